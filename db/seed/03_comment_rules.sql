@@ -1,0 +1,23 @@
+-- The texts are for the user to edit. @ is the horse (the driver for rules 10 and 11),
+-- @@ the value of the rule and # the post position.
+INSERT IGNORE INTO kommreg (nr, kommentar, sort, antal, vinster, ackvinstodds, proc, plats, plac, snittodds, vinstkr, vinstkrsort, totantal, totvinster, totproc, kommentar1, kommentar2) VALUES
+  (1, 'Mest streckad', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ är dagens mest streckade häst, @@ procent.', '@ är loppets mest streckade häst, @@ procent.'),
+  (2, 'Maskintidsövertag', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har dagens klaraste maskintidsövertag (@@).', '@ har klart bäst maskintid i loppet (@@).'),
+  (3, 'Rankingövertag', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har dagens största rankingövertag.', '@ har största rankingövertaget i loppet.'),
+  (4, 'Bästa tid senast', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ gjorde sitt bästa lopp senast (@@).', '@ gjorde sitt bästa lopp senast (@@).'),
+  (5, 'Raka segrar', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har vunnit @@ lopp i rad.', '@ har vunnit @@ lopp i rad.'),
+  (6, 'Bästa maskintid', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har dagens bästa maskintid (@@).', '@ har loppets bästa maskintid (@@).'),
+  (7, 'Platsprocent', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har dagens högsta platsprocent, @@ procent.', '@ har loppets högsta platsprocent, @@ procent.'),
+  (8, 'Segerprocent', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har dagens högsta segerprocent, @@ procent.', '@ har loppets högsta segerprocent, @@ procent.'),
+  (9, 'Inbördes möten', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har vunnit @@ inbördes möten mot dagens motstånd.', '@ har vunnit @@ inbördes möten mot loppets hästar.'),
+  (10, 'Kusk på banan', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ vinner @@ procent på banan och kör nummer #.', '@ vinner @@ procent på banan och kör nummer #.'),
+  (11, 'Kusk i V75', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ vinner @@ procent i V75 och kör nummer #.', '@ vinner @@ procent i V75 och kör nummer #.'),
+  (12, 'Mest intjänat', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har tjänat mest av dagens hästar, @@ kr.', '@ har tjänat mest i loppet, @@ kr.'),
+  (13, 'Intjänat i år', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har tjänat mest i år av dagens hästar, @@ kr.', '@ har tjänat mest i år i loppet, @@ kr.'),
+  (14, 'Kön och ålder', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har dagens bästa segerprocent för kön och ålder.', '@ har loppets bästa segerprocent för kön och ålder.'),
+  (15, 'Fadern', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har dagens bästa far, @@ procent segrar.', '@ har loppets bästa far, @@ procent segrar.'),
+  (16, 'Intjänat per start', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ tjänar mest per start av dagens hästar, @@ kr.', '@ tjänar mest per start i loppet, @@ kr.'),
+  (17, 'Störst favorit', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ är dagens största favorit.', '@ är klar favorit i loppet.'),
+  (18, 'Intjänat övertag', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har tjänat @@ kr mer än närmaste konkurrent.', '@ har tjänat @@ kr mer än närmaste konkurrent.'),
+  (19, 'Medelplacering', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har dagens bästa medelplacering, @@.', '@ har loppets bästa medelplacering, @@.'),
+  (20, 'Fallande odds', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '@ har fallit @@ procent i oddset.', '@ har fallit @@ procent i oddset i loppet.');

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test Pelmoran.
+set -euo pipefail
+pkgs=(
+  cmake ninja-build ccache g++ pkg-config
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-mysql qtkeychain-qt6-dev
+  mariadb-server mariadb-client libmariadb-dev
+  libcurl4-openssl-dev libjpeg62-turbo-dev
+  xvfb xauth imagemagick poppler-utils
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,34 @@
+// Creates the database named in plvdb.txt, with its tables and first rows,
+// when it is missing. Used by the setup script; reads the same files as the program.
+#include "ConfigFiles.h"
+#include "Connection.h"
+#include "CredentialStore.h"
+#include "Db.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QDir dir(QCoreApplication::applicationDirPath());
+    try {
+        const auto hs = ConfigFiles::readHostFile(dir.filePath(QStringLiteral("plvhost.txt")));
+        const auto dbf = ConfigFiles::readDbFile(dir.filePath(QStringLiteral("plvdb.txt")));
+        Connection::Params p{hs.host, hs.user, {}, {}};
+        p.password = dbf.line.password ? *dbf.line.password
+                                       : CredentialStore::instance()
+                                             .read(CredentialStore::databaseKey(hs.host, hs.user))
+                                             .value_or(QString());
+        Connection::open(QStringLiteral("init"), p);
+        const bool created = Schema::createIfMissing(Db(QStringLiteral("init")), dbf.line.database);
+        std::printf("%s: %s\n", qPrintable(dbf.line.database), created ? "skapad" : "finns");
+        Connection::close(QStringLiteral("init"));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

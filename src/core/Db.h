@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVariantList>
+
+// One connection's statements: every value is bound, never pasted into SQL.
+class Db
+{
+public:
+    Db() = default;
+    explicit Db(const QString &connectionName);
+
+    QSqlDatabase database() const;
+    const QString &connectionName() const { return m_connectionName; }
+
+    // Prepares `sql`, binds `values` positionally ("?") and runs it.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
+    // Runs a statement that cannot be prepared (CALL, DDL); no values.
+    QSqlQuery execDirect(const QString &sql) const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    int execAffected(const QString &sql, const QVariantList &values = {}) const;
+
+    void begin() const;
+    void commit() const;
+    void rollback() const;
+
+private:
+    QString m_connectionName;
+};
+
+// Rolls back unless commit() was called: one race, one unit of work.
+class Transaction
+{
+public:
+    explicit Transaction(const Db &db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    const Db &m_db;
+    bool m_open = true;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// A long run reports here; advance() answers false once the user pressed Escape.
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    virtual void start(const QString &text, int total) = 0;
+    virtual bool advance(int steps = 1) = 0;
+    virtual void setText(const QString &text) = 0;
+    virtual void finish() = 0;
+};
+
+class NullProgress : public Progress
+{
+public:
+    void start(const QString &, int) override {}
+    bool advance(int) override { return true; }
+    void setText(const QString &) override {}
+    void finish() override {}
+};

@@ -1,0 +1,81 @@
+#include "Tdm.h"
+#include "ConfigFiles.h"
+#include "Connection.h"
+#include "CredentialStore.h"
+#include "TdmHost.h"
+
+#include <QDir>
+#include <stdexcept>
+
+Tdm::Tdm(TdmHost *host, const QString &programDir)
+    : m_host(host)
+    , m_programDir(programDir)
+    , m_db(QString::fromLatin1(ConnectionName))
+{
+}
+
+Tdm::~Tdm()
+{
+    closeConnection();
+}
+
+void Tdm::DataModuleCreate()
+{
+    version = QStringLiteral("1.57");
+    initieradm();
+}
+
+void Tdm::closeConnection()
+{
+    Connection::close(QString::fromLatin1(ConnectionName));
+    m_connected = false;
+}
+
+bool Tdm::initieradm()
+{
+    try {
+        curtvlid = 0;
+        curdagid = 0;
+        const QDir dir(m_programDir);
+        const ConfigFiles::HostSettings hs = ConfigFiles::readHostFile(dir.filePath(QStringLiteral("plvhost.txt")));
+        hostname = hs.host;
+        username = hs.user;
+        const ConfigFiles::DbFileResult dbf = ConfigFiles::readDbFile(dir.filePath(QStringLiteral("plvdb.txt")));
+        aktivdb = dbf.line.database;
+        if (m_host)
+            m_host->setStatusPanel(3, QStringLiteral(" Databas = ") + aktivdb);
+
+        Connection::Params p;
+        p.host = hostname;
+        p.user = username;
+        p.database = aktivdb;
+        if (dbf.line.password)
+            p.password = *dbf.line.password;
+        else
+            p.password = CredentialStore::instance().read(CredentialStore::databaseKey(hostname, username)).value_or(QString());
+        Connection::open(QString::fromLatin1(ConnectionName), p);
+        m_connected = true;
+        loadCached();
+        return true;
+    } catch (const DbError &e) {
+        if (m_host)
+            m_host->showError(e.text());
+    } catch (const std::exception &e) {
+        if (m_host)
+            m_host->showError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void Tdm::loadCached()
+{
+    // The settings rows, colour bands, today's race day and the per-race sums
+    // are loaded here in the order the program depends on; until their loaders
+    // exist, reading the rows at least proves the tables are there.
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM installning"));
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM raka"));
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM color"));
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM klass"));
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM parm"));
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM path WHERE id = 1"));
+}

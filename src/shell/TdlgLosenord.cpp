@@ -1,0 +1,39 @@
+#include "TdlgLosenord.h"
+#include "CredentialStore.h"
+#include "ErrorBox.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+TdlgLosenord::TdlgLosenord(const QString &host, const QString &user, QWidget *parent)
+    : QDialog(parent)
+    , m_host(host)
+    , m_user(user)
+    , m_password(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("dlgLosenord"));
+    setWindowTitle(QStringLiteral("Databaslösenord"));
+    m_password->setObjectName(QStringLiteral("Edit1"));
+    m_password->setEchoMode(QLineEdit::Password);
+    auto *form = new QFormLayout(this);
+    form->addRow(QStringLiteral("Server:"), new QLabel(host.isEmpty() ? QStringLiteral("localhost") : host, this));
+    form->addRow(QStringLiteral("Användare:"), new QLabel(user, this));
+    form->addRow(QStringLiteral("Lösenord:"), m_password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+void TdlgLosenord::accept()
+{
+    const QString key = CredentialStore::databaseKey(m_host, m_user);
+    if (!CredentialStore::instance().write(key, m_password->text())) {
+        ErrorBox::show(this, QStringLiteral("Lösenordet kunde inte sparas i nyckelringen."));
+        return;
+    }
+    m_password->clear();
+    QDialog::accept();
+}
