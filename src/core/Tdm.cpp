@@ -69,13 +69,8 @@ bool Tdm::initieradm()
 
 void Tdm::loadCached()
 {
-    // The settings rows, colour bands, today's race day and the per-race sums
-    // are loaded here in the order the program depends on; until their loaders
-    // exist, reading the rows at least proves the tables are there.
-    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM installning"));
-    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM raka"));
-    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM color"));
-    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM klass"));
-    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM parm"));
-    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM path WHERE id = 1"));
+    installningglobala();
+    colorinit();
+    skapabakframarr();
+    skapacurid();
 }

@@ -36,6 +36,262 @@ public:
     int curdagid = 0;
     int curtvlid = 0;
 
+    // ---- settings rows and colour bands (Tdm_settings.cpp) ----
+    void installningglobala();
+    void colorinit();
+    void getrgb(double tal, quint8 &r, quint8 &g, quint8 &b) const;
+    void getbrushcolor(double ranktal, quint8 &r, quint8 &g, quint8 &b) const;
+    void getColor(const QString &rank, quint8 &r, quint8 &g, quint8 &b) const;
+    void getWinnerColor(quint8 &r, quint8 &g, quint8 &b) const;
+    static void getyellowcolor(quint8 &r, quint8 &g, quint8 &b);
+    static void getwhitecolor(quint8 &r, quint8 &g, quint8 &b);
+    static void getredcolor(quint8 &r, quint8 &g, quint8 &b);
+    static void getgreencolor(quint8 &r, quint8 &g, quint8 &b);
+    static void getbluecolor(quint8 &r, quint8 &g, quint8 &b);
+    void skapabakframarr();
+    void updsparlopp(const QString &antal);
+
+    int beroende = 0;
+    int oplacerad = 0;
+    int tidstillagg = 0;
+    int oplaceradtid = 0;
+    int placvinnare = 0;
+    int bestatidantal = 0;
+    int ekvgrp = 0;
+    int kuskdgr = 0;
+    int mtidtyp = 0;
+    int mtidant = 0;
+    int mtidfors = 0;
+    QString bortdivision;
+    qint16 sparlopp = 0;
+    QString atgpath;
+    qint16 helptype = 2;
+    double bank = 0;
+    double safety = 0;
+    int mininsats = 0;
+    qint16 favoritspel = 0;
+    double plvfaktor = 0;
+    QString oddslow;
+    QString oddshigh;
+    double overlagsen = 0;
+    double kellygrans = 0;
+    int progrank = 0;
+    int startdgr = 0; // not a field of its own in the settings: the sums' start reads it from the row
+
+    // Carried for other parts of the program; not loaded from the database.
+    double rankmin = 0;
+    QString valdrs;
+    QString xmlfil;
+    double maxmdiff = 0;
+    double minmdiff = 0;
+    qint16 mtidfil = 0;
+    int ekvnr = 0;
+    int optnr = 0;
+    bool progloaded = false;
+
+    quint8 r0 = 0, g0 = 0, b0 = 0;
+    quint8 r1 = 0, g1 = 0, b1 = 0;
+    quint8 r2 = 0, g2 = 0, b2 = 0;
+    quint8 r3 = 0, g3 = 0, b3 = 0;
+    quint8 r4 = 0, g4 = 0, b4 = 0;
+    quint8 r5 = 0, g5 = 0, b5 = 0;
+    quint8 r6 = 0, g6 = 0, b6 = 0;
+    double lb1 = 0, ub1 = 0, lb2 = 0, ub2 = 0, lb3 = 0, ub3 = 0, lb4 = 0, ub4 = 0;
+
+    // Front/back post percentages times ten; elements 1..24 are used.
+    int bfarr[25] = {};
+
+    // ---- current race day and race, cached per-race sums (Tdm_current.cpp) ----
+    void skapacurid();
+    QString summadatum;
+
+    // ---- new keys, counts and existence tests (Tdm_keys.cpp) ----
+    // Points the data module at a connection that is already open (tests, tools).
+    void useConnection(const QString &connectionName);
+
+    // Highest key of a table, 0 when it is empty; the caller adds one.
+    int getlastepostid() const;
+    int getlastvariabid() const;
+    int getlasthingstid() const;
+    int getlasttvldagid() const;
+    int getlasttvlid() const;
+    int getlastsystemid() const;
+    int getlasttvlsumid() const;
+    int getlastprogid() const;
+    int getlastmlrid() const;
+    int getlastmlrradid() const;
+    int getlasthorseid() const;
+    int getlastloppid() const;
+    int getlastoddsid() const;
+    int getlasttranareid() const;
+    int getlastagareid() const;
+    int getlastbanid() const;
+    int getlastsparid() const;
+    int getlastsparklassid() const;
+    int getlastkuskbanid() const;
+    int getlastnoteringid() const;
+    int getlastbongid() const;
+    int getlastbongloppid() const;
+    int getlastramhid() const;
+    int getlastramid() const;
+    int getlastkupid() const;
+    int getlastatghuv() const;
+    int getlastgarantiid() const;
+    int getlastkommentarid() const;
+    int getlastabcdid() const;
+    int getlastoptvarid() const;
+    int getlastoptresid() const;
+    int getlastkommstatid() const;
+    int getlastgrafgrpid() const;
+
+    int getlastkupnr(int systemnr) const;
+    int maxramnr(int tvldag) const;
+    int getantalbyid(int tvlid) const;
+    int getfirstfreekusknr() const;
+    int firstfreeredu() const;
+
+    int getprogant(const QString &dat1, const QString &dat2) const;
+    int ramantal(int tvldag) const;
+    int kupantal(int systemnr) const;
+    int getekvigrupp(int nr) const;
+    int getkommentarantal() const;
+    int getkommstatcount(int first, int last) const;
+    int antalnot(int horseid) const;
+    int getmallant(const QString &typ) const;
+
+    bool starttidexists(const QString &datum, const QString &bana) const;
+    bool finnsutd(const QString &id) const;
+    bool finnsnotering(int horseid, int tvlid) const;
+    bool finnskommentar(const QString &nr) const;
+    bool kommexists(const QString &tvlid, const QString &spar, const QString &anm) const;
+    bool finnsodds(const QString &tvlid, const QString &kr) const;
+    bool finnsrshuv(const QString &id) const;
+    bool finnsstreck(const QString &datum, const QString &bana, const QString &typ) const;
+    bool finnskuskbyte(const QString &datum, const QString &bana) const;
+    bool getresultatfinns(const QString &datum, const QString &bana, const QString &typ) const;
+
+private:
+    // Table and column always come from the fixed names in Tdm_keys.cpp.
+    int highestKey(const char *table, const char *column = "id") const;
+    // First column of the first row; NULL or no row reads as 0, 0.0 or empty text.
+    int intOf(const QString &sql, const QVariantList &values = {}) const;
+    double doubleOf(const QString &sql, const QVariantList &values = {}) const;
+    QString textOf(const QString &sql, const QVariantList &values = {}) const;
+    // A DATE or DATETIME read back as "yyyy-mm-dd"; empty for NULL.
+    static QString dateText(const QVariant &v);
+    // The column of tvl holding a race's leg number for the bet type: v86, v75 or v5.
+    static QString legColumn(const QString &typ);
+
+public:
+
+    // ---- look-ups of race days, races, starts and names (Tdm_lookups.cpp) ----
+    int gettvldag(const QString &datum, const QString &bana) const;
+    int gettvldagfromdatumbana(const QString &datum, const QString &bana) const;
+    int gettvldagfromdatum(const QString &datum) const;
+    int gettvldagfromtvlid(int tvlid) const;
+    QString getdatumfromtvlid(int tvlid) const;
+    void getdatumbanatyp(const QString &id, QString &datum, QString &bana, QString &typ) const;
+    void datumbanafromtvlid(int tvlid, QString &datum, QString &bana, QString &lopp) const;
+    QString gettvltyp(const QString &datum, const QString &bana) const;
+    QString gettyp(const QString &datum, const QString &bana) const;
+    int gettvlidfromdatum(const QString &datum) const;
+    int gettvlidfromdatumsista(const QString &datum) const;
+    int gettvlidfromdatumbanalopp(const QString &datum, const QString &bana, const QString &lopp) const;
+    int gettvlidfromdatumbanav86avd(const QString &datum, const QString &bana, const QString &avd) const;
+    int gettvlidfromdatumbanav75avd(const QString &datum, const QString &bana, const QString &avd) const;
+    int gettvlidfromdatumbanav5avd(const QString &datum, const QString &bana, const QString &avd) const;
+    int getboxdiff(const QString &datum, const QString &bana, const QString &typ) const;
+    int getavd1(const QString &datum, const QString &bana, const QString &typ) const;
+    QString getloppnrfromavd(const QString &datum, const QString &bana, const QString &typ, const QString &avd) const;
+    QString gettypavd(const QString &datum, const QString &bana, const QString &lopp) const;
+    QString getstartsdist(const QString &typ, int tvlid) const;
+    void getfirstlasttvlid(const QString &datum, const QString &bana, int &first, int &last) const;
+    void getfirstlasttvlidtyp(const QString &datum, const QString &bana, const QString &typ, int &first, int &last) const;
+    QString tvldagidv86XPress(const QString &datum) const;
+    void getfirstrace(QString &datum, QString &bana) const;
+    QString getmaxdatum() const;
+    QString getmintvldatum() const;
+    int gettvlidminus(int dgr) const;
+
+    double getpvalue(int tvlid, int spar) const;
+    int gethorsefromprog(int tvlid, int nr) const;
+    void gethorseandsparfromprog(int tvlid, int nr, int &horseid, int &tillagg, int &spar) const;
+    void gethorsepvalue(const QString &tvlid, const QString &spar, QString &namn, QString &pv) const;
+    void gethorsepvaluebytvlidspar(int tvlid, int spar, QString &namn, QString &pv, QString &streck) const;
+    QString gethorsebytvlidspar(int tvlid, int spar) const;
+    QString gethorsenamebytvlidspar(const QString &tvlid, const QString &spar) const;
+    QString getkuskbytvlidspar(int tvlid, int spar) const;
+    QString getkuskensnamn(int spar, int tid) const;
+    QString getkuskar(int tvlid) const;
+    QString getplacering(int tvlid, int spar) const;
+    int getwinnerstartnr(int tvlid) const;
+    int getKusknrbyTvlDatum(const QString &datum, const QString &bana, const QString &lopp, const QString &spar) const;
+    QString getprogid(const QString &datum, const QString &bana, const QString &lopp, const QString &horse) const;
+    int getstreckrank(const QString &datum, const QString &bana, const QString &typ, int avd, int spar, int progrank) const;
+    double getmaxranktal(const QString &datum, const QString &bana, const QString &typ) const;
+
+    QString gethorsenamn(int id) const;
+    QString getatgkod(int nr) const;
+    QString getbana(const QString &bankod) const;
+    QString getbankod(const QString &bana) const;
+    QString getkusknamn(int nr) const;
+    QString getkusklicens(int nr) const;
+    QString getkusknamnbyatgkod(const QString &kod) const;
+    int getkusknrbynamn(const QString &namn) const;
+    QString gethingstnamn(int nr) const;
+    QString gethorseowner(int nr) const;
+    QString gettranarnamn(const QString &id) const;
+    QString getagarnamn(const QString &id) const;
+    QString getdivision(const QString &kod) const;
+    QString getklasskod(const QString &namn) const;
+    QString getvariabelnamn(int varid) const;
+    QString getvariabeltkn(int varid) const;
+    int getvariabelID(const QString &namn) const;
+    void getvariabelidtkn(const QString &namn, QString &tkn, QString &id) const;
+    QString getekvgrpnamn(int nr) const;
+
+    // Register look-ups that add a name not registered yet; the result is the id as text.
+    QString gethorseid(const QString &namn);
+    QString gethingstid(const QString &namn);
+    QString gettranarid(const QString &namn);
+    QString getagarid(const QString &namn);
+
+private:
+    int legRaceId(const QString &datum, const QString &bana, const char *legCol, const QString &avd) const;
+    QString registerId(const char *table, int (Tdm::*highest)() const, const QString &namn);
+
+public:
+
+    // ---- payouts, played systems, start times, bet-stop snapshot, scratching (Tdm_ops.cpp) ----
+    int Getutdelning(const QString &datum, const QString &bana) const;
+    QString getutdelningallaratt(const QString &datum, const QString &bana) const;
+    int getutdelningbyid(int id, int ant) const;
+    QString getlastutddatum() const;
+    QString getlastresultatdatum() const;
+    QString getmaxdatumtyp(const QString &typ) const;
+    QString getmaxrsumstatdatum(const QString &typ) const;
+    int getranksummaskattning(int typ, int ranksumma) const;
+    QString getodds() const;
+
+    void bongdelete(int bonghuvid);
+    QString lastusedbongdatum() const;
+    void datumbanafromramid(int ramid, QString &datum, QString &bana, QString &typ, QString &bannamn) const;
+
+    void sparastarttid(const QString &datum, const QString &bana, const QString &tid);
+    void sparastarttidlopp(const QString &datum, const QString &bana, const QString &lopp, const QString &tid);
+    QString getstarttidlopp(const QString &datum, const QString &bana, const QString &lopp) const;
+    QString getstarttid(const QString &datum, const QString &bana, const QString &typ) const;
+
+    void sparaspelstopp(const QString &datum, const QString &bana, const QString &typ);
+    void struken(int progid, int tvlid, int spar, int horseid);
+    // Blocks the calling thread for `ant` seconds.
+    void vgdroj(int ant) const;
+
+private:
+    void writeRaceTimes(const QList<int> &raceIds, const QString &tid);
+
+public:
+
 private:
     void loadCached();
 

@@ -1,0 +1,90 @@
+#include "Clock.h"
+#include "Tdm.h"
+
+#include <QSqlQuery>
+
+namespace {
+// The race's leg-number column of a bet type; chosen from this fixed set only.
+QString legColumnOfState(int state)
+{
+    switch (state) {
+    case 1:
+        return QStringLiteral("v75");
+    case 2:
+        return QStringLiteral("v86");
+    default:
+        return QStringLiteral("v5");
+    }
+}
+
+QString legColumnOfType(const QString &typ)
+{
+    if (typ == QLatin1String("V75") || typ == QLatin1String("GS75"))
+        return QStringLiteral("v75");
+    if (typ == QLatin1String("V86"))
+        return QStringLiteral("v86");
+    return QStringLiteral("v5");
+}
+} // namespace
+
+void Tdm::skapacurid()
+{
+    const QString today = Clock::instance().today().toString(QStringLiteral("yyyy-MM-dd"));
+    struct Day
+    {
+        int id;
+        QString bana, typ;
+    };
+    QList<Day> days;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, bana, typ FROM tvldag WHERE datum = ? ORDER BY id"), {today});
+    while (q.next())
+        days.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+
+    auto firstLeg = [&](const QString &bana, const QString &column) {
+        return m_db
+            .scalar(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND %1 = 1 ORDER BY lopp LIMIT 1").arg(column),
+                    {today, bana})
+            .toInt();
+    };
+
+    if (days.isEmpty()) {
+        curdagid = m_db.scalar(QStringLiteral("SELECT id FROM tvldag ORDER BY datum DESC, bana DESC LIMIT 1")).toInt();
+        curtvlid = 0;
+        return;
+    }
+    if (days.size() == 1) {
+        curdagid = days.first().id;
+        curtvlid = firstLeg(days.first().bana, legColumnOfType(days.first().typ));
+        return;
+    }
+
+    const bool beforeLunch = Clock::instance().now().toString(QStringLiteral("HHmm")) < QLatin1String("1315");
+    int state = 0;
+    QString bana;
+    for (const Day &d : days) {
+        int next = -1;
+        if (d.typ == QLatin1String("V75") || d.typ == QLatin1String("GS75"))
+            next = 1;
+        else if (d.typ == QLatin1String("V86") && state != 1)
+            next = 2;
+        else if (d.typ == QLatin1String("V64") && state != 1 && state != 2)
+            next = 3;
+        else if (d.typ == QLatin1String("V65") && state != 1 && state != 2 && state != 3 && state != 6)
+            next = 4;
+        else if (d.typ == QLatin1String("V5") && (state == 0 || state == 5))
+            next = 5;
+        else if (d.typ == QLatin1String("V4") && beforeLunch)
+            next = 6;
+        if (next > 0) {
+            state = next;
+            curdagid = d.id;
+            bana = d.bana;
+        }
+    }
+    if (state == 0) {
+        // None of today's days carries a pool the rules know: the first of them is taken.
+        curdagid = days.first().id;
+        bana = days.first().bana;
+    }
+    curtvlid = firstLeg(bana, legColumnOfState(state));
+}
