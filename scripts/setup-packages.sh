@@ -7,6 +7,7 @@ pkgs=(
   mariadb-server mariadb-client libmariadb-dev
   libcurl4-openssl-dev libjpeg62-turbo-dev
   xvfb xauth imagemagick poppler-utils
+  lighttpd
 )
 missing=()
 for p in "${pkgs[@]}"; do

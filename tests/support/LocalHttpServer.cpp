@@ -1,0 +1,113 @@
+#include "LocalHttpServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace {
+int freePort()
+{
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return s.serverPort();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(data);
+}
+} // namespace
+
+LocalHttpServer::LocalHttpServer(const QString &user, const QString &password)
+{
+    const QString lighttpd = QStringLiteral("/usr/sbin/lighttpd");
+    if (!QFileInfo::exists(lighttpd)) {
+        m_error = QStringLiteral("lighttpd saknas (scripts/setup-packages.sh installerar den)");
+        return;
+    }
+    m_port = freePort();
+    const QString root = m_dir.filePath(QStringLiteral("www"));
+    QDir().mkpath(root + QStringLiteral("/medlem"));
+    writeFile(m_dir.filePath(QStringLiteral("users")), (user + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8());
+    const QString conf = QStringLiteral(
+        "server.document-root = \"%1\"\n"
+        "server.port = %2\n"
+        "server.bind = \"127.0.0.1\"\n"
+        "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_accesslog\")\n"
+        "server.errorlog = \"%3/error.log\"\n"
+        "accesslog.filename = \"|/bin/cat >> %3/access.log\"\n"
+        "accesslog.format = \"%U %{Authorization}i %s\"\n"
+        "auth.backend = \"plain\"\n"
+        "auth.backend.plain.userfile = \"%3/users\"\n"
+        "auth.require = ( \"/medlem/\" => ( \"method\" => \"basic\", \"realm\" => \"medlem\", \"require\" => \"valid-user\" ) )\n"
+        "mimetype.assign = ( \".txt\" => \"text/plain; charset=utf-8\", \".html\" => \"text/html; charset=utf-8\" )\n")
+                             .arg(root)
+                             .arg(m_port)
+                             .arg(m_dir.path());
+    writeFile(m_dir.filePath(QStringLiteral("lighttpd.conf")), conf.toUtf8());
+    m_proc.setProcessChannelMode(QProcess::MergedChannels);
+    m_proc.start(lighttpd, {QStringLiteral("-D"), QStringLiteral("-f"), m_dir.filePath(QStringLiteral("lighttpd.conf"))});
+    if (!m_proc.waitForStarted(5000)) {
+        m_error = QStringLiteral("lighttpd startade inte: ") + m_proc.errorString();
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        if (probe.waitForConnected(200))
+            return;
+        if (m_proc.state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(20);
+    }
+    m_error = QStringLiteral("lighttpd svarar inte: ") + QString::fromLocal8Bit(m_proc.readAll());
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    if (m_proc.state() != QProcess::NotRunning) {
+        m_proc.terminate();
+        if (!m_proc.waitForFinished(3000))
+            m_proc.kill();
+        m_proc.waitForFinished(1000);
+    }
+}
+
+QString LocalHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
+}
+
+void LocalHttpServer::put(const QString &relativePath, const QByteArray &content)
+{
+    writeFile(m_dir.filePath(QStringLiteral("www/") + relativePath), content);
+}
+
+QStringList LocalHttpServer::accessLog(int atLeast, const QString &path) const
+{
+    QElapsedTimer t;
+    t.start();
+    QStringList lines;
+    do {
+        QFile f(m_dir.filePath(QStringLiteral("access.log")));
+        if (f.open(QIODevice::ReadOnly))
+            lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!path.isEmpty())
+            lines = lines.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(path) + QStringLiteral(" ")));
+        if (lines.size() >= atLeast)
+            break;
+        QThread::msleep(50);
+    } while (t.elapsed() < 5000);
+    return lines;
+}
