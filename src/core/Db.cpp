@@ -87,17 +87,35 @@ void Db::rollback() const
 Transaction::Transaction(const Db &db)
     : m_db(db)
 {
-    m_db.begin();
+    static quint64 counter = 0;
+    if (m_db.scalar(QStringLiteral("SELECT @@in_transaction")).toInt() != 0) {
+        m_savepoint = QStringLiteral("pel_sp%1").arg(++counter);
+        m_db.execDirect(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        m_db.begin();
+    }
 }
 
 Transaction::~Transaction()
 {
-    if (m_open)
+    if (!m_open)
+        return;
+    if (m_savepoint.isEmpty()) {
         m_db.rollback();
+        return;
+    }
+    try {
+        m_db.execDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+    } catch (const DbError &) {
+        // The outer transaction is gone already; nothing is left to undo here.
+    }
 }
 
 void Transaction::commit()
 {
-    m_db.commit();
+    if (m_savepoint.isEmpty())
+        m_db.commit();
+    else
+        m_db.execDirect(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     m_open = false;
 }

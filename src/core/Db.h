@@ -33,17 +33,21 @@ private:
     QString m_connectionName;
 };
 
-// Rolls back unless commit() was called: one race, one unit of work.
+// Rolls back unless commit() was called: one race, one unit of work. Inside a
+// transaction that is already open (a batch run's race) it is a savepoint, so a
+// failed part undoes only itself and the caller's work stays for the caller to decide.
 class Transaction
 {
 public:
     explicit Transaction(const Db &db);
     ~Transaction();
     void commit();
+    bool nested() const { return !m_savepoint.isEmpty(); }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
 private:
     const Db &m_db;
+    QString m_savepoint;
     bool m_open = true;
 };

@@ -1,0 +1,1868 @@
+#include "ClientDataSet.h"
+#include "Schema.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+bool isIntegerType(int id)
+{
+    switch (id) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatType(int id)
+{
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+bool isNumericType(int id)
+{
+    return isIntegerType(id) || isFloatType(id) || id == QMetaType::Bool;
+}
+
+bool isTimeType(int id)
+{
+    return id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime;
+}
+
+QString quoteIdent(QString name)
+{
+    return QLatin1Char('`') + name.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
+}
+
+// The driver binds only some types natively; small integers and booleans would
+// otherwise travel as text ("true").
+QVariant bindable(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Bool:
+        return v.toInt();
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return v.toUInt();
+    case QMetaType::Long:
+        return v.toLongLong();
+    case QMetaType::ULong:
+        return v.toULongLong();
+    case QMetaType::Float:
+        return v.toDouble();
+    default:
+        return v;
+    }
+}
+
+QVariantList bindables(const QVariantList &values)
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (const QVariant &v : values)
+        out << bindable(v);
+    return out;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    return a == b;
+}
+
+// The Swedish alphabet: A to Z, then Å, Ä, Ö; case and accents ignored, Æ and Ø
+// as Ä and Ö, Ü as Y, as the server's utf8mb4_swedish_ci orders them.
+int swedishWeight(QChar c)
+{
+    const char16_t u = c.toLower().unicode();
+    constexpr int letters = 0x10000;
+    switch (u) {
+    case 0x00E5: // å
+        return letters + 26;
+    case 0x00E4: // ä
+    case 0x00E6: // æ
+        return letters + 27;
+    case 0x00F6: // ö
+    case 0x00F8: // ø
+        return letters + 28;
+    case 0x00FC: // ü
+        return letters + ('y' - 'a');
+    default:
+        break;
+    }
+    if (u >= 'a' && u <= 'z')
+        return letters + (u - 'a');
+    if (u >= 0xC0 && QChar(u).isLetter()) {
+        const QString d = QChar(u).decomposition();
+        if (!d.isEmpty()) {
+            const char16_t b = d.at(0).toLower().unicode();
+            if (b >= 'a' && b <= 'z')
+                return letters + (b - 'a');
+        }
+        return letters + 100 + u;
+    }
+    return u;
+}
+
+struct Origin
+{
+    QString table;
+    QString column;
+};
+
+// The table and column each result column came from, as the server describes
+// them (aliases resolved), read from the MySQL result behind the query.
+QList<Origin> resultOrigins(const QSqlQuery &q)
+{
+    QList<Origin> out;
+    const QSqlResult *r = q.result();
+    if (!r)
+        return out;
+    const QVariant h = r->handle();
+    if (!h.isValid() || !h.typeName())
+        return out;
+    const QByteArray type(h.typeName());
+    if (type != "st_mysql_res*" && type != "MYSQL_RES*")
+        return out;
+    MYSQL_RES *res = *static_cast<MYSQL_RES *const *>(h.constData());
+    if (!res)
+        return out;
+    const unsigned n = mysql_num_fields(res);
+    const MYSQL_FIELD *f = mysql_fetch_fields(res);
+    if (!f)
+        return out;
+    for (unsigned i = 0; i < n; ++i)
+        out << Origin{QString::fromUtf8(f[i].org_table), QString::fromUtf8(f[i].org_name)};
+    return out;
+}
+
+// ---- data packet types ----
+
+QString packetType(QMetaType t)
+{
+    switch (t.id()) {
+    case QMetaType::Bool:
+        return QStringLiteral("boolean");
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Short:
+        return QStringLiteral("i2");
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+        return QStringLiteral("ui2");
+    case QMetaType::Int:
+    case QMetaType::Long:
+        return QStringLiteral("i4");
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+        return QStringLiteral("ui4");
+    case QMetaType::LongLong:
+        return QStringLiteral("i8");
+    case QMetaType::ULongLong:
+        return QStringLiteral("ui8");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QStringLiteral("r8");
+    case QMetaType::QDate:
+        return QStringLiteral("date");
+    case QMetaType::QDateTime:
+        return QStringLiteral("dateTime");
+    case QMetaType::QTime:
+        return QStringLiteral("time");
+    case QMetaType::QByteArray:
+        return QStringLiteral("bin.hex");
+    default:
+        return QStringLiteral("string");
+    }
+}
+
+QMetaType typeOfPacket(const QString &t)
+{
+    const QString s = t.toLower();
+    if (s == QLatin1String("boolean"))
+        return QMetaType::fromType<bool>();
+    if (s == QLatin1String("i1") || s == QLatin1String("i2"))
+        return QMetaType::fromType<short>();
+    if (s == QLatin1String("ui1") || s == QLatin1String("ui2"))
+        return QMetaType::fromType<ushort>();
+    if (s == QLatin1String("i4"))
+        return QMetaType::fromType<int>();
+    if (s == QLatin1String("ui4"))
+        return QMetaType::fromType<uint>();
+    if (s == QLatin1String("i8"))
+        return QMetaType::fromType<qlonglong>();
+    if (s == QLatin1String("ui8"))
+        return QMetaType::fromType<qulonglong>();
+    if (s == QLatin1String("r4") || s == QLatin1String("r8") || s.startsWith(QLatin1String("fixed")))
+        return QMetaType::fromType<double>();
+    if (s == QLatin1String("date"))
+        return QMetaType::fromType<QDate>();
+    if (s == QLatin1String("datetime") || s == QLatin1String("sqldatetime"))
+        return QMetaType::fromType<QDateTime>();
+    if (s == QLatin1String("time"))
+        return QMetaType::fromType<QTime>();
+    if (s == QLatin1String("bin.hex"))
+        return QMetaType::fromType<QByteArray>();
+    return QMetaType::fromType<QString>();
+}
+
+QString packetText(const QVariant &v, QMetaType t)
+{
+    switch (t.id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyyMMdd'T'HH:mm:sszzz"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HHmmsszzz"));
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray().toHex());
+    default:
+        return v.toString();
+    }
+}
+
+QVariant fromPacketText(const QString &s, QMetaType t)
+{
+    switch (t.id()) {
+    case QMetaType::Bool:
+        return s.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1");
+    case QMetaType::QDate: {
+        QDate d = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
+        if (!d.isValid())
+            d = QDate::fromString(s, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case QMetaType::QDateTime: {
+        QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyyMMdd'T'HH:mm:sszzz"));
+        if (!d.isValid())
+            d = QDateTime::fromString(s, QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
+        if (!d.isValid())
+            d = QDateTime::fromString(s, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case QMetaType::QTime: {
+        QTime d = QTime::fromString(s, QStringLiteral("HHmmsszzz"));
+        if (!d.isValid())
+            d = QTime::fromString(s, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case QMetaType::QByteArray:
+        return QByteArray::fromHex(s.toLatin1());
+    case QMetaType::QString:
+        return s;
+    default: {
+        QVariant v(s);
+        if (v.convert(t))
+            return v;
+        return QVariant();
+    }
+    }
+}
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// A field name as an XML attribute name: characters a name may not hold are
+// written as _xHHHH_ ("COUNT(*)", "1+1").
+QString attributeName(const QString &field)
+{
+    QString out;
+    for (int i = 0; i < field.size(); ++i) {
+        const QChar c = field.at(i);
+        const bool ok = i == 0 ? isNameStart(c) : isNameChar(c);
+        if (ok && !(c == QLatin1Char('_') && field.mid(i + 1, 1) == QLatin1String("x")))
+            out += c;
+        else
+            out += QStringLiteral("_x%1_").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    if (out.isEmpty())
+        out = QStringLiteral("_x0020_");
+    return out;
+}
+
+QString notFoundText(const QString &table)
+{
+    return QStringLiteral("Posten i %1 hittades inte eller har ändrats av en annan användare").arg(table);
+}
+
+} // namespace
+
+// ================= DataSetRow =================
+
+QVariant DataSetRow::value(const QString &fieldName) const
+{
+    return m_ds->rowValue(static_cast<const ClientDataSet::Row *>(m_row), m_ds->requireField(fieldName));
+}
+
+QVariant DataSetRow::value(int field) const
+{
+    return m_ds->rowValue(static_cast<const ClientDataSet::Row *>(m_row), field);
+}
+
+// ================= ClientDataSet =================
+
+ClientDataSet::ClientDataSet(const Db &db, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+{
+}
+
+ClientDataSet::~ClientDataSet() = default;
+
+void ClientDataSet::setProviderName(const QString &name)
+{
+    m_providerName = name;
+}
+
+void ClientDataSet::setCommandText(const QString &sql)
+{
+    m_commandText = sql;
+}
+
+void ClientDataSet::setParams(const QVariantList &values)
+{
+    m_params = values;
+}
+
+const ProviderDef &ClientDataSet::provider() const
+{
+    const ProviderDef *p = Providers::find(m_providerName);
+    if (!p)
+        throw std::invalid_argument(("Providern finns inte: " + m_providerName).toStdString());
+    return *p;
+}
+
+QString ClientDataSet::statement(const ProviderDef &p) const
+{
+    if (p.fixed || m_commandText.trimmed().isEmpty())
+        return p.baseSql;
+    return m_commandText;
+}
+
+// ---------------- open and close ----------------
+
+void ClientDataSet::open()
+{
+    if (isOpen())
+        close();
+    const ProviderDef &p = provider();
+    const QString sql = statement(p);
+    if (sql.trimmed().isEmpty())
+        throw std::invalid_argument(("Ingen SQL-sats för " + p.name).toStdString());
+    // A fixed provider's base statement takes the client's values only where it has places for them.
+    const QVariantList params = (p.fixed && !sql.contains(QLatin1Char('?'))) ? QVariantList() : m_params;
+    QSqlQuery q = m_db.exec(sql, bindables(params));
+
+    const QSqlRecord rec = q.record();
+    const QList<Origin> origins = resultOrigins(q);
+
+    QString table = p.table;
+    if (p.tableFromResult) {
+        QString only;
+        bool single = true;
+        for (const Origin &o : origins) {
+            if (o.table.isEmpty())
+                continue;
+            if (!only.isEmpty() && only.compare(o.table, Qt::CaseInsensitive) != 0)
+                single = false;
+            only = o.table;
+        }
+        table.clear();
+        if (single && !only.isEmpty()) {
+            for (const QString &t : Schema::tableNames())
+                if (t.compare(only, Qt::CaseInsensitive) == 0)
+                    table = t;
+        }
+    }
+    TableInfo info;
+    if (!table.isEmpty())
+        info = Providers::tableInfo(m_db, table);
+
+    QList<DataSetField> fields;
+    QStringList usedNames;
+    QStringList writtenColumns;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField sf = rec.field(i);
+        DataSetField f;
+        QString name = sf.name();
+        // Two result columns of one name ("S" and "S"): the second becomes "S_1".
+        if (usedNames.contains(name, Qt::CaseInsensitive)) {
+            int n = 1;
+            while (usedNames.contains(name + QStringLiteral("_%1").arg(n), Qt::CaseInsensitive))
+                ++n;
+            name += QStringLiteral("_%1").arg(n);
+        }
+        usedNames << name;
+        f.name = name;
+        f.type = sf.metaType();
+        f.required = sf.requiredStatus() == QSqlField::Required;
+        if (f.type.id() == QMetaType::QString && sf.length() > 0)
+            f.size = std::max(1, int(sf.length() / 4)); // utf8mb4: the server counts bytes
+        if (i < origins.size()) {
+            f.originTable = origins.at(i).table;
+            f.originColumn = origins.at(i).column;
+        } else {
+            f.originTable = sf.tableName();
+            f.originColumn = sf.name();
+        }
+        if (!table.isEmpty() && f.originTable.compare(table, Qt::CaseInsensitive) == 0 && info.hasColumn(f.originColumn)
+            && !writtenColumns.contains(f.originColumn, Qt::CaseInsensitive)) {
+            for (const QString &c : info.columns)
+                if (c.compare(f.originColumn, Qt::CaseInsensitive) == 0)
+                    f.originColumn = c;
+            writtenColumns << f.originColumn;
+            f.inTable = true;
+            f.inKey = info.isKey(f.originColumn);
+            f.blob = info.isBlob(f.originColumn);
+            f.autoIncrement = !info.autoIncrement.isEmpty()
+                && info.autoIncrement.compare(f.originColumn, Qt::CaseInsensitive) == 0;
+        }
+        fields << f;
+    }
+
+    std::vector<std::unique_ptr<Row>> rows;
+    const int n = rec.count();
+    while (q.next()) {
+        auto r = std::make_unique<Row>();
+        r->values.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (v.isNull())
+                v = QVariant();
+            r->values << v;
+        }
+        r->old = r->values;
+        rows.push_back(std::move(r));
+    }
+
+    // Every name of the index must be a field before anything is replaced.
+    QList<DataSetField> all = fields;
+    all << m_calcFields;
+    QHash<QString, int> byName;
+    for (int i = 0; i < all.size(); ++i)
+        if (!byName.contains(all.at(i).name.toLower()))
+            byName.insert(all.at(i).name.toLower(), i);
+    ResolvedIndex idx;
+    for (const QString &fn : m_indexFields) {
+        const auto it = byName.constFind(fn.toLower());
+        if (it == byName.constEnd())
+            throw std::invalid_argument(("Fältet finns inte: " + fn).toStdString());
+        idx.fields << *it;
+        idx.desc << m_indexDesc.contains(fn, Qt::CaseInsensitive);
+    }
+
+    beginReset();
+    m_fields = all;
+    m_dataFieldCount = int(fields.size());
+    m_fieldByName = byName;
+    m_rows = std::move(rows);
+    m_deleted.clear();
+    m_active = idx;
+    m_writeTable = table;
+    m_tableInfo = info;
+    m_linked = !table.isEmpty();
+    m_editRow = nullptr;
+    m_cur = 0;
+    m_state = Browse;
+    rebuildView(nullptr);
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    endReset();
+    if (controlsEnabled()) {
+        Q_EMIT stateChanged(m_state);
+        Q_EMIT currentRowChanged(currentRow());
+    }
+}
+
+void ClientDataSet::close()
+{
+    if (!isOpen())
+        return;
+    beginReset();
+    m_editRow = nullptr;
+    m_editBackup.clear();
+    m_view.clear();
+    m_rows.clear();
+    m_deleted.clear();
+    m_fields.clear();
+    m_fieldByName.clear();
+    m_dataFieldCount = 0;
+    m_active = {};
+    m_linked = false;
+    m_writeTable.clear();
+    m_tableInfo = {};
+    m_cur = 0;
+    m_bof = m_eof = true;
+    m_state = Inactive;
+    endReset();
+    if (controlsEnabled())
+        Q_EMIT stateChanged(m_state);
+}
+
+void ClientDataSet::refresh()
+{
+    if (!isOpen() || !m_linked)
+        return;
+    checkBrowse();
+    // Back to the same row by its key when the key was read, else by position.
+    QList<int> keyFields;
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        if (m_fields.at(i).inKey)
+            keyFields << i;
+    QVariantList key;
+    const Row *cur = currentRowPtr();
+    if (cur && !keyFields.isEmpty() && keyFields.size() == m_tableInfo.key.size())
+        for (int f : keyFields)
+            key << cur->values.at(f);
+    const int oldRow = currentRow();
+
+    open();
+    if (!key.isEmpty()) {
+        for (int i = 0; i < m_view.size(); ++i) {
+            bool same = true;
+            for (int k = 0; k < keyFields.size() && same; ++k)
+                same = sameValue(m_view.at(i)->values.at(keyFields.at(k)), key.at(k));
+            if (same) {
+                moveTo(i);
+                return;
+            }
+        }
+    }
+    if (oldRow > 0)
+        moveTo(std::min(oldRow, recordCount() - 1));
+}
+
+void ClientDataSet::createDataSet(const QList<DataSetField> &fields)
+{
+    close();
+    for (DataSetField f : fields) {
+        f.calculated = false;
+        f.inTable = f.inKey = f.autoIncrement = false;
+        m_fields << f;
+    }
+    m_dataFieldCount = int(m_fields.size());
+    m_fields << m_calcFields;
+    rebuildFieldMap();
+    ResolvedIndex idx;
+    try {
+        idx = resolveIndex(m_indexFields, m_indexDesc);
+    } catch (...) {
+        m_fields.clear();
+        m_fieldByName.clear();
+        m_dataFieldCount = 0;
+        throw;
+    }
+    beginReset();
+    m_active = idx;
+    m_linked = false;
+    m_state = Browse;
+    m_cur = 0;
+    rebuildView(nullptr);
+    m_bof = m_eof = true;
+    endReset();
+    if (controlsEnabled()) {
+        Q_EMIT stateChanged(m_state);
+        Q_EMIT currentRowChanged(currentRow());
+    }
+}
+
+// ---------------- fields ----------------
+
+void ClientDataSet::rebuildFieldMap()
+{
+    m_fieldByName.clear();
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (!m_fieldByName.contains(m_fields.at(i).name.toLower()))
+            m_fieldByName.insert(m_fields.at(i).name.toLower(), i);
+}
+
+QStringList ClientDataSet::fieldNames() const
+{
+    QStringList out;
+    for (const DataSetField &f : m_fields)
+        out << f.name;
+    return out;
+}
+
+int ClientDataSet::fieldIndex(const QString &name) const
+{
+    return m_fieldByName.value(name.toLower(), -1);
+}
+
+int ClientDataSet::requireField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw std::invalid_argument(("Fältet finns inte: " + name).toStdString());
+    return i;
+}
+
+void ClientDataSet::addCalculatedField(const QString &name, QMetaType type, Calculation calc)
+{
+    DataSetField f;
+    f.name = name;
+    f.type = type;
+    f.calculated = true;
+    m_calcFields << f;
+    m_calcs << std::move(calc);
+    if (isOpen()) {
+        beginReset();
+        m_fields << f;
+        rebuildFieldMap();
+        endReset();
+    }
+}
+
+QVariant ClientDataSet::rowValue(const Row *r, int field) const
+{
+    if (!r || field < 0 || field >= m_fields.size())
+        return QVariant();
+    if (field < m_dataFieldCount)
+        return field < r->values.size() ? r->values.at(field) : QVariant();
+    const Calculation &calc = m_calcs.at(field - m_dataFieldCount);
+    return calc ? calc(DataSetRow(this, r)) : QVariant();
+}
+
+QVariant ClientDataSet::coerce(const QVariant &v, const DataSetField &f) const
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const int tid = f.type.id();
+    if (tid == QMetaType::UnknownType)
+        return v;
+    auto bad = [&f, &v]() {
+        return std::invalid_argument(
+            QStringLiteral("'%1' är inget giltigt värde för %2").arg(v.toString(), f.name).toStdString());
+    };
+    if (v.typeId() == QMetaType::QString && tid != QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return QVariant();
+        bool ok = false;
+        if (isIntegerType(tid)) {
+            s.replace(QLatin1Char(','), QLatin1Char('.'));
+            QVariant out;
+            const qlonglong i = s.toLongLong(&ok);
+            if (ok) {
+                out = i;
+            } else {
+                const double d = s.toDouble(&ok);
+                if (!ok || d != double(qlonglong(d)))
+                    throw bad();
+                out = qlonglong(d);
+            }
+            if (!out.convert(f.type))
+                throw bad();
+            return out;
+        }
+        if (isFloatType(tid)) {
+            s.replace(QLatin1Char(','), QLatin1Char('.'));
+            const double d = s.toDouble(&ok);
+            if (!ok)
+                throw bad();
+            QVariant out(d);
+            out.convert(f.type);
+            return out;
+        }
+        if (tid == QMetaType::QDate) {
+            QDate d = QDate::fromString(s, Qt::ISODate);
+            if (!d.isValid())
+                d = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
+            if (!d.isValid())
+                d = QDateTime::fromString(s, Qt::ISODate).date();
+            if (!d.isValid())
+                throw bad();
+            return d;
+        }
+        if (tid == QMetaType::QDateTime) {
+            QDateTime d = QDateTime::fromString(s, Qt::ISODate);
+            if (!d.isValid())
+                d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!d.isValid())
+                d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm"));
+            if (!d.isValid()) {
+                const QDate day = QDate::fromString(s, Qt::ISODate);
+                if (day.isValid())
+                    d = day.startOfDay();
+            }
+            if (!d.isValid())
+                throw bad();
+            return d;
+        }
+        if (tid == QMetaType::QTime) {
+            QTime t = QTime::fromString(s, Qt::ISODate);
+            if (!t.isValid())
+                t = QTime::fromString(s, QStringLiteral("H:mm"));
+            if (!t.isValid())
+                throw bad();
+            return t;
+        }
+        if (tid == QMetaType::Bool) {
+            const QString l = s.toLower();
+            if (l == QLatin1String("true") || l == QLatin1String("1") || l == QLatin1String("ja"))
+                return true;
+            if (l == QLatin1String("false") || l == QLatin1String("0") || l == QLatin1String("nej"))
+                return false;
+            throw bad();
+        }
+    }
+    if (v.metaType() == f.type)
+        return v;
+    if (tid == QMetaType::QString) {
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(Qt::ISODate);
+        return v.toString();
+    }
+    QVariant out = v;
+    if (!out.convert(f.type))
+        throw bad();
+    return out;
+}
+
+// ---------------- cursor ----------------
+
+ClientDataSet::Row *ClientDataSet::currentRowPtr() const
+{
+    if (m_view.isEmpty() || m_cur < 0 || m_cur >= m_view.size())
+        return nullptr;
+    return m_view.at(m_cur);
+}
+
+void ClientDataSet::checkBrowse()
+{
+    if (m_state == Edit || m_state == Insert)
+        post();
+}
+
+void ClientDataSet::setCursor(int row, bool notify)
+{
+    const bool changed = row != m_cur;
+    m_cur = row;
+    if (notify && changed && controlsEnabled())
+        Q_EMIT currentRowChanged(currentRow());
+}
+
+void ClientDataSet::first()
+{
+    if (!isOpen())
+        return;
+    checkBrowse();
+    setCursor(0);
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+}
+
+void ClientDataSet::last()
+{
+    if (!isOpen())
+        return;
+    checkBrowse();
+    setCursor(std::max(0, int(m_view.size()) - 1));
+    m_eof = true;
+    m_bof = m_view.isEmpty();
+}
+
+void ClientDataSet::next()
+{
+    if (!isOpen())
+        return;
+    checkBrowse();
+    if (m_cur + 1 < m_view.size()) {
+        setCursor(m_cur + 1);
+        m_bof = m_eof = false;
+    } else {
+        m_eof = true;
+        m_bof = m_view.isEmpty();
+    }
+}
+
+void ClientDataSet::prior()
+{
+    if (!isOpen())
+        return;
+    checkBrowse();
+    if (m_cur > 0 && !m_view.isEmpty()) {
+        setCursor(m_cur - 1);
+        m_bof = m_eof = false;
+    } else {
+        m_bof = true;
+        m_eof = m_view.isEmpty();
+    }
+}
+
+void ClientDataSet::moveTo(int row)
+{
+    if (!isOpen())
+        return;
+    if (m_view.isEmpty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    row = std::clamp(row, 0, int(m_view.size()) - 1);
+    if (row != m_cur)
+        checkBrowse();
+    setCursor(row);
+    m_bof = m_eof = false;
+}
+
+// ---------------- values ----------------
+
+QVariant ClientDataSet::fieldByName(const QString &name) const
+{
+    const int f = requireField(name);
+    return rowValue(currentRowPtr(), f);
+}
+
+QVariant ClientDataSet::value(int row, int field) const
+{
+    if (row < 0 || row >= m_view.size())
+        return QVariant();
+    return rowValue(m_view.at(row), field);
+}
+
+QVariant ClientDataSet::value(int row, const QString &name) const
+{
+    return value(row, requireField(name));
+}
+
+// ---------------- indexes and search ----------------
+
+int ClientDataSet::compareSwedish(const QString &a, const QString &b)
+{
+    const int n = int(std::min(a.size(), b.size()));
+    for (int i = 0; i < n; ++i) {
+        const int wa = swedishWeight(a.at(i));
+        const int wb = swedishWeight(b.at(i));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+int ClientDataSet::compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int ta = a.typeId();
+    const int tb = b.typeId();
+    auto cmp = [](const auto &x, const auto &y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    if (isNumericType(ta) && isNumericType(tb)) {
+        if (isFloatType(ta) || isFloatType(tb))
+            return cmp(a.toDouble(), b.toDouble());
+        if (ta == QMetaType::ULongLong || tb == QMetaType::ULongLong) {
+            const qlonglong sa = a.toLongLong();
+            const qlonglong sb = b.toLongLong();
+            if (ta != QMetaType::ULongLong && sa < 0)
+                return -1;
+            if (tb != QMetaType::ULongLong && sb < 0)
+                return 1;
+            return cmp(a.toULongLong(), b.toULongLong());
+        }
+        return cmp(a.toLongLong(), b.toLongLong());
+    }
+    if (isTimeType(ta) && isTimeType(tb)) {
+        if (ta == QMetaType::QTime && tb == QMetaType::QTime)
+            return cmp(a.toTime(), b.toTime());
+        if (ta == QMetaType::QDate && tb == QMetaType::QDate)
+            return cmp(a.toDate(), b.toDate());
+        return cmp(a.toDateTime(), b.toDateTime());
+    }
+    if (ta == QMetaType::QByteArray && tb == QMetaType::QByteArray)
+        return cmp(a.toByteArray(), b.toByteArray());
+    if (ta == QMetaType::QDate && tb == QMetaType::QString)
+        return compareSwedish(a.toDate().toString(Qt::ISODate), b.toString());
+    if (ta == QMetaType::QString && tb == QMetaType::QDate)
+        return compareSwedish(a.toString(), b.toDate().toString(Qt::ISODate));
+    return compareSwedish(a.toString(), b.toString());
+}
+
+ClientDataSet::ResolvedIndex ClientDataSet::resolveIndex(const QStringList &fields, const QStringList &desc) const
+{
+    ResolvedIndex idx;
+    for (const QString &fn : fields) {
+        idx.fields << requireField(fn);
+        idx.desc << desc.contains(fn, Qt::CaseInsensitive);
+    }
+    return idx;
+}
+
+namespace {
+QStringList splitFieldList(const QString &s)
+{
+    QStringList out;
+    for (const QString &p : s.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+} // namespace
+
+void ClientDataSet::setIndexFieldNames(const QString &fields, const QString &descFields)
+{
+    const QStringList f = splitFieldList(fields);
+    const QStringList d = splitFieldList(descFields);
+    if (isOpen()) {
+        checkBrowse();
+        const ResolvedIndex idx = resolveIndex(f, d);
+        const Row *keep = currentRowPtr();
+        beginReset();
+        m_indexFields = f;
+        m_indexDesc = d;
+        m_indexName.clear();
+        m_active = idx;
+        rebuildView(keep);
+        endReset();
+        if (controlsEnabled())
+            Q_EMIT currentRowChanged(currentRow());
+    } else {
+        m_indexFields = f;
+        m_indexDesc = d;
+        m_indexName.clear();
+    }
+}
+
+void ClientDataSet::addIndex(const QString &name, const QString &fields, const QString &descFields)
+{
+    for (IndexDef &d : m_indexes) {
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0) {
+            d.fields = splitFieldList(fields);
+            d.desc = splitFieldList(descFields);
+            return;
+        }
+    }
+    m_indexes << IndexDef{name, splitFieldList(fields), splitFieldList(descFields)};
+}
+
+void ClientDataSet::setIndexName(const QString &name)
+{
+    if (name.isEmpty()) {
+        setIndexFieldNames(QString());
+        return;
+    }
+    for (const IndexDef &d : m_indexes) {
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0) {
+            setIndexFieldNames(d.fields.join(QLatin1Char(';')), d.desc.join(QLatin1Char(';')));
+            m_indexName = d.name;
+            return;
+        }
+    }
+    throw std::invalid_argument(("Indexet finns inte: " + name).toStdString());
+}
+
+int ClientDataSet::compareRows(const Row *a, const Row *b) const
+{
+    for (int k = 0; k < m_active.fields.size(); ++k) {
+        const int f = m_active.fields.at(k);
+        int c = compareValues(rowValue(a, f), rowValue(b, f));
+        if (m_active.desc.at(k))
+            c = -c;
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
+int ClientDataSet::compareKey(const Row *row, const QVariantList &key, int n) const
+{
+    for (int k = 0; k < n; ++k) {
+        const int f = m_active.fields.at(k);
+        int c = compareValues(rowValue(row, f), key.at(k));
+        if (m_active.desc.at(k))
+            c = -c;
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
+int ClientDataSet::lowerBound(const QVariantList &key, int n) const
+{
+    int lo = 0;
+    int hi = int(m_view.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (compareKey(m_view.at(mid), key, n) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+bool ClientDataSet::findKey(const QVariantList &values)
+{
+    if (!isOpen())
+        return false;
+    checkBrowse();
+    if (m_active.fields.isEmpty())
+        throw std::logic_error("findKey utan index");
+    const int n = int(std::min(values.size(), m_active.fields.size()));
+    QVariantList key;
+    for (int k = 0; k < n; ++k)
+        key << coerce(values.at(k), m_fields.at(m_active.fields.at(k)));
+    const int pos = lowerBound(key, n);
+    if (pos < m_view.size() && compareKey(m_view.at(pos), key, n) == 0) {
+        moveTo(pos);
+        return true;
+    }
+    return false;
+}
+
+void ClientDataSet::findNearest(const QVariantList &values)
+{
+    if (!isOpen() || m_view.isEmpty())
+        return;
+    checkBrowse();
+    if (m_active.fields.isEmpty())
+        throw std::logic_error("findNearest utan index");
+    const int n = int(std::min(values.size(), m_active.fields.size()));
+    QVariantList key;
+    for (int k = 0; k < n; ++k)
+        key << coerce(values.at(k), m_fields.at(m_active.fields.at(k)));
+    moveTo(std::min(lowerBound(key, n), int(m_view.size()) - 1));
+}
+
+bool ClientDataSet::locate(const QString &fields, const QVariantList &values, LocateOptions options)
+{
+    if (!isOpen())
+        return false;
+    checkBrowse();
+    const QStringList names = splitFieldList(fields);
+    if (names.size() != values.size())
+        throw std::invalid_argument("locate: lika många fält och värden behövs");
+    QList<int> idx;
+    QVariantList key;
+    for (int i = 0; i < names.size(); ++i) {
+        const int f = requireField(names.at(i));
+        idx << f;
+        const bool text = m_fields.at(f).type.id() == QMetaType::QString;
+        key << (text ? (values.at(i).isNull() ? QVariant() : QVariant(values.at(i).toString()))
+                     : coerce(values.at(i), m_fields.at(f)));
+    }
+    auto matches = [&](const Row *r) {
+        for (int i = 0; i < idx.size(); ++i) {
+            const QVariant v = rowValue(r, idx.at(i));
+            const QVariant &k = key.at(i);
+            const bool vn = !v.isValid() || v.isNull();
+            if (!k.isValid() || k.isNull()) {
+                if (!vn)
+                    return false;
+                continue;
+            }
+            if (vn)
+                return false;
+            if (k.typeId() == QMetaType::QString) {
+                const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                const QString s = v.toString();
+                const QString ks = k.toString();
+                if (options.testFlag(PartialKey) ? !s.startsWith(ks, cs) : s.compare(ks, cs) != 0)
+                    return false;
+            } else if (compareValues(v, k) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // The fields lead the active index: search there, then check the exact match.
+    bool onIndex = !options.testFlag(PartialKey) && idx.size() <= m_active.fields.size();
+    for (int i = 0; onIndex && i < idx.size(); ++i)
+        onIndex = idx.at(i) == m_active.fields.at(i);
+    if (onIndex) {
+        const int n = int(idx.size());
+        for (int pos = lowerBound(key, n); pos < m_view.size() && compareKey(m_view.at(pos), key, n) == 0; ++pos) {
+            if (matches(m_view.at(pos))) {
+                moveTo(pos);
+                return true;
+            }
+        }
+        return false;
+    }
+    for (int pos = 0; pos < m_view.size(); ++pos) {
+        if (matches(m_view.at(pos))) {
+            moveTo(pos);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------- view ----------------
+
+bool ClientDataSet::passes(const Row *r) const
+{
+    return !m_filter || m_filter(DataSetRow(this, r));
+}
+
+void ClientDataSet::rebuildView(const Row *keep)
+{
+    m_view.clear();
+    m_view.reserve(qsizetype(m_rows.size()));
+    for (const auto &r : m_rows)
+        if (passes(r.get()))
+            m_view << r.get();
+    if (!m_active.fields.isEmpty())
+        std::stable_sort(m_view.begin(), m_view.end(), [this](const Row *a, const Row *b) { return compareRows(a, b) < 0; });
+    const int at = keep ? int(m_view.indexOf(const_cast<Row *>(keep))) : -1;
+    if (at >= 0)
+        m_cur = at;
+    else
+        m_cur = std::clamp(m_cur, 0, std::max(0, int(m_view.size()) - 1));
+    if (m_view.isEmpty())
+        m_bof = m_eof = true;
+}
+
+void ClientDataSet::setFilter(Filter filter)
+{
+    if (isOpen())
+        checkBrowse();
+    m_filter = std::move(filter);
+    refilter();
+}
+
+void ClientDataSet::refilter()
+{
+    if (!isOpen())
+        return;
+    checkBrowse();
+    const Row *keep = currentRowPtr();
+    beginReset();
+    rebuildView(keep);
+    if (!m_view.isEmpty() && (!keep || m_view.indexOf(const_cast<Row *>(keep)) < 0))
+        m_cur = 0;
+    m_bof = m_cur == 0;
+    m_eof = m_view.isEmpty();
+    endReset();
+    if (controlsEnabled())
+        Q_EMIT currentRowChanged(currentRow());
+}
+
+// The row edited or posted is nearly always the current one: look there first.
+int ClientDataSet::viewPos(const Row *r) const
+{
+    if (m_cur >= 0 && m_cur < m_view.size() && m_view.at(m_cur) == r)
+        return m_cur;
+    return int(m_view.indexOf(const_cast<Row *>(r)));
+}
+
+int ClientDataSet::storageIndex(const Row *r) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].get() == r)
+            return int(i);
+    return -1;
+}
+
+// A posted row takes its place in index order, or leaves the view when the
+// filter no longer lets it through.
+void ClientDataSet::placeRow(Row *r)
+{
+    const int from = viewPos(r);
+    if (!passes(r)) {
+        if (from >= 0) {
+            if (controlsEnabled())
+                Q_EMIT rowAboutToBeRemoved(from);
+            else
+                m_dirty = true;
+            m_view.removeAt(from);
+            if (controlsEnabled())
+                Q_EMIT rowRemoved(from);
+            m_cur = std::clamp(m_cur, 0, std::max(0, int(m_view.size()) - 1));
+            m_bof = m_eof = m_view.isEmpty();
+            if (controlsEnabled())
+                Q_EMIT currentRowChanged(currentRow());
+        }
+        return;
+    }
+    int to;
+    if (!m_active.fields.isEmpty()) {
+        const int others = int(m_view.size()) - (from >= 0 ? 1 : 0);
+        auto at = [this, from](int i) { return (from < 0 || i < from) ? m_view.at(i) : m_view.at(i + 1); };
+        int lo = 0;
+        int hi = others;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (compareRows(at(mid), r) <= 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        to = lo;
+    } else if (from >= 0) {
+        to = from;
+    } else {
+        const int si = storageIndex(r);
+        to = 0;
+        for (const Row *v : std::as_const(m_view))
+            if (storageIndex(v) < si)
+                ++to;
+    }
+    if (from < 0) {
+        if (controlsEnabled())
+            Q_EMIT rowAboutToBeInserted(to);
+        else
+            m_dirty = true;
+        m_view.insert(to, r);
+        if (controlsEnabled())
+            Q_EMIT rowInserted(to);
+    } else if (from != to) {
+        if (controlsEnabled())
+            Q_EMIT rowAboutToBeMoved(from, to);
+        else
+            m_dirty = true;
+        m_view.move(from, to);
+        if (controlsEnabled())
+            Q_EMIT rowMoved(from, to);
+    } else {
+        notifyRowChanged(to);
+    }
+    m_cur = to;
+    m_bof = m_eof = false;
+    if (controlsEnabled())
+        Q_EMIT currentRowChanged(to);
+}
+
+// ---------------- editing ----------------
+
+void ClientDataSet::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    if (controlsEnabled())
+        Q_EMIT stateChanged(s);
+}
+
+void ClientDataSet::edit()
+{
+    if (!isOpen())
+        throw std::logic_error("Datasetet är inte öppet");
+    if (m_state == Edit || m_state == Insert)
+        return;
+    if (m_view.isEmpty()) {
+        append();
+        return;
+    }
+    m_editRow = m_view.at(m_cur);
+    m_editBackup = m_editRow->values;
+    setState(Edit);
+}
+
+void ClientDataSet::insert()
+{
+    if (!isOpen())
+        throw std::logic_error("Datasetet är inte öppet");
+    checkBrowse();
+    auto row = std::make_unique<Row>();
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        row->values << QVariant();
+    row->old = row->values;
+    Row *r = row.get();
+    const Row *before = currentRowPtr();
+    const int si = before ? storageIndex(before) : -1;
+    if (si >= 0)
+        m_rows.insert(m_rows.begin() + si, std::move(row));
+    else
+        m_rows.push_back(std::move(row));
+    const int pos = m_view.isEmpty() ? 0 : m_cur;
+    if (controlsEnabled())
+        Q_EMIT rowAboutToBeInserted(pos);
+    else
+        m_dirty = true;
+    m_view.insert(pos, r);
+    if (controlsEnabled())
+        Q_EMIT rowInserted(pos);
+    m_editRow = r;
+    m_editBackup.clear();
+    m_cur = pos;
+    m_bof = m_eof = false;
+    setState(Insert);
+    if (controlsEnabled())
+        Q_EMIT currentRowChanged(pos);
+    Q_EMIT newRecord();
+}
+
+void ClientDataSet::append()
+{
+    if (!isOpen())
+        throw std::logic_error("Datasetet är inte öppet");
+    checkBrowse();
+    auto row = std::make_unique<Row>();
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        row->values << QVariant();
+    row->old = row->values;
+    Row *r = row.get();
+    m_rows.push_back(std::move(row));
+    const int pos = int(m_view.size());
+    if (controlsEnabled())
+        Q_EMIT rowAboutToBeInserted(pos);
+    else
+        m_dirty = true;
+    m_view.append(r);
+    if (controlsEnabled())
+        Q_EMIT rowInserted(pos);
+    m_editRow = r;
+    m_editBackup.clear();
+    m_cur = pos;
+    m_bof = m_eof = false;
+    setState(Insert);
+    if (controlsEnabled())
+        Q_EMIT currentRowChanged(pos);
+    Q_EMIT newRecord();
+}
+
+void ClientDataSet::setFieldValue(const QString &name, const QVariant &value)
+{
+    setFieldValue(requireField(name), value);
+}
+
+void ClientDataSet::setFieldValue(int field, const QVariant &value)
+{
+    if (!isOpen())
+        throw std::logic_error("Datasetet är inte öppet");
+    if (field < 0 || field >= m_fields.size())
+        throw std::invalid_argument("Fältet finns inte");
+    if (field >= m_dataFieldCount)
+        throw std::invalid_argument(("Beräknat fält kan inte ändras: " + m_fields.at(field).name).toStdString());
+    if (m_state == Browse)
+        edit();
+    const QVariant v = coerce(value, m_fields.at(field));
+    m_editRow->values[field] = v;
+    const int pos = viewPos(m_editRow);
+    if (pos >= 0)
+        notifyRowChanged(pos);
+}
+
+void ClientDataSet::markChanged(Row *r, Row::Status status)
+{
+    if (!m_linked) {
+        // Nothing to write to: the change is simply kept.
+        r->old = r->values;
+        r->status = Row::Unchanged;
+        return;
+    }
+    if (r->status == Row::Unchanged) {
+        r->status = status;
+        r->changeSeq = ++m_seq;
+    }
+}
+
+void ClientDataSet::post()
+{
+    if (m_state != Edit && m_state != Insert)
+        return;
+    Row *r = m_editRow;
+    const bool inserting = m_state == Insert;
+    m_editRow = nullptr;
+    m_editBackup.clear();
+    setState(Browse);
+    if (inserting)
+        markChanged(r, Row::Inserted);
+    else if (r->status != Row::Unchanged || r->values != r->old)
+        markChanged(r, Row::Modified);
+    placeRow(r);
+    if (m_linked && m_applyOnPost && r->status != Row::Unchanged) {
+        const QVariantList before = r->values;
+        applyRow(r);
+        if (r->values != before) {
+            const int pos = viewPos(r);
+            if (pos >= 0)
+                notifyRowChanged(pos);
+        }
+    }
+    Q_EMIT afterPost();
+}
+
+void ClientDataSet::cancel()
+{
+    if (m_state == Insert) {
+        Row *r = m_editRow;
+        m_editRow = nullptr;
+        const int pos = viewPos(r);
+        if (pos >= 0) {
+            if (controlsEnabled())
+                Q_EMIT rowAboutToBeRemoved(pos);
+            else
+                m_dirty = true;
+            m_view.removeAt(pos);
+            if (controlsEnabled())
+                Q_EMIT rowRemoved(pos);
+        }
+        const int si = storageIndex(r);
+        if (si >= 0)
+            m_rows.erase(m_rows.begin() + si);
+        m_cur = std::clamp(m_cur, 0, std::max(0, int(m_view.size()) - 1));
+        m_bof = m_eof = m_view.isEmpty();
+        setState(Browse);
+        if (controlsEnabled())
+            Q_EMIT currentRowChanged(currentRow());
+    } else if (m_state == Edit) {
+        Row *r = m_editRow;
+        m_editRow = nullptr;
+        r->values = m_editBackup;
+        m_editBackup.clear();
+        setState(Browse);
+        const int pos = viewPos(r);
+        if (pos >= 0)
+            notifyRowChanged(pos);
+    }
+}
+
+void ClientDataSet::deleteRecord()
+{
+    if (!isOpen())
+        throw std::logic_error("Datasetet är inte öppet");
+    if (m_state == Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == Edit)
+        cancel();
+    if (m_view.isEmpty())
+        throw std::logic_error("Datasetet är tomt");
+    const int pos = m_cur;
+    Row *r = m_view.at(pos);
+    const bool wasLast = pos == m_view.size() - 1;
+    if (controlsEnabled())
+        Q_EMIT rowAboutToBeRemoved(pos);
+    else
+        m_dirty = true;
+    m_view.removeAt(pos);
+    const int si = storageIndex(r);
+    std::unique_ptr<Row> owned = std::move(m_rows[size_t(si)]);
+    m_rows.erase(m_rows.begin() + si);
+    if (controlsEnabled())
+        Q_EMIT rowRemoved(pos);
+    m_cur = std::clamp(pos, 0, std::max(0, int(m_view.size()) - 1));
+    m_bof = m_view.isEmpty();
+    m_eof = wasLast || m_view.isEmpty();
+    if (controlsEnabled())
+        Q_EMIT currentRowChanged(currentRow());
+
+    // A row never written, or a dataset that writes nowhere: gone at once.
+    if (m_linked && owned->status != Row::Inserted) {
+        if (owned->status == Row::Unchanged)
+            owned->changeSeq = ++m_seq;
+        owned->status = Row::Deleted;
+        m_deleted.push_back(std::move(owned));
+        if (m_applyOnPost)
+            applyRow(m_deleted.back().get());
+    }
+    Q_EMIT afterDelete();
+}
+
+int ClientDataSet::changeCount() const
+{
+    int n = int(m_deleted.size());
+    for (const auto &r : m_rows)
+        if (r->status != Row::Unchanged)
+            ++n;
+    return n;
+}
+
+int ClientDataSet::applyUpdates(int maxErrors)
+{
+    if (!isOpen())
+        return 0;
+    checkBrowse();
+    std::vector<Row *> pending;
+    for (const auto &r : m_rows)
+        if (r->status != Row::Unchanged)
+            pending.push_back(r.get());
+    for (const auto &r : m_deleted)
+        pending.push_back(r.get());
+    std::sort(pending.begin(), pending.end(), [](const Row *a, const Row *b) { return a->changeSeq < b->changeSeq; });
+    int errors = 0;
+    for (Row *r : pending) {
+        const bool deleted = r->status == Row::Deleted;
+        const QVariantList before = deleted ? QVariantList() : r->values;
+        try {
+            applyRow(r);
+        } catch (const DbError &) {
+            ++errors;
+            if (maxErrors >= 0 && errors > maxErrors)
+                break;
+            continue;
+        }
+        if (!deleted && r->values != before) {
+            const int pos = viewPos(r);
+            if (pos >= 0)
+                notifyRowChanged(pos);
+        }
+    }
+    return errors;
+}
+
+void ClientDataSet::cancelUpdates()
+{
+    if (!isOpen())
+        return;
+    if (m_state == Edit || m_state == Insert)
+        cancel();
+    const Row *keep = currentRowPtr();
+    beginReset();
+    for (size_t i = 0; i < m_rows.size();) {
+        Row *r = m_rows[i].get();
+        if (r->status == Row::Inserted) {
+            if (r == keep)
+                keep = nullptr;
+            m_rows.erase(m_rows.begin() + qsizetype(i));
+            continue;
+        }
+        if (r->status == Row::Modified)
+            r->values = r->old;
+        r->status = Row::Unchanged;
+        r->changeSeq = 0;
+        ++i;
+    }
+    for (auto &r : m_deleted) {
+        r->values = r->old;
+        r->status = Row::Unchanged;
+        r->changeSeq = 0;
+        m_rows.push_back(std::move(r));
+    }
+    m_deleted.clear();
+    rebuildView(keep);
+    endReset();
+    if (controlsEnabled())
+        Q_EMIT currentRowChanged(currentRow());
+}
+
+// The failed-update rule of the horse, start and comment-rule providers (Part
+// 1.107): a write that fails while the provider compares every column switches
+// it to the key alone for the rest of the run and writes the row once more.
+void ClientDataSet::applyRow(Row *r)
+{
+    try {
+        writeRow(r, Providers::isKeyOnly(m_providerName));
+    } catch (const DbError &e) {
+        m_lastError = e.text();
+        if (!Providers::hasUpdateErrorRule(m_providerName) || Providers::isKeyOnly(m_providerName))
+            throw;
+        Providers::setKeyOnly(m_providerName);
+        try {
+            writeRow(r, true);
+        } catch (const DbError &e2) {
+            m_lastError = e2.text();
+            throw;
+        }
+    }
+    finishApplied(r);
+}
+
+void ClientDataSet::finishApplied(Row *r)
+{
+    if (r->status == Row::Deleted) {
+        for (size_t i = 0; i < m_deleted.size(); ++i) {
+            if (m_deleted[i].get() == r) {
+                m_deleted.erase(m_deleted.begin() + qsizetype(i));
+                break;
+            }
+        }
+        return;
+    }
+    r->old = r->values;
+    r->status = Row::Unchanged;
+    r->changeSeq = 0;
+}
+
+void ClientDataSet::writeRow(Row *r, bool keyOnly)
+{
+    const QString table = quoteIdent(m_writeTable);
+    QList<int> tableFields;
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        if (m_fields.at(i).inTable)
+            tableFields << i;
+    if (tableFields.isEmpty())
+        throw DbError(QStringLiteral("Inga fält att skriva till %1").arg(m_writeTable));
+
+    // The row is found by every column's old value (NULL-safe), or by its key
+    // alone once the provider has switched; TEXT and BLOB columns are never compared.
+    QList<int> whereFields;
+    if (keyOnly) {
+        for (int i : tableFields)
+            if (m_fields.at(i).inKey)
+                whereFields << i;
+        if (whereFields.isEmpty() || whereFields.size() != m_tableInfo.key.size())
+            whereFields.clear();
+    }
+    if (whereFields.isEmpty())
+        for (int i : tableFields)
+            if (!m_fields.at(i).blob)
+                whereFields << i;
+    auto where = [this](const QList<int> &fields, const QVariantList &values, QVariantList &binds) {
+        QStringList parts;
+        for (int i : fields) {
+            parts << quoteIdent(m_fields.at(i).originColumn) + QStringLiteral(" <=> ?");
+            binds << bindable(values.at(i));
+        }
+        return parts.join(QStringLiteral(" AND "));
+    };
+
+    switch (r->status) {
+    case Row::Inserted: {
+        QStringList cols;
+        QStringList marks;
+        QVariantList binds;
+        for (int i : tableFields) {
+            if (r->values.at(i).isNull())
+                continue; // the column's default applies
+            cols << quoteIdent(m_fields.at(i).originColumn);
+            marks << QStringLiteral("?");
+            binds << bindable(r->values.at(i));
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        QSqlQuery q = m_db.exec(sql, binds);
+        for (int i : tableFields) {
+            if (m_fields.at(i).autoIncrement && r->values.at(i).isNull()) {
+                const QVariant id = q.lastInsertId();
+                if (id.isValid())
+                    r->values[i] = coerce(id, m_fields.at(i));
+            }
+        }
+        return;
+    }
+    case Row::Modified: {
+        QList<int> setFields;
+        for (int i : tableFields)
+            if (!sameValue(r->values.at(i), r->old.at(i)))
+                setFields << i;
+        if (setFields.isEmpty())
+            return;
+        QStringList sets;
+        QVariantList binds;
+        for (int i : setFields) {
+            sets << quoteIdent(m_fields.at(i).originColumn) + QStringLiteral(" = ?");
+            binds << bindable(r->values.at(i));
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
+                                .arg(table, sets.join(QStringLiteral(", ")), where(whereFields, r->old, binds));
+        if (m_db.execAffected(sql, binds) > 0)
+            return;
+        // The server counts changed rows, not found ones: a row that already
+        // holds the new values was found all the same.
+        QList<int> checkFields = whereFields;
+        for (int i : setFields)
+            if (!checkFields.contains(i) && !m_fields.at(i).blob)
+                checkFields << i;
+        QVariantList checkBinds;
+        const QString check = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                  .arg(table, where(checkFields, r->values, checkBinds));
+        if (m_db.scalar(check, checkBinds).toLongLong() > 0)
+            return;
+        throw DbError(notFoundText(m_writeTable));
+    }
+    case Row::Deleted: {
+        QVariantList binds;
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(table, where(whereFields, r->old, binds));
+        if (m_db.execAffected(sql, binds) == 0)
+            throw DbError(notFoundText(m_writeTable));
+        return;
+    }
+    case Row::Unchanged:
+        return;
+    }
+}
+
+// ---------------- data packet ----------------
+
+void ClientDataSet::saveToFile(const QString &path) const
+{
+    if (!isOpen())
+        throw std::logic_error("Datasetet är inte öppet");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
+    QXmlStreamWriter w(&file);
+    w.setAutoFormatting(true);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeStartElement(QStringLiteral("DATAPACKET"));
+    w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
+    w.writeStartElement(QStringLiteral("METADATA"));
+    w.writeStartElement(QStringLiteral("FIELDS"));
+    QStringList attrs;
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        const DataSetField &f = m_fields.at(i);
+        w.writeEmptyElement(QStringLiteral("FIELD"));
+        w.writeAttribute(QStringLiteral("attrname"), f.name);
+        w.writeAttribute(QStringLiteral("fieldtype"), packetType(f.type));
+        if (f.type.id() == QMetaType::QString && f.size > 0)
+            w.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.size));
+        if (f.required)
+            w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
+        attrs << attributeName(f.name);
+    }
+    w.writeEndElement(); // FIELDS
+    w.writeEmptyElement(QStringLiteral("PARAMS"));
+    w.writeEndElement(); // METADATA
+    w.writeStartElement(QStringLiteral("ROWDATA"));
+    for (const auto &r : m_rows) {
+        w.writeEmptyElement(QStringLiteral("ROW"));
+        for (int i = 0; i < m_dataFieldCount; ++i) {
+            const QVariant &v = r->values.at(i);
+            if (!v.isValid() || v.isNull())
+                continue; // NULL: no attribute
+            w.writeAttribute(attrs.at(i), packetText(v, m_fields.at(i).type));
+        }
+    }
+    w.writeEndElement(); // ROWDATA
+    w.writeEndElement(); // DATAPACKET
+    w.writeEndDocument();
+    file.close();
+    if (w.hasError() || file.error() != QFileDevice::NoError)
+        throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
+}
+
+void ClientDataSet::loadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("Kan inte läsa filen " + path).toStdString());
+    QXmlStreamReader x(&file);
+    QList<DataSetField> fields;
+    QStringList attrs;
+    std::vector<std::unique_ptr<Row>> rows;
+    bool packet = false;
+    int depthInFields = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QStringView name = x.name();
+            if (name == QLatin1String("DATAPACKET")) {
+                packet = true;
+            } else if (name == QLatin1String("FIELDS")) {
+                ++depthInFields;
+            } else if (name == QLatin1String("FIELD") && depthInFields == 1) {
+                const QXmlStreamAttributes a = x.attributes();
+                DataSetField f;
+                f.name = a.value(QLatin1String("attrname")).toString();
+                f.type = typeOfPacket(a.value(QLatin1String("fieldtype")).toString());
+                f.size = a.value(QLatin1String("WIDTH")).toInt();
+                f.required = a.value(QLatin1String("required")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                fields << f;
+                attrs << attributeName(f.name);
+            } else if (name == QLatin1String("ROW")) {
+                const QXmlStreamAttributes a = x.attributes();
+                auto r = std::make_unique<Row>();
+                for (int i = 0; i < fields.size(); ++i) {
+                    if (a.hasAttribute(attrs.at(i)))
+                        r->values << fromPacketText(a.value(attrs.at(i)).toString(), fields.at(i).type);
+                    else
+                        r->values << QVariant();
+                }
+                r->old = r->values;
+                rows.push_back(std::move(r));
+            }
+        } else if (x.isEndElement() && x.name() == QLatin1String("FIELDS")) {
+            --depthInFields;
+        }
+    }
+    if (x.hasError() || !packet)
+        throw std::runtime_error(
+            ("Filen är inget datapaket: " + path + (x.hasError() ? " (" + x.errorString() + ")" : QString()))
+                .toStdString());
+
+    createDataSet(fields);
+    beginReset();
+    m_rows = std::move(rows);
+    rebuildView(nullptr);
+    m_cur = 0;
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    endReset();
+    if (controlsEnabled())
+        Q_EMIT currentRowChanged(currentRow());
+}
+
+// ---------------- signals ----------------
+
+void ClientDataSet::notifyRowChanged(int row)
+{
+    if (controlsEnabled())
+        Q_EMIT rowChanged(row);
+    else
+        m_dirty = true;
+}
+
+void ClientDataSet::beginReset()
+{
+    if (controlsEnabled())
+        Q_EMIT aboutToReset();
+    else
+        m_dirty = true;
+}
+
+void ClientDataSet::endReset()
+{
+    if (controlsEnabled())
+        Q_EMIT resetDone();
+}
+
+void ClientDataSet::disableControls()
+{
+    ++m_disabled;
+}
+
+void ClientDataSet::enableControls()
+{
+    if (m_disabled == 0)
+        return;
+    if (--m_disabled > 0)
+        return;
+    if (m_dirty) {
+        m_dirty = false;
+        Q_EMIT aboutToReset();
+        Q_EMIT resetDone();
+    }
+    Q_EMIT currentRowChanged(currentRow());
+}

@@ -1,0 +1,856 @@
+#include "ClientDataSet.h"
+#include "DataSetModel.h"
+#include "Providers.h"
+#include "Schema.h"
+#include "TestDb.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+// The dataset layer every window reads and writes through (Part 1.107).
+class TestClientDataSet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    const Db &db() const { return m_t->db(); }
+
+    void addRaceDays()
+    {
+        db().exec(QStringLiteral("DELETE FROM tvldag"));
+        db().exec(QStringLiteral("INSERT INTO tvldag (id, datum, bana, typ) VALUES "
+                                 "(1, '2014-10-16', 'Å', 'V75'), (2, '2014-10-16', 'S/Å', 'V5'), "
+                                 "(3, '2014-10-16', 'S', 'V64'), (4, '2014-10-16', 'Ö', NULL), "
+                                 "(5, '2014-10-15', 'Z', 'V4'), (6, '2014-10-17', 'A', 'V86')"));
+    }
+
+    void addHorses()
+    {
+        db().exec(QStringLiteral("DELETE FROM horse"));
+        db().exec(QStringLiteral("INSERT INTO horse (id, namn, intakt, sex, fodd) VALUES "
+                                 "(1, 'Zorro', 1000, 'H', 2010), (2, 'Åsa O''Hara', 2000, 'S', 2011), "
+                                 "(3, 'Örnfjäll', NULL, 'V', 2012)"));
+    }
+
+    void addTrainers()
+    {
+        db().exec(QStringLiteral("DELETE FROM tranare"));
+        db().exec(QStringLiteral("INSERT INTO tranare (id, namn, segrar, starter) VALUES "
+                                 "(1, 'Stig H Johansson', 10, 100), (2, 'Åke Svanstedt', 20, 90)"));
+    }
+
+    int count(const QString &sql, const QVariantList &values = {}) const { return db().scalar(sql, values).toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("clientdataset"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+    }
+    void cleanupTestCase() { m_t.reset(); }
+    void init()
+    {
+        QVERIFY(m_t);
+        Providers::resetKeyOnly();
+    }
+
+    // ---- the provider registry ----
+
+    void registryHoldsEveryProvider()
+    {
+        QVERIFY(Providers::names().size() >= 114);
+        const ProviderDef *p = Providers::find(QStringLiteral("providertvldag"));
+        QVERIFY(p);
+        QCOMPARE(p->name, QStringLiteral("ProviderTvldag"));
+        QCOMPARE(p->table, QStringLiteral("tvldag"));
+        QVERIFY(!p->fixed);
+        QVERIFY(Providers::find(QStringLiteral("ProviderHorse"))->fixed);
+        QVERIFY(Providers::find(QStringLiteral("ProviderProg"))->quotesColumns);
+        QVERIFY(!Providers::find(QStringLiteral("ProviderTvl"))->quotesColumns);
+        QCOMPARE(Providers::find(QStringLiteral("ProviderKommentar"))->table, QStringLiteral("kommstat"));
+        QCOMPARE(Providers::find(QStringLiteral("ProviderStrukna"))->table, QStringLiteral("struken"));
+        QVERIFY(!Providers::find(QStringLiteral("ProviderFinnsInte")));
+        QVERIFY(Providers::hasUpdateErrorRule(QStringLiteral("ProviderHorse")));
+        QVERIFY(Providers::hasUpdateErrorRule(QStringLiteral("ProviderProg")));
+        QVERIFY(Providers::hasUpdateErrorRule(QStringLiteral("ProviderKommreg")));
+        QVERIFY(!Providers::hasUpdateErrorRule(QStringLiteral("ProviderTranare")));
+    }
+
+    // Every table named by a provider exists and every base statement runs.
+    void everyBaseStatementRuns()
+    {
+        const QStringList tables = Schema::tableNames();
+        for (const QString &name : Providers::names()) {
+            const ProviderDef *p = Providers::find(name);
+            if (!p->table.isEmpty())
+                QVERIFY2(tables.contains(p->table), qPrintable(name));
+            if (p->baseSql.isEmpty())
+                continue;
+            QVariantList nulls;
+            for (int i = 0; i < p->baseSql.count(QLatin1Char('?')); ++i)
+                nulls << QVariant();
+            ClientDataSet ds(db());
+            ds.setProviderName(name);
+            ds.setParams(nulls);
+            try {
+                ds.open();
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(name + QStringLiteral(": ") + e.text()));
+            }
+            QVERIFY2(ds.fieldCount() > 0, qPrintable(name));
+        }
+    }
+
+    void tableInfoReadsKeyAndAutoIncrement()
+    {
+        const TableInfo pris = Providers::tableInfo(db(), QStringLiteral("pris"));
+        QCOMPARE(pris.key, (QStringList{"tvlid", "typ"}));
+        const TableInfo script = Providers::tableInfo(db(), QStringLiteral("script"));
+        QCOMPARE(script.autoIncrement, QStringLiteral("id"));
+        QVERIFY(script.isBlob(QStringLiteral("vy")));
+        QVERIFY(Providers::tableInfo(db(), QStringLiteral("ek")).key.isEmpty());
+    }
+
+    // ---- open ----
+
+    void openWithClientStatement()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setCommandText(QStringLiteral("SELECT id, datum, bana FROM tvldag WHERE datum = ? ORDER BY id"));
+        ds.setParams({QStringLiteral("2014-10-16")});
+        ds.open();
+        QVERIFY(ds.isOpen());
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(ds.fieldNames(), (QStringList{"id", "datum", "bana"}));
+        QCOMPARE(ds.field(1).type.id(), int(QMetaType::QDate));
+        QCOMPARE(ds.field(2).size, 5);
+        QVERIFY(ds.field(0).inKey);
+        QCOMPARE(ds.recNo(), 1);
+        QCOMPARE(ds.fieldByName(QStringLiteral("BANA")).toString(), QStringLiteral("Å"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("datum")).toDate(), QDate(2014, 10, 16));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.fieldByName(QStringLiteral("finnsinte")));
+        ds.close();
+        QVERIFY(!ds.isOpen());
+        QCOMPARE(ds.recordCount(), 0);
+    }
+
+    void fixedProviderIgnoresClientStatement()
+    {
+        addHorses();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderHorse"));
+        ds.setCommandText(QStringLiteral("SELECT * FROM horse WHERE id = 1"));
+        ds.open();
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.fieldCount(), 25);
+
+        ClientDataSet rules(db());
+        rules.setProviderName(QStringLiteral("ProviderKommreg"));
+        rules.setCommandText(QStringLiteral("SELECT nr FROM kommreg WHERE nr = 1"));
+        rules.open();
+        QCOMPARE(rules.recordCount(), count(QStringLiteral("SELECT COUNT(*) FROM kommreg")));
+        QVERIFY(rules.fieldCount() > 1);
+    }
+
+    void unknownProviderIsRefused()
+    {
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderFinnsInte"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.open());
+        QVERIFY(!ds.isOpen());
+    }
+
+    void refusedStatementThrowsDbError()
+    {
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setCommandText(QStringLiteral("SELECT nosuchcolumn FROM tvldag"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.open());
+        QVERIFY(!ds.isOpen());
+    }
+
+    // Aliases resolve to the columns they come from; columns of other tables are not written.
+    void resultMetadataNamesTheColumns()
+    {
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderSpel"));
+        ds.setParams({QStringLiteral("S"), QStringLiteral("2014-10-16")});
+        ds.open();
+        QCOMPARE(ds.fieldCount(), 21);
+        const DataSetField kusk = ds.field(ds.fieldIndex(QStringLiteral("Kusk")));
+        QCOMPARE(kusk.originTable, QStringLiteral("prog"));
+        QCOMPARE(kusk.originColumn, QStringLiteral("atgkod"));
+        QVERIFY(kusk.inTable);
+        QVERIFY(!ds.field(ds.fieldIndex(QStringLiteral("Namn"))).inTable);
+        QVERIFY(!ds.field(ds.fieldIndex(QStringLiteral("Bana"))).inTable);
+        // The second "S" (the start number) gets a name of its own.
+        QCOMPARE(ds.field(5).name, QStringLiteral("S_1"));
+        QCOMPARE(ds.field(5).originColumn, QStringLiteral("spar"));
+    }
+
+    // ---- cursor ----
+
+    void cursorWalksTheRows()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setCommandText(QStringLiteral("SELECT * FROM tvldag ORDER BY id"));
+        ds.open();
+        QVERIFY(ds.bof());
+        QVERIFY(!ds.eof());
+        QList<int> ids;
+        while (!ds.eof()) {
+            ids << ds.asInteger(QStringLiteral("id"));
+            ds.next();
+        }
+        QCOMPARE(ids, (QList<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(ds.recNo(), 6);
+        ds.prior();
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 5);
+        ds.first();
+        QVERIFY(ds.bof());
+        ds.prior();
+        QVERIFY(ds.bof());
+        QCOMPARE(ds.recNo(), 1);
+        ds.last();
+        QVERIFY(ds.eof());
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 6);
+        ds.moveTo(2);
+        QCOMPARE(ds.recNo(), 3);
+        QCOMPARE(ds.value(3, QStringLiteral("bana")).toString(), QStringLiteral("Ö"));
+        QVERIFY(ds.value(3, QStringLiteral("typ")).isNull());
+        QVERIFY(!ds.value(99, 0).isValid());
+    }
+
+    // ---- indexes ----
+
+    void swedishOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Z before Å") << "Zorro" << "Åsa" << -1;
+        QTest::newRow("Å before Ä") << "Åsa" << "Ärla" << -1;
+        QTest::newRow("Ä before Ö") << "Ärla" << "Örn" << -1;
+        QTest::newRow("case ignored") << "ÅSA" << "åsa" << 0;
+        QTest::newRow("S before S/Å") << "S" << "S/Å" << -1;
+        QTest::newRow("S/Å before Sk") << "S/Å" << "Sk" << -1;
+        QTest::newRow("é as e") << "Émile" << "Erik" << -1;
+        QTest::newRow("Ü as Y") << "Über" << "Yxa" << -1;
+        QTest::newRow("Æ as Ä") << "Æble" << "Äble" << 0;
+    }
+    void swedishOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, expected);
+        QCOMPARE(ClientDataSet::compareSwedish(a, b), expected);
+        QCOMPARE(ClientDataSet::compareSwedish(b, a), -expected);
+    }
+
+    void indexAndFindKey()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setIndexFieldNames(QStringLiteral("datum;bana"));
+        ds.open();
+        QList<int> order;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            order << ds.value(r, QStringLiteral("id")).toInt();
+        // 15th Z; 16th S, S/Å, Å, Ö; 17th A.
+        QCOMPARE(order, (QList<int>{5, 3, 2, 1, 4, 6}));
+
+        QVERIFY(ds.findKey({QStringLiteral("2014-10-16"), QStringLiteral("Å")}));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 1);
+        QVERIFY(ds.findKey({QDate(2014, 10, 16), QStringLiteral("S/Å")}));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 2);
+        QVERIFY(ds.findKey({QStringLiteral("2014-10-16"), QStringLiteral("ö")}));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 4);
+        // A partial key stands on the first row of the date.
+        QVERIFY(ds.findKey({QStringLiteral("2014-10-16")}));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 3);
+        // Not found: the cursor stays.
+        QVERIFY(!ds.findKey({QStringLiteral("2014-10-16"), QStringLiteral("B")}));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 3);
+        ds.findNearest({QStringLiteral("2014-10-16"), QStringLiteral("T")});
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 1);
+
+        // Another index, and one running downwards.
+        ds.setIndexFieldNames(QStringLiteral("id"));
+        QCOMPARE(ds.value(0, QStringLiteral("id")).toInt(), 1);
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 1); // the cursor kept its row
+        ds.addIndex(QStringLiteral("nyast"), QStringLiteral("datum;id"), QStringLiteral("datum"));
+        ds.setIndexName(QStringLiteral("nyast"));
+        QCOMPARE(ds.value(0, QStringLiteral("id")).toInt(), 6);
+        QCOMPARE(ds.value(5, QStringLiteral("id")).toInt(), 5);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.setIndexFieldNames(QStringLiteral("finnsinte")));
+    }
+
+    void locateOnAndOffTheIndex()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setIndexFieldNames(QStringLiteral("datum;bana"));
+        ds.open();
+        QVERIFY(ds.locate(QStringLiteral("datum;bana"), {QStringLiteral("2014-10-16"), QStringLiteral("S/Å")}));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 2);
+        // Exact text unless told otherwise.
+        QVERIFY(!ds.locate(QStringLiteral("bana"), {QStringLiteral("s/å")}));
+        QVERIFY(ds.locate(QStringLiteral("bana"), {QStringLiteral("s/å")}, ClientDataSet::CaseInsensitive));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 2);
+        QVERIFY(ds.locate(QStringLiteral("typ"), {QStringLiteral("V6")}, ClientDataSet::PartialKey));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 3);
+        QVERIFY(ds.locate(QStringLiteral("typ"), {QVariant()}));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 4);
+        QVERIFY(ds.locate(QStringLiteral("id"), {6}));
+        QCOMPARE(ds.fieldByName(QStringLiteral("bana")).toString(), QStringLiteral("A"));
+        QVERIFY(!ds.locate(QStringLiteral("id"), {99}));
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 6);
+    }
+
+    // ---- filter ----
+
+    void filterHidesRows()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setIndexFieldNames(QStringLiteral("datum;bana"));
+        ds.open();
+        QString track = QStringLiteral("S");
+        ds.setFilter([&track](const DataSetRow &r) { return r.value(QStringLiteral("bana")).toString().startsWith(track); });
+        QVERIFY(ds.isFiltered());
+        QCOMPARE(ds.recordCount(), 2);
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 3);
+        ds.next();
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 2);
+        ds.next();
+        QVERIFY(ds.eof());
+        // A hidden row is not found.
+        QVERIFY(!ds.findKey({QStringLiteral("2014-10-16"), QStringLiteral("Å")}));
+        track = QStringLiteral("Ö");
+        ds.refilter();
+        QCOMPARE(ds.recordCount(), 1);
+        ds.setFilter({});
+        QVERIFY(!ds.isFiltered());
+        QCOMPARE(ds.recordCount(), 6);
+    }
+
+    // ---- calculated fields ----
+
+    void calculatedField()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.addCalculatedField(QStringLiteral("ddldnamn"), QMetaType::fromType<QString>(), [](const DataSetRow &r) {
+            return QVariant(r.value(QStringLiteral("bana")).toString() + QStringLiteral("-") + r.value(QStringLiteral("typ")).toString());
+        });
+        ds.setCommandText(QStringLiteral("SELECT id, bana, typ FROM tvldag ORDER BY id"));
+        ds.open();
+        QCOMPARE(ds.fieldCount(), 4);
+        QVERIFY(ds.field(3).calculated);
+        QCOMPARE(ds.asString(QStringLiteral("ddldnamn")), QStringLiteral("Å-V75"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.setFieldValue(QStringLiteral("ddldnamn"), QStringLiteral("x")));
+    }
+
+    // ---- write-back ----
+
+    void insertEditDeleteWrittenAtOnce()
+    {
+        addTrainers();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTranare"));
+        ds.setCommandText(QStringLiteral("SELECT * FROM tranare ORDER BY id"));
+        ds.setIndexFieldNames(QStringLiteral("namn"));
+        ds.open();
+        QCOMPARE(ds.recordCount(), 2);
+
+        QSignalSpy newRecord(&ds, &ClientDataSet::newRecord);
+        ds.append();
+        QCOMPARE(newRecord.count(), 1);
+        QCOMPARE(ds.state(), ClientDataSet::Insert);
+        QCOMPARE(ds.recordCount(), 3);
+        ds.setFieldValue(QStringLiteral("id"), QStringLiteral("3"));
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Åsa O'Hara"));
+        ds.setFieldValue(QStringLiteral("segrar"), 5);
+        ds.post();
+        QCOMPARE(ds.state(), ClientDataSet::Browse);
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM tranare WHERE id = 3")).toString(), QStringLiteral("Åsa O'Hara"));
+        QVERIFY(db().scalar(QStringLiteral("SELECT starter FROM tranare WHERE id = 3")).isNull());
+        // The posted row took its place in name order and the cursor followed it.
+        QCOMPARE(ds.recNo(), 3);
+        QCOMPARE(ds.value(1, QStringLiteral("namn")).toString(), QStringLiteral("Åke Svanstedt"));
+
+        QVERIFY(ds.locate(QStringLiteral("id"), {1}));
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Örjan Kihlström"));
+        ds.setFieldValue(QStringLiteral("starter"), QVariant());
+        ds.post();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM tranare WHERE id = 1")).toString(), QStringLiteral("Örjan Kihlström"));
+        QVERIFY(db().scalar(QStringLiteral("SELECT starter FROM tranare WHERE id = 1")).isNull());
+        QCOMPARE(ds.recNo(), 3); // Ö sorts last
+
+        // Cancel leaves the database alone.
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Ångrad"));
+        ds.cancel();
+        QCOMPARE(ds.asString(QStringLiteral("namn")), QStringLiteral("Örjan Kihlström"));
+        ds.insert();
+        ds.cancel();
+        QCOMPARE(ds.recordCount(), 3);
+
+        QVERIFY(ds.locate(QStringLiteral("id"), {2}));
+        ds.deleteRecord();
+        QCOMPARE(ds.recordCount(), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare WHERE id = 2")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare")), 2);
+        QCOMPARE(ds.changeCount(), 0);
+    }
+
+    void badValueIsRefused()
+    {
+        addTrainers();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTranare"));
+        ds.open();
+        ds.edit();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.setFieldValue(QStringLiteral("segrar"), QStringLiteral("tio")));
+        ds.setFieldValue(QStringLiteral("segrar"), QStringLiteral(" 12 "));
+        QCOMPARE(ds.fieldByName(QStringLiteral("segrar")).toInt(), 12);
+        ds.cancel();
+    }
+
+    void serverNumbersTheKey()
+    {
+        db().exec(QStringLiteral("DELETE FROM script"));
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderScript"));
+        ds.open();
+        ds.append();
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Mina lopp"));
+        ds.post();
+        const int id = ds.asInteger(QStringLiteral("id"));
+        QVERIFY(id > 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM script WHERE id = ?"), {id}).toString(), QStringLiteral("Mina lopp"));
+        // The row is found again by its values to be edited.
+        ds.setFieldValue(QStringLiteral("vy"), QByteArray("select 1"));
+        ds.post();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT vy FROM script WHERE id = ?"), {id}).toByteArray(), QByteArray("select 1"));
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Mina lopp 2"));
+        ds.post();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM script WHERE id = ?"), {id}).toString(), QStringLiteral("Mina lopp 2"));
+    }
+
+    // Part 1.107, Edge cases: the horse's stored earnings changed meanwhile.
+    void failedUpdateRuleSwitchesHorseToKeyOnly()
+    {
+        addHorses();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderHorse"));
+        ds.setIndexFieldNames(QStringLiteral("id"));
+        ds.open();
+        QVERIFY(!Providers::isKeyOnly(QStringLiteral("ProviderHorse")));
+
+        db().exec(QStringLiteral("UPDATE horse SET intakt = 1500 WHERE id = 1"));
+        QVERIFY(ds.findKey({1}));
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Zorro II"));
+        ds.post(); // all columns: not found; then by key: written
+        QVERIFY(Providers::isKeyOnly(QStringLiteral("ProviderHorse")));
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM horse WHERE id = 1")).toString(), QStringLiteral("Zorro II"));
+        // Only the changed column was set: the earnings written meanwhile stay.
+        QCOMPARE(db().scalar(QStringLiteral("SELECT intakt FROM horse WHERE id = 1")).toInt(), 1500);
+
+        // From now on a horse is located by its key alone, at the first attempt.
+        db().exec(QStringLiteral("UPDATE horse SET intakt = 2500, sex = 'V' WHERE id = 2"));
+        QVERIFY(ds.findKey({2}));
+        ds.setFieldValue(QStringLiteral("fodd"), 2009);
+        ds.post();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT fodd FROM horse WHERE id = 2")).toInt(), 2009);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT sex FROM horse WHERE id = 2")).toString(), QStringLiteral("V"));
+
+        // Another dataset on the same provider follows the switch.
+        ClientDataSet other(db());
+        other.setProviderName(QStringLiteral("ProviderHorse"));
+        other.open();
+        db().exec(QStringLiteral("UPDATE horse SET namn = 'Bytt' WHERE id = 3"));
+        QVERIFY(other.locate(QStringLiteral("id"), {3}));
+        other.setFieldValue(QStringLiteral("intakt"), 300);
+        other.post();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT intakt FROM horse WHERE id = 3")).toInt(), 300);
+
+        // Already key-only: a row that is gone stays among the unapplied changes.
+        db().exec(QStringLiteral("DELETE FROM horse WHERE id = 3"));
+        QVERIFY(ds.findKey({3}));
+        ds.setFieldValue(QStringLiteral("intakt"), 400);
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.post());
+        QCOMPARE(ds.changeCount(), 1);
+        QCOMPARE(ds.asInteger(QStringLiteral("intakt")), 400);
+        QCOMPARE(ds.applyUpdates(), 1);
+        QCOMPARE(ds.changeCount(), 1);
+        // Once the row is back, the pending change goes through.
+        db().exec(QStringLiteral("INSERT INTO horse (id, namn) VALUES (3, 'Örnfjäll')"));
+        QCOMPARE(ds.applyUpdates(), 0);
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT intakt FROM horse WHERE id = 3")).toInt(), 400);
+    }
+
+    void failedUpdateRuleForStartsAndCommentRules()
+    {
+        db().exec(QStringLiteral("DELETE FROM prog"));
+        db().exec(QStringLiteral("INSERT INTO prog (id, tvlid, horseid, spar, `rank`) VALUES (10, 1, 1, 1, 2)"));
+        ClientDataSet prog(db());
+        prog.setProviderName(QStringLiteral("ProviderProg"));
+        prog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ?"));
+        prog.setParams({1});
+        prog.open();
+        db().exec(QStringLiteral("UPDATE prog SET v1 = 7 WHERE id = 10"));
+        prog.setFieldValue(QStringLiteral("rank"), 1);
+        prog.post();
+        QVERIFY(Providers::isKeyOnly(QStringLiteral("ProviderProg")));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT `rank` FROM prog WHERE id = 10")).toInt(), 1);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT v1 FROM prog WHERE id = 10")).toInt(), 7);
+
+        ClientDataSet rules(db());
+        rules.setProviderName(QStringLiteral("ProviderKommreg"));
+        rules.setIndexFieldNames(QStringLiteral("nr"));
+        rules.open();
+        QVERIFY(rules.findKey({1}));
+        db().exec(QStringLiteral("UPDATE kommreg SET antal = 77 WHERE nr = 1"));
+        rules.setFieldValue(QStringLiteral("proc"), QStringLiteral("12,5"));
+        rules.post();
+        QVERIFY(Providers::isKeyOnly(QStringLiteral("ProviderKommreg")));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT proc FROM kommreg WHERE nr = 1")).toDouble(), 12.5);
+        QVERIFY(!Providers::isKeyOnly(QStringLiteral("ProviderHorse")));
+    }
+
+    void failedUpdateOnOtherProviderIsReported()
+    {
+        addTrainers();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTranare"));
+        ds.open();
+        QVERIFY(ds.locate(QStringLiteral("id"), {1}));
+        db().exec(QStringLiteral("UPDATE tranare SET segrar = 11 WHERE id = 1"));
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Ändrad"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.post());
+        QVERIFY(!ds.lastError().isEmpty());
+        QVERIFY(!Providers::isKeyOnly(QStringLiteral("ProviderTranare")));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM tranare WHERE id = 1")).toString(), QStringLiteral("Stig H Johansson"));
+        // Posted in memory, unapplied.
+        QCOMPARE(ds.asString(QStringLiteral("namn")), QStringLiteral("Ändrad"));
+        QCOMPARE(ds.changeCount(), 1);
+        QCOMPARE(ds.applyUpdates(), 1);
+        ds.cancelUpdates();
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(ds.asString(QStringLiteral("namn")), QStringLiteral("Stig H Johansson"));
+
+        // A deletion of a row changed meanwhile fails the same way.
+        db().exec(QStringLiteral("UPDATE tranare SET segrar = 21 WHERE id = 2"));
+        QVERIFY(ds.locate(QStringLiteral("id"), {2}));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.deleteRecord());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare WHERE id = 2")), 1);
+        QCOMPARE(ds.changeCount(), 1);
+        QCOMPARE(ds.recordCount(), 1);
+        ds.cancelUpdates();
+        QCOMPARE(ds.recordCount(), 2);
+
+        // A key-only provider finds it by key.
+        Providers::setKeyOnly(QStringLiteral("ProviderTranare"));
+        QVERIFY(ds.locate(QStringLiteral("id"), {2}));
+        ds.deleteRecord();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare WHERE id = 2")), 0);
+    }
+
+    void serverErrorLeavesRowPending()
+    {
+        db().exec(QStringLiteral("DELETE FROM klass WHERE kod = 'Q'"));
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderKlass"));
+        ds.open();
+        QSignalSpy posted(&ds, &ClientDataSet::afterPost);
+        QSignalSpy deleted(&ds, &ClientDataSet::afterDelete);
+        const int before = ds.recordCount();
+        ds.append();
+        ds.setFieldValue(QStringLiteral("kod"), QStringLiteral("QQ")); // too long: strict mode refuses
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.post());
+        QCOMPARE(ds.recordCount(), before + 1);
+        QCOMPARE(ds.changeCount(), 1);
+        ds.setFieldValue(QStringLiteral("kod"), QStringLiteral("Q"));
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Kvallopp"));
+        ds.post();
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM klass WHERE kod = 'Q'")).toString(), QStringLiteral("Kvallopp"));
+        QCOMPARE(posted.count(), 1); // not after the failed write
+        QVERIFY(ds.locate(QStringLiteral("kod"), {QStringLiteral("Q")}));
+        ds.deleteRecord();
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM klass WHERE kod = 'Q'")), 0);
+    }
+
+    // The backup provider writes to the one schema table its statement reads.
+    void backupProviderTakesTableFromResult()
+    {
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderBkup"));
+        ds.setCommandText(QStringLiteral("SELECT * FROM ekvgrp"));
+        ds.open();
+        QVERIFY(ds.field(0).inTable);
+        ds.append();
+        ds.setFieldValue(QStringLiteral("id"), 901);
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Återläst"));
+        ds.post();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM ekvgrp WHERE id = 901")).toString(), QStringLiteral("Återläst"));
+
+        ClientDataSet script(db());
+        script.setProviderName(QStringLiteral("ProviderVisaScript"));
+        script.setCommandText(QStringLiteral("SELECT COUNT(*) AS antal FROM ekvgrp"));
+        script.open();
+        QVERIFY(!script.field(0).inTable);
+        QVERIFY(script.asInteger(QStringLiteral("antal")) >= 1);
+    }
+
+    void pendingChangesApplyTogether()
+    {
+        addTrainers();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTranare"));
+        ds.setApplyOnPost(false);
+        ds.open();
+        ds.append();
+        ds.setFieldValue(QStringLiteral("id"), 5);
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Ny"));
+        ds.post();
+        QVERIFY(ds.locate(QStringLiteral("id"), {1}));
+        ds.deleteRecord();
+        QCOMPARE(ds.changeCount(), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare")), 2);
+        QCOMPARE(ds.applyUpdates(), 0);
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare WHERE id = 5")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare WHERE id = 1")), 0);
+    }
+
+    void refreshKeepsTheRow()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setIndexFieldNames(QStringLiteral("datum;bana"));
+        ds.open();
+        QVERIFY(ds.findKey({QStringLiteral("2014-10-16"), QStringLiteral("Ö")}));
+        db().exec(QStringLiteral("INSERT INTO tvldag (id, datum, bana) VALUES (7, '2014-10-16', 'B')"));
+        ds.refresh();
+        QCOMPARE(ds.recordCount(), 7);
+        QCOMPARE(ds.asInteger(QStringLiteral("id")), 4);
+    }
+
+    // ---- data packet ----
+
+    void xmlPacketRoundTrip()
+    {
+        addHorses();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("horse.xml"));
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderHorse"));
+        ds.open();
+        ds.saveToFile(path);
+
+        ClientDataSet back(db());
+        back.loadFromFile(path);
+        QVERIFY(back.isOpen());
+        QCOMPARE(back.fieldNames(), ds.fieldNames());
+        QCOMPARE(back.recordCount(), 3);
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            QCOMPARE(back.field(f).type, ds.field(f).type);
+            for (int r = 0; r < ds.recordCount(); ++r) {
+                QCOMPARE(back.value(r, f).isNull(), ds.value(r, f).isNull());
+                QCOMPARE(back.value(r, f), ds.value(r, f));
+            }
+        }
+        QVERIFY(back.locate(QStringLiteral("id"), {2}));
+        QCOMPARE(back.asString(QStringLiteral("namn")), QStringLiteral("Åsa O'Hara"));
+        QVERIFY(back.locate(QStringLiteral("id"), {3}));
+        QVERIFY(back.fieldByName(QStringLiteral("intakt")).isNull());
+        QCOMPARE(back.asString(QStringLiteral("namn")), QStringLiteral("Örnfjäll"));
+        // A loaded packet is written nowhere.
+        back.setFieldValue(QStringLiteral("namn"), QStringLiteral("Bara i minnet"));
+        back.post();
+        QCOMPARE(back.changeCount(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM horse WHERE id = 3")).toString(), QStringLiteral("Örnfjäll"));
+    }
+
+    void xmlPacketKeepsTypes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trdatum.xml"));
+        ClientDataSet ds(db());
+        DataSetField id{QStringLiteral("id"), QMetaType::fromType<short>()};
+        DataSetField d{QStringLiteral("datum1"), QMetaType::fromType<QDate>()};
+        DataSetField x{QStringLiteral("proc"), QMetaType::fromType<double>()};
+        DataSetField t{QStringLiteral("text"), QMetaType::fromType<QString>(), 40};
+        DataSetField odd{QStringLiteral("COUNT(*)"), QMetaType::fromType<qlonglong>()};
+        ds.createDataSet({id, d, x, t, odd});
+        ds.append();
+        ds.setFieldValue(QStringLiteral("id"), 1);
+        ds.setFieldValue(QStringLiteral("datum1"), QStringLiteral("2014-10-16"));
+        ds.setFieldValue(QStringLiteral("proc"), 0.1);
+        ds.setFieldValue(QStringLiteral("text"), QStringLiteral("<Å & \"Ö\">\nrad två"));
+        ds.setFieldValue(QStringLiteral("COUNT(*)"), 123456789012LL);
+        ds.post();
+        ds.append();
+        ds.setFieldValue(QStringLiteral("id"), 2);
+        ds.setFieldValue(QStringLiteral("text"), QString(""));
+        ds.post();
+        ds.saveToFile(path);
+
+        ClientDataSet back(db());
+        back.loadFromFile(path);
+        QCOMPARE(back.recordCount(), 2);
+        QCOMPARE(back.field(0).type.id(), int(QMetaType::Short));
+        QCOMPARE(back.field(3).size, 40);
+        QCOMPARE(back.value(0, 1).toDate(), QDate(2014, 10, 16));
+        QCOMPARE(back.value(0, 2).toDouble(), 0.1);
+        QCOMPARE(back.value(0, 3).toString(), QStringLiteral("<Å & \"Ö\">\nrad två"));
+        QCOMPARE(back.value(0, 4).toLongLong(), 123456789012LL);
+        QVERIFY(back.value(1, 1).isNull());
+        // An empty text is not a NULL.
+        QVERIFY(!back.value(1, 3).isNull());
+        QCOMPARE(back.value(1, 3).toString(), QString());
+
+        QFile bad(dir.filePath(QStringLiteral("bad.xml")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<DATAPACKET><METADATA>");
+        bad.close();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, back.loadFromFile(bad.fileName()));
+    }
+
+    // ---- the grid model ----
+
+    void modelSmoke()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setCommandText(QStringLiteral("SELECT id, datum, bana, typ, sh FROM tvldag ORDER BY id"));
+        ds.setIndexFieldNames(QStringLiteral("datum;bana"));
+        DataSetModel model(&ds);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        db().exec(QStringLiteral("UPDATE tvldag SET sh = 2.5 WHERE id = 1"));
+        ds.open();
+        QCOMPARE(model.rowCount(), 6);
+        QCOMPARE(model.columnCount(), 5);
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("bana"));
+        model.setDisplayLabel(QStringLiteral("bana"), QStringLiteral("Bana"));
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bana"));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("2014-10-15"));
+        QCOMPARE(model.data(model.index(3, 2)).toString(), QStringLiteral("Å"));
+        QCOMPARE(model.data(model.index(3, 4)).toString(), QStringLiteral("2,5"));
+        model.setDecimals(QStringLiteral("sh"), 2);
+        QCOMPARE(model.data(model.index(3, 4)).toString(), QStringLiteral("2,50"));
+        QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+
+        // The view's row and the dataset's cursor follow each other.
+        QSignalSpy moved(&model, &DataSetModel::currentRowChanged);
+        model.setCurrentRow(2);
+        QCOMPARE(ds.recNo(), 3);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.at(0).at(0).toInt(), 2);
+        ds.last();
+        QCOMPARE(model.currentRow(), 5);
+
+        // An edit is written at once; a decimal comma or point is accepted.
+        QVERIFY(model.setData(model.index(3, 4), QStringLiteral("3,75")));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT sh FROM tvldag WHERE id = 1")).toDouble(), 3.75);
+        QVERIFY(model.setData(model.index(3, 4), QStringLiteral("4.25")));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT sh FROM tvldag WHERE id = 1")).toDouble(), 4.25);
+        QCOMPARE(model.data(model.index(3, 4), Qt::EditRole).toString(), QStringLiteral("4,25"));
+        QVERIFY(!model.setData(model.index(3, 4), QStringLiteral("fyra")));
+        // An edit that moves the row in index order.
+        QVERIFY(model.setData(model.index(0, 2), QStringLiteral("Ö")));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT bana FROM tvldag WHERE id = 5")).toString(), QStringLiteral("Ö"));
+        QVERIFY(model.setData(model.index(0, 1), QStringLiteral("2014-10-18")));
+        QCOMPARE(model.data(model.index(5, 0)).toString(), QStringLiteral("5"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT datum FROM tvldag WHERE id = 5")).toDate(), QDate(2014, 10, 18));
+
+        // A failed write is reported, not thrown.
+        QSignalSpy failed(&model, &DataSetModel::writeFailed);
+        db().exec(QStringLiteral("UPDATE tvldag SET typ = 'GS75' WHERE id = 6"));
+        const int row6 = [&] { ds.locate(QStringLiteral("id"), {6}); return ds.currentRow(); }();
+        QVERIFY(!model.setData(model.index(row6, 3), QStringLiteral("V75")));
+        QCOMPARE(failed.count(), 1);
+
+        // Rows inserted, deleted and filtered reach the model.
+        ds.cancelUpdates();
+        ds.append();
+        ds.setFieldValue(QStringLiteral("id"), 8);
+        ds.setFieldValue(QStringLiteral("datum"), QStringLiteral("2014-10-14"));
+        ds.setFieldValue(QStringLiteral("bana"), QStringLiteral("J"));
+        QCOMPARE(model.rowCount(), 7);
+        ds.post();
+        QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("J"));
+        ds.first();
+        ds.deleteRecord();
+        QCOMPARE(model.rowCount(), 6);
+        ds.setFilter([](const DataSetRow &r) { return r.value(QStringLiteral("id")).toInt() < 3; });
+        QCOMPARE(model.rowCount(), 2);
+        ds.close();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void modelChosenColumns()
+    {
+        addTrainers();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTranare"));
+        DataSetModel model(&ds);
+        model.setColumns({QStringLiteral("namn"), QStringLiteral("segrar")});
+        model.setDisplayLabel(QStringLiteral("namn"), QStringLiteral("Tränare"));
+        ds.open();
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Tränare"));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("10"));
+        QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+        model.setReadOnly(true);
+        QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("x")));
+    }
+
+    void disabledControlsSendOneReset()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.open();
+        QSignalSpy moves(&ds, &ClientDataSet::currentRowChanged);
+        QSignalSpy resets(&ds, &ClientDataSet::resetDone);
+        ds.disableControls();
+        ds.first();
+        while (!ds.eof())
+            ds.next();
+        ds.setIndexFieldNames(QStringLiteral("bana"));
+        QCOMPARE(moves.count(), 0);
+        ds.enableControls();
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(resets.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientDataSet)
+#include "tst_clientdataset.moc"
