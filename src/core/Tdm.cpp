@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "CredentialStore.h"
 #include "TdmHost.h"
+#include "ClientDataSet.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -12,6 +13,30 @@ Tdm::Tdm(TdmHost *host, const QString &programDir)
     , m_programDir(programDir)
     , m_db(QString::fromLatin1(ConnectionName))
 {
+    dsinstallning = makeDataSet("ProviderInstallning", "id");
+    dsparm = makeDataSet("ProviderParm", "id");
+    dspath = makeDataSet("ProviderPath", "id");
+    dsklass = makeDataSet("ProviderKlass");
+    dsraka = makeDataSet("ProviderRaka", "ant");
+    dstvldag = makeDataSet("ProviderTvldag", "datum;bana");
+    dstvlsum = makeDataSet("ProviderTvlSum", "id");
+    dsTvlKva = makeDataSet("ProviderTvlKva", "id");
+}
+
+ClientDataSet *Tdm::makeDataSet(const char *provider, const char *index)
+{
+    auto ds = std::make_unique<ClientDataSet>(m_db);
+    ds->setProviderName(QString::fromLatin1(provider));
+    if (index)
+        ds->setIndexFieldNames(QString::fromLatin1(index));
+    m_cached.push_back(std::move(ds));
+    return m_cached.back().get();
+}
+
+void Tdm::closeCached()
+{
+    for (auto &ds : m_cached)
+        ds->close();
 }
 
 Tdm::~Tdm()
@@ -27,6 +52,7 @@ void Tdm::DataModuleCreate()
 
 void Tdm::closeConnection()
 {
+    closeCached();
     Connection::close(QString::fromLatin1(ConnectionName));
     m_connected = false;
 }
@@ -36,6 +62,8 @@ bool Tdm::initieradm()
     try {
         curtvlid = 0;
         curdagid = 0;
+        closeCached();
+        summadatum.clear();
         const QDir dir(m_programDir);
         const ConfigFiles::HostSettings hs = ConfigFiles::readHostFile(dir.filePath(QStringLiteral("plvhost.txt")));
         hostname = hs.host;
@@ -69,8 +97,15 @@ bool Tdm::initieradm()
 
 void Tdm::loadCached()
 {
+    dsinstallning->open();
     installningglobala();
+    dsraka->open();
     colorinit();
     skapabakframarr();
     skapacurid();
+    dsklass->open();
+    dsparm->open();
+    laddasummor();
+    dspath->open();
+    dspath->findKey({1});
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ClientDataSet.h"
 #include "Db.h"
 
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 class TdmHost;
 
@@ -103,7 +107,24 @@ public:
 
     // ---- current race day and race, cached per-race sums (Tdm_current.cpp) ----
     void skapacurid();
+    // Loads the per-race sums from the start date (today minus startdgr days, 180 when below 1).
+    void laddasummor();
+    // Before a window works on races older than summadatum: sets summadatum to
+    // `tidigtdatum`, shows `text` in `panel` of the main status bar meanwhile, and
+    // reopens both sum caches with every row. Returns whether it widened.
+    bool vidgasummor(const QString &datum, const QString &tidigtdatum, const QString &text = QStringLiteral(" Öppnar summor"),
+                     int panel = 1);
     QString summadatum;
+
+    // ---- cached datasets, open for the whole run once loaded ----
+    ClientDataSet *dsinstallning = nullptr;
+    ClientDataSet *dsparm = nullptr;
+    ClientDataSet *dspath = nullptr;
+    ClientDataSet *dsklass = nullptr;
+    ClientDataSet *dsraka = nullptr;
+    ClientDataSet *dstvldag = nullptr;
+    ClientDataSet *dstvlsum = nullptr;
+    ClientDataSet *dsTvlKva = nullptr;
 
     // ---- new keys, counts and existence tests (Tdm_keys.cpp) ----
     // Points the data module at a connection that is already open (tests, tools).
@@ -294,6 +315,9 @@ public:
 
 private:
     void loadCached();
+    void closeCached();
+    ClientDataSet *makeDataSet(const char *provider, const char *index = nullptr);
+    std::vector<std::unique_ptr<ClientDataSet>> m_cached;
 
     TdmHost *m_host;
     QString m_programDir;

@@ -1,5 +1,7 @@
 #include "Clock.h"
 #include "Tdm.h"
+#include "ClientDataSet.h"
+#include "TdmHost.h"
 
 #include <QSqlQuery>
 
@@ -48,7 +50,11 @@ void Tdm::skapacurid()
     };
 
     if (days.isEmpty()) {
-        curdagid = m_db.scalar(QStringLiteral("SELECT id FROM tvldag ORDER BY datum DESC, bana DESC LIMIT 1")).toInt();
+        if (!dstvldag->isOpen())
+            dstvldag->open();
+        dstvldag->setIndexFieldNames(QStringLiteral("datum;bana"));
+        dstvldag->last();
+        curdagid = dstvldag->isEmpty() ? 0 : dstvldag->asInteger(QStringLiteral("id"));
         curtvlid = 0;
         return;
     }
@@ -87,4 +93,42 @@ void Tdm::skapacurid()
         bana = days.first().bana;
     }
     curtvlid = firstLeg(bana, legColumnOfState(state));
+    if (!dstvldag->isOpen()) {
+        dstvldag->open();
+        dstvldag->locate(QStringLiteral("id"), {curdagid});
+    }
+}
+
+void Tdm::laddasummor()
+{
+    if (dstvlsum->isOpen())
+        return;
+    const int dgr = m_db.scalar(QStringLiteral("SELECT startdgr FROM installning WHERE id = 1")).toInt();
+    const QString start = Clock::instance().today().addDays(-(dgr < 1 ? 180 : dgr)).toString(QStringLiteral("yyyy-MM-dd"));
+    summadatum = start;
+    const int first = gettvlidfromdatum(start);
+    for (ClientDataSet *ds : {dstvlsum, dsTvlKva}) {
+        ds->setCommandText(QStringLiteral("SELECT * FROM %1 WHERE id >= ?")
+                               .arg(ds == dstvlsum ? QStringLiteral("tvlsum") : QStringLiteral("tvlkva")));
+        ds->setParams({first});
+        ds->open();
+    }
+}
+
+bool Tdm::vidgasummor(const QString &datum, const QString &tidigtdatum, const QString &text, int panel)
+{
+    if (!summadatum.isEmpty() && !(datum < summadatum))
+        return false;
+    summadatum = tidigtdatum;
+    if (m_host)
+        m_host->setStatusPanel(panel, text);
+    for (ClientDataSet *ds : {dstvlsum, dsTvlKva}) {
+        ds->close();
+        ds->setCommandText(QString());
+        ds->setParams({});
+        ds->open();
+    }
+    if (m_host)
+        m_host->setStatusPanel(panel, QString());
+    return true;
 }

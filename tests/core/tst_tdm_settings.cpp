@@ -190,6 +190,7 @@ private Q_SLOTS:
         db().exec("DELETE FROM tvldag");
         db().exec("DELETE FROM tvl");
         m_clock.set(QDateTime(QDate(2026, 3, 14), QTime::fromString(time, "HH:mm")));
+        m_dm->dstvldag->close();
         const QStringList tracks{"S", "Å", "J"};
         // An older and a later race day that are not today.
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (90, '2026-03-01', 'S', 'V75'), (91, '2026-03-20', 'Ö', 'V5'), (92, '2026-03-20', 'B', 'V4')");
@@ -205,10 +206,57 @@ private Q_SLOTS:
         if (chosen < 0) {
             QCOMPARE(m_dm->curdagid, 91); // latest date; on it the last track code in Swedish order
             QCOMPARE(m_dm->curtvlid, 0);
+            QCOMPARE(m_dm->dstvldag->asInteger("id"), 91);
         } else {
             QCOMPARE(m_dm->curdagid, chosen + 1);
             QCOMPARE(m_dm->curtvlid, (chosen + 1) * 10 + 3);
         }
+    }
+
+    void sumsFromStartDate_data()
+    {
+        QTest::addColumn<QVariant>("startdgr");
+        QTest::addColumn<QString>("summadatum");
+        QTest::addColumn<int>("rows"); // of races dated 2025-09-01, 2026-02-20 and 2026-03-10
+        QTest::newRow("0 gives 180 days") << QVariant(0) << "2025-09-15" << 2;
+        QTest::newRow("empty gives 180 days") << QVariant() << "2025-09-15" << 2;
+        QTest::newRow("30 days") << QVariant(30) << "2026-02-12" << 2;
+        QTest::newRow("10 days") << QVariant(10) << "2026-03-04" << 1;
+    }
+    void sumsFromStartDate()
+    {
+        QFETCH(QVariant, startdgr);
+        QFETCH(QString, summadatum);
+        QFETCH(int, rows);
+        m_clock.set(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+        db().exec("DELETE FROM tvl");
+        db().exec("DELETE FROM tvlsum");
+        db().exec("DELETE FROM tvlkva");
+        db().exec("DELETE FROM installning");
+        db().exec("INSERT INTO installning (id, startdgr) VALUES (1, ?)", {startdgr});
+        const QStringList dates{"2025-09-01", "2026-02-20", "2026-03-10"};
+        for (int i = 0; i < dates.size(); ++i) {
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (?, ?, 'S', 1)", {i + 1, dates[i]});
+            db().exec("INSERT INTO tvlsum (id, s1) VALUES (?, ?)", {i + 1, 10 * (i + 1)});
+            db().exec("INSERT INTO tvlkva (id, s1) VALUES (?, ?)", {i + 1, 100 * (i + 1)});
+        }
+        m_dm->dstvlsum->close();
+        m_dm->dsTvlKva->close();
+        m_dm->laddasummor();
+        QCOMPARE(m_dm->summadatum, summadatum);
+        QCOMPARE(m_dm->dstvlsum->recordCount(), rows);
+        QCOMPARE(m_dm->dsTvlKva->recordCount(), rows);
+        QVERIFY(m_dm->dstvlsum->findKey({3}));
+        QCOMPARE(m_dm->dstvlsum->asInteger("s1"), 30);
+
+        // A later date does not widen; an older one loads every row once.
+        QVERIFY(!m_dm->vidgasummor("2026-03-12", "2000-01-01"));
+        QVERIFY(m_dm->vidgasummor("2025-01-01", "2000-01-01"));
+        QCOMPARE(m_dm->summadatum, QStringLiteral("2000-01-01"));
+        QCOMPARE(m_dm->dstvlsum->recordCount(), 3);
+        QVERIFY(m_dm->dsTvlKva->findKey({1}));
+        QCOMPARE(m_dm->dsTvlKva->asInteger("s1"), 100);
+        QVERIFY(!m_dm->vidgasummor("2025-01-01", "2000-01-01"));
     }
 };
 
