@@ -1,4 +1,7 @@
 #include "ErrorBox.h"
+#include "Menyfonster.h"
+#include "TFrmGauge.h"
+#include "Tdlgtvldagar.h"
 #include "Tdm.h"
 #include "Tfrmmeny.h"
 
@@ -12,20 +15,34 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pelmoran"));
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
 
+    // 1. The main window first: the data module writes into its status bar.
     Tfrmmeny frmmeny;
     const QString fel = frmmeny.FormCreate();
     if (!fel.isEmpty())
         ErrorBox::show(nullptr, fel);
 
+    // 2. The data module connects and loads what it caches.
     Tdm dm(&frmmeny, QCoreApplication::applicationDirPath());
     frmmeny.setDm(&dm);
     dm.DataModuleCreate();
+
+    // 3. The forms that live hidden for the whole run, in the program's order;
+    // those of later subsystems join here as they are built.
+    Tdlgtvldagar dlgTvldagar(&frmmeny);
+    dlgTvldagar.setDataSet(dm.dstvldag);
+    dlgtvldagar = &dlgTvldagar;
+    TFrmGauge frmGauge(&frmmeny);
+    FrmGauge = &frmGauge;
+
+    kopplaMenyfonster(frmmeny, dm);
 
     // Without a window manager nobody honours the maximised state, so the frame takes the screen itself.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         frmmeny.setGeometry(screen->availableGeometry());
     frmmeny.showMaximized();
     const int rc = app.exec();
+    FrmGauge = nullptr;
+    dlgtvldagar = nullptr;
     frmmeny.setDm(nullptr);
     return rc;
 }

@@ -14,7 +14,7 @@ struct PlainProvider
     bool fixed;
 };
 
-// The pairs whose base statement is "select * from" their table (Part 1.107).
+// The pairs whose base statement is "select * from" their table.
 constexpr PlainProvider kPlain[] = {
     {"ProviderVariab", "variab", true},
     {"ProviderTvldag", "tvldag", false},
@@ -125,7 +125,7 @@ struct OtherProvider
     bool fixed;
 };
 
-// The pairs with another base statement (Part 1.107). Bound values ("?") are
+// The pairs with another base statement. Bound values ("?") are
 // the client's parameters.
 constexpr OtherProvider kOther[] = {
     {"ProviderInstallning", "installning", "SELECT * FROM installning WHERE id = 1", true},
@@ -146,7 +146,7 @@ constexpr OtherProvider kOther[] = {
      "tvl.division, prog.pvalue AS prognos, prog.v25 AS odds, prog.`rank` AS ranking "
      "FROM prog JOIN tvl ON tvl.id = prog.tvlid WHERE prog.plac = '1' AND tvl.datum = ?",
      false},
-    // The starts of a race day (track, date bound), as the rank-list print reads them (Part 3.107).
+    // The starts of a race day (track, date bound), as the rank-list print reads them.
     {"ProviderSpel", "prog",
      "SELECT tvl.bana AS `Bana`, tvl.lopp AS `Lopp`, tvl.startsatt AS `S`, tvl.distans AS `D`, "
      "tvl.division AS `Div`, prog.spar AS `S`, tranare.namn AS `Tränare`, prog.atgkod AS `Kusk`, "

@@ -5,7 +5,7 @@
 
 class Db;
 
-// The data module's named providers (Part 1.107): the contract between a
+// The data module's named providers: the contract between a
 // window's client dataset and the table it reads and writes. A table name
 // reaches SQL only from this fixed list.
 struct ProviderDef

@@ -4,7 +4,7 @@
 
 class Db;
 
-// The folders of the settings row `path` (Part 1.147): row 1, one column per
+// The folders of the settings row `path`: row 1, one column per
 // kind of file. On this platform a stored folder ends with "/" where the
 // original program put a backslash; every reader puts the file name directly
 // behind it.

@@ -1,5 +1,5 @@
-// The data module's small queries: highest keys, counts and existence tests
-// (Part 1.108), and the value rules every query family shares.
+// The data module's small queries: highest keys, counts and existence tests,
+// and the value rules every query family shares.
 
 #include "Clock.h"
 #include "Tdm.h"

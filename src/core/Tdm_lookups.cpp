@@ -1,6 +1,5 @@
-// The data module's look-ups of race days, races, starts and register names
-// (Part 1.109). Nothing found reads as 0 or empty text; database errors reach
-// the caller.
+// The data module's look-ups of race days, races, starts and register names.
+// Nothing found reads as 0 or empty text; database errors reach the caller.
 
 #include "Clock.h"
 #include "Tdm.h"

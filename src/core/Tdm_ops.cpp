@@ -1,5 +1,5 @@
 // The data module's operations on payouts, played systems, start times, the
-// bet-stop snapshot and scratched starts (Part 1.110).
+// bet-stop snapshot and scratched starts.
 
 #include "Clock.h"
 #include "Tdm.h"

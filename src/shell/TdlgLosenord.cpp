@@ -37,3 +37,5 @@ void TdlgLosenord::accept()
     m_password->clear();
     QDialog::accept();
 }
+
+#include "moc_TdlgLosenord.cpp"

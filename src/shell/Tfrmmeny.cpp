@@ -1,40 +1,164 @@
 #include "Tfrmmeny.h"
+#include "DbError.h"
 #include "ErrorBox.h"
+#include "MdiBarn.h"
+#include "PanelStatusBar.h"
+#include "TAboutBox.h"
+#include "Tdlgcalender.h"
 #include "TdlgLosenord.h"
 #include "Tdm.h"
+#include "TfrmPath.h"
+#include "Webbplats.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStandardPaths>
-#include <QStatusBar>
+#include <exception>
+
+namespace {
+
+enum class Slag {
+    Meny,     // a menu, or a submenu of the menu it sits in
+    Post,     // an item
+    DoldPost, // an item that is present but hidden, so it cannot be chosen
+    Avdelare, // a separator line
+};
+
+struct Menyrad
+{
+    const char *meny;  // objectName of the menu it sits in; "" for the menu bar
+    const char *namn;  // the component's name, set as objectName
+    const char *text;  // the caption, with "&" before the access key
+    Slag slag;
+    void (Tfrmmeny::*klick)(); // the shell's own handler; null: the app gives an opener
+};
+
+// The main menu in display order. An item without a handler
+// here stays disabled until setOpener gives it one.
+const Menyrad menytrad[] = {
+    {"", "Program1", "&Program", Slag::Meny, nullptr},
+    {"Program1", "Startlista1", "&Startlista", Slag::DoldPost, nullptr},
+    {"Program1", "Startlista2", "S&tartlista", Slag::Post, nullptr},
+    {"Program1", "Ranking1", "&Ranking", Slag::Post, nullptr},
+    {"Program1", "DagensDubbel1", "&DagensDubbel", Slag::Post, nullptr},
+    {"Program1", "Oddsanalys1", "&Oddsanalys", Slag::Post, nullptr},
+    {"Program1", "Spelfrslag1", "&Spelförslag", Slag::Post, nullptr},
+    {"Program1", "Regression1", "&Regression", Slag::Post, nullptr},
+    {"Program1", "Optimering1", "&Optimering", Slag::Post, nullptr},
+    {"Program1", "Slumpspel1", "&Slumpspel", Slag::Post, nullptr},
+    {"Program1", "Stabilitetsvrde1", "Stabilitets&värde", Slag::Post, nullptr},
+    {"Program1", "Oddslarm1", "Odds&larm", Slag::DoldPost, nullptr},
+    {"Program1", "Kellykalkylator1", "&Kellykalkylator", Slag::Post, nullptr},
+
+    {"", "System1", "&System", Slag::Meny, nullptr},
+    {"System1", "Datasystem1", "&Datasystem", Slag::Post, nullptr},
+    {"System1", "Reduceradesystem1", "&Reducerade system", Slag::Post, nullptr},
+    {"System1", "Generator1", "&Generator", Slag::Post, nullptr},
+    {"System1", "Speladesystem1", "&Spelade system", Slag::Post, nullptr},
+
+    {"", "Register1", "&Register", Slag::Meny, nullptr},
+    {"Register1", "Hstar1", "&Hästar", Slag::Post, nullptr},
+    {"Register1", "Avelshingstar1", "&Avelshingstar", Slag::Post, nullptr},
+    {"Register1", "Odds2", "&Odds", Slag::Post, nullptr},
+    {"Register1", "Kusk1", "&Kusk", Slag::Post, nullptr},
+    {"Register1", "Banor1", "&Banor", Slag::Post, nullptr},
+    {"Register1", "Variabler1", "&Variabler", Slag::Post, nullptr},
+    {"Register1", "rnare1", "&Tränare", Slag::Post, nullptr},
+    {"Register1", "gare1", "&Ägare", Slag::Post, nullptr},
+    {"Register1", "Utdelning1", "&Utdelning", Slag::Post, nullptr},
+    {"Register1", "Klass1", "K&lass", Slag::Post, nullptr},
+    {"Register1", "Kommentarer1", "Ko&mmentarer", Slag::Post, nullptr},
+
+    {"", "Instllningar1", "&Inställningar", Slag::Meny, nullptr},
+    {"Instllningar1", "Urval1", "&Urval", Slag::Post, nullptr},
+    {"Instllningar1", "Frger1", "&Färger", Slag::Post, nullptr},
+    {"Instllningar1", "Startdatum1", "&Startdatum", Slag::Post, nullptr},
+    {"Instllningar1", "Omrkningtider1", "&Omräkning tider", Slag::Post, nullptr},
+    {"Instllningar1", "Omrkningtiderperspr1", "Omräkning &tider per spår", Slag::Post, nullptr},
+    {"Instllningar1", "Grafikgrupper1", "&Grafikgrupper", Slag::Post, nullptr},
+    {"Instllningar1", "Variabelinstllning1", "&Variabelinställning", Slag::Post, nullptr},
+    {"Instllningar1", "Ekvationsgrupper1", "&Ekvationsgrupper", Slag::Post, nullptr},
+    {"Instllningar1", "Kopierainstllningar1", "Lokala &Kopior", Slag::Post, nullptr},
+    // Our addition: the database password goes into the protected store.
+    {"Instllningar1", "", "", Slag::Avdelare, nullptr},
+    {"Instllningar1", "Databaslosenord1", "&Databaslösenord...", Slag::Post, &Tfrmmeny::Databaslosenord1Click},
+
+    {"", "Import1", "Im&port", Slag::Meny, nullptr},
+    {"Import1", "Nyatvlingar1", "&Nya tävlingar", Slag::Post, nullptr},
+    {"Import1", "Odds1", "&Odds FTP", Slag::Post, nullptr},
+    {"Import1", "extTVOdds1", "&Odds Http", Slag::Post, nullptr},
+    {"Import1", "Resultat1", "&Resultat", Slag::Post, nullptr},
+    {"Import1", "Mnadsresultat1", "&Månadsresultat", Slag::Post, nullptr},
+
+    {"", "Statistik1", "&Statistik", Slag::Meny, nullptr},
+    {"Statistik1", "Sprstatistik1", "&Spårstatistik", Slag::Post, nullptr},
+    {"Statistik1", "Knlder1", "&Kön o ålder", Slag::Post, nullptr},
+    {"Statistik1", "Kuskstatistikperbana1", "Kuskstatistik per &bana", Slag::Post, nullptr},
+    {"Statistik1", "Maskintid1", "&Maskintid", Slag::Post, nullptr},
+    {"Statistik1", "vrigStatistik1", "Övrig Statistik", Slag::Meny, nullptr},
+    {"vrigStatistik1", "Galopp1", "&Galopp", Slag::Post, nullptr},
+    {"vrigStatistik1", "Rakasegrar1", "&Raka segrar", Slag::Post, nullptr},
+    {"vrigStatistik1", "Uppehll1", "&Uppehåll", Slag::Post, nullptr},
+    {"vrigStatistik1", "FramBakspr1", "Fram/Bakspår", Slag::Post, nullptr},
+    {"Statistik1", "StatistikperABCD1", "Statistik per &ABCD", Slag::Post, nullptr},
+    {"Statistik1", "Variabelstatistik1", "&Variabelstatistik", Slag::Post, nullptr},
+    {"Statistik1", "Ekonomiskutvrdering1", "&Ekonomisk utvärdering", Slag::Post, nullptr},
+    {"Statistik1", "Rankingvinnare1", "&Rankingvinnare", Slag::Post, nullptr},
+    {"Statistik1", "Vinstchansperranktal1", "&Vinster per rank", Slag::Post, nullptr},
+    {"Statistik1", "Egnascript1", "&Egna script", Slag::Post, nullptr},
+    {"Statistik1", "Ranksumma1", "&Ranksumma-Statistik", Slag::Post, nullptr},
+    {"Statistik1", "P2Odds1", "&Ranksumma-Skattning", Slag::Post, nullptr},
+
+    {"", "Underhll1", "&Underhåll", Slag::Meny, nullptr},
+    {"Underhll1", "Database1", "&Databaser", Slag::Post, nullptr},
+    {"Underhll1", "otalstatistik1", "&Totalstatistik", Slag::Post, nullptr},
+    {"Underhll1", "Berkningsdatum1", "&Beräkningsdatum", Slag::Post, nullptr},
+    {"Underhll1", "N1", "&Summor o kvadrater", Slag::Post, nullptr},
+    {"Underhll1", "Rankingallatvlingar1", "&Ranking alla tävlingar", Slag::Post, nullptr},
+    {"Underhll1", "Inbrdesmten1", "Inbördes möten", Slag::Post, nullptr},
+    {"Underhll1", "Gallring1", "&Gallring", Slag::Post, nullptr},
+    {"Underhll1", "Uppdatering1", "&Uppdatering", Slag::Post, nullptr},
+    {"Underhll1", "ExporttillExcel1", "&Export till Excel", Slag::Post, nullptr},
+    {"Underhll1", "Dubletterilopp1", "&Dubletter i lopp", Slag::Post, nullptr},
+    {"Underhll1", "V86XPress1", "&V86 XPress", Slag::Post, nullptr},
+    {"Underhll1", "Skvg1", "&Sökväg", Slag::Post, &Tfrmmeny::Skvg1Click},
+    {"Underhll1", "Antalhstarilopp1", "Antal hästar i lopp", Slag::Post, nullptr},
+    {"Underhll1", "ExtraSpelform1", "&Extra Spelform", Slag::Post, nullptr},
+
+    // The maker's web site, an item of the menu bar itself; its caption is
+    // the site's name (null here: it comes from the setting).
+    {"", "Webbplats1", nullptr, Slag::Post, &Tfrmmeny::Webbplats1Click},
+
+    {"", "Fnster1", "&Fönster", Slag::Meny, nullptr},
+    {"Fnster1", "verUnder1", "&Över/Under", Slag::Post, &Tfrmmeny::verUnder1Click},
+    {"Fnster1", "Ordna1", "&Ordna", Slag::Post, &Tfrmmeny::Ordna1Click},
+    {"Fnster1", "Stngalla1", "&Stäng alla", Slag::Post, &Tfrmmeny::stangalla},
+
+    {"", "Hjlp1", "&Hjälp", Slag::Meny, nullptr},
+    {"Hjlp1", "Innehll1", "&Innehåll", Slag::Post, &Tfrmmeny::Innehll1Click},
+    {"Hjlp1", "ManuelPDF1", "&Manual - PDF", Slag::Post, &Tfrmmeny::ManuelPDF1Click},
+    {"Hjlp1", "OmPelmoran1", "&Om Pelmoran", Slag::Post, &Tfrmmeny::OmPelmoran1Click},
+    {"Hjlp1", "Kalender1", "Kalender", Slag::Post, &Tfrmmeny::Kalender1Click},
+};
+
+} // namespace
 
 Tfrmmeny::Tfrmmeny(QWidget *parent)
     : QMainWindow(parent)
     , m_mdi(new QMdiArea(this))
+    , m_status(new PanelStatusBar({250, 200, 200, 200, 50}, this))
 {
     setObjectName(QStringLiteral("frmmeny"));
     setWindowTitle(QStringLiteral("Pelmoran"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
-
-    QStatusBar *sb = statusBar();
-    sb->setObjectName(QStringLiteral("StatusBar1"));
-    sb->setSizeGripEnabled(false);
-    const int widths[] = {250, 200, 200, 200, 50};
-    for (int i = 0; i < 5; ++i) {
-        auto *l = new QLabel(sb);
-        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        l->setFixedWidth(widths[i]);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        sb->addWidget(l);
-        m_panels << l;
-    }
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(m_status);
     byggmeny();
 }
 
@@ -56,41 +180,120 @@ void Tfrmmeny::byggmeny()
     QMenuBar *cal = menuBar();
     cal->setObjectName(QStringLiteral("cal"));
 
-    QMenu *inst = cal->addMenu(QStringLiteral("&Inställningar"));
-    inst->setObjectName(QStringLiteral("Instllningar1"));
-    QAction *pw = inst->addAction(QStringLiteral("&Databaslösenord..."));
-    pw->setObjectName(QStringLiteral("Databaslosenord1"));
-    connect(pw, &QAction::triggered, this, &Tfrmmeny::Databaslosenord1Click);
+    QHash<QString, QMenu *> menyer;
+    for (const Menyrad &r : menytrad) {
+        const QString namn = QString::fromLatin1(r.namn);
+        const QString text = r.text ? QString::fromUtf8(r.text) : Webbplats::namn();
+        QMenu *i = menyer.value(QString::fromLatin1(r.meny));
+        if (r.slag == Slag::Meny) {
+            QMenu *m = i ? i->addMenu(text) : cal->addMenu(text);
+            m->setObjectName(namn);
+            m->menuAction()->setObjectName(namn + QStringLiteral("Action"));
+            menyer.insert(namn, m);
+            continue;
+        }
+        if (r.slag == Slag::Avdelare) {
+            i->addSeparator();
+            continue;
+        }
+        QAction *a = i ? i->addAction(text) : cal->addAction(text);
+        a->setObjectName(namn);
+        a->setVisible(r.slag != Slag::DoldPost);
+        m_poster.insert(namn, a);
+        if (r.klick) {
+            const auto klick = r.klick;
+            connect(a, &QAction::triggered, this, [this, klick] { kor([this, klick] { (this->*klick)(); }); });
+        } else {
+            a->setEnabled(false);
+        }
+    }
 
-    m_fonster = cal->addMenu(QStringLiteral("&Fönster"));
-    m_fonster->setObjectName(QStringLiteral("Fnster1"));
+    // Below its own items the window menu lists the open child windows.
+    m_fonster = menyer.value(QStringLiteral("Fnster1"));
     connect(m_fonster, &QMenu::aboutToShow, this, &Tfrmmeny::fyllFonster);
+}
+
+bool Tfrmmeny::setOpener(const QString &namn, Oppnare oppna)
+{
+    QAction *a = m_poster.value(namn);
+    if (!a || !oppna)
+        return false;
+    disconnect(a, &QAction::triggered, this, nullptr);
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this, oppna = std::move(oppna)] { kor(oppna); });
+    return true;
+}
+
+QAction *Tfrmmeny::menyPost(const QString &namn) const
+{
+    return m_poster.value(namn);
+}
+
+void Tfrmmeny::kor(const Oppnare &oppna)
+{
+    // What the original left to the application's standard error box.
+    try {
+        oppna();
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
+    } catch (const std::exception &e) {
+        ErrorBox::show(this, QString::fromUtf8(e.what()));
+    }
+}
+
+QMdiSubWindow *Tfrmmeny::visaMdi(QWidget *w)
+{
+    QMdiSubWindow *sub = laggTillMdi(m_mdi, w);
+    // A maximised frame (restored by laddaformpos) is kept maximised by show().
+    if (sub->windowState() & Qt::WindowMaximized)
+        sub->showMaximized();
+    else
+        sub->show();
+    w->show();
+    m_mdi->setActiveSubWindow(sub);
+    return sub;
+}
+
+void Tfrmmeny::visaFonster(QWidget *w)
+{
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (!w->isWindow())
+        w->setWindowFlag(Qt::Window);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+int Tfrmmeny::visaModal(QDialog *d, bool frigor)
+{
+    const int res = d->exec();
+    if (frigor)
+        delete d;
+    return res;
 }
 
 void Tfrmmeny::fyllFonster()
 {
-    m_fonster->clear();
-    QAction *all = m_fonster->addAction(QStringLiteral("&Stäng alla"));
-    all->setObjectName(QStringLiteral("Stngalla1"));
-    connect(all, &QAction::triggered, this, &Tfrmmeny::stangalla);
+    for (QAction *a : std::as_const(m_fonsterlista))
+        delete a;
+    m_fonsterlista.clear();
     const QList<QMdiSubWindow *> list = m_mdi->subWindowList();
-    if (!list.isEmpty())
-        m_fonster->addSeparator();
+    if (list.isEmpty())
+        return;
+    m_fonsterlista << m_fonster->addSeparator();
     int n = 0;
     for (QMdiSubWindow *w : list) {
         QAction *a = m_fonster->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
         a->setCheckable(true);
         a->setChecked(w == m_mdi->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
+        m_fonsterlista << a;
     }
 }
 
 QMdiSubWindow *Tfrmmeny::addChild(QWidget *w)
 {
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    return sub;
+    return laggTillMdi(m_mdi, w);
 }
 
 bool Tfrmmeny::finnsmdichild(const QString &namn) const
@@ -122,20 +325,74 @@ void Tfrmmeny::closeEvent(QCloseEvent *e)
 
 QString Tfrmmeny::statusPanel(int panel) const
 {
-    return panel >= 0 && panel < m_panels.size() ? m_panels[panel]->text() : QString();
+    return m_status->text(panel);
 }
 
 void Tfrmmeny::setStatusPanel(int panel, const QString &text)
 {
-    if (panel < 0 || panel >= m_panels.size())
-        return;
-    m_panels[panel]->setText(text);
-    m_panels[panel]->repaint();
+    m_status->setText(panel, text);
 }
 
 void Tfrmmeny::showError(const QString &text)
 {
     ErrorBox::show(isVisible() ? this : nullptr, text);
+}
+
+// ---- the shell's own items ----
+
+void Tfrmmeny::Webbplats1Click()
+{
+    Webbplats::oppna(Webbplats::adress());
+}
+
+void Tfrmmeny::Innehll1Click()
+{
+    Webbplats::oppna(Webbplats::hjalpindex());
+}
+
+void Tfrmmeny::ManuelPDF1Click()
+{
+    Webbplats::oppna(Webbplats::manual());
+}
+
+void Tfrmmeny::verUnder1Click()
+{
+    // Tiled one above the other, each as wide as the frame.
+    QList<QMdiSubWindow *> list;
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            list << w;
+    if (list.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int h = qMax(1, area.height() / int(list.size()));
+    int y = 0;
+    for (QMdiSubWindow *w : std::as_const(list)) {
+        if (w->isMaximized())
+            w->showNormal();
+        w->setGeometry(0, y, area.width(), h);
+        y += h;
+    }
+}
+
+void Tfrmmeny::Ordna1Click()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void Tfrmmeny::OmPelmoran1Click()
+{
+    visaFonster(new TAboutBox(m_dm, this));
+}
+
+void Tfrmmeny::Kalender1Click()
+{
+    visaFonster(new Tdlgcalender(this));
+}
+
+void Tfrmmeny::Skvg1Click()
+{
+    visaMdi(new TfrmPath(m_mdi, Db(QString::fromLatin1(Tdm::ConnectionName))));
 }
 
 void Tfrmmeny::Databaslosenord1Click()
@@ -148,3 +405,5 @@ void Tfrmmeny::Databaslosenord1Click()
     m_dm->closeConnection();
     m_dm->initieradm();
 }
+
+#include "moc_Tfrmmeny.cpp"

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-// The dataset layer every window reads and writes through (Part 1.107).
+// The dataset layer every window reads and writes through.
 class TestClientDataSet : public QObject
 {
     Q_OBJECT
@@ -454,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM script WHERE id = ?"), {id}).toString(), QStringLiteral("Mina lopp 2"));
     }
 
-    // Part 1.107, Edge cases: the horse's stored earnings changed meanwhile.
+    // The horse's stored earnings changed meanwhile.
     void failedUpdateRuleSwitchesHorseToKeyOnly()
     {
         addHorses();

@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <memory>
 
-// The data module's query families of Parts 1.108 to 1.110 on the test
+// The data module's query families on the test
 // database: new keys, counts and tests, look-ups, and the operations that write.
 class TestTdmQueries : public QObject
 {
@@ -168,7 +168,7 @@ private Q_SLOTS:
     }
     void init() { m_clock.set(QDateTime(QDate(2024, 3, 6), QTime(12, 0))); }
 
-    // ---- Part 1.108 ----
+    // ---- new keys, counts and existence tests ----
 
     void highestKey_data()
     {
@@ -443,7 +443,7 @@ private Q_SLOTS:
         QCOMPARE(dm().getutdelningbyid(4, 3), 0);
     }
 
-    // ---- Part 1.109 ----
+    // ---- look-ups of race days, races, starts and names ----
 
     void lookups_data()
     {
@@ -727,7 +727,7 @@ private Q_SLOTS:
         QTEST(dm().gettvlidminus(dgr), "expected");
     }
 
-    // ---- Part 1.110 ----
+    // ---- payouts, played systems, start times, snapshot, scratching ----
 
     void payoutDates()
     {

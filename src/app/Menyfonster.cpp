@@ -1,0 +1,41 @@
+#include "Menyfonster.h"
+#include "Tdm.h"
+#include "Tfrmmeny.h"
+
+#include <functional>
+
+// The one place where a menu item gets the window it opens.
+// The menu tree, its captions and the shell's own items are in
+// src/shell/Tfrmmeny.cpp; an item named here is enabled, every other item of
+// that tree stays disabled. The windows live in libraries that build on the
+// shell, which is why they are joined to the menu here, in the program, and
+// not in the shell. Each is shown the way the menu shows that window:
+//
+//   {"Ranking1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRanking(m.mdiArea(), dm)); }},
+//   {"Kellykalkylator1", ...},                        // MDI child: visaMdi
+//   {"FramBakspr1", ... m.visaFonster(new Tfrmframbakspar(dm)) ...},       // window
+//   {"Dubletterilopp1", ... m.visaModal(new Tdlgdubletter(dm, &m), true) ...}, // modal, freed
+//
+// and the subsystem's ui library is added to the program's link in
+// src/app/CMakeLists.txt.
+namespace {
+struct Menyfonster
+{
+    const char *namn;
+    std::function<void(Tfrmmeny &, Tdm &)> oppna;
+};
+
+const Menyfonster menyfonster[] = {
+    {nullptr, {}}, // keeps the table non-empty
+};
+} // namespace
+
+void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)
+{
+    for (const Menyfonster &f : menyfonster) {
+        if (!f.namn)
+            continue;
+        const auto oppna = f.oppna;
+        meny.setOpener(QString::fromLatin1(f.namn), [&meny, &dm, oppna] { oppna(meny, dm); });
+    }
+}

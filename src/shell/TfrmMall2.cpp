@@ -1,0 +1,102 @@
+#include "TfrmMall2.h"
+#include "DBNavigator.h"
+#include "Formpositioner.h"
+#include "MdiBarn.h"
+#include "PanelStatusBar.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
+{
+    auto *b = new QToolButton(tb);
+    b->setObjectName(QString::fromLatin1(namn));
+    b->setToolTip(hint);
+    b->setIcon(tb->style()->standardIcon(ikon));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(32, 31);
+    tb->addWidget(b);
+    return b;
+}
+} // namespace
+
+TfrmMall2::TfrmMall2(QMdiArea *mdi, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMall2"));
+    setWindowTitle(QStringLiteral("frmMall2"));
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setFixedHeight(97);
+
+    ToolBar1 = new QToolBar(Panel1);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(40);
+    ToolBtnEmpty = verktygsknapp(ToolBar1, "ToolBtnEmpty", QStringLiteral("Töm"), QStyle::SP_DialogResetButton);
+    ToolBtnSearch = verktygsknapp(ToolBar1, "ToolBtnSearch", QStringLiteral("Sök "), QStyle::SP_FileDialogContentsView);
+    ToolBtnBlixt = verktygsknapp(ToolBar1, "ToolBtnBlixt", QStringLiteral("Beräkna"), QStyle::SP_MediaPlay);
+    ToolBtnHelp = verktygsknapp(ToolBar1, "ToolBtnHelp", QStringLiteral("Hjälp"), QStyle::SP_MessageBoxQuestion);
+
+    Panel3 = new QFrame(Panel1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameShape(QFrame::StyledPanel);
+    Panel3->setFixedHeight(34);
+    DBNavigator1 = new DBNavigator(Panel3);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setFixedWidth(240);
+    auto *p3 = new QHBoxLayout(Panel3);
+    p3->setContentsMargins(1, 1, 1, 1);
+    p3->addWidget(DBNavigator1);
+    p3->addStretch();
+
+    auto *p1 = new QVBoxLayout(Panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    p1->setSpacing(0);
+    p1->addWidget(ToolBar1);
+    p1->addStretch();
+    p1->addWidget(Panel3);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    StatusBar1 = new PanelStatusBar({160, 160, 160, 50}, Panel2);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto *p2 = new QVBoxLayout(Panel2);
+    p2->setContentsMargins(0, 0, 0, 0);
+    p2->setSpacing(0);
+    // The derived window's content; it takes the height the status bar leaves.
+    auto *innehall = new QWidget(Panel2);
+    innehall->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_innehall = new QVBoxLayout(innehall);
+    m_innehall->setContentsMargins(0, 0, 0, 0);
+    p2->addWidget(innehall, 1);
+    p2->addWidget(StatusBar1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(Panel1);
+    lay->addWidget(Panel2, 1);
+
+    resize(680, 441);
+    // Until the derived window places it with laddaformpos, the frame is the
+    // template's size.
+    if (mdi)
+        laggTillMdi(mdi, this)->resize(680, 441);
+}
+
+void TfrmMall2::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    e->accept();
+}
+
+#include "moc_TfrmMall2.cpp"

@@ -1,0 +1,49 @@
+#include "Webbplats.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace Webbplats {
+
+QUrl adress()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    const QSettings s(base + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
+    QString a = s.value(QStringLiteral("Webbplats"), QString::fromLatin1(StandardAdress)).toString().trimmed();
+    if (a.isEmpty())
+        a = QString::fromLatin1(StandardAdress);
+    if (!a.endsWith(QLatin1Char('/')))
+        a += QLatin1Char('/');
+    return QUrl(a);
+}
+
+QString namn()
+{
+    return adress().host();
+}
+
+QUrl hjalpsida(const QString &sida)
+{
+    return adress().resolved(QUrl(QStringLiteral("help/") + sida));
+}
+
+QUrl hjalpindex()
+{
+    return hjalpsida(QStringLiteral("index.html"));
+}
+
+QUrl manual()
+{
+    return adress().resolved(QUrl(QStringLiteral("manual/Pelmoran.pdf")));
+}
+
+void oppna(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace Webbplats

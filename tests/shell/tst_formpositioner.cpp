@@ -1,0 +1,215 @@
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "MdiBarn.h"
+#include "TfrmPath.h"
+#include "Tfrmmeny.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text)
+{
+    g_errors << text;
+}
+
+// A window as every window of the program: restores itself when created,
+// saves itself when the user closes it.
+class Probe : public QWidget
+{
+public:
+    explicit Probe(QMdiArea *mdi)
+    {
+        setObjectName(QStringLiteral("frmProbe"));
+        setWindowTitle(QStringLiteral("Prov"));
+        if (mdi)
+            laggTillMdi(mdi, this);
+        laddaformpos(this, 148, 122, 696, 480, windowTitle());
+    }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        sparaformpos(this);
+        e->accept();
+    }
+};
+
+QMdiSubWindow *frame(QWidget *w)
+{
+    return qobject_cast<QMdiSubWindow *>(w->parentWidget());
+}
+} // namespace
+
+class TestFormpositioner : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    Tfrmmeny *m_meny = nullptr;
+
+    QSettings store() const { return QSettings(formpositionerFil(), QSettings::IniFormat); }
+
+    Probe *openProbe()
+    {
+        auto *p = new Probe(m_meny->mdiArea());
+        m_meny->visaMdi(p);
+        return p;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        ErrorBox::setHandler(recordError);
+        m_meny = new Tfrmmeny;
+        m_meny->resize(1200, 900);
+        m_meny->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_meny));
+    }
+    void cleanupTestCase() { delete m_meny; }
+    void init()
+    {
+        QFile::remove(formpositionerFil());
+        m_meny->stangalla();
+    }
+
+    void storeIsPerUserIniFile()
+    {
+        QCOMPARE(formpositionerFil(), m_config.path() + QStringLiteral("/Pelmoran/formpositioner.ini"));
+    }
+
+    void firstOpenGetsDefaultsAndNormal()
+    {
+        Probe *p = openProbe();
+        QMdiSubWindow *sub = frame(p);
+        QVERIFY(sub);
+        QCOMPARE(sub->geometry(), QRect(122, 148, 696, 480));
+        QVERIFY(!sub->isMaximized());
+        QCOMPARE(p->windowTitle(), QStringLiteral("Prov"));
+        QCOMPARE(sub->windowTitle(), QStringLiteral("Prov"));
+    }
+
+    void closeWritesTheSixKeys()
+    {
+        Probe *p = openProbe();
+        frame(p)->setGeometry(30, 10, 400, 300);
+        QVERIFY(frame(p)->close());
+        QSettings s = store();
+        s.beginGroup(QStringLiteral("frmProbe"));
+        QCOMPARE(s.childKeys().size(), 6);
+        QCOMPARE(s.value("Top").toInt(), 10);
+        QCOMPARE(s.value("Left").toInt(), 30);
+        QCOMPARE(s.value("Width").toInt(), 400);
+        QCOMPARE(s.value("Height").toInt(), 300);
+        QCOMPARE(s.value("Caption").toString(), QStringLiteral("Prov"));
+        QCOMPARE(s.value("InitMax").toBool(), false);
+    }
+
+    void reopenedAtAnotherSizeComesBackAtIt()
+    {
+        Probe *p = openProbe();
+        frame(p)->setGeometry(40, 25, 333, 222);
+        frame(p)->close();
+        QTRY_VERIFY(m_meny->mdiArea()->subWindowList().isEmpty());
+        Probe *q = openProbe();
+        QCOMPARE(frame(q)->geometry(), QRect(40, 25, 333, 222));
+        QVERIFY(!frame(q)->isMaximized());
+    }
+
+    void closedMaximisedOpensMaximised()
+    {
+        Probe *p = openProbe();
+        frame(p)->setGeometry(15, 35, 300, 200);
+        frame(p)->showMaximized();
+        QVERIFY(frame(p)->isMaximized());
+        frame(p)->close();
+        QVERIFY(store().value(QStringLiteral("frmProbe/InitMax")).toBool());
+        // The size kept is the one it had before it was maximised.
+        QCOMPARE(store().value(QStringLiteral("frmProbe/Width")).toInt(), 300);
+
+        Probe *q = openProbe();
+        QVERIFY(frame(q)->isMaximized());
+        QCOMPARE(frame(q)->geometry().size(), m_meny->mdiArea()->viewport()->size());
+        frame(q)->showNormal();
+        QCOMPARE(frame(q)->geometry(), QRect(15, 35, 300, 200));
+        frame(q)->close();
+        QVERIFY(!store().value(QStringLiteral("frmProbe/InitMax")).toBool());
+        QVERIFY(!frame(openProbe())->isMaximized());
+    }
+
+    void closedMinimisedOpensNormal()
+    {
+        Probe *p = openProbe();
+        frame(p)->setGeometry(5, 6, 350, 250);
+        frame(p)->showMinimized();
+        frame(p)->close();
+        QVERIFY(!store().value(QStringLiteral("frmProbe/InitMax")).toBool());
+        Probe *q = openProbe();
+        QVERIFY(!frame(q)->isMinimized());
+        QCOMPARE(frame(q)->geometry(), QRect(5, 6, 350, 250));
+    }
+
+    void captionRoundTrip()
+    {
+        Probe *p = openProbe();
+        p->setWindowTitle(QStringLiteral("Diagram: Vinst% per spår"));
+        frame(p)->close();
+        Probe *q = openProbe();
+        QCOMPARE(q->windowTitle(), QStringLiteral("Diagram: Vinst% per spår"));
+    }
+
+    void negativePositionIsNotClamped()
+    {
+        Probe *p = openProbe();
+        frame(p)->setGeometry(-40, -30, 300, 200);
+        frame(p)->close();
+        QCOMPARE(frame(openProbe())->geometry(), QRect(-40, -30, 300, 200));
+    }
+
+    void releasedByStangallaSavesNothing()
+    {
+        Probe *p = openProbe();
+        frame(p)->setGeometry(1, 2, 310, 210);
+        frame(p)->close();
+        Probe *q = openProbe();
+        frame(q)->setGeometry(50, 60, 500, 400);
+        m_meny->stangalla();
+        QVERIFY(m_meny->mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(frame(openProbe())->geometry(), QRect(1, 2, 310, 210));
+    }
+
+    void windowOfItsOwn()
+    {
+        {
+            Probe p(nullptr);
+            QCOMPARE(p.geometry(), QRect(122, 148, 696, 480));
+            p.show();
+            p.setGeometry(70, 80, 420, 320);
+            p.close();
+        }
+        Probe again(nullptr);
+        QCOMPARE(again.geometry(), QRect(70, 80, 420, 320));
+    }
+
+    void folderWindowDefaults()
+    {
+        g_errors.clear();
+        auto *w = new TfrmPath(m_meny->mdiArea(), Db(QStringLiteral("ingen_anslutning")));
+        m_meny->visaMdi(w);
+        QCOMPARE(frame(w)->geometry(), QRect(50, 20, 570, 280));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sökvägar"));
+        QCOMPARE(g_errors.size(), 1); // nothing to read without a connection
+        frame(w)->resize(600, 300);
+        frame(w)->close();
+        QCOMPARE(store().value(QStringLiteral("frmPath/Width")).toInt(), 600);
+    }
+};
+
+QTEST_MAIN(TestFormpositioner)
+#include "tst_formpositioner.moc"
