@@ -1,5 +1,6 @@
 #include "Menyfonster.h"
 #include "Tdm.h"
+#include "TfrmTavling.h"
 #include "Tfrmmeny.h"
 
 #include <functional>
@@ -27,6 +28,7 @@ struct Menyfonster
 
 const Menyfonster menyfonster[] = {
     {nullptr, {}}, // keeps the table non-empty
+    {"Startlista2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTavling(m.mdiArea(), dm, m.homepath)); }},
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Db.h"
+#include "Sokvagar.h"
 
 #include <QString>
 
@@ -115,6 +116,10 @@ public:
     bool vidgasummor(const QString &datum, const QString &tidigtdatum, const QString &text = QStringLiteral(" Öppnar summor"),
                      int panel = 1);
     QString summadatum;
+
+    // The folder for files of a kind, from the cached `path` row with its fallback below the program folder.
+    QString mapp(Sokvagar::Mapp kind) const;
+    const QString &programDir() const { return m_programDir; }
 
     // ---- cached datasets, open for the whole run once loaded ----
     ClientDataSet *dsinstallning = nullptr;

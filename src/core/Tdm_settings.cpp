@@ -149,3 +149,16 @@ void Tdm::updsparlopp(const QString &antal)
 {
     m_db.exec(QStringLiteral("UPDATE installning SET sparlopp = ? WHERE id = 1"), {antal.trimmed().toInt()});
 }
+
+QString Tdm::mapp(Sokvagar::Mapp kind) const
+{
+    Sokvagar s;
+    if (dspath->isOpen() && dspath->findKey({1})) {
+        s.spel = dspath->asString(QStringLiteral("spel"));
+        s.script = dspath->asString(QStringLiteral("script"));
+        s.html = dspath->asString(QStringLiteral("html"));
+        s.xml = dspath->asString(QStringLiteral("xml"));
+        s.backup = dspath->asString(QStringLiteral("backup"));
+    }
+    return s.folder(kind, m_programDir);
+}

@@ -131,6 +131,8 @@ void TfrmPath::ToolBtnSparaClick()
     Edit5->setText(s.xml);
     Edit6->setText(s.backup);
     StatusBar1->setText(0, QStringLiteral(" Sökvägar sparade i databasen"));
+    if (sparad)
+        sparad();
 }
 
 void TfrmPath::ToolBtnHelpClick()

@@ -22,6 +22,8 @@ public:
     // The folder picker; replaceable so that tests need no file dialog.
     // Gets the edit's text, returns the chosen folder or empty on cancel.
     std::function<QString(QWidget *parent, const QString &start)> valjMapp;
+    // Called after a save, so the data module can take the new folders at once.
+    std::function<void()> sparad;
 
     QLineEdit *Edit1; // data
     QLineEdit *Edit2; // spel

@@ -392,7 +392,15 @@ void Tfrmmeny::Kalender1Click()
 
 void Tfrmmeny::Skvg1Click()
 {
-    visaMdi(new TfrmPath(m_mdi, Db(QString::fromLatin1(Tdm::ConnectionName))));
+    auto *w = new TfrmPath(m_mdi, Db(QString::fromLatin1(Tdm::ConnectionName)));
+    Tdm *dm = m_dm;
+    w->sparad = [dm] {
+        if (dm && dm->dspath->isOpen()) {
+            dm->dspath->refresh();
+            dm->dspath->findKey({1});
+        }
+    };
+    visaMdi(w);
 }
 
 void Tfrmmeny::Databaslosenord1Click()

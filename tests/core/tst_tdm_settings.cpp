@@ -3,6 +3,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -211,6 +212,15 @@ private Q_SLOTS:
             QCOMPARE(m_dm->curdagid, chosen + 1);
             QCOMPARE(m_dm->curtvlid, (chosen + 1) * 10 + 3);
         }
+    }
+
+    void foldersFromCachedPathRow()
+    {
+        db().exec("DELETE FROM path");
+        db().exec("INSERT INTO path (id, spel, html) VALUES (1, '/srv/spel/', '')");
+        m_dm->dspath->refresh();
+        QCOMPARE(m_dm->mapp(Sokvagar::Mapp::Spel), QStringLiteral("/srv/spel/"));
+        QCOMPARE(m_dm->mapp(Sokvagar::Mapp::Html), QDir(m_dir.path()).filePath("html") + "/");
     }
 
     void sumsFromStartDate_data()

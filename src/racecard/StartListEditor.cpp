@@ -1,0 +1,768 @@
+#include "StartListEditor.h"
+#include "ClientDataSet.h"
+#include "Db.h"
+#include "Tdm.h"
+#include "Tstartls.h"
+#include "UnitLib.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char *const variableTitles[] = {
+    "AgareP",     "AgareS",      "ArvP",        "ArvS",         "BanP",         "BanS",        "Galopp",
+    "Inb-",       "Inb+",        "Intäkt",      "IntäktII",     "Intäkt/start", "KönÅlderP",   "KönÅlderS",
+    "KuskbanP",   "KuskbanS",    "KuskP",       "KuskS",        "KuskV75P",     "KuskV75S",    "Maskintid",
+    "MedelPlac",  "MorfarP",     "MorfarS",     "Odds",         "Oddsanalys",   "PlatsP",      "PlatsOdds",
+    "RakaS",      "Rekord",      "Resväg",      "Runda",        "SegerP",       "SenPlac",     "Spår%",
+    "SpårSeg",    "Spårban%",    "SpårbanS",    "Streck",       "StreckP",      "Bästatid",    "Tidsenast",
+    "Tillägg",    "Tränare%",    "TränareS",    "Uppehåll",     "V75%",         "V75Seg",      "V75starter",
+    "BanfhMedel", "BanfhPlats",  "BanfhSeg",    "DistMedel",    "DistPlats",    "DistSeg",     "Stabilitet",
+    "PrisFgstart", "PrisMedel",  "EgenI",       "EgenII",       "BanfhSeg",     "Distseg",     "Disttid",
+    "Autokort",   "PlvOdds",     "Poäng",       "AtgPoäng",     "MtidRank",     "Raka%",       "Galopp%",
+    "Uppehåll%",  "Kuskrank",    "Frambakspår", "Mtidmedel",    "Mtidform",     "Streckant",   "Streck%",
+    "Spårklass",  "SpårklassSeg", "Spårtid",    "Spårtidbästa", "Spårtidkvot",  "Spårtid%",    "Spårtidrank",
+    "Vinstchans%", "SHRank",     "SHRanktid",   "Ranktal",      "Ranktaltid",   "P2SH",        "IntaktRank",
+};
+static_assert(std::size(variableTitles) == 91);
+
+bool isDoubleField(const QString &name)
+{
+    static const QStringList names = {"pvalue", "pvalue2", "tidsrank", "tidsplac", "tidsrank2", "stabilitet", "stabb"};
+    return names.contains(name);
+}
+
+bool isTextField(const QString &name)
+{
+    static const QStringList names = {"tid", "plac", "atgkod", "bort", "bana", "horse"};
+    return names.contains(name);
+}
+
+// The race fields the window edits; nothing else of a race is written from here.
+const QStringList &editableRaceFields()
+{
+    static const QStringList names = {"lopp", "startsatt", "distans", "division", "banforh",
+                                      "v5",   "v75",       "v86",     "forstapris", "starttid"};
+    return names;
+}
+
+QString dateText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    return a == b || dateText(a) == dateText(b);
+}
+
+// Dates go to the server as "yyyy-mm-dd" text.
+QVariant bindable(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return dateText(v);
+    return v;
+}
+
+QString legColumnOf(const QString &typ)
+{
+    if (typ == QLatin1String("V86"))
+        return QStringLiteral("v86");
+    if (typ == QLatin1String("V75") || typ == QLatin1String("GS75"))
+        return QStringLiteral("v75");
+    if (typ == QLatin1String("V4") || typ == QLatin1String("V5") || typ == QLatin1String("V65") || typ == QLatin1String("V64"))
+        return QStringLiteral("v5");
+    return {};
+}
+
+} // namespace
+
+StartListEditor::StartListEditor(Tdm &dm, QObject *parent)
+    : QObject(parent)
+    , m_dm(dm)
+    , m_dsTvldag(std::make_unique<ClientDataSet>(dm.db()))
+    , m_dsTvl(std::make_unique<ClientDataSet>(dm.db()))
+    , m_dsprogobj(std::make_unique<ClientDataSet>(Db()))
+    , m_dsStrukna(std::make_unique<ClientDataSet>(dm.db()))
+    , m_startls(std::make_unique<Tstartls>())
+{
+    m_dsTvldag->setProviderName(QStringLiteral("ProviderTvldag"));
+    m_dsTvldag->setApplyOnPost(false);
+    m_dsTvldag->setCommandText(QStringLiteral("SELECT id, datum, bana, typ, dd1, dd2, ld, ld1, ld2, starttid, oms, antsyst, "
+                                              "sh, grad FROM tvldag WHERE id = ?"));
+    m_dsTvldag->addCalculatedField(QStringLiteral("bannamn"), QMetaType(QMetaType::QString), [this](const DataSetRow &row) {
+        return QVariant(m_dm.getbana(row.value(QStringLiteral("bana")).toString()));
+    });
+
+    // The races are written by save() alone, in its transaction.
+    m_dsTvl->setProviderName(QStringLiteral("ProviderTvl"));
+    m_dsTvl->setApplyOnPost(false);
+    m_dsTvl->setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? AND bana = ? ORDER BY datum, bana, lopp"));
+
+    m_dsStrukna->setProviderName(QStringLiteral("ProviderStrukna"));
+    m_dsStrukna->setApplyOnPost(false);
+    m_dsStrukna->setCommandText(QStringLiteral("SELECT tvlid, spar FROM struken WHERE tvlid BETWEEN ? AND ? ORDER BY spar"));
+    m_dsStrukna->setFilter([this](const DataSetRow &row) { return row.value(QStringLiteral("tvlid")).toInt() == m_struknaRace; });
+
+    m_dsprogobj->setIndexFieldNames(QStringLiteral("tvlid;spar"));
+
+    connect(m_dsTvl.get(), &ClientDataSet::currentRowChanged, this, [this] { onRaceMoved(false); });
+    connect(m_dsTvl.get(), &ClientDataSet::stateChanged, this, [this](ClientDataSet::State s) {
+        // Opened or refreshed from the database: that is what changes are measured against.
+        if (s == ClientDataSet::Browse && m_tvlState == ClientDataSet::Inactive)
+            takeSnapshot();
+        m_tvlState = s;
+    });
+    connect(m_dsTvl.get(), &ClientDataSet::afterDelete, this, [this] { setChanged(true); });
+    connect(m_dsprogobj.get(), &ClientDataSet::afterPost, this, [this] {
+        if (!m_loading)
+            setChanged(true);
+    });
+}
+
+StartListEditor::~StartListEditor() = default;
+
+bool StartListEditor::dayShown() const
+{
+    return m_dsTvldag->isOpen() && m_dsTvl->isOpen();
+}
+
+int StartListEditor::currentRace() const
+{
+    if (!m_dsTvl->isOpen() || m_dsTvl->isEmpty())
+        return 0;
+    return m_dsTvl->asInteger(QStringLiteral("id"));
+}
+
+QString StartListEditor::bannamn() const
+{
+    if (!m_dsTvldag->isOpen() || m_dsTvldag->isEmpty())
+        return {};
+    return m_dsTvldag->asString(QStringLiteral("bannamn"));
+}
+
+// ---------------- the race day ----------------
+
+void StartListEditor::closeDay()
+{
+    m_opening = true;
+    m_dsTvl->close();
+    m_dsTvldag->close();
+    m_dsStrukna->close();
+    m_opening = false;
+    m_shownDay = 0;
+    m_raceSnapshot.clear();
+    m_loadedRace = -1;
+    setChanged(false);
+    Q_EMIT dayChanged();
+    Q_EMIT scratchedChanged();
+}
+
+bool StartListEditor::loadDay(int dagid)
+{
+    m_dsTvldag->setParams({dagid});
+    m_dsTvldag->open();
+    if (m_dsTvldag->isEmpty()) {
+        m_dsTvldag->close();
+        return false;
+    }
+    m_shownDay = dagid;
+    m_datum = dateText(m_dsTvldag->fieldByName(QStringLiteral("datum")));
+    m_bana = m_dsTvldag->asString(QStringLiteral("bana"));
+    m_typ = m_dsTvldag->asString(QStringLiteral("typ"));
+    for (DoubleEdit e : {DD1, DD2, LD1, LD2})
+        m_doubles[size_t(e)] = storedDouble(e);
+    m_typText = m_typ;
+    openScratched();
+    Q_EMIT dayChanged();
+    return true;
+}
+
+void StartListEditor::openScratched()
+{
+    int f = 0;
+    int l = 0;
+    m_dm.getfirstlasttvlid(m_datum, m_bana, f, l);
+    m_dsStrukna->setParams({f, l});
+    m_dsStrukna->open();
+}
+
+void StartListEditor::openRaces()
+{
+    m_dsTvl->setIndexFieldNames(QString());
+    m_dsTvl->setParams({m_datum, m_bana});
+    m_dsTvl->open();
+}
+
+// The races are open in "datum;bana;lopp" order: switches them to id order on
+// `raceId` (or the first race) and loads its starters.
+void StartListEditor::racesOpened(int raceId)
+{
+    m_dsTvl->setIndexFieldNames(QStringLiteral("id"));
+    m_dsTvl->first();
+    m_first = m_dsTvl->isEmpty() ? 0 : m_dsTvl->asInteger(QStringLiteral("id"));
+    if (raceId > 0)
+        m_dsTvl->locate(QStringLiteral("id"), {raceId});
+    m_opening = false;
+    onRaceMoved(true);
+}
+
+bool StartListEditor::openChosenDay(int dagid)
+{
+    if (m_dm.r1 == 0)
+        m_dm.colorinit();
+    m_opening = true;
+    try {
+        m_dsTvl->close();
+        if (!loadDay(dagid)) {
+            m_opening = false;
+            closeDay();
+            return false;
+        }
+        m_dm.curdagid = dagid;
+        openRaces();
+    } catch (...) {
+        m_opening = false;
+        throw;
+    }
+    m_avd1 = m_dm.getavd1(m_datum, m_bana, m_typ);
+    // Race ids of one day run in race order, so leg 1 is first + avd1 - 1.
+    int raceId = 0;
+    for (int r = 0; r < m_dsTvl->recordCount(); ++r) {
+        const int id = m_dsTvl->value(r, QStringLiteral("id")).toInt();
+        if (raceId == 0 || id < raceId)
+            raceId = id;
+    }
+    racesOpened(raceId + m_avd1 - 1);
+    return true;
+}
+
+void StartListEditor::activate()
+{
+    if (m_dm.r1 == 0)
+        m_dm.colorinit();
+    if (m_dm.curtvlid == 0 && m_dm.curdagid > 0) {
+        m_opening = true;
+        try {
+            m_dsTvl->close();
+            if (!loadDay(m_dm.curdagid)) {
+                m_opening = false;
+                closeDay();
+                return;
+            }
+            openRaces();
+        } catch (...) {
+            m_opening = false;
+            throw;
+        }
+        // On a day without a race in the bet type's leg 1 the first race stays.
+        int raceId = 0;
+        const QString leg = legColumnOf(m_typ);
+        for (int r = 0; r < m_dsTvl->recordCount() && !leg.isEmpty(); ++r) {
+            if (m_dsTvl->value(r, leg).toInt() == 1) {
+                raceId = m_dsTvl->value(r, QStringLiteral("id")).toInt();
+                break;
+            }
+        }
+        if (raceId == 0 && !m_dsTvl->isEmpty())
+            raceId = m_dsTvl->value(0, QStringLiteral("id")).toInt();
+        setChanged(false);
+        racesOpened(raceId);
+        return;
+    }
+    if (m_dm.curtvlid <= 0)
+        return;
+    if (dayShown() && m_shownDay != m_dm.curdagid)
+        closeDay();
+    if (dayShown()) {
+        if (currentRace() != m_dm.curtvlid)
+            m_dsTvl->locate(QStringLiteral("id"), {m_dm.curtvlid});
+        return;
+    }
+    const int raceId = m_dm.curtvlid;
+    m_opening = true;
+    try {
+        if (!loadDay(m_dm.curdagid)) {
+            m_opening = false;
+            return;
+        }
+        openRaces();
+    } catch (...) {
+        m_opening = false;
+        throw;
+    }
+    setChanged(false);
+    racesOpened(raceId);
+}
+
+// ---------------- moving between races ----------------
+
+void StartListEditor::onRaceMoved(bool force)
+{
+    if (m_opening)
+        return;
+    const int id = currentRace();
+    if (!force && id == m_loadedRace)
+        return;
+    m_loadedRace = id;
+    try {
+        loadStarters(id);
+    } catch (const DbError &e) {
+        Q_EMIT failed(e.text());
+    }
+    // The starters' edits went with the reload; edits of the day and its races are still to be saved.
+    setChanged(racesPending() || dayPending());
+    m_struknaRace = id;
+    m_dsStrukna->refilter();
+    m_dm.curtvlid = id;
+    Q_EMIT scratchedChanged();
+    Q_EMIT raceMoved();
+}
+
+void StartListEditor::reloadStarters()
+{
+    loadStarters(currentRace());
+    Q_EMIT startersReloaded();
+}
+
+const QStringList &StartListEditor::starterFields()
+{
+    static const QStringList fields = [] {
+        QStringList f = {"id",      "tvlid", "horseid",  "spar",     "kusk",      "pvalue",  "tid",  "verklspar",
+                         "plac",    "rank",  "atgkod",   "odds1",    "bort",      "pvalue2", "stid", "diff",
+                         "tidsrank", "tidsplac", "tidsrank2", "ranktid", "bana", "avdv75"};
+        for (int n = 1; n <= 64; ++n)
+            f << QStringLiteral("va%1").arg(n);
+        f << QStringLiteral("horse") << QStringLiteral("va65") << QStringLiteral("stabilitet") << QStringLiteral("stabb");
+        for (int n = 66; n <= 91; ++n)
+            f << QStringLiteral("va%1").arg(n);
+        return f;
+    }();
+    return fields;
+}
+
+QString StartListEditor::variableTitle(int n)
+{
+    if (n < 1 || n > 91)
+        return {};
+    return QString::fromUtf8(variableTitles[n - 1]);
+}
+
+void StartListEditor::loadStarters(int tvlid)
+{
+    QList<DataSetField> defs;
+    for (const QString &name : starterFields()) {
+        if (isDoubleField(name))
+            defs << DataSetField(name, QMetaType(QMetaType::Double));
+        else if (isTextField(name))
+            defs << DataSetField(name, QMetaType(QMetaType::QString), 20);
+        else
+            defs << DataSetField(name, QMetaType(QMetaType::Int));
+    }
+    auto list = std::make_unique<Tstartls>();
+    if (tvlid > 0)
+        list->fetchstartl(m_dm.db(), tvlid);
+    m_startls = std::move(list);
+
+    m_loading = true;
+    ClientDataSet &ds = *m_dsprogobj;
+    ds.disableControls();
+    try {
+        ds.createDataSet(defs);
+        for (int i = 0; i < m_startls->Count(); ++i) {
+            const Tstartl &s = *m_startls->GetObject(i);
+            ds.append();
+            ds.setFieldValue(0, s.id);
+            ds.setFieldValue(1, s.tvlid);
+            ds.setFieldValue(2, s.horseid);
+            ds.setFieldValue(3, int(s.spar));
+            ds.setFieldValue(4, s.kusk);
+            ds.setFieldValue(5, s.pvalue);
+            ds.setFieldValue(6, s.tid);
+            ds.setFieldValue(7, int(s.verklspar));
+            ds.setFieldValue(8, s.plac);
+            ds.setFieldValue(9, int(s.rank));
+            ds.setFieldValue(10, s.atgkod);
+            ds.setFieldValue(14, int(s.stid));
+            ds.setFieldValue(15, int(s.diff));
+            ds.setFieldValue(16, s.tidsrank);
+            ds.setFieldValue(17, s.tidsplac);
+            ds.setFieldValue(19, int(s.ranktid));
+            ds.setFieldValue(21, int(s.avdv75));
+            for (int n = 1; n <= 64; ++n)
+                ds.setFieldValue(21 + n, s.va[size_t(n)]);
+            ds.setFieldValue(86, s.horse);
+            ds.setFieldValue(87, s.va[65]);
+            for (int n = 66; n <= 91; ++n)
+                ds.setFieldValue(24 + n, s.va[size_t(n)]);
+            ds.post();
+        }
+        ds.first();
+    } catch (...) {
+        ds.enableControls();
+        m_loading = false;
+        throw;
+    }
+    ds.enableControls();
+    m_loading = false;
+
+    const QString namn59 = m_dm.getvariabelnamn(59);
+    if (namn59 != QLatin1String("Egen1"))
+        m_userTitles = {namn59, m_dm.getvariabelnamn(60)};
+    else
+        m_userTitles.clear();
+}
+
+void StartListEditor::rowColour(int row, quint8 &r, quint8 &g, quint8 &b) const
+{
+    if (m_dsprogobj->value(row, QStringLiteral("plac")).toString() == QLatin1String("1")) {
+        m_dm.getWinnerColor(r, g, b);
+        return;
+    }
+    const QString field = m_dm.beroende == 1 ? QStringLiteral("pvalue") : QStringLiteral("tidsrank");
+    m_dm.getrgb(m_dsprogobj->value(row, field).toDouble(), r, g, b);
+}
+
+QString StartListEditor::starterText(int row, int field) const
+{
+    const QVariant v = m_dsprogobj->value(row, field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double) {
+        // Every digit, so a value goes back exactly as it came.
+        QLocale sv(QLocale::Swedish, QLocale::Sweden);
+        sv.setNumberOptions(QLocale::OmitGroupSeparator);
+        return sv.toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    return v.toString();
+}
+
+// ---------------- edits ----------------
+
+QString StartListEditor::storedDouble(DoubleEdit e) const
+{
+    static const char *const columns[] = {"dd1", "dd2", "ld1", "ld2"};
+    if (!m_dsTvldag->isOpen() || m_dsTvldag->isEmpty())
+        return {};
+    const QVariant v = m_dsTvldag->fieldByName(QString::fromLatin1(columns[e]));
+    return v.isNull() ? QString() : v.toString();
+}
+
+void StartListEditor::setDoubleText(DoubleEdit e, const QString &text)
+{
+    if (m_doubles[size_t(e)] == text)
+        return;
+    m_doubles[size_t(e)] = text;
+    setChanged(true);
+}
+
+void StartListEditor::setTypText(const QString &text)
+{
+    if (m_typText == text)
+        return;
+    m_typText = text;
+    setChanged(true);
+}
+
+void StartListEditor::emptyDoubles()
+{
+    for (QString &d : m_doubles) {
+        if (!d.isEmpty()) {
+            d.clear();
+            setChanged(true);
+        }
+    }
+    Q_EMIT dayChanged();
+}
+
+QString StartListEditor::raceText(const QString &field) const
+{
+    if (!m_dsTvl->isOpen() || m_dsTvl->isEmpty() || m_dsTvl->fieldIndex(field) < 0)
+        return {};
+    const QVariant v = m_dsTvl->fieldByName(field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    return dateText(v);
+}
+
+void StartListEditor::setRaceField(const QString &field, const QString &text)
+{
+    if (!editableRaceFields().contains(field))
+        throw std::invalid_argument(("Fältet kan inte ändras här: " + field).toStdString());
+    if (!m_dsTvl->isOpen() || m_dsTvl->isEmpty())
+        return;
+    QString value = text;
+    if (field == QLatin1String("forstapris")) {
+        // Prize money typed as "50 000 kr" or "50000,00": the whole kronor count.
+        value = siffrorkomma(text);
+        const qsizetype comma = value.indexOf(QLatin1Char(','));
+        if (comma >= 0)
+            value.truncate(comma);
+    }
+    m_dsTvl->setFieldValue(field, value);
+    setChanged(true);
+}
+
+QStringList StartListEditor::divisionCodes() const
+{
+    if (!m_dm.dsklass->isOpen())
+        m_dm.dsklass->open();
+    QStringList codes;
+    for (int r = 0; r < m_dm.dsklass->recordCount(); ++r)
+        codes << m_dm.dsklass->value(r, QStringLiteral("kod")).toString();
+    return codes;
+}
+
+QString StartListEditor::v5Caption() const
+{
+    static const QStringList v5Days = {"V65", "V64", "V5", "V4"};
+    return v5Days.contains(m_typ) ? m_typ : QStringLiteral("V5");
+}
+
+QString StartListEditor::struknaText() const
+{
+    if (!m_dsStrukna->isOpen() || m_dsStrukna->isEmpty())
+        return {};
+    QStringList spar;
+    for (int r = 0; r < m_dsStrukna->recordCount(); ++r)
+        spar << m_dsStrukna->value(r, QStringLiteral("spar")).toString();
+    if (spar.size() == 1)
+        return QStringLiteral(" Struken ") + spar.first();
+    return QStringLiteral(" Strukna ") + spar.join(QStringLiteral(", "));
+}
+
+void StartListEditor::setChanged(bool changed)
+{
+    if (m_changed == changed)
+        return;
+    m_changed = changed;
+    Q_EMIT changedStateChanged(changed);
+}
+
+// ---------------- what is pending ----------------
+
+void StartListEditor::takeSnapshot()
+{
+    m_raceSnapshot.clear();
+    const int idField = m_dsTvl->fieldIndex(QStringLiteral("id"));
+    if (idField < 0)
+        return;
+    for (int r = 0; r < m_dsTvl->recordCount(); ++r) {
+        QVariantList values;
+        for (int f = 0; f < m_dsTvl->fieldCount(); ++f)
+            values << m_dsTvl->value(r, f);
+        m_raceSnapshot.insert(m_dsTvl->value(r, idField).toInt(), values);
+    }
+}
+
+bool StartListEditor::racesPending() const
+{
+    if (!m_dsTvl->isOpen())
+        return false;
+    const int idField = m_dsTvl->fieldIndex(QStringLiteral("id"));
+    if (m_dsTvl->recordCount() != m_raceSnapshot.size())
+        return true;
+    for (int r = 0; r < m_dsTvl->recordCount(); ++r) {
+        const auto it = m_raceSnapshot.constFind(m_dsTvl->value(r, idField).toInt());
+        if (it == m_raceSnapshot.constEnd())
+            return true;
+        for (int f = 0; f < m_dsTvl->fieldCount(); ++f)
+            if (m_dsTvl->field(f).inTable && !sameValue(m_dsTvl->value(r, f), it->at(f)))
+                return true;
+    }
+    return false;
+}
+
+bool StartListEditor::dayPending() const
+{
+    if (!m_dsTvldag->isOpen() || m_dsTvldag->isEmpty())
+        return false;
+    for (DoubleEdit e : {DD1, DD2, LD1, LD2})
+        if (m_doubles[size_t(e)] != storedDouble(e))
+            return true;
+    return m_typText != m_typ;
+}
+
+// ---------------- save ----------------
+
+void StartListEditor::save()
+{
+    const Db &db = m_dm.db();
+    if (m_dsTvl->isOpen() && (m_dsTvl->state() == ClientDataSet::Edit || m_dsTvl->state() == ClientDataSet::Insert))
+        m_dsTvl->post();
+
+    // Everything is converted before anything is written.
+    struct ColumnValue
+    {
+        QString column;
+        QVariant value;
+    };
+    QList<ColumnValue> dayWrites;
+    if (m_dsTvldag->isOpen() && !m_dsTvldag->isEmpty()) {
+        static const char *const columns[] = {"dd1", "dd2", "ld1", "ld2"};
+        for (DoubleEdit e : {DD1, DD2, LD1, LD2}) {
+            const QString text = m_doubles[size_t(e)];
+            if (text == storedDouble(e))
+                continue;
+            QVariant value;
+            if (!text.trimmed().isEmpty()) {
+                bool ok = false;
+                value = text.trimmed().toInt(&ok);
+                if (!ok)
+                    throw std::invalid_argument(QStringLiteral("'%1' är inget giltigt heltal").arg(text).toStdString());
+            }
+            dayWrites << ColumnValue{QString::fromLatin1(columns[e]), value};
+        }
+        if (m_typText != m_typ)
+            dayWrites << ColumnValue{QStringLiteral("typ"), m_typText};
+    }
+
+    QList<int> deletedRaces;
+    struct RaceWrite
+    {
+        int id;
+        QList<ColumnValue> columns;
+    };
+    QList<RaceWrite> raceWrites;
+    if (m_dsTvl->isOpen()) {
+        const int idField = m_dsTvl->fieldIndex(QStringLiteral("id"));
+        QSet<int> present;
+        for (int r = 0; r < m_dsTvl->recordCount(); ++r) {
+            const int id = m_dsTvl->value(r, idField).toInt();
+            present.insert(id);
+            const auto it = m_raceSnapshot.constFind(id);
+            if (it == m_raceSnapshot.constEnd())
+                continue;
+            RaceWrite w{id, {}};
+            for (int f = 0; f < m_dsTvl->fieldCount(); ++f) {
+                const DataSetField &def = m_dsTvl->field(f);
+                if (def.inTable && !def.inKey && !sameValue(m_dsTvl->value(r, f), it->at(f)))
+                    w.columns << ColumnValue{def.originColumn, bindable(m_dsTvl->value(r, f))};
+            }
+            if (!w.columns.isEmpty())
+                raceWrites << w;
+        }
+        for (auto it = m_raceSnapshot.constBegin(); it != m_raceSnapshot.constEnd(); ++it)
+            if (!present.contains(it.key()))
+                deletedRaces << it.key();
+        std::sort(deletedRaces.begin(), deletedRaces.end());
+    }
+
+    // Each starter row updates a copy of its own entry, found by the start's id:
+    // the start number in the grid may be edited or repeated.
+    std::vector<std::pair<Tstartl *, std::unique_ptr<Tstartl>>> starters;
+    if (m_dsprogobj->isOpen()) {
+        for (int r = 0; r < m_dsprogobj->recordCount(); ++r) {
+            const int id = m_dsprogobj->value(r, 0).toInt();
+            Tstartl *entry = nullptr;
+            for (int i = 0; i < m_startls->Count() && !entry; ++i)
+                if (m_startls->GetObject(i)->id == id)
+                    entry = m_startls->GetObject(i);
+            if (!entry)
+                continue;
+            auto copy = std::make_unique<Tstartl>(*entry);
+            for (int f = 0; f < StarterFieldCount; ++f) {
+                const QString text = starterText(r, f);
+                if (!text.isEmpty())
+                    copy->andra(f, text);
+            }
+            starters.emplace_back(entry, std::move(copy));
+        }
+    }
+
+    {
+        Transaction tx(db);
+        for (const ColumnValue &c : std::as_const(dayWrites))
+            db.exec(QStringLiteral("UPDATE tvldag SET %1 = ? WHERE id = ?").arg(c.column), {c.value, m_shownDay});
+        for (int id : std::as_const(deletedRaces)) {
+            db.exec(QStringLiteral("DELETE FROM prog WHERE tvlid = ?"), {id});
+            db.exec(QStringLiteral("DELETE FROM tvl WHERE id = ?"), {id});
+        }
+        for (const RaceWrite &w : std::as_const(raceWrites)) {
+            QStringList sets;
+            QVariantList values;
+            for (const ColumnValue &c : w.columns) {
+                sets << QLatin1Char('`') + c.column + QStringLiteral("` = ?");
+                values << c.value;
+            }
+            values << w.id;
+            db.exec(QStringLiteral("UPDATE tvl SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"), values);
+        }
+        for (const auto &s : starters)
+            s.second->savestartlista(db);
+        tx.commit();
+    }
+
+    // Written: memory now matches the database.
+    for (auto &s : starters) {
+        const int i = m_startls->IndexOf(s.first);
+        if (i >= 0)
+            m_startls->SetObject(i, std::move(s.second));
+    }
+    if (!dayWrites.isEmpty() && m_dsTvldag->isOpen()) {
+        m_dsTvldag->refresh();
+        m_typ = m_typText;
+        Q_EMIT dayChanged();
+    }
+    if (m_dsTvl->isOpen() && (!raceWrites.isEmpty() || !deletedRaces.isEmpty())) {
+        const int id = currentRace();
+        m_opening = true;
+        try {
+            m_dsTvl->refresh();
+        } catch (...) {
+            m_opening = false;
+            throw;
+        }
+        m_dsTvl->locate(QStringLiteral("id"), {id});
+        m_opening = false;
+        takeSnapshot();
+        if (currentRace() != m_loadedRace)
+            onRaceMoved(false);
+        else
+            Q_EMIT raceReread();
+    }
+    setChanged(false);
+}
+
+// ---------------- removing a start ----------------
+
+void StartListEditor::removeStart()
+{
+    ClientDataSet &ds = *m_dsprogobj;
+    if (!ds.isOpen() || ds.isEmpty())
+        return;
+    const int id = ds.asInteger(QStringLiteral("id"));
+    const int tvlid = ds.asInteger(QStringLiteral("tvlid"));
+    const int spar = ds.asInteger(QStringLiteral("spar"));
+    const int horseid = ds.asInteger(QStringLiteral("horseid"));
+    m_dm.struken(id, tvlid, spar, horseid);
+    try {
+        m_dm.db().exec(QStringLiteral("DELETE FROM prog WHERE id = ?"), {id});
+    } catch (const DbError &) {
+        // Scratching has removed it already; this only makes sure.
+    }
+    ds.deleteRecord();
+    if (m_dsStrukna->isOpen()) {
+        m_dsStrukna->refresh();
+        Q_EMIT scratchedChanged();
+    }
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <array>
+#include <memory>
+
+class ClientDataSet;
+class Tdm;
+class Tstartls;
+
+// What the start-list window "StartLista" does, without its widgets: the shown
+// race day, its races and the starters of the current race, the edits the user
+// has made, saving them, removing starts and the scratched starts of a race.
+//
+// The window binds its controls and grids to the datasets here and reacts to
+// the signals; it never reads or writes the database itself.
+//
+// Edits stay in memory until save(). A save is one transaction: the race
+// day's double legs and type, every changed or deleted race of the day (a
+// deleted race takes its starts with it) and every starter of the current
+// race are written together or not at all. A save that fails leaves every
+// edit pending, so the user can correct it and save again.
+class StartListEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum DoubleEdit { DD1, DD2, LD1, LD2 };
+    static constexpr int StarterFieldCount = 116;
+
+    explicit StartListEditor(Tdm &dm, QObject *parent = nullptr);
+    ~StartListEditor() override;
+
+    Tdm &dm() const { return m_dm; }
+
+    // The race day shown (one row of tvldag, with the calculated track name
+    // `bannamn`), the races of that day by id, the starters of the current
+    // race by "tvlid;spar", and the day's scratched starts filtered to the race.
+    ClientDataSet *dsTvldag() const { return m_dsTvldag.get(); }
+    ClientDataSet *dsTvl() const { return m_dsTvl.get(); }
+    ClientDataSet *dsprogobj() const { return m_dsprogobj.get(); }
+    ClientDataSet *dsStrukna() const { return m_dsStrukna.get(); }
+    // The loaded starts of the current race; rows removed from the grid keep
+    // their entry until the next load.
+    Tstartls *startls() const { return m_startls.get(); }
+
+    bool dayShown() const;
+    int shownDay() const { return dayShown() ? m_shownDay : 0; }
+    int currentRace() const;
+    const QString &datum() const { return m_datum; }
+    const QString &bana() const { return m_bana; }
+    const QString &typ() const { return m_typ; }
+    QString bannamn() const;
+    int first() const { return m_first; }
+    int avd1() const { return m_avd1; }
+
+    // ---- choosing and following the race day ----
+    // Closes the race day and its races; pending edits are dropped, the
+    // starters stay as they are.
+    void closeDay();
+    // Shows the race day `dagid` (the picker's choice): its races by id, leg 1
+    // of its bet type current. Sets curdagid and curtvlid. False when the day
+    // does not exist. Throws DbError.
+    bool openChosenDay(int dagid);
+    // The window became active: follows the data module's curdagid and
+    // curtvlid. Throws DbError.
+    void activate();
+
+    // ---- starters ----
+    // Loads the current race's starters again; pending state is not touched.
+    void reloadStarters();
+    // The starter dataset's fields, in the order Tstartl::andra numbers them.
+    static const QStringList &starterFields();
+    // The grid title of variable n (1..91).
+    static QString variableTitle(int n);
+    // The titles the catalogue gives variables 59 and 60, or empty when the
+    // defaults stay (variable 59 still named "Egen1").
+    const QStringList &userVariableTitles() const { return m_userTitles; }
+    // The background of a starter row: the winner colour, else the colour
+    // band of its ranking value.
+    void rowColour(int row, quint8 &r, quint8 &g, quint8 &b) const;
+    // The text of a starter field as the save hands it to Tstartl::andra.
+    QString starterText(int row, int field) const;
+
+    // ---- edits ----
+    QString doubleText(DoubleEdit e) const { return m_doubles[size_t(e)]; }
+    void setDoubleText(DoubleEdit e, const QString &text);
+    const QString &typText() const { return m_typText; }
+    void setTypText(const QString &text);
+    // "Töm": empties the four double edits.
+    void emptyDoubles();
+    // The current race's field as the window shows it.
+    QString raceText(const QString &field) const;
+    // A user edit of one of the race's fields: lopp, startsatt, distans,
+    // division, banforh, v5, v75, v86, forstapris (only its digits and commas
+    // count), starttid. Throws std::invalid_argument for a number that is not one.
+    void setRaceField(const QString &field, const QString &text);
+    // The class codes the division list offers.
+    QStringList divisionCodes() const;
+    // The caption over the v5 field: the day's bet type on V65, V64, V5 and V4 days.
+    QString v5Caption() const;
+    // " Struken 7", " Strukna 3, 9" or empty, for the current race.
+    QString struknaText() const;
+
+    // Whether anything waits to be saved (the Save button).
+    bool isChanged() const { return m_changed; }
+
+    // ---- save and delete ----
+    // Throws DbError (the server's text) or std::invalid_argument (a value
+    // that is not a number); nothing is written then and every edit stays.
+    void save();
+    // Records the current starter row as scratched, removes its start and
+    // the row. The entry stays in startls(). Throws DbError.
+    void removeStart();
+
+Q_SIGNALS:
+    // The race day's fields were loaded, closed or emptied.
+    void dayChanged();
+    // Another race is current (or the races were opened); its starters are loaded.
+    void raceMoved();
+    // The races were read again after a save; the current race is the same.
+    void raceReread();
+    // The starters were loaded again on the same race.
+    void startersReloaded();
+    void scratchedChanged();
+    void changedStateChanged(bool changed);
+    // A failure while following a move of the races, where there is no caller to throw to.
+    void failed(const QString &text);
+
+private:
+    bool loadDay(int dagid);
+    void openRaces();
+    void racesOpened(int raceId);
+    void onRaceMoved(bool force);
+    void loadStarters(int tvlid);
+    void openScratched();
+    void takeSnapshot();
+    bool racesPending() const;
+    bool dayPending() const;
+    QString storedDouble(DoubleEdit e) const;
+    void setChanged(bool changed);
+
+    Tdm &m_dm;
+    std::unique_ptr<ClientDataSet> m_dsTvldag;
+    std::unique_ptr<ClientDataSet> m_dsTvl;
+    std::unique_ptr<ClientDataSet> m_dsprogobj;
+    std::unique_ptr<ClientDataSet> m_dsStrukna;
+    std::unique_ptr<Tstartls> m_startls;
+
+    int m_shownDay = 0;
+    QString m_datum;
+    QString m_bana;
+    QString m_typ;
+    int m_first = 0;
+    int m_avd1 = 0;
+    std::array<QString, 4> m_doubles;
+    QString m_typText;
+    QStringList m_userTitles;
+
+    // The races as last read from the database, by id, for finding what changed.
+    QHash<int, QVariantList> m_raceSnapshot;
+    int m_tvlState = 0;
+    int m_loadedRace = -1;
+    int m_struknaRace = 0;
+    bool m_opening = false;
+    bool m_loading = false;
+    bool m_changed = false;
+};

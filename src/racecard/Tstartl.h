@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+class Db;
+
+// One start (a row of prog) as the start-list editor holds it while the user
+// corrects it, and as the update runs walk it for the drivers of a race.
+class Tstartl
+{
+public:
+    qint32 id = 0;
+    qint32 tvlid = 0;
+    qint32 horseid = 0;
+    QString horse;     // at most 20 characters
+    qint16 spar = 0;
+    qint32 kusk = 0;
+    double pvalue = 0;
+    QString tid;       // at most 6 characters
+    qint16 verklspar = 0;
+    QString plac;      // 1 character
+    qint16 rank = 0;
+    QString atgkod;    // at most 6 characters
+    qint16 odds1 = 0;
+    QString bort;      // 1 character
+    double pvalue2 = 0;
+    qint16 stid = 0;
+    qint16 diff = 0;
+    double tidsrank = 0;
+    double tidsplac = 0;
+    double tidsrank2 = 0;
+    qint16 ranktid = 0;
+    QString bana;      // at most 2 characters
+    qint16 avdv75 = 0;
+    qint32 tranarnr = 0;
+    qint32 agarnr = 0;
+    // va[n] is the start's variable vn; 1..100 are addressable, 1..91 are loaded and saved.
+    std::array<qint32, 101> va{};
+
+    static constexpr int SavedVariables = 91;
+    static constexpr int HorseLength = 20;
+    static constexpr int TidLength = 6;
+    static constexpr int PlacLength = 1;
+    static constexpr int AtgkodLength = 6;
+    static constexpr int BortLength = 1;
+    static constexpr int BanaLength = 2;
+
+    // Sets one field from the display text of the editor's starter dataset at
+    // position `faltnr` (the dataset's field order is this mapping). Positions
+    // without a field (0..3, 86, 88, 89, above 115) change nothing. Throws
+    // std::invalid_argument when the text is not a number of the field's kind;
+    // the field then keeps its value.
+    void andra(int faltnr, const QString &varde);
+
+    // Writes the entry over its prog row (by id). The texts, odds1, ranktid,
+    // pvalue2, tidsrank and tidsrank2 are left out while empty or 0, so the
+    // stored value stays. Throws DbError when the server refuses the row.
+    void savestartlista(const Db &db) const;
+};

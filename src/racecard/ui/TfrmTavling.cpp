@@ -1,0 +1,563 @@
+#include "TfrmTavling.h"
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBNavigator.h"
+#include "DataSetModel.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "GridColumnFile.h"
+#include "PanelStatusBar.h"
+#include "StartListEditor.h"
+#include "Tdlgprogdelete.h"
+#include "Tdlgtvldagar.h"
+#include "Tdm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Paints each starter row in its winner or ranking-band colour.
+class RowColourDelegate : public QStyledItemDelegate
+{
+public:
+    RowColourDelegate(const StartListEditor &editor, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_editor(editor)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        quint8 r = 255, g = 255, b = 255;
+        m_editor.rowColour(index.row(), r, g, b);
+        option->backgroundBrush = QColor(r, g, b);
+    }
+
+private:
+    const StartListEditor &m_editor;
+};
+
+QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
+{
+    auto *b = new QToolButton(tb);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setIcon(tb->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(32, 31);
+    tb->addWidget(b);
+    return b;
+}
+
+QComboBox *listCombo(const char *name, const QStringList &items)
+{
+    auto *c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    return c;
+}
+
+QLineEdit *lineEdit(const char *name, int maxLength = 32767)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+void setComboText(QComboBox *c, const QString &text)
+{
+    if (c->currentText() != text)
+        c->setEditText(text);
+}
+
+void setEditText(QLineEdit *e, const QString &text)
+{
+    if (e->text() != text)
+        e->setText(text);
+}
+
+} // namespace
+
+TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidget *parent)
+    : TfrmMall2(mdi, parent)
+    , m_dm(dm)
+    , m_homepath(homepath)
+    , m_editor(new StartListEditor(dm, this))
+{
+    setObjectName(QStringLiteral("frmTavling"));
+    setWindowTitle(QStringLiteral("StartLista"));
+
+    ToolBtnBlixt->setToolTip(QStringLiteral("Uppdatera variabler"));
+    ToolBtnHelp->setToolTip(QStringLiteral("Inbördes möten"));
+    ToolBtnSave = toolButton(ToolBar1, "ToolBtnSave", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
+    ToolBtndelete = toolButton(ToolBar1, "ToolBtndelete", QStringLiteral("Ta bort häst"), QStyle::SP_TrashIcon);
+    ToolBtnPrint = toolButton(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift"), QStyle::SP_FileDialogDetailedView);
+    ToolBtnNotering = toolButton(ToolBar1, "ToolBtnNotering", QStringLiteral("Anteckningar"), QStyle::SP_FileIcon);
+    ToolBtnAtg = toolButton(ToolBar1, "ToolBtnAtg", QStringLiteral("ATG Visa loppet"), QStyle::SP_DriveNetIcon);
+    ToolBtnKusk = toolButton(ToolBar1, "ToolBtnKusk", QStringLiteral("Visa kusk hos ATG"), QStyle::SP_DirHomeIcon);
+    ToolBtnbill = toolButton(ToolBar1, "ToolBtnbill", QStringLiteral("Utskrift Ranking"), QStyle::SP_FileDialogListView);
+    ToolBtnMoney = toolButton(ToolBar1, "ToolBtnMoney", QStringLiteral("Prispengar"), QStyle::SP_DialogYesButton);
+    ToolButton2 = toolButton(ToolBar1, "ToolButton2", QStringLiteral("PoängSnitt"), QStyle::SP_FileDialogInfoView);
+    ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    // Clicking Save takes the focus, so a grid cell still being typed in is posted first.
+    ToolBtnSave->setFocusPolicy(Qt::StrongFocus);
+    m_notYet = {ToolBtnBlixt, ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg,
+                ToolBtnKusk,  ToolBtnbill, ToolBtnMoney, ToolButton2,     ToolButton1};
+    for (QToolButton *b : std::as_const(m_notYet))
+        b->setEnabled(false);
+    ToolBtnSave->setEnabled(false);
+    ToolBtndelete->setEnabled(false);
+
+    ProgressBar1 = new QProgressBar(Panel3);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setVisible(false);
+    if (auto *p3 = qobject_cast<QHBoxLayout *>(Panel3->layout()))
+        p3->addWidget(ProgressBar1, 1);
+
+    buildFields();
+    buildGrids();
+    // The last panel runs on to the end of the bar, wide enough for a race's scratched posts.
+    if (QLabel *p = StatusBar1->panel(3))
+        p->setFixedWidth(320);
+
+    DBNavigator1->setDataSet(m_editor->dsTvl());
+    // A race is made by the race-day import, never here: it needs its id, date and track.
+    DBNavigator1->setButtonVisible(DBNavigator::Insert, false);
+
+    connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmTavling::ToolBtnEmptyClick);
+    connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmTavling::ToolBtnSearchClick);
+    connect(ToolBtnSave, &QToolButton::clicked, this, &TfrmTavling::ToolBtnSaveClick);
+    connect(ToolBtndelete, &QToolButton::clicked, this, &TfrmTavling::ToolBtndeleteClick);
+
+    connect(m_editor, &StartListEditor::dayChanged, this, [this] {
+        showDay();
+        showRace();
+    });
+    connect(m_editor, &StartListEditor::raceMoved, this, [this] {
+        showRace();
+        showVariableTitles();
+    });
+    connect(m_editor, &StartListEditor::raceReread, this, &TfrmTavling::showRace);
+    connect(m_editor, &StartListEditor::startersReloaded, this, &TfrmTavling::showVariableTitles);
+    connect(m_editor, &StartListEditor::scratchedChanged, this, &TfrmTavling::showScratched);
+    connect(m_editor, &StartListEditor::changedStateChanged, ToolBtnSave, &QToolButton::setEnabled);
+    connect(m_editor, &StartListEditor::failed, this, &TfrmTavling::report);
+    // After the navigator's post or cancel the controls show the row as it now is.
+    connect(m_editor->dsTvl(), &ClientDataSet::stateChanged, this, [this](ClientDataSet::State s) {
+        if (s == ClientDataSet::Browse)
+            showRace();
+    });
+
+    if (mdi)
+        connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+            if (sub && sub->widget() == this)
+                FormActivate();
+        });
+
+    laddaformpos(this, 30, 30, 975, 500, windowTitle());
+    try {
+        ComboDivision->addItems(m_editor->divisionCodes());
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+    loadColumnLayout();
+}
+
+TfrmTavling::~TfrmTavling() = default;
+
+void TfrmTavling::buildFields()
+{
+    EditDatum = lineEdit("EditDatum");
+    EditBana = lineEdit("EditBana");
+    // The day's date and track belong to its races as well; they are not changed here.
+    EditDatum->setReadOnly(true);
+    EditBana->setReadOnly(true);
+    ComboTyp = listCombo("ComboTyp", {QString(), "V75", "V86", "V64", "V65", "V5", "V4"});
+    ComboTyp->lineEdit()->setMaxLength(4);
+    EditLopp = lineEdit("EditLopp");
+    ComboStartsatt = listCombo("ComboStartsatt", {"A", "V"});
+    ComboDistans = listCombo("ComboDistans", {"K", "M", "L", "S"});
+    ComboDivision = listCombo("ComboDivision", {});
+    ComboBanforh = listCombo("ComboBanforh", {QString(), "N", "V", "T"});
+    ComboStartsatt->lineEdit()->setMaxLength(1);
+    ComboDistans->lineEdit()->setMaxLength(1);
+    ComboDivision->lineEdit()->setMaxLength(1);
+    ComboBanforh->lineEdit()->setMaxLength(5);
+    EditV5 = lineEdit("EditV5");
+    EditV75 = lineEdit("EditV75");
+    EditV86 = lineEdit("EditV86");
+    EditForstapris = lineEdit("EditForstapris");
+    EditStarttid = lineEdit("EditStarttid", 5);
+    for (QLineEdit *e : {EditLopp, EditV5, EditV75, EditV86})
+        e->setValidator(new QIntValidator(0, 32767, e));
+    EditDD1 = lineEdit("EditDD1");
+    EditDD2 = lineEdit("EditDD2");
+    EditLD1 = lineEdit("EditLD1");
+    EditLD2 = lineEdit("EditLD2");
+    LabelV5 = new QLabel(QStringLiteral("V5"));
+    LabelV5->setObjectName(QStringLiteral("LabelV5"));
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(0);
+    int col = 0;
+    auto field = [&](QLabel *label, QWidget *w, int width) {
+        label->setBuddy(w);
+        w->setFixedWidth(width);
+        grid->addWidget(label, 0, col);
+        grid->addWidget(w, 1, col);
+        ++col;
+    };
+    auto caption = [](const char *text) { return new QLabel(QString::fromUtf8(text)); };
+    field(caption("Datum"), EditDatum, 80);
+    field(caption("Bana"), EditBana, 100);
+    field(caption("Typ"), ComboTyp, 60);
+    field(caption("Lopp"), EditLopp, 36);
+    field(caption("Startsätt"), ComboStartsatt, 50);
+    field(caption("Distans"), ComboDistans, 50);
+    field(caption("Division"), ComboDivision, 50);
+    field(caption("Banförh"), ComboBanforh, 56);
+    field(LabelV5, EditV5, 36);
+    field(caption("V75"), EditV75, 36);
+    field(caption("V86"), EditV86, 36);
+    field(caption("1:a pris"), EditForstapris, 70);
+    field(caption("Starttid"), EditStarttid, 50);
+
+    auto *dubbel = new QGroupBox(QStringLiteral("Lopp nr för"));
+    dubbel->setObjectName(QStringLiteral("GroupBoxDubbel"));
+    auto *dl = new QGridLayout(dubbel);
+    dl->setContentsMargins(4, 0, 4, 2);
+    dl->setVerticalSpacing(0);
+    int dc = 0;
+    for (auto [text, edit] : {std::pair{"DD-1", EditDD1}, {"DD-2", EditDD2}, {"LD-1", EditLD1}, {"LD-2", EditLD2}}) {
+        auto *l = caption(text);
+        l->setBuddy(edit);
+        edit->setFixedWidth(36);
+        dl->addWidget(l, 0, dc);
+        dl->addWidget(edit, 1, dc);
+        ++dc;
+    }
+    grid->addWidget(dubbel, 0, col, 2, 1);
+    grid->setColumnStretch(col + 1, 1);
+    panel2Layout()->addLayout(grid);
+
+    // Only what the user types counts as an edit; the window's own filling does not.
+    auto onEdit = [this](QLineEdit *e, const char *fieldName) {
+        connect(e, &QLineEdit::textEdited, this,
+                [this, fieldName](const QString &t) { raceEdited(QString::fromLatin1(fieldName), t); });
+    };
+    auto onCombo = [this](QComboBox *c, const char *fieldName) {
+        const QString f = QString::fromLatin1(fieldName);
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, f](const QString &t) { raceEdited(f, t); });
+        connect(c, &QComboBox::textActivated, this, [this, f](const QString &t) { raceEdited(f, t); });
+    };
+    onEdit(EditLopp, "lopp");
+    onEdit(EditV5, "v5");
+    onEdit(EditV75, "v75");
+    onEdit(EditV86, "v86");
+    onEdit(EditForstapris, "forstapris");
+    onEdit(EditStarttid, "starttid");
+    onCombo(ComboStartsatt, "startsatt");
+    onCombo(ComboDistans, "distans");
+    onCombo(ComboDivision, "division");
+    onCombo(ComboBanforh, "banforh");
+
+    auto typ = [this](const QString &t) { m_editor->setTypText(t); };
+    connect(ComboTyp->lineEdit(), &QLineEdit::textEdited, this, typ);
+    connect(ComboTyp, &QComboBox::textActivated, this, typ);
+    const std::pair<QLineEdit *, StartListEditor::DoubleEdit> doubles[] = {
+        {EditDD1, StartListEditor::DD1}, {EditDD2, StartListEditor::DD2},
+        {EditLD1, StartListEditor::LD1}, {EditLD2, StartListEditor::LD2}};
+    for (const auto &[edit, which] : doubles)
+        connect(edit, &QLineEdit::textEdited, this, [this, which](const QString &t) { m_editor->setDoubleText(which, t); });
+}
+
+void TfrmTavling::buildGrids()
+{
+    ClientDataSet *ds = m_editor->dsprogobj();
+    m_leftModel = new DataSetModel(ds, this);
+    m_leftModel->setColumns({QStringLiteral("horse"), QStringLiteral("spar"), QStringLiteral("va43")});
+    m_leftModel->setDisplayLabel(QStringLiteral("horse"), QStringLiteral("Häst"));
+    m_leftModel->setDisplayLabel(QStringLiteral("spar"), QStringLiteral("Spår"));
+    m_leftModel->setDisplayLabel(QStringLiteral("va43"), QStringLiteral("m"));
+
+    m_rightFields = {"atgkod", "rank", "pvalue", "plac", "tid", "tidsrank", "ranktid", "stid", "diff"};
+    for (int n = 1; n <= 91; ++n)
+        m_rightFields << QStringLiteral("va%1").arg(n);
+    m_rightFields << QStringLiteral("verklspar") << QStringLiteral("kusk") << QStringLiteral("tvlid") << QStringLiteral("horseid");
+    m_rightModel = new DataSetModel(ds, this);
+    m_rightModel->setColumns(m_rightFields);
+    const QList<std::pair<const char *, const char *>> titles = {
+        {"atgkod", "Atgkod"}, {"rank", "Rank"}, {"pvalue", "Ranktal"}, {"plac", "Plac"}, {"tid", "Tid"},
+        {"tidsrank", "Tidranktal"}, {"ranktid", "Tidsrank"}, {"stid", "Stid"}, {"diff", "Diff"}};
+    for (const auto &[f, t] : titles)
+        m_rightModel->setDisplayLabel(QString::fromLatin1(f), QString::fromUtf8(t));
+    for (int n = 1; n <= 91; ++n)
+        m_rightModel->setDisplayLabel(QStringLiteral("va%1").arg(n), StartListEditor::variableTitle(n));
+
+    DBGrid1 = new DBGrid;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSetModel(m_leftModel);
+    DBGrid2 = new DBGrid;
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataSetModel(m_rightModel);
+    DBGrid1->setItemDelegate(new RowColourDelegate(*m_editor, DBGrid1));
+    DBGrid2->setItemDelegate(new RowColourDelegate(*m_editor, DBGrid2));
+    DBGrid1->horizontalHeader()->setSectionsMovable(true);
+    DBGrid2->horizontalHeader()->setSectionsMovable(true);
+    for (DataSetModel *m : {m_leftModel, m_rightModel})
+        connect(m, &DataSetModel::writeFailed, this, &TfrmTavling::report);
+
+    auto *split = new QSplitter(Qt::Horizontal);
+    split->setObjectName(QStringLiteral("Splitter1"));
+    split->addWidget(DBGrid1);
+    split->addWidget(DBGrid2);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({230, 700});
+    panel2Layout()->addWidget(split, 1);
+}
+
+QString TfrmTavling::gridColumnFile() const
+{
+    return QDir(m_homepath).filePath(QStringLiteral("startl.txt"));
+}
+
+// ---------------- showing the editor's state ----------------
+
+void TfrmTavling::showDay()
+{
+    const bool open = m_editor->dsTvldag()->isOpen();
+    setEditText(EditDatum, open ? m_editor->datum() : QString());
+    setEditText(EditBana, open ? m_editor->bannamn() : QString());
+    setComboText(ComboTyp, m_editor->typText());
+    setEditText(EditDD1, m_editor->doubleText(StartListEditor::DD1));
+    setEditText(EditDD2, m_editor->doubleText(StartListEditor::DD2));
+    setEditText(EditLD1, m_editor->doubleText(StartListEditor::LD1));
+    setEditText(EditLD2, m_editor->doubleText(StartListEditor::LD2));
+    LabelV5->setText(m_editor->v5Caption());
+}
+
+void TfrmTavling::showRace()
+{
+    setEditText(EditLopp, m_editor->raceText(QStringLiteral("lopp")));
+    setComboText(ComboStartsatt, m_editor->raceText(QStringLiteral("startsatt")));
+    setComboText(ComboDistans, m_editor->raceText(QStringLiteral("distans")));
+    setComboText(ComboDivision, m_editor->raceText(QStringLiteral("division")));
+    setComboText(ComboBanforh, m_editor->raceText(QStringLiteral("banforh")));
+    setEditText(EditV5, m_editor->raceText(QStringLiteral("v5")));
+    setEditText(EditV75, m_editor->raceText(QStringLiteral("v75")));
+    setEditText(EditV86, m_editor->raceText(QStringLiteral("v86")));
+    setEditText(EditForstapris, m_editor->raceText(QStringLiteral("forstapris")));
+    setEditText(EditStarttid, m_editor->raceText(QStringLiteral("starttid")));
+}
+
+void TfrmTavling::showScratched()
+{
+    StatusBar1->setText(3, m_editor->struknaText());
+}
+
+void TfrmTavling::showVariableTitles()
+{
+    const QStringList &t = m_editor->userVariableTitles();
+    if (t.size() == 2) {
+        m_rightModel->setDisplayLabel(QStringLiteral("va59"), t.at(0));
+        m_rightModel->setDisplayLabel(QStringLiteral("va60"), t.at(1));
+    }
+}
+
+void TfrmTavling::setDayButtons(bool on)
+{
+    ToolBtnEmpty->setEnabled(on);
+    ToolBtndelete->setEnabled(on);
+}
+
+void TfrmTavling::report(const QString &text)
+{
+    ErrorBox::show(this, text);
+}
+
+void TfrmTavling::raceEdited(const QString &field, const QString &text)
+{
+    try {
+        m_editor->setRaceField(field, text);
+    } catch (const std::exception &e) {
+        report(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------- handlers ----------------
+
+bool TfrmTavling::event(QEvent *e)
+{
+    // As a window of its own (no MDI frame) it is activated like any window.
+    if (e->type() == QEvent::WindowActivate && isWindow())
+        FormActivate();
+    return TfrmMall2::event(e);
+}
+
+void TfrmTavling::FormActivate()
+{
+    if (m_activating)
+        return;
+    m_activating = true;
+    try {
+        m_editor->activate();
+        if (m_editor->dayShown())
+            setDayButtons(true);
+    } catch (const DbError &e) {
+        report(e.text());
+    } catch (const std::exception &e) {
+        report(QString::fromUtf8(e.what()));
+    }
+    DBGrid1->setFocus();
+    m_activating = false;
+}
+
+void TfrmTavling::ToolBtnEmptyClick()
+{
+    setDayButtons(false);
+    m_editor->emptyDoubles();
+}
+
+void TfrmTavling::ToolBtnSearchClick()
+{
+    m_editor->closeDay();
+    std::unique_ptr<Tdlgtvldagar> own;
+    Tdlgtvldagar *dlg = dlgtvldagar;
+    if (!dlg) {
+        own = std::make_unique<Tdlgtvldagar>(this);
+        dlg = own.get();
+    }
+    if (dlg->dataSet() != m_dm.dstvldag)
+        dlg->setDataSet(m_dm.dstvldag);
+    if (dlg->exec() != QDialog::Accepted || !m_dm.dstvldag->isOpen() || m_dm.dstvldag->isEmpty()) {
+        setDayButtons(false);
+        return;
+    }
+    const int dagid = m_dm.dstvldag->asInteger(QStringLiteral("id"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool found = false;
+    try {
+        found = m_editor->openChosenDay(dagid);
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        report(e.text());
+        return;
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        report(QString::fromUtf8(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    StatusBar1->clearMessage();
+    setDayButtons(found);
+}
+
+void TfrmTavling::ToolBtnSaveClick()
+{
+    try {
+        m_editor->save();
+    } catch (const DbError &e) {
+        report(e.text());
+    } catch (const std::exception &e) {
+        report(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmTavling::ToolBtndeleteClick()
+{
+    ClientDataSet *ds = m_editor->dsprogobj();
+    if (!ds->isOpen() || ds->isEmpty())
+        return;
+    Tdlgprogdelete dlg(this);
+    dlg.Edit1->setText(ds->asString(QStringLiteral("horse")));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    try {
+        m_editor->removeStart();
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmTavling::closeEvent(QCloseEvent *e)
+{
+    saveColumnLayout();
+    TfrmMall2::closeEvent(e);
+    if (ToolBtnSave->isEnabled()
+        && QMessageBox::question(this, QStringLiteral("Bekräfta"),
+                                 QStringLiteral("Ändringar har ej sparats. Vill du spara först?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               == QMessageBox::Yes) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+// ---------------- column layout of the right-hand grid ----------------
+
+void TfrmTavling::loadColumnLayout()
+{
+    const QList<GridColumn> columns = GridColumnFile::read(gridColumnFile());
+    QHeaderView *h = DBGrid2->horizontalHeader();
+    int place = 0;
+    for (const GridColumn &c : columns) {
+        const int logical = m_rightFields.indexOf(c.field);
+        if (logical < 0)
+            continue;
+        h->moveSection(h->visualIndex(logical), place++);
+        if (c.width > 0)
+            h->resizeSection(logical, c.width);
+        h->setSectionHidden(logical, !c.visible);
+        m_rightModel->setDisplayLabel(c.field, c.title);
+    }
+}
+
+void TfrmTavling::saveColumnLayout()
+{
+    QHeaderView *h = DBGrid2->horizontalHeader();
+    QList<GridColumn> columns;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (logical < 0 || logical >= m_rightFields.size())
+            continue;
+        GridColumn c;
+        c.field = m_rightFields.at(logical);
+        c.visible = !h->isSectionHidden(logical);
+        c.width = c.visible ? h->sectionSize(logical) : h->defaultSectionSize();
+        c.title = m_rightModel->headerData(logical, Qt::Horizontal).toString();
+        columns << c;
+    }
+    GridColumnFile::write(gridColumnFile(), columns);
+}

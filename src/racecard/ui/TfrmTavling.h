@@ -1,0 +1,102 @@
+#pragma once
+
+#include "TfrmMall2.h"
+
+#include <QList>
+#include <QStringList>
+
+class DBGrid;
+class DataSetModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolButton;
+class StartListEditor;
+class Tdm;
+
+// "StartLista": the race card of one race day. The user looks at and corrects
+// the day's bet type and double legs, its races and the starters of the
+// current race. The window follows the data module's current race day and race
+// when it becomes active and sets them when the user moves.
+class TfrmTavling : public TfrmMall2
+{
+    Q_OBJECT
+
+public:
+    // `homepath` is the user's folder, where the right-hand grid's column
+    // layout is kept (startl.txt).
+    TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidget *parent = nullptr);
+    ~TfrmTavling() override;
+
+    StartListEditor &editor() const { return *m_editor; }
+
+    QToolButton *ToolBtnSave;
+    QToolButton *ToolBtndelete;
+    QToolButton *ToolBtnPrint;
+    QToolButton *ToolBtnNotering;
+    QToolButton *ToolBtnAtg;
+    QToolButton *ToolBtnKusk;
+    QToolButton *ToolBtnbill;
+    QToolButton *ToolBtnMoney;
+    QToolButton *ToolButton2;
+    QToolButton *ToolButton1;
+
+    QLineEdit *EditDatum;
+    QLineEdit *EditBana;
+    QComboBox *ComboTyp;
+    QLineEdit *EditLopp;
+    QComboBox *ComboStartsatt;
+    QComboBox *ComboDistans;
+    QComboBox *ComboDivision;
+    QComboBox *ComboBanforh;
+    QLabel *LabelV5;
+    QLineEdit *EditV5;
+    QLineEdit *EditV75;
+    QLineEdit *EditV86;
+    QLineEdit *EditForstapris;
+    QLineEdit *EditStarttid;
+    QLineEdit *EditDD1;
+    QLineEdit *EditDD2;
+    QLineEdit *EditLD1;
+    QLineEdit *EditLD2;
+    QProgressBar *ProgressBar1;
+    DBGrid *DBGrid1; // left: horse, post, handicap
+    DBGrid *DBGrid2; // right: the figures
+
+    void FormActivate();
+    void ToolBtnEmptyClick();
+    void ToolBtnSearchClick();
+    void ToolBtnSaveClick();
+    void ToolBtndeleteClick();
+
+    // The column layout file of the right-hand grid.
+    QString gridColumnFile() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void buildFields();
+    void buildGrids();
+    void showDay();
+    void showRace();
+    void showScratched();
+    void showVariableTitles();
+    void setDayButtons(bool on);
+    void raceEdited(const QString &field, const QString &text);
+    void loadColumnLayout();
+    void saveColumnLayout();
+    void report(const QString &text);
+
+    Tdm &m_dm;
+    QString m_homepath;
+    StartListEditor *m_editor;
+    DataSetModel *m_leftModel = nullptr;
+    DataSetModel *m_rightModel = nullptr;
+    QStringList m_rightFields;
+    // Buttons whose windows the program does not have yet: shown, never enabled.
+    QList<QToolButton *> m_notYet;
+    bool m_activating = false;
+};

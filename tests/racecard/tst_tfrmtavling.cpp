@@ -1,0 +1,434 @@
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "CredentialStore.h"
+#include "DBGrid.h"
+#include "DBNavigator.h"
+#include "DataSetModel.h"
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "StartListEditor.h"
+#include "Tdlgprogdelete.h"
+#include "Tdlgtvldagar.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmTavling.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text)
+{
+    g_errors << text;
+}
+
+// Runs `act` on the next modal window once it is up (a message box, a dialog).
+void whenModal(std::function<void(QWidget *)> act, int tries = 200)
+{
+    QTimer::singleShot(10, [act, tries] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            act(w);
+            return;
+        }
+        if (tries > 0)
+            whenModal(act, tries - 1);
+    });
+}
+
+void answer(QMessageBox::StandardButton which)
+{
+    whenModal([which](QWidget *w) {
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            box->button(which)->click();
+    });
+}
+} // namespace
+
+// The start-list window "StartLista" on a test database with two race days,
+// drawn offscreen in an MDI frame as the program shows it.
+class TestTfrmTavling : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    QTemporaryDir m_config;
+    MemoryCredentialStore m_store;
+    FixedClock m_clock{QDateTime(QDate(2024, 3, 20), QTime(12, 0))};
+    std::unique_ptr<QMdiArea> m_mdi;
+
+    const Db &db() const { return m_t->db(); }
+    QVariant cell(const QString &sql) const { return db().scalar(sql); }
+
+    void fixture()
+    {
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "struken", "ban"})
+            db().execDirect(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla'), (2, 'Å', 'Åby')");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ, dd1, dd2) VALUES "
+                  "(1, '2024-03-09', 'S', 'V75', 3, 4), (2, '2024-03-13', 'Å', 'V64', NULL, NULL)");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v5, v75, v86, forstapris, starttid) "
+                  "VALUES (11, '2024-03-09', 'S', 1, 'A', 'M', 'B', 0, 0, 0, 30000, '16:05'), "
+                  "(12, '2024-03-09', 'S', 2, 'V', 'L', 'S', 0, 1, 0, 100000, '16:30'), "
+                  "(13, '2024-03-09', 'S', 3, 'A', 'K', 'G', 0, 2, 0, 200000, '16:55'), "
+                  "(21, '2024-03-13', 'Å', 1, 'A', 'M', '1', 1, 0, 0, 20000, '18:20')");
+        db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll'), (2, 'Åsa O''Hara'), (3, 'Zäta'), (4, 'Bellman'), "
+                  "(5, 'Cajsa')");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, pvalue, tid, plac, rank, atgkod, v43) VALUES "
+                  "(121, 12, 1, 1, 10, 1.25, NULL, NULL, 2, 'örnfj', 20), (122, 12, 2, 2, 11, 0.75, NULL, NULL, 1, 'åsaoh', 0), "
+                  "(123, 12, 3, 3, 12, 2.5, NULL, NULL, 3, 'zäta', 40), (131, 13, 4, 1, 10, 1.5, NULL, NULL, 1, 'bell', 0), "
+                  "(211, 21, 5, 1, 13, 1, NULL, NULL, 1, 'cajsa', 0)");
+        db().exec("INSERT INTO struken (progid, tvlid, horseid, spar) VALUES (901, 12, 1, 9), (902, 12, 2, 3), (903, 13, 3, 7)");
+        // The picker reads the data module's race days afresh.
+        m_dm->dstvldag->close();
+        m_dm->curdagid = 1;
+        m_dm->curtvlid = 13;
+    }
+
+    // Opens the window from the menu's way: a new MDI child, shown and made active.
+    TfrmTavling *open()
+    {
+        auto *w = new TfrmTavling(m_mdi.get(), *m_dm, m_home.path());
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        w->show();
+        m_mdi->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    static int rowOfSpar(TfrmTavling *w, int spar)
+    {
+        const ClientDataSet *ds = w->editor().dsprogobj();
+        for (int r = 0; r < ds->recordCount(); ++r)
+            if (ds->value(r, QStringLiteral("spar")).toInt() == spar)
+                return r;
+        return -1;
+    }
+    // Types a value into the right-hand grid's cell of a field, as the grid's editor posts it.
+    static bool editRight(TfrmTavling *w, int spar, const QString &field, const QVariant &value)
+    {
+        auto *model = w->DBGrid2->dataSetModel();
+        return model->setData(model->index(rowOfSpar(w, spar), model->columnOfField(field)), value);
+    }
+    static QString header(DBGrid *g, const QString &field)
+    {
+        auto *model = g->dataSetModel();
+        return model->headerData(model->columnOfField(field), Qt::Horizontal).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        Clock::setInstance(&m_clock);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("tfrmtavling"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        QFile h(m_dir.filePath("plvhost.txt"));
+        QVERIFY(h.open(QIODevice::WriteOnly));
+        h.write("localhost\nroot\n");
+        h.close();
+        QFile d(m_dir.filePath("plvdb.txt"));
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write(m_t->databaseName().toUtf8());
+        d.close();
+        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
+        m_dm->DataModuleCreate();
+        QVERIFY(m_dm->connected());
+        m_mdi = std::make_unique<QMdiArea>();
+        m_mdi->resize(1200, 800);
+        m_mdi->show();
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        m_dm.reset();
+        m_t.reset();
+        Clock::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+    void init()
+    {
+        g_errors.clear();
+        fixture();
+        QFile::remove(QDir(m_home.path()).filePath(QStringLiteral("startl.txt")));
+    }
+    void cleanup()
+    {
+        // Windows left open close without a question.
+        for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+            if (auto *w = qobject_cast<TfrmTavling *>(sub->widget()))
+                w->ToolBtnSave->setEnabled(false);
+            sub->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void opensOnTheCurrentRaceDayAndRace()
+    {
+        TfrmTavling *w = open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("StartLista"));
+        QCOMPARE(w->EditDatum->text(), QStringLiteral("2024-03-09"));
+        QCOMPARE(w->EditBana->text(), QStringLiteral("Solvalla"));
+        QCOMPARE(w->ComboTyp->currentText(), QStringLiteral("V75"));
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("3"));
+        QCOMPARE(w->ComboDistans->currentText(), QStringLiteral("K"));
+        QCOMPARE(w->EditDD1->text(), QStringLiteral("3"));
+        QCOMPARE(w->LabelV5->text(), QStringLiteral("V5"));
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 1);
+        QCOMPARE(w->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("Bellman"));
+        QCOMPARE(w->StatusBar1->text(3), QStringLiteral(" Struken 7"));
+        QCOMPARE(m_dm->curtvlid, 13);
+        QCOMPARE(header(w->DBGrid1, "va43"), QStringLiteral("m"));
+        QCOMPARE(header(w->DBGrid2, "pvalue"), QStringLiteral("Ranktal"));
+        QCOMPARE(header(w->DBGrid2, "va1"), QStringLiteral("AgareP"));
+        QCOMPARE(header(w->DBGrid2, "va59"), QStringLiteral("EgenI"));
+        QCOMPARE(g_errors, QStringList());
+
+        const QList<QPair<QToolButton *, QString>> hints = {
+            {w->ToolBtnEmpty, "Töm"}, {w->ToolBtnSearch, "Sök "}, {w->ToolBtnBlixt, "Uppdatera variabler"},
+            {w->ToolBtnHelp, "Inbördes möten"}, {w->ToolBtnSave, "Spara"}, {w->ToolBtndelete, "Ta bort häst"},
+            {w->ToolBtnbill, "Utskrift Ranking"}, {w->ToolButton2, "PoängSnitt"}};
+        for (const auto &[b, hint] : hints)
+            QCOMPARE(b->toolTip(), hint);
+        QVERIFY(w->ToolBtnEmpty->isEnabled());
+        QVERIFY(w->ToolBtnSearch->isEnabled());
+        QVERIFY(w->ToolBtndelete->isEnabled());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        // Their windows come later: shown but not usable.
+        for (QToolButton *b : {w->ToolBtnBlixt, w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg,
+                               w->ToolBtnKusk, w->ToolBtnbill, w->ToolBtnMoney, w->ToolButton2, w->ToolButton1})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!w->DBNavigator1->isButtonVisible(DBNavigator::Insert));
+    }
+
+    void movingToAnotherRaceSetsCurtvlid()
+    {
+        TfrmTavling *w = open();
+        w->DBNavigator1->button(DBNavigator::Prior)->click();
+        QCOMPARE(m_dm->curtvlid, 12);
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("2"));
+        QCOMPARE(w->ComboStartsatt->currentText(), QStringLiteral("V"));
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 3);
+        QCOMPARE(w->DBGrid1->model()->index(1, 0).data().toString(), QStringLiteral("Åsa O'Hara"));
+        QCOMPARE(w->StatusBar1->text(3), QStringLiteral(" Strukna 3, 9"));
+        w->DBNavigator1->button(DBNavigator::First)->click();
+        QCOMPARE(m_dm->curtvlid, 11);
+        QCOMPARE(w->StatusBar1->text(3), QString());
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+    }
+
+    void editingAStarterAndSavingWritesProg()
+    {
+        m_dm->curtvlid = 12;
+        TfrmTavling *w = open();
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QVERIFY(editRight(w, 2, QStringLiteral("rank"), 4));
+        QVERIFY(editRight(w, 3, QStringLiteral("atgkod"), QStringLiteral("o'hara")));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors, QStringList());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 122").toInt(), 4);
+        QCOMPARE(cell("SELECT atgkod FROM prog WHERE id = 123").toString(), QStringLiteral("o'hara"));
+    }
+
+    void editingTheRaceAndDoublesThroughTheControls()
+    {
+        TfrmTavling *w = open();
+        w->EditStarttid->selectAll();
+        QTest::keyClicks(w->EditStarttid, "17:10");
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        w->EditDD1->selectAll();
+        QTest::keyClick(w->EditDD1, Qt::Key_Delete);
+        w->EditForstapris->selectAll();
+        QTest::keyClicks(w->EditForstapris, "250 000 kr");
+        w->ComboBanforh->setFocus();
+        w->ComboBanforh->lineEdit()->selectAll();
+        QTest::keyClicks(w->ComboBanforh->lineEdit(), "T");
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors, QStringList());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 13").toString(), QStringLiteral("17:10"));
+        QCOMPARE(cell("SELECT forstapris FROM tvl WHERE id = 13").toInt(), 250000);
+        QCOMPARE(cell("SELECT banforh FROM tvl WHERE id = 13").toString(), QStringLiteral("T"));
+        QVERIFY(cell("SELECT dd1 FROM tvldag WHERE id = 1").isNull());
+        QCOMPARE(cell("SELECT dd2 FROM tvldag WHERE id = 1").toInt(), 4);
+        QCOMPARE(w->EditForstapris->text(), QStringLiteral("250000"));
+    }
+
+    void failedSaveKeepsSpara()
+    {
+        m_dm->curtvlid = 12;
+        TfrmTavling *w = open();
+        QVERIFY(editRight(w, 1, QStringLiteral("rank"), 6));
+        // A negative bet count is refused by the server for the last starter.
+        QVERIFY(editRight(w, 3, QStringLiteral("va76"), -1));
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.first().contains(QStringLiteral("v76")), qPrintable(g_errors.first()));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 121").toInt(), 2);
+
+        QVERIFY(editRight(w, 3, QStringLiteral("va76"), 1));
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 121").toInt(), 6);
+    }
+
+    void closingWithUnsavedChangesAsks()
+    {
+        TfrmTavling *w = open();
+        QPointer<TfrmTavling> alive(w);
+        QVERIFY(editRight(w, 1, QStringLiteral("rank"), 5));
+        answer(QMessageBox::Yes);
+        w->close();
+        QVERIFY(alive);
+        QVERIFY(w->ToolBtnSave->isEnabled());
+
+        answer(QMessageBox::No);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 131").toInt(), 1);
+    }
+
+    void closingWithoutChangesAsksNothing()
+    {
+        TfrmTavling *w = open();
+        QPointer<TfrmTavling> alive(w);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+    }
+
+    void choosingARaceDay()
+    {
+        TfrmTavling *w = open();
+        whenModal([this](QWidget *dlg) {
+            auto *picker = qobject_cast<Tdlgtvldagar *>(dlg);
+            if (!picker)
+                return;
+            m_dm->dstvldag->locate(QStringLiteral("id"), {2});
+            picker->OKBtn->click();
+        });
+        w->ToolBtnSearch->click();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(m_dm->curdagid, 2);
+        QCOMPARE(m_dm->curtvlid, 21);
+        QCOMPARE(w->EditBana->text(), QStringLiteral("Åby"));
+        QCOMPARE(w->LabelV5->text(), QStringLiteral("V64"));
+        QVERIFY(w->EditDD1->text().isEmpty());
+        QCOMPARE(w->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("Cajsa"));
+        QVERIFY(w->ToolBtndelete->isEnabled());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+
+        // Cancel leaves the window without a race day.
+        whenModal([](QWidget *dlg) {
+            if (auto *picker = qobject_cast<Tdlgtvldagar *>(dlg))
+                picker->CancelBtn->click();
+        });
+        w->ToolBtnSearch->click();
+        QVERIFY(!w->editor().dayShown());
+        QVERIFY(!w->ToolBtndelete->isEnabled());
+        QVERIFY(w->ToolBtnSearch->isEnabled());
+    }
+
+    void removingAStart()
+    {
+        m_dm->curtvlid = 12;
+        TfrmTavling *w = open();
+        w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(rowOfSpar(w, 2), 0));
+        QString shown;
+        whenModal([&shown](QWidget *dlg) {
+            if (auto *d = qobject_cast<Tdlgprogdelete *>(dlg)) {
+                shown = d->Edit1->text();
+                d->OKBtn->click();
+            }
+        });
+        w->ToolBtndelete->click();
+        QCOMPARE(shown, QStringLiteral("Åsa O'Hara"));
+        QCOMPARE(cell("SELECT COUNT(*) FROM prog WHERE id = 122").toInt(), 0);
+        QCOMPARE(cell("SELECT COUNT(*) FROM struken WHERE progid = 122").toInt(), 1);
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 2);
+        QCOMPARE(w->StatusBar1->text(3), QStringLiteral(" Strukna 2, 3, 9"));
+
+        whenModal([](QWidget *dlg) {
+            if (auto *d = qobject_cast<Tdlgprogdelete *>(dlg))
+                d->CancelBtn->click();
+        });
+        w->ToolBtndelete->click();
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 2);
+    }
+
+    void emptyButton()
+    {
+        TfrmTavling *w = open();
+        w->ToolBtnEmpty->click();
+        QVERIFY(!w->ToolBtnEmpty->isEnabled());
+        QVERIFY(!w->ToolBtndelete->isEnabled());
+        QVERIFY(w->EditDD1->text().isEmpty());
+        QVERIFY(w->EditDD2->text().isEmpty());
+        // The emptied doubles are an edit of the day.
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        // Activation with a current day makes the day's buttons usable again.
+        w->FormActivate();
+        QVERIFY(w->ToolBtnEmpty->isEnabled());
+    }
+
+    void columnLayoutIsKept()
+    {
+        TfrmTavling *w = open();
+        QHeaderView *h = w->DBGrid2->horizontalHeader();
+        const int rank = w->DBGrid2->dataSetModel()->columnOfField(QStringLiteral("rank"));
+        const int va5 = w->DBGrid2->dataSetModel()->columnOfField(QStringLiteral("va5"));
+        h->moveSection(h->visualIndex(va5), 0);
+        h->resizeSection(va5, 77);
+        h->setSectionHidden(rank, true);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QFile::exists(QDir(m_home.path()).filePath(QStringLiteral("startl.txt"))));
+
+        TfrmTavling *again = open();
+        QHeaderView *h2 = again->DBGrid2->horizontalHeader();
+        QCOMPARE(h2->logicalIndex(0), va5);
+        QCOMPARE(h2->sectionSize(va5), 77);
+        QVERIFY(h2->isSectionHidden(rank));
+        QCOMPARE(header(again->DBGrid2, "va5"), QStringLiteral("BanP"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestTfrmTavling t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_tfrmtavling.moc"
