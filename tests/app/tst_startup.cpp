@@ -1,0 +1,167 @@
+#include "CredentialStore.h"
+#include "DBGrid.h"
+#include "ErrorBox.h"
+#include "Menyfonster.h"
+#include "Tdlgtvldagar.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmTavling.h"
+#include "Tfrmmeny.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text)
+{
+    g_errors << text;
+}
+
+void whenModal(std::function<void(QWidget *)> act, int tries = 200)
+{
+    QTimer::singleShot(10, [act, tries] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            act(w);
+            return;
+        }
+        if (tries > 0)
+            whenModal(act, tries - 1);
+    });
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(data);
+}
+} // namespace
+
+// The program as it starts: main window, data module on a database with two
+// race days, the race-day picker and the menu's windows.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    QTemporaryDir m_dir;
+    MemoryCredentialStore m_store;
+    std::unique_ptr<Tfrmmeny> m_meny;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<Tdlgtvldagar> m_picker;
+
+    QList<QMdiSubWindow *> children() const { return m_meny->mdiArea()->subWindowList(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("startup"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        const Db &db = m_t->db();
+        db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-03-14', 'S', 'V75'), (2, '2026-03-15', 'Å', 'V64')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, v75, v5) VALUES (11, '2026-03-14', 'S', 1, 1, 0), "
+                "(21, '2026-03-15', 'Å', 1, 0, 1)");
+        db.exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll'), (2, 'Åsa O''Hara')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (101, 11, 1, 1), (201, 21, 2, 1)");
+
+        writeFile(m_dir.filePath("plvhost.txt"), "localhost\nroot\n");
+        writeFile(m_dir.filePath("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
+
+        m_meny = std::make_unique<Tfrmmeny>();
+        QCOMPARE(m_meny->FormCreate(), QString());
+        m_dm = std::make_unique<Tdm>(m_meny.get(), m_dir.path());
+        m_meny->setDm(m_dm.get());
+        m_dm->DataModuleCreate();
+        QCOMPARE(g_errors, QStringList());
+        m_picker = std::make_unique<Tdlgtvldagar>(m_meny.get());
+        m_picker->setDataSet(m_dm->dstvldag);
+        dlgtvldagar = m_picker.get();
+        kopplaMenyfonster(*m_meny, *m_dm);
+        m_meny->show();
+    }
+    void cleanupTestCase()
+    {
+        m_meny->stangalla();
+        dlgtvldagar = nullptr;
+        m_picker.reset();
+        m_meny->setDm(nullptr);
+        m_dm.reset();
+        m_meny.reset();
+        m_t.reset();
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+
+    void statusBarNamesTheDatabase()
+    {
+        QCOMPARE(m_meny->statusPanel(3), QStringLiteral(" Databas = ") + m_t->databaseName());
+    }
+
+    void pickerListsTheRaceDaysAndChoosingOneSetsCurdagid()
+    {
+        m_meny->menyPost("Startlista2")->trigger();
+        QCOMPARE(children().size(), 1);
+        auto *w = qobject_cast<TfrmTavling *>(children().first()->widget());
+        QVERIFY(w);
+        int listed = -1;
+        whenModal([&listed](QWidget *dlg) {
+            auto *picker = qobject_cast<Tdlgtvldagar *>(dlg);
+            if (!picker)
+                return;
+            listed = picker->DBGrid1->model()->rowCount();
+            picker->DBGrid1->selectRow(1);
+            picker->OKBtn->click();
+        });
+        w->ToolBtnSearch->click();
+        QCOMPARE(listed, 2);
+        QCOMPARE(m_dm->curdagid, 2);
+        QCOMPARE(m_dm->curtvlid, 21);
+    }
+
+    void stangAllaClosesEveryChild()
+    {
+        m_meny->menyPost("Startlista2")->trigger();
+        m_meny->menyPost("Startlista2")->trigger();
+        QVERIFY(children().size() >= 2);
+        m_meny->menyPost("Stngalla1")->trigger();
+        QCOMPARE(children().size(), 0);
+    }
+
+    void windowReopenedAtAnotherSizeComesBackAtIt()
+    {
+        m_meny->menyPost("Startlista2")->trigger();
+        QMdiSubWindow *sub = children().value(0);
+        QVERIFY(sub);
+        sub->resize(731, 517);
+        sub->move(13, 17);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(children().size(), 0);
+        m_meny->menyPost("Startlista2")->trigger();
+        sub = children().value(0);
+        QVERIFY(sub);
+        QCOMPARE(sub->size(), QSize(731, 517));
+        QCOMPARE(sub->pos(), QPoint(13, 17));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
