@@ -121,6 +121,10 @@ public:
     QString mapp(Sokvagar::Mapp kind) const;
     const QString &programDir() const { return m_programDir; }
 
+    // ---- further data-module services used by the time conversion (Tdm_timeservices.cpp) ----
+
+    // ---- further data-module services used by the variables (Tdm_varservices.cpp) ----
+
     // ---- cached datasets, open for the whole run once loaded ----
     ClientDataSet *dsinstallning = nullptr;
     ClientDataSet *dsparm = nullptr;
