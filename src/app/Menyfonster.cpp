@@ -1,5 +1,7 @@
 #include "Menyfonster.h"
 #include "Tdm.h"
+#include "TfrmLaddaXE5.h"
+#include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "Tfrmmeny.h"
 
@@ -28,6 +30,8 @@ struct Menyfonster
 
 const Menyfonster menyfonster[] = {
     {nullptr, {}}, // keeps the table non-empty
+    {"Nyatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmLaddaXE5(m.mdiArea(), dm)); }},
+    {"N1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSummor(m.mdiArea(), dm)); }},
     {"Startlista2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTavling(m.mdiArea(), dm, m.homepath)); }},
 };
 } // namespace

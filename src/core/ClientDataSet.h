@@ -85,6 +85,9 @@ public:
     using Calculation = std::function<QVariant(const DataSetRow &)>;
 
     explicit ClientDataSet(const Db &db, QObject *parent = nullptr);
+    // Moves a closed dataset to another connection.
+    void setDb(const Db &db) { m_db = db; }
+    const Db &db() const { return m_db; }
     ~ClientDataSet() override;
 
     // ---- provider and statement ----

@@ -11,7 +11,10 @@
 
 void Tdm::useConnection(const QString &connectionName)
 {
+    closeCached();
     m_db = Db(connectionName);
+    for (auto &ds : m_cached)
+        ds->setDb(m_db);
     m_connected = true;
 }
 

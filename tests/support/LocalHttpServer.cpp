@@ -42,6 +42,7 @@ LocalHttpServer::LocalHttpServer(const QString &user, const QString &password)
         "server.document-root = \"%1\"\n"
         "server.port = %2\n"
         "server.bind = \"127.0.0.1\"\n"
+        "server.stat-cache-engine = \"disable\"\n"
         "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_accesslog\")\n"
         "server.errorlog = \"%3/error.log\"\n"
         "accesslog.filename = \"|/bin/cat >> %3/access.log\"\n"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ImportStatus;
+class MemberFiles;
+class Progress;
+class Tdm;
+
+struct RaceDayImportResult
+{
+    enum Outcome {
+        Klar,      // every chosen race day imported; the window closes
+        IngetValt, // nothing chosen
+        Stoppad,   // the run stopped at a race day (missing file, error page, a failed day)
+        FelIFil,   // a file held nothing but its line count; the window closes
+        Avbruten,  // the user pressed Escape
+    };
+    Outcome outcome = Klar;
+    // The error box to show; empty when there is none.
+    QString message;
+    int racedays = 0; // race days imported and kept
+    int lines = 0;    // record lines read in the race days kept
+    bool closeWindow() const { return outcome == Klar || outcome == FelIFil; }
+};
+
+// The race-day import run behind "Ladda tävlingar": for each chosen week-list
+// entry, in the order given, it fetches the race-day file, hands its lines to
+// the record handlers, computes the per-race sums and the trainer numbers of
+// the starts, and after the last day counts the starters of the new races.
+//
+// Each race day is one transaction: a day that cannot be finished (its file
+// missing or cut short, an error page, a statement the run cannot go past,
+// Escape) is undone whole and the run stops there; the days before it stay.
+class RaceDayImport
+{
+public:
+    RaceDayImport(Tdm &dm, MemberFiles &files, ImportStatus &status);
+
+    // `days` counts the race days, `lines` the lines of the current file; when
+    // either answers false the current day is undone and the run ends.
+    RaceDayImportResult run(const QStringList &entries, Progress &days, Progress &lines);
+
+private:
+    Tdm &m_dm;
+    MemberFiles &m_files;
+    ImportStatus &m_status;
+};

@@ -1,0 +1,741 @@
+#include "RaceDayRecords.h"
+
+#include "ImportStatus.h"
+#include "Tdm.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+namespace {
+
+// Where the positional part of each table begins (0-based column index).
+constexpr int ProgForst = 4;    // from the fifth column: kusk, pvalue, ...
+constexpr int HorseForst = 2;   // from the third: intakt, ...
+constexpr int RegisterForst = 2; // hingst, tranare, agare: from the third
+constexpr int KuskForst = 1;    // from the second: namn, ...
+constexpr int LoppForst = 5;    // from the sixth: spar, ...
+
+QString dateText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+QString dagnyckel(const QString &datum, const QString &bana, const QString &typ)
+{
+    return datum + u'\t' + bana + u'\t' + typ;
+}
+
+// A past race's key; a blank race number is stored as 0 and found as 0.
+QString loppnyckel(const QString &datum, const QString &bana, const QVariant &lopp)
+{
+    return datum + u'\t' + bana + u'\t' + QString::number(lopp.isNull() ? 0 : lopp.toLongLong());
+}
+
+// The number of the race day's bet type in `pris.typ`.
+int pristyp(const QString &typ)
+{
+    if (typ == u"V75" || typ == u"GS75")
+        return 1;
+    if (typ == u"V65")
+        return 2;
+    if (typ == u"V64")
+        return 3;
+    if (typ == u"V5")
+        return 4;
+    if (typ == u"V4")
+        return 5;
+    if (typ == u"V86")
+        return 6;
+    return 0;
+}
+
+QVariantList rowOf(const QSqlQuery &q, int n)
+{
+    QVariantList r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i)
+        r.append(q.value(i));
+    return r;
+}
+
+QVariant nullOf(TableLayout::Kind kind)
+{
+    switch (kind) {
+    case TableLayout::Integer:
+        return QVariant(QMetaType(QMetaType::LongLong));
+    case TableLayout::Decimal:
+        return QVariant(QMetaType(QMetaType::Double));
+    default:
+        return QVariant(QMetaType(QMetaType::QString));
+    }
+}
+
+void expectColumns(const TableLayout &t, std::initializer_list<const char *> names)
+{
+    int i = 0;
+    for (const char *n : names) {
+        if (i >= t.count() || t.column(i).name != QLatin1String(n))
+            throw std::runtime_error("unexpected column order in table " + t.table().toStdString());
+        ++i;
+    }
+}
+
+} // namespace
+
+RecordFields::RecordFields(const QString &rest)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype i = rest.indexOf(u';', start);
+        if (i < 0)
+            break;
+        m_fields.append(trimBlank(rest.mid(start, i - start)));
+        start = i + 1;
+    }
+}
+
+RaceDayRecords::RaceDayRecords(Tdm &dm, ImportStatus &status)
+    : m_dm(dm)
+    , m_status(status)
+    , m_sql(dm.db())
+{
+}
+
+void RaceDayRecords::startRun()
+{
+    const Db &db = m_dm.db();
+    m_tvldag = TableLayout::read(db, "tvldag");
+    m_tvl = TableLayout::read(db, "tvl");
+    m_prog = TableLayout::read(db, "prog");
+    m_horse = TableLayout::read(db, "horse");
+    m_hingst = TableLayout::read(db, "hingst");
+    m_tranareLayout = TableLayout::read(db, "tranare");
+    m_agareLayout = TableLayout::read(db, "agare");
+    m_kusk = TableLayout::read(db, "kusk");
+    m_loppLayout = TableLayout::read(db, "lopp");
+    expectColumns(m_prog, {"id", "tvlid", "horseid", "spar", "kusk"});
+    expectColumns(m_horse, {"id", "namn", "intakt"});
+    expectColumns(m_hingst, {"id", "namn"});
+    expectColumns(m_tranareLayout, {"id", "namn"});
+    expectColumns(m_agareLayout, {"id", "namn"});
+    expectColumns(m_kusk, {"nr", "namn"});
+    expectColumns(m_loppLayout, {"id", "horseid", "datum", "bana", "lopp", "spar"});
+    expectColumns(m_tvldag, {"id", "datum", "bana", "typ", "dd1", "starttid"});
+
+    m_lasttvldagid = m_dm.getlasttvldagid();
+    m_lasttvlid = m_dm.getlasttvlid();
+    m_lastprogid = m_dm.getlastprogid();
+    m_lastloppid = m_dm.getlastloppid();
+
+    m_dagar.clear();
+    {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM tvldag ORDER BY id").arg(m_tvldag.columnList()));
+        while (q.next()) {
+            const QVariantList r = rowOf(q, m_tvldag.count());
+            const QString k = dagnyckel(dateText(r[1]), r[2].toString(), r[3].toString());
+            if (!m_dagar.contains(k))
+                m_dagar.insert(k, r);
+        }
+        q.finish();
+    }
+    m_kuskar.clear();
+    {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM kusk").arg(m_kusk.columnList()));
+        while (q.next()) {
+            const QVariantList r = rowOf(q, m_kusk.count());
+            m_kuskar.insert(r[0].toLongLong(), r);
+        }
+        q.finish();
+    }
+    m_agare.reset();
+    m_hingstar.clear();
+    m_tranare.clear();
+    m_horseIds.clear();
+    m_hingstIds.clear();
+    m_tranarIds.clear();
+    m_agarIds.clear();
+    m_datum.clear();
+    m_bana.clear();
+    m_typ.clear();
+    startFile();
+}
+
+void RaceDayRecords::startFile()
+{
+    m_tvlid = 0;
+    m_starter.clear();
+    forgetHorse();
+}
+
+void RaceDayRecords::forgetHorse()
+{
+    m_horsenamn.clear();
+    m_horseid.clear();
+    m_lopp.clear();
+    m_hingstnamn.clear();
+    m_morfarnamn.clear();
+    m_agarnamn.clear();
+    m_tranarnamn.clear();
+    m_tranarid.clear();
+}
+
+RaceDayRecords::Saved RaceDayRecords::save() const
+{
+    return {m_lasttvldagid, m_lasttvlid, m_lastprogid, m_lastloppid, m_dagar, m_kuskar, m_agare, m_hingstar, m_tranare,
+            m_horseIds, m_hingstIds, m_tranarIds, m_agarIds};
+}
+
+void RaceDayRecords::restore(const Saved &s)
+{
+    m_lasttvldagid = s.lasttvldagid;
+    m_lasttvlid = s.lasttvlid;
+    m_lastprogid = s.lastprogid;
+    m_lastloppid = s.lastloppid;
+    m_dagar = s.dagar;
+    m_kuskar = s.kuskar;
+    m_agare = s.agare;
+    m_hingstar = s.hingstar;
+    m_tranare = s.tranare;
+    m_horseIds = s.horseIds;
+    m_hingstIds = s.hingstIds;
+    m_tranarIds = s.tranarIds;
+    m_agarIds = s.agarIds;
+    startFile();
+}
+
+void RaceDayRecords::handle(const QString &line)
+{
+    if (line.isEmpty())
+        return;
+    const RecordFields f(line.mid(1));
+    switch (line.at(0).unicode()) {
+    case u'D': recordD(f); break;
+    case u'T': recordT(f); break;
+    case u'E': recordE(f); break;
+    case u'P': recordP(f); break;
+    case u'H': recordH(f); break;
+    case u'I': recordStallion(f, m_hingstnamn); break;
+    case u'M': recordStallion(f, m_morfarnamn); break;
+    case u'R': recordR(f); break;
+    case u'A': recordA(f); break;
+    case u'K': recordK(f); break;
+    case u'L': recordL(f); break;
+    default: break;
+    }
+}
+
+QString RaceDayRecords::registerId(QHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn)
+{
+    auto it = ids.constFind(namn);
+    if (it != ids.constEnd())
+        return *it;
+    const QString id = (m_dm.*lookup)(namn);
+    ids.insert(namn, id);
+    return id;
+}
+
+QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn)
+{
+    auto it = rows.find(namn);
+    if (it == rows.end()) {
+        const QVariantList row = readRow(layout, QStringLiteral("namn = ? ORDER BY id LIMIT 1"), {namn});
+        if (row.isEmpty())
+            return nullptr;
+        it = rows.insert(namn, row);
+    }
+    return &*it;
+}
+
+void RaceDayRecords::requireRace() const
+{
+    if (m_tvlid == 0)
+        throw std::runtime_error("record without its race");
+}
+
+QVariantList RaceDayRecords::readRow(const TableLayout &layout, const QString &where, const QVariantList &values)
+{
+    QSqlQuery &q =
+        m_sql.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(layout.columnList(), layout.table(), where), values);
+    QVariantList r;
+    if (q.next())
+        r = rowOf(q, layout.count());
+    q.finish();
+    return r;
+}
+
+void RaceDayRecords::changedColumns(const TableLayout &layout, int first, const RecordFields &f, int firstField,
+                                    const QVariantList &row, QList<int> &columns, QVariantList &values) const
+{
+    for (int c = first, k = firstField; c < layout.count(); ++c, ++k) {
+        if (f.at(k).isEmpty())
+            continue;
+        const QVariant v = columnValue(layout.column(c).kind, f.at(k));
+        if (!row.isEmpty() && sameValue(layout.column(c).kind, row.at(c), v))
+            continue;
+        columns.append(c);
+        values.append(v);
+    }
+}
+
+QString RaceDayRecords::updateText(const TableLayout &layout, const QList<int> &columns, const QString &where)
+{
+    QStringList set;
+    for (int c : columns)
+        set << layout.column(c).name + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(layout.table(), set.join(QStringLiteral(", ")), where);
+}
+
+QString RaceDayRecords::insertText(const TableLayout &layout)
+{
+    QStringList platser;
+    for (int i = 0; i < layout.count(); ++i)
+        platser << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table(), layout.columnList(), platser.join(u','));
+}
+
+QVariantList RaceDayRecords::emptyRow(const TableLayout &layout)
+{
+    QVariantList r;
+    r.reserve(layout.count());
+    for (int i = 0; i < layout.count(); ++i)
+        r.append(nullOf(layout.column(i).kind));
+    return r;
+}
+
+// ---- D: the race day ----
+void RaceDayRecords::recordD(const RecordFields &f)
+{
+    const QString datum = f.at(0), bana = f.at(1), typ = f.at(2);
+    const QVariant dd1 = columnValue(TableLayout::Integer, f.at(4));
+    const QVariant starttid = columnValue(TableLayout::Text, f.at(5));
+    const QVariant dd2 = columnValue(TableLayout::Integer, f.at(10));
+    const QVariant ld = columnValue(TableLayout::Text, f.at(11));
+    const QString key = dagnyckel(datum, bana, typ);
+
+    auto it = m_dagar.find(key);
+    if (it != m_dagar.end()) {
+        QVariantList &row = *it;
+        struct Andring
+        {
+            const char *kolumn;
+            QVariant varde;
+            TableLayout::Kind kind;
+        };
+        const Andring andringar[] = {{"starttid", starttid, TableLayout::Text},
+                                     {"ld", ld, TableLayout::Text},
+                                     {"dd1", dd1, TableLayout::Integer},
+                                     {"dd2", dd2, TableLayout::Integer}};
+        QList<int> columns;
+        QVariantList values;
+        bool tommer = false;
+        for (const Andring &a : andringar) {
+            const int c = m_tvldag.indexOf(QLatin1String(a.kolumn));
+            if (sameValue(a.kind, row.at(c), a.varde))
+                continue;
+            // A daily double that would lose its race number keeps everything it has.
+            if (a.varde.isNull() && (a.kind == TableLayout::Integer))
+                tommer = true;
+            columns.append(c);
+            values.append(a.varde);
+        }
+        if (!columns.isEmpty() && !tommer) {
+            values.append(row.at(0));
+            if (m_sql.guarded(updateText(m_tvldag, columns, QStringLiteral("id = ?")), values))
+                for (int i = 0; i < columns.size(); ++i)
+                    row[columns[i]] = values[i];
+        }
+    } else {
+        const int id = ++m_lasttvldagid;
+        QVariantList row = emptyRow(m_tvldag);
+        row[0] = id;
+        row[1] = columnValue(TableLayout::Text, datum);
+        row[2] = columnValue(TableLayout::Text, bana);
+        row[3] = columnValue(TableLayout::Text, typ);
+        row[m_tvldag.indexOf(QStringLiteral("starttid"))] = starttid;
+        row[m_tvldag.indexOf(QStringLiteral("ld"))] = ld;
+        if (!dd1.isNull() && !dd2.isNull()) {
+            row[m_tvldag.indexOf(QStringLiteral("dd1"))] = dd1;
+            row[m_tvldag.indexOf(QStringLiteral("dd2"))] = dd2;
+        }
+        if (m_sql.guarded(insertText(m_tvldag), row))
+            m_dagar.insert(key, row);
+    }
+    m_datum = datum;
+    m_bana = bana;
+    m_typ = typ;
+}
+
+// ---- T: a race ----
+void RaceDayRecords::recordT(const RecordFields &f)
+{
+    m_tvlid = 0;
+    m_starter.clear();
+    const QString datum = f.at(0), bana = f.at(1);
+    const QVariant lopp = columnValue(TableLayout::Integer, f.at(2));
+
+    int id = 0;
+    {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
+                                  {datum, bana, lopp});
+        if (q.next())
+            id = q.value(0).toInt();
+        q.finish();
+    }
+    if (id == 0) {
+        static const std::pair<int, const char *> falt[] = {{3, "startsatt"}, {4, "distans"}, {5, "division"},
+                                                            {6, "banforh"},   {7, "v5"},      {8, "v75"},
+                                                            {9, "v86"},       {11, "forstapris"}, {13, "starttid"}};
+        QStringList kolumner{QStringLiteral("id"), QStringLiteral("datum"), QStringLiteral("bana"), QStringLiteral("lopp")};
+        QVariantList values{0, datum, bana, lopp};
+        for (const auto &[k, namn] : falt) {
+            if (f.at(k).isEmpty())
+                continue;
+            const int c = m_tvl.indexOf(QLatin1String(namn));
+            kolumner << m_tvl.column(c).name;
+            values << columnValue(m_tvl.column(c).kind, f.at(k));
+        }
+        id = ++m_lasttvlid;
+        values[0] = id;
+        QStringList platser;
+        for (int i = 0; i < values.size(); ++i)
+            platser << QStringLiteral("?");
+        // A race that could not be stored is no current race: its starts would have nothing to belong to.
+        if (!m_sql.guarded(QStringLiteral("INSERT INTO tvl (%1) VALUES (%2)")
+                               .arg(kolumner.join(QStringLiteral(", ")), platser.join(u',')),
+                           values))
+            return;
+    }
+    m_tvlid = id;
+    QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ?").arg(m_prog.columnList()), {id});
+    while (q.next()) {
+        const QVariantList r = rowOf(q, m_prog.count());
+        m_starter.insert(r[3].toInt(), r);
+    }
+    q.finish();
+}
+
+// ---- E: prizes of the current race for the day's bet type ----
+void RaceDayRecords::recordE(const RecordFields &f)
+{
+    requireRace();
+    const int typ = pristyp(m_typ);
+    {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT 1 FROM pris WHERE tvlid = ? AND typ = ?"), {m_tvlid, typ});
+        const bool finns = q.next();
+        q.finish();
+        if (finns)
+            return;
+    }
+    QVariantList values{m_tvlid, typ};
+    for (int i = 0; i < 8; ++i)
+        values << columnValue(TableLayout::Integer, f.at(i));
+    m_sql.guarded(QStringLiteral("INSERT INTO pris (tvlid, typ, pris1, pris2, pris3, pris4, pris5, pris6, pris7, pris8) "
+                                 "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                  values);
+}
+
+// ---- P: a start of the current race ----
+void RaceDayRecords::recordP(const RecordFields &f)
+{
+    forgetHorse();
+    requireRace();
+    const QString namn = f.at(0);
+    const QString spartext = f.at(1);
+    m_status.setStatusText(1, QStringLiteral(" ") + spartext + QStringLiteral(" ") + namn);
+    const QVariant spar = columnValue(TableLayout::Integer, spartext);
+    if (spar.isNull())
+        throw BadValue(QStringLiteral("start utan spår"));
+
+    // Only the fields the record carries are taken: a shorter record leaves
+    // the columns it does not reach as they are. An empty field clears.
+    const int antal = m_prog.count() - ProgForst;
+    QVariantList nya(antal);
+    QList<bool> finns(antal, false);
+    for (int k = 0; k < antal; ++k) {
+        if (!f.present(k + 2))
+            continue;
+        nya[k] = columnValue(m_prog.column(ProgForst + k).kind, f.at(k + 2));
+        finns[k] = true;
+    }
+
+    m_horsenamn = namn;
+    m_horseid = registerId(m_horseIds, &Tdm::gethorseid, namn);
+
+    auto it = m_starter.find(spar.toInt());
+    if (it != m_starter.end()) {
+        QVariantList &row = *it;
+        QList<int> columns;
+        QVariantList values;
+        for (int k = 0; k < antal; ++k) {
+            const int c = ProgForst + k;
+            if (finns[k] && !sameValue(m_prog.column(c).kind, row.at(c), nya[k])) {
+                columns.append(c);
+                values.append(nya[k]);
+            }
+        }
+        if (columns.isEmpty())
+            return;
+        values.append(row.at(0));
+        if (m_sql.guarded(updateText(m_prog, columns, QStringLiteral("id = ?")), values))
+            for (int i = 0; i < columns.size(); ++i)
+                row[columns[i]] = values[i];
+        return;
+    }
+    QVariantList row = emptyRow(m_prog);
+    row[0] = ++m_lastprogid;
+    row[1] = m_tvlid;
+    row[2] = m_horseid.isEmpty() ? 0 : m_horseid.toInt();
+    row[3] = spar;
+    for (int k = 0; k < antal; ++k)
+        if (finns[k])
+            row[ProgForst + k] = nya[k];
+    if (m_sql.guarded(insertText(m_prog), row))
+        m_starter.insert(spar.toInt(), row);
+}
+
+// ---- H: the current horse's register data ----
+void RaceDayRecords::recordH(const RecordFields &f)
+{
+    const QString horsenamn = m_horsenamn;
+    const QString horseid = m_horseid;
+    forgetHorse();
+    m_horsenamn = horsenamn;
+    m_horseid = horseid;
+    if (m_horseid.isEmpty())
+        return;
+
+    const int antal = m_horse.count() - HorseForst;
+    QVariantList nya(antal);
+    for (int k = 0; k < antal; ++k) {
+        const QString falt = f.at(k);
+        const QString &kolumn = m_horse.column(HorseForst + k).name;
+        if (falt.isEmpty()) {
+            nya[k] = nullOf(m_horse.column(HorseForst + k).kind);
+        } else if (kolumn == u"hingstid") {
+            m_hingstnamn = falt;
+            nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, falt).toLongLong();
+        } else if (kolumn == u"morfarid") {
+            m_morfarnamn = falt;
+            nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, falt).toLongLong();
+        } else if (kolumn == u"agarid") {
+            QString agare = falt;
+            for (int i = 0; i < 2; ++i) {
+                const qsizetype komma = agare.indexOf(u',');
+                if (komma >= 0)
+                    agare.remove(komma, 1);
+            }
+            m_agarnamn = agare;
+            nya[k] = registerId(m_agarIds, &Tdm::getagarid, agare).toLongLong();
+        } else if (kolumn == u"tranarid") {
+            m_tranarnamn = falt;
+            m_tranarid = registerId(m_tranarIds, &Tdm::gettranarid, falt);
+            nya[k] = m_tranarid.toLongLong();
+        } else {
+            nya[k] = columnValue(m_horse.column(HorseForst + k).kind, falt);
+        }
+    }
+
+    const QVariantList row = readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()});
+    if (!row.isEmpty()) {
+        // The V75 record, the key and the activation of a known horse are the program's own.
+        static const QStringList egna{QStringLiteral("v75segrar"), QStringLiteral("v75starter"), QStringLiteral("v75proc"),
+                                      QStringLiteral("nyckel"), QStringLiteral("aktiverad")};
+        QList<int> columns{1};
+        QVariantList values{m_horsenamn};
+        for (int k = 0; k < antal; ++k) {
+            const int c = HorseForst + k;
+            if (f.at(k).isEmpty() || egna.contains(m_horse.column(c).name))
+                continue;
+            if (sameValue(m_horse.column(c).kind, row.at(c), nya[k]))
+                continue;
+            columns.append(c);
+            values.append(nya[k]);
+        }
+        if (columns.size() > 1) {
+            values.append(m_horseid.toInt());
+            m_sql.guarded(updateText(m_horse, columns, QStringLiteral("id = ?")), values);
+        }
+    } else {
+        const int id = m_dm.getlasthorseid() + 1;
+        m_horseid = QString::number(id);
+        QVariantList ny = emptyRow(m_horse);
+        ny[0] = id;
+        ny[1] = m_horsenamn;
+        for (int k = 0; k < antal; ++k)
+            ny[HorseForst + k] = nya[k];
+        QString fel;
+        if (!m_sql.guarded(insertText(m_horse), ny, &fel))
+            m_status.showError(fel);
+    }
+
+    QSqlQuery &q =
+        m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid = ?").arg(m_loppLayout.columnList()), {m_horseid.toInt()});
+    while (q.next()) {
+        const QVariantList r = rowOf(q, m_loppLayout.count());
+        const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
+        if (!m_lopp.contains(k))
+            m_lopp.insert(k, r);
+    }
+    q.finish();
+}
+
+// ---- I and M: the sire's and the dam sire's statistics ----
+void RaceDayRecords::recordStallion(const RecordFields &f, const QString &namn)
+{
+    if (namn.isEmpty())
+        return;
+    QVariantList *row = registerRow(m_hingstar, m_hingst, namn);
+    if (!row)
+        return;
+    QList<int> columns;
+    QVariantList values;
+    changedColumns(m_hingst, RegisterForst, f, 0, *row, columns, values);
+    if (columns.isEmpty())
+        return;
+    values.append(row->at(0));
+    if (m_sql.guarded(updateText(m_hingst, columns, QStringLiteral("id = ?")), values))
+        for (int i = 0; i < columns.size(); ++i)
+            (*row)[columns[i]] = values[i];
+}
+
+// ---- R: the trainer's statistics ----
+void RaceDayRecords::recordR(const RecordFields &f)
+{
+    if (m_tranarnamn.isEmpty())
+        return;
+    QVariantList *row = registerRow(m_tranare, m_tranareLayout, m_tranarnamn);
+    if (!row)
+        return;
+    // The row is written under the id the H record was given for the name.
+    const bool sammaRad = row->at(0).toLongLong() == m_tranarid.toLongLong();
+    QList<int> columns;
+    QVariantList values;
+    changedColumns(m_tranareLayout, RegisterForst, f, 0, sammaRad ? *row : QVariantList(), columns, values);
+    if (columns.isEmpty())
+        return;
+    values.append(m_tranarid.toInt());
+    if (m_sql.guarded(updateText(m_tranareLayout, columns, QStringLiteral("id = ?")), values) && sammaRad)
+        for (int i = 0; i < columns.size(); ++i)
+            (*row)[columns[i]] = values[i];
+}
+
+// ---- A: the owner's statistics ----
+void RaceDayRecords::recordA(const RecordFields &f)
+{
+    if (!m_agare) {
+        QHash<QString, QVariantList> agare;
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM agare ORDER BY id").arg(m_agareLayout.columnList()));
+        while (q.next()) {
+            const QVariantList r = rowOf(q, m_agareLayout.count());
+            const QString namn = r[1].toString();
+            if (!agare.contains(namn))
+                agare.insert(namn, r);
+        }
+        q.finish();
+        m_agare = agare;
+    }
+    if (m_agarnamn.isEmpty())
+        return;
+    auto it = m_agare->find(m_agarnamn);
+    if (it == m_agare->end()) {
+        // Registered by an H record since the owners were loaded.
+        const QVariantList row = readRow(m_agareLayout, QStringLiteral("namn = ? ORDER BY id LIMIT 1"), {m_agarnamn});
+        if (row.isEmpty())
+            return;
+        it = m_agare->insert(m_agarnamn, row);
+    }
+    QVariantList &row = *it;
+    QList<int> columns;
+    QVariantList values;
+    changedColumns(m_agareLayout, RegisterForst, f, 0, row, columns, values);
+    if (columns.isEmpty())
+        return;
+    values.append(row.at(0));
+    if (m_sql.guarded(updateText(m_agareLayout, columns, QStringLiteral("id = ?")), values))
+        for (int i = 0; i < columns.size(); ++i)
+            row[columns[i]] = values[i];
+}
+
+// ---- K: a driver ----
+void RaceDayRecords::recordK(const RecordFields &f)
+{
+    const QVariant nr = columnValue(TableLayout::Integer, f.at(0));
+    if (nr.isNull())
+        throw BadValue(QStringLiteral("kusk utan nummer"));
+    auto it = m_kuskar.find(nr.toLongLong());
+    if (it != m_kuskar.end()) {
+        QVariantList &row = *it;
+        QList<int> columns;
+        QVariantList values;
+        changedColumns(m_kusk, KuskForst, f, 1, row, columns, values);
+        if (columns.isEmpty())
+            return;
+        values.append(nr);
+        if (m_sql.guarded(updateText(m_kusk, columns, QStringLiteral("nr = ?")), values))
+            for (int i = 0; i < columns.size(); ++i)
+                row[columns[i]] = values[i];
+        return;
+    }
+    QVariantList row = emptyRow(m_kusk);
+    row[0] = nr;
+    for (int c = KuskForst, k = 1; c < m_kusk.count(); ++c, ++k)
+        if (!f.at(k).isEmpty())
+            row[c] = columnValue(m_kusk.column(c).kind, f.at(k));
+    // Kept, so that a second record of the same new driver updates this row.
+    if (m_sql.guarded(insertText(m_kusk), row))
+        m_kuskar.insert(nr.toLongLong(), row);
+}
+
+// ---- L: a past race of the current horse ----
+void RaceDayRecords::recordL(const RecordFields &f)
+{
+    const QString datum = f.at(0), bana = f.at(1);
+    const QVariant lopp = columnValue(TableLayout::Integer, f.at(2));
+    const QString key = loppnyckel(datum, bana, lopp);
+
+    auto it = m_lopp.find(key);
+    if (it != m_lopp.end()) {
+        QVariantList &row = *it;
+        QList<int> columns;
+        QVariantList values;
+        changedColumns(m_loppLayout, LoppForst, f, 3, row, columns, values);
+        if (columns.isEmpty())
+            return;
+        values << m_horseid.toInt() << row.at(2) << row.at(3) << row.at(4);
+        if (m_sql.guarded(updateText(m_loppLayout, columns,
+                                     QStringLiteral("horseid = ? AND datum = ? AND bana = ? AND lopp = ?")),
+                          values))
+            for (int i = 0; i < columns.size(); ++i)
+                row[columns[i]] = values[i];
+        return;
+    }
+    const int id = ++m_lastloppid;
+    if (m_horseid.isEmpty())
+        return;
+    QVariantList row = emptyRow(m_loppLayout);
+    row[0] = id;
+    row[1] = m_horseid.toInt();
+    row[2] = columnValue(TableLayout::Text, datum);
+    row[3] = columnValue(TableLayout::Text, bana);
+    // A blank race number is stored as the column's default.
+    row[4] = lopp.isNull() ? QVariant(0) : lopp;
+    for (int c = LoppForst, k = 3; c < m_loppLayout.count(); ++c, ++k)
+        if (!f.at(k).isEmpty())
+            row[c] = columnValue(m_loppLayout.column(c).kind, f.at(k));
+    const QString sql = insertText(m_loppLayout);
+    QString fel;
+    if (m_sql.guarded(sql, row, &fel))
+        m_lopp.insert(key, row);
+    else
+        m_status.showError(statementText(sql, row));
+}

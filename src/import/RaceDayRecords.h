@@ -1,0 +1,133 @@
+#pragma once
+
+#include "StatementCache.h"
+#include "TableLayout.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+class ImportStatus;
+class Tdm;
+
+// The fields of one record line after its letter: each ends with ";". A
+// field beyond the last ";" is missing; `at` reads it as empty.
+class RecordFields
+{
+public:
+    explicit RecordFields(const QString &rest);
+    int count() const { return int(m_fields.size()); }
+    bool present(int i) const { return i >= 0 && i < m_fields.size(); }
+    // The field without blanks around it; empty when missing.
+    QString at(int i) const { return present(i) ? m_fields.at(i) : QString(); }
+
+private:
+    QStringList m_fields;
+};
+
+// The record handlers of the race-day file (D, T, E, P, H, I, M, R, A, K, L)
+// and the state they hand on from line to line. Rows are written as their
+// records are read; every write of a handler runs under the silent guard of
+// StatementCache, so the run's transaction survives a refused row.
+class RaceDayRecords
+{
+public:
+    RaceDayRecords(Tdm &dm, ImportStatus &status);
+
+    // Start of a run: the table layouts, the highest ids of tvldag, tvl, prog
+    // and lopp, the race days and the drivers.
+    void startRun();
+    // Start of one race day's file: the race and horse of the file before are forgotten.
+    void startFile();
+    // Hands one line to the handler of its letter. A line with another first
+    // letter, or an empty one, is ignored. Throws whatever stops the handler
+    // (a field that is no value of its column, a record without its race).
+    void handle(const QString &line);
+
+    // What a race day changes of the run's state; put back when the day is undone.
+    struct Saved
+    {
+        int lasttvldagid = 0, lasttvlid = 0, lastprogid = 0, lastloppid = 0;
+        QHash<QString, QVariantList> dagar;
+        QHash<qlonglong, QVariantList> kuskar;
+        std::optional<QHash<QString, QVariantList>> agare;
+        QHash<QString, QVariantList> hingstar, tranare;
+        QHash<QString, QString> horseIds, hingstIds, tranarIds, agarIds;
+    };
+    Saved save() const;
+    void restore(const Saved &s);
+
+    // The race day of the last D record.
+    const QString &datum() const { return m_datum; }
+    const QString &bana() const { return m_bana; }
+    const QString &typ() const { return m_typ; }
+    int currentRace() const { return m_tvlid; }
+
+    int lasttvldagid() const { return m_lasttvldagid; }
+    int lasttvlid() const { return m_lasttvlid; }
+    int lastprogid() const { return m_lastprogid; }
+    int lastloppid() const { return m_lastloppid; }
+
+    StatementCache &statements() { return m_sql; }
+
+private:
+    void recordD(const RecordFields &f);
+    void recordT(const RecordFields &f);
+    void recordE(const RecordFields &f);
+    void recordP(const RecordFields &f);
+    void recordH(const RecordFields &f);
+    void recordStallion(const RecordFields &f, const QString &namn);
+    void recordR(const RecordFields &f);
+    void recordA(const RecordFields &f);
+    void recordK(const RecordFields &f);
+    void recordL(const RecordFields &f);
+
+    void forgetHorse();
+    // The data module's register look-ups, asked once per name and run.
+    QString registerId(QHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn);
+    // A stallion's or trainer's row by name, read once per run and kept up to date here.
+    QVariantList *registerRow(QHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn);
+    void requireRace() const;
+    // Reads one row of `layout`'s table; empty when there is none.
+    QVariantList readRow(const TableLayout &layout, const QString &where, const QVariantList &values);
+    // Columns from `first` on whose field (from `firstField` on) is present and
+    // not empty and whose value differs from `row`: their indexes and values.
+    void changedColumns(const TableLayout &layout, int first, const RecordFields &f, int firstField,
+                        const QVariantList &row, QList<int> &columns, QVariantList &values) const;
+    // "UPDATE t SET a = ?, b = ? WHERE " + where.
+    static QString updateText(const TableLayout &layout, const QList<int> &columns, const QString &where);
+    static QString insertText(const TableLayout &layout);
+    static QVariantList emptyRow(const TableLayout &layout);
+
+    Tdm &m_dm;
+    ImportStatus &m_status;
+    StatementCache m_sql;
+
+    TableLayout m_tvldag, m_tvl, m_prog, m_horse, m_hingst, m_tranareLayout, m_agareLayout, m_kusk, m_loppLayout;
+
+    int m_lasttvldagid = 0;
+    int m_lasttvlid = 0;
+    int m_lastprogid = 0;
+    int m_lastloppid = 0;
+
+    QString m_datum, m_bana, m_typ;
+
+    int m_tvlid = 0;
+    QHash<int, QVariantList> m_starter; // the current race's starts by post
+
+    QString m_horsenamn;
+    QString m_horseid;
+    QHash<QString, QVariantList> m_lopp; // the current horse's past races by date, track and race
+
+    QString m_hingstnamn, m_morfarnamn, m_agarnamn, m_tranarnamn;
+    QString m_tranarid;
+
+    QHash<QString, QVariantList> m_dagar;                // race days by date, track and bet type
+    QHash<qlonglong, QVariantList> m_kuskar;             // drivers by number
+    std::optional<QHash<QString, QVariantList>> m_agare; // owners by name, from the first A record
+    QHash<QString, QVariantList> m_hingstar, m_tranare;  // stallions and trainers by name, as read
+    QHash<QString, QString> m_horseIds, m_hingstIds, m_tranarIds, m_agarIds;
+};

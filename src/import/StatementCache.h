@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+class Db;
+
+// Raised when a race day's transaction can no longer be trusted (a savepoint
+// could not be rolled back to): the whole race day is undone.
+class DayAborted : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+// The import's statements, each prepared once per run and run with bound
+// values. `guarded` is the silent guard of a single statement inside a race
+// day's transaction: a refused statement is undone to a savepoint taken just
+// before it, and the day goes on.
+class StatementCache
+{
+public:
+    explicit StatementCache(const Db &db);
+
+    // Throws DbError. The query stays valid until the same text runs again.
+    QSqlQuery &exec(const QString &sql, const QVariantList &values = {});
+    // False when the server refused the statement; `error` then holds its text.
+    bool guarded(const QString &sql, const QVariantList &values, QString *error = nullptr);
+    void clear();
+
+private:
+    void direct(QSqlQuery &q, const QString &sql);
+
+    const Db &m_db;
+    QHash<QString, QSqlQuery> m_prepared;
+    QSqlQuery m_savepoint;
+};
+
+// The text of a statement with its values written in, to show the user which
+// row failed; never sent to the server.
+QString statementText(const QString &sql, const QVariantList &values);

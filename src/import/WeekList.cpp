@@ -1,0 +1,132 @@
+#include "WeekList.h"
+
+#include "HttpClient.h"
+#include "MemberFiles.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QDate>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+bool arBlank(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 32)
+            return false;
+    return true;
+}
+
+QString trimma(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Sort key of a list entry: upper case, Å Ä Ö after Z in that order.
+QString sorteringsnyckel(const QString &s)
+{
+    QString k = versaler(s);
+    for (QChar &c : k) {
+        switch (c.unicode()) {
+        case u'Å': c = QChar(0x5B); break;
+        case u'Ä': c = QChar(0x5C); break;
+        case u'Ö': c = QChar(0x5D); break;
+        default: break;
+        }
+    }
+    return k;
+}
+} // namespace
+
+QList<MemberLine> splitMemberLines(const QString &text)
+{
+    QList<MemberLine> lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append({text.mid(start, i - start), true});
+        if (i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append({text.mid(start), false});
+    return lines;
+}
+
+QList<WeekListLine> readWeekList(const QString &text)
+{
+    QList<WeekListLine> result;
+    for (const MemberLine &line : splitMemberLines(text)) {
+        if (line.text.isEmpty() || !line.terminated)
+            break;
+        if (arBlank(line.text))
+            continue;
+        WeekListLine w;
+        w.text = line.text;
+        w.datum = line.text.left(10);
+        w.bana = foreblank(trimma(line.text.mid(10)));
+        result.append(w);
+    }
+    return result;
+}
+
+QString entryDatum(const QString &entry)
+{
+    return entry.left(10);
+}
+
+QString entryBana(const QString &entry)
+{
+    return trimma(foreblank(entry.mid(11)));
+}
+
+bool entryLessThan(const QString &a, const QString &b)
+{
+    return sorteringsnyckel(a) < sorteringsnyckel(b);
+}
+
+WeekListResult loadWeekList(Tdm &dm, MemberFiles &files, bool alla)
+{
+    WeekListResult r;
+    QSet<QString> finns;
+    {
+        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT datum, bana FROM tvldag"));
+        while (q.next())
+            finns.insert(q.value(0).toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\t')
+                         + q.value(1).toString());
+    }
+    QString svar;
+    try {
+        svar = files.download(QStringLiteral("veckan.txt"));
+    } catch (const HttpError &e) {
+        r.error = e.text();
+        return r;
+    }
+    if (svar.isEmpty()) {
+        r.error = QStringLiteral("Ingen kontakt med ") + files.host() + QStringLiteral(" över Internet");
+        return r;
+    }
+    const QString fel = webbfeltext(svar);
+    if (!fel.isEmpty()) {
+        r.error = fel;
+        return r;
+    }
+    for (const WeekListLine &w : readWeekList(svar)) {
+        const bool lagrad = finns.contains(w.datum + QLatin1Char('\t') + w.bana);
+        if (alla)
+            r.entries.append({w.text, !lagrad});
+        else if (!lagrad)
+            r.entries.append({w.text, true});
+    }
+    return r;
+}

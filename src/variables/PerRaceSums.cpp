@@ -1,0 +1,247 @@
+#include "PerRaceSums.h"
+#include "Berakdatum.h"
+
+#include "ClientDataSet.h"
+#include "Db.h"
+#include "Progress.h"
+#include "Tdm.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int AntalVariabler = 99;
+
+// Index 1..99; element 0 is unused so that sN and vN keep their numbers.
+using Summor = std::array<qint64, AntalVariabler + 1>;
+
+// The tables the totals are written to; names only ever come from here.
+const char *const TabellSummor = "tvlsum";
+const char *const TabellKvadrater = "tvlkva";
+
+QString kolumner(QChar prefix)
+{
+    QStringList k;
+    for (int n = 1; n <= AntalVariabler; ++n)
+        k << prefix + QString::number(n);
+    return k.join(QStringLiteral(", "));
+}
+
+const QString &variabelkolumner()
+{
+    static const QString k = kolumner(u'v');
+    return k;
+}
+
+const QString &summakolumner()
+{
+    static const QString k = kolumner(u's');
+    return k;
+}
+
+// Writes one race's row. The data module's cached copy is written through
+// when it holds the race, so that readers of the cache see the new totals; a
+// race the cache does not hold is looked up in the table itself, so a stored
+// row of an older race is updated and never inserted a second time. Only the
+// columns whose value differs are written; an empty column counts as changed.
+void skrivrad(const Db &db, ClientDataSet *cache, const char *tabell, int tvlid, const Summor &varden)
+{
+    const bool cacheOppen = cache && cache->isOpen();
+    if (cacheOppen && cache->locate(QStringLiteral("id"), {tvlid})) {
+        try {
+            for (int n = 1; n <= AntalVariabler; ++n) {
+                const QString kolumn = QStringLiteral("s%1").arg(n);
+                const QVariant lagrad = cache->fieldByName(kolumn);
+                if (lagrad.isNull() || lagrad.toLongLong() != varden[n])
+                    cache->setFieldValue(kolumn, QVariant::fromValue<qlonglong>(varden[n]));
+            }
+            cache->post();
+        } catch (...) {
+            cache->cancel();
+            cache->cancelUpdates();
+            throw;
+        }
+        return;
+    }
+
+    const QString t = QLatin1String(tabell);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(summakolumner(), t), {tvlid});
+    if (!q.next()) {
+        q.finish();
+        if (cacheOppen) {
+            try {
+                cache->append();
+                cache->setFieldValue(QStringLiteral("id"), tvlid);
+                for (int n = 1; n <= AntalVariabler; ++n)
+                    cache->setFieldValue(QStringLiteral("s%1").arg(n), QVariant::fromValue<qlonglong>(varden[n]));
+                cache->post();
+            } catch (...) {
+                cache->cancel();
+                cache->cancelUpdates();
+                throw;
+            }
+            return;
+        }
+        QVariantList values{tvlid};
+        QStringList platser{QStringLiteral("?")};
+        for (int n = 1; n <= AntalVariabler; ++n) {
+            values << QVariant::fromValue<qlonglong>(varden[n]);
+            platser << QStringLiteral("?");
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (id, %2) VALUES (%3)").arg(t, summakolumner(), platser.join(u',')), values);
+        return;
+    }
+    QStringList set;
+    QVariantList values;
+    for (int n = 1; n <= AntalVariabler; ++n) {
+        const QVariant lagrad = q.value(n - 1);
+        if (lagrad.isNull() || lagrad.toLongLong() != varden[n]) {
+            set << QStringLiteral("s%1 = ?").arg(n);
+            values << QVariant::fromValue<qlonglong>(varden[n]);
+        }
+    }
+    q.finish();
+    if (set.isEmpty())
+        return;
+    values << tvlid;
+    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(t, set.join(QStringLiteral(", "))), values);
+}
+
+QString datumtext(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString().left(10);
+}
+
+} // namespace
+
+void summorkvadrater3(Tdm &dm, int tvlid)
+{
+    if (tvlid == 0)
+        return;
+    const Db &db = dm.db();
+    Summor s{};
+    Summor k{};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ?").arg(variabelkolumner()), {tvlid});
+    while (q.next()) {
+        for (int n = 1; n <= AntalVariabler; ++n) {
+            const qint64 x = std::llabs(q.value(n - 1).toLongLong());
+            s[n] += x;
+            // Earnings and prize money: their squares are of no use, the plain sum is kept.
+            if (n == 10 || n == 11 || n == 12 || n == 58)
+                k[n] += x;
+            else
+                k[n] += x * x;
+        }
+    }
+    q.finish();
+    skrivrad(db, dm.dstvlsum, TabellSummor, tvlid, s);
+    skrivrad(db, dm.dsTvlKva, TabellKvadrater, tvlid, k);
+}
+
+void summorkvadrater(Tdm &dm, int tvlid, const QList<QSqlRecord> &dsprog)
+{
+    Summor s{};
+    Summor k{};
+    for (const QSqlRecord &rad : dsprog) {
+        if (rad.value(QStringLiteral("tvlid")).toInt() != tvlid)
+            break;
+        for (int n = 1; n <= AntalVariabler; ++n) {
+            const double a = std::fabs(rad.value(QStringLiteral("v%1").arg(n)).toDouble());
+            // rint rounds halves to the even neighbour in the default rounding mode.
+            s[n] += qint64(std::rint(a));
+            const qint64 kv = qint64(std::rint(a * a));
+            k[n] += kv;
+        }
+    }
+    for (int n = 1; n <= AntalVariabler; ++n)
+        if (k[n] < 1)
+            k[n] = 0;
+    skrivrad(dm.db(), dm.dstvlsum, TabellSummor, tvlid, s);
+    skrivrad(dm.db(), dm.dsTvlKva, TabellKvadrater, tvlid, k);
+}
+
+Summorperiod summorperiod(Tdm &dm)
+{
+    const Db &db = dm.db();
+    Summorperiod p;
+    QString datum, bana;
+    getberak(dm, 11, datum, bana);
+    const QDate berak = QDate::fromString(datum.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (berak.isValid())
+        p.from = berak.addDays(-7).toString(QStringLiteral("yyyy-MM-dd"));
+    else
+        p.from = datumtext(db.scalar(QStringLiteral("SELECT MIN(datum) FROM tvldag")));
+    p.tom = datumtext(db.scalar(QStringLiteral("SELECT MAX(datum) FROM tvldag")));
+    return p;
+}
+
+Summorresultat allasummor(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
+{
+    const Db &db = dm.db();
+    Summorresultat r;
+    // The period's older races are to be found in the data module's sums too.
+    dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summaregister"), 1);
+
+    struct Dag
+    {
+        QString datum, bana;
+    };
+    QList<Dag> dagar;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT datum, bana FROM tvldag WHERE datum >= ? AND datum <= ? "
+                                             "ORDER BY datum, bana"),
+                              {from, tom});
+        while (q.next())
+            dagar.append({datumtext(q.value(0)), q.value(1).toString()});
+    }
+    progress.start(QString(), int(dagar.size()));
+    QString sistaDatum, sistaBana;
+    for (const Dag &d : dagar) {
+        if (!progress.advance()) {
+            r.avbruten = true;
+            break;
+        }
+        struct Lopp
+        {
+            int id;
+            QString lopp;
+        };
+        QList<Lopp> lopp;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"),
+                                  {d.datum, d.bana});
+            while (q.next())
+                lopp.append({q.value(0).toInt(), q.value(1).toString()});
+        }
+        for (const Lopp &l : lopp) {
+            QList<QSqlRecord> dsprog;
+            {
+                QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar"), {l.id});
+                while (q.next())
+                    dsprog.append(q.record());
+            }
+            progress.setText(QStringLiteral(" ") + d.datum + QLatin1Char(' ') + d.bana + QLatin1Char(' ') + l.lopp);
+            Transaction t(db);
+            summorkvadrater(dm, l.id, dsprog);
+            t.commit();
+            ++r.lopp;
+        }
+        ++r.tavlingsdagar;
+        sistaDatum = d.datum;
+        sistaBana = d.bana;
+    }
+    progress.finish();
+    if (!r.avbruten)
+        updberakdatum(dm, 11, sistaDatum, sistaBana);
+    return r;
+}

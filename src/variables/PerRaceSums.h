@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+
+class Progress;
+class Tdm;
+
+// The per-race totals of the start variables: `tvlsum` holds, per variable N,
+// the sum of |vN| over the race's starts and `tvlkva` the sum of squares. The
+// program places these on the data module; they take it as their first
+// argument. Neither catches database errors: the caller decides what a failed
+// race means for its run.
+
+// Recomputes both rows of race `tvlid` from the starts stored in `prog` and
+// writes only the columns that changed (a row that is missing is inserted).
+// `tvlid` 0 does nothing.
+void summorkvadrater3(Tdm &dm, int tvlid);
+
+// The same from start rows the caller already holds (the race's `prog` rows,
+// all columns), taken from the first row while `tvlid` is that of the race.
+// Every variable is squared here, with halves rounded to the even neighbour.
+void summorkvadrater(Tdm &dm, int tvlid, const QList<QSqlRecord> &dsprog);
+
+// The sums window's default period: from the stored date of the sums
+// statistic less seven days (or the first race day), to the last race day.
+struct Summorperiod
+{
+    QString from;
+    QString tom;
+};
+Summorperiod summorperiod(Tdm &dm);
+
+struct Summorresultat
+{
+    int tavlingsdagar = 0;
+    int lopp = 0;
+    bool avbruten = false;
+};
+
+// Recomputes the totals of every race of the race days from `from` to `tom`
+// ("yyyy-mm-dd") with summorkvadrater, one race per transaction, and stamps
+// the sums statistic as computed. The progress counts race days; its text is
+// the race being computed. Throws DbError; races done before stay written.
+Summorresultat allasummor(Tdm &dm, const QString &from, const QString &tom, Progress &progress);

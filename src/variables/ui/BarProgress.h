@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Progress.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class QLabel;
+class QProgressBar;
+
+// While a run holds the one UI thread: other input to the program's windows
+// is held back, Escape asks the run to stop, and the windows are repainted
+// at most every few hundred milliseconds.
+class RunInputGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RunInputGuard(QObject *parent = nullptr);
+    ~RunInputGuard() override;
+
+    bool cancelled() const { return m_cancelled; }
+    // Lets input through again while the run shows a modal box, and holds it back after.
+    void suspend();
+    void resume();
+    // Lets the event loop paint, when the last time is long enough ago.
+    void pump(bool now = false);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QElapsedTimer m_sincePump;
+    bool m_cancelled = false;
+    bool m_installed = false;
+};
+
+// Progress shown in one of a window's own progress bars; its text, when a
+// label is given, in that label (a status-bar panel).
+class BarProgress : public Progress
+{
+public:
+    BarProgress(QProgressBar *bar, RunInputGuard &guard, QLabel *text = nullptr);
+
+    void start(const QString &text, int total) override;
+    bool advance(int steps = 1) override;
+    void setText(const QString &text) override;
+    void finish() override;
+
+private:
+    QProgressBar *m_bar;
+    RunInputGuard &m_guard;
+    QLabel *m_text;
+    int m_value = 0;
+};

@@ -1,0 +1,187 @@
+#include "CredentialStore.h"
+#include "ErrorBox.h"
+#include "LocalHttpServer.h"
+#include "MemberFiles.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmLaddaXE5.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_boxes;
+void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+
+QByteArray testfil(const QString &name)
+{
+    QFile f(qEnvironmentVariable("PEL_SOURCE_DIR", QStringLiteral(PEL_SOURCE_DIR)) + QStringLiteral("/tests/data/import/")
+            + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing test file %s", qPrintable(name));
+    return f.readAll();
+}
+
+QStringList texter(QListWidget *l, bool baraValda = false)
+{
+    QStringList t;
+    for (int i = 0; i < l->count(); ++i)
+        if (!baraValda || l->item(i)->isSelected())
+            t << l->item(i)->text();
+    return t;
+}
+} // namespace
+
+// "Ladda Nya Tävlingar" against a local member area: the week list, the two
+// lists and an import started from the window.
+class TestLaddaXE5 : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    QTemporaryDir m_dir;
+    MemoryCredentialStore m_store;
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<QMdiArea> m_mdi;
+
+    TfrmLaddaXE5 *oppna()
+    {
+        auto *w = new TfrmLaddaXE5(m_mdi.get(), *m_dm);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        CredentialStore::setInstance(&m_store);
+        ErrorBox::setHandler(recordBox);
+        m_server = std::make_unique<LocalHttpServer>(QStringLiteral("medlem"), QStringLiteral("trav:åäö"));
+        QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+        for (const char *f : {"veckan.txt", "250605bo.txt", "250607aj.txt"})
+            m_server->put(QStringLiteral("medlem/") + QLatin1String(f), testfil(QLatin1String(f)));
+        QVERIFY(saveMemberAccount(
+            {QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port()), QStringLiteral("medlem"), QStringLiteral("trav:åäö")}));
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("laddaxe5"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
+        m_dm->useConnection(m_t->connectionName());
+        m_mdi = std::make_unique<QMdiArea>();
+        m_mdi->resize(1000, 700);
+        m_mdi->show();
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        m_dm.reset();
+        m_t.reset();
+        ErrorBox::setHandler(nullptr);
+        CredentialStore::setInstance(nullptr);
+    }
+    void init() { g_boxes.clear(); }
+
+    void accountIsKeptApart()
+    {
+        const MemberAccount a = loadMemberAccount();
+        QCOMPARE(a.webbvard, QStringLiteral("127.0.0.1:%1").arg(m_server->port()));
+        QCOMPARE(a.losenord, QStringLiteral("trav:åäö"));
+        QFile ini(m_config.filePath("Pelmoran/pelmoran.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.contains("anvandare=medlem"));
+        QVERIFY(!text.contains("trav"));
+    }
+
+    void importsAChosenRaceDay()
+    {
+        QPointer<TfrmLaddaXE5> w = oppna();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ladda Nya Tävlingar"));
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(w->SrcList->count(), 3);
+        QCOMPARE(texter(w->SrcList, true).size(), 3);
+        QVERIFY(!w->ExcludeBtn->isEnabled());
+
+        // Only the V75 day goes over.
+        w->SrcList->clearSelection();
+        w->SrcList->item(1)->setSelected(true);
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        QCOMPARE(texter(w->DstList), QStringList{"2025-06-07 ÅR Årjäng V75"});
+        QCOMPARE(texter(w->SrcList), (QStringList{"2025-06-05 BO Bollnäs V64", "2025-06-08 S Solvalla lunch"}));
+        QCOMPARE(texter(w->SrcList, true), QStringList{"2025-06-08 S Solvalla lunch"});
+        QVERIFY(w->ExcludeBtn->isEnabled());
+
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QTRY_VERIFY(w.isNull());
+        const Db &db = m_t->db();
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07'").toInt(), 3);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM prog").toInt(), 5);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM tvldag").toInt(), 1);
+        QCOMPARE(db.scalar("SELECT SUM(antilopp) FROM tvl").toInt(), 5);
+    }
+
+    void knownRaceDayIsListedOnlyWithAll()
+    {
+        QPointer<TfrmLaddaXE5> w = oppna();
+        QCOMPARE(texter(w->SrcList), (QStringList{"2025-06-05 BO Bollnäs V64", "2025-06-08 S Solvalla lunch"}));
+        QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
+        QCOMPARE(w->SrcList->count(), 3);
+        QCOMPARE(texter(w->SrcList, true), (QStringList{"2025-06-05 BO Bollnäs V64", "2025-06-08 S Solvalla lunch"}));
+        w->close();
+    }
+
+    void dualListMechanics()
+    {
+        QPointer<TfrmLaddaXE5> w = oppna();
+        // ">" with nothing selected moves nothing and selects the first entry.
+        w->SrcList->clearSelection();
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        QCOMPARE(w->DstList->count(), 0);
+        QCOMPARE(texter(w->SrcList, true), QStringList{"2025-06-05 BO Bollnäs V64"});
+
+        // ">>" takes everything; the chosen list stays in date order.
+        w->SrcList->item(1)->setSelected(true);
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton); // 06-05 and 06-08
+        QTest::mouseClick(w->ExAllBtn, Qt::LeftButton);
+        QTest::mouseClick(w->IncAllBtn, Qt::LeftButton);
+        QCOMPARE(texter(w->DstList), (QStringList{"2025-06-05 BO Bollnäs V64", "2025-06-08 S Solvalla lunch"}));
+        QVERIFY(!w->IncludeBtn->isEnabled() && !w->IncAllBtn->isEnabled());
+
+        // Coming back to the window rebuilds the lists and empties the choice.
+        QWidget other;
+        QMdiSubWindow *sub = m_mdi->addSubWindow(&other);
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+        QCOMPARE(w->DstList->count(), 0);
+        QCOMPARE(w->SrcList->count(), 2);
+        m_mdi->removeSubWindow(&other);
+
+        // Nothing chosen: the box, and the window stays.
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList{"Ingen tävling har valts"});
+        QVERIFY(!w.isNull());
+        w->close();
+    }
+};
+
+QTEST_MAIN(TestLaddaXE5)
+#include "tst_laddaxe5.moc"

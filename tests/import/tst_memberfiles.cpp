@@ -1,0 +1,188 @@
+#include "FileNames.h"
+#include "MemberFiles.h"
+#include "RaceDayRecords.h"
+#include "TableLayout.h"
+#include "WeekList.h"
+
+#include <QtTest>
+
+// The text rules of member files: lines, week-list entries, file names and
+// the values a record field turns into.
+class TestMemberFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void weekList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("entries"); // "whole line|datum|bana"
+        QTest::newRow("CR LF lines") << "2025-06-05 BO Bollnäs V64\r\n2025-06-07 ÅR Årjäng\r\n"
+                                     << QStringList{"2025-06-05 BO Bollnäs V64|2025-06-05|BO",
+                                                    "2025-06-07 ÅR Årjäng|2025-06-07|ÅR"};
+        QTest::newRow("LF and CR end lines too") << "2025-06-05 BO x\n2025-06-06 S x\r2025-06-07 J x\n"
+                                                 << QStringList{"2025-06-05 BO x|2025-06-05|BO", "2025-06-06 S x|2025-06-06|S",
+                                                                "2025-06-07 J x|2025-06-07|J"};
+        QTest::newRow("last line without a break is lost") << "2025-06-05 BO x\r\n2025-06-07 ÅR x"
+                                                           << QStringList{"2025-06-05 BO x|2025-06-05|BO"};
+        QTest::newRow("reading stops at an empty line") << "2025-06-05 BO x\r\n\r\n2025-06-07 ÅR x\r\n"
+                                                        << QStringList{"2025-06-05 BO x|2025-06-05|BO"};
+        QTest::newRow("blank lines are skipped") << "   \r\n2025-06-05 BO x\r\n\t\r\n2025-06-07 ÅR x\r\n"
+                                                 << QStringList{"2025-06-05 BO x|2025-06-05|BO", "2025-06-07 ÅR x|2025-06-07|ÅR"};
+        QTest::newRow("no blank after the code: empty code") << "2025-06-05 BO\r\n" << QStringList{"2025-06-05 BO|2025-06-05|"};
+        QTest::newRow("two blanks after the date: listed with its code") << "2025-06-05  BO x\r\n"
+                                                                         << QStringList{"2025-06-05  BO x|2025-06-05|BO"};
+        QTest::newRow("short line") << "2025-06\r\n" << QStringList{"2025-06|2025-06|"};
+        QTest::newRow("empty text") << "" << QStringList{};
+    }
+    void weekList()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, entries);
+        QStringList got;
+        for (const WeekListLine &w : readWeekList(text))
+            got << w.text + u'|' + w.datum + u'|' + w.bana;
+        QCOMPARE(got, entries);
+    }
+
+    void entryReadAgain_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<QString>("bana");
+        QTest::newRow("plain") << "2025-06-07 ÅR Årjäng V75" << "2025-06-07" << "ÅR";
+        QTest::newRow("two blanks: empty code") << "2025-06-05  BO x" << "2025-06-05" << "";
+        QTest::newRow("no blank after the code") << "2025-06-05 BO" << "2025-06-05" << "";
+        QTest::newRow("combined day") << "2025-06-07 S/Å x" << "2025-06-07" << "S/Å";
+    }
+    void entryReadAgain()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, datum);
+        QFETCH(QString, bana);
+        QCOMPARE(entryDatum(entry), datum);
+        QCOMPARE(entryBana(entry), bana);
+    }
+
+    void chosenListOrder()
+    {
+        QStringList l{"2025-06-07 ÖS x", "2025-06-07 ÅR x", "2025-06-07 S x", "2025-06-05 BO x", "2025-06-07 Ä x"};
+        std::sort(l.begin(), l.end(), entryLessThan);
+        QCOMPARE(l, (QStringList{"2025-06-05 BO x", "2025-06-07 S x", "2025-06-07 ÅR x", "2025-06-07 Ä x", "2025-06-07 ÖS x"}));
+    }
+
+    void fileName_data()
+    {
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ÅR is aj, not ar") << "2025-06-07" << "ÅR" << "250607aj.txt";
+        QTest::newRow("S/Å") << "2025-06-07" << "S/Å" << "250607s_a.txt";
+        QTest::newRow("other codes as they stand, lower case") << "2025-06-05" << "BO" << "250605bo.txt";
+        QTest::newRow("Å") << "2019-08-10" << "Å" << "190810a.txt";
+        QTest::newRow("Ö/Å") << "2019-08-10" << "Ö/Å" << "190810o_a.txt";
+        QTest::newRow("Å_Ö") << "2019-08-10" << "Å_Ö" << "190810a_o.txt";
+        QTest::newRow("RÄ") << "2019-08-10" << "RÄ" << "190810ra.txt";
+        QTest::newRow("not in the table: lower-cased") << "2019-08-10" << "ÄB" << "190810äb.txt";
+        QTest::newRow("only exact codes are replaced") << "2019-08-10" << "ÅRX" << "190810årx.txt";
+    }
+    void fileName()
+    {
+        QFETCH(QString, datum);
+        QFETCH(QString, bana);
+        QFETCH(QString, name);
+        QCOMPARE(raceDayFileName(datum, bana), name);
+    }
+
+    void lines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines"); // a trailing "~" marks a line without its break
+        QTest::newRow("CR LF") << "a\r\nb\r\n" << QStringList{"a", "b"};
+        QTest::newRow("empty line between CR LF pairs") << "a\r\n\r\nb\r\n" << QStringList{"a", "", "b"};
+        QTest::newRow("LF LF is one break") << "a\n\nb\n" << QStringList{"a", "b"};
+        QTest::newRow("CR CR is two") << "a\r\rb\r" << QStringList{"a", "", "b"};
+        QTest::newRow("last line without break") << "a\nb" << QStringList{"a", "b~"};
+    }
+    void lines()
+    {
+        QFETCH(QString, text);
+        QStringList got;
+        for (const MemberLine &l : splitMemberLines(text))
+            got << l.text + (l.terminated ? QString() : QStringLiteral("~"));
+        QFETCH(QStringList, lines);
+        QCOMPARE(got, lines);
+    }
+
+    void fields_data()
+    {
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("every field ends with ;") << "a;b;;c;" << QStringList{"a", "b", "", "c"};
+        QTest::newRow("text after the last ; is no field") << "a;b" << QStringList{"a"};
+        QTest::newRow("blanks around are dropped") << " a ; b ;" << QStringList{"a", "b"};
+        QTest::newRow("nothing") << "" << QStringList{};
+    }
+    void fields()
+    {
+        QFETCH(QString, rest);
+        QFETCH(QStringList, fields);
+        const RecordFields f(rest);
+        QCOMPARE(f.count(), fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(f.at(i), fields.at(i));
+        QCOMPARE(f.at(fields.size()), QString());
+    }
+
+    void values_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value"); // invalid QVariant: BadValue expected
+        const QVariant bad;
+        QTest::newRow("decimal comma") << int(TableLayout::Decimal) << "12,5" << QVariant(12.5);
+        QTest::newRow("decimal point") << int(TableLayout::Decimal) << "3.25" << QVariant(3.25);
+        QTest::newRow("decimal, negative") << int(TableLayout::Decimal) << "-0,75" << QVariant(-0.75);
+        QTest::newRow("decimal, both marks") << int(TableLayout::Decimal) << "1.234,5" << bad;
+        QTest::newRow("decimal, text") << int(TableLayout::Decimal) << "x" << bad;
+        QTest::newRow("text keeps its point") << int(TableLayout::Text) << "15.3" << QVariant(QStringLiteral("15.3"));
+        QTest::newRow("text keeps its comma") << int(TableLayout::Text) << "14,5" << QVariant(QStringLiteral("14,5"));
+        QTest::newRow("text with apostrophe") << int(TableLayout::Text) << "Stall O'Hara AB" << QVariant(QStringLiteral("Stall O'Hara AB"));
+        QTest::newRow("whole number") << int(TableLayout::Integer) << "-3" << QVariant(qlonglong(-3));
+        QTest::newRow("whole number with blanks") << int(TableLayout::Integer) << " 150000 " << QVariant(qlonglong(150000));
+        QTest::newRow("no decimals for an integer") << int(TableLayout::Integer) << "2,5" << bad;
+        QTest::newRow("no letters for an integer") << int(TableLayout::Integer) << "12a" << bad;
+    }
+    void values()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        if (!value.isValid()) {
+            QVERIFY_THROWS_EXCEPTION(BadValue, columnValue(TableLayout::Kind(kind), field));
+            return;
+        }
+        const QVariant got = columnValue(TableLayout::Kind(kind), field);
+        QVERIFY2(sameValue(TableLayout::Kind(kind), got, value), qPrintable(got.toString()));
+        QCOMPARE(got.toString(), value.toString());
+    }
+
+    void blankFieldIsNull()
+    {
+        for (auto kind : {TableLayout::Integer, TableLayout::Decimal, TableLayout::Text, TableLayout::Date}) {
+            QVERIFY(columnValue(kind, QString()).isNull());
+            QVERIFY(columnValue(kind, QStringLiteral("  ")).isNull());
+        }
+        QVERIFY(!sameValue(TableLayout::Integer, QVariant(qlonglong(0)), columnValue(TableLayout::Integer, QString())));
+        QVERIFY(sameValue(TableLayout::Date, QVariant(QDate(2025, 6, 7)), QVariant(QStringLiteral("2025-06-07"))));
+    }
+
+    void decoding()
+    {
+        QCOMPARE(decodeMemberText(QByteArray("Årjäng")), QStringLiteral("Årjäng"));
+        QCOMPARE(decodeMemberText(QByteArray("\xC5rj\xE4ng")), QStringLiteral("Årjäng"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMemberFiles)
+#include "tst_memberfiles.moc"

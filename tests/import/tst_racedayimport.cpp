@@ -1,0 +1,549 @@
+#include "ClientDataSet.h"
+#include "CredentialStore.h"
+#include "ImportStatus.h"
+#include "LocalHttpServer.h"
+#include "MemberFiles.h"
+#include "Progress.h"
+#include "RaceDayImport.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "FileNames.h"
+#include "WeekList.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString Anvandare = QStringLiteral("medlem");
+const QString Losenord = QStringLiteral("trav:åäö");
+const QString DagBO = QStringLiteral("2025-06-05 BO Bollnäs V64");
+const QString DagAR = QStringLiteral("2025-06-07 ÅR Årjäng V75");
+const char *const Tabeller[] = {"tvldag", "tvl", "pris", "prog", "horse", "hingst",
+                                "tranare", "agare", "kusk", "lopp", "tvlsum", "tvlkva"};
+
+QByteArray testfil(const QString &name)
+{
+    QFile f(qEnvironmentVariable("PEL_SOURCE_DIR", QStringLiteral(PEL_SOURCE_DIR)) + QStringLiteral("/tests/data/import/")
+            + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing test file %s", qPrintable(name));
+    return f.readAll();
+}
+
+struct Recorder : ImportStatus
+{
+    QStringList panel0, panel1, errors;
+    void setStatusText(int panel, const QString &text) override { (panel == 0 ? panel0 : panel1) << text; }
+    void showError(const QString &text) override { errors << text; }
+};
+
+// Answers false (Escape) once `stopAt` steps are done.
+struct StoppingProgress : NullProgress
+{
+    int stopAt = -1;
+    int done = 0;
+    bool advance(int steps) override
+    {
+        done += steps;
+        return stopAt < 0 || done < stopAt;
+    }
+};
+} // namespace
+
+// The race-day import from a real web server with basic authentication into
+// a test database: the rows of one V64 and one V75 day, a second import of
+// the same files, and the files and answers that must not leave half a day.
+class TestRaceDayImport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<LocalHttpServer> m_server;
+    QTemporaryDir m_dir;
+    MemoryCredentialStore m_store;
+
+    const Db &db() const { return m_t->db(); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server->port()); }
+
+    MemberAccount konto(const QString &losenord = Losenord) const { return {host(), Anvandare, losenord}; }
+
+    RaceDayImportResult importera(const QStringList &entries, Recorder &status, Progress &lines,
+                                  const QString &losenord = Losenord)
+    {
+        MemberArea area(konto(losenord));
+        RaceDayImport run(*m_dm, area, status);
+        NullProgress days;
+        return run.run(entries, days, lines);
+    }
+    RaceDayImportResult importera(const QStringList &entries, Recorder &status)
+    {
+        NullProgress lines;
+        return importera(entries, status, lines);
+    }
+
+    void serveraTestfiler()
+    {
+        m_server->put(QStringLiteral("medlem/250605bo.txt"), testfil(QStringLiteral("250605bo.txt")));
+        m_server->put(QStringLiteral("medlem/250607aj.txt"), testfil(QStringLiteral("250607aj.txt")));
+        m_server->put(QStringLiteral("medlem/veckan.txt"), testfil(QStringLiteral("veckan.txt")));
+    }
+
+    int antal(const QString &sql, const QVariantList &values = {}) const { return db().scalar(sql, values).toInt(); }
+    QVariant varde(const QString &sql, const QVariantList &values = {}) const { return db().scalar(sql, values); }
+
+    // Every row of the import's tables, as text, in key order.
+    QStringList allaRader() const
+    {
+        QStringList rows;
+        for (const char *t : Tabeller) {
+            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t)));
+            while (q.next()) {
+                QStringList v;
+                for (int i = 0; i < q.record().count(); ++i)
+                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                rows << QLatin1String(t) + u':' + v.join(u'|');
+            }
+        }
+        return rows;
+    }
+
+    int dagensRader(const QString &datum) const
+    {
+        return antal("SELECT COUNT(*) FROM tvldag WHERE datum = ?", {datum}) + antal("SELECT COUNT(*) FROM tvl WHERE datum = ?", {datum})
+            + antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ?", {datum})
+            + antal("SELECT COUNT(*) FROM pris p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ?", {datum})
+            + antal("SELECT COUNT(*) FROM tvlsum s JOIN tvl t ON t.id = s.id WHERE t.datum = ?", {datum});
+    }
+
+    int horseId(const QString &namn) const { return varde("SELECT id FROM horse WHERE namn = ?", {namn}).toInt(); }
+    int raceId(const QString &datum, const QString &bana, int lopp) const
+    {
+        return varde("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND lopp = ?", {datum, bana, lopp}).toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        CredentialStore::setInstance(&m_store);
+        m_server = std::make_unique<LocalHttpServer>(Anvandare, Losenord);
+        QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("racedayimport"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        // The data module connects as the program does, with its cached race days and sums open.
+        QFile h(m_dir.filePath("plvhost.txt"));
+        QVERIFY(h.open(QIODevice::WriteOnly));
+        h.write("localhost\nroot\n");
+        h.close();
+        QFile d(m_dir.filePath("plvdb.txt"));
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write(m_t->databaseName().toUtf8());
+        d.close();
+        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
+        m_dm->DataModuleCreate();
+        QVERIFY(m_dm->connected());
+    }
+
+    void init()
+    {
+        for (const char *t : Tabeller)
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        m_dm->dstvlsum->close();
+        m_dm->dsTvlKva->close();
+        m_dm->summadatum.clear();
+        m_dm->laddasummor();
+        m_dm->dstvldag->refresh();
+        serveraTestfiler();
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+        m_server.reset();
+        CredentialStore::setInstance(nullptr);
+    }
+
+    void importsBothRaceDays()
+    {
+        Recorder status;
+        const RaceDayImportResult r = importera({DagBO, DagAR}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(r.racedays, 2);
+        QVERIFY2(status.errors.isEmpty(), qPrintable(status.errors.join('\n')));
+
+        // Race days: the V75 day has its daily double; the V64 day, with one
+        // leg empty, has none, and its lunch double mark.
+        QSqlQuery d = db().exec("SELECT bana, typ, dd1, dd2, starttid, ld FROM tvldag ORDER BY datum");
+        QVERIFY(d.next());
+        QCOMPARE(d.value(0).toString(), "BO");
+        QCOMPARE(d.value(1).toString(), "V64");
+        QVERIFY(d.value(2).isNull() && d.value(3).isNull());
+        QCOMPARE(d.value(4).toString(), "18:20");
+        QCOMPARE(d.value(5).toString(), "LD");
+        QVERIFY(d.next());
+        QCOMPARE(d.value(0).toString(), "ÅR");
+        QCOMPARE(d.value(1).toString(), "V75");
+        QCOMPARE(d.value(2).toInt(), 4);
+        QCOMPARE(d.value(3).toInt(), 5);
+        QVERIFY(d.value(5).isNull());
+        QVERIFY(!d.next());
+
+        // Races, with the starter counts of the end of the run.
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl"), 5);
+        QSqlQuery t = db().exec("SELECT startsatt, distans, division, banforh, v5, v75, v86, forstapris, starttid, antilopp "
+                                "FROM tvl WHERE datum = '2025-06-07' AND bana = 'ÅR' ORDER BY lopp");
+        const QStringList vantat{"A|M|S|L|0|1|0|200000|15:05|2", "V|L|B|T|0|2|0|150000|15:30|2", "A|K|T|L|0|3|0|300000|16:00|1"};
+        for (const QString &rad : vantat) {
+            QVERIFY(t.next());
+            QStringList v;
+            for (int i = 0; i < 10; ++i)
+                v << t.value(i).toString();
+            QCOMPARE(v.join('|'), rad);
+        }
+        QCOMPARE(varde("SELECT v5 FROM tvl WHERE datum = '2025-06-05' AND lopp = 2").toInt(), 2);
+
+        // Prizes under the day's bet type: V75 is 1, V64 is 3.
+        QCOMPARE(varde("SELECT pris1 FROM pris WHERE tvlid = ? AND typ = 1", {raceId("2025-06-07", "ÅR", 4)}).toInt(), 100000);
+        QCOMPARE(varde("SELECT pris6 FROM pris WHERE tvlid = ? AND typ = 1", {raceId("2025-06-07", "ÅR", 6)}).toInt(), 6000);
+        QVERIFY(varde("SELECT pris7 FROM pris WHERE tvlid = ? AND typ = 1", {raceId("2025-06-07", "ÅR", 6)}).isNull());
+        QCOMPARE(antal("SELECT COUNT(*) FROM pris WHERE typ = 3"), 2);
+        QCOMPARE(antal("SELECT COUNT(*) FROM pris"), 5);
+
+        // Starts: decimals with a comma or a point land as numbers, text
+        // columns keep their point, missing fields stay empty.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog"), 8);
+        const int ornfjall = horseId("Örnfjäll");
+        const int aslin = varde("SELECT id FROM tranare WHERE namn = 'Åsa Lindqvist'").toInt();
+        QVERIFY(ornfjall > 0 && aslin > 0);
+        QSqlQuery p = db().exec("SELECT kusk, pvalue, tid, plac, rank, atgkod, odds1, v1, v2, v10, v13, tranarnr, horseid "
+                                "FROM prog WHERE tvlid = ? AND spar = 1",
+                                {raceId("2025-06-07", "ÅR", 4)});
+        QVERIFY(p.next());
+        QCOMPARE(p.value(0).toInt(), 101);
+        QCOMPARE(p.value(1).toDouble(), 12.5);
+        QCOMPARE(p.value(2).toString(), "15.3");
+        QVERIFY(p.value(3).isNull());
+        QCOMPARE(p.value(4).toInt(), 3);
+        QCOMPARE(p.value(5).toString(), "A.12");
+        QCOMPARE(p.value(6).toInt(), 45);
+        QCOMPARE(p.value(7).toInt(), 5);
+        QCOMPARE(p.value(8).toInt(), -3);
+        QCOMPARE(p.value(9).toInt(), 150000);
+        QVERIFY(p.value(10).isNull());
+        QCOMPARE(p.value(11).toInt(), aslin);
+        QCOMPARE(p.value(12).toInt(), ornfjall);
+        QCOMPARE(varde("SELECT pvalue FROM prog WHERE tvlid = ? AND spar = 2", {raceId("2025-06-07", "ÅR", 4)}).toDouble(), 3.25);
+
+        // The full-length record reaches the last columns.
+        QSqlQuery full = db().exec("SELECT stabilitet, stabb, pvalue2, bana, avdv75, uppehall, antstreck, v76, v99 "
+                                   "FROM prog WHERE tvlid = ? AND spar = 3",
+                                   {raceId("2025-06-07", "ÅR", 5)});
+        QVERIFY(full.next());
+        QCOMPARE(full.value(0).toDouble(), 0.85);
+        QCOMPARE(full.value(1).toDouble(), 1.25);
+        QCOMPARE(full.value(2).toDouble(), 2.5);
+        QCOMPARE(full.value(3).toString(), "ÅR");
+        QCOMPARE(full.value(4).toInt(), 1);
+        QCOMPARE(full.value(5).toInt(), 21);
+        QCOMPARE(full.value(6).toInt(), 1500);
+        QCOMPARE(full.value(7).toInt(), 1500);
+        QVERIFY(full.value(8).isNull());
+
+        // Horses: the later day's H record wins; the program's own V75 record is not taken from the file.
+        QCOMPARE(antal("SELECT COUNT(*) FROM horse"), 5);
+        QSqlQuery h = db().exec("SELECT h.intakt, h.fodd, h.sex, h.hemmabana, s.namn, m.namn, t.namn, a.namn, h.v75segrar "
+                                "FROM horse h JOIN hingst s ON s.id = h.hingstid JOIN hingst m ON m.id = h.morfarid "
+                                "JOIN tranare t ON t.id = h.tranarid JOIN agare a ON a.id = h.agarid WHERE h.id = ?",
+                                {ornfjall});
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toInt(), 350000);
+        QCOMPARE(h.value(1).toInt(), 2019);
+        QCOMPARE(h.value(2).toString(), "H");
+        QCOMPARE(h.value(3).toString(), "ÅR");
+        QCOMPARE(h.value(4).toString(), "LOVE YOU");
+        QCOMPARE(h.value(5).toString(), "JÄRVSÖFAKS");
+        QCOMPARE(h.value(6).toString(), "Åsa Lindqvist");
+        QCOMPARE(h.value(7).toString(), "Andersson Per HB, Åre");
+        QVERIFY(h.value(8).isNull());
+        QCOMPARE(varde("SELECT a.namn FROM horse h JOIN agare a ON a.id = h.agarid WHERE h.namn = ?", {"O'Neill Kronos"})
+                     .toString(),
+                 "Stall O'Hara AB");
+
+        // Stallions: empty fields of an I record leave the columns as they are.
+        QSqlQuery s = db().exec("SELECT starter, segrar, proc, mstarter, msegrar, mproc FROM hingst WHERE namn = 'LOVE YOU'");
+        QVERIFY(s.next());
+        QCOMPARE(QStringList({s.value(0).toString(), s.value(1).toString(), s.value(2).toString(), s.value(3).toString(),
+                              s.value(4).toString(), s.value(5).toString()})
+                     .join(','),
+                 "520,82,16,900,120,13");
+        QCOMPARE(varde("SELECT msegrar FROM hingst WHERE namn = 'VIKING KRONOS'").toInt(), 80);
+        QVERIFY(varde("SELECT starter FROM hingst WHERE namn = 'READY CASH'").isNull());
+        QCOMPARE(antal("SELECT COUNT(*) FROM hingst"), 5);
+
+        // Trainers and owners; owners registered by an H record of this run are found by its A records.
+        QCOMPARE(varde("SELECT CONCAT(segrar, ',', starter, ',', proc) FROM tranare WHERE namn = 'Åsa Lindqvist'").toString(),
+                 "41,252,16");
+        QCOMPARE(varde("SELECT CONCAT(segrar, ',', starter, ',', proc) FROM tranare WHERE namn = 'Björn Öhman'").toString(),
+                 "12,100,12");
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM agare WHERE namn = 'Andersson Per HB, Åre'")
+                     .toString(),
+                 "30,5,17");
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM agare WHERE namn = 'Stall O''Hara AB'").toString(),
+                 "10,2,20");
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM agare WHERE namn = 'Ägarlaget Åsa'").toString(),
+                 "8,1,13");
+
+        // Drivers: a second K record of a driver, new or known, updates the one row.
+        QCOMPARE(antal("SELECT COUNT(*) FROM kusk"), 4);
+        QCOMPARE(varde("SELECT CONCAT(namn, ',', segrar, ',', starter) FROM kusk WHERE nr = 102").toString(),
+                 "Erik Adielsson-Ny,201,1001");
+        QCOMPARE(varde("SELECT CONCAT(namn, ',', segrar, ',', starter, ',', proc) FROM kusk WHERE nr = 104").toString(),
+                 "Nils Nyström,1,4,25");
+        QCOMPARE(varde("SELECT namn FROM kusk WHERE nr = 103").toString(), "Åsa O'Connor");
+        QCOMPARE(varde("SELECT kortnamn FROM kusk WHERE nr = 101").toString(), "Ö Källström");
+
+        // Past races: found again by horse, date, track and race; the last
+        // line of the V64 file has no line break and is still read.
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), 7);
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {ornfjall}), 3);
+        QCOMPARE(varde("SELECT CONCAT(odds, '|', tid, '|', placering) FROM lopp WHERE horseid = ? AND datum = '2025-05-20'",
+                       {ornfjall})
+                     .toString(),
+                 "32|14,5|1");
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ? AND datum = '2025-05-12' AND lopp = 8",
+                       {horseId("O'Neill Kronos")}),
+                 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ? AND datum = '2025-04-11' AND lopp = 0",
+                       {horseId("Ängsbo Tösen")}),
+                 1);
+
+        // Per-race sums: |v| and squares, earnings (v10) summed plainly in tvlkva.
+        const int lopp4 = raceId("2025-06-07", "ÅR", 4);
+        QCOMPARE(varde("SELECT CONCAT(s1, ',', s2, ',', s3, ',', s10) FROM tvlsum WHERE id = ?", {lopp4}).toString(),
+                 "9,5,3,240000");
+        QCOMPARE(varde("SELECT CONCAT(s1, ',', s2, ',', s3, ',', s10) FROM tvlkva WHERE id = ?", {lopp4}).toString(),
+                 "41,13,5,240000");
+        QCOMPARE(varde("SELECT CONCAT(s76, ',', s1) FROM tvlkva WHERE id = ?", {raceId("2025-06-07", "ÅR", 5)}).toString(),
+                 "2250000,1");
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), 5);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlkva"), 5);
+        // The data module's cached sums and race days hold them too.
+        QVERIFY(m_dm->dsTvlKva->locate("id", {lopp4}));
+        QCOMPARE(m_dm->dsTvlKva->fieldByName("s1").toInt(), 41);
+        QCOMPARE(m_dm->dstvldag->recordCount(), 2);
+
+        // Status texts: the race of a T line, and the start being read.
+        QVERIFY(status.panel0.contains(" 2025-06-07 ÅR lopp 5"));
+        QVERIFY(status.panel1.contains(" 2 O'Neill Kronos"));
+        QVERIFY(status.panel0.contains(" Hämtar importfil " + DagAR));
+    }
+
+    void secondImportLeavesTheSameRows()
+    {
+        Recorder status;
+        QCOMPARE(importera({DagBO, DagAR}, status).outcome, RaceDayImportResult::Klar);
+        const QStringList forst = allaRader();
+        QCOMPARE(importera({DagBO, DagAR}, status).outcome, RaceDayImportResult::Klar);
+        const QStringList sedan = allaRader();
+        QCOMPARE(sedan.size(), forst.size());
+        for (int i = 0; i < forst.size(); ++i)
+            QCOMPARE(sedan.at(i), forst.at(i));
+        QVERIFY(status.errors.isEmpty());
+    }
+
+    void shorterStartRecordKeepsWhatItDoesNotReach()
+    {
+        Recorder status;
+        QCOMPARE(importera({DagAR}, status).outcome, RaceDayImportResult::Klar);
+        QByteArray fil = testfil("250607aj.txt");
+        // The start's record now ends after its time field, with an empty p-value.
+        fil.replace("PÖrnfjäll;1;101;12,5;15.3;1;;3;A.12;45;5;-3;2;0;1;7;12;0;0;150000;20000;300;", "PÖrnfjäll;1;101;;15.4;");
+        m_server->put("medlem/250607kort.txt", fil);
+        QCOMPARE(importera({"2025-06-07 KORT Årjäng V75"}, status).outcome, RaceDayImportResult::Klar);
+        QSqlQuery p = db().exec("SELECT pvalue, tid, rank, odds1, v1, v10 FROM prog WHERE tvlid = ? AND spar = 1",
+                                {raceId("2025-06-07", "ÅR", 4)});
+        QVERIFY(p.next());
+        QVERIFY(p.value(0).isNull());
+        QCOMPARE(p.value(1).toString(), "15.4");
+        QCOMPARE(p.value(2).toInt(), 3);
+        QCOMPARE(p.value(3).toInt(), 45);
+        QCOMPARE(p.value(4).toInt(), 5);
+        QCOMPARE(p.value(5).toInt(), 150000);
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QByteArray>("fil");     // what the server holds as the V75 file
+        QTest::addColumn<QString>("losenord");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");    // "%h" stands for the web host
+        QTest::addColumn<bool>("arKvar");        // whether the V75 day is imported
+        const QByteArray v75 = testfil("250607aj.txt");
+        QList<QByteArray> rader = v75.split('\n');
+        const QByteArray halv = rader.mid(0, 20).join('\n') + '\n';
+        QByteArray okanda = v75;
+        okanda.replace("\r\nT2025-06-07;ÅR;5;", "\r\nXokänd;rad;\r\nZ\r\n#kommentar;\r\n9;\r\nT2025-06-07;ÅR;5;");
+        QByteArray nekade = v75;
+        // A driver whose name is too long for its column and a start whose code
+        // is: both rows are refused, the rest of the day is imported.
+        nekade.replace("K102;Erik Adielsson-Ny;ATGEA;200;", "K102;Erik Adielsson-Ny med ett alldeles för långt namn;ATGEA;200;");
+        nekade.replace("ATG2;18;", "ATG2ÄRFÖRLÅNG;18;");
+
+        // Each case has a file of its own: the server remembers a file's size
+        // for a moment, so a file rewritten at once would be served cut short.
+        QTest::newRow("truncated file") << "2025-06-07 B1 Årjäng V75" << halv << Losenord << int(RaceDayImportResult::Stoppad)
+                                        << "Tävlingsfilen 250607b1.txt är ofullständig: 20 av 40 rader" << false;
+        QTest::newRow("missing file") << "2025-06-07 B2 Årjäng V75" << QByteArray() << Losenord
+                                      << int(RaceDayImportResult::Stoppad) << "Tävlingsfilen saknas på %h" << false;
+        QTest::newRow("error page") << "2025-06-07 B3 Årjäng V75"
+                                    << QByteArray("<html><head><title>401 Authorization Required</title></head></html>\n")
+                                    << Losenord << int(RaceDayImportResult::Stoppad) << "Behörighet för rutinen saknas" << false;
+        QTest::newRow("not-found page") << "2025-06-07 B4 Årjäng V75"
+                                        << QByteArray("<html><body>The requested URL was not found on this server.</body></html>\n")
+                                        << Losenord << int(RaceDayImportResult::Stoppad) << "Filen saknas på %h" << false;
+        QTest::newRow("only the count line") << "2025-06-07 B5 Årjäng V75" << QByteArray("40\r\n  \r\n") << Losenord
+                                             << int(RaceDayImportResult::FelIFil) << "Fel i laddningsfil" << false;
+        QTest::newRow("unknown record letters") << "2025-06-07 B6 Årjäng V75" << okanda << Losenord
+                                                << int(RaceDayImportResult::Klar) << "" << true;
+        QTest::newRow("refused rows") << "2025-06-07 B7 Årjäng V75" << nekade << Losenord << int(RaceDayImportResult::Klar)
+                                      << "" << true;
+        QTest::newRow("refused account") << "2025-06-07 B8 Årjäng V75" << v75 << "fel" << int(RaceDayImportResult::Stoppad)
+                                         << "Tävlingsfilen saknas på %h" << false;
+    }
+    void badInput()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, fil);
+        QFETCH(QString, losenord);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        QFETCH(bool, arKvar);
+
+        // The V64 day is imported first, then the day under test.
+        Recorder status;
+        QCOMPARE(importera({DagBO}, status).outcome, RaceDayImportResult::Klar);
+        const int boRader = dagensRader("2025-06-05");
+        const QStringList fore = allaRader();
+        if (!fil.isEmpty())
+            m_server->put("medlem/" + raceDayFileName(entryDatum(entry), entryBana(entry)), fil);
+
+        NullProgress lines;
+        const RaceDayImportResult r = importera({entry}, status, lines, losenord);
+        QCOMPARE(int(r.outcome), outcome);
+        QCOMPARE(r.message, QString(message).replace("%h", host()));
+        QCOMPARE(dagensRader("2025-06-05"), boRader);
+        if (!arKvar) {
+            // Not a row of the day, nor any register row it would have made.
+            QCOMPARE(dagensRader("2025-06-07"), 0);
+            QCOMPARE(allaRader(), fore);
+        } else {
+            QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07'"), 3);
+            QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum s JOIN tvl t ON t.id = s.id WHERE t.datum = '2025-06-07'"), 3);
+        }
+        if (QByteArray(QTest::currentDataTag()) == "refused rows") {
+            // The driver's first record is refused; its second, with a name that fits, is stored.
+            QCOMPARE(varde("SELECT CONCAT(namn, ',', segrar) FROM kusk WHERE nr = 102").toString(), "Erik Adielsson-Ny,201");
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2025-06-07'"), 4);
+            QCOMPARE(varde("SELECT segrar FROM kusk WHERE nr = 104").toInt(), 1);
+        }
+        if (QByteArray(QTest::currentDataTag()) == "missing file")
+            QVERIFY(status.panel0.contains(" " + entry + "  saknas"));
+    }
+
+    void escapeUndoesTheDay()
+    {
+        Recorder status;
+        StoppingProgress lines;
+        lines.stopAt = 18 + 25; // all of the V64 file, then part of the V75 one
+        const RaceDayImportResult r = importera({DagBO, DagAR}, status, lines);
+        QCOMPARE(r.outcome, RaceDayImportResult::Avbruten);
+        QCOMPARE(r.racedays, 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-05'"), 2);
+        QCOMPARE(dagensRader("2025-06-07"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM horse WHERE namn = 'Ängsbo Tösen'"), 0);
+        // The end steps of a full run are not done.
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE antilopp > 0"), 0);
+        QCOMPARE(m_dm->dstvlsum->recordCount(), 2);
+
+        // The next run takes the ids up where the kept day left them.
+        QCOMPARE(importera({DagAR}, status).outcome, RaceDayImportResult::Klar);
+        QCOMPARE(antal("SELECT MAX(id) FROM tvl"), 5);
+        QCOMPARE(antal("SELECT MAX(id) FROM tvldag"), 2);
+    }
+
+    void nothingChosen()
+    {
+        Recorder status;
+        const RaceDayImportResult r = importera({}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::IngetValt);
+        QCOMPARE(r.message, "Ingen tävling har valts");
+    }
+
+    void weekList()
+    {
+        Recorder status;
+        QCOMPARE(importera({DagBO}, status).outcome, RaceDayImportResult::Klar);
+        MemberArea area(konto());
+        WeekListResult w = loadWeekList(*m_dm, area, false);
+        QCOMPARE(w.error, QString());
+        QCOMPARE(w.entries.size(), 2);
+        QCOMPARE(w.entries[0].text, DagAR);
+        QVERIFY(w.entries[0].selected);
+
+        w = loadWeekList(*m_dm, area, true);
+        QCOMPARE(w.entries.size(), 3);
+        QCOMPARE(w.entries[0].text, DagBO);
+        QVERIFY(!w.entries[0].selected);
+        QVERIFY(w.entries[1].selected && w.entries[2].selected);
+    }
+
+    void weekListErrors_data()
+    {
+        QTest::addColumn<QByteArray>("veckan");
+        QTest::addColumn<QString>("losenord");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty answer") << QByteArray() << Losenord << "Ingen kontakt med %h över Internet";
+        QTest::newRow("error page") << QByteArray("<title>Request Failed</title>\n") << Losenord
+                                    << "Inget svar från efterfrågad Internetsida";
+        QTest::newRow("refused account") << testfil("veckan.txt") << "fel" << "HTTP/1.1 401 Unauthorized";
+        QTest::newRow("odd lines") << QByteArray("\r\n2025-06-07 ÅR x\r\n") << Losenord << "";
+    }
+    void weekListErrors()
+    {
+        QFETCH(QByteArray, veckan);
+        QFETCH(QString, losenord);
+        QFETCH(QString, error);
+        // A server of its own: the shared one would serve the rewritten list with its old size.
+        LocalHttpServer server(Anvandare, Losenord);
+        QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+        server.put("medlem/veckan.txt", veckan);
+        MemberArea area({QStringLiteral("127.0.0.1:%1").arg(server.port()), Anvandare, losenord});
+        const WeekListResult w = loadWeekList(*m_dm, area, false);
+        QCOMPARE(w.error, QString(error).replace("%h", QStringLiteral("127.0.0.1:%1").arg(server.port())));
+        QVERIFY(w.entries.isEmpty());
+    }
+
+    void fileWithoutCountStillImports()
+    {
+        QByteArray fil = testfil("250605bo.txt");
+        fil.replace(0, 2, "xx");
+        m_server->put("medlem/250605bo.txt", fil);
+        Recorder status;
+        QCOMPARE(importera({DagBO}, status).outcome, RaceDayImportResult::Klar);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog"), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRaceDayImport)
+#include "tst_racedayimport.moc"
