@@ -4,7 +4,9 @@
 #include "MemberFiles.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "DBGrid.h"
 #include "TfrmLaddaXE5.h"
+#include "TfrmTavling.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -136,6 +138,23 @@ private Q_SLOTS:
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM prog").toInt(), 5);
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM tvldag").toInt(), 1);
         QCOMPARE(db.scalar("SELECT SUM(antilopp) FROM tvl").toInt(), 5);
+
+        // The start-list editor then shows the new race day's starters.
+        m_dm->curdagid = db.scalar("SELECT id FROM tvldag WHERE datum = '2025-06-07'").toInt();
+        m_dm->curtvlid = db.scalar("SELECT id FROM tvl WHERE datum = '2025-06-07' ORDER BY lopp LIMIT 1").toInt();
+        const int starters = db.scalar("SELECT COUNT(*) FROM prog WHERE tvlid = ?", {m_dm->curtvlid}).toInt();
+        QVERIFY(starters > 0);
+        auto *editor = new TfrmTavling(m_mdi.get(), *m_dm, m_dir.path());
+        auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+        sub->show();
+        editor->show();
+        m_mdi->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor->DBGrid1->model()->rowCount(), starters);
+        const QString first = db.scalar("SELECT h.namn FROM prog p JOIN horse h ON h.id = p.horseid "
+                                        "WHERE p.tvlid = ? ORDER BY p.spar LIMIT 1", {m_dm->curtvlid}).toString();
+        QCOMPARE(editor->DBGrid1->model()->index(0, 0).data().toString(), first);
+        editor->close();
     }
 
     void knownRaceDayIsListedOnlyWithAll()
