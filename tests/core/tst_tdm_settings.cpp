@@ -42,17 +42,8 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }
-        QFile h(m_dir.filePath("plvhost.txt"));
-        QVERIFY(h.open(QIODevice::WriteOnly));
-        h.write("localhost\nroot\n");
-        h.close();
-        QFile d(m_dir.filePath("plvdb.txt"));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write(m_t->databaseName().toUtf8());
-        d.close();
-        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
-        m_dm->DataModuleCreate();
-        QVERIFY(m_dm->connected());
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
     }
     void cleanupTestCase()
     {

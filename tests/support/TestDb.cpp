@@ -1,6 +1,10 @@
 #include "TestDb.h"
 #include "Connection.h"
 #include "Schema.h"
+#include "Tdm.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QCoreApplication>
 
@@ -21,4 +25,22 @@ TestDb::~TestDb()
     } catch (const DbError &) {
     }
     Connection::close(m_connection);
+}
+
+std::unique_ptr<Tdm> TestDb::connectDataModule(const QString &programDir, TdmHost *host) const
+{
+    const QDir dir(programDir);
+    QFile h(dir.filePath(QStringLiteral("plvhost.txt")));
+    QFile d(dir.filePath(QStringLiteral("plvdb.txt")));
+    if (!h.open(QIODevice::WriteOnly) || !d.open(QIODevice::WriteOnly))
+        return nullptr;
+    h.write("localhost\nroot\n");
+    d.write(m_database.toUtf8() + '\n');
+    h.close();
+    d.close();
+    auto dm = std::make_unique<Tdm>(host, programDir);
+    dm->DataModuleCreate();
+    if (!dm->connected())
+        return nullptr;
+    return dm;
 }

@@ -3,6 +3,10 @@
 #include "Db.h"
 
 #include <QString>
+#include <memory>
+
+class Tdm;
+class TdmHost;
 
 // A database of its own on the private server, made from the schema and seed
 // files and dropped at the end, so test programs can run side by side.
@@ -18,6 +22,11 @@ public:
     const Db &db() const { return m_db; }
     const QString &databaseName() const { return m_database; }
     const QString &connectionName() const { return m_connection; }
+
+    // A data module connected to this database the way the program connects:
+    // plvhost.txt and plvdb.txt are written into `programDir`, then the set-up runs.
+    // Null when the set-up failed.
+    std::unique_ptr<Tdm> connectDataModule(const QString &programDir, TdmHost *host = nullptr) const;
 
 private:
     QString m_connection;

@@ -78,17 +78,8 @@ private Q_SLOTS:
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }
         // The data module connects as the program does, so its sum caches are open.
-        QFile h(m_dir.filePath("plvhost.txt"));
-        QVERIFY(h.open(QIODevice::WriteOnly));
-        h.write("localhost\nroot\n");
-        h.close();
-        QFile d(m_dir.filePath("plvdb.txt"));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write(m_t->databaseName().toUtf8());
-        d.close();
-        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
-        m_dm->DataModuleCreate();
-        QVERIFY(m_dm->connected());
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
         QVERIFY(m_dm->dstvlsum->isOpen());
     }
     // Reopens the data module's sums as the program holds them after start.

@@ -45,17 +45,8 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }
-        QFile h(m_dir.filePath("plvhost.txt"));
-        QVERIFY(h.open(QIODevice::WriteOnly));
-        h.write("localhost\nroot\n");
-        h.close();
-        QFile d(m_dir.filePath("plvdb.txt"));
-        QVERIFY(d.open(QIODevice::WriteOnly));
-        d.write(m_t->databaseName().toUtf8());
-        d.close();
-        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
-        m_dm->DataModuleCreate();
-        QVERIFY(m_dm->connected());
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
         const Db &db = m_t->db();
         db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-05-20', 'S', 'V75'), (2, '2025-06-07', 'J', 'V64')");
         db.exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (1, '2025-05-20', 'S', 1), (2, '2025-06-07', 'J', 1)");
