@@ -122,6 +122,38 @@ public:
     const QString &programDir() const { return m_programDir; }
 
     // ---- further data-module services used by the time conversion (Tdm_timeservices.cpp) ----
+    // In-memory copies kept from their first use to the end of the run. Each opens
+    // when it is asked for and is not open: at the first use, and again after a
+    // reconnect closed the cached datasets.
+    ClientDataSet &dsomrspartid(); // omrspar, index "typ;dist;spar"
+    ClientDataSet &dsutlmtid();    // utlmtid, index "horseid;datum;bana;lopp"
+    ClientDataSet &dsmtidchg();    // mtidchg, index "id"
+    // The factors of omr, keyed typ + "|" + dist exactly as stored; read at the first look-up.
+    const QHash<QString, double> &omrfaktorer();
+    // Forgets the copies of omr and omrspar, so the next look-up reads the tables again
+    // (after the factors were saved or omrspar was rebuilt).
+    void glomomrtabeller();
+    // An error box through the main window; without one (tests, tools) nothing is shown.
+    void showError(const QString &text) const;
+    // A statement of the time conversion with its values bound, run; its rows stay
+    // readable until the same text runs again. While a long run holds the statements
+    // (holdTimeStatements), each text is prepared once and run again with new values;
+    // otherwise it is prepared afresh every time. Throws DbError.
+    QSqlQuery &timeStatement(const QString &sql, const QVariantList &values = {});
+    void holdTimeStatements(bool hold);
+
+private:
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_tidsatser;   // prepared once, while held
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_tidsatsrader; // prepared afresh, kept until the text runs again
+    int m_tidsatsHall = 0;
+    ClientDataSet &openTimeTable(ClientDataSet *&ds, const char *provider, const char *index);
+    ClientDataSet *m_dsomrspartid = nullptr;
+    ClientDataSet *m_dsutlmtid = nullptr;
+    ClientDataSet *m_dsmtidchg = nullptr;
+    QHash<QString, double> m_omrfaktorer;
+    QString m_omrkalla; // connection and database the factors were read from; empty: not read
+
+public:
 
     // ---- further data-module services used by the variables (Tdm_varservices.cpp) ----
 

@@ -1,3 +1,4 @@
+#include "Connection.h"
 #include "CredentialStore.h"
 #include "DBGrid.h"
 #include "ErrorBox.h"
@@ -68,6 +69,9 @@ private Q_SLOTS:
     {
         ErrorBox::setHandler(recordError);
         CredentialStore::setInstance(&m_store);
+        // The private server's socket is found below the data folder, which this test moves.
+        if (qgetenv("PEL_DB_SOCKET").isEmpty())
+            qputenv("PEL_DB_SOCKET", Connection::privateSocketPath().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         try {

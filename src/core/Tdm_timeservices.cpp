@@ -1,0 +1,88 @@
+#include "Tdm.h"
+#include "TdmHost.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+ClientDataSet &Tdm::openTimeTable(ClientDataSet *&ds, const char *provider, const char *index)
+{
+    if (!ds)
+        ds = makeDataSet(provider, index);
+    if (!ds->isOpen())
+        ds->open();
+    return *ds;
+}
+
+ClientDataSet &Tdm::dsomrspartid() { return openTimeTable(m_dsomrspartid, "ProviderOmrSpar", "typ;dist;spar"); }
+
+ClientDataSet &Tdm::dsutlmtid() { return openTimeTable(m_dsutlmtid, "ProviderUtlMtid", "horseid;datum;bana;lopp"); }
+
+ClientDataSet &Tdm::dsmtidchg() { return openTimeTable(m_dsmtidchg, "ProviderMtidchg", "id"); }
+
+const QHash<QString, double> &Tdm::omrfaktorer()
+{
+    // A database switch reconnects under the same data module: the factors of the
+    // old database must not carry over.
+    const QString kalla = m_db.connectionName() + QLatin1Char('/') + aktivdb;
+    if (m_omrkalla != kalla) {
+        QHash<QString, double> faktorer;
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT typ, dist, varde FROM omr ORDER BY id"));
+        while (q.next()) {
+            const QString nyckel = q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+            // The first row of a key is the one a search from the top finds.
+            if (!faktorer.contains(nyckel))
+                faktorer.insert(nyckel, q.value(2).toDouble());
+        }
+        m_omrfaktorer = std::move(faktorer);
+        m_omrkalla = kalla;
+    }
+    return m_omrfaktorer;
+}
+
+void Tdm::glomomrtabeller()
+{
+    m_omrkalla.clear();
+    m_omrfaktorer.clear();
+    if (m_dsomrspartid)
+        m_dsomrspartid->close();
+}
+
+void Tdm::showError(const QString &text) const
+{
+    if (m_host)
+        m_host->showError(text);
+}
+
+QSqlQuery &Tdm::timeStatement(const QString &sql, const QVariantList &values)
+{
+    if (m_tidsatsHall == 0) {
+        auto q = std::make_shared<QSqlQuery>(m_db.exec(sql, values));
+        m_tidsatsrader.insert(sql, q);
+        return *q;
+    }
+    std::shared_ptr<QSqlQuery> &slot = m_tidsatser[sql];
+    if (!slot) {
+        auto q = std::make_shared<QSqlQuery>(m_db.database());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            throw DbError(q->lastError().databaseText().isEmpty() ? q->lastError().text() : q->lastError().databaseText());
+        slot = q;
+    }
+    QSqlQuery &q = *slot;
+    q.finish();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    return q;
+}
+
+void Tdm::holdTimeStatements(bool hold)
+{
+    m_tidsatsHall = std::max(0, m_tidsatsHall + (hold ? 1 : -1));
+    m_tidsatsrader.clear();
+    if (m_tidsatsHall == 0)
+        m_tidsatser.clear();
+}

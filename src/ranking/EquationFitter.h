@@ -1,0 +1,127 @@
+#pragma once
+
+#include "EquationScorer.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class Progress;
+class Tdm;
+
+// What the regression window's controls hold for one fit.
+struct EquationSelection
+{
+    QString startsatt = QStringLiteral("Z");
+    QString distans = QStringLiteral("Z");
+    QString division = QStringLiteral("Z");
+    QString bana = QStringLiteral("Z");
+    QString bortdivision;  // the excluded-classes edit as typed
+    QString from = QStringLiteral("1994-01-01"); // "yyyy-mm-dd"
+    QString tom;           // "yyyy-mm-dd"; empty is today
+    bool tomidag = false;  // "Tom idag"
+    bool beraknavinnare = false; // "Beräkna vinnare"
+
+    bool total() const;
+};
+
+// How an equation picked winners over its races.
+struct Evaluation
+{
+    int sumvinnare = 0; // races won by the first rank
+    int antlopp = 0;    // races evaluated
+    int antplats = 0;   // races in which the first rank was placed
+    double snittodds = 0;
+    double platsodds = 0;
+};
+
+// One race scored with an equation.
+struct RaceOutcome
+{
+    int intvinnare = 0;
+    int intodds = 0;
+    int intplats = 0;
+    int intplatsodds = 0;
+};
+
+// One start as the evaluation reads it.
+struct RaceStart
+{
+    int id = 0;
+    int spar = 0;
+    QString plac;
+    int odds = 0;      // v25
+    int platsodds = 0; // v28
+    StartVariables vars;
+};
+
+struct FitOutcome
+{
+    enum Status { Klar, IngaVariabler, ObservationerSaknas, ForFaObservationer, FvardeNoll };
+    Status status = Klar;
+    QString meddelande; // the error box's text; empty when the fit is stored
+    int mlrid = 0;
+    int antal = 0;      // observations of the fit
+    double fvarde = 0;
+    bool tomAndrad = false; // "Tom" was later than "From" and became today
+    bool utvarderad = false;
+    Evaluation utvardering;
+    QString nycklar;    // the four keys run together, for refit-all reports
+};
+
+// Fits, evaluates and refits the equations of the regression window, and
+// builds their win estimates. Reports in `progress` (the window's progress bar
+// and status panel). Database errors of the statements the program lets fail
+// quietly are passed over; any other reaches the caller as DbError.
+class EquationFitter
+{
+public:
+    EquationFitter(Tdm &dm, Progress &progress);
+
+    // The compute button: moves "Tom" to today when it lies before "From",
+    // empties the equation's list of races won, then fits (regression2).
+    FitOutcome berakna(EquationSelection &sel);
+    // Fits the equation of the selection's keys and excluded classes, creating
+    // its head when there is none. `typ` is the dependent variable as text.
+    // The excluded-classes text is tidied (trimmed, upper case) in `sel`.
+    FitOutcome regression2(const QString &typ, EquationSelection &sel);
+    // Scores every race of the equation's selection from "From" on.
+    Evaluation snittberak(int mlrid, const EquationSelection &sel);
+    // Scores one race: a lower value is better and the best ends at 1; records
+    // the race as won when the strictly best start won.
+    RaceOutcome ranktalberak(int mlrid, int tvlid, const EquationScorer &scorer, const QList<RaceStart> &starts,
+                             const RaceSums &sums);
+    // Adds the race to the equation's races won; false when it is there already.
+    bool sparavinnare(int mlrid, int tvlid, int spar);
+    // Refits every head of the active group and dependent variable that fits
+    // the model mask, in id order.
+    QList<FitOutcome> beraknaalla(const QString &modell);
+    // Rebuilds the equation's win estimate per rank number from the ranks
+    // stored on past starts. The rank statement is traced to
+    // `hemmapp`/vinstchans.txt. Returns the number of starts counted.
+    int winestberak(int mlrid, const EquationSelection &sel, const QString &hemmapp);
+
+    // The excluded-classes text as stored: trimmed and upper case, "_" when empty.
+    static QString stadaBortdivision(const QString &text);
+
+private:
+    struct Villkor
+    {
+        QStringList delar;
+        QVariantList varden;
+        QString where() const;
+    };
+    int huvud(const QString &typ, const EquationSelection &sel);
+    FitOutcome passa(int mlrid, EquationSelection &sel);
+    void sparakoefficienter(const QList<int> &aktiva, const QList<long double> &b, const QList<long double> &medel,
+                            const QList<long double> &se, const QList<long double> &t, int konstantId,
+                            long double medelY);
+    void nycklarOchKlasser(Villkor &v, const EquationSelection &sel, const char *tvl) const;
+    QString idag() const;
+    QString tomDatum(const EquationSelection &sel) const;
+
+    Tdm &m_dm;
+    Progress &m_progress;
+    int m_vinnareFor = 0;
+    QSet<int> m_vinnare; // races of equation m_vinnareFor recorded as won
+};

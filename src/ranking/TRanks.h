@@ -1,0 +1,28 @@
+#pragma once
+
+#include "OwningList.h"
+#include "TRank.h"
+
+class Db;
+
+// The starts of one race with their ranking values; owns its items.
+class TRanks : public OwningList<TRank>
+{
+public:
+    // `beroende` as the data module holds it: 1 reads pvalue, anything else tidsrank.
+    explicit TRanks(int beroende = 1) : m_beroende(beroende) {}
+    // Numbers the items 1, 2, ... by increasing pvalue (of equal values the
+    // earlier in the list first) and writes each at once. A value of 10000 or
+    // more is never numbered. A failing update is passed over.
+    void setrankingandsave(const Db &db, int typ);
+    // The same by tidsrank, into rankingtid, ranktid.
+    void setrankingandsavetid(const Db &db, int typ);
+    // How many items have a value not above `pvarde`: a start is first only
+    // when its value is strictly the lowest.
+    int vinnarrank(double pvarde) const;
+
+private:
+    void numrera(const Db &db, bool tid);
+
+    int m_beroende;
+};

@@ -1,0 +1,199 @@
+#include "BandedReport.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPageSize>
+
+#include <functional>
+
+// Paints one band at a place on the page; absent while pages are only counted.
+struct BandedReport::Painter
+{
+    QPainter &painter;
+    QPagedPaintDevice &device;
+    double pxPerMmX;
+    double pxPerMmY;
+    double widthMm;
+    int pages = 0;
+
+    void paint(const BandedReport &r, const ReportBand &band, double y, int row, int page) const
+    {
+        for (const ReportItem &it : band.items) {
+            QFont f = painter.font();
+            f.setPointSizeF(it.pointSize);
+            f.setBold(it.bold);
+            painter.setFont(f);
+            const double w = it.width > 0 ? it.width : widthMm - it.x;
+            const QRectF rect(it.x * pxPerMmX, y * pxPerMmY, w * pxPerMmX, band.height * pxPerMmY);
+            const QString text = QFontMetricsF(f, &device).elidedText(r.itemText(it, row, page, pages), Qt::ElideRight,
+                                                                       rect.width());
+            painter.drawText(rect, int(it.align) | Qt::TextSingleLine, text);
+        }
+        if (band.lineBelow) {
+            const double ly = (y + band.height) * pxPerMmY - 1;
+            painter.drawLine(QPointF(0, ly), QPointF(widthMm * pxPerMmX, ly));
+        }
+    }
+};
+
+BandedReport::BandedReport()
+    : pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter)
+{
+}
+
+QString BandedReport::itemText(const ReportItem &it, int row, int page, int pages) const
+{
+    if (it.field.isEmpty())
+        return it.text;
+    if (it.field == QLatin1String("#page"))
+        return QString::number(page);
+    if (it.field == QLatin1String("#pages"))
+        return QString::number(pages);
+    if (!source || row < 0 || row >= source->rowCount())
+        return QString();
+    return source->value(row, it.field);
+}
+
+int BandedReport::layout(double bodyHeight, Painter *p) const
+{
+    auto of = [&](ReportBand::Kind k) {
+        QList<const ReportBand *> out;
+        for (const ReportBand &b : bands)
+            if (b.kind == k)
+                out << &b;
+        return out;
+    };
+    const auto titles = of(ReportBand::Title), headers = of(ReportBand::PageHeader),
+               groupHeaders = of(ReportBand::GroupHeader), details = of(ReportBand::Detail),
+               groupFooters = of(ReportBand::GroupFooter), summaries = of(ReportBand::Summary),
+               footers = of(ReportBand::PageFooter);
+    double footerHeight = 0;
+    for (const ReportBand *b : footers)
+        footerHeight += b->height;
+    const double limit = bodyHeight - footerHeight;
+
+    int page = 1;
+    double y = 0;
+    bool bandOnPage = false; // a band other than the page header stands on this page
+
+    auto finishPage = [&] {
+        double fy = limit;
+        for (const ReportBand *b : footers) {
+            if (p)
+                p->paint(*this, *b, fy, -1, page);
+            fy += b->height;
+        }
+    };
+    auto pageHeader = [&] {
+        for (const ReportBand *b : headers) {
+            if (p)
+                p->paint(*this, *b, y, -1, page);
+            y += b->height;
+        }
+        bandOnPage = false;
+    };
+    std::function<void(const ReportBand *, int)> place = [&](const ReportBand *b, int row) {
+        // A band taller than a page prints where it is, cut at the footer.
+        if (y + b->height > limit && bandOnPage) {
+            finishPage();
+            if (p)
+                p->device.newPage();
+            ++page;
+            y = 0;
+            pageHeader();
+        }
+        if (p)
+            p->paint(*this, *b, y, row, page);
+        y += b->height;
+        bandOnPage = true;
+    };
+
+    for (const ReportBand *b : titles)
+        place(b, -1);
+    pageHeader();
+    if (!titles.isEmpty())
+        bandOnPage = true;
+
+    const int rows = source ? source->rowCount() : 0;
+    QString group;
+    for (int row = 0; row < rows; ++row) {
+        if (!groupField.isEmpty()) {
+            const QString g = source->value(row, groupField);
+            if (row == 0 || g != group) {
+                if (row > 0)
+                    for (const ReportBand *b : groupFooters)
+                        place(b, row - 1);
+                for (const ReportBand *b : groupHeaders)
+                    place(b, row);
+                group = g;
+            }
+        }
+        for (const ReportBand *b : details)
+            place(b, row);
+    }
+    if (!groupField.isEmpty() && rows > 0)
+        for (const ReportBand *b : groupFooters)
+            place(b, rows - 1);
+    for (const ReportBand *b : summaries)
+        place(b, rows - 1);
+    finishPage();
+    return page;
+}
+
+int BandedReport::pageCount(double bodyHeight) const
+{
+    return layout(bodyHeight, nullptr);
+}
+
+int BandedReport::render(QPainter &painter, QPagedPaintDevice &device) const
+{
+    const QPageLayout pl = device.pageLayout();
+    const QRectF body = pl.paintRect(QPageLayout::Millimeter);
+    Painter p{painter, device, device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4, body.width()};
+    p.pages = pageCount(body.height());
+    return layout(body.height(), &p);
+}
+
+QList<QStringList> BandedReport::lines() const
+{
+    QList<QStringList> out;
+    auto add = [&](const ReportBand &b, int row) {
+        QStringList line;
+        for (const ReportItem &it : b.items)
+            line << itemText(it, row, 1, 1);
+        out << line;
+    };
+    const int rows = source ? source->rowCount() : 0;
+    for (const ReportBand &b : bands)
+        if (b.kind == ReportBand::Title)
+            add(b, -1);
+    for (const ReportBand &b : bands)
+        if (b.kind == ReportBand::PageHeader)
+            add(b, -1);
+    QString group;
+    for (int row = 0; row < rows; ++row) {
+        if (!groupField.isEmpty()) {
+            const QString g = source->value(row, groupField);
+            if (row == 0 || g != group) {
+                for (const ReportBand &b : bands)
+                    if (row > 0 && b.kind == ReportBand::GroupFooter)
+                        add(b, row - 1);
+                for (const ReportBand &b : bands)
+                    if (b.kind == ReportBand::GroupHeader)
+                        add(b, row);
+                group = g;
+            }
+        }
+        for (const ReportBand &b : bands)
+            if (b.kind == ReportBand::Detail)
+                add(b, row);
+    }
+    for (const ReportBand &b : bands)
+        if (!groupField.isEmpty() && rows > 0 && b.kind == ReportBand::GroupFooter)
+            add(b, rows - 1);
+    for (const ReportBand &b : bands)
+        if (b.kind == ReportBand::Summary)
+            add(b, rows - 1);
+    return out;
+}

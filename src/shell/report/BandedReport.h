@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// One text of a band: a fixed text, or a field of the row the band prints.
+struct ReportItem
+{
+    double x = 0;     // mm from the band's left edge
+    double width = 0; // mm; 0 runs to the right edge
+    QString text;     // printed as it stands when no field is named
+    // The row's value; "#page" is the page number, "#pages" the page count.
+    QString field;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    double pointSize = 9;
+    bool bold = false;
+};
+
+struct ReportBand
+{
+    enum Kind { Title, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+    Kind kind = Detail;
+    double height = 5; // mm
+    QList<ReportItem> items;
+    bool lineBelow = false;
+};
+
+// The rows a report prints, as texts by field name.
+class ReportSource
+{
+public:
+    virtual ~ReportSource() = default;
+    virtual int rowCount() const = 0;
+    virtual QString value(int row, const QString &field) const = 0;
+};
+
+// A banded report: the title bands open the first page, page headers and
+// footers frame every page, the detail band prints once per row, group
+// header and footer bands print where the group field's value changes, and
+// the summary bands close the report. A band that does not fit on the page
+// begins the next. The same layout paints the preview, the printer and PDF.
+class BandedReport
+{
+public:
+    BandedReport();
+
+    QString title; // the document's name
+    QList<ReportBand> bands;
+    QString groupField;
+    const ReportSource *source = nullptr;
+    QPageLayout pageLayout;
+
+    // Paints every page on a painter that is active on `device`; pages after
+    // the first are begun with device.newPage(). Returns the page count.
+    int render(QPainter &painter, QPagedPaintDevice &device) const;
+    // The number of pages for a printable height of `bodyHeight` mm.
+    int pageCount(double bodyHeight) const;
+    // Each printed band as the list of its texts, page headers once and page
+    // footers not at all: what the text, CSV and HTML exports write.
+    QList<QStringList> lines() const;
+
+private:
+    struct Painter;
+    int layout(double bodyHeight, Painter *p) const;
+    QString itemText(const ReportItem &it, int row, int page, int pages) const;
+};

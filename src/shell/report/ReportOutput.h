@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class BandedReport;
+class QWidget;
+
+// The ways out of a report: the print preview (maximised, fitted to the page
+// width, with a button that saves as PDF, text, CSV or HTML), the printer,
+// and the files themselves.
+namespace ReportOutput {
+
+void preview(const BandedReport &report, QWidget *parent);
+// Asks for the printer; false when the user cancelled.
+bool print(const BandedReport &report, QWidget *parent);
+
+// Each throws std::runtime_error when the file cannot be written.
+void savePdf(const BandedReport &report, const QString &path);
+// One line per printed band, its texts joined by `separator`.
+void saveText(const BandedReport &report, const QString &path, QChar separator);
+void saveHtml(const BandedReport &report, const QString &path);
+
+} // namespace ReportOutput

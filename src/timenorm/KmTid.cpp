@@ -1,0 +1,183 @@
+#include "KmTid.h"
+
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cmath>
+#include <exception>
+
+QString timeKey(const QString &tid)
+{
+    const QString tre = tid.left(3);
+    if (tre.contains(QLatin1Char('A'), Qt::CaseInsensitive))
+        return tid.left(2);
+    return tre;
+}
+
+int distanceClass(const QString &distans)
+{
+    if (distans.isEmpty())
+        return 0;
+    switch (distans.at(0).unicode()) {
+    case u'K': return 1;
+    case u'M': return 2;
+    case u'L': return 3;
+    case u'S': return 4;
+    default: return 0;
+    }
+}
+
+bool markedKP(const QString &lopp, const QString &placering)
+{
+    const QString l = versaler(lopp.trimmed());
+    const QString p = versaler(placering.trimmed());
+    return l == u"K" || l == u"P" || p == u"K" || p == u"P";
+}
+
+int roundHalfEven(double value)
+{
+    const double nedre = std::floor(value);
+    const double rest = value - nedre;
+    double r = nedre;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(nedre, 2.0) != 0.0))
+        r = nedre + 1;
+    return int(r);
+}
+
+QString kmTimeText(double value) { return taltilltext(value, 3, 0, 3); }
+
+QString sqlDateText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString();
+}
+
+double omrtal(Tdm &dm, const QString &typ, const QString &dist)
+{
+    return dm.omrfaktorer().value(typ + QLatin1Char('|') + dist, 1.0);
+}
+
+namespace {
+
+// A factor of 0 would wipe the time out; it counts as no factor.
+double faktor(Tdm &dm, char16_t typ, int klass)
+{
+    const double f = omrtal(dm, QString(QChar(typ)), QString::number(klass));
+    return f == 0 ? 1.0 : f;
+}
+
+// One conversion step: the value is rounded to whole tenths, halves away from
+// zero, before the next factor applies, as if written out as a time text.
+double dela(double v, double f) { return std::round(v / f); }
+double multiplicera(double v, double f) { return std::round(v * f); }
+
+struct Forberedd
+{
+    bool ok = false;
+    QString tid; // upper case
+    int klass = 0;
+    double varde = 0;
+};
+
+// Steps shared by the normal time and the start-method time.
+Forberedd forbered(const QString &tid, const QString &distans)
+{
+    Forberedd f;
+    f.tid = versaler(tid);
+    const QString d = versaler(distans.trimmed());
+    if (d.isEmpty())
+        return f;
+    f.klass = distanceClass(d);
+    if (f.klass == 0)
+        return f;
+    const QString nyckel = timeKey(f.tid);
+    if (!numerisk(nyckel))
+        return f;
+    f.varde = texttilltal(nyckel);
+    f.ok = true;
+    return f;
+}
+
+} // namespace
+
+QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
+{
+    try {
+        const Forberedd f = forbered(tid, distans);
+        if (!f.ok)
+            return {};
+        const QString d = versaler(distans.trimmed());
+        double v = f.varde;
+        if (d.contains(u'N'))
+            v = dela(v, faktor(dm, u'N', f.klass));
+        // "V" after the distance letter is a slightly heavy track as well.
+        if (d.contains(u'V'))
+            v = dela(v, faktor(dm, u'N', f.klass));
+        if (d.contains(u'T'))
+            v = dela(v, faktor(dm, u'T', f.klass));
+        if (f.tid.contains(u'G'))
+            v = dela(v, faktor(dm, u'G', f.klass));
+        v = dela(v, faktor(dm, f.tid.contains(u'A') ? u'A' : u'V', f.klass));
+        return kmTimeText(v);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QString normalMtid(Tdm &dm, const QString &tid, const QString &distans)
+{
+    try {
+        const Forberedd f = forbered(tid, distans);
+        if (!f.ok)
+            return {};
+        return kmTimeText(dela(f.varde, faktor(dm, f.tid.contains(u'A') ? u'A' : u'V', f.klass)));
+    } catch (const std::exception &) {
+        dm.showError(QStringLiteral("Fel vid beräkning av normaltid"));
+        return {};
+    }
+}
+
+QString distanstid(Tdm &dm, const QString &tid, const QString &distans)
+{
+    try {
+        const QString t = versaler(tid);
+        // The medium distance is the normal time's own: only the letter goes.
+        if (distans == u"M")
+            return t.size() >= 4 ? t.left(3) + t.mid(4) : t;
+        const QString d = distans.trimmed();
+        if (d.isEmpty())
+            return {};
+        const int klass = distanceClass(d);
+        if (klass == 0)
+            return {};
+        const QString nyckel = t.left(3);
+        if (!numerisk(nyckel))
+            return {};
+        double v = texttilltal(nyckel);
+        if (d.contains(u'N'))
+            v = multiplicera(v, faktor(dm, u'N', klass));
+        if (d.contains(u'V'))
+            v = multiplicera(v, faktor(dm, u'N', klass));
+        if (d.contains(u'T'))
+            v = multiplicera(v, faktor(dm, u'T', klass));
+        if (t.contains(u'G'))
+            v = multiplicera(v, faktor(dm, u'G', klass));
+        v = multiplicera(v, faktor(dm, t.contains(u'A') ? u'A' : u'V', klass));
+        return kmTimeText(v);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+bool mtidbana(Tdm &, const QString &bana, const QString &)
+{
+    return finnsmtidbana(versaler(bana));
+}

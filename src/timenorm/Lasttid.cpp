@@ -1,0 +1,276 @@
+#include "Lasttid.h"
+
+#include "KmTid.h"
+#include "Maskintid.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+struct Linje
+{
+    int id = 0;
+    QString datum, bana, lopp, tid, distans, placering;
+    bool numerisk = false;
+    int varde = 0;
+    int tvlid = 0; // the stored race the line names, 0 when none
+};
+
+QList<Linje> lasLinjer(Tdm &dm, int horseid, const QString &lastdate)
+{
+    QList<Linje> linjer;
+    // The race each line names comes along, as gettvlidfromdatumbanalopp would find it.
+    QSqlQuery &q = dm.timeStatement(
+        QStringLiteral("SELECT l.id, l.datum, l.bana, l.lopp, l.tid, l.distans, l.placering, "
+                       "(SELECT t.id FROM tvl t WHERE t.datum = l.datum AND t.bana = l.bana AND t.lopp = l.lopp "
+                       "AND l.lopp >= 1 ORDER BY t.id LIMIT 1) "
+                       "FROM lopp l WHERE l.horseid = ? AND l.datum < ? ORDER BY l.datum DESC, l.id DESC"),
+        {horseid, lastdate});
+    while (q.next()) {
+        Linje l;
+        l.id = q.value(0).toInt();
+        l.datum = sqlDateText(q.value(1));
+        l.bana = q.value(2).toString();
+        l.lopp = q.value(3).toString();
+        l.tid = q.value(4).toString();
+        l.distans = q.value(5).toString();
+        l.placering = q.value(6).toString();
+        l.tvlid = std::max(0, q.value(7).toInt());
+        const QString nyckel = timeKey(l.tid.trimmed());
+        l.numerisk = numerisk(nyckel);
+        l.varde = texttillheltal(nyckel);
+        linjer.append(l);
+    }
+    return linjer;
+}
+
+// The first line from the newest whose time is a possible one (70 to 500).
+qsizetype forstaKandidat(const QList<Linje> &linjer)
+{
+    qsizetype i = 0;
+    while (i < linjer.size() && (!linjer.at(i).numerisk || linjer.at(i).varde < 70 || linjer.at(i).varde > 500))
+        ++i;
+    return i;
+}
+
+class Tidsberakning
+{
+public:
+    Tidsberakning(Tdm &dm, int horseid, const QString &lastdate, const QString &bana, const QString &lopp)
+        : m_dm(dm), m_horseid(horseid), m_lastdate(lastdate), m_bana(bana), m_lopp(lopp)
+    {
+    }
+
+    // The machine time from the usable line `l` into `tid3`.
+    void maskintid(const Linje &l, const QString &tid1, QString &tid3)
+    {
+        tid3 = normalMtid(m_dm, l.tid, l.distans);
+        QString prev = getprevmtid2(m_dm, m_horseid, l.datum, l.datum, l.bana, l.lopp);
+        QString nymtid;
+        bool ok = false;
+
+        if (versaler(l.tid).contains(u'G')) {
+            // A break says nothing of the horse's speed: keep the previous machine time
+            // unless the race's reference gives a better one.
+            getmaskintid(m_dm, l.datum, l.bana, l.lopp, tid3, nymtid, ok);
+            if (tid3 > prev)
+                tid3 = prev;
+            if (ok && nymtid < tid3)
+                tid3 = nymtid;
+            return;
+        }
+
+        if (!prev.isEmpty() && !m_bana.isEmpty() && !mtidbana(m_dm, l.bana, l.datum)) {
+            getmaskintid(m_dm, l.datum, l.bana, l.lopp, tid3, nymtid, ok);
+            tid3 = nymtid < prev ? nymtid : prev;
+            registrera(tid3);
+            return;
+        }
+
+        getmaskintid(m_dm, l.datum, l.bana, l.lopp, tid3, nymtid, ok);
+        if (ok) {
+            const bool hadePrev = !prev.isEmpty();
+            if (!hadePrev)
+                prev = nymtid;
+            const double ny = texttilltal(nymtid);
+            const double fg = texttilltal(prev);
+            if (l.placering.trimmed() == u"1") {
+                if (fg < ny)
+                    nymtid = prev;
+            } else if (hadePrev && m_dm.mtidfors > 0 && ny * 100 >= fg * (100 + m_dm.mtidfors)) {
+                // Compared in whole percent so that exactly the allowed worsening counts as too much.
+                if (m_dm.mtidfil == 1)
+                    logga(l.id, nymtid, prev);
+                nymtid = prev;
+            }
+            tid3 = nymtid.isEmpty() ? tid1 : nymtid;
+        } else {
+            tid3 = prev.isEmpty() ? tid1 : prev;
+        }
+        registrera(tid3);
+    }
+
+private:
+    // The machine time carried into a race on a track outside the second set,
+    // read back when that race comes up as a past race.
+    void registrera(const QString &tid3)
+    {
+        if (finnsmtidbana2(m_bana) || m_lopp.isEmpty())
+            return;
+        bool ok = false;
+        const int loppnr = m_lopp.trimmed().toInt(&ok);
+        if (!ok)
+            throw std::invalid_argument("'" + m_lopp.toStdString() + "' is not a race number");
+        const QVariant mtid = tid3.trimmed().isEmpty() ? QVariant() : QVariant(texttillheltal(tid3));
+        ClientDataSet &utl = m_dm.dsutlmtid();
+        try {
+            if (utl.findKey({m_horseid, m_lastdate, m_bana, loppnr})) {
+                const QVariant fore = utl.fieldByName(QStringLiteral("mtid"));
+                if (fore.isNull() == mtid.isNull() && fore.toInt() == mtid.toInt())
+                    return;
+                utl.edit();
+                utl.setFieldValue(QStringLiteral("mtid"), mtid);
+            } else {
+                utl.append();
+                utl.setFieldValue(QStringLiteral("horseid"), m_horseid);
+                utl.setFieldValue(QStringLiteral("datum"), m_lastdate);
+                utl.setFieldValue(QStringLiteral("bana"), m_bana);
+                utl.setFieldValue(QStringLiteral("lopp"), loppnr);
+                utl.setFieldValue(QStringLiteral("mtid"), mtid);
+            }
+            utl.post();
+        } catch (...) {
+            // The copy must not keep a row the table refused.
+            utl.cancelUpdates();
+            throw;
+        }
+    }
+
+    void logga(int id, const QString &mtid, const QString &fgmtid)
+    {
+        ClientDataSet &chg = m_dm.dsmtidchg();
+        try {
+            if (chg.findKey({id})) {
+                chg.edit();
+            } else {
+                chg.append();
+                chg.setFieldValue(QStringLiteral("id"), id);
+            }
+            chg.setFieldValue(QStringLiteral("mtid"), texttillheltal(mtid));
+            chg.setFieldValue(QStringLiteral("fgmtid"), texttillheltal(fgmtid));
+            chg.post();
+        } catch (...) {
+            chg.cancelUpdates();
+            throw;
+        }
+    }
+
+    Tdm &m_dm;
+    int m_horseid;
+    QString m_lastdate, m_bana, m_lopp;
+};
+
+QString plactext(const Tdm &dm, const QString &placering)
+{
+    if (!placering.isEmpty() && placering.at(0) >= u'1' && placering.at(0) <= u'9')
+        return placering;
+    return QString::number(dm.oplacerad);
+}
+
+} // namespace
+
+void lasttid2(Tdm &dm, int horseid, const QString &lastdate, const QString &bana, const QString &lopp,
+              const QString &, const QString &dist, int tvlid, QString &tid1, QString &tid2, QString &tid3,
+              QString &tid4, QString &senplac, int &sentvlid)
+{
+    const QList<Linje> linjer = lasLinjer(dm, horseid, lastdate);
+
+    senplac.clear();
+    sentvlid = 0;
+    if (!linjer.isEmpty() && !linjer.first().placering.isEmpty()) {
+        bool hittad = false;
+        for (const Linje &l : linjer) {
+            if (l.tvlid != 0) {
+                sentvlid = l.tvlid;
+                senplac = plactext(dm, l.placering);
+                hittad = true;
+                break;
+            }
+        }
+        if (!hittad)
+            senplac = plactext(dm, linjer.first().placering);
+    }
+
+    tid1.clear();
+    tid2.clear();
+    tid3.clear();
+    if (dist.trimmed().isEmpty())
+        return;
+
+    const int N = dm.bestatidantal;
+    QString best = QStringLiteral("500");
+    Tidsberakning berakning(dm, horseid, lastdate, bana, lopp);
+    try {
+        qsizetype i = forstaKandidat(linjer);
+        int antal = 0;
+        while (i < linjer.size() && antal < N) {
+            const Linje &l = linjer.at(i);
+            bool anvandbar = l.varde >= 70 && l.varde < 500 && !markedKP(l.lopp, l.placering);
+            QString normal;
+            if (anvandbar) {
+                normal = normaltid(dm, l.tid, l.distans);
+                anvandbar = !normal.isEmpty();
+            }
+            if (anvandbar) {
+                ++antal;
+                if (antal == 1)
+                    tid1 = normal;
+                if (normal < best)
+                    best = normal;
+                if (tid3.isEmpty())
+                    berakning.maskintid(l, tid1, tid3);
+            }
+            if (antal < N)
+                ++i;
+        }
+    } catch (const std::exception &) {
+        // What was found before the failing line stands.
+    }
+
+    if (best == u"500" && !linjer.isEmpty()) {
+        qsizetype j = forstaKandidat(linjer);
+        if (j == linjer.size())
+            j = linjer.size() - 1;
+        const Linje &l = linjer.at(j);
+        const QString normal = normaltid(dm, l.tid, l.distans);
+        if (!normal.isEmpty()) {
+            tid1 = normal;
+            QString nymtid;
+            bool ok = false;
+            getmaskintid(dm, l.datum, l.bana, l.lopp, tid1, nymtid, ok);
+            if (ok) {
+                tid3 = nymtid;
+            } else {
+                tid3 = getprevmtid(dm, horseid, l.datum);
+                if (tid3.isEmpty())
+                    tid3 = tid1;
+            }
+            if (normal < best)
+                best = normal;
+        }
+    }
+    if (best == u"500" && tvlid > 0)
+        best = getmaxtid(dm, tvlid);
+
+    tid2 = best;
+    tid4 = tid1 == tid2 ? QStringLiteral("0") : QStringLiteral("1");
+    if (tid1.isEmpty())
+        tid1 = best;
+    if (tid3.isEmpty())
+        tid3 = best;
+}

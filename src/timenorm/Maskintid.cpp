@@ -1,0 +1,358 @@
+#include "Maskintid.h"
+
+#include "KmTid.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The integer reading of a time text; anything else is an error for the caller.
+int heltal(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    bool siffror = !t.isEmpty();
+    for (qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0; i < t.size(); ++i)
+        siffror = siffror && t.at(i) >= u'0' && t.at(i) <= u'9';
+    if (!ok || !siffror)
+        throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+    return v;
+}
+
+struct MtidRad
+{
+    bool finns = false;
+    int id = 0;
+    double senaste = 0;
+    double besta = 0;
+};
+
+MtidRad lasmtid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp)
+{
+    MtidRad r;
+    QSqlQuery &q = dm.timeStatement(
+        QStringLiteral("SELECT id, senaste, besta FROM mtid WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
+        {datum, bana, lopp});
+    if (q.next()) {
+        r.finns = true;
+        r.id = q.value(0).toInt();
+        r.senaste = q.value(1).toDouble();
+        r.besta = q.value(2).toDouble();
+    }
+    return r;
+}
+
+} // namespace
+
+void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, const QString &tid,
+                  QString &nymtid, bool &ok)
+{
+    const int T = heltal(tid);
+    ok = true;
+    MtidRad rad = lasmtid(dm, datum, bana, lopp);
+    if (rad.finns && rad.senaste > 0) {
+        if (rad.besta > rad.senaste) {
+            rad.besta = rad.senaste;
+            dm.timeStatement(QStringLiteral("UPDATE mtid SET besta = ? WHERE id = ?"), {rad.besta, rad.id});
+        }
+        const double D = std::max(0.0, rad.senaste - rad.besta);
+        double v = T - D;
+        // A correction that would make the horse faster than 1.10 per km is not believed.
+        if (v < 100)
+            v = T;
+        nymtid = QString::number(roundHalfEven(v));
+        return;
+    }
+
+    nymtid = tid;
+    try {
+        QSqlQuery &q = dm.timeStatement(
+            QStringLiteral("SELECT id, distans FROM tvl WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
+            {datum, bana, lopp});
+        if (q.next()) {
+            const int tvlid = q.value(0).toInt();
+            const QString distans = q.value(1).toString();
+            int tidsenast = 0, tidbesta = 0, bestant = 0;
+            if (!diffberak(dm, tvlid, distans, tidsenast, tidbesta, bestant)) {
+                ok = false;
+                return;
+            }
+            lagramaskintid(dm, datum, bana, lopp, tidsenast, tidbesta, bestant);
+            nymtid = QString::number(roundHalfEven(T - double(tidsenast - tidbesta) / bestant));
+            return;
+        }
+        if (lopp.trimmed().isEmpty() || lopp == u"0")
+            return;
+
+        // A race outside the race table: its horses' own past-race lines measure it.
+        QSqlQuery &l = dm.timeStatement(
+            QStringLiteral("SELECT horseid, tid, distans FROM lopp WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id"),
+            {datum, bana, lopp});
+        struct Linje
+        {
+            int horseid;
+            QString tid, distans;
+        };
+        QList<Linje> linjer;
+        while (l.next())
+            linjer.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString()});
+        if (linjer.isEmpty() || linjer.first().distans.isEmpty())
+            return;
+
+        double S1 = 0, S2 = 0;
+        int antal = 0;
+        for (const Linje &linje : linjer) {
+            const QString n = normaltid(dm, linje.tid, linje.distans);
+            if (!numerisk(n))
+                continue;
+            QString r;
+            if (dm.mtidtyp == 2) {
+                r = getmtid(dm, QString::number(linje.horseid), datum, bana, lopp);
+                if (r.isEmpty() || texttilltal(r) < 100)
+                    r = bestatid(dm, linje.horseid, datum, QString());
+            } else {
+                r = bestatid(dm, linje.horseid, datum, QString());
+            }
+            if (r != u"0" && numerisk(r)) {
+                S1 += texttilltal(n);
+                S2 += texttilltal(r);
+                ++antal;
+            }
+        }
+        if (antal == 0) {
+            ok = false;
+            return;
+        }
+        const double D = std::max(0.0, S1 - S2);
+        lagramaskintid(dm, datum, bana, lopp, roundHalfEven(S1), roundHalfEven(S2), antal);
+        // The whole mean difference, as every later horse of the race gets it from the row just added.
+        nymtid = QString::number(roundHalfEven(T - D / antal));
+    } catch (const std::exception &) {
+        dm.showError(QStringLiteral("Fel vid hämtning av maskintid"));
+        ok = false;
+    }
+}
+
+bool diffberak(Tdm &dm, int tvlid, const QString &distans, int &tidsenast, int &tidbesta, int &bestant)
+{
+    if (dm.mtidant == 0)
+        dm.mtidant = 5;
+    const QString sql = dm.mtidtyp == 2
+                            ? QStringLiteral("SELECT tid, v21 FROM prog WHERE tvlid = ? AND plac >= '1' AND plac <= ?")
+                            : QStringLiteral("SELECT tid, v41 FROM prog WHERE tvlid = ? AND plac >= '1' AND plac <= ?");
+    QSqlQuery &q = dm.timeStatement(sql, {tvlid, QString::number(dm.mtidant)});
+    int senast = 0, basta = 0, antal = 0;
+    while (q.next()) {
+        const QString k = normalMtid(dm, q.value(0).toString(), distans).left(3);
+        const int ref = q.value(1).toInt();
+        if (numerisk(k) && ref > 0) {
+            senast += texttillheltal(k);
+            basta += ref;
+            ++antal;
+        }
+    }
+    if (antal == 0)
+        return false;
+    tidsenast = senast;
+    tidbesta = std::min(basta, senast);
+    bestant = antal;
+    return true;
+}
+
+void lagramaskintid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, int sumsenast,
+                    int sumbesta, int horseant)
+{
+    if (horseant <= 0)
+        return;
+    int id = 0;
+    double senaste = 0, besta = 0;
+    try {
+        id = getlastmtidid(dm) + 1;
+        senaste = double(sumsenast) / horseant;
+        besta = std::min(double(sumbesta) / horseant, senaste);
+    } catch (const std::exception &) {
+        dm.showError(QStringLiteral("Fel vid lagra maskintid"));
+        return;
+    }
+    try {
+        dm.timeStatement(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {id, datum, bana, lopp, senaste, besta});
+    } catch (const DbError &) {
+    }
+}
+
+QString getmtid(Tdm &dm, const QString &hid, const QString &datum, const QString &, const QString &)
+{
+    try {
+        QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT datum, bana, lopp, tid, distans FROM lopp "
+                                                  "WHERE horseid = ? AND datum < ? ORDER BY datum DESC, id DESC LIMIT 1"),
+                                   {hid, datum});
+        if (!q.next())
+            return {};
+        const QString ldatum = sqlDateText(q.value(0));
+        const QString lbana = q.value(1).toString();
+        const QString llopp = q.value(2).toString();
+        const QString ltid = q.value(3).toString();
+        const QString ldistans = q.value(4).toString();
+
+        if (finnsmtidbana(versaler(lbana))) {
+            QSqlQuery &p = dm.timeStatement(QStringLiteral("SELECT p.v21 FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                                      "WHERE t.datum = ? AND t.bana = ? AND t.lopp = ? AND p.horseid = ? "
+                                                      "ORDER BY p.id LIMIT 1"),
+                                       {ldatum, lbana, llopp, hid});
+            return p.next() && !p.value(0).isNull() ? QString::number(p.value(0).toInt()) : QString();
+        }
+        if (ldistans.trimmed().isEmpty() || ltid.trimmed().isEmpty())
+            return {};
+        const MtidRad rad = lasmtid(dm, ldatum, lbana, llopp);
+        const int senaste = rad.finns ? roundHalfEven(rad.senaste) : 0;
+        const int besta = rad.finns ? roundHalfEven(rad.besta) : 0;
+        const QString normal = normaltid(dm, ltid.trimmed(), ldistans);
+        if (normal.isEmpty())
+            return {};
+        return QString::number(texttillheltal(normal) + besta - senaste);
+    } catch (const DbError &e) {
+        dm.showError(e.text());
+        return {};
+    }
+}
+
+QString bestatid(Tdm &dm, int horseid, const QString &lastdate, const QString &)
+{
+    struct Linje
+    {
+        QString lopp, placering, tid, distans;
+        double nyckel;
+    };
+    QList<Linje> linjer;
+    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT lopp, placering, tid, distans FROM lopp "
+                                              "WHERE horseid = ? AND datum < ? ORDER BY datum DESC, id DESC"),
+                               {horseid, lastdate});
+    while (q.next()) {
+        const QString tid = q.value(2).toString();
+        linjer.append({q.value(0).toString(), q.value(1).toString(), tid, q.value(3).toString(),
+                       texttilltal(tid.trimmed().left(3))});
+    }
+    auto utanfor = [](double nyckel) { return nyckel < 100 || nyckel > 500; };
+
+    QString best = QStringLiteral("400");
+    qsizetype i = 0;
+    while (i < linjer.size() && utanfor(linjer.at(i).nyckel))
+        ++i;
+    int anvanda = 0;
+    while (i < linjer.size() && anvanda < dm.bestatidantal) {
+        const Linje &l = linjer.at(i);
+        if (l.nyckel >= 100 && l.nyckel < 500 && !markedKP(l.lopp, l.placering)
+            && distanceClass(versaler(l.distans.trimmed())) != 0) {
+            ++anvanda;
+            const QString normal = normaltid(dm, l.tid, l.distans);
+            if (!normal.isEmpty() && normal < best)
+                best = normal;
+        }
+        if (anvanda < dm.bestatidantal)
+            ++i;
+    }
+    if (best == u"400") {
+        if (linjer.isEmpty() || utanfor(linjer.first().nyckel))
+            return getovregrans(dm, QStringLiteral("TidBesta"));
+        const QString normal = normaltid(dm, linjer.first().tid, linjer.first().distans);
+        if (!normal.isEmpty() && normal < best)
+            best = normal;
+    }
+    return best;
+}
+
+QString getprevmtid2(Tdm &dm, int horseid, const QString &datum, const QString &p_datum, const QString &p_bana,
+                     const QString &p_lopp)
+{
+    try {
+        if (!finnsmtidbana2(p_bana)) {
+            ClientDataSet &utl = dm.dsutlmtid();
+            if (utl.findKey({horseid, p_datum, p_bana, p_lopp.toInt()}))
+                return utl.fieldByName(QStringLiteral("mtid")).isNull() ? QString()
+                                                                        : QString::number(utl.asInteger(QStringLiteral("mtid")));
+        }
+        QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT t.datum, t.bana, t.lopp, t.distans, p.tid, p.v21 "
+                                                  "FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                                  "WHERE p.horseid = ? AND t.datum <= ? "
+                                                  "ORDER BY t.datum DESC, t.id DESC LIMIT 5"),
+                                   {horseid, datum});
+        struct Start
+        {
+            QString datum, bana, lopp, distans, tid;
+            QVariant v21;
+        };
+        QList<Start> starter;
+        while (q.next())
+            starter.append({sqlDateText(q.value(0)), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toString(), q.value(5)});
+        if (!starter.isEmpty() && !starter.first().v21.isNull())
+            return QString::number(starter.first().v21.toInt());
+
+        const Start *utanGalopp = nullptr;
+        for (const Start &s : starter) {
+            if (!s.tid.contains(u'g', Qt::CaseInsensitive)) {
+                utanGalopp = &s;
+                break;
+            }
+        }
+        if (!utanGalopp || utanGalopp->datum.isEmpty() || utanGalopp->lopp.isEmpty())
+            return {};
+        const QString a = normalMtid(dm, versaler(utanGalopp->tid), utanGalopp->distans);
+        if (!numerisk(a))
+            return {};
+        const MtidRad rad = lasmtid(dm, utanGalopp->datum, utanGalopp->bana, utanGalopp->lopp);
+        if (!rad.finns || rad.senaste == 0)
+            return {};
+        return QString::number(roundHalfEven(texttilltal(a) - (rad.senaste - rad.besta)));
+    } catch (const DbError &e) {
+        dm.showError(e.text());
+        return {};
+    }
+}
+
+QString getprevmtid(Tdm &dm, int horseid, const QString &datum)
+{
+    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT p.v21 FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                              "WHERE p.horseid = ? AND t.datum <= ? "
+                                              "ORDER BY t.datum DESC, t.id DESC LIMIT 1"),
+                               {horseid, datum});
+    if (q.next() && !q.value(0).isNull())
+        return QString::number(q.value(0).toInt());
+    return {};
+}
+
+QString getmaxtid(Tdm &dm, int tvlid)
+{
+    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT MAX(v42) FROM prog WHERE tvlid = ? AND v42 < 500"), {tvlid});
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    return v.isNull() ? QStringLiteral("500") : QString::number(v.toInt() + 1);
+}
+
+int getbestatid(Tdm &dm, int progid)
+{
+    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT v41 FROM prog WHERE id = ?"), {progid});
+    const int v = q.next() ? q.value(0).toInt() : 0;
+    return v > 0 ? v : 0;
+}
+
+QString getovregrans(Tdm &dm, const QString &varnamn)
+{
+    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT grans2 FROM variab WHERE namn = ? ORDER BY id LIMIT 1"), {varnamn});
+    if (q.next())
+        return q.value(0).isNull() ? QString() : QString::number(q.value(0).toInt());
+    return {};
+}
+
+int getlastmtidid(Tdm &dm)
+{
+    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT MAX(id) FROM mtid"));
+    return q.next() ? q.value(0).toInt() : 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class Tdm;
+
+// Compares a start's new machine time `mtid` with the mean of the machine times
+// (`v21`) stored on the horse's latest three starts up to race `tvlid`, that race
+// included: `mtmedel` the mean, `mtform` "2" when the new time is below it
+// (faster), "1" when equal, "0" when above. Both are whole numbers, halves to the
+// even neighbour. An empty `mtid` leaves the outputs untouched; a horse without
+// any stored start has the mean 0.
+void mtidmedel_form(Tdm &dm, const QString &horseid, const QString &tvlid, const QString &mtid, QString &mtmedel,
+                    QString &mtform);

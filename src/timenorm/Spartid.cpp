@@ -1,0 +1,242 @@
+#include "Spartid.h"
+
+#include "KmTid.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace {
+
+int heltal(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = !t.isEmpty();
+    for (qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0; ok && i < t.size(); ++i)
+        ok = t.at(i) >= u'0' && t.at(i) <= u'9';
+    const int v = ok ? t.toInt(&ok) : 0;
+    if (!ok)
+        throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+    return v;
+}
+
+// The digits and commas of a time, a comma being the decimal separator.
+double flyttal(const QString &siffror)
+{
+    bool ok = false;
+    const double v = QString(siffror).replace(u',', u'.').toDouble(&ok);
+    if (!ok)
+        throw std::invalid_argument("'" + siffror.toStdString() + "' is not a valid floating point value");
+    return v;
+}
+
+// The handicap code of a category: 20 m "1", 40 m "2", 60 m and more "3".
+QString handicapkod(const QString &tillagg)
+{
+    const QString t = tillagg.trimmed();
+    if (t.isEmpty() || t == u"0")
+        return {};
+    const int meter = heltal(t);
+    if (meter == 20)
+        return QStringLiteral("1");
+    if (meter == 40)
+        return QStringLiteral("2");
+    if (meter >= 60)
+        return QStringLiteral("3");
+    return {};
+}
+
+struct Cell
+{
+    bool finns = false;
+    double varde = 0;
+    double segerp = 0;
+};
+
+Cell cell(Tdm &dm, const QString &typ, int dist, int spar)
+{
+    ClientDataSet &ds = dm.dsomrspartid();
+    if (!ds.findKey({typ, dist, spar}))
+        return {};
+    return {true, ds.asFloat(QStringLiteral("varde")), ds.asFloat(QStringLiteral("segerp"))};
+}
+
+// A time of 50 or less would divide by zero or turn the quotient negative: no quotient.
+double kvot(double segerp, double tid) { return tid > 50 ? segerp * 100 / (tid - 50) : 0; }
+
+} // namespace
+
+void omrspartid(Tdm &dm, const QString &tid, const QString &dist, const QString &spar, const QString &oldtillagg,
+                const QString &nydist, const QString &nyttspar, const QString &nytillagg, double &spartid,
+                double &sparsegerp, double &segerpkvot)
+{
+    int gammaltSpar = spar.trimmed().isEmpty() ? 1 : heltal(spar);
+    if (gammaltSpar == 0)
+        gammaltSpar = 1;
+    QString h = oldtillagg.trimmed();
+    if (h == u"0")
+        h.clear();
+
+    const QString t = versaler(tid);
+    const QString siffror = siffrorkomma(t);
+    if (siffror.isEmpty())
+        throw std::invalid_argument("'" + tid.toStdString() + "' holds no digits");
+    spartid = flyttal(siffror);
+    sparsegerp = 0;
+    segerpkvot = 0;
+
+    const QString d = versaler(dist.trimmed());
+    const int klass = distanceClass(d);
+    const QString villkor = d.mid(1, 1);
+
+    const bool nyCell = !nydist.isEmpty();
+    QString nyKategori;
+    int nyKlass = 0;
+    int nyttSparNr = 0;
+    if (nyCell) {
+        const QString nd = versaler(nydist);
+        nyKategori = nd.left(1) + handicapkod(nytillagg);
+        nyKlass = distanceClass(nd.mid(1, 1));
+        nyttSparNr = heltal(nyttspar);
+    }
+
+    if (!numerisk(timeKey(t)) || klass == 0)
+        return;
+
+    const bool galopp = t.contains(u'G');
+    const QString S = t.contains(u'A') ? QStringLiteral("A") : QStringLiteral("V");
+    if (!h.isEmpty() && h != u"1" && h != u"2" && h != u"3")
+        return;
+    QString faktorKategori, segerKategori;
+    if (villkor.isEmpty()) {
+        if (h.isEmpty()) {
+            faktorKategori = galopp ? S + u'G' : S;
+            segerKategori = S;
+        } else {
+            faktorKategori = u'V' + h + (galopp ? QStringLiteral("G") : QString());
+            segerKategori = u'V' + h;
+        }
+    } else if (!h.isEmpty()) {
+        faktorKategori = u'V' + h + (galopp ? QStringLiteral("NG") : QStringLiteral("N"));
+        segerKategori = u'V' + h;
+    } else if (galopp) {
+        return;
+    } else {
+        faktorKategori = S + ((villkor == u"N" || villkor == u"V") ? u'N' : u'T');
+        segerKategori = S;
+    }
+
+    try {
+        const Cell faktor = cell(dm, faktorKategori, klass, gammaltSpar);
+        if (faktor.finns && faktor.varde > 0)
+            spartid /= faktor.varde;
+        const Cell seger = cell(dm, segerKategori, klass, gammaltSpar);
+        if (seger.finns) {
+            sparsegerp = seger.segerp;
+            segerpkvot = kvot(sparsegerp, spartid);
+        }
+        if (nyCell) {
+            const Cell ny = cell(dm, nyKategori, nyKlass, nyttSparNr);
+            if (ny.finns) {
+                if (ny.varde > 0)
+                    spartid *= ny.varde;
+                sparsegerp = ny.segerp;
+                segerpkvot = kvot(sparsegerp, spartid);
+            }
+        }
+    } catch (const std::exception &) {
+        // The values reached so far stand.
+    }
+}
+
+void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &startsatt, const QString &distans,
+                 const QString &spar, const QString &verklspar, const QString &tillagg, QString &spartidsenaste,
+                 QString &spartidbesta, QString &spartidkvot, QString &sparsegerp)
+{
+    const int N = dm.bestatidantal;
+
+    // The first pass takes lines with odds and a known actual post; a horse without
+    // any falls back to its other lines, converted to the drawn post.
+    auto pass = [&](bool forsta) {
+        const QString sql = forsta
+                                ? QStringLiteral("SELECT tid, distans, spar, verklspar, tillagg FROM lopp "
+                                                 "WHERE horseid = ? AND datum < ? AND placering <> '' "
+                                                 "AND placering NOT IN ('k', 'd', 'p') AND odds <> '' "
+                                                 "AND verklspar IS NOT NULL AND distans <> '' "
+                                                 "ORDER BY datum DESC, id DESC LIMIT 10")
+                                : QStringLiteral("SELECT tid, distans, spar, verklspar, tillagg FROM lopp "
+                                                 "WHERE horseid = ? AND datum < ? AND placering <> '' AND tid <> '' "
+                                                 "AND verklspar IS NOT NULL AND distans <> '' "
+                                                 "ORDER BY datum DESC, id DESC LIMIT 10");
+        QSqlQuery &q = dm.timeStatement(sql, {horseid, datum});
+        int antal = 0;
+        int bast = 500;
+        QString foregaende;
+        while (q.next()) {
+            const QString t = versaler(q.value(0).toString());
+            const bool auto_ = t.contains(u'A');
+            const bool galopp = t.contains(u'G');
+            const QString siffror = siffrorkomma(t);
+            const int varde = texttillheltal(siffror);
+            if (varde < 50 || varde >= 500)
+                continue;
+            ++antal;
+
+            const QString gammalDistans = versaler(q.value(1).toString());
+            QString gammaltSpar = q.value(2).toString();
+            QString gammaltTillagg = q.value(4).toString().trimmed();
+            if (gammaltTillagg == u"0")
+                gammaltTillagg.clear();
+            if (forsta && !gammaltTillagg.isEmpty()) {
+                // A handicap line's post is its place in its handicap group.
+                const QString verkligt = q.value(3).toString();
+                if (!verkligt.isEmpty() && verkligt != u"0")
+                    gammaltSpar = verkligt;
+                else
+                    gammaltTillagg.clear();
+            }
+            const QString tidtext = siffror + (auto_ ? QStringLiteral("A") : QString())
+                                    + (galopp ? QStringLiteral("G") : QString());
+
+            QString text;
+            bool omraknad = false;
+            double st = 0, sg = 0, kv = 0;
+            try {
+                omrspartid(dm, tidtext, gammalDistans, gammaltSpar, gammaltTillagg, startsatt + distans,
+                           forsta ? verklspar : spar, tillagg, st, sg, kv);
+                text = QString::number(roundHalfEven(st));
+                foregaende = text;
+                omraknad = true;
+            } catch (const std::exception &) {
+                if (foregaende.isEmpty())
+                    throw;
+                text = foregaende;
+            }
+
+            const QString kvottext = QString::number(roundHalfEven(kv * 10));
+            const QString segertext = QString::number(roundHalfEven(sg));
+            if (antal == 1) {
+                spartidsenaste = text;
+                spartidkvot = kvottext;
+                sparsegerp = segertext;
+            }
+            if (omraknad && spartidkvot == u"0")
+                spartidkvot = kvottext;
+            if (omraknad && sparsegerp == u"0")
+                sparsegerp = segertext;
+            if (antal > N)
+                break;
+            const int omraknat = text.toInt();
+            if (omraknat < bast) {
+                bast = omraknat;
+                spartidbesta = text;
+            }
+        }
+        return antal;
+    };
+
+    if (pass(true) == 0)
+        pass(false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class Tdm;
+
+// Post-position time conversion over the cells of `omrspar` (category, distance
+// class, actual post). The program places these on the data module; they take
+// it as their first argument.
+
+// Converts a past km time from the conditions of its race (time text `tid` with
+// its "A" and "G" letters, distance text `dist` with its track-condition letter,
+// post `spar`, handicap class `oldtillagg`) to the reference cell, and then, when
+// `nydist` (new start method letter and distance letter, "AM") is given, to the
+// new start's cell (post `nyttspar`, handicap `nytillagg` in metres).
+// `spartid` is the converted time in tenths, `sparsegerp` the win percentage of
+// the last cell looked up and `segerpkvot` that percentage × 100 / (time − 50),
+// 0 when the time is not above 50. Combinations the table has no cell for come
+// back as the digits of the time with 0 and 0. Throws std::invalid_argument when
+// `spar` or `nyttspar` is not a whole number or the time has no digits.
+void omrspartid(Tdm &dm, const QString &tid, const QString &dist, const QString &spar, const QString &oldtillagg,
+                const QString &nydist, const QString &nyttspar, const QString &nytillagg, double &spartid,
+                double &sparsegerp, double &segerpkvot);
+
+// The horse's newest past times converted to a coming start (start method
+// `startsatt`, distance letter `distans`, drawn post `spar`, actual post
+// `verklspar`, handicap `tillagg` in metres): the newest converted time, the
+// best among the newest `bestatidantal` counted lines, the quotient × 10 and
+// the win percentage of the new post, all whole numbers as text. Lines with
+// odds and an actual post are converted to the actual post; a horse without
+// such lines has its other lines converted to the drawn post. The outputs are
+// left alone when no line counts. Throws when the newest counted line cannot be
+// converted.
+void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &startsatt, const QString &distans,
+                 const QString &spar, const QString &verklspar, const QString &tillagg, QString &spartidsenaste,
+                 QString &spartidbesta, QString &spartidkvot, QString &sparsegerp);
