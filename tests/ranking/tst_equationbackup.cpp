@@ -83,9 +83,7 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("ekvbackup"));
-            m_dm = std::make_unique<Tdm>(nullptr, QString());
-            m_dm->useConnection(m_t->connectionName());
-            m_dm->installningglobala();
+            m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }

@@ -161,9 +161,7 @@ private Q_SLOTS:
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("ekvfit"));
             exec("UPDATE installning SET beroende = 1, placvinnare = 1, plac = 9, ekvgrp = 1, beraknavinnare = 1 WHERE id = 1");
-            m_dm = std::make_unique<Tdm>(nullptr, QString());
-            m_dm->useConnection(m_t->connectionName());
-            m_dm->installningglobala();
+            m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }

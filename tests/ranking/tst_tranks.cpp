@@ -49,9 +49,7 @@ private Q_SLOTS:
         Clock::setInstance(&m_clock);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tranks"));
-            m_dm = std::make_unique<Tdm>(nullptr, QString());
-            m_dm->useConnection(m_t->connectionName());
-            m_dm->installningglobala();
+            m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }

@@ -44,3 +44,11 @@ std::unique_ptr<Tdm> TestDb::connectDataModule(const QString &programDir, TdmHos
         return nullptr;
     return dm;
 }
+
+std::unique_ptr<Tdm> TestDb::attachDataModule() const
+{
+    auto dm = std::make_unique<Tdm>(nullptr, QString());
+    dm->useConnection(m_connection);
+    dm->installningglobala();
+    return dm;
+}

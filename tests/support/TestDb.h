@@ -27,6 +27,9 @@ public:
     // plvhost.txt and plvdb.txt are written into `programDir`, then the set-up runs.
     // Null when the set-up failed.
     std::unique_ptr<Tdm> connectDataModule(const QString &programDir, TdmHost *host = nullptr) const;
+    // A data module on this database's own connection with its settings fields
+    // loaded, without configuration files or the cached rows of the set-up.
+    std::unique_ptr<Tdm> attachDataModule() const;
 
 private:
     QString m_connection;

@@ -80,9 +80,7 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }
-        m_dm = std::make_unique<Tdm>(nullptr, QString());
-        m_dm->useConnection(m_t->connectionName());
-        m_dm->installningglobala();
+        m_dm = m_t->attachDataModule();
     }
     void cleanupTestCase()
     {

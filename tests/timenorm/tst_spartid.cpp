@@ -56,9 +56,7 @@ private Q_SLOTS:
         cell("V", 1, 1, 1.0, 10);
         cell("V", 3, 1, 2.0, 0);
         cell("A", 3, 1, 1.0, 0);
-        m_dm = std::make_unique<Tdm>(nullptr, QString());
-        m_dm->useConnection(m_t->connectionName());
-        m_dm->installningglobala();
+        m_dm = m_t->attachDataModule();
     }
     void cleanupTestCase()
     {
