@@ -156,6 +156,42 @@ private:
 public:
 
     // ---- further data-module services used by the variables (Tdm_varservices.cpp) ----
+    // Whole tables that the variables search by key in memory. Each is made and
+    // opened at its first use and then kept open; a routine that changes a table
+    // behind its copy closes the copy (stangvarcache), so that the next use reads
+    // the table again. The driver-start set is never opened here: its loader
+    // gives the statement and opens it.
+    enum class VarCache { Horse, Hingst, Tranare, Agare, Ban, Spar, Klasspar, Age, Uppehall, Galopp, Vpla, Winp2, Kuskstat, Count };
+    ClientDataSet &varcache(VarCache which);
+    void stangvarcache(VarCache which);
+    // Closes every copy but the driver-start set, so that a run sees what was imported since they were opened.
+    void stangvarcacher();
+    ClientDataSet &dshorse() { return varcache(VarCache::Horse); }         // index "id"
+    ClientDataSet &DSHingst() { return varcache(VarCache::Hingst); }       // index "id"
+    ClientDataSet &dstranare() { return varcache(VarCache::Tranare); }     // index "id"
+    ClientDataSet &dsagare() { return varcache(VarCache::Agare); }         // index "id"
+    ClientDataSet &dsban() { return varcache(VarCache::Ban); }             // index "id"
+    ClientDataSet &dsSpar() { return varcache(VarCache::Spar); }           // index "bana;startsatt;distans;tillagg;spar"
+    ClientDataSet &dsklasspar() { return varcache(VarCache::Klasspar); }   // index "klass;startsatt;distans;tillagg;spar"
+    ClientDataSet &DsAge() { return varcache(VarCache::Age); }             // index "sex;alder"
+    ClientDataSet &dsuppehall() { return varcache(VarCache::Uppehall); }   // index "ant"
+    ClientDataSet &dsgalopp() { return varcache(VarCache::Galopp); }       // index "ant"
+    ClientDataSet &dsvpla() { return varcache(VarCache::Vpla); }           // index "id;rank"
+    ClientDataSet &dswinp2() { return varcache(VarCache::Winp2); }         // index "typ;rank"
+    ClientDataSet &dskuskstat() { return varcache(VarCache::Kuskstat); }   // index "tvlid;kusk"
+    // A text in a panel of the main window's status bar; nothing without a window.
+    void statustext(int panel, const QString &text) const;
+    // Runs a statement the variables send for every start, prepared once per
+    // connection and then only executed with new values. The query stays valid
+    // until the same text runs again. Throws DbError.
+    QSqlQuery &preparedExec(const QString &sql, const QVariantList &values = {});
+
+private:
+    ClientDataSet *m_varcache[int(VarCache::Count)] = {};
+    struct VarStatements;
+    std::shared_ptr<VarStatements> m_prepared; // made at first use (Tdm_varservices.cpp)
+
+public:
 
     // ---- cached datasets, open for the whole run once loaded ----
     ClientDataSet *dsinstallning = nullptr;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class Tdm;
+
+// Ranks derived from the other starts of a race (or of a race day) once their
+// own variables are in place. Each writes one column of `prog` per start, only
+// where the start holds another value; a refused update of one start is
+// passed over and the others are still written. A failing select throws
+// DbError. Race ids come as text, as the callers hold them.
+
+// v68: the race's machine times (v21) lowest first; equal times share the place
+// of the first of them (150, 152, 152, 160 give 1, 2, 2, 4).
+void skapamtidrank(Tdm &dm, const QString &tvlid);
+// v84: the same over the post-adjusted best times (v81).
+void skapaspartidrank(Tdm &dm, const QString &tvlid);
+// v91: earnings (v12) highest first, one place per start.
+void skapaintaktrank(Tdm &dm, const QString &tvlid);
+// v94: win chance II (v92) highest first, one place per start.
+void skapapoengrank(Tdm &dm, const QString &tvlid);
+// v72 of every start of races tvlid1..tvlid2: the driver's place among the
+// drivers of the range by wins, V75 wins (v20) on "V75" and "GS75" days, else
+// all wins (v18); most first, equal figures share a place.
+void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2);
+// v77: the start's bet count v76 as a whole percentage of the race's s76 in
+// `tvlsum`, for starts with a bet count above 0.
+void skapaantalstreckprocent(Tdm &dm, const QString &tvlid);

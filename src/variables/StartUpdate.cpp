@@ -1,0 +1,325 @@
+#include "StartUpdate.h"
+
+#include "ClientDataSet.h"
+#include "DriverFigures.h"
+#include "HorseForm.h"
+#include "KmTid.h"
+#include "Lasttid.h"
+#include "Mtidform.h"
+#include "Spartid.h"
+#include "StartLookups.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+// The set list of the start's UPDATE: only what differs from the loaded row.
+class Setlista
+{
+public:
+    explicit Setlista(const ClientDataSet &prog) : m_prog(prog) {}
+
+    QVariant lagrat(const char *kolumn) const { return m_prog.fieldByName(QString::fromLatin1(kolumn)); }
+
+    void satt(const char *kolumn, const QVariant &varde)
+    {
+        m_sets << QString::fromLatin1(kolumn) + QStringLiteral(" = ?");
+        m_values << varde;
+    }
+
+    // A whole number: written when the stored one differs or is empty.
+    void n(const char *kolumn, qint64 varde)
+    {
+        const QVariant v = lagrat(kolumn);
+        if (v.isNull() || v.toLongLong() != varde)
+            satt(kolumn, varde);
+    }
+
+    // A text the routines return (a time, a placing): nothing when it is blank;
+    // a whole number is compared as a number, so " 99" equals a stored 99.
+    void t(const char *kolumn, const QString &text)
+    {
+        const QString s = text.trimmed();
+        if (s.isEmpty())
+            return;
+        bool ok = false;
+        const qint64 tal = s.toLongLong(&ok);
+        if (ok) {
+            n(kolumn, tal);
+            return;
+        }
+        if (lagrat(kolumn).toString() != s)
+            satt(kolumn, s);
+    }
+
+    // Two columns that go together (a count and the percentage that belongs to it): both are
+    // written when either differs from what is stored.
+    void par(const char *k1, qint64 v1, const char *k2, qint64 v2)
+    {
+        const QVariant a = lagrat(k1);
+        const QVariant b = lagrat(k2);
+        if (a.isNull() || b.isNull() || a.toLongLong() != v1 || b.toLongLong() != v2) {
+            satt(k1, v1);
+            satt(k2, v2);
+        }
+    }
+
+    bool tom() const { return m_sets.isEmpty(); }
+    QString sql() const { return QStringLiteral("UPDATE prog SET ") + m_sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"); }
+    QVariantList values(int id) const { return QVariantList(m_values) << id; }
+
+private:
+    const ClientDataSet &m_prog;
+    QStringList m_sets;
+    QVariantList m_values;
+};
+
+bool tomt(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+int getoddsanalys(int odds, int oldodds)
+{
+    int klass = 6;
+    if (odds >= 10 && odds <= 49)
+        klass = 1;
+    else if (odds >= 50 && odds <= 99)
+        klass = 2;
+    else if (odds >= 100 && odds <= 199)
+        klass = 3;
+    else if (odds >= 200 && odds <= 299)
+        klass = 4;
+    else if (odds >= 300 && odds <= 399)
+        klass = 5;
+    if (oldodds > 0 && oldodds < odds && klass < 6)
+        ++klass;
+    return klass;
+}
+
+void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSet &dstvl, bool alla)
+{
+    Q_UNUSED(alla);
+    auto p = [&dsprog](const char *f) { return dsprog.fieldByName(QString::fromLatin1(f)); };
+    auto r = [&dstvl](const char *f) { return dstvl.fieldByName(QString::fromLatin1(f)); };
+
+    // ---- the race and the start
+    const int tvlid = r("id").toInt();
+    const QString datum = sqlDateText(r("datum"));
+    const QString bana = text(r("bana"));
+    const QString lopp = text(r("lopp"));
+    const QString distans = text(r("distans"));
+    const QString startsatt = text(r("startsatt"));
+    const QString division = text(r("division"));
+    const int id = p("id").toInt();
+    const int horseid = p("horseid").toInt();
+    const int spar = p("spar").toInt();
+    const QString verklspar = text(p("verklspar"));
+    const QVariant v43 = p("v43");
+    const int lagradBesta = p("v41").toInt(); // before this update, not the new best time
+
+    // ---- the working values, in the order the routines are called
+    QString tid1, tid2, tid3, tid4, senplac;
+    int sentvlid = 0;
+    lasttid2(dm, horseid, datum, bana, lopp, QString(), distans, tvlid, tid1, tid2, tid3, tid4, senplac, sentvlid);
+    QString spartidsenaste, spartidbesta, spartidkvot, sparsegerp;
+    lastspartid(dm, horseid, datum, startsatt, distans, QString::number(spar), verklspar, text(v43), spartidsenaste, spartidbesta,
+                spartidkvot, sparsegerp);
+    QString mtmedel, mtform;
+    mtidmedel_form(dm, QString::number(horseid), QString::number(tvlid), tid3, mtmedel, mtform);
+    int prismedel = 0, poeng = 0, psnitt = 0;
+    prismedelcount(dm, id, horseid, tvlid, prismedel, poeng, psnitt);
+    int konalder = 0, konaldersegrar = 0;
+    getkonalder(dm, horseid, datum, konalder, konaldersegrar);
+    const QString resvag = getresvag(dm, horseid, bana);
+    int kuskp = 0, kusks = 0, kuskbanp = 0, kuskbans = 0, kuskv75p = 0, kuskv75s = 0;
+    getKuskStatistik3(dm, tvlid, p("kusk").toInt(), p("tranarnr").toInt(), datum, bana, kuskp, kusks, kuskbanp, kuskbans, kuskv75p,
+                      kuskv75s);
+    Horsestatistik hs;
+    gethorsestatistik2(dm, dsprog, dstvl, hs);
+    int klassproc = 0, klasssegrar = 0;
+    sparklasstat(dm, division, startsatt, distans, v43.toInt(), verklspar.toInt(), klassproc, klasssegrar);
+
+    Setlista s(dsprog);
+
+    // ---- handicap, leg and ranking values
+    int tillagg = v43.toInt();
+    if (startsatt == QLatin1String("V") && tomt(v43)) {
+        s.satt("v43", 0);
+        dsprog.setFieldValue(QStringLiteral("v43"), 0);
+        dsprog.post();
+        tillagg = 0;
+    }
+    const QVariant avd = r("v75");
+    if (!tomt(avd) && avd.toInt() > 0 && (p("avdv75").isNull() || p("avdv75").toInt() != avd.toInt()))
+        s.satt("avdv75", avd.toInt());
+    const double pvalue = p("pvalue").toDouble();
+    if (pvalue > 0)
+        s.n("v88", roundHalfEven(pvalue * 10));
+    const double tidsrank = p("tidsrank").toDouble();
+    if (tidsrank > 0)
+        s.n("v89", roundHalfEven(tidsrank * 10));
+
+    // ---- straight wins and front or back post
+    const int rakaproc = getrakaproc(dm, hs.raka);
+    s.par("v29", hs.raka, "v69", rakaproc);
+    static const QStringList Spelformer = {QStringLiteral("V75"), QStringLiteral("V65"), QStringLiteral("V64"),
+                                           QStringLiteral("V5"),  QStringLiteral("V4"),  QStringLiteral("V86")};
+    if (Spelformer.contains(typ)) {
+        const int k = bakframindex(typ, startsatt, tillagg, spar);
+        s.n("v73", dm.bfarr[k]);
+    }
+
+    // ---- the horse's own figures
+    const int galoppproc = getgalopp(dm, hs.galopp);
+    s.par("v7", hs.galopp, "v70", galoppproc);
+    s.n("v27", hs.platsp);
+    s.n("v33", hs.segerp);
+    s.n("v13", konalder);
+    s.n("v14", konaldersegrar);
+    s.n("v26", getoddsanalys(p("v25").toInt(), p("odds1").toInt()));
+    s.t("v31", resvag);
+    const int delay = getdelay(dm, hs.uppehall);
+    s.par("v46", hs.uppehall, "v71", delay);
+    s.n("v60", hs.menkert);
+    // No machine time, or none that makes sense, is stored as 500.
+    QString mtid = tid3.trimmed();
+    if (mtid.isEmpty() || mtid == QLatin1String("0") || mtid.contains(QLatin1Char('-')))
+        mtid = QStringLiteral("500");
+    s.t("v21", mtid);
+    s.t("v74", mtmedel.trimmed().isEmpty() ? QStringLiteral("500") : mtmedel);
+    s.t("v75", mtform.trimmed().isEmpty() ? QStringLiteral("0") : mtform);
+    s.n("v22", hs.medelplac);
+    s.t("v41", tid2);
+    s.t("v42", tid1);
+    s.t("v80", spartidsenaste);
+    s.t("v81", spartidbesta);
+    s.t("v82", spartidkvot);
+    s.t("v83", sparsegerp);
+
+    int disttid = hs.disttid;
+    if (disttid == 0)
+        disttid = -500;
+    if (disttid == -500)
+        disttid = -lagradBesta;
+    if (disttid == 500)
+        disttid = -500;
+    const QVariant v63 = p("v63");
+    if ((v63.isNull() || v63.toInt() != disttid) && disttid != 0)
+        s.satt("v63", disttid);
+    int autokort = hs.autokort;
+    if (autokort == 999)
+        autokort = -lagradBesta;
+    if (p("v64").toInt() != autokort && autokort != 0)
+        s.satt("v64", autokort);
+
+    s.t("v30", tid4);
+    s.t("v34", senplac);
+    if (!senplac.trimmed().isEmpty() && sentvlid > 0) {
+        const int placering = texttillheltal(senplac);
+        std::optional<int> pris;
+        if (placering == dm.oplacerad) {
+            pris = 0;
+        } else {
+            const int forsta = getforstapris(dm, sentvlid);
+            if (forsta >= 0 && placering > 0)
+                pris = forsta / placering;
+        }
+        if (pris && *pris >= 0)
+            s.n("v57", *pris);
+    }
+    s.n("v15", kuskbanp);
+    s.n("v16", kuskbans);
+    s.n("v17", kuskp);
+    s.n("v18", kusks);
+    s.n("v19", kuskv75p);
+    s.n("v20", kuskv75s);
+    s.n("v58", prismedel);
+    s.n("v93", psnitt);
+    s.n("v66", poeng);
+    s.n("v50", hs.banfhmedel);
+    s.n("v51", hs.banfhplats);
+    s.n("v52", hs.banfhseger);
+    s.n("v53", hs.distmedel);
+    s.n("v54", hs.distplats);
+    s.n("v55", hs.distseger);
+    s.n("v61", hs.banfhsegrar);
+    s.n("v62", hs.distsegrar);
+    s.n("v47", hs.v75proc);
+    s.n("v48", hs.v75segrar);
+    s.n("v49", hs.v75starter);
+    s.n("v78", klassproc);
+    s.n("v79", klasssegrar);
+
+    // ---- registers, only before the race: a finished start keeps what the walks gave it
+    if (text(p("plac")).trimmed().isEmpty()) {
+        Horseuppgifter u;
+        horseuppgifter(dm, horseid, bana, u);
+        int allaProc = 0, allaSegrar = 0, banProc = 0, banSegrar = 0;
+        sparstat(dm, QStringLiteral("_"), startsatt, distans, tillagg, verklspar.toInt(), allaProc, allaSegrar);
+        sparstat(dm, bana, startsatt, distans, tillagg, verklspar.toInt(), banProc, banSegrar);
+        const QVariant agarnr = p("agarnr");
+        if ((agarnr.isNull() || agarnr.toInt() != u.agarnr) && u.agarnr > 0)
+            s.satt("agarnr", u.agarnr);
+        s.n("v10", u.intakt);
+        s.n("v11", u.intakt2);
+        s.n("v12", u.perstart);
+        s.n("v3", u.hproc);
+        s.n("v4", u.hsegrar);
+        s.n("v6", u.bsegrar);
+        s.n("v5", u.bproc);
+        s.n("v23", u.mproc);
+        s.n("v24", u.msegrar);
+        s.n("v44", u.tproc);
+        s.n("v45", u.tsegrar);
+        s.n("v1", u.aproc);
+        s.n("v2", u.asegrar);
+        s.n("v35", allaProc);
+        s.n("v36", allaSegrar);
+        s.n("v37", banProc);
+        s.n("v38", banSegrar);
+    }
+
+    // ---- write
+    std::optional<DbError> fel;
+    if (!s.tom()) {
+        try {
+            dm.preparedExec(s.sql(), s.values(id));
+        } catch (const DbError &e) {
+            fel = e;
+        }
+    }
+    // A race outside the pool bets is of class "U".
+    if (tomt(r("v5")) && tomt(r("v75")) && tomt(r("v86")) && division != QLatin1String("U")) {
+        try {
+            const int andrade = dm.preparedExec(
+                QStringLiteral("UPDATE tvl SET division = 'U' WHERE v5 IS NULL AND v75 IS NULL AND v86 IS NULL AND id = ?"), {tvlid})
+                                    .numRowsAffected();
+            if (andrade > 0) {
+                // The race's other starts need not ask again.
+                try {
+                    dstvl.setFieldValue(QStringLiteral("division"), QStringLiteral("U"));
+                    dstvl.post();
+                } catch (const DbError &) {
+                    dstvl.cancel();
+                }
+            }
+        } catch (const DbError &e) {
+            if (!fel)
+                fel = e;
+        }
+    }
+    if (fel)
+        throw *fel;
+}

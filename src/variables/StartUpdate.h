@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class ClientDataSet;
+class Tdm;
+
+// Computes every variable of one start as it stood before its race and writes
+// the columns whose value differs from the start row the caller loaded, in one
+// UPDATE (an empty column always counts as changed; nothing is sent when
+// nothing changed). A start without a result also gets the current register,
+// post and earnings figures; a finished start keeps those the walk-forward
+// statistics gave it.
+//
+// `dsprog` is positioned on the start (all `prog` columns), `dstvl` on its race
+// (all `tvl` columns); neither is moved. `typ` is the race day's bet type.
+// `alla` is what the callers pass and changes nothing. Before the first start
+// of a race the caller sets the actual posts (verklspar) and loads the
+// driver-start set (laddakuskstat), and wraps the race in one transaction.
+//
+// A volt start with an empty handicap gets 0, also in `dsprog`. A race outside
+// the pool bets gets class "U", also in `dstvl`. When the update of the start
+// or of the race's class is refused, the other still runs and the first
+// refusal is thrown afterwards (DbError), so that a batch run can drop the race
+// and go on and a window can show it once. Errors of the look-ups end the call.
+void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSet &dstvl, bool alla);
+
+// The odds class 1..6 of odds `odds` (tenths), one class higher (at most 6)
+// when the earlier odds `oldodds` were above 0 and lower.
+int getoddsanalys(int odds, int oldodds);

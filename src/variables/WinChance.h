@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class Tdm;
+
+// Probability-like variables of a ranked race: win chance and own odds from
+// the win-chance table, win chance II from the ranking values, the P2 class
+// and its win percentage, the SH values, and the race day's summed bet share
+// of its winners. Race ids come as the callers hold them.
+
+// v85 (win percentage, rounded) and v65 (own odds) from the `vpla` row of the
+// race's number of starts and the start's rank; `antilopp` of the race is set
+// to that number first (its error propagates). Starts without a row keep their
+// values; a refused start update is passed over.
+void updvinstchans(Tdm &dm, int tvlid);
+
+// v92: each ranked start's share of the race's inverse ranking values,
+// 100 * (1/pvalue) / sum of 1/pvalue, rounded halves to even. A start without a
+// positive ranking value has no share and gets 0; a race without any ranked
+// start is left as it is. Errors propagate.
+void updvinstchansII(Tdm &dm, int tvlid);
+
+// pvalue2 (1..16) of every start through the stored procedure skapa_pvalue2; errors are passed over.
+void skapawinp2(Tdm &dm, const QString &tvlid);
+
+// v90: the rounded `procent` of the `winp2` row of bet type `typ` and the
+// start's pvalue2; a start without a row keeps its value.
+void updv90(Tdm &dm, const QString &typ, const QString &tvlid);
+
+// The race's sums of v86 and of v87 (0 when empty).
+void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2);
+
+// v86 = rank * 1000 / (pvalue * v65) and v87 = 1000 * ranktid / (tidsrank * v65),
+// then each scaled so that the race's values sum to 100. A start whose divisor
+// is 0 gets 0, and a race whose sum is 0 is not scaled. Errors are passed over.
+void skapaSHRank(Tdm &dm, const QString &tvlid);
+
+// `sh` of race day `id`: the summed bet share (v40 / 100) of the winners of the
+// day's legs of its bet type; left as it is while no winner is known.
+void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ);
