@@ -449,3 +449,15 @@ QString webbfeltext2(const QString &answer, const QString &webHost)
         return QStringLiteral("Filen saknas på ") + webHost;
     return {};
 }
+
+QString sqldatum(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString sqldatum(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return sqldatum(v.toDate());
+    return v.toString().left(10);
+}

@@ -9,7 +9,9 @@
 // part of the contract. "Blank" and "trimmed" always mean: characters with
 // code 32 or less at either end, not Unicode white space.
 
+#include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <span>
@@ -88,6 +90,10 @@ QString fyllvanster(int width, const QString &s);
 
 // --- Dates ("yyyy-mm-dd" text)
 QString datumtext(const QString &s);
+// A date as the database takes and compares it: "yyyy-mm-dd". A value read from a
+// DATE column and a stored date text give the same.
+QString sqldatum(const QDate &d);
+QString sqldatum(const QVariant &v);
 QString kortdatum(const QString &s);
 QString dagmanad(const QString &s);
 

@@ -16,18 +16,6 @@
 
 namespace {
 
-QString dagText(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString datumText(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return dagText(v.toDate());
-    return v.toString().left(10);
-}
-
 // A register copy in batch mode for the length of a walk: counter changes stay
 // in memory until saved. When the walk fails the copy is dropped, so that its
 // next use reads what the rollback left in the table.
@@ -143,7 +131,7 @@ struct Start
 
 void vandra(Tdm &dm, Progress &progress, const Vandring &v)
 {
-    const QString idag = dagText(Clock::instance().today());
+    const QString idag = sqldatum(Clock::instance().today());
     Transaction tx(dm.db());
 
     // From the stored date, or from scratch with the counters emptied first.
@@ -190,7 +178,7 @@ void vandra(Tdm &dm, Progress &progress, const Vandring &v)
         QSqlQuery q = dm.db().exec(sql, params);
         const int n = int(kolumner.size());
         while (q.next()) {
-            Start s{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), datumText(q.value(3 + n)), {}};
+            Start s{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), sqldatum(q.value(3 + n)), {}};
             for (int i = 0; i < n; ++i)
                 s.varden << q.value(3 + i);
             starter.push_back(std::move(s));
@@ -310,13 +298,13 @@ void agarberak3(Tdm &dm, Progress &progress)
     v.tom = tomstatistikagare;
     v.startnyckel = "p.agarnr";
     v.roller = {{0, "v2", "v1", "starter", "segrar", "proc"}};
-    v.franDatum = dagText(Clock::instance().today().addDays(-1825));
+    v.franDatum = sqldatum(Clock::instance().today().addDays(-1825));
     vandra(dm, progress, v);
 }
 
 void banberak(Tdm &dm, Progress &progress)
 {
-    const QString idag = dagText(Clock::instance().today());
+    const QString idag = sqldatum(Clock::instance().today());
     progress.start(QStringLiteral("Beräkning av banor"), 0);
     ProgressScope slut(progress);
     Transaction tx(dm.db());
@@ -361,7 +349,7 @@ void banberak(Tdm &dm, Progress &progress)
         if (h != hemmabanor.constEnd()) {
             const int id = q.value(0).toInt();
             const QString plac = q.value(2).toString();
-            const QString datum = datumText(q.value(5));
+            const QString datum = sqldatum(q.value(5));
             const bool raknas = harresultat(plac) && datum < idag;
             QString kod = h->trimmed();
             if (kod.isEmpty())

@@ -13,18 +13,6 @@
 
 namespace {
 
-QString dagText(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString datumText(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return dagText(v.toDate());
-    return v.toString().left(10);
-}
-
 class ProgressScope
 {
 public:
@@ -57,7 +45,7 @@ void konalderberak(Tdm &dm, Progress &progress)
     ProgressScope slut(progress);
     dm.stangvarcache(Tdm::VarCache::Age);
 
-    const QString idag = dagText(Clock::instance().today());
+    const QString idag = sqldatum(Clock::instance().today());
     Transaction tx(dm.db());
     QString fran;
     QString bana;
@@ -98,7 +86,7 @@ void konalderberak(Tdm &dm, Progress &progress)
         QSqlQuery q = dm.db().exec(sql, params);
         while (q.next())
             starter.push_back({q.value(0).toInt(), versaler(q.value(1).toString().trimmed()), q.value(2).toInt(),
-                               q.value(3).toString(), q.value(4), q.value(5), datumText(q.value(6))});
+                               q.value(3).toString(), q.value(4), q.value(5), sqldatum(q.value(6))});
     }
     progress.start(QStringLiteral("Beräkning av statistik per Kön Ålder"), int(starter.size()));
 
@@ -186,7 +174,7 @@ void updkonhv(Tdm &dm, Progress &progress)
 QString updhorsehembana(Tdm &dm, const QString &horseid, const QString &aktbana)
 {
     const int id = horseid.trimmed().toInt();
-    const QString fran = dagText(Clock::instance().today().addDays(-365));
+    const QString fran = sqldatum(Clock::instance().today().addDays(-365));
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT COUNT(*) AS antal, bana FROM lopp WHERE horseid = ? AND datum > ? "
                                               "GROUP BY bana ORDER BY antal DESC, MAX(datum) DESC, bana"),
                                {id, fran});

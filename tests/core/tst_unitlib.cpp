@@ -469,6 +469,14 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QTEST(::webbfeltext2(answer, QStringLiteral("www.example.se")), "expected");
     }
+
+    void sqldatumOfDateAndText()
+    {
+        QCOMPARE(sqldatum(QDate(2014, 10, 6)), QStringLiteral("2014-10-06"));
+        QCOMPARE(sqldatum(QVariant(QDate(2014, 10, 16))), QStringLiteral("2014-10-16"));
+        QCOMPARE(sqldatum(QVariant(QStringLiteral("2014-10-16 12:30:00"))), QStringLiteral("2014-10-16"));
+        QCOMPARE(sqldatum(QVariant()), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUnitLib)
