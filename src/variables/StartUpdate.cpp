@@ -90,6 +90,14 @@ QString text(const QVariant &v)
 
 } // namespace
 
+StartUpdateScope::StartUpdateScope(Tdm &dm, int tvlid)
+    : m_dm(dm)
+    , m_tvlid(tvlid)
+{
+}
+
+StartUpdateScope::~StartUpdateScope() = default;
+
 int getoddsanalys(int odds, int oldodds)
 {
     int klass = 6;

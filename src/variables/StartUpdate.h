@@ -25,6 +25,25 @@ class Tdm;
 // and go on and a window can show it once. Errors of the look-ups end the call.
 void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSet &dstvl, bool alla);
 
+// While one lives, the start updates of race `tvlid` (and the time look-ups of
+// its horses) may answer from copies read ahead for the whole race in a few
+// statements, instead of asking the database start by start. Make it after the
+// race's actual posts and time placings are written and before its first start
+// is updated; drop it before anything else writes the race's horses' history.
+// The results are the same with or without it.
+class StartUpdateScope
+{
+public:
+    StartUpdateScope(Tdm &dm, int tvlid);
+    ~StartUpdateScope();
+    StartUpdateScope(const StartUpdateScope &) = delete;
+    StartUpdateScope &operator=(const StartUpdateScope &) = delete;
+
+private:
+    Tdm &m_dm;
+    int m_tvlid;
+};
+
 // The odds class 1..6 of odds `odds` (tenths), one class higher (at most 6)
 // when the earlier odds `oldodds` were above 0 and lower.
 int getoddsanalys(int odds, int oldodds);
