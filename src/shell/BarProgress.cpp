@@ -107,3 +107,5 @@ void BarProgress::finish()
 {
     m_bar->setValue(0);
 }
+
+#include "moc_BarProgress.cpp"
