@@ -1,5 +1,7 @@
 #include "Menyfonster.h"
 #include "Tdm.h"
+#include "TdlgAntilopp.h"
+#include "Tdlgdubletter.h"
 #include "TfrmLaddaXE5.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
@@ -33,6 +35,13 @@ const Menyfonster menyfonster[] = {
     {"Nyatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmLaddaXE5(m.mdiArea(), dm)); }},
     {"N1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSummor(m.mdiArea(), dm)); }},
     {"Startlista2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTavling(m.mdiArea(), dm, m.homepath)); }},
+    {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
+    // Kept for the whole run once made: the main window owns it.
+    {"Antalhstarilopp1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
+         m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
+     }},
 };
 } // namespace
 
