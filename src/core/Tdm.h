@@ -186,6 +186,11 @@ public:
     // until the same text runs again. Throws DbError.
     QSqlQuery &preparedExec(const QString &sql, const QVariantList &values = {});
 
+    // ---- read-ahead copies of one race's start updates (src/timenorm/RaceHistoryCache.h) ----
+    // Set while a StartUpdateScope lives; the time look-ups and the start
+    // look-ups answer questions about that race's horses from it. Not owned.
+    class RaceHistoryCache *raceHistory = nullptr;
+
 private:
     ClientDataSet *m_varcache[int(VarCache::Count)] = {};
     struct VarStatements;

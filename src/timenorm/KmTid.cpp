@@ -49,12 +49,33 @@ int roundHalfEven(double value)
 
 QString kmTimeText(double value) { return taltilltext(value, 3, 0, 3); }
 
+namespace {
+
+// "yyyy-mm-dd" without a format string: the date texts of every past line of a race's horses go through here.
+QString datumtext(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char16_t t[10];
+    int y = d.year();
+    for (int i = 3; i >= 0; --i, y /= 10)
+        t[i] = char16_t(u'0' + y % 10);
+    t[4] = t[7] = u'-';
+    t[5] = char16_t(u'0' + d.month() / 10);
+    t[6] = char16_t(u'0' + d.month() % 10);
+    t[8] = char16_t(u'0' + d.day() / 10);
+    t[9] = char16_t(u'0' + d.day() % 10);
+    return QString(reinterpret_cast<const QChar *>(t), 10);
+}
+
+} // namespace
+
 QString sqlDateText(const QVariant &value)
 {
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return datumtext(value.toDate());
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     return value.toString();

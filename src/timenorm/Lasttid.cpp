@@ -2,6 +2,7 @@
 
 #include "KmTid.h"
 #include "Maskintid.h"
+#include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -21,8 +22,37 @@ struct Linje
     int tvlid = 0; // the stored race the line names, 0 when none
 };
 
+Linje linje(int id, const QString &datum, const QString &bana, const QString &lopp, const QString &tid,
+            const QString &distans, const QString &placering, int tvlid)
+{
+    Linje l;
+    l.id = id;
+    l.datum = datum;
+    l.bana = bana;
+    l.lopp = lopp;
+    l.tid = tid;
+    l.distans = distans;
+    l.placering = placering;
+    l.tvlid = tvlid;
+    const QString nyckel = timeKey(l.tid.trimmed());
+    l.numerisk = numerisk(nyckel);
+    l.varde = texttillheltal(nyckel);
+    return l;
+}
+
+QList<Linje> franKopia(const QList<RaceHistoryCache::Line> &kopia)
+{
+    QList<Linje> linjer;
+    linjer.reserve(kopia.size());
+    for (const RaceHistoryCache::Line &k : kopia)
+        linjer.append(linje(k.id, k.datum, k.bana, k.lopp, k.tid, k.distans, k.placering, k.tvlid));
+    return linjer;
+}
+
 QList<Linje> lasLinjer(Tdm &dm, int horseid, const QString &lastdate)
 {
+    if (const RaceHistoryCache *c = RaceHistoryCache::of(dm, horseid, lastdate))
+        return franKopia(c->linjer(horseid));
     QList<Linje> linjer;
     // The race each line names comes along, as gettvlidfromdatumbanalopp would find it.
     QSqlQuery &q = dm.timeStatement(
@@ -31,21 +61,10 @@ QList<Linje> lasLinjer(Tdm &dm, int horseid, const QString &lastdate)
                        "AND l.lopp >= 1 ORDER BY t.id LIMIT 1) "
                        "FROM lopp l WHERE l.horseid = ? AND l.datum < ? ORDER BY l.datum DESC, l.id DESC"),
         {horseid, lastdate});
-    while (q.next()) {
-        Linje l;
-        l.id = q.value(0).toInt();
-        l.datum = sqlDateText(q.value(1));
-        l.bana = q.value(2).toString();
-        l.lopp = q.value(3).toString();
-        l.tid = q.value(4).toString();
-        l.distans = q.value(5).toString();
-        l.placering = q.value(6).toString();
-        l.tvlid = std::max(0, q.value(7).toInt());
-        const QString nyckel = timeKey(l.tid.trimmed());
-        l.numerisk = numerisk(nyckel);
-        l.varde = texttillheltal(nyckel);
-        linjer.append(l);
-    }
+    while (q.next())
+        linjer.append(linje(q.value(0).toInt(), sqlDateText(q.value(1)), q.value(2).toString(), q.value(3).toString(),
+                            q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
+                            std::max(0, q.value(7).toInt())));
     return linjer;
 }
 
@@ -56,6 +75,42 @@ qsizetype forstaKandidat(const QList<Linje> &linjer)
     while (i < linjer.size() && (!linjer.at(i).numerisk || linjer.at(i).varde < 70 || linjer.at(i).varde > 500))
         ++i;
     return i;
+}
+
+// The last time the lines give by themselves (the main pass and the fallback
+// to the newest possible line, without machine times): what lasttid2 gives as
+// `tid1` before it turns to the race. Empty when the lines give none.
+QString egenSenasteTid(Tdm &dm, const QList<Linje> &linjer)
+{
+    const int N = dm.bestatidantal;
+    QString tid1;
+    QString best = QStringLiteral("500");
+    qsizetype i = forstaKandidat(linjer);
+    int antal = 0;
+    while (i < linjer.size() && antal < N) {
+        const Linje &l = linjer.at(i);
+        if (l.varde >= 70 && l.varde < 500 && !markedKP(l.lopp, l.placering)) {
+            const QString normal = normaltid(dm, l.tid, l.distans);
+            if (!normal.isEmpty()) {
+                ++antal;
+                if (antal == 1)
+                    tid1 = normal;
+                if (normal < best)
+                    best = normal;
+            }
+        }
+        if (antal < N)
+            ++i;
+    }
+    if (best == u"500" && !linjer.isEmpty()) {
+        qsizetype j = forstaKandidat(linjer);
+        if (j == linjer.size())
+            j = linjer.size() - 1;
+        const QString normal = normaltid(dm, linjer.at(j).tid, linjer.at(j).distans);
+        if (!normal.isEmpty())
+            tid1 = normal;
+    }
+    return tid1;
 }
 
 class Tidsberakning
@@ -273,4 +328,45 @@ void lasttid2(Tdm &dm, int horseid, const QString &lastdate, const QString &bana
         tid1 = best;
     if (tid3.isEmpty())
         tid3 = best;
+}
+
+QString getmaxtid(Tdm &dm, int tvlid)
+{
+    // The race's last times as its starters have them from their own lines. A
+    // starter that has none takes its time from this very routine, so its
+    // stored time is left out: counting it would make every update of the race
+    // one tenth slower than the one before.
+    QHash<int, QList<Linje>> linjer;
+    if (const RaceHistoryCache *c = RaceHistoryCache::active(dm); c && c->tvlid() == tvlid) {
+        for (int h : c->loppetsHastar())
+            if (!linjer.contains(h))
+                linjer.insert(h, franKopia(c->linjer(h)));
+    } else {
+        QSqlQuery &q = dm.timeStatement(
+            QStringLiteral("SELECT p.horseid, l.id, l.datum, l.bana, l.lopp, l.tid, l.distans, l.placering "
+                           "FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                           "LEFT JOIN lopp l ON l.horseid = p.horseid AND l.datum < t.datum "
+                           "WHERE p.tvlid = ? ORDER BY p.horseid, l.datum DESC, l.id DESC"),
+            {tvlid});
+        while (q.next()) {
+            const int h = q.value(0).toInt();
+            QList<Linje> &egna = linjer[h];
+            if (!q.value(1).isNull())
+                egna.append(linje(q.value(1).toInt(), sqlDateText(q.value(2)), q.value(3).toString(),
+                                       q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
+                                       q.value(7).toString(), 0));
+        }
+    }
+    bool finns = false;
+    int hogsta = 0;
+    for (auto it = linjer.cbegin(); it != linjer.cend(); ++it) {
+        const QString tid = egenSenasteTid(dm, *it).trimmed();
+        bool ok = false;
+        const int v = tid.toInt(&ok);
+        if (ok && v < 500 && (!finns || v > hogsta)) {
+            hogsta = v;
+            finns = true;
+        }
+    }
+    return finns ? QString::number(hogsta + 1) : QStringLiteral("500");
 }

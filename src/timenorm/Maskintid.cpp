@@ -1,6 +1,7 @@
 #include "Maskintid.h"
 
 #include "KmTid.h"
+#include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -37,6 +38,10 @@ struct MtidRad
 MtidRad lasmtid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp)
 {
     MtidRad r;
+    RaceHistoryCache *kopia = RaceHistoryCache::active(dm);
+    RaceHistoryCache::MtidRow k;
+    if (kopia && kopia->mtidrad(datum, bana, lopp, k))
+        return {k.finns, k.id, k.senaste, k.besta};
     QSqlQuery &q = dm.timeStatement(
         QStringLiteral("SELECT id, senaste, besta FROM mtid WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
         {datum, bana, lopp});
@@ -46,6 +51,8 @@ MtidRad lasmtid(Tdm &dm, const QString &datum, const QString &bana, const QStrin
         r.senaste = q.value(1).toDouble();
         r.besta = q.value(2).toDouble();
     }
+    if (kopia)
+        kopia->mtidradLast(datum, bana, lopp, {r.finns, r.id, r.senaste, r.besta});
     return r;
 }
 
@@ -61,6 +68,8 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
         if (rad.besta > rad.senaste) {
             rad.besta = rad.senaste;
             dm.timeStatement(QStringLiteral("UPDATE mtid SET besta = ? WHERE id = ?"), {rad.besta, rad.id});
+            if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
+                kopia->mtidBesta(rad.id, rad.besta);
         }
         const double D = std::max(0.0, rad.senaste - rad.besta);
         double v = T - D;
@@ -73,12 +82,19 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
 
     nymtid = tid;
     try {
-        QSqlQuery &q = dm.timeStatement(
-            QStringLiteral("SELECT id, distans FROM tvl WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
-            {datum, bana, lopp});
-        if (q.next()) {
-            const int tvlid = q.value(0).toInt();
-            const QString distans = q.value(1).toString();
+        int tvlid = 0;
+        QString distans;
+        const RaceHistoryCache *kopia = RaceHistoryCache::active(dm);
+        if (!kopia || !kopia->lopprad(datum, bana, lopp, tvlid, distans)) {
+            QSqlQuery &q = dm.timeStatement(
+                QStringLiteral("SELECT id, distans FROM tvl WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
+                {datum, bana, lopp});
+            if (q.next()) {
+                tvlid = q.value(0).toInt();
+                distans = q.value(1).toString();
+            }
+        }
+        if (tvlid > 0) {
             int tidsenast = 0, tidbesta = 0, bestant = 0;
             if (!diffberak(dm, tvlid, distans, tidsenast, tidbesta, bestant)) {
                 ok = false;
@@ -184,6 +200,8 @@ void lagramaskintid(Tdm &dm, const QString &datum, const QString &bana, const QS
     try {
         dm.timeStatement(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (?, ?, ?, ?, ?, ?)"),
                      {id, datum, bana, lopp, senaste, besta});
+        if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
+            kopia->mtidInsatt(datum, bana, lopp, id, senaste, besta);
     } catch (const DbError &) {
     }
 }
@@ -279,20 +297,26 @@ QString getprevmtid2(Tdm &dm, int horseid, const QString &datum, const QString &
                 return utl.fieldByName(QStringLiteral("mtid")).isNull() ? QString()
                                                                         : QString::number(utl.asInteger(QStringLiteral("mtid")));
         }
-        QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT t.datum, t.bana, t.lopp, t.distans, p.tid, p.v21 "
-                                                  "FROM prog p JOIN tvl t ON t.id = p.tvlid "
-                                                  "WHERE p.horseid = ? AND t.datum <= ? "
-                                                  "ORDER BY t.datum DESC, t.id DESC LIMIT 5"),
-                                   {horseid, datum});
         struct Start
         {
             QString datum, bana, lopp, distans, tid;
             QVariant v21;
         };
         QList<Start> starter;
-        while (q.next())
-            starter.append({sqlDateText(q.value(0)), q.value(1).toString(), q.value(2).toString(),
-                            q.value(3).toString(), q.value(4).toString(), q.value(5)});
+        if (const RaceHistoryCache *kopia = RaceHistoryCache::active(dm);
+            kopia && kopia->harHast(horseid) && datum < kopia->datum()) {
+            for (const RaceHistoryCache::Start *s : kopia->starterTillDatum(horseid, datum, 5))
+                starter.append({s->datum, s->bana, s->lopp, s->distans, s->tid, s->v21});
+        } else {
+            QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT t.datum, t.bana, t.lopp, t.distans, p.tid, p.v21 "
+                                                      "FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                                      "WHERE p.horseid = ? AND t.datum <= ? "
+                                                      "ORDER BY t.datum DESC, t.id DESC LIMIT 5"),
+                                       {horseid, datum});
+            while (q.next())
+                starter.append({sqlDateText(q.value(0)), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString(), q.value(4).toString(), q.value(5)});
+        }
         if (!starter.isEmpty() && !starter.first().v21.isNull())
             return QString::number(starter.first().v21.toInt());
 
@@ -320,6 +344,13 @@ QString getprevmtid2(Tdm &dm, int horseid, const QString &datum, const QString &
 
 QString getprevmtid(Tdm &dm, int horseid, const QString &datum)
 {
+    if (const RaceHistoryCache *kopia = RaceHistoryCache::active(dm);
+        kopia && kopia->harHast(horseid) && datum < kopia->datum()) {
+        const QList<const RaceHistoryCache::Start *> s = kopia->starterTillDatum(horseid, datum, 1);
+        if (!s.isEmpty() && !s.first()->v21.isNull())
+            return QString::number(s.first()->v21.toInt());
+        return {};
+    }
     QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT p.v21 FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                               "WHERE p.horseid = ? AND t.datum <= ? "
                                               "ORDER BY t.datum DESC, t.id DESC LIMIT 1"),
@@ -327,13 +358,6 @@ QString getprevmtid(Tdm &dm, int horseid, const QString &datum)
     if (q.next() && !q.value(0).isNull())
         return QString::number(q.value(0).toInt());
     return {};
-}
-
-QString getmaxtid(Tdm &dm, int tvlid)
-{
-    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT MAX(v42) FROM prog WHERE tvlid = ? AND v42 < 500"), {tvlid});
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    return v.isNull() ? QStringLiteral("500") : QString::number(v.toInt() + 1);
 }
 
 int getbestatid(Tdm &dm, int progid)

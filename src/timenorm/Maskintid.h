@@ -49,7 +49,10 @@ QString getprevmtid2(Tdm &dm, int horseid, const QString &datum, const QString &
 // `v21` of the horse's newest start dated up to and including `datum`; empty when none.
 QString getprevmtid(Tdm &dm, int horseid, const QString &datum);
 
-// The race's highest last time (`v42`) below 500 plus one tenth; "500" when none.
+// The race's highest last time below 500 plus one tenth; "500" when none. The
+// times are those the starters have from their own past-race lines before the
+// race (lasttid2's last time); a starter without one does not count, so the
+// result does not feed on itself from one update to the next.
 QString getmaxtid(Tdm &dm, int tvlid);
 
 // `v41` of the start; 0 when it is not above 0.

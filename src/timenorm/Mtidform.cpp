@@ -1,6 +1,7 @@
 #include "Mtidform.h"
 
 #include "KmTid.h"
+#include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -12,14 +13,24 @@ void mtidmedel_form(Tdm &dm, const QString &horseid, const QString &tvlid, const
     if (mtid.isEmpty())
         return;
     const int b = roundHalfEven(texttilltal(mtid));
-    QSqlQuery &q = dm.timeStatement(
-        QStringLiteral("SELECT v21 FROM prog WHERE horseid = ? AND tvlid <= ? ORDER BY tvlid DESC LIMIT 3"),
-        {horseid, tvlid});
     double summa = 0;
     int antal = 0;
-    while (q.next()) {
-        summa += q.value(0).toInt();
-        ++antal;
+    bool hnr = false, tnr = false;
+    const int h = horseid.trimmed().toInt(&hnr);
+    const int t = tvlid.trimmed().toInt(&tnr);
+    if (const RaceHistoryCache *kopia = hnr && tnr ? RaceHistoryCache::ofRace(dm, h, t) : nullptr) {
+        for (const RaceHistoryCache::Start *s : kopia->starterTillLopp(h, t, 3)) {
+            summa += s->v21.toInt();
+            ++antal;
+        }
+    } else {
+        QSqlQuery &q = dm.timeStatement(
+            QStringLiteral("SELECT v21 FROM prog WHERE horseid = ? AND tvlid <= ? ORDER BY tvlid DESC LIMIT 3"),
+            {horseid, tvlid});
+        while (q.next()) {
+            summa += q.value(0).toInt();
+            ++antal;
+        }
     }
     // Without a stored start there is nothing to divide by: the mean is 0, as for empty times.
     const int m = antal > 0 ? roundHalfEven(summa / antal) : 0;

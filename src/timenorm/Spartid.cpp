@@ -1,6 +1,7 @@
 #include "Spartid.h"
 
 #include "KmTid.h"
+#include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -61,6 +62,54 @@ Cell cell(Tdm &dm, const QString &typ, int dist, int spar)
     if (!ds.findKey({typ, dist, spar}))
         return {};
     return {true, ds.asFloat(QStringLiteral("varde")), ds.asFloat(QStringLiteral("segerp"))};
+}
+
+// A past line as the conversion reads it.
+struct Rad
+{
+    QString tid, distans, spar, verklspar, tillagg;
+};
+
+// What "<> ''" means to the table: NULL is not different, and trailing blanks do not count.
+bool ejTom(const QString &text, bool null)
+{
+    if (null)
+        return false;
+    for (QChar c : text)
+        if (c != u' ')
+            return true;
+    return false;
+}
+
+// The lines of a pass: with odds and an actual post in the first, with a time in the second; newest first, at most ten.
+QList<Rad> lasRader(Tdm &dm, int horseid, const QString &datum, bool forsta, const QString &sql)
+{
+    QList<Rad> rader;
+    if (const RaceHistoryCache *kopia = RaceHistoryCache::of(dm, horseid, datum)) {
+        for (const RaceHistoryCache::Line &l : kopia->linjer(horseid)) {
+            if (!ejTom(l.placering, l.placeringNull) || l.verklsparNull || !ejTom(l.distans, l.distansNull))
+                continue;
+            if (forsta) {
+                QString p = l.placering;
+                while (p.endsWith(u' '))
+                    p.chop(1);
+                p = p.toLower();
+                if (p == u"k" || p == u"d" || p == u"p" || !ejTom(l.odds, l.oddsNull))
+                    continue;
+            } else if (!ejTom(l.tid, l.tidNull)) {
+                continue;
+            }
+            rader.append({l.tid, l.distans, l.spar, l.verklspar, l.tillagg});
+            if (rader.size() == 10)
+                break;
+        }
+        return rader;
+    }
+    QSqlQuery &q = dm.timeStatement(sql, {horseid, datum});
+    while (q.next())
+        rader.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString()});
+    return rader;
 }
 
 // A time of 50 or less would divide by zero or turn the quotient negative: no quotient.
@@ -170,12 +219,12 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                                                  "WHERE horseid = ? AND datum < ? AND placering <> '' AND tid <> '' "
                                                  "AND verklspar IS NOT NULL AND distans <> '' "
                                                  "ORDER BY datum DESC, id DESC LIMIT 10");
-        QSqlQuery &q = dm.timeStatement(sql, {horseid, datum});
+        const QList<Rad> rader = lasRader(dm, horseid, datum, forsta, sql);
         int antal = 0;
         int bast = 500;
         QString foregaende;
-        while (q.next()) {
-            const QString t = versaler(q.value(0).toString());
+        for (const Rad &rad : rader) {
+            const QString t = versaler(rad.tid);
             const bool auto_ = t.contains(u'A');
             const bool galopp = t.contains(u'G');
             const QString siffror = siffrorkomma(t);
@@ -184,14 +233,14 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                 continue;
             ++antal;
 
-            const QString gammalDistans = versaler(q.value(1).toString());
-            QString gammaltSpar = q.value(2).toString();
-            QString gammaltTillagg = q.value(4).toString().trimmed();
+            const QString gammalDistans = versaler(rad.distans);
+            QString gammaltSpar = rad.spar;
+            QString gammaltTillagg = rad.tillagg.trimmed();
             if (gammaltTillagg == u"0")
                 gammaltTillagg.clear();
             if (forsta && !gammaltTillagg.isEmpty()) {
                 // A handicap line's post is its place in its handicap group.
-                const QString verkligt = q.value(3).toString();
+                const QString verkligt = rad.verklspar;
                 if (!verkligt.isEmpty() && verkligt != u"0")
                     gammaltSpar = verkligt;
                 else

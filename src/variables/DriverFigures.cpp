@@ -22,7 +22,9 @@ void laddakuskstat(Tdm &dm, int forstatvlid, int fortvlid, const QList<int> &kus
                                      "AND p.kusk IN (%1) ORDER BY p.tvlid, p.kusk")
                           .arg(marks.join(QLatin1Char(','))));
     ds.setParams(values);
-    ds.setIndexFieldNames(QStringLiteral("tvlid;kusk"));
+    // Ordered by driver at once: the figures look the day's drivers up by number, and
+    // sorting a long history a second time at the day's first start costs as much as reading it.
+    ds.setIndexFieldNames(QStringLiteral("kusk;tvlid"));
     ds.open();
 }
 

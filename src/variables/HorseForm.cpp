@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "KmTid.h"
+#include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -27,6 +28,14 @@ struct Rad
 QList<Rad> lasrader(Tdm &dm, int horseid, const QString &fran, const QString &datum)
 {
     QList<Rad> rader;
+    if (const RaceHistoryCache *kopia = RaceHistoryCache::of(dm, horseid, datum)) {
+        for (const RaceHistoryCache::Line &l : kopia->linjer(horseid)) {
+            if (l.datum < fran)
+                break;
+            rader.append({l.datum, l.loppnr, l.placering, l.distans, l.tid, l.typ});
+        }
+        return rader;
+    }
     QSqlQuery &q = dm.preparedExec(
         QStringLiteral("SELECT l.datum, l.lopp, l.placering, l.distans, l.tid, "
                        "(SELECT d.typ FROM tvldag d WHERE d.datum = l.datum AND d.bana = l.bana ORDER BY d.id LIMIT 1) "

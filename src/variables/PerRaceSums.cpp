@@ -131,7 +131,9 @@ void summorkvadrater3(Tdm &dm, int tvlid)
     const Db &db = dm.db();
     Summor s{};
     Summor k{};
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ?").arg(variabelkolumner()), {tvlid});
+    // The same text for every race: prepared once and run again.
+    static const QString sql = QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ?").arg(variabelkolumner());
+    QSqlQuery &q = dm.preparedExec(sql, {tvlid});
     while (q.next()) {
         for (int n = 1; n <= AntalVariabler; ++n) {
             const qint64 x = std::llabs(q.value(n - 1).toLongLong());

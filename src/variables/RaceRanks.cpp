@@ -1,9 +1,13 @@
 #include "RaceRanks.h"
 
+#include "BatchUpdate.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,15 +15,6 @@ namespace {
 int raceId(const QString &tvlid)
 {
     return tvlid.trimmed().toInt();
-}
-
-// One start's column, when it holds another value; a refused row is left as it was.
-void skriv(Tdm &dm, const QString &sql, const QVariantList &values)
-{
-    try {
-        dm.db().exec(sql, values);
-    } catch (const DbError &) {
-    }
 }
 
 struct Rad
@@ -32,46 +27,53 @@ struct Rad
 QList<Rad> rader(Tdm &dm, const QString &sql, int tvlid)
 {
     QList<Rad> out;
-    QSqlQuery q = dm.db().exec(sql, {tvlid});
+    QSqlQuery &q = dm.preparedExec(sql, {tvlid});
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1), q.value(2)});
     return out;
 }
 
+bool annat(const QVariant &nu, qint64 varde)
+{
+    return nu.isNull() || nu.toLongLong() != varde;
+}
+
+// The places are computed from one read of the race and only the starts whose
+// place changed are written, in one statement.
 void delad(Tdm &dm, const QString &tvlid, const char *las, const char *skrivs)
 {
     const int id = raceId(tvlid);
-    Transaction tx(dm.db());
     // Equal values sort next to each other; among them the order does not change a place.
     const QList<Rad> r = rader(dm,
                                QStringLiteral("SELECT id, %1, %2 FROM prog WHERE tvlid = ? ORDER BY %1, id")
                                    .arg(QLatin1String(las), QLatin1String(skrivs)),
                                id);
+    BatchUpdate nya({QLatin1String(skrivs)});
     int plats = 0;
     for (int n = 1; n <= r.size(); ++n) {
         const Rad &rad = r.at(n - 1);
         if (n == 1 || rad.varde.toInt() != r.at(n - 2).varde.toInt())
             plats = n;
-        if (rad.nu.isNull() || rad.nu.toLongLong() != plats)
-            skriv(dm, QStringLiteral("UPDATE prog SET %1 = ? WHERE id = ?").arg(QLatin1String(skrivs)), {plats, rad.id});
+        if (annat(rad.nu, plats))
+            nya.add(rad.id, {plats});
     }
-    tx.commit();
+    nya.writeIgnoringErrors(dm);
 }
 
 void numrerad(Tdm &dm, const QString &tvlid, const char *las, const char *skrivs)
 {
     const int id = raceId(tvlid);
-    Transaction tx(dm.db());
     const QList<Rad> r = rader(dm,
                                QStringLiteral("SELECT id, %1, %2 FROM prog WHERE tvlid = ? ORDER BY %1 DESC, id")
                                    .arg(QLatin1String(las), QLatin1String(skrivs)),
                                id);
+    BatchUpdate nya({QLatin1String(skrivs)});
     for (int i = 1; i <= r.size(); ++i) {
         const Rad &rad = r.at(i - 1);
-        if (rad.nu.isNull() || rad.nu.toLongLong() != i)
-            skriv(dm, QStringLiteral("UPDATE prog SET %1 = ? WHERE id = ?").arg(QLatin1String(skrivs)), {i, rad.id});
+        if (annat(rad.nu, i))
+            nya.add(rad.id, {i});
     }
-    tx.commit();
+    nya.writeIgnoringErrors(dm);
 }
 
 } // namespace
@@ -99,48 +101,80 @@ void skapapoengrank(Tdm &dm, const QString &tvlid)
 void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2)
 {
     const bool v75 = typ == QLatin1String("V75") || typ == QLatin1String("GS75");
-    const QString sql = v75 ? QStringLiteral("SELECT DISTINCT kusk, v20 FROM prog WHERE tvlid >= ? AND tvlid <= ? ORDER BY v20 DESC, kusk")
-                            : QStringLiteral("SELECT DISTINCT kusk, v18 FROM prog WHERE tvlid >= ? AND tvlid <= ? ORDER BY v18 DESC, kusk");
-    Transaction tx(dm.db());
-    QList<std::pair<QVariant, int>> kuskar;
+    // One read of the range's starts; the drivers' distinct figures are ordered as
+    // "SELECT DISTINCT kusk, figure ... ORDER BY figure DESC, kusk" orders them.
+    const QString sql = v75 ? QStringLiteral("SELECT id, kusk, v20, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?")
+                            : QStringLiteral("SELECT id, kusk, v18, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?");
+    struct Start
     {
-        QSqlQuery q = dm.db().exec(sql, {tvlid1, tvlid2});
+        int id;
+        QVariant kusk, figur, v72;
+    };
+    QList<Start> starter;
+    {
+        QSqlQuery &q = dm.preparedExec(sql, {tvlid1, tvlid2});
         while (q.next())
-            kuskar.append({q.value(0), q.value(1).toInt()});
+            starter.append({q.value(0).toInt(), q.value(1), q.value(2), q.value(3)});
     }
+    QList<std::pair<QVariant, QVariant>> par;
+    for (const Start &s : std::as_const(starter)) {
+        const auto lika = [&s](const std::pair<QVariant, QVariant> &p) {
+            return p.first.isNull() == s.kusk.isNull() && p.first.toInt() == s.kusk.toInt()
+                && p.second.isNull() == s.figur.isNull() && p.second.toInt() == s.figur.toInt();
+        };
+        if (std::none_of(par.cbegin(), par.cend(), lika))
+            par.append({s.kusk, s.figur});
+    }
+    // Highest figure first, no figure last; then the lowest driver number, no number first.
+    std::sort(par.begin(), par.end(), [](const std::pair<QVariant, QVariant> &a, const std::pair<QVariant, QVariant> &b) {
+        if (a.second.isNull() != b.second.isNull())
+            return b.second.isNull();
+        if (!a.second.isNull() && a.second.toInt() != b.second.toInt())
+            return a.second.toInt() > b.second.toInt();
+        if (a.first.isNull() != b.first.isNull())
+            return a.first.isNull();
+        return a.first.toInt() < b.first.toInt();
+    });
+    // Every start of a driver gets the driver's place; one that occurs with two figures
+    // ends with the place of the later (lower) one.
+    QHash<int, int> platser;
     int lagsta = 9999;
     int plats = 0;
-    for (int n = 1; n <= kuskar.size(); ++n) {
-        const int figur = kuskar.at(n - 1).second;
+    for (int n = 1; n <= par.size(); ++n) {
+        const int figur = par.at(n - 1).second.toInt();
         if (figur < lagsta) {
             plats = n;
             lagsta = figur;
         }
-        skriv(dm,
-              QStringLiteral("UPDATE prog SET v72 = ? WHERE kusk = ? AND tvlid >= ? AND tvlid <= ? AND NOT (v72 <=> ?)"),
-              {plats, kuskar.at(n - 1).first, tvlid1, tvlid2, plats});
+        if (!par.at(n - 1).first.isNull())
+            platser.insert(par.at(n - 1).first.toInt(), plats);
     }
-    tx.commit();
+    BatchUpdate nya({QStringLiteral("v72")});
+    for (const Start &s : std::as_const(starter)) {
+        if (s.kusk.isNull())
+            continue;
+        const int p = platser.value(s.kusk.toInt());
+        if (annat(s.v72, p))
+            nya.add(s.id, {p});
+    }
+    nya.writeIgnoringErrors(dm);
 }
 
 void skapaantalstreckprocent(Tdm &dm, const QString &tvlid)
 {
-    Transaction tx(dm.db());
-    QList<std::pair<int, int>> nya;
+    BatchUpdate nya({QStringLiteral("v77")});
     {
-        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT p.id, p.v76, s.s76, p.v77 FROM prog p, tvlsum s "
-                                                  "WHERE p.tvlid = s.id AND p.v76 > 0 AND p.tvlid = ?"),
-                                   {raceId(tvlid)});
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT p.id, p.v76, s.s76, p.v77 FROM prog p, tvlsum s "
+                                                      "WHERE p.tvlid = s.id AND p.v76 > 0 AND p.tvlid = ?"),
+                                       {raceId(tvlid)});
         while (q.next()) {
             const double s76 = q.value(2).toDouble();
             if (s76 <= 0)
                 continue;
             const int v77 = int(std::round(q.value(1).toDouble() * 100.0 / s76));
-            if (q.value(3).isNull() || q.value(3).toLongLong() != v77)
-                nya.append({q.value(0).toInt(), v77});
+            if (annat(q.value(3), v77))
+                nya.add(q.value(0).toInt(), {v77});
         }
     }
-    for (const auto &[id, v77] : nya)
-        skriv(dm, QStringLiteral("UPDATE prog SET v77 = ? WHERE id = ?"), {v77, id});
-    tx.commit();
+    nya.writeIgnoringErrors(dm);
 }

@@ -1,6 +1,7 @@
 #include "StartLookups.h"
 
 #include "ClientDataSet.h"
+#include "RaceHistoryCache.h"
 #include "SexAgeStatistics.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -66,6 +67,8 @@ void horseuppgifter(Tdm &dm, int id, const QString &bana, Horseuppgifter &u)
 
     if (hemmabana.isEmpty()) {
         hemmabana = updhorsehembana(dm, QString::number(id), bana);
+        if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
+            kopia->hemmabanaSatt(id, hemmabana);
         // The copy learns the stored home track too, so the horse's next start does not ask again.
         if (h.findKey({id})) {
             try {
@@ -109,6 +112,10 @@ void getkonalder(Tdm &dm, int horseid, const QString &datum, int &konalder, int 
 {
     konalder = 0;
     konaldersegrar = 0;
+    if (const RaceHistoryCache *kopia = RaceHistoryCache::of(dm, horseid, datum)) {
+        kopia->konalder(horseid, konalder, konaldersegrar);
+        return;
+    }
     QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT a.proc, a.segrar FROM horse h JOIN age a "
                                               "ON a.sex = TRIM(h.sex) AND a.alder = ? - h.fodd WHERE h.id = ?"),
                                {datum.left(4).toInt(), horseid});
@@ -120,8 +127,14 @@ void getkonalder(Tdm &dm, int horseid, const QString &datum, int &konalder, int 
 
 QString getresvag(Tdm &dm, int horseid, const QString &bana)
 {
-    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT hemmabana FROM horse WHERE id = ?"), {horseid});
-    const QString hemmabana = q.next() ? q.value(0).toString().trimmed() : QString();
+    QString hemmabana;
+    const RaceHistoryCache *kopia = RaceHistoryCache::active(dm);
+    if (kopia && kopia->harHast(horseid)) {
+        kopia->hemmabana(horseid, hemmabana);
+    } else {
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT hemmabana FROM horse WHERE id = ?"), {horseid});
+        hemmabana = q.next() ? q.value(0).toString().trimmed() : QString();
+    }
     if (hemmabana.isEmpty())
         return QStringLiteral("100");
     return QString::number(getbanavstand(bana, hemmabana));
@@ -129,28 +142,45 @@ QString getresvag(Tdm &dm, int horseid, const QString &bana)
 
 int getforstapris(Tdm &dm, int tvlid)
 {
-    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT forstapris FROM tvl WHERE id = ?"), {tvlid});
-    const int pris = q.next() ? q.value(0).toInt() : 0;
+    int pris = 0;
+    QVariant kand;
+    const RaceHistoryCache *kopia = RaceHistoryCache::active(dm);
+    if (kopia && kopia->forstapris(tvlid, kand)) {
+        pris = kand.toInt();
+    } else {
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT forstapris FROM tvl WHERE id = ?"), {tvlid});
+        pris = q.next() ? q.value(0).toInt() : 0;
+    }
     return pris > 0 ? pris : -1;
 }
 
 void prismedelcount(Tdm &dm, int id, int horseid, int tvlid, int &prismedel, int &poeng, int &psnitt)
 {
     Q_UNUSED(id);
-    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT id, v57, v67, plac, tvlid FROM prog WHERE horseid = ? AND tvlid <= ? "
-                                              "ORDER BY tvlid DESC LIMIT 5"),
-                               {horseid, tvlid});
     qint64 summa57 = 0;
     qint64 summa67 = 0;
     int antal = 0;
     int sista57 = 0;
     QString sistaPlac;
-    while (q.next()) {
-        summa57 += q.value(1).toInt();
-        summa67 += q.value(2).toInt();
-        ++antal;
-        sista57 = q.value(1).toInt();
-        sistaPlac = q.value(3).toString();
+    if (const RaceHistoryCache *kopia = RaceHistoryCache::ofRace(dm, horseid, tvlid)) {
+        for (const RaceHistoryCache::Start *s : kopia->starterTillLopp(horseid, tvlid, 5)) {
+            summa57 += s->v57.toInt();
+            summa67 += s->v67.toInt();
+            ++antal;
+            sista57 = s->v57.toInt();
+            sistaPlac = s->plac;
+        }
+    } else {
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT id, v57, v67, plac, tvlid FROM prog WHERE horseid = ? AND tvlid <= ? "
+                                                  "ORDER BY tvlid DESC LIMIT 5"),
+                                   {horseid, tvlid});
+        while (q.next()) {
+            summa57 += q.value(1).toInt();
+            summa67 += q.value(2).toInt();
+            ++antal;
+            sista57 = q.value(1).toInt();
+            sistaPlac = q.value(3).toString();
+        }
     }
     if (antal == 0) {
         poeng = 0;

@@ -6,6 +6,7 @@
 #include "KmTid.h"
 #include "Lasttid.h"
 #include "Mtidform.h"
+#include "RaceHistoryCache.h"
 #include "Spartid.h"
 #include "StartLookups.h"
 #include "Tdm.h"
@@ -69,6 +70,13 @@ public:
     }
 
     bool tom() const { return m_sets.isEmpty(); }
+    // The value written to `kolumn`, when it is among the items.
+    const QVariant *skrivet(const char *kolumn) const
+    {
+        const qsizetype i = m_sets.indexOf(QString::fromLatin1(kolumn) + QStringLiteral(" = ?"));
+        return i < 0 ? nullptr : &m_values.at(i);
+    }
+
     QString sql() const { return QStringLiteral("UPDATE prog SET ") + m_sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"); }
     QVariantList values(int id) const { return QVariantList(m_values) << id; }
 
@@ -93,10 +101,16 @@ QString text(const QVariant &v)
 StartUpdateScope::StartUpdateScope(Tdm &dm, int tvlid)
     : m_dm(dm)
     , m_tvlid(tvlid)
+    , m_kopia(std::make_unique<RaceHistoryCache>(dm, tvlid))
+    , m_forra(dm.raceHistory)
 {
+    m_dm.raceHistory = m_kopia.get();
 }
 
-StartUpdateScope::~StartUpdateScope() = default;
+StartUpdateScope::~StartUpdateScope()
+{
+    m_dm.raceHistory = m_forra;
+}
 
 int getoddsanalys(int odds, int oldodds)
 {
@@ -304,6 +318,12 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     if (!s.tom()) {
         try {
             dm.preparedExec(s.sql(), s.values(id));
+            // The read-ahead copy keeps the start columns the look-ups read.
+            if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm)) {
+                for (const char *k : {"v21", "v57"})
+                    if (const QVariant *v = s.skrivet(k))
+                        kopia->startSkriven(id, QString::fromLatin1(k), *v);
+            }
         } catch (const DbError &e) {
             fel = e;
         }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class ClientDataSet;
+class RaceHistoryCache;
 class Tdm;
 
 // Computes every variable of one start as it stood before its race and writes
@@ -42,6 +45,8 @@ public:
 private:
     Tdm &m_dm;
     int m_tvlid;
+    std::unique_ptr<RaceHistoryCache> m_kopia;
+    RaceHistoryCache *m_forra;
 };
 
 // The odds class 1..6 of odds `odds` (tenths), one class higher (at most 6)

@@ -1,11 +1,16 @@
 #include "WinChance.h"
 
+#include "BatchUpdate.h"
 #include "ClientDataSet.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
 
+#include <QHash>
+
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -17,7 +22,7 @@ int raceId(const QString &tvlid)
 bool tyst(Tdm &dm, const QString &sql, const QVariantList &values)
 {
     try {
-        dm.db().exec(sql, values);
+        dm.preparedExec(sql, values);
         return true;
     } catch (const DbError &) {
         return false;
@@ -28,35 +33,50 @@ bool tyst(Tdm &dm, const QString &sql, const QVariantList &values)
 
 void updvinstchans(Tdm &dm, int tvlid)
 {
-    Transaction tx(dm.db());
-    const int n = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM prog WHERE tvlid = ?"), {tvlid}).toInt();
     ClientDataSet &vpla = dm.dsvpla();
     struct Start
     {
-        QVariant rank;
-        QVariant spar;
+        int id;
+        QVariant rank, spar, v85, v65;
     };
     QList<Start> starter;
     QVariant antilopp;
     {
-        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT t.antilopp, p.rank, p.spar FROM tvl t, prog p WHERE p.tvlid = t.id AND t.id = ?"),
-                                   {tvlid});
+        // Every start of a stored race joins its race row, so the rows are the race's starts.
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral("SELECT t.antilopp, p.rank, p.spar, p.id, p.v85, p.v65 FROM tvl t, prog p WHERE p.tvlid = t.id AND t.id = ?"),
+            {tvlid});
         while (q.next()) {
             if (starter.isEmpty())
                 antilopp = q.value(0);
-            starter.append({q.value(1), q.value(2)});
+            starter.append({q.value(3).toInt(), q.value(1), q.value(2), q.value(4), q.value(5)});
         }
     }
+    const int n = int(starter.size());
     if (!starter.isEmpty() && antilopp.toInt() != n)
-        dm.db().exec(QStringLiteral("UPDATE tvl SET antilopp = ? WHERE id = ?"), {n, tvlid});
-    for (const Start &s : starter) {
-        if (s.rank.isNull() || !vpla.findKey({n, s.rank}))
+        dm.preparedExec(QStringLiteral("UPDATE tvl SET antilopp = ? WHERE id = ?"), {n, tvlid});
+    // The values go to every start of the same post; when two starts share one, the later one's values stand.
+    QHash<int, std::pair<int, QVariant>> perSpar;
+    for (const Start &s : std::as_const(starter)) {
+        if (s.rank.isNull() || s.spar.isNull() || !vpla.findKey({n, s.rank}))
             continue;
-        const int v85 = int(std::nearbyint(vpla.fieldByName(QStringLiteral("proc")).toDouble()));
-        tyst(dm, QStringLiteral("UPDATE prog SET v85 = ?, v65 = ? WHERE tvlid = ? AND spar = ?"),
-             {v85, vpla.fieldByName(QStringLiteral("odds")), tvlid, s.spar});
+        perSpar.insert(s.spar.toInt(), {int(std::nearbyint(vpla.fieldByName(QStringLiteral("proc")).toDouble())),
+                                        vpla.fieldByName(QStringLiteral("odds"))});
     }
-    tx.commit();
+    BatchUpdate nya({QStringLiteral("v85"), QStringLiteral("v65")});
+    for (const Start &s : std::as_const(starter)) {
+        if (s.spar.isNull())
+            continue;
+        const auto it = perSpar.constFind(s.spar.toInt());
+        if (it == perSpar.cend())
+            continue;
+        const QVariant &odds = it->second;
+        const bool lika85 = !s.v85.isNull() && s.v85.toLongLong() == it->first;
+        const bool lika65 = s.v65.isNull() == odds.isNull() && (odds.isNull() || s.v65.toLongLong() == odds.toLongLong());
+        if (!lika85 || !lika65)
+            nya.add(s.id, {it->first, odds});
+    }
+    nya.writeIgnoringErrors(dm);
 }
 
 void updvinstchansII(Tdm &dm, int tvlid)
@@ -84,9 +104,22 @@ void updvinstchansII(Tdm &dm, int tvlid)
 
 void skapawinp2(Tdm &dm, const QString &tvlid)
 {
+    const int id = raceId(tvlid);
+    // The classes the procedure would give, compared with the stored ones in the
+    // procedure's own arithmetic: a race whose classes stand is not called at all.
+    try {
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral("SELECT COUNT(*) FROM prog p, (SELECT MAX(pvalue) AS tmax, MIN(pvalue) AS tmin FROM prog WHERE tvlid = ?) m "
+                           "WHERE p.tvlid = ? AND m.tmax IS NOT NULL AND NOT (p.pvalue2 <=> "
+                           "IF(m.tmax <= 0, IF(p.pvalue IS NULL, NULL, 1), TRUNCATE((p.pvalue - m.tmin) * 15.99 / m.tmax, 0) + 1))"),
+            {id, id});
+        if (q.next() && q.value(0).toInt() == 0)
+            return;
+    } catch (const DbError &) {
+    }
     // A CALL cannot be prepared over this driver: the id goes in through a session variable.
     try {
-        dm.db().exec(QStringLiteral("SET @pel_tvlid = ?"), {raceId(tvlid)});
+        dm.preparedExec(QStringLiteral("SET @pel_tvlid = ?"), {id});
         dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(@pel_tvlid)"));
     } catch (const DbError &) {
     }
@@ -94,26 +127,25 @@ void skapawinp2(Tdm &dm, const QString &tvlid)
 
 void updv90(Tdm &dm, const QString &typ, const QString &tvlid)
 {
-    Transaction tx(dm.db());
     ClientDataSet &winp2 = dm.dswinp2();
-    QList<std::pair<int, QVariant>> starter;
+    BatchUpdate nya({QStringLiteral("v90")});
     {
-        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, pvalue2 FROM prog WHERE tvlid = ?"), {raceId(tvlid)});
-        while (q.next())
-            starter.append({q.value(0).toInt(), q.value(1)});
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT id, pvalue2, v90 FROM prog WHERE tvlid = ?"), {raceId(tvlid)});
+        while (q.next()) {
+            const QVariant pvalue2 = q.value(1);
+            if (pvalue2.isNull() || !winp2.findKey({typ, int(pvalue2.toDouble())}))
+                continue;
+            const int v90 = int(std::nearbyint(winp2.fieldByName(QStringLiteral("procent")).toDouble()));
+            if (q.value(2).isNull() || q.value(2).toLongLong() != v90)
+                nya.add(q.value(0).toInt(), {v90});
+        }
     }
-    for (const auto &[id, pvalue2] : starter) {
-        if (pvalue2.isNull() || !winp2.findKey({typ, int(pvalue2.toDouble())}))
-            continue;
-        const int v90 = int(std::nearbyint(winp2.fieldByName(QStringLiteral("procent")).toDouble()));
-        tyst(dm, QStringLiteral("UPDATE prog SET v90 = ? WHERE id = ?"), {v90, id});
-    }
-    tx.commit();
+    nya.writeIgnoringErrors(dm);
 }
 
 void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2)
 {
-    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT SUM(v86), SUM(v87) FROM prog WHERE tvlid = ?"), {raceId(tvlid)});
+    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT SUM(v86), SUM(v87) FROM prog WHERE tvlid = ?"), {raceId(tvlid)});
     sum1 = sum2 = 0;
     if (q.next()) {
         sum1 = q.value(0).toInt();
@@ -121,10 +153,105 @@ void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2)
     }
 }
 
+namespace {
+
+// A race's SH values as the three statements below would leave them, worked out
+// from one read: whether they would leave every start as it is. Any doubt (a
+// value out of the column's range, a quotient too near a half to be sure how
+// the database rounds it) counts as a change.
+bool shOforandrade(Tdm &dm, int tvlid)
+{
+    struct Start
+    {
+        QVariant v86, v87, ra86, ra87;
+    };
+    QList<Start> starter;
+    {
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral("SELECT v86, v87, CASE WHEN pvalue * v65 = 0 THEN 0 ELSE `rank` * 1000 / (pvalue * v65) END, "
+                           "CASE WHEN tidsrank * v65 = 0 THEN 0 ELSE 1000 * ranktid / (tidsrank * v65) END FROM prog WHERE tvlid = ?"),
+            {tvlid});
+        while (q.next())
+            starter.append({q.value(0), q.value(1), q.value(2), q.value(3)});
+    }
+    constexpr double Max = 2147483647.5, Min = -2147483648.5;
+    // A double goes into an integer column rounded halves to even.
+    auto heltal = [](const QVariant &v, std::optional<qint64> &ut) {
+        if (v.isNull()) {
+            ut.reset();
+            return true;
+        }
+        const double d = v.toDouble();
+        if (!(d < Max && d > Min))
+            return false;
+        ut = qint64(std::nearbyint(d));
+        return true;
+    };
+    // A quotient of whole numbers is a decimal, which goes into an integer column rounded halves away from zero.
+    auto skalad = [](qint64 v, qint64 summa, qint64 &ut) {
+        const qint64 a = v * 100;
+        const qint64 helt = a / summa;
+        const qint64 rest = a < 0 ? -(a % summa) : a % summa;
+        const qint64 delare = summa < 0 ? -summa : summa;
+        bool uppat = false;
+        if (rest * 10000 % delare == 0) {
+            uppat = rest * 10000 / delare >= 5000;
+        } else {
+            // Four decimals are kept: just below a half they may round either way.
+            const qint64 femsiffror = rest * 100000 / delare;
+            if (femsiffror >= 49990 && femsiffror <= 50010)
+                return false;
+            uppat = femsiffror > 50000;
+        }
+        const bool negativ = (a < 0) != (summa < 0);
+        ut = helt + (uppat ? (negativ ? -1 : 1) : 0);
+        return true;
+    };
+    QList<std::optional<qint64>> r86, r87;
+    qint64 s1 = 0, s2 = 0;
+    for (const Start &s : std::as_const(starter)) {
+        std::optional<qint64> a, b;
+        if (!heltal(s.ra86, a) || !heltal(s.ra87, b))
+            return false;
+        s1 += a.value_or(0);
+        s2 += b.value_or(0);
+        r86 << a;
+        r87 << b;
+    }
+    if (s1 > INT_MAX || s1 < INT_MIN || s2 > INT_MAX || s2 < INT_MIN)
+        return false;
+    auto lika = [](const QVariant &lagrad, const std::optional<qint64> &ny) {
+        return lagrad.isNull() ? !ny : (ny && lagrad.toLongLong() == *ny);
+    };
+    for (qsizetype i = 0; i < starter.size(); ++i) {
+        std::optional<qint64> n86 = r86.at(i), n87 = r87.at(i);
+        qint64 v = 0;
+        if (s1 != 0 && n86) {
+            if (!skalad(*n86, s1, v))
+                return false;
+            n86 = v;
+        }
+        if (s2 != 0 && n87) {
+            if (!skalad(*n87, s2, v))
+                return false;
+            n87 = v;
+        }
+        if (!lika(starter.at(i).v86, n86) || !lika(starter.at(i).v87, n87))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void skapaSHRank(Tdm &dm, const QString &tvlid)
 {
     const int id = raceId(tvlid);
-    Transaction tx(dm.db());
+    try {
+        if (shOforandrade(dm, id))
+            return;
+    } catch (const DbError &) {
+    }
     // A start without own odds or ranking value has nothing to divide by: it gets 0
     // instead of failing the statement for the whole race.
     tyst(dm,
@@ -143,7 +270,6 @@ void skapaSHRank(Tdm &dm, const QString &tvlid)
         tyst(dm, QStringLiteral("UPDATE prog SET v86 = v86 * 100 / ? WHERE tvlid = ?"), {s1, id});
     else if (s2 != 0)
         tyst(dm, QStringLiteral("UPDATE prog SET v87 = v87 * 100 / ? WHERE tvlid = ?"), {s2, id});
-    tx.commit();
 }
 
 void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ)
@@ -155,11 +281,11 @@ void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString 
         ben = QStringLiteral(" AND p.plac = '1' AND t.v75 > 0");
     else
         ben = QStringLiteral(" AND p.plac = '1' AND t.v5 > 0");
-    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT p.v40 / 100 FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? AND t.bana = ?") + ben,
+    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT p.v40 / 100 FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? AND t.bana = ?") + ben,
                                {datum, bana});
     double sh = 0;
     while (q.next())
         sh += q.value(0).toDouble();
     if (sh > 0)
-        tyst(dm, QStringLiteral("UPDATE tvldag SET sh = ? WHERE id = ?"), {sh, id});
+        tyst(dm, QStringLiteral("UPDATE tvldag SET sh = ? WHERE id = ? AND NOT (sh <=> ?)"), {sh, id, sh});
 }

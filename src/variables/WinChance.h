@@ -12,7 +12,8 @@ class Tdm;
 // v85 (win percentage, rounded) and v65 (own odds) from the `vpla` row of the
 // race's number of starts and the start's rank; `antilopp` of the race is set
 // to that number first (its error propagates). Starts without a row keep their
-// values; a refused start update is passed over.
+// values; only starts whose values change are written, and a refused start
+// update is passed over.
 void updvinstchans(Tdm &dm, int tvlid);
 
 // v92: each ranked start's share of the race's inverse ranking values,
@@ -22,10 +23,11 @@ void updvinstchans(Tdm &dm, int tvlid);
 void updvinstchansII(Tdm &dm, int tvlid);
 
 // pvalue2 (1..16) of every start through the stored procedure skapa_pvalue2; errors are passed over.
+// A race whose stored classes are those the procedure would give is not handed to it.
 void skapawinp2(Tdm &dm, const QString &tvlid);
 
 // v90: the rounded `procent` of the `winp2` row of bet type `typ` and the
-// start's pvalue2; a start without a row keeps its value.
+// start's pvalue2; a start without a row keeps its value. Only changed values are written.
 void updv90(Tdm &dm, const QString &typ, const QString &tvlid);
 
 // The race's sums of v86 and of v87 (0 when empty).
@@ -34,8 +36,11 @@ void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2);
 // v86 = rank * 1000 / (pvalue * v65) and v87 = 1000 * ranktid / (tidsrank * v65),
 // then each scaled so that the race's values sum to 100. A start whose divisor
 // is 0 gets 0, and a race whose sum is 0 is not scaled. Errors are passed over.
+// The result is worked out from one read first: a race whose values would stay
+// as they are is not written.
 void skapaSHRank(Tdm &dm, const QString &tvlid);
 
 // `sh` of race day `id`: the summed bet share (v40 / 100) of the winners of the
-// day's legs of its bet type; left as it is while no winner is known.
+// day's legs of its bet type; left as it is while no winner is known, and not
+// written when it holds that value already.
 void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ);

@@ -276,6 +276,13 @@ private Q_SLOTS:
         start(1, 7, "150a", "1", 151, 140, 151);
         start(1, 8, "152a", "2", 152, 141, 600);
         start(2, 7, "", "", {}, {}, 140);
+        // The race's last times are those its starters have from their own lines: 151,
+        // 138 and 520 (too slow to count); a stored time without lines behind it is not one.
+        line(7, "2023-12-01", "S", 1, "151");
+        line(8, "2023-12-01", "S", 2, "138");
+        line(9, "2023-12-01", "S", 3, "520");
+        start(1, 9, "", "", {}, {}, 480);
+        start(1, 10, "", "", {}, {}, 490);
         QCOMPARE(::getprevmtid(dm(), 7, "2024-01-31"), QString("151"));
         QCOMPARE(::getprevmtid(dm(), 7, "2024-02-01"), QString());
         QCOMPARE(::getprevmtid(dm(), 7, "2023-12-31"), QString());
@@ -325,7 +332,11 @@ private Q_SLOTS:
         race(300, "2024-05-01", "S", 1);
         start(300, 60, "", "", {}, {}, 151);
         start(300, 61, "", "", {}, {}, 600);
-        start(300, 50, "", "", {}, {}, 140);
+        // What an earlier update stored for the horse itself, and for another horse without lines.
+        start(300, 50, "", "", {}, {}, 152);
+        start(300, 62, "", "", {}, {}, 153);
+        line(60, "2024-04-01", "S", 3, "151");
+        line(61, "2024-04-01", "S", 4, "99a");
         const Tider t = lasttid(50, "2024-05-01", "S", "1", 300);
         QCOMPARE(t.tid1, QString("152"));
         QCOMPARE(t.tid2, QString("152"));

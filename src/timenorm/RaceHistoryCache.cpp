@@ -1,0 +1,344 @@
+#include "RaceHistoryCache.h"
+
+#include "KmTid.h"
+#include "Tdm.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
+    : m_tvlid(tvlid)
+{
+    // The race's starts with their horse rows. The age is that of the race's calendar year.
+    {
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral("SELECT t.datum, p.horseid, h.id, h.hemmabana, a.proc, a.segrar FROM tvl t "
+                           "JOIN prog p ON p.tvlid = t.id LEFT JOIN horse h ON h.id = p.horseid "
+                           "LEFT JOIN age a ON a.sex = TRIM(h.sex) AND a.alder = YEAR(t.datum) - h.fodd "
+                           "WHERE t.id = ? ORDER BY p.spar, p.id"),
+            {tvlid});
+        while (q.next()) {
+            m_datum = sqlDateText(q.value(0));
+            const int horseid = q.value(1).toInt();
+            m_loppetsHastar.append(horseid);
+            Hast &h = m_hastar[horseid];
+            h.harRad = !q.value(2).isNull();
+            h.hemmabana = textOf(q.value(3)).trimmed();
+            h.kaProc = q.value(4).toInt();
+            h.kaSegrar = q.value(5).toInt();
+        }
+    }
+    if (m_hastar.isEmpty())
+        return;
+    // The horses by their ids, so that the statements below need no subquery to find them.
+    QString hastar;
+    QVariantList hastvarden;
+    for (auto it = m_hastar.cbegin(); it != m_hastar.cend(); ++it) {
+        hastar += hastar.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        hastvarden << it.key();
+    }
+
+    // Every line of the horses before the race, with what the look-ups ask about the line's
+    // race: the stored race of the same date, track and number (the lowest id), the bet type
+    // of the race day and the race's machine-time reference row. A race found twice gives
+    // the line more than once; its first row carries the lowest ids.
+    {
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral(
+                "SELECT l.horseid, l.id, l.datum, l.bana, l.lopp, l.spar, l.verklspar, l.distans, l.tillagg, l.placering, "
+                "l.tid, l.odds, t.id, t.forstapris, d.typ, m.id, m.senaste, m.besta, t.distans FROM lopp l "
+                "LEFT JOIN tvl t ON t.datum = l.datum AND t.bana = l.bana AND t.lopp = l.lopp AND l.lopp >= 1 "
+                "LEFT JOIN tvldag d ON d.datum = l.datum AND d.bana = l.bana "
+                "LEFT JOIN mtid m ON m.datum = l.datum AND m.bana = l.bana AND m.lopp = l.lopp "
+                "WHERE l.horseid IN (%1) AND l.datum < ? "
+                "ORDER BY l.horseid, l.datum DESC, l.id DESC, t.id, d.id, m.id")
+                .arg(hastar),
+            QVariantList(hastvarden) << m_datum);
+        int forra = 0;
+        bool forst = true;
+        while (q.next()) {
+            const int id = q.value(1).toInt();
+            if (!forst && id == forra)
+                continue;
+            forst = false;
+            forra = id;
+            Line l;
+            l.id = id;
+            l.datum = sqlDateText(q.value(2));
+            const QVariant bana = q.value(3);
+            l.bana = textOf(bana);
+            l.banaNull = bana.isNull();
+            l.lopp = textOf(q.value(4));
+            l.loppnr = q.value(4).toInt();
+            auto falt = [&q](int i, QString &text, bool &tom) {
+                const QVariant v = q.value(i);
+                tom = v.isNull();
+                text = textOf(v);
+            };
+            bool ingen = false;
+            falt(5, l.spar, ingen);
+            falt(6, l.verklspar, l.verklsparNull);
+            falt(7, l.distans, l.distansNull);
+            falt(8, l.tillagg, ingen);
+            falt(9, l.placering, l.placeringNull);
+            falt(10, l.tid, l.tidNull);
+            falt(11, l.odds, l.oddsNull);
+            l.tvlid = std::max(0, q.value(12).toInt());
+            if (l.tvlid > 0)
+                m_forstapris.insert(l.tvlid, q.value(13));
+            l.typ = textOf(q.value(14));
+            // A line without a track asks for the empty track, which a join on NULL would not find.
+            if (!l.banaNull) {
+                if (l.loppnr >= 1)
+                    m_lopp.insert(mtidNyckel(l.datum, l.bana, l.lopp), {l.tvlid, textOf(q.value(18))});
+                MtidRow rad;
+                rad.finns = !q.value(15).isNull();
+                if (rad.finns) {
+                    rad.id = q.value(15).toInt();
+                    rad.senaste = q.value(16).toDouble();
+                    rad.besta = q.value(17).toDouble();
+                }
+                m_mtid.insert(mtidNyckel(l.datum, l.bana, l.lopp), rad);
+            }
+            m_hastar[q.value(0).toInt()].linjer.append(l);
+        }
+    }
+
+    // The horses' start rows: those of earlier dates for the machine time they carried, and
+    // those of race ids up to this race for the means over their latest starts. The reference
+    // rows of their races are seldom asked for (only where the newest start has no machine
+    // time) and are read when they are.
+    {
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral(
+                "SELECT p.horseid, p.id, p.tvlid, t.id, t.datum, t.bana, t.lopp, t.distans, p.tid, p.v21, p.v57, p.v67, "
+                "p.plac FROM prog p LEFT JOIN tvl t ON t.id = p.tvlid "
+                "WHERE p.horseid IN (%1) AND (t.datum < ? OR p.tvlid <= ?)")
+                .arg(hastar),
+            QVariantList(hastvarden) << m_datum << tvlid);
+        while (q.next()) {
+            Start s;
+            s.id = q.value(1).toInt();
+            s.tvlid = q.value(2).toInt();
+            s.harLopp = !q.value(3).isNull();
+            s.loppid = q.value(3).toInt();
+            s.datum = sqlDateText(q.value(4));
+            s.bana = textOf(q.value(5));
+            s.lopp = textOf(q.value(6));
+            s.distans = textOf(q.value(7));
+            s.tid = textOf(q.value(8));
+            s.v21 = q.value(9);
+            s.v57 = q.value(10);
+            s.v67 = q.value(11);
+            s.plac = textOf(q.value(12));
+            m_hastar[q.value(0).toInt()].starter.append(s);
+        }
+    }
+
+    for (Hast &h : m_hastar) {
+        const QList<Start> &s = h.starter;
+        for (int i = 0; i < s.size(); ++i) {
+            if (s.at(i).harLopp)
+                h.efterDatum.append(i);
+            h.efterLopp.append(i);
+        }
+        std::sort(h.efterDatum.begin(), h.efterDatum.end(), [&s](int a, int b) {
+            if (s.at(a).datum != s.at(b).datum)
+                return s.at(a).datum > s.at(b).datum;
+            if (s.at(a).loppid != s.at(b).loppid)
+                return s.at(a).loppid > s.at(b).loppid;
+            return s.at(a).id < s.at(b).id;
+        });
+        std::sort(h.efterLopp.begin(), h.efterLopp.end(), [&s](int a, int b) {
+            if (s.at(a).tvlid != s.at(b).tvlid)
+                return s.at(a).tvlid > s.at(b).tvlid;
+            return s.at(a).id < s.at(b).id;
+        });
+    }
+}
+
+RaceHistoryCache *RaceHistoryCache::active(Tdm &dm)
+{
+    return dm.raceHistory;
+}
+
+RaceHistoryCache *RaceHistoryCache::of(Tdm &dm, int horseid, const QString &datum)
+{
+    RaceHistoryCache *c = dm.raceHistory;
+    if (c && c->m_datum == datum && c->m_hastar.contains(horseid))
+        return c;
+    return nullptr;
+}
+
+RaceHistoryCache *RaceHistoryCache::ofRace(Tdm &dm, int horseid, int tvlid)
+{
+    RaceHistoryCache *c = dm.raceHistory;
+    if (c && c->m_tvlid == tvlid && c->m_hastar.contains(horseid))
+        return c;
+    return nullptr;
+}
+
+const QList<RaceHistoryCache::Line> &RaceHistoryCache::linjer(int horseid) const
+{
+    static const QList<Line> inga;
+    const auto it = m_hastar.constFind(horseid);
+    return it == m_hastar.cend() ? inga : it->linjer;
+}
+
+QList<const RaceHistoryCache::Start *> RaceHistoryCache::starterTillDatum(int horseid, const QString &datum, int antal) const
+{
+    QList<const Start *> ut;
+    const auto it = m_hastar.constFind(horseid);
+    if (it == m_hastar.cend())
+        return ut;
+    for (int i : it->efterDatum) {
+        const Start &s = it->starter.at(i);
+        if (s.datum > datum)
+            continue;
+        ut.append(&s);
+        if (ut.size() >= antal)
+            break;
+    }
+    return ut;
+}
+
+QList<const RaceHistoryCache::Start *> RaceHistoryCache::starterTillLopp(int horseid, int tvlid, int antal) const
+{
+    QList<const Start *> ut;
+    const auto it = m_hastar.constFind(horseid);
+    if (it == m_hastar.cend())
+        return ut;
+    for (int i : it->efterLopp) {
+        const Start &s = it->starter.at(i);
+        if (s.tvlid > tvlid)
+            continue;
+        ut.append(&s);
+        if (ut.size() >= antal)
+            break;
+    }
+    return ut;
+}
+
+bool RaceHistoryCache::forstapris(int tvlid, QVariant &pris) const
+{
+    const auto it = m_forstapris.constFind(tvlid);
+    if (it == m_forstapris.cend())
+        return false;
+    pris = *it;
+    return true;
+}
+
+bool RaceHistoryCache::hemmabana(int horseid, QString &bana) const
+{
+    const auto it = m_hastar.constFind(horseid);
+    if (it == m_hastar.cend() || !it->harRad) {
+        bana.clear();
+        return false;
+    }
+    bana = it->hemmabana;
+    return true;
+}
+
+void RaceHistoryCache::konalder(int horseid, int &proc, int &segrar) const
+{
+    const auto it = m_hastar.constFind(horseid);
+    proc = it == m_hastar.cend() ? 0 : it->kaProc;
+    segrar = it == m_hastar.cend() ? 0 : it->kaSegrar;
+}
+
+QString RaceHistoryCache::mtidNyckel(const QString &datum, const QString &bana, const QString &lopp)
+{
+    // The table compares tracks without regard to case or trailing blanks, and race numbers as numbers.
+    QString b = bana;
+    while (b.endsWith(u' '))
+        b.chop(1);
+    bool ok = false;
+    const int nr = lopp.trimmed().toInt(&ok);
+    if (!ok)
+        return {};
+    return datum + u'|' + b.toUpper() + u'|' + QString::number(nr);
+}
+
+bool RaceHistoryCache::lopprad(const QString &datum, const QString &bana, const QString &lopp, int &tvlid, QString &distans) const
+{
+    const QString k = mtidNyckel(datum, bana, lopp);
+    if (k.isEmpty())
+        return false;
+    const auto it = m_lopp.constFind(k);
+    if (it == m_lopp.cend())
+        return false;
+    tvlid = it->first;
+    distans = it->second;
+    return true;
+}
+
+bool RaceHistoryCache::mtidrad(const QString &datum, const QString &bana, const QString &lopp, MtidRow &rad) const
+{
+    const QString k = mtidNyckel(datum, bana, lopp);
+    if (k.isEmpty())
+        return false;
+    const auto it = m_mtid.constFind(k);
+    if (it == m_mtid.cend())
+        return false;
+    rad = *it;
+    return true;
+}
+
+void RaceHistoryCache::mtidradLast(const QString &datum, const QString &bana, const QString &lopp, const MtidRow &rad)
+{
+    const QString k = mtidNyckel(datum, bana, lopp);
+    if (!k.isEmpty())
+        m_mtid.insert(k, rad);
+}
+
+void RaceHistoryCache::mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, int id, double senaste,
+                                  double besta)
+{
+    // A race that had a row keeps it: the look-up takes the lowest id.
+    const QString k = mtidNyckel(datum, bana, lopp);
+    if (k.isEmpty())
+        return;
+    auto it = m_mtid.find(k);
+    if (it != m_mtid.end() && !it->finns)
+        *it = MtidRow{true, id, senaste, besta};
+}
+
+void RaceHistoryCache::mtidBesta(int id, double besta)
+{
+    for (MtidRow &r : m_mtid)
+        if (r.finns && r.id == id)
+            r.besta = besta;
+}
+
+void RaceHistoryCache::hemmabanaSatt(int horseid, const QString &bana)
+{
+    auto it = m_hastar.find(horseid);
+    if (it != m_hastar.end() && it->harRad)
+        it->hemmabana = bana.trimmed();
+}
+
+void RaceHistoryCache::startSkriven(int progid, const QString &kolumn, const QVariant &varde)
+{
+    for (Hast &h : m_hastar) {
+        for (Start &s : h.starter) {
+            if (s.id != progid)
+                continue;
+            if (kolumn == u"v21")
+                s.v21 = varde;
+            else if (kolumn == u"v57")
+                s.v57 = varde;
+            else if (kolumn == u"v67")
+                s.v67 = varde;
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class Tdm;
+
+// What the start updates of one race ask about the race's horses, read in
+// three statements when the race's updates begin instead of about ten per start:
+// - every past-race line (`lopp`) of the horses dated before the race, newest
+//   first, with the stored race each names, the bet type of its race day, that
+//   race's first prize and the machine-time reference row of its race;
+// - the horses' start rows (`prog`, with their race) dated before the race or
+//   of a race id up to the race's;
+// - per start of the race, the horse's home track and sex-and-age figures.
+//
+// While the data module holds one (Tdm::raceHistory, set by StartUpdateScope),
+// a look-up about one of the race's horses on the race's date answers from the
+// copies, filtered and ordered as its own statement would have done; anything
+// else goes to the database as before. The copies follow what the look-ups
+// themselves write while they live (machine-time rows, home tracks, the start
+// columns the start update writes); nothing else may write those tables then.
+class RaceHistoryCache
+{
+public:
+    struct Line
+    {
+        int id = 0;
+        // The columns as the driver gives them as text; NULL is empty.
+        QString datum, bana, lopp, spar, verklspar, distans, tillagg, placering, tid, odds;
+        bool banaNull = false, verklsparNull = false, distansNull = false, placeringNull = false, tidNull = false,
+             oddsNull = false;
+        int loppnr = 0;
+        int tvlid = 0;  // the stored race of the same date, track and number; 0 when none
+        QString typ;    // the bet type of the line's race day
+    };
+
+    struct Start
+    {
+        int id = 0;
+        int tvlid = 0;
+        bool harLopp = false; // its race is in `tvl`
+        int loppid = 0;
+        QString datum, bana, lopp, distans, tid, plac;
+        QVariant v21, v57, v67;
+    };
+
+    struct MtidRow
+    {
+        bool finns = false;
+        int id = 0;
+        double senaste = 0;
+        double besta = 0;
+    };
+
+    // Reads the copies of race `tvlid`. Throws DbError.
+    RaceHistoryCache(Tdm &dm, int tvlid);
+
+    int tvlid() const { return m_tvlid; }
+    const QString &datum() const { return m_datum; }
+
+    // The copy the data module holds when it covers `horseid` on `datum`, else null.
+    static RaceHistoryCache *of(Tdm &dm, int horseid, const QString &datum);
+    // The same for a question by race id: `tvlid` is the copied race.
+    static RaceHistoryCache *ofRace(Tdm &dm, int horseid, int tvlid);
+    static RaceHistoryCache *active(Tdm &dm);
+
+    bool harHast(int horseid) const { return m_hastar.contains(horseid); }
+    // The horse's lines before the race, newest first ("datum DESC, id DESC").
+    const QList<Line> &linjer(int horseid) const;
+    // The horse's start rows whose race is stored and dated on or before `datum`,
+    // newest first ("t.datum DESC, t.id DESC"), at most `antal`.
+    QList<const Start *> starterTillDatum(int horseid, const QString &datum, int antal) const;
+    // The horse's start rows of race ids up to `tvlid`, highest race id first, at most `antal`.
+    QList<const Start *> starterTillLopp(int horseid, int tvlid, int antal) const;
+    // The race's starts' horses in start order.
+    const QList<int> &loppetsHastar() const { return m_loppetsHastar; }
+
+    // The first prize of a stored race a line names; false when the copy does not know it.
+    bool forstapris(int tvlid, QVariant &pris) const;
+    // The horse row's home track (false: no horse row) and its sex-and-age figures in the race's year.
+    bool hemmabana(int horseid, QString &bana) const;
+    void konalder(int horseid, int &proc, int &segrar) const;
+
+    // The stored race of a date, track and number (the lowest id, 0 when none) with its
+    // distance; false when the copy does not know it.
+    bool lopprad(const QString &datum, const QString &bana, const QString &lopp, int &tvlid, QString &distans) const;
+    // The reference row of a race by date, track and number; false when the copy does not know it.
+    bool mtidrad(const QString &datum, const QString &bana, const QString &lopp, MtidRow &rad) const;
+    void mtidradLast(const QString &datum, const QString &bana, const QString &lopp, const MtidRow &rad);
+
+    // What the look-ups wrote while the copy lives.
+    void mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, int id, double senaste, double besta);
+    void mtidBesta(int id, double besta);
+    void hemmabanaSatt(int horseid, const QString &bana);
+    void startSkriven(int progid, const QString &kolumn, const QVariant &varde);
+
+private:
+    struct Hast
+    {
+        QList<Line> linjer;
+        QList<Start> starter;
+        QList<int> efterDatum; // indexes of starter with a stored race, newest first
+        QList<int> efterLopp;  // indexes of starter by race id, highest first
+        bool harRad = false;
+        QString hemmabana;
+        int kaProc = 0, kaSegrar = 0;
+    };
+
+    static QString mtidNyckel(const QString &datum, const QString &bana, const QString &lopp);
+
+    int m_tvlid;
+    QString m_datum;
+    QHash<int, Hast> m_hastar;
+    QList<int> m_loppetsHastar;
+    QHash<int, QVariant> m_forstapris;
+    QHash<QString, MtidRow> m_mtid;
+    QHash<QString, std::pair<int, QString>> m_lopp;
+};

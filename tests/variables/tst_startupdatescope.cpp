@@ -1,0 +1,401 @@
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "DriverFigures.h"
+#include "Maskintid.h"
+#include "RaceRanks.h"
+#include "StartUpdate.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TimeStatementScope.h"
+#include "Verklspar.h"
+#include "WinChance.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <memory>
+
+// The start updates of a race day give the same rows when each race's history
+// is read ahead (StartUpdateScope) as when every start asks the database; an
+// unchanged race is written no second time, also where a start's time comes
+// from the race itself; the per-race steps write only what changed.
+class TestStartUpdateScope : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
+
+    const Db &db() const { return m_t->db(); }
+    Tdm &dm() { return *m_dm; }
+    void exec(const QString &sql, const QVariantList &values = {}) const { db().exec(sql, values); }
+
+    // Rows the server changed (an UPDATE that leaves a row as it was changes none).
+    qlonglong andradeRader() const
+    {
+        QSqlQuery q = db().exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_update', 'Handler_write')"));
+        qlonglong n = 0;
+        while (q.next())
+            n += q.value(1).toLongLong();
+        return n;
+    }
+
+    // Every column of every row of the tables the start updates write.
+    QStringList tabeller() const
+    {
+        QStringList ut;
+        for (const char *sql : {"SELECT * FROM prog ORDER BY id", "SELECT * FROM mtid ORDER BY id",
+                                "SELECT * FROM utlmtid ORDER BY horseid, datum, bana, lopp", "SELECT * FROM mtidchg ORDER BY id",
+                                "SELECT id, hemmabana FROM horse ORDER BY id", "SELECT id, division FROM tvl ORDER BY id"}) {
+            QSqlQuery q = db().exec(QString::fromLatin1(sql));
+            while (q.next()) {
+                QStringList v;
+                for (int i = 0; i < q.record().count(); ++i)
+                    v << q.record().fieldName(i) + QLatin1Char('=')
+                             + (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                ut << v.join(QLatin1Char(' '));
+            }
+        }
+        return ut;
+    }
+
+    // A race day as the update run takes it: the day's driver starts, then per race
+    // the actual posts and every start's update in one transaction.
+    void uppdateraDag(const QString &datum, bool lasFramat)
+    {
+        QList<int> lopp;
+        QSqlQuery q = db().exec("SELECT id FROM tvl WHERE datum = ? ORDER BY bana, lopp", {datum});
+        while (q.next())
+            lopp << q.value(0).toInt();
+        const int historik = dm().gettvlidfromdatum(QDate::fromString(datum, Qt::ISODate).addDays(-dm().kuskdgr).toString(Qt::ISODate));
+        QList<int> kuskar;
+        QSqlQuery k = db().exec("SELECT DISTINCT p.kusk FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND p.kusk > 0", {datum});
+        while (k.next())
+            kuskar << k.value(0).toInt();
+        laddakuskstat(dm(), historik, lopp.first(), kuskar);
+        TimeStatementScope satser(dm());
+        for (int tvlid : lopp) {
+            Transaction tx(dm().db());
+            ClientDataSet tvl(dm().db());
+            tvl.setProviderName(QStringLiteral("ProviderTvl"));
+            tvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE id = ?"));
+            tvl.setParams({tvlid});
+            tvl.open();
+            verklspar(dm(), tvlid, tvl.asString(QStringLiteral("startsatt")));
+            const QString typ = dm().gettvltyp(datum, tvl.asString(QStringLiteral("bana")));
+            ClientDataSet prog(dm().db());
+            prog.setProviderName(QStringLiteral("ProviderProg"));
+            prog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
+            prog.setParams({tvlid});
+            prog.open();
+            std::optional<StartUpdateScope> scope;
+            if (lasFramat)
+                scope.emplace(dm(), tvlid);
+            for (int i = 0; i < prog.recordCount(); ++i) {
+                prog.moveTo(i);
+                uppdatprog(dm(), typ, prog, tvl, false);
+            }
+            scope.reset();
+            tx.commit();
+        }
+    }
+
+    int m_loppid = 0;
+    void linje(int horse, const QString &datum, const QString &bana, int lopp, const QString &tid, const QString &plac,
+               const QString &distans, const QVariant &spar = 1, const QVariant &verklspar = 1, const QVariant &tillagg = "0",
+               const QVariant &odds = "45")
+    {
+        exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, tid, placering, distans, spar, verklspar, tillagg, odds) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {++m_loppid, horse, datum, bana, lopp, tid, plac, distans, spar, verklspar, tillagg, odds});
+    }
+
+    // Two earlier race days, then the day updated: a V75 race at Solvalla, a race
+    // at a foreign track outside the second machine-time set and a race outside
+    // the pool bets. The horses' lines take in what the look-ups treat apart:
+    // breaks, "K" and "P" lines, handicaps, heavy tracks, lines of races not in
+    // the race table (one of a foreign track), a stored reference whose best
+    // lies above its latest, horses without any line, a horse without a home track.
+    void fixtur(int mtidtyp, int mtidfors, int bestatidantal)
+    {
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "hingst", "tranare", "agare", "ban", "age", "lopp", "mtid",
+                              "utlmtid", "mtidchg", "framspar", "raka", "galopp", "uppehall", "spar", "sparklass", "omr", "omrspar",
+                              "vpla", "winp2", "tvlsum", "tvlkva"})
+            db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        m_loppid = 0;
+        dm().installningglobala();
+        dm().oplacerad = 8;
+        dm().kuskdgr = 180;
+        dm().mtidtyp = mtidtyp;
+        dm().mtidant = 5;
+        dm().mtidfors = mtidfors;
+        dm().mtidfil = mtidfors > 0 ? 1 : 0;
+        dm().bestatidantal = bestatidantal;
+        for (int i = 1; i <= 24; ++i)
+            exec("INSERT INTO framspar (id, procent) VALUES (?, ?)", {i, i + 3});
+        dm().skapabakframarr();
+        exec("INSERT INTO omr (id, typ, dist, varde) VALUES (1, 'A', '1', 0.98), (2, 'A', '2', 0.99), (3, 'V', '2', 1.01), "
+             "(4, 'N', '2', 1.02), (5, 'G', '2', 1.03), (6, 'V', '3', 1.02), (7, 'T', '2', 1.04), (8, 'A', '3', 0.97)");
+        exec("INSERT INTO omrspar (id, typ, dist, spar, varde, segerp) VALUES (1, 'A', 2, 1, 1.0, 12.5), (2, 'A', 2, 2, 1.01, 10), "
+             "(3, 'V', 2, 1, 1.02, 9), (4, 'V1', 2, 3, 1.03, 7), (5, 'V', 3, 4, 0.99, 6), (6, 'AN', 2, 1, 1.05, 0)");
+        exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-04-01', 'S', 'V75'), (2, '2025-05-01', 'S', 'V75'), "
+             "(3, '2025-06-14', 'S', 'V75'), (4, '2025-06-14', 'CH', NULL), (5, '2025-06-14', 'J', 'V64')");
+        exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v75, v5, forstapris) VALUES "
+             "(1, '2025-04-01', 'S', 5, 'A', 'M', 'B', 2, NULL, 100000), (2, '2025-05-01', 'S', 6, 'V', 'L', 'B', 3, NULL, 0), "
+             "(3, '2025-05-01', 'S', 7, 'A', 'M', 'B', 4, NULL, 60000), (4, '2025-03-25', 'S', 1, 'A', 'M', 'B', NULL, 1, 40000), "
+             "(10, '2025-06-14', 'S', 4, 'V', 'M', 'B', 1, NULL, 80000), (11, '2025-06-14', 'CH', 2, 'A', 'M', 'B', NULL, NULL, 0), "
+             "(12, '2025-06-14', 'J', 3, 'A', 'L', 'B', NULL, 2, 50000)");
+        exec("INSERT INTO horse (id, namn, sex, fodd, hingstid, morfarid, tranarid, agarid, hemmabana, intakt, intaktii, intaktperstart) "
+             "VALUES (1, 'Ett', 'H', 2020, 1, 2, 1, 1, 'S', 250000, 90000, 12000), (2, 'Två', 'V', 2019, 1, 0, 1, 2, 'S', 10, 20, 30), "
+             "(3, 'Tre', 'S', 2021, 2, 1, 1, 1, 'J', 0, 0, 0), (4, 'Fyra', 'H', 2018, 0, 0, 0, 0, 'CH', 5, 5, 5), "
+             "(5, 'Fem', 'V', 2020, 2, 2, 1, 2, '', 7, 7, 7), (6, 'Sex', 'H', 2022, 1, 1, 1, 1, 'S', 0, 0, 0), "
+             "(7, 'Sju', 'S', 2022, 1, 1, 1, 1, 'S', 0, 0, 0), (8, 'Åtta', 'H', 2019, 2, 1, 1, 2, NULL, 1, 1, 1), "
+             "(9, 'Nio', 'V', 2020, 1, 2, 1, 1, 'J', 3, 3, 3)");
+        exec("INSERT INTO hingst (id, proc, segrar, mproc, msegrar) VALUES (1, 12, 40, 1, 2), (2, 3, 4, 15, 60)");
+        exec("INSERT INTO tranare (id, proc, segrar) VALUES (1, 20, 10)");
+        exec("INSERT INTO agare (id, proc, segrar) VALUES (1, 8, 3), (2, 4, 1)");
+        exec("INSERT INTO ban (id, bankod, bana, proc, segrar) VALUES (1, 'S', 'Solvalla', 11, 300), (2, 'J', 'Jägersro', 9, 200), "
+             "(3, 'CH', 'Charlottenlund', 2, 5)");
+        exec("INSERT INTO age (sex, alder, proc, segrar, starter) VALUES ('H', 5, 20, 50, 250), ('V', 6, 4, 9, 200), ('S', 4, 7, 3, 40)");
+        exec("INSERT INTO raka (ant, proc) VALUES (0, 900), (1, 1500), (2, 2100)");
+        exec("INSERT INTO galopp (ant, segrar, starter) VALUES (0, 10, 100), (1, 5, 100)");
+        exec("INSERT INTO uppehall (ant, proc) VALUES (2, 1300), (4, 1100), (6, 1000), (9, 800)");
+        exec("INSERT INTO spar (id, bana, startsatt, distans, tillagg, spar, proc, segrar) VALUES "
+             "(1, '_', 'V', 'M', 0, 1, 14, 30), (2, 'S', 'V', 'M', 0, 1, 16, 8), (3, '_', 'A', 'L', 0, 2, 11, 20)");
+        exec("INSERT INTO sparklass (id, klass, startsatt, distans, tillagg, spar, proc, segrar) VALUES (1, 'B', 'V', 'M', 0, 2, 13, 6)");
+        // The earlier starts, with what earlier updates stored on them.
+        exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, plac, tid, v21, v41, v42, v57, v67) VALUES "
+             "(1, 1, 1, 1, 7, '1', '148a', 146, 145, 148, 100000, 3), (2, 1, 2, 2, 8, '3', '151a', NULL, 150, 151, 33000, 1), "
+             "(3, 1, 3, 3, 9, '2', '149a', 145, 147, 149, 50000, 2), (4, 2, 1, 1, 7, '5', '160', 147, 145, 150, 0, 0), "
+             "(8, 4, 3, 1, 9, '3', '151a', 140, 147, 151, 13000, 2), "
+             "(5, 2, 4, 2, 10, '1', '159g', NULL, 0, 0, 0, 5), (6, 3, 2, 1, 8, '2', '150a', 148, 149, 151, 30000, 4), "
+             "(7, 3, 5, 2, 11, '0', '', NULL, NULL, NULL, NULL, NULL)");
+        // The day updated.
+        exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, tranarnr, plac, v25, odds1, pvalue, tidsrank, v43) VALUES "
+             "(20, 10, 1, 1, 7, 1, '', 35, 50, 1.25, 1.35, NULL), (21, 10, 2, 2, 8, 1, '', 120, 0, NULL, NULL, 20), "
+             "(22, 10, 3, 3, 9, 1, '', 80, 90, 2.0, 2.5, 0), (23, 10, 6, 4, 12, 1, '', 200, 0, NULL, NULL, 0), "
+             "(24, 10, 7, 5, 13, 1, '', 150, 0, NULL, NULL, 0), (25, 11, 4, 1, 10, 1, '', 90, 0, NULL, NULL, 0), "
+             "(26, 11, 5, 2, 11, 1, '', 60, 0, NULL, NULL, 0), (27, 11, 8, 9, 14, 1, '', 45, 0, NULL, NULL, 0), "
+             "(28, 12, 9, 1, 7, 1, '', 30, 0, NULL, NULL, 0)");
+        // Past lines; lines of the same race are alike for every horse in it.
+        linje(1, "2025-05-01", "S", 7, "146a", "4", "M", 3, 3);
+        linje(1, "2025-05-01", "J", 3, "144a", "1", "M", 2, 2);
+        linje(1, "2025-04-01", "S", 5, "148a", "1", "M", 1, 1);
+        linje(1, "2025-03-01", "J", 1, "139a", "4", "K", 2, 2);
+        linje(1, "2025-02-01", "CH", 3, "150", "2", "M", 4, 4, "0", "");
+        linje(1, "2025-01-15", "S", 2, "155", "K", "M");
+        linje(2, "2025-05-01", "S", 7, "150a", "2", "M", 1, 1);
+        linje(2, "2025-04-01", "S", 5, "151a", "0", "M", 2, 2);
+        linje(2, "2025-03-10", "S", 2, "155g", "1", "L", 3, 3);
+        linje(2, "2025-02-01", "CH", 3, "153", "5", "M", 5, 5, "0", "");
+        linje(3, "2025-04-01", "S", 5, "149a", "1", "M", 3, 3);
+        linje(3, "2025-03-25", "S", 1, "151a", "3", "M", 1, 1);
+        linje(3, "2025-03-20", "Å", 4, "157", "3", "MN", 4, 6, "1");
+        linje(3, "2025-03-01", "J", 1, "141a", "1", "K", 5, 5);
+        linje(3, "2025-01-02", "J", 2, "162", "d", "LT", 6, 6, "0", "");
+        linje(4, "2025-05-01", "S", 6, "159g", "1", "L", 2, 2);
+        linje(4, "2025-04-15", "CH", 1, "147", "P", "M");
+        linje(4, "2025-03-15", "CH", 2, "152", "3", "M", 1, QVariant(), "0", "");
+        linje(5, "2025-05-01", "S", 7, "xx", "0", "M", 2, 2);
+        linje(5, "2024-11-01", "B", 8, "158", "6", "S", 7, 7, "2");
+        linje(8, "2025-06-01", "J", 9, "152a", "2", "M", 9, 9);
+        linje(9, "2025-05-20", "J", 1, "160", "d", "L", 4, 4, "0", "");
+        // A stored reference whose best lies above its latest, and one of a foreign race.
+        exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (1, '2025-04-01', 'S', 5, 150, 151), "
+             "(2, '2025-03-15', 'CH', 2, 153, 149.5)");
+        exec("INSERT INTO utlmtid (horseid, datum, bana, lopp, mtid) VALUES (1, '2025-02-01', 'CH', 3, 149)");
+        dm().stangvarcacher();
+        dm().glomomrtabeller();
+        dm().dsraka->close();
+        // The data module's copies of utlmtid and mtidchg are read again from the tables.
+        m_dm = m_t->attachDataModule();
+        dm().oplacerad = 8;
+        dm().kuskdgr = 180;
+        dm().mtidtyp = mtidtyp;
+        dm().mtidant = 5;
+        dm().mtidfors = mtidfors;
+        dm().mtidfil = mtidfors > 0 ? 1 : 0;
+        dm().bestatidantal = bestatidantal;
+        dm().skapabakframarr();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setInstance(&m_clock);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("startupdatescope"));
+            m_dm = m_t->attachDataModule();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+        Clock::setInstance(nullptr);
+    }
+
+    void sameRowsWithAndWithoutReadAhead_data()
+    {
+        QTest::addColumn<int>("mtidtyp");
+        QTest::addColumn<int>("mtidfors");
+        QTest::addColumn<int>("bestatidantal");
+        QTest::newRow("bästa tid som referens") << 1 << 0 << 6;
+        QTest::newRow("maskintid som referens") << 2 << 0 << 6;
+        QTest::newRow("försämring loggas") << 1 << 1 << 6;
+        QTest::newRow("en tid räknas") << 2 << 1 << 1;
+    }
+    void sameRowsWithAndWithoutReadAhead()
+    {
+        QFETCH(int, mtidtyp);
+        QFETCH(int, mtidfors);
+        QFETCH(int, bestatidantal);
+        QList<QStringList> utan, med;
+        for (bool lasFramat : {false, true}) {
+            fixtur(mtidtyp, mtidfors, bestatidantal);
+            QList<QStringList> &ut = lasFramat ? med : utan;
+            // The first update stores inputs the next one reads (machine times, prizes, home tracks).
+            for (int gang = 0; gang < 3; ++gang) {
+                uppdateraDag("2025-06-14", lasFramat);
+                ut << tabeller();
+            }
+        }
+        for (int gang = 0; gang < 3; ++gang) {
+            const QStringList &a = utan.at(gang);
+            const QStringList &b = med.at(gang);
+            QCOMPARE(b.size(), a.size());
+            for (qsizetype i = 0; i < a.size(); ++i)
+                QCOMPARE(b.at(i), a.at(i));
+        }
+        // The update did write: the same rows are not merely the fixture's.
+        QVERIFY(utan.first().join(u'\n').contains(QStringLiteral("id=20 ")));
+        QVERIFY(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid >= 10 AND v42 IS NULL").toInt() == 0);
+    }
+
+    void unchangedDayIsNotWrittenAgain_data()
+    {
+        QTest::addColumn<bool>("lasFramat");
+        QTest::newRow("start för start") << false;
+        QTest::newRow("läst i förväg") << true;
+    }
+    void unchangedDayIsNotWrittenAgain()
+    {
+        QFETCH(bool, lasFramat);
+        fixtur(1, 0, 6);
+        uppdateraDag("2025-06-14", lasFramat);
+        uppdateraDag("2025-06-14", lasFramat);
+        const QStringList fore = tabeller();
+        const qlonglong andrade = andradeRader();
+        uppdateraDag("2025-06-14", lasFramat);
+        QCOMPARE(andradeRader() - andrade, 0);
+        QCOMPARE(tabeller(), fore);
+    }
+
+    // Two horses without lines in one race take their times from the race: the
+    // slowest last time the other starters have from their own lines, plus one tenth.
+    // Their own stored times do not count, or every update would add a tenth.
+    void timeOfHorsesWithoutLinesStaysPut()
+    {
+        fixtur(1, 0, 6);
+        uppdateraDag("2025-06-14", true);
+        const QString efterForsta = db().scalar("SELECT GROUP_CONCAT(v42 ORDER BY id) FROM prog WHERE tvlid = 10").toString();
+        for (int i = 0; i < 3; ++i)
+            uppdateraDag("2025-06-14", i % 2 == 0);
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(v42 ORDER BY id) FROM prog WHERE tvlid = 10").toString(), efterForsta);
+        const int egna = db().scalar("SELECT MAX(v42) FROM prog WHERE tvlid = 10 AND horseid IN (1, 2, 3)").toInt();
+        QCOMPARE(db().scalar("SELECT v42 FROM prog WHERE id = 23").toInt(), egna + 1);
+        QCOMPARE(db().scalar("SELECT v42 FROM prog WHERE id = 24").toInt(), egna + 1);
+        QCOMPARE(::getmaxtid(dm(), 10), QString::number(egna + 1));
+    }
+
+    // The race steps on a ranked race: the second time they change no row.
+    void raceStepsWriteOnlyWhatChanged()
+    {
+        fixtur(1, 0, 6);
+        exec("UPDATE prog SET `rank` = spar, pvalue = 1 + spar * 0.37, tidsrank = 1 + spar * 0.41, ranktid = 6 - spar, "
+             "v65 = 30 + spar * 17, v21 = 150 + spar MOD 3, v81 = 140 + spar MOD 2, v12 = 1000 * spar, v18 = spar MOD 3, "
+             "v76 = 10 * spar WHERE tvlid = 10");
+        exec("INSERT INTO tvlsum (id, s76) VALUES (10, 150)");
+        exec("INSERT INTO vpla (id, `rank`, vinnare, proc, odds) VALUES (5, 1, 10, 31.4, 32), (5, 2, 10, 22.5, 45), (5, 3, 1, 9.6, 104)");
+        exec("INSERT INTO winp2 (typ, `rank`, ant, vinnare, procent, odds) VALUES ('V75', 1, 100, 30, 30.4, 33), ('V75', 4, 100, 9, 9.5, 105)");
+        dm().stangvarcacher();
+        auto steg = [this] {
+            skapamtidrank(dm(), "10");
+            skapaspartidrank(dm(), "10");
+            skapaSHRank(dm(), "10");
+            skapawinp2(dm(), "10");
+            updv90(dm(), "V75", "10");
+            skapaantalstreckprocent(dm(), "10");
+            updvinstchans(dm(), 10);
+            skapakuskrank(dm(), "V64", 10, 12);
+            skapaintaktrank(dm(), "10");
+        };
+        steg();
+        // Machine-time and post-time places (shared on equal times), P2 percentage where
+        // winp2 has the class, bet-count percentage, win chance and own odds where vpla has
+        // the rank (22.5 to even), driver place of the day (driver 7 ends with his later,
+        // lower figure), earnings place.
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', v68, v84, COALESCE(v90, '-'), v77, COALESCE(v85, '-'), v65, v72, v91) "
+                             "ORDER BY spar) FROM prog WHERE tvlid = 10").toString(),
+                 "2:3:30:7:31:32:5:5,4:1:-:13:22:45:1:4,1:3:-:20:10:104:5:3,2:1:-:27:-:98:3:2,4:3:-:33:-:115:1:1");
+        // The SH values read the own odds that the win chance writes after them: the
+        // second round takes those in, and the third finds nothing to change.
+        steg();
+        const QStringList fore = tabeller();
+        const qlonglong andrade = andradeRader();
+        steg();
+        QCOMPARE(andradeRader() - andrade, 0);
+        QCOMPARE(tabeller(), fore);
+    }
+
+    // The SH values where they are not computed again: the same as the three
+    // statements that compute them, over many ranked races.
+    void shValuesAsTheStatementsGiveThem()
+    {
+        fixtur(1, 0, 6);
+        exec("DELETE FROM prog");
+        QRandomGenerator slump(4711);
+        int id = 0;
+        for (int lopp = 1; lopp <= 60; ++lopp) {
+            const int antal = 2 + int(slump.bounded(12));
+            for (int s = 1; s <= antal; ++s) {
+                const QVariant pvalue = slump.bounded(10) == 0 ? QVariant() : QVariant(0.2 + slump.bounded(60.0));
+                const QVariant v65 = slump.bounded(12) == 0 ? QVariant(0) : QVariant(int(10 + slump.bounded(900)));
+                exec("INSERT INTO prog (id, tvlid, horseid, spar, `rank`, pvalue, tidsrank, ranktid, v65) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)",
+                     {++id, lopp, s, int(1 + slump.bounded(antal)), pvalue, 0.5 + slump.bounded(30.0), int(1 + slump.bounded(antal)),
+                      v65});
+            }
+        }
+        // Race n + 100 is the statements' own copy of race n.
+        exec("INSERT INTO prog (id, tvlid, horseid, spar, `rank`, pvalue, tidsrank, ranktid, v65) "
+             "SELECT id + 10000, tvlid + 100, horseid, spar, `rank`, pvalue, tidsrank, ranktid, v65 FROM prog");
+        for (int lopp = 1; lopp <= 60; ++lopp) {
+            for (int gang = 0; gang < 2; ++gang) {
+                skapaSHRank(dm(), QString::number(lopp));
+                const int kopia = lopp + 100;
+                exec("UPDATE prog SET v86 = CASE WHEN pvalue * v65 = 0 THEN 0 ELSE `rank` * 1000 / (pvalue * v65) END, "
+                     "v87 = CASE WHEN tidsrank * v65 = 0 THEN 0 ELSE 1000 * ranktid / (tidsrank * v65) END WHERE tvlid = ?",
+                     {kopia});
+                QSqlQuery q = db().exec("SELECT SUM(v86), SUM(v87) FROM prog WHERE tvlid = ?", {kopia});
+                q.next();
+                const int s1 = q.value(0).toInt(), s2 = q.value(1).toInt();
+                if (s1 != 0)
+                    exec("UPDATE prog SET v86 = v86 * 100 / ? WHERE tvlid = ?", {s1, kopia});
+                if (s2 != 0)
+                    exec("UPDATE prog SET v87 = v87 * 100 / ? WHERE tvlid = ?", {s2, kopia});
+            }
+        }
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog a JOIN prog b ON b.id = a.id + 10000 "
+                             "WHERE NOT (a.v86 <=> b.v86) OR NOT (a.v87 <=> b.v87)").toInt(),
+                 0);
+        QVERIFY(db().scalar("SELECT COUNT(*) FROM prog WHERE v86 IS NOT NULL AND v86 <> 0").toInt() > 100);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartUpdateScope)
+#include "tst_startupdatescope.moc"
