@@ -5,6 +5,8 @@
 #include "TfrmLaddaXE5.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
+#include "TfrmUppdatering.h"
+#include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
 
 #include <functional>
@@ -35,6 +37,8 @@ const Menyfonster menyfonster[] = {
     {"Nyatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmLaddaXE5(m.mdiArea(), dm)); }},
     {"N1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSummor(m.mdiArea(), dm)); }},
     {"Startlista2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTavling(m.mdiArea(), dm, m.homepath)); }},
+    {"Uppdatering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppdatering(m.mdiArea(), dm)); }},
+    {"otalstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmtotalstatistik(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
     // Kept for the whole run once made: the main window owns it.
     {"Antalhstarilopp1",

@@ -81,6 +81,7 @@ QList<ActualPost> actualPosts(const QList<ActualPostStart> &starts, const QStrin
         p.verklspar = position;
         p.v32 = v32;
         p.changesVerklspar = s.verklspar.isNull() || s.verklspar.toInt() != position;
+        p.changesV32 = s.v32.isNull() || s.v32.toInt() != v32;
         ut.append(p);
     }
     return ut;
@@ -89,17 +90,55 @@ QList<ActualPost> actualPosts(const QList<ActualPostStart> &starts, const QStrin
 void verklspar(Tdm &dm, int tvlid, const QString &startsatt)
 {
     QList<ActualPostStart> starts;
-    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, spar, v32, v43, verklspar FROM prog WHERE tvlid = ? ORDER BY spar"),
-                               {tvlid});
+    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT id, spar, v32, v43, verklspar FROM prog WHERE tvlid = ? ORDER BY spar"),
+                                   {tvlid});
     while (q.next())
-        starts.append({q.value(0).toInt(), q.value(1).toInt(), q.value(3), q.value(4)});
+        starts.append({q.value(0).toInt(), q.value(1).toInt(), q.value(3), q.value(4), q.value(2)});
 
-    for (const ActualPost &p : actualPosts(starts, startsatt)) {
+    QList<ActualPost> andrade;
+    for (const ActualPost &p : actualPosts(starts, startsatt))
+        if (p.changesVerklspar || p.changesV32)
+            andrade.append(p);
+    if (andrade.isEmpty())
+        return;
+
+    // The race's changed starts in one statement; when the server refuses it,
+    // each start on its own, so that one refused start keeps none of the
+    // others from being written.
+    if (andrade.size() > 1) {
+        QString posts, ahead, ids;
+        QVariantList vp, va, vi;
+        for (const ActualPost &p : andrade) {
+            if (p.changesVerklspar) {
+                posts += QStringLiteral(" WHEN ? THEN ?");
+                vp << p.id << p.verklspar;
+            }
+            if (p.changesV32) {
+                ahead += QStringLiteral(" WHEN ? THEN ?");
+                va << p.id << p.v32;
+            }
+            ids += ids.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            vi << p.id;
+        }
+        QStringList set;
+        if (!posts.isEmpty())
+            set << QStringLiteral("verklspar = CASE id%1 ELSE verklspar END").arg(posts);
+        if (!ahead.isEmpty())
+            set << QStringLiteral("v32 = CASE id%1 ELSE v32 END").arg(ahead);
         try {
-            if (p.changesVerklspar)
-                dm.db().exec(QStringLiteral("UPDATE prog SET verklspar = ?, v32 = ? WHERE id = ?"), {p.verklspar, p.v32, p.id});
+            dm.db().exec(QStringLiteral("UPDATE prog SET %1 WHERE id IN (%2)").arg(set.join(QStringLiteral(", ")), ids), vp + va + vi);
+            return;
+        } catch (const DbError &) {
+        }
+    }
+    for (const ActualPost &p : andrade) {
+        try {
+            if (p.changesVerklspar && p.changesV32)
+                dm.preparedExec(QStringLiteral("UPDATE prog SET verklspar = ?, v32 = ? WHERE id = ?"), {p.verklspar, p.v32, p.id});
+            else if (p.changesVerklspar)
+                dm.preparedExec(QStringLiteral("UPDATE prog SET verklspar = ? WHERE id = ?"), {p.verklspar, p.id});
             else
-                dm.db().exec(QStringLiteral("UPDATE prog SET v32 = ? WHERE id = ?"), {p.v32, p.id});
+                dm.preparedExec(QStringLiteral("UPDATE prog SET v32 = ? WHERE id = ?"), {p.v32, p.id});
         } catch (const DbError &) {
             // One start that cannot be written does not stop the race's others.
         }

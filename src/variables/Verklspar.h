@@ -13,6 +13,7 @@ struct ActualPostStart
     int spar = 0;
     QVariant v43;       // handicap in metres; NULL counts as 0
     QVariant verklspar; // as stored; NULL when never computed
+    QVariant v32;       // as stored; NULL when never computed
 };
 
 // What a start gets: its place in the formation (`verklspar`) and the number
@@ -23,6 +24,7 @@ struct ActualPost
     int verklspar = 0;
     int v32 = 0;
     bool changesVerklspar = false; // the stored actual post differs
+    bool changesV32 = false;       // the stored number ahead differs
 };
 
 // The actual posts of a race's starts (start-number order) for start method
@@ -31,7 +33,8 @@ struct ActualPost
 // start when the start method is empty.
 QList<ActualPost> actualPosts(const QList<ActualPostStart> &starts, const QString &startsatt);
 
-// Computes and writes `verklspar` and `v32` of every start of race `tvlid`. A
-// start whose update fails is passed over. The program places this on the data
-// module; it takes it as its first argument.
+// Computes `verklspar` and `v32` of every start of race `tvlid` and writes
+// those that differ from what is stored, so that a race computed before is
+// not written again. A start whose update fails is passed over. The program
+// places this on the data module; it takes it as its first argument.
 void verklspar(Tdm &dm, int tvlid, const QString &startsatt);

@@ -3,6 +3,7 @@
 #include "DBGrid.h"
 #include "ErrorBox.h"
 #include "Menyfonster.h"
+#include "TdlgAntilopp.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -138,6 +139,31 @@ private Q_SLOTS:
         QCOMPARE(listed, 2);
         QCOMPARE(m_dm->curdagid, 2);
         QCOMPARE(m_dm->curtvlid, 21);
+    }
+
+    void maintenanceItemsOpenTheirWindows()
+    {
+        m_meny->menyPost("Stngalla1")->trigger();
+        m_meny->menyPost("Uppdatering1")->trigger();
+        m_meny->menyPost("otalstatistik1")->trigger();
+        QStringList titlar;
+        for (QMdiSubWindow *sub : children())
+            titlar << sub->widget()->windowTitle();
+        QVERIFY2(titlar.contains("Uppdatering variabler"), qPrintable(titlar.join(", ")));
+        QCOMPARE(titlar.size(), 2);
+        m_meny->menyPost("Stngalla1")->trigger();
+
+        // The two maintenance dialogs are modal; the field-size dialog is kept for the next time.
+        for (const char *post : {"Dubletterilopp1", "Antalhstarilopp1", "Antalhstarilopp1"}) {
+            QString titel;
+            whenModal([&titel](QWidget *dlg) {
+                titel = dlg->windowTitle();
+                dlg->close();
+            });
+            m_meny->menyPost(post)->trigger();
+            QVERIFY2(!titel.isEmpty(), post);
+        }
+        QCOMPARE(m_meny->findChildren<TdlgAntilopp *>().size(), 1);
     }
 
     void stangAllaClosesEveryChild()

@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "Verklspar.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -105,6 +106,45 @@ private Q_SLOTS:
         while (q.next())
             got << q.value(0).toString();
         QCOMPARE(got.join(' '), QString("1:1:0 2:2:0 9:9:2"));
+    }
+
+    // A race computed before is not written again; the starts that changed are written together.
+    void secondRunWritesNothing()
+    {
+        db().execDirect("DELETE FROM prog");
+        for (int spar = 1; spar <= 12; ++spar)
+            db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v43) VALUES (?, 7, ?, ?, 0)", {spar, spar, spar});
+        ::verklspar(*m_dm, 7, "A");
+        auto uppdateringar = [this] {
+            QSqlQuery q = db().exec("SHOW SESSION STATUS LIKE 'Com_update'");
+            return q.next() ? q.value(1).toLongLong() : -1;
+        };
+        qlonglong fore = uppdateringar();
+        ::verklspar(*m_dm, 7, "A");
+        QCOMPARE(uppdateringar() - fore, 0);
+        db().exec("UPDATE prog SET v32 = NULL WHERE spar = 10");
+        db().exec("UPDATE prog SET verklspar = 1 WHERE spar = 3");
+        fore = uppdateringar();
+        ::verklspar(*m_dm, 7, "A");
+        QCOMPARE(uppdateringar() - fore, 1);
+        QCOMPARE(db().scalar("SELECT CONCAT(verklspar, ':', v32) FROM prog WHERE spar = 10").toString(), QString("10:8"));
+        QCOMPARE(db().scalar("SELECT CONCAT(verklspar, ':', v32) FROM prog WHERE spar = 3").toString(), QString("3:0"));
+    }
+
+    void refusedStartIsPassedOver()
+    {
+        db().execDirect("DELETE FROM prog");
+        for (int spar = 1; spar <= 3; ++spar)
+            db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v43) VALUES (?, 7, ?, ?, 0)", {spar, spar, spar});
+        db().execDirect("CREATE TRIGGER stopp BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.id = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF");
+        auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS stopp"); });
+        ::verklspar(*m_dm, 7, "A");
+        QStringList got;
+        QSqlQuery q = db().exec("SELECT CONCAT_WS(':', spar, verklspar, v32) FROM prog ORDER BY spar");
+        while (q.next())
+            got << q.value(0).toString();
+        QCOMPARE(got.join(' '), QString("1:1:0 2 3:3:0"));
     }
 };
 

@@ -1,0 +1,413 @@
+// The variable update run ("Uppdatering variabler") over a generated season
+// (about 900 race days, 10 000 races, 110 000 starts) with registers, ranking
+// values and win-chance tables added: three runs over the whole season (new
+// season, second pass, unchanged season), each printing starts per second and
+// statements per start. Then, on a smaller generated period in two databases,
+// the run against the same routines called start by start in the run's order,
+// compared row by row (prog, tvl, tvlsum, tvlkva, tvldag), with the time of
+// each step of the start-by-start reference.
+//
+//   bench_update [race days, default 900] [race days of the comparison, default 40] [whole-season runs, default 3]
+//
+// Exit code 2 when the run and the start-by-start reference differ.
+
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "DriverFigures.h"
+#include "KmTid.h"
+#include "PerRaceSums.h"
+#include "Progress.h"
+#include "RaceRanks.h"
+#include "SeasonGenerator.h"
+#include "StartUpdate.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "Tidsplac.h"
+#include "TimeStatementScope.h"
+#include "UpdateRun.h"
+#include "Verklspar.h"
+#include "WinChance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+double perSecond(qint64 rows, qint64 ms) { return ms > 0 ? rows * 1000.0 / ms : 0; }
+
+long peakMegabytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+struct Statements
+{
+    qint64 select = 0, update = 0, insert = 0, del = 0, rowsChanged = 0;
+    qint64 total() const { return select + update + insert + del; }
+};
+
+Statements counters(const Db &db)
+{
+    Statements s;
+    QSqlQuery q = db.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
+                                         "('Com_select', 'Com_update', 'Com_insert', 'Com_delete', 'Handler_update')"));
+    while (q.next()) {
+        const QString n = q.value(0).toString();
+        const qint64 v = q.value(1).toLongLong();
+        if (n == u"Com_select")
+            s.select = v;
+        else if (n == u"Com_update")
+            s.update = v;
+        else if (n == u"Com_insert")
+            s.insert = v;
+        else if (n == u"Com_delete")
+            s.del = v;
+        else
+            s.rowsChanged = v;
+    }
+    return s;
+}
+
+Statements operator-(const Statements &a, const Statements &b)
+{
+    return {a.select - b.select, a.update - b.update, a.insert - b.insert, a.del - b.del, a.rowsChanged - b.rowsChanged};
+}
+
+// What the import and the ranking leave for the run: registers for every
+// horse, ranking values and ranks, bet counts, win-chance and P2 tables and
+// front/back post percentages.
+void complete(const Db &db, int horses)
+{
+    const int hingstar = std::max(20, horses / 15);
+    const int tranare = std::max(20, horses / 20);
+    const int agare = std::max(20, horses / 4);
+    auto fyll = [&db](const char *tabell, int antal) {
+        db.exec(QStringLiteral("INSERT INTO %1 (id, namn, starter, segrar, proc) SELECT seq, CONCAT('Namn ', seq), seq MOD 90, "
+                               "seq MOD 13, seq MOD 30 FROM seq_1_to_%2")
+                    .arg(QLatin1String(tabell))
+                    .arg(antal));
+    };
+    fyll("hingst", hingstar);
+    fyll("tranare", tranare);
+    fyll("agare", agare);
+    db.exec(QStringLiteral("UPDATE horse SET hingstid = 1 + id MOD ?, morfarid = 1 + (id * 7) MOD ?, tranarid = 1 + (id * 3) MOD ?, "
+                           "agarid = 1 + (id * 5) MOD ?, intakt = id * 37 MOD 900000, intaktperstart = id * 13 MOD 40000"),
+            {hingstar, hingstar, tranare, agare});
+    db.exec(QStringLiteral("UPDATE prog p JOIN horse h ON h.id = p.horseid SET p.agarnr = h.agarid, p.tranarnr = h.tranarid"));
+    db.exec(QStringLiteral("INSERT INTO ban (id, bankod, bana, avstand, starter, segrar, proc) "
+                           "SELECT ROW_NUMBER() OVER (ORDER BY b), b, CONCAT('Bana ', b), 100, 200, 20, 10 "
+                           "FROM (SELECT DISTINCT hemmabana AS b FROM horse WHERE hemmabana <> '') x"));
+    db.exec(QStringLiteral("UPDATE prog SET pvalue = 1 + (id * 37 MOD 90) / 10, tidsrank = 1 + (id * 53 MOD 90) / 10, "
+                           "v40 = id MOD 30, v76 = id MOD 500"));
+    db.exec(QStringLiteral("UPDATE prog p JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY pvalue, id) AS r, "
+                           "ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY tidsrank, id) AS rt FROM prog) x ON x.id = p.id "
+                           "SET p.rank = x.r, p.ranktid = x.rt"));
+    db.exec(QStringLiteral("INSERT INTO vpla (id, rank, ant, vinnare, proc, odds) SELECT a.seq, r.seq, 100, 10, 40.0 / r.seq, "
+                           "r.seq * 25 FROM seq_8_to_14 a, seq_1_to_14 r WHERE r.seq <= a.seq"));
+    for (const char *typ : {"V75", "V64", "V65", "V5", "V4", "V86", "DD"})
+        db.exec(QStringLiteral("INSERT INTO winp2 (typ, rank, ant, vinnare, procent, odds) SELECT ?, seq, 50, 5, 30.0 / seq, seq * 20 "
+                               "FROM seq_1_to_16"),
+                {QString::fromLatin1(typ)});
+    for (int i = 1; i <= 24; ++i)
+        db.exec(QStringLiteral("INSERT INTO framspar (id, procent) VALUES (?, ?)"), {i, 2.5 * i});
+}
+
+std::unique_ptr<Tdm> dataModule(const TestDb &t)
+{
+    std::unique_ptr<Tdm> dm = t.attachDataModule();
+    dm->beroende = 1;
+    dm->kuskdgr = 180;
+    dm->oplacerad = 8;
+    dm->tidstillagg = 20;
+    dm->oplaceradtid = 15;
+    dm->skapabakframarr();
+    return dm;
+}
+
+// Per step of the start-by-start reference: milliseconds and write statements sent.
+struct Step
+{
+    qint64 ms = 0;
+    qint64 writes = 0;
+};
+using StepTimes = std::map<std::string, Step>;
+
+qint64 writeStatements(const Db &db)
+{
+    const Statements s = counters(db);
+    return s.update + s.insert + s.del;
+}
+
+// The same routines the run calls, one after another in the run's order, each timed.
+void reference(Tdm &dm, const QString &from, const QString &tom, StepTimes &ms)
+{
+    const Db &db = dm.db();
+    dm.vidgasummor(from, QStringLiteral("1990-01-01"));
+    dm.stangvarcacher();
+    TimeStatementScope satser(dm);
+    QElapsedTimer t;
+    auto steg = [&](const char *namn, const auto &f) {
+        const qint64 fore = writeStatements(db);
+        t.restart();
+        f();
+        ms[namn].ms += t.elapsed();
+        ms[namn].writes += writeStatements(db) - fore;
+    };
+    ClientDataSet dstvl(db);
+    dstvl.setProviderName(QStringLiteral("ProviderTvl"));
+    dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? ORDER BY datum, bana, lopp, id"));
+    dstvl.setParams({from, tom});
+    dstvl.open();
+    QString datum, bana, typ;
+    int forsta = 0, sista = 0;
+    QList<int> dagens;
+    for (int i = 0; i < dstvl.recordCount(); ++i) {
+        dstvl.moveTo(i);
+        const int tvlid = dstvl.asInteger(QStringLiteral("id"));
+        const QString id = QString::number(tvlid);
+        if (sqlDateText(dstvl.fieldByName(QStringLiteral("datum"))) != datum || dstvl.asString(QStringLiteral("bana")) != bana) {
+            datum = sqlDateText(dstvl.fieldByName(QStringLiteral("datum")));
+            bana = dstvl.asString(QStringLiteral("bana"));
+            dagens.clear();
+            int historik = 0;
+            QList<int> kuskar;
+            steg("day start: bet type, race ids, the day's drivers", [&] {
+                typ = dm.gettvltyp(datum, bana);
+                dm.getfirstlasttvlid(datum, bana, forsta, sista);
+                historik = dm.gettvlidfromdatum(QDate::fromString(datum, Qt::ISODate).addDays(-dm.kuskdgr).toString(Qt::ISODate));
+                QSqlQuery k = db.exec(QStringLiteral("SELECT DISTINCT kusk FROM prog WHERE tvlid BETWEEN ? AND ? AND kusk > 0"),
+                                      {forsta, sista});
+                while (k.next())
+                    kuskar << k.value(0).toInt();
+            });
+            steg("day start: the drivers' history (laddakuskstat)", [&] { laddakuskstat(dm, historik, forsta, kuskar); });
+        }
+        dagens << tvlid;
+        Transaction tx(db);
+        steg("actual posts (verklspar)", [&] { verklspar(dm, tvlid, dstvl.asString(QStringLiteral("startsatt"))); });
+        ClientDataSet dsprog(db);
+        steg("time placings (setallstid)", [&] {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT plac, tidsplac, stid FROM prog WHERE tvlid = ? ORDER BY spar, id LIMIT 1"),
+                                  {tvlid});
+            if (q.next() && !q.value(0).toString().trimmed().isEmpty()
+                && (q.value(1).isNull() || (q.value(1).toDouble() == 15 && !q.value(2).isNull() && q.value(2).toInt() == 0)))
+                setallstid(dm, id, dstvl.asString(QStringLiteral("distans")));
+        });
+        steg("loading the race's starts", [&] {
+            dsprog.setProviderName(QStringLiteral("ProviderProg"));
+            dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
+            dsprog.setParams({tvlid});
+            dsprog.open();
+        });
+        const bool alla = !(Clock::instance().today() > QDate::fromString(datum, Qt::ISODate));
+        steg("start updates (uppdatprog)", [&] {
+            StartUpdateScope lasFramat(dm, tvlid);
+            for (int s = 0; s < dsprog.recordCount(); ++s) {
+                dsprog.moveTo(s);
+                uppdatprog(dm, typ, dsprog, dstvl, alla);
+            }
+        });
+        steg("track code of the starts", [&] {
+            db.exec(QStringLiteral("UPDATE prog SET bana = ? WHERE bana IS NULL AND tvlid = ?"), {bana, tvlid});
+        });
+        steg("machine-time and post-time ranks", [&] {
+            skapamtidrank(dm, id);
+            skapaspartidrank(dm, id);
+        });
+        steg("SH values", [&] { skapaSHRank(dm, id); });
+        steg("pvalue2 and P2 percentage", [&] {
+            skapawinp2(dm, id);
+            updv90(dm, typ, id);
+        });
+        steg("per-race sums", [&] { summorkvadrater3(dm, tvlid); });
+        steg("bet-count percentage", [&] { skapaantalstreckprocent(dm, id); });
+        steg("win chance and own odds", [&] {
+            if (dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
+                updvinstchans(dm, tvlid);
+        });
+        steg("commit", [&] { tx.commit(); });
+        const bool sist = i == dstvl.recordCount() - 1
+                          || sqlDateText(dstvl.value(i + 1, QStringLiteral("datum"))) != datum
+                          || dstvl.value(i + 1, QStringLiteral("bana")).toString() != bana;
+        if (sist) {
+            steg("day end: driver ranks, winners' share, earnings ranks", [&] {
+                Transaction dagslut(db);
+                skapakuskrank(dm, typ, forsta, sista);
+                skapavinstsannolikhet(dm, dm.gettvldag(datum, bana), datum, bana, typ);
+                for (int d : dagens)
+                    skapaintaktrank(dm, QString::number(d));
+                dagslut.commit();
+            });
+        }
+    }
+}
+
+void printSteps(const char *title, const StepTimes &st, int starts)
+{
+    qint64 summa = 0;
+    for (const auto &[namn, steg] : st)
+        summa += steg.ms;
+    std::printf("  %s:\n", title);
+    for (const auto &[namn, steg] : st)
+        std::printf("    %-56s %7.2f s %5.1f %%  %6.3f write statements per start\n", namn.c_str(), steg.ms / 1000.0,
+                    summa ? 100.0 * steg.ms / summa : 0.0, starts ? double(steg.writes) / starts : 0.0);
+}
+
+QMap<QString, QStringList> rows(const Db &db, const char *table, QStringList &columns)
+{
+    QMap<QString, QStringList> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+    columns.clear();
+    for (int i = 0; i < q.record().count(); ++i)
+        columns << q.record().fieldName(i);
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < columns.size(); ++i)
+            v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        out.insert(v.at(0), v);
+    }
+    return out;
+}
+
+// The first difference of the result tables, empty when both hold the same rows.
+QString firstDifference(const Db &a, const Db &b)
+{
+    for (const char *t : {"prog", "tvl", "tvlsum", "tvlkva", "tvldag"}) {
+        QStringList ka, kb;
+        const QMap<QString, QStringList> ra = rows(a, t, ka);
+        const QMap<QString, QStringList> rb = rows(b, t, kb);
+        if (ra.keys() != rb.keys())
+            return QStringLiteral("%1: %2 rows against %3").arg(QLatin1String(t)).arg(ra.size()).arg(rb.size());
+        for (auto it = ra.cbegin(); it != ra.cend(); ++it) {
+            const QStringList &vb = rb.value(it.key());
+            for (int i = 0; i < it.value().size(); ++i)
+                if (it.value().at(i) != vb.at(i))
+                    return QStringLiteral("%1 id %2, %3: run %4, start by start %5")
+                        .arg(QLatin1String(t), it.key(), ka.at(i), it.value().at(i), vb.at(i));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    SeasonGenerator::Size size;
+    if (argc > 1)
+        size.days = std::max(1, atoi(argv[1]));
+    size.horses = std::max(200, size.days * 12000 / 900);
+    const int compareDays = argc > 2 ? std::max(1, atoi(argv[2])) : 40;
+    const int passes = argc > 3 ? std::clamp(atoi(argv[3]), 0, 3) : 3;
+    // The season lies in 2024; the runs look at it from the first days of 2025.
+    FixedClock klocka(QDateTime(QDate(2025, 1, 10), QTime(12, 0)));
+    Clock::setInstance(&klocka);
+    int exitCode = 0;
+
+    try {
+        {
+            TestDb t(QStringLiteral("bench_update"));
+            QElapsedTimer clock;
+            clock.start();
+            const SeasonGenerator::Counts c = SeasonGenerator::generate(t.db(), size);
+            complete(t.db(), size.horses);
+            std::printf("generated: %lld race days, %lld races, %lld starts, %lld horses, %lld past-race lines in %.1f s\n",
+                        c.tvldag, c.tvl, c.prog, c.horse, c.lopp, clock.elapsed() / 1000.0);
+            std::unique_ptr<Tdm> dm = dataModule(t);
+            NullProgress progress;
+            NullUpdateStatus status;
+            const char *const gangar[] = {"new season", "second pass", "unchanged season"};
+            for (int p = 0; p < passes; ++p) {
+                const char *gang = gangar[p];
+                const Statements fore = counters(t.db());
+                clock.restart();
+                const Uppdateringsresultat r = totaluppdatering(*dm, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
+                                                                QString(), progress, status);
+                const qint64 ms = clock.elapsed();
+                const Statements d = counters(t.db()) - fore;
+                std::printf("update run, %s: %d starts of %d races on %d race days in %.1f s: %.0f starts/s; "
+                            "%d races and %d day ends failed%s%s\n",
+                            gang, r.starter, r.lopp, r.dagar, ms / 1000.0, perSecond(r.starter, ms), r.felLopp, r.felDagslut,
+                            r.forstaFel.isEmpty() ? "" : ", first: ", qPrintable(r.forstaFel));
+                const double n = r.starter ? double(r.starter) : 1.0;
+                std::printf("  statements per start: %.2f (select %.2f, update %.3f, insert %.3f, delete %.3f); "
+                            "rows changed per start %.3f\n",
+                            d.total() / n, d.select / n, d.update / n, d.insert / n, d.del / n, d.rowsChanged / n);
+            }
+            // Where the time goes at the size of a season: the last month, step by step (unchanged after the runs).
+            StepTimes skala;
+            const QString fran = QStringLiteral("2024-12-01");
+            const int starter = t.db()
+                                    .scalar(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum >= ?"),
+                                            {fran})
+                                    .toInt();
+            clock.restart();
+            reference(*dm, fran, QStringLiteral("2024-12-31"), skala);
+            std::printf("start by start over the season's last month: %d starts in %.1f s (%.0f starts/s)\n", starter,
+                        clock.elapsed() / 1000.0, perSecond(starter, clock.elapsed()));
+            printSteps("per step", skala, starter);
+            std::printf("peak memory: %ld MB\n", peakMegabytes());
+        }
+
+        // The comparison: the same smaller period in two databases.
+        SeasonGenerator::Size small = size;
+        small.days = compareDays;
+        small.horses = std::max(200, compareDays * 12000 / 900);
+        TestDb a(QStringLiteral("bench_update_run"));
+        TestDb b(QStringLiteral("bench_update_ref"));
+        for (const TestDb *t : {&a, &b}) {
+            SeasonGenerator::generate(t->db(), small);
+            complete(t->db(), small.horses);
+        }
+        std::unique_ptr<Tdm> dma = dataModule(a);
+        std::unique_ptr<Tdm> dmb = dataModule(b);
+        NullProgress progress;
+        NullUpdateStatus status;
+        QElapsedTimer clock;
+        clock.start();
+        const Uppdateringsresultat r =
+            totaluppdatering(*dma, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), QString(), progress, status);
+        const qint64 msRun = clock.elapsed();
+        StepTimes steps;
+        clock.restart();
+        reference(*dmb, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), steps);
+        const qint64 msRef = clock.elapsed();
+        std::printf("comparison period: %d starts of %d races; run %.1f s (%.0f starts/s), start by start %.1f s (%.0f starts/s)\n",
+                    r.starter, r.lopp, msRun / 1000.0, perSecond(r.starter, msRun), msRef / 1000.0,
+                    perSecond(r.starter, msRef));
+        printSteps("per step of the start-by-start reference, new period", steps, r.starter);
+        const QString skillnad = firstDifference(a.db(), b.db());
+        if (skillnad.isEmpty()) {
+            std::printf("the run and the start-by-start reference hold the same rows (prog, tvl, tvlsum, tvlkva, tvldag)\n");
+        } else {
+            std::printf("DIFFERENCE: %s\n", qPrintable(skillnad));
+            exitCode = 2;
+        }
+        // What the routines still send once the period holds what they compute.
+        for (int gang = 0; gang < 2; ++gang) {
+            StepTimes igen;
+            reference(*dmb, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), igen);
+            if (gang == 1)
+                printSteps("per step of the start-by-start reference, unchanged period", igen, r.starter);
+        }
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        Clock::setInstance(nullptr);
+        return 1;
+    }
+    Clock::setInstance(nullptr);
+    return exitCode;
+}

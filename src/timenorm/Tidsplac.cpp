@@ -1,0 +1,147 @@
+#include "Tidsplac.h"
+
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString efterTillagg(const Tidsplacstart &s, const QString &distans)
+{
+    return tillaggstid(s.tid, QString::number(s.v43 / 20), distans);
+}
+
+bool placerad(const QString &plac)
+{
+    return !plac.trimmed().isEmpty();
+}
+
+// The race's changed starts in one statement. When the server refuses it,
+// each start is sent on its own, so that one refused start keeps none of the
+// others from being written. Returns the number refused.
+int skriv(Tdm &dm, const QList<Tidsplacering> &rader)
+{
+    if (rader.size() > 1) {
+        QString stid, diff, tidsplac, ids;
+        QVariantList vs, vd, vt, vi;
+        for (const Tidsplacering &p : rader) {
+            stid += QStringLiteral(" WHEN ? THEN ?");
+            diff += QStringLiteral(" WHEN ? THEN ?");
+            tidsplac += QStringLiteral(" WHEN ? THEN ?");
+            ids += ids.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            vs << p.id << texttillheltal(p.stid);
+            vd << p.id << p.diff;
+            vt << p.id << p.tidsplac;
+            vi << p.id;
+        }
+        try {
+            dm.db().exec(QStringLiteral("UPDATE prog SET stid = CASE id%1 END, diff = CASE id%2 END, tidsplac = CASE id%3 END "
+                                        "WHERE id IN (%4)")
+                             .arg(stid, diff, tidsplac, ids),
+                         vs + vd + vt + vi);
+            return 0;
+        } catch (const DbError &) {
+        }
+    }
+    int vagrade = 0;
+    for (const Tidsplacering &p : rader) {
+        try {
+            dm.preparedExec(QStringLiteral("UPDATE prog SET stid = ?, diff = ?, tidsplac = ? WHERE id = ?"),
+                            {texttillheltal(p.stid), p.diff, p.tidsplac, p.id});
+        } catch (const DbError &) {
+            ++vagrade;
+        }
+    }
+    return vagrade;
+}
+
+} // namespace
+
+QList<Tidsplacering> tidsplaceringar(const QList<Tidsplacstart> &starts, const QString &distans, int tidstillagg,
+                                     int oplaceradtid)
+{
+    QList<Tidsplacstart> ordning;
+    for (const Tidsplacstart &s : starts)
+        if (placerad(s.plac))
+            ordning.append(s);
+    std::stable_sort(ordning.begin(), ordning.end(),
+                     [](const Tidsplacstart &a, const Tidsplacstart &b) { return a.plac.trimmed() < b.plac.trimmed(); });
+
+    // The times compare as text, as they are stored: all of them have three digits.
+    QString minst = QStringLiteral("999");
+    QString storst;
+    QList<QString> tider;
+    tider.reserve(ordning.size());
+    for (const Tidsplacstart &s : ordning) {
+        const QString t = efterTillagg(s, distans);
+        tider.append(t);
+        if (t.isEmpty())
+            continue;
+        if (t < minst)
+            minst = t;
+        if (t > storst)
+            storst = t;
+    }
+    const int a = storst.isEmpty() ? 0 : texttillheltal(storst) + tidstillagg;
+    const int b = texttillheltal(minst);
+    const int d = b;
+
+    QList<Tidsplacering> ut;
+    QString foregaende;
+    for (qsizetype i = 0; i < ordning.size(); ++i) {
+        const Tidsplacstart &start = ordning.at(i);
+        const QString plac = start.plac.trimmed();
+        QString s = tider.at(i);
+        // A start with a handicap is never given a better time than the one placed just before it.
+        if (s < foregaende && start.v43 / 20 >= 1 && plac >= QLatin1String("1") && plac <= QLatin1String("9"))
+            s = foregaende;
+        if (s.isEmpty())
+            s = QString::number(a);
+        if (plac == QLatin1String("1"))
+            s = minst;
+        const int c = texttillheltal(s);
+        Tidsplacering p;
+        p.id = start.id;
+        p.stid = s;
+        p.diff = c - d;
+        if (c == d || a == b)
+            p.tidsplac = 1;
+        else
+            p.tidsplac = double((c - d) * (oplaceradtid - 1)) / double(a - b) + 1;
+        ut.append(p);
+        foregaende = s;
+    }
+    return ut;
+}
+
+int setallstid(Tdm &dm, const QString &tvlid, const QString &distans)
+{
+    struct Lagrad
+    {
+        QVariant stid, diff, tidsplac;
+    };
+    QList<Tidsplacstart> starts;
+    QHash<int, Lagrad> lagrat;
+    {
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral("SELECT id, plac, tid, v43, stid, diff, tidsplac FROM prog WHERE tvlid = ? ORDER BY id"), {tvlid});
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            starts.append({id, q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+            lagrat.insert(id, {q.value(4), q.value(5), q.value(6)});
+        }
+    }
+    QList<Tidsplacering> andrade;
+    for (const Tidsplacering &p : tidsplaceringar(starts, distans, dm.tidstillagg, dm.oplaceradtid)) {
+        const Lagrad &l = lagrat[p.id];
+        if (!l.stid.isNull() && !l.diff.isNull() && !l.tidsplac.isNull() && l.stid.toInt() == texttillheltal(p.stid)
+            && l.diff.toInt() == p.diff && l.tidsplac.toDouble() == p.tidsplac)
+            continue;
+        andrade.append(p);
+    }
+    return skriv(dm, andrade);
+}

@@ -1,0 +1,627 @@
+#include "TotalStatistik.h"
+
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "Lasttid.h"
+#include "PerRaceSums.h"
+#include "PostPositionWalks.h"
+#include "Progress.h"
+#include "RegisterWalks.h"
+#include "SexAgeStatistics.h"
+#include "StartUpdate.h"
+#include "StatisticResets.h"
+#include "Tdm.h"
+#include "TimeStatementScope.h"
+#include "UnitLib.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The statistics the run computes, by their berakdatum number.
+enum Statistik {
+    Agare = 1,
+    KonAlder = 2,
+    Hemmabana = 3,
+    Hingst = 4,
+    Spar = 8,
+    Tranare = 9,
+    Maskintid = 10,
+};
+constexpr int HogstaStatistik = 15;
+constexpr std::array<int, 6> Registerstatistik{Agare, KonAlder, Hemmabana, Hingst, Spar, Tranare};
+constexpr std::array<int, 5> Hastsstatistik{Agare, KonAlder, Hemmabana, Hingst, Tranare};
+
+// The register copies of the run in batch mode. Counter changes stay in memory
+// while a race is worked on and are written at its end, inside its
+// transaction; after a rollback the copies are dropped and read again, so that
+// they never hold a count the database does not.
+class Registerkopior
+{
+public:
+    explicit Registerkopior(Tdm &dm) : m_dm(dm) {}
+    ~Registerkopior()
+    {
+        for (Kopia &k : m_kopior) {
+            if (!k.ds)
+                continue;
+            if (!m_ok) {
+                k.ds->cancelUpdates();
+                m_dm.stangvarcache(k.which);
+            }
+            k.ds->setApplyOnPost(true);
+            if (k.ds->isOpen())
+                k.ds->setIndexFieldNames(k.index);
+        }
+    }
+    Registerkopior(const Registerkopior &) = delete;
+    Registerkopior &operator=(const Registerkopior &) = delete;
+
+    ClientDataSet &hingst() { return kopia(0, Tdm::VarCache::Hingst, "id"); }
+    ClientDataSet &agare() { return kopia(1, Tdm::VarCache::Agare, "id"); }
+    ClientDataSet &tranare() { return kopia(2, Tdm::VarCache::Tranare, "id"); }
+    ClientDataSet &ban() { return kopia(3, Tdm::VarCache::Ban, "bankod"); }
+    ClientDataSet &age() { return kopia(4, Tdm::VarCache::Age, "sex;alder"); }
+    ClientDataSet &spar() { return kopia(5, Tdm::VarCache::Spar, "bana;startsatt;distans;tillagg;spar"); }
+
+    void spara()
+    {
+        for (Kopia &k : m_kopior)
+            if (k.ds && k.ds->isOpen() && k.ds->applyUpdates() > 0)
+                throw DbError(k.ds->lastError());
+    }
+    void slapp()
+    {
+        for (Kopia &k : m_kopior) {
+            if (!k.ds)
+                continue;
+            k.ds->cancelUpdates();
+            m_dm.stangvarcache(k.which);
+        }
+    }
+    void klar() { m_ok = true; }
+
+private:
+    struct Kopia
+    {
+        Tdm::VarCache which = Tdm::VarCache::Count;
+        ClientDataSet *ds = nullptr;
+        QString index; // the copy's own index, given back at the end
+    };
+
+    ClientDataSet &kopia(int i, Tdm::VarCache which, const char *index)
+    {
+        Kopia &k = m_kopior[size_t(i)];
+        if (k.ds && k.ds->isOpen())
+            return *k.ds;
+        ClientDataSet &ds = m_dm.varcache(which);
+        if (!k.ds)
+            k.index = ds.indexFieldNames();
+        k.which = which;
+        k.ds = &ds;
+        ds.setIndexFieldNames(QString::fromLatin1(index));
+        ds.setApplyOnPost(false);
+        return ds;
+    }
+
+    Tdm &m_dm;
+    std::array<Kopia, 6> m_kopior;
+    bool m_ok = false;
+};
+
+// The start columns the run reads, in the order of the select list.
+enum Kolumn {
+    KId, KHorseid, KPlac, KVerklspar, KV43,
+    KV1, KV2, KV3, KV4, KV5, KV6, KV13, KV14, KV21, KV23, KV24, KV30,
+    KV34, KV35, KV36, KV37, KV38, KV41, KV42, KV44, KV45,
+    AntalKolumner
+};
+const char *const Startkolumner = "id, horseid, plac, verklspar, v43, v1, v2, v3, v4, v5, v6, v13, v14, v21, v23, v24, v30, "
+                                  "v34, v35, v36, v37, v38, v41, v42, v44, v45";
+
+struct Hast
+{
+    QString hemmabana;
+    int fodd = 0;
+    QString sex;
+    int hingstid = 0;
+    int morfarid = 0;
+    int agarid = 0;
+    int tranarid = 0;
+};
+
+struct Lopp
+{
+    int id = 0;
+    int lopp = 0;
+    QString startsatt;
+    QString distans;
+    int konhv = 0;
+};
+
+// The one UPDATE a start gets, with the columns whose value differs.
+class Uppdatering
+{
+public:
+    explicit Uppdatering(const QVariantList &start) : m_start(start) {}
+
+    void heltal(const char *kolumn, int lagradIndex, qint64 varde)
+    {
+        const QVariant &lagrad = m_start.at(lagradIndex);
+        if (lagrad.isNull() || lagrad.toLongLong() != varde)
+            satt(kolumn, varde);
+    }
+    // A register value; a counter that is still empty gives 0.
+    void register_(const char *kolumn, int lagradIndex, const ClientDataSet &ds, const char *falt)
+    {
+        heltal(kolumn, lagradIndex, ds.fieldByName(QString::fromLatin1(falt)).toLongLong());
+    }
+    // A text of the time routines: nothing when blank; a whole number compared as a number.
+    void text(const char *kolumn, int lagradIndex, const QString &varde)
+    {
+        const QString s = varde.trimmed();
+        if (s.isEmpty())
+            return;
+        bool ok = false;
+        const qint64 tal = s.toLongLong(&ok);
+        if (ok)
+            heltal(kolumn, lagradIndex, tal);
+        else if (m_start.at(lagradIndex).toString() != s)
+            satt(kolumn, s);
+    }
+    void satt(const char *kolumn, const QVariant &varde)
+    {
+        m_sets << QString::fromLatin1(kolumn) + QStringLiteral(" = ?");
+        m_values << varde;
+    }
+    void skriv(Tdm &dm, int id)
+    {
+        if (m_sets.isEmpty())
+            return;
+        m_values << id;
+        dm.preparedExec(QStringLiteral("UPDATE prog SET ") + m_sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
+                        m_values);
+    }
+
+private:
+    const QVariantList &m_start;
+    QStringList m_sets;
+    QVariantList m_values;
+};
+
+// The statistics' stored dates as the run read them; they hold for the whole run.
+class Statistikdatum
+{
+public:
+    // A statistic whose row is missing reads as never computed.
+    QString datum(int id) const { return m_datum.value(id); }
+    bool galler(int id, const QString &dag) const
+    {
+        const QString d = datum(id);
+        return d.isEmpty() || d < dag;
+    }
+    bool finns(int id) const { return m_datum.contains(id); }
+    void satt(int id, const QString &datum) { m_datum.insert(id, datum); }
+
+private:
+    QHash<int, QString> m_datum;
+};
+
+// Everything that lives for one run.
+class Korning
+{
+public:
+    Korning(Tdm &dm, Progress &progress, StatusPanels &status)
+        : m_dm(dm)
+        , m_progress(progress)
+        , m_status(status)
+        , m_reg(dm)
+    {
+    }
+
+    Totalstatistikresultat kor();
+
+private:
+    struct Tavlingsdag
+    {
+        QString datum;
+        QVariant bana;
+    };
+
+    bool stoppa()
+    {
+        if (!m_progress.advance(0))
+            m_stopp = true;
+        return m_stopp;
+    }
+    void stampla(const QString &tom);
+    void tavlingsdag(const Tavlingsdag &dag);
+    void lopp(const Tavlingsdag &dag, const Lopp &l);
+    void start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s, const Hast *h, bool &tiderRorda);
+    void register_(Uppdatering &u, ClientDataSet &ds, int nyckel, const char *procKol, int procIndex, const char *vinstKol,
+                   int vinstIndex, const char *starter, const char *segrar, const char *proc, bool raknas, bool vinst,
+                   int troskel);
+    static void nyRad(ClientDataSet &ds, std::initializer_list<std::pair<const char *, QVariant>> varden);
+    void efterFel(const std::exception &e, bool tiderRorda, bool summorRorda);
+    void glomKopior(bool tider, bool summor);
+
+    Tdm &m_dm;
+    Progress &m_progress;
+    StatusPanels &m_status;
+    Registerkopior m_reg;
+    Statistikdatum m_berak;
+    QString m_idag;
+    QString m_igar;
+    int m_nastaSparId = 0;
+    int m_nastaBanId = 0;
+    bool m_stopp = false;
+    bool m_slut = false; // stopped on a day from today on: the current race was the last
+    Totalstatistikresultat m_res;
+};
+
+void Korning::stampla(const QString &tom)
+{
+    // Never back: a statistic stamped later than this was not counted on the days between.
+    m_dm.db().exec(QStringLiteral("UPDATE berakdatum SET datum = ? WHERE COALESCE(TRIM(datum), '') < ?"), {tom, tom});
+    m_res.raknatTom = tom;
+}
+
+// A register row met for the first time: its key values, and counters at 0.
+void Korning::nyRad(ClientDataSet &ds, std::initializer_list<std::pair<const char *, QVariant>> varden)
+{
+    ds.append();
+    for (const auto &[falt, v] : varden)
+        ds.setFieldValue(QString::fromLatin1(falt), v);
+    ds.setFieldValue(QStringLiteral("starter"), 0);
+    ds.setFieldValue(QStringLiteral("segrar"), 0);
+    ds.setFieldValue(QStringLiteral("proc"), 0);
+    ds.post();
+}
+
+// Figures into the start, then the start into the row when it counts.
+void Korning::register_(Uppdatering &u, ClientDataSet &ds, int nyckel, const char *procKol, int procIndex, const char *vinstKol,
+                        int vinstIndex, const char *starter, const char *segrar, const char *proc, bool raknas, bool vinst,
+                        int troskel)
+{
+    if (nyckel <= 0 || !ds.findKey({nyckel}))
+        return;
+    u.register_(procKol, procIndex, ds, proc);
+    u.register_(vinstKol, vinstIndex, ds, segrar);
+    if (raknas)
+        raknastart(ds, starter, segrar, proc, vinst, troskel);
+}
+
+void Korning::start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s, const Hast *h, bool &tiderRorda)
+{
+    const QString &datum = dag.datum;
+    const QString plac = s.at(KPlac).toString();
+    const bool raknas = harresultat(plac) && datum < m_idag;
+    const bool vinst = arvinst(plac);
+    Uppdatering u(s);
+
+    if (h) {
+        if (m_berak.galler(Hingst, datum)) {
+            ClientDataSet &ds = m_reg.hingst();
+            register_(u, ds, h->hingstid, "v3", KV3, "v4", KV4, "starter", "segrar", "proc", raknas, vinst, 10);
+            register_(u, ds, h->morfarid, "v23", KV23, "v24", KV24, "mstarter", "msegrar", "mproc", raknas, vinst, 10);
+        }
+        if (m_berak.galler(Agare, datum))
+            register_(u, m_reg.agare(), h->agarid, "v1", KV1, "v2", KV2, "starter", "segrar", "proc", raknas, vinst, 10);
+        if (m_berak.galler(Tranare, datum))
+            register_(u, m_reg.tranare(), h->tranarid, "v44", KV44, "v45", KV45, "starter", "segrar", "proc", raknas, vinst, 10);
+        const QString hemma = versaler(h->hemmabana.trimmed());
+        if (m_berak.galler(Hemmabana, datum) && !hemma.isEmpty()) {
+            ClientDataSet &ds = m_reg.ban();
+            if (!ds.findKey({hemma}))
+                nyRad(ds, {{"id", ++m_nastaBanId}, {"bankod", hemma}, {"bana", hemma}, {"avstand", 100}});
+            u.register_("v5", KV5, ds, "proc");
+            u.register_("v6", KV6, ds, "segrar");
+            if (raknas)
+                raknastart(ds, "starter", "segrar", "proc", vinst, 20);
+        }
+        const QString sex = versaler(h->sex.trimmed());
+        const int alder = datum.left(4).toInt() - h->fodd;
+        if (m_berak.galler(KonAlder, datum) && !sex.isEmpty() && h->fodd > 0 && alder >= 2 && alder <= 15) {
+            ClientDataSet &ds = m_reg.age();
+            if (!ds.findKey({sex, alder}))
+                nyRad(ds, {{"sex", sex}, {"alder", alder}});
+            u.register_("v13", KV13, ds, "proc");
+            u.register_("v14", KV14, ds, "segrar");
+            // Only races with a stallion or gelding among the starters are counted.
+            if (raknas && l.konhv > 0)
+                raknastart(ds, "starter", "segrar", "proc", vinst, 20);
+        }
+    }
+
+    const int spar = s.at(KVerklspar).toInt();
+    const int tillagg = s.at(KV43).toInt();
+    if (m_berak.galler(Spar, datum) && sparstatgiltig(l.startsatt, l.distans, tillagg, spar, 12)) {
+        // Auto starts have no handicap; the start is still counted under the one it had.
+        if (l.startsatt.startsWith(u'A') && tillagg > 0)
+            u.heltal("v43", KV43, 0);
+        struct Sparrad
+        {
+            QString bana;
+            const char *procKol;
+            int procIndex;
+            const char *vinstKol;
+            int vinstIndex;
+        };
+        const QString bana = dag.bana.toString().trimmed();
+        for (const Sparrad &r : {Sparrad{QStringLiteral("_"), "v35", KV35, "v36", KV36}, Sparrad{bana, "v37", KV37, "v38", KV38}}) {
+            if (r.bana.isEmpty())
+                continue;
+            ClientDataSet &ds = m_reg.spar();
+            if (!ds.findKey({r.bana, l.startsatt, l.distans, tillagg, spar}))
+                nyRad(ds, {{"id", ++m_nastaSparId}, {"bana", r.bana}, {"startsatt", l.startsatt}, {"distans", l.distans},
+                           {"tillagg", tillagg}, {"spar", spar}});
+            u.register_(r.procKol, r.procIndex, ds, "proc");
+            u.register_(r.vinstKol, r.vinstIndex, ds, "segrar");
+            if (raknas)
+                raknastart(ds, "starter", "segrar", "proc", vinst, 10);
+        }
+    }
+
+    if (m_berak.galler(Maskintid, datum)) {
+        QString tid1, tid2, tid3, tid4, senplac;
+        int sentvlid = 0;
+        tiderRorda = true;
+        lasttid2(m_dm, s.at(KHorseid).toInt(), datum, dag.bana.toString(), QString::number(l.lopp), s.at(KV43).toString(), l.distans,
+                 l.id, tid1, tid2, tid3, tid4, senplac, sentvlid);
+        stoppa();
+        u.text("v21", KV21, tid3.trimmed().isEmpty() ? tid1 : tid3);
+        u.text("v30", KV30, tid4);
+        u.text("v41", KV41, tid2);
+        u.text("v42", KV42, tid1);
+        u.text("v34", KV34, senplac);
+    }
+
+    u.skriv(m_dm, s.at(KId).toInt());
+}
+
+void Korning::lopp(const Tavlingsdag &dag, const Lopp &l)
+{
+    ++m_res.lopp;
+    m_status.setPanelText(1, QStringLiteral(" ") + dag.datum + QLatin1Char(' ') + dag.bana.toString() + QLatin1Char(' ')
+                                 + QString::number(l.lopp));
+    m_status.setPanelText(2, QStringLiteral(" Beräknade ") + QString::number(m_res.lopp));
+
+    bool tiderRorda = false;
+    bool summorRorda = false;
+    try {
+        Transaction tx(m_dm.db());
+        std::vector<QVariantList> starter;
+        {
+            QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ? ORDER BY spar, id")
+                                             .arg(QLatin1String(Startkolumner)),
+                                         {l.id});
+            while (q.next()) {
+                QVariantList rad;
+                rad.reserve(AntalKolumner);
+                for (int i = 0; i < AntalKolumner; ++i)
+                    rad << q.value(i);
+                starter.push_back(std::move(rad));
+            }
+        }
+        QHash<int, Hast> hastar;
+        const bool hastbehov = std::any_of(Hastsstatistik.begin(), Hastsstatistik.end(),
+                                           [&](int id) { return m_berak.galler(id, dag.datum); });
+        if (hastbehov && !starter.empty()) {
+            QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT h.id, h.hemmabana, h.fodd, h.sex, h.hingstid, h.morfarid, h.agarid, "
+                                                        "h.tranarid FROM horse h WHERE h.id IN (SELECT horseid FROM prog WHERE tvlid = ?)"),
+                                         {l.id});
+            while (q.next())
+                hastar.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toInt(),
+                                                   q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt()});
+        }
+        {
+            std::optional<StartUpdateScope> lasning;
+            if (m_berak.galler(Maskintid, dag.datum) && !starter.empty())
+                lasning.emplace(m_dm, l.id);
+            for (const QVariantList &s : starter) {
+                stoppa();
+                const auto h = hastar.constFind(s.at(KHorseid).toInt());
+                start(dag, l, s, h == hastar.constEnd() ? nullptr : &*h, tiderRorda);
+            }
+        }
+        summorRorda = true;
+        summorkvadrater3(m_dm, l.id);
+        m_reg.spara();
+        tx.commit();
+    } catch (const std::exception &e) {
+        efterFel(e, tiderRorda, summorRorda);
+    }
+}
+
+void Korning::efterFel(const std::exception &e, bool tiderRorda, bool summorRorda)
+{
+    ++m_res.fel;
+    if (m_res.forstaFel.isEmpty()) {
+        const auto *db = dynamic_cast<const DbError *>(&e);
+        m_res.forstaFel = db ? db->text() : QString::fromLocal8Bit(e.what());
+    }
+    glomKopior(tiderRorda, summorRorda);
+    m_nastaSparId = m_dm.getlastsparid();
+    m_nastaBanId = m_dm.getlastbanid();
+}
+
+// What a rollback took back must not stay in the data module's copies: they
+// are read again. The register copies are closed and opened at their next
+// use; the machine-time logs and the sums, written through at once, likewise.
+void Korning::glomKopior(bool tider, bool summor)
+{
+    m_reg.slapp();
+    if (tider) {
+        m_dm.dsutlmtid().close();
+        m_dm.dsmtidchg().close();
+    }
+    if (summor) {
+        for (ClientDataSet *ds : {m_dm.dstvlsum, m_dm.dsTvlKva})
+            if (ds && ds->isOpen())
+                ds->refresh();
+    }
+}
+
+void Korning::tavlingsdag(const Tavlingsdag &dag)
+{
+    std::vector<Lopp> lista;
+    try {
+        QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT id, lopp, startsatt, distans, konhv FROM tvl WHERE datum = ? AND bana <=> ? "
+                                                    "ORDER BY lopp, id"),
+                                     {dag.datum, dag.bana});
+        while (q.next())
+            lista.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toInt()});
+    } catch (const DbError &e) {
+        efterFel(e, false, false);
+        return;
+    }
+    for (const Lopp &l : lista) {
+        // From today on nothing is counted, so the run may stop between two races.
+        if (stoppa() && dag.datum >= m_idag) {
+            m_slut = true;
+            return;
+        }
+        lopp(dag, l);
+    }
+}
+
+Totalstatistikresultat Korning::kor()
+{
+    const QDate idag = Clock::instance().today();
+    m_idag = sqldatum(idag);
+    m_igar = sqldatum(idag.addDays(-1));
+    const Db &db = m_dm.db();
+
+    m_dm.stangvarcacher();
+    updkonhv(m_dm, m_progress);
+
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id, datum FROM berakdatum WHERE id BETWEEN 1 AND ? ORDER BY id"), {HogstaStatistik});
+        while (q.next())
+            m_berak.satt(q.value(0).toInt(), q.value(1).toString().trimmed());
+    }
+    // The earliest date: the run walks the race days after it. A register
+    // statistic whose row is missing counts as never computed, as its own walk takes it.
+    QString fran;
+    bool forst = true;
+    for (int id = 1; id <= HogstaStatistik; ++id) {
+        const bool register_ = std::find(Registerstatistik.begin(), Registerstatistik.end(), id) != Registerstatistik.end();
+        if (!register_ && !m_berak.finns(id))
+            continue;
+        const QString d = m_berak.datum(id);
+        if (forst || d < fran)
+            fran = d;
+        forst = false;
+    }
+
+    // Counted from zero over every race day: emptied first, loaded after.
+    for (int id : Registerstatistik) {
+        if (!m_berak.datum(id).isEmpty())
+            continue;
+        switch (id) {
+        case Agare: tomstatistikagare(m_dm); break;
+        case KonAlder: tomstatistikkonalder(m_dm); break;
+        case Hemmabana: tomstatistikban(m_dm); break;
+        case Hingst: tomstatistikhingst(m_dm); break;
+        case Spar: tomstatistikspar(m_dm); break;
+        case Tranare: tomstatistiktranare(m_dm); break;
+        }
+    }
+
+    if (m_dm.summadatum.isEmpty() || fran < m_dm.summadatum) {
+        m_status.setPanelText(2, QStringLiteral(" Öppnar summor"));
+        m_dm.vidgasummor(fran, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"), 1);
+        m_status.setPanelText(2, QString());
+    }
+    m_nastaSparId = m_dm.getlastsparid();
+    m_nastaBanId = m_dm.getlastbanid();
+
+    m_status.setPanelText(1, QStringLiteral(" Öppnar tabeller"));
+    std::vector<Tavlingsdag> dagar;
+    {
+        QString sql = QStringLiteral("SELECT DISTINCT datum, bana FROM tvldag");
+        QVariantList params;
+        if (!fran.isEmpty()) {
+            sql += QStringLiteral(" WHERE datum > ?");
+            params << fran;
+        }
+        sql += QStringLiteral(" ORDER BY datum, bana");
+        QSqlQuery q = db.exec(sql, params);
+        while (q.next())
+            dagar.push_back({sqldatum(q.value(0)), q.value(1)});
+    }
+    m_status.setPanelText(0, QStringLiteral(" Antal: ") + QString::number(dagar.size()));
+    m_progress.start(QString(), int(dagar.size()));
+
+    TimeStatementScope tidsatser(m_dm);
+    // A date's races and the stamp that covers them commit together; each race
+    // is a unit of its own within it, so a failing race is rolled back alone.
+    std::optional<Transaction> datumTx;
+    QString pagaende;
+    QString ejGatt; // the first date not walked after a stop
+    auto avslutaDatum = [&] {
+        if (!datumTx)
+            return;
+        stampla(qMin(pagaende, m_igar));
+        datumTx->commit();
+        datumTx.reset();
+    };
+    try {
+        for (const Tavlingsdag &dag : dagar) {
+            if (!m_progress.advance(1))
+                m_stopp = true;
+            if (dag.datum != pagaende) {
+                avslutaDatum();
+                if (m_stopp) {
+                    ejGatt = dag.datum;
+                    break;
+                }
+                pagaende = dag.datum;
+                datumTx.emplace(db);
+            } else if (m_stopp && dag.datum >= m_idag) {
+                break;
+            }
+            tavlingsdag(dag);
+            ++m_res.tavlingsdagar;
+            if (m_slut)
+                break;
+        }
+        avslutaDatum();
+    } catch (...) {
+        datumTx.reset();
+        try {
+            glomKopior(true, true);
+        } catch (const std::exception &) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    m_reg.klar();
+
+    m_res.avbruten = m_stopp;
+    if (m_stopp)
+        m_status.setPanelText(1, QStringLiteral(" Beräkningen avbryts av användaren!"));
+    // Every day before the first one not walked is done, also those without races.
+    QString tom = m_igar;
+    if (!ejGatt.isEmpty())
+        tom = qMin(sqldatum(QDate::fromString(ejGatt, QStringLiteral("yyyy-MM-dd")).addDays(-1)), m_igar);
+    stampla(tom);
+    m_progress.finish();
+    m_status.setPanelText(2, QStringLiteral(" KLART!"));
+    return m_res;
+}
+
+} // namespace
+
+Totalstatistikresultat totalstatistik(Tdm &dm, Progress &progress, StatusPanels &status)
+{
+    Korning k(dm, progress, status);
+    return k.kor();
+}

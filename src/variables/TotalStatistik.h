@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+class Progress;
+class Tdm;
+
+// Where the total statistics run writes its three status texts: panel 0 the
+// number of race days, panel 1 what it opens and the race it works on, panel 2
+// the races done and the outcome.
+class StatusPanels
+{
+public:
+    virtual ~StatusPanels() = default;
+    virtual void setPanelText(int panel, const QString &text) = 0;
+};
+
+struct Totalstatistikresultat
+{
+    int tavlingsdagar = 0; // race days walked
+    int lopp = 0;          // races done, those that failed included
+    bool avbruten = false; // stopped by the user
+    int fel = 0;           // races (or race days that could not be read) rolled back and left as they were
+    QString forstaFel;     // the database's text of the first of them
+    QString raknatTom;     // the date the statistics are computed up to now; empty when nothing was stamped
+};
+
+// Brings every walk-forward statistic up to date in one pass: race day by race
+// day in date order, race by race and start by start, each start gets the
+// figures of owner, sire and dam sire, trainer, home track, sex and age and
+// post position (all tracks and race track) as they stood before its race,
+// and its last, best and machine time; a statistic takes part on the days
+// after its computed-up-to date (berakdatum). Only results of races before
+// today are counted, as the register walks count them. Each race gets its
+// per-race sums.
+//
+// One transaction per race: its start updates, register counts and sums are
+// committed together; a race that fails is rolled back, counted in `fel`, and
+// the run goes on. A statistic whose date is empty is counted from zero.
+//
+// The run stops when `progress` says so, at the end of the date it works on
+// (a date is never left half counted; on race days from today on, after the
+// current race). At the end every statistic is stamped with the last day
+// whose results are counted in full: the day before today, or after a stop the
+// day before the date not walked, and never earlier than its stored date.
+//
+// Throws DbError when the preparation or the final stamp fails; the races
+// done before stay written.
+Totalstatistikresultat totalstatistik(Tdm &dm, Progress &progress, StatusPanels &status);

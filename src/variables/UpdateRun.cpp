@@ -1,0 +1,268 @@
+#include "UpdateRun.h"
+
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "DriverFigures.h"
+#include "KmTid.h"
+#include "PerRaceSums.h"
+#include "Progress.h"
+#include "RaceRanks.h"
+#include "StartUpdate.h"
+#include "Tdm.h"
+#include "Tidsplac.h"
+#include "TimeStatementScope.h"
+#include "Verklspar.h"
+#include "WinChance.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+#include <exception>
+
+namespace {
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The day's drivers with a number: the driver-start set holds only their starts.
+QList<int> dagensKuskar(const Db &db, int forsta, int sista)
+{
+    QList<int> kuskar;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT kusk FROM prog WHERE tvlid BETWEEN ? AND ? AND kusk > 0 ORDER BY kusk"),
+                          {forsta, sista});
+    while (q.next())
+        kuskar << q.value(0).toInt();
+    return kuskar;
+}
+
+// A run race whose first start has no time placing yet, or the one a race
+// without any usable time gets, has its time placings computed.
+bool behoverTidsplac(Tdm &dm, int tvlid)
+{
+    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT plac, tidsplac, stid FROM prog WHERE tvlid = ? ORDER BY spar, id LIMIT 1"),
+                                   {tvlid});
+    if (!q.next())
+        return false;
+    const QString plac = text(q.value(0)).trimmed();
+    const QVariant tidsplac = q.value(1);
+    const QVariant stid = q.value(2);
+    q.finish();
+    if (plac.isEmpty())
+        return false;
+    return tidsplac.isNull() || (tidsplac.toDouble() == 15 && !stid.isNull() && stid.toInt() == 0);
+}
+
+// A race rolled back after its sums went through the data module's copies
+// leaves a copy holding what the table no longer holds, and the copy's next
+// write of that row would not find it. Such a copy is read again.
+void aterstallSummor(Tdm &dm, int tvlid)
+{
+    const struct
+    {
+        ClientDataSet *ds;
+        const char *tabell;
+    } kopior[] = {{dm.dstvlsum, "tvlsum"}, {dm.dsTvlKva, "tvlkva"}};
+    for (const auto &k : kopior) {
+        if (!k.ds || !k.ds->isOpen())
+            continue;
+        const bool iKopian = k.ds->locate(QStringLiteral("id"), {tvlid});
+        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(QLatin1String(k.tabell)), {tvlid});
+        const bool iTabellen = q.next();
+        bool lika = iKopian == iTabellen;
+        if (lika && iKopian) {
+            for (int n = 1; n <= 99 && lika; ++n) {
+                const QString kolumn = QStringLiteral("s%1").arg(n);
+                const QVariant a = k.ds->fieldByName(kolumn);
+                const QVariant b = q.value(kolumn);
+                lika = a.isNull() == b.isNull() && a.toLongLong() == b.toLongLong();
+            }
+        }
+        if (!lika)
+            k.ds->refresh();
+    }
+}
+
+struct Dag
+{
+    QString datum, bana, typ;
+    int forsta = 0, sista = 0;
+    QList<int> lopp; // the run's races of the day
+    bool startad = false;
+};
+
+void dagstart(Tdm &dm, Dag &dag)
+{
+    dag.typ = dm.gettvltyp(dag.datum, dag.bana);
+    dm.getfirstlasttvlid(dag.datum, dag.bana, dag.forsta, dag.sista);
+    const QString historikFran =
+        QDate::fromString(dag.datum, QStringLiteral("yyyy-MM-dd")).addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"));
+    const int historik = dm.gettvlidfromdatum(historikFran);
+    laddakuskstat(dm, historik, dag.forsta, dagensKuskar(dm.db(), dag.forsta, dag.sista));
+    dag.startad = true;
+}
+
+void dagslut(Tdm &dm, const Dag &dag)
+{
+    Transaction tx(dm.db());
+    skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
+    skapavinstsannolikhet(dm, dm.gettvldag(dag.datum, dag.bana), dag.datum, dag.bana, dag.typ);
+    for (int id : dag.lopp)
+        skapaintaktrank(dm, QString::number(id));
+    tx.commit();
+}
+
+QString feltext(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        return db->text();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
+                                      UpdateStatus &status)
+{
+    const Db &db = dm.db();
+    Uppdateringsresultat r;
+
+    if (dm.summadatum.isEmpty() || from < dm.summadatum) {
+        status.setPanel(2, QStringLiteral(" Öppnar summor"));
+        dm.vidgasummor(from, QStringLiteral("1990-01-01"));
+        status.setPanel(2, QString());
+    }
+    // What was imported since the registers were read must be seen.
+    dm.stangvarcacher();
+    TimeStatementScope tidssatser(dm);
+
+    ClientDataSet dstvl(db);
+    dstvl.setProviderName(QStringLiteral("ProviderTvl"));
+    QString sql = QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ?");
+    QVariantList params{from, tom};
+    const QString banakod = bana.trimmed();
+    if (!banakod.isEmpty()) {
+        sql += QStringLiteral(" AND bana = ?");
+        params << banakod;
+    }
+    sql += QStringLiteral(" ORDER BY datum, bana, lopp, id");
+    dstvl.setCommandText(sql);
+    dstvl.setParams(params);
+    dstvl.open();
+
+    const int antal = dstvl.recordCount();
+    progress.start(QString(), antal);
+    const QDate idag = Clock::instance().today();
+
+    auto notera = [&r](const std::exception &e) {
+        if (r.forstaFel.isEmpty())
+            r.forstaFel = feltext(e);
+    };
+    Dag dag;
+    for (int i = 0; i < antal; ++i) {
+        dstvl.moveTo(i);
+        const int tvlid = dstvl.asInteger(QStringLiteral("id"));
+        const QString id = QString::number(tvlid);
+        const QString datum = sqlDateText(dstvl.fieldByName(QStringLiteral("datum")));
+        const QString loppbana = text(dstvl.fieldByName(QStringLiteral("bana")));
+        const QString lopp = text(dstvl.fieldByName(QStringLiteral("lopp")));
+        const QString startsatt = text(dstvl.fieldByName(QStringLiteral("startsatt")));
+        const QString distans = text(dstvl.fieldByName(QStringLiteral("distans")));
+        ++r.lopp;
+        r.sistaDatum = datum;
+
+        if (datum != dag.datum || loppbana != dag.bana) {
+            dag = Dag();
+            dag.datum = datum;
+            dag.bana = loppbana;
+            ++r.dagar;
+            status.setPanel(0, QStringLiteral("  ") + datum);
+        }
+        dag.lopp << tvlid;
+
+        bool summorSkrivna = false;
+        try {
+            // A day whose start failed tries again at its next race.
+            if (!dag.startad)
+                dagstart(dm, dag);
+
+            Transaction tx(db);
+            status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
+            verklspar(dm, tvlid, startsatt);
+            if (behoverTidsplac(dm, tvlid))
+                setallstid(dm, id, distans);
+
+            ClientDataSet dsprog(db);
+            dsprog.setProviderName(QStringLiteral("ProviderProg"));
+            dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
+            dsprog.setParams({tvlid});
+            dsprog.open();
+            const bool alla = !(idag > QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")));
+            {
+                StartUpdateScope lasFramat(dm, tvlid);
+                for (int s = 0; s < dsprog.recordCount(); ++s) {
+                    dsprog.moveTo(s);
+                    uppdatprog(dm, dag.typ, dsprog, dstvl, alla);
+                }
+            }
+
+            bool utanBana = false;
+            for (int s = 0; s < dsprog.recordCount() && !utanBana; ++s)
+                utanBana = dsprog.value(s, QStringLiteral("bana")).isNull();
+            if (utanBana) {
+                try {
+                    db.exec(QStringLiteral("UPDATE prog SET bana = ? WHERE bana IS NULL AND tvlid = ?"),
+                            {dstvl.fieldByName(QStringLiteral("bana")), tvlid});
+                } catch (const DbError &) {
+                    // The track code of the starts is a convenience; the race goes on without it.
+                }
+            }
+            skapamtidrank(dm, id);
+            skapaspartidrank(dm, id);
+            skapaSHRank(dm, id);
+            if (dm.beroende == 1) {
+                skapawinp2(dm, id);
+                updv90(dm, dag.typ, id);
+            }
+            summorSkrivna = true;
+            summorkvadrater3(dm, tvlid);
+            skapaantalstreckprocent(dm, id);
+            if (dm.dstvlsum && dm.dstvlsum->isOpen() && dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
+                updvinstchans(dm, tvlid);
+            tx.commit();
+            r.starter += dsprog.recordCount();
+        } catch (const std::exception &e) {
+            ++r.felLopp;
+            notera(e);
+            if (summorSkrivna) {
+                try {
+                    aterstallSummor(dm, tvlid);
+                } catch (const std::exception &) {
+                    // The copies are read again at the next start of the program.
+                }
+            }
+        }
+        progress.advance();
+
+        bool sistaForDagen = i == antal - 1;
+        if (!sistaForDagen) {
+            const QVariant nastaDatum = dstvl.value(i + 1, QStringLiteral("datum"));
+            const QVariant nastaBana = dstvl.value(i + 1, QStringLiteral("bana"));
+            sistaForDagen = sqlDateText(nastaDatum) != dag.datum || text(nastaBana) != dag.bana;
+        }
+        if (sistaForDagen && dag.startad) {
+            try {
+                dagslut(dm, dag);
+            } catch (const std::exception &e) {
+                ++r.felDagslut;
+                notera(e);
+            }
+        }
+    }
+
+    if (!r.sistaDatum.isEmpty())
+        status.setPanel(0, QStringLiteral("  ") + r.sistaDatum);
+    progress.finish();
+    return r;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class Progress;
+class Tdm;
+
+// The texts of the update window's three status panels: 0 the race day being
+// updated, 1 the track and race number, 2 what is being opened meanwhile.
+class UpdateStatus
+{
+public:
+    virtual ~UpdateStatus() = default;
+    virtual void setPanel(int panel, const QString &text) = 0;
+};
+
+class NullUpdateStatus : public UpdateStatus
+{
+public:
+    void setPanel(int, const QString &) override {}
+};
+
+struct Uppdateringsresultat
+{
+    int lopp = 0;          // races taken up
+    int starter = 0;       // starts of the races that got through
+    int dagar = 0;         // race days
+    int felLopp = 0;       // races stopped by an error and rolled back
+    int felDagslut = 0;    // race days whose day-end steps stopped at an error
+    QString forstaFel;     // the database's text of the first of those errors
+    QString sistaDatum;    // date of the last race, "yyyy-mm-dd"; empty for an empty period
+};
+
+// Recomputes every race from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
+// only unless it is blank, race day by race day in date order: the actual
+// posts, the time placings of a run race still without them, every start's
+// variables, the machine-time and post-time ranks, the SH values, in the
+// placing model pvalue2 and the P2 percentage, the per-race sums, the bet-count
+// percentage and, for a race with sums, win chance and own odds; at the end of
+// each race day the driver ranks, the day's winners' bet share and the
+// earnings ranks.
+//
+// Each race is one transaction, and so are the day-end steps of each day: an
+// error ends the steps of that race (or day end), rolls them back, is counted
+// in the result and the run goes on. The driver figures of a day are counted
+// over the placed starts of its drivers in the `kuskdgr` days before it; a day
+// without a driver number gets none (all 0). Sums of races older than the data
+// module's `summadatum` are opened first. The progress counts races; the run
+// cannot be stopped, so what advance() answers is not asked. Throws DbError
+// only when the races of the period cannot be read.
+Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
+                                      UpdateStatus &status);

@@ -1,0 +1,277 @@
+#include "TfrmUppdatering.h"
+
+#include "BarProgress.h"
+#include "Clock.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "MdiBarn.h"
+#include "PanelStatusBar.h"
+#include "SexAgeStatistics.h"
+#include "SingleUpdates.h"
+#include "Svarighetsgrad.h"
+#include "UpdateRun.h"
+#include "Webbplats.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString Datumformat = QStringLiteral("yyyy-MM-dd");
+
+QDateEdit *datumval(QWidget *parent, const char *namn)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(namn));
+    d->setDisplayFormat(Datumformat);
+    d->setCalendarPopup(true);
+    d->setDate(Clock::instance().today());
+    return d;
+}
+
+class PanelStatus : public UpdateStatus
+{
+public:
+    explicit PanelStatus(PanelStatusBar *bar) : m_bar(bar) {}
+    void setPanel(int panel, const QString &text) override { m_bar->setText(panel, text); }
+
+private:
+    PanelStatusBar *m_bar;
+};
+
+QToolButton *verktyg(QToolBar *bar, const char *namn, const char *tips, QStyle::StandardPixmap ikon)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(namn));
+    b->setToolTip(QString::fromUtf8(tips));
+    b->setIcon(bar->style()->standardIcon(ikon));
+    bar->addWidget(b);
+    return b;
+}
+
+QString felmeddelande(const Uppdateringsresultat &r)
+{
+    QString t;
+    if (r.felLopp > 0)
+        t = QStringLiteral("%1 lopp kunde inte uppdateras och lämnades som de var.").arg(r.felLopp);
+    if (r.felDagslut > 0) {
+        if (!t.isEmpty())
+            t += QLatin1Char('\n');
+        t += QStringLiteral("Dagens avslutande rankningar kunde inte göras för %1 tävlingsdagar.").arg(r.felDagslut);
+    }
+    return t + QStringLiteral("\nFörsta felet: ") + r.forstaFel;
+}
+} // namespace
+
+TfrmUppdatering::TfrmUppdatering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
+    : QWidget(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmUppdatering"));
+    setWindowTitle(QStringLiteral("Uppdatering variabler"));
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBtnBlixt = new QToolButton(ToolBar1);
+    ToolBtnBlixt->setObjectName(QStringLiteral("ToolBtnBlixt"));
+    ToolBtnBlixt->setToolTip(QStringLiteral("Uppdatering av Alla variabler"));
+    ToolBtnBlixt->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ToolBar1->addWidget(ToolBtnBlixt);
+    ToolBtntroll = verktyg(ToolBar1, "ToolBtntroll", "Uppdatering Antal Streck Procent variabel 77", QStyle::SP_BrowserReload);
+    ToolButton1 = verktyg(ToolBar1, "ToolButton1", "Uppdatering Svårighetsgrad", QStyle::SP_FileDialogDetailedView);
+    ToolButton3 = verktyg(ToolBar1, "ToolButton3", "Poängsnitt", QStyle::SP_FileDialogInfoView);
+    ToolButton5 = verktyg(ToolBar1, "ToolButton5", "Beräkning IntäktRank", QStyle::SP_ArrowUp);
+    ToolBtnHelp = new QToolButton(ToolBar1);
+    ToolBtnHelp->setObjectName(QStringLiteral("ToolBtnHelp"));
+    ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
+    ToolBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    ToolBar1->addWidget(ToolBtnHelp);
+
+    DateTimePicker1 = datumval(this, "DateTimePicker1");
+    DateTimePicker2 = datumval(this, "DateTimePicker2");
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(5);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Datum from"), DateTimePicker1);
+    form->addRow(QStringLiteral("Datum tom"), DateTimePicker2);
+    form->addRow(QStringLiteral("Bana"), Edit1);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setValue(0);
+    StatusBar1 = new PanelStatusBar({100, 70, 50}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 0, 4, 0);
+    lay->addWidget(ToolBar1);
+    lay->addLayout(form);
+    lay->addStretch();
+    lay->addWidget(ProgressBar1);
+    lay->addWidget(StatusBar1);
+
+    bekrafta = [this](const QString &fraga) {
+        return QMessageBox::question(this, QStringLiteral("Bekräfta"), fraga, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmUppdatering::ToolBtnBlixtClick);
+    connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmUppdatering::ToolBtnHelpClick);
+    connect(ToolBtntroll, &QToolButton::clicked, this, &TfrmUppdatering::ToolBtntrollClick);
+    connect(ToolButton1, &QToolButton::clicked, this, &TfrmUppdatering::ToolButton1Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TfrmUppdatering::ToolButton3Click);
+    connect(ToolButton5, &QToolButton::clicked, this, &TfrmUppdatering::ToolButton5Click);
+    // Picking the first day makes a one-day period, the common case.
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TfrmUppdatering::DateTimePicker1Change);
+
+    if (mdi)
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 100, 100, 290, 226, QStringLiteral("Uppdatering variabler"));
+}
+
+void TfrmUppdatering::DateTimePicker1Change()
+{
+    DateTimePicker2->setDate(DateTimePicker1->date());
+}
+
+void TfrmUppdatering::ToolBtnBlixtClick()
+{
+    if (m_running)
+        return;
+    const QDate from = DateTimePicker1->date();
+    const QDate tom = DateTimePicker2->date();
+    if (from < tom && !bekrafta(QStringLiteral("OK att starta uppdatering av alla variabler")))
+        return runUpdkonhv();
+
+    m_running = true;
+    QString fel;
+    Uppdateringsresultat r;
+    {
+        RunInputGuard guard;
+        BarProgress progress(ProgressBar1, guard);
+        PanelStatus status(StatusBar1);
+        try {
+            r = totaluppdatering(m_dm, from.toString(Datumformat), tom.toString(Datumformat), Edit1->text(), progress, status);
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        ProgressBar1->setValue(0);
+    }
+    m_running = false;
+    runUpdkonhv();
+    if (!fel.isEmpty()) {
+        ErrorBox::show(this, fel);
+        return;
+    }
+    if (r.felLopp > 0 || r.felDagslut > 0)
+        ErrorBox::show(this, felmeddelande(r));
+    close();
+}
+
+void TfrmUppdatering::runUpdkonhv()
+{
+    NullProgress ingen;
+    try {
+        updkonhv(m_dm, ingen);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
+    }
+}
+
+void TfrmUppdatering::enskild(const std::function<QStringList(Progress &)> &kor)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    QStringList fel;
+    {
+        RunInputGuard guard;
+        BarProgress progress(ProgressBar1, guard);
+        try {
+            fel = kor(progress);
+        } catch (const DbError &e) {
+            fel = QStringList{e.text()};
+        }
+        ProgressBar1->setValue(0);
+    }
+    m_running = false;
+    if (!fel.isEmpty())
+        ErrorBox::show(this, fel.size() == 1 ? fel.first()
+                                             : QStringLiteral("%1 fel. Första felet: %2").arg(fel.size()).arg(fel.first()));
+}
+
+void TfrmUppdatering::ToolBtntrollClick()
+{
+    if (!bekrafta(QStringLiteral("OK att starta uppdatering av variabel Antal Streck Procent")))
+        return;
+    const QString from = DateTimePicker1->date().toString(Datumformat);
+    const QString tom = DateTimePicker2->date().toString(Datumformat);
+    QString nyTom;
+    enskild([&](Progress &p) {
+        const Antalstreckresultat r = uppdateraantalstreckprocent(m_dm, from, tom, p);
+        nyTom = r.tom;
+        return r.fel;
+    });
+    const QDate d = QDate::fromString(nyTom, Datumformat);
+    if (d.isValid() && d != DateTimePicker2->date()) {
+        // The to-date alone moves back; the from-date's handler would drag it along.
+        const QSignalBlocker block(DateTimePicker2);
+        DateTimePicker2->setDate(d);
+    }
+}
+
+void TfrmUppdatering::ToolButton1Click()
+{
+    const QString from = DateTimePicker1->date().toString(Datumformat);
+    const QString tom = DateTimePicker2->date().toString(Datumformat);
+    enskild([&](Progress &p) {
+        return uppdaterasvarighetsgrad(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); }).fel;
+    });
+}
+
+void TfrmUppdatering::ToolButton3Click()
+{
+    if (!bekrafta(QStringLiteral("OK att starta uppdatering av Poängsnitt")))
+        return;
+    const QString from = DateTimePicker1->date().toString(Datumformat);
+    const QString tom = DateTimePicker2->date().toString(Datumformat);
+    const QString bana = Edit1->text().trimmed();
+    enskild([&](Progress &p) {
+        return uppdaterapoangsnitt(m_dm, from, tom, bana, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); })
+            .fel;
+    });
+}
+
+void TfrmUppdatering::ToolButton5Click()
+{
+    const QString from = DateTimePicker1->date().toString(Datumformat);
+    const QString tom = DateTimePicker2->date().toString(Datumformat);
+    enskild([&](Progress &p) {
+        return uppdateraintaktrank(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); }).fel;
+    });
+}
+
+void TfrmUppdatering::ToolBtnHelpClick()
+{
+    Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("uppdatering.htm")));
+}
+
+void TfrmUppdatering::closeEvent(QCloseEvent *e)
+{
+    if (m_running) {
+        e->ignore();
+        return;
+    }
+    sparaformpos(this);
+    e->accept();
+}

@@ -1,0 +1,142 @@
+#include "Tfrmtotalstatistik.h"
+
+#include "BarProgress.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "JpegBild.h"
+#include "MdiBarn.h"
+#include "PanelStatusBar.h"
+#include "TotalStatistik.h"
+#include "Webbplats.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The run's texts go to the panels without a repaint each: the progress
+// repaints the window a few times a second, and a repaint per race would cost
+// more than the race.
+class Panelstatus : public StatusPanels
+{
+public:
+    explicit Panelstatus(PanelStatusBar *bar) : m_bar(bar) {}
+    void setPanelText(int panel, const QString &text) override
+    {
+        if (QLabel *l = m_bar->panel(panel))
+            l->setText(text);
+    }
+
+private:
+    PanelStatusBar *m_bar;
+};
+
+} // namespace
+
+Tfrmtotalstatistik::Tfrmtotalstatistik(QMdiArea *mdi, Tdm &dm, QWidget *parent)
+    : QWidget(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmtotalstatistik"));
+    setWindowTitle(QStringLiteral("Total statistikberäkning"));
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBtnBlixt = new QToolButton(ToolBar1);
+    ToolBtnBlixt->setObjectName(QStringLiteral("ToolBtnBlixt"));
+    ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna statistik"));
+    ToolBtnBlixt->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ToolBar1->addWidget(ToolBtnBlixt);
+    ToolBtnHelp = new QToolButton(ToolBar1);
+    ToolBtnHelp->setObjectName(QStringLiteral("ToolBtnHelp"));
+    ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
+    ToolBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    ToolBar1->addWidget(ToolBtnHelp);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true); // the picture is stretched over the window
+    Image1->setMinimumSize(1, 1);
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    QFile f(QStringLiteral(":/shell/pelmoran.jpg"));
+    if (f.open(QIODevice::ReadOnly))
+        Image1->setPixmap(QPixmap::fromImage(JpegBild(f.readAll())));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setValue(0);
+    StatusBar1 = new PanelStatusBar({150, 150, 50}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 0, 4, 0);
+    lay->addWidget(ToolBar1);
+    lay->addWidget(Image1, 1);
+    lay->addWidget(ProgressBar1);
+    lay->addWidget(StatusBar1);
+
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, &Tfrmtotalstatistik::ToolBtnBlixtClick);
+    connect(ToolBtnHelp, &QToolButton::clicked, this, &Tfrmtotalstatistik::ToolBtnHelpClick);
+
+    if (mdi)
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 50, 100, 450, 300, QStringLiteral("Totalstatistik"));
+}
+
+void Tfrmtotalstatistik::beraknaalla()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    QString fel;
+    Totalstatistikresultat r;
+    {
+        RunInputGuard guard;
+        BarProgress progress(ProgressBar1, guard);
+        Panelstatus status(StatusBar1);
+        try {
+            r = totalstatistik(m_dm, progress, status);
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        ProgressBar1->setValue(0);
+    }
+    m_running = false;
+    StatusBar1->repaint();
+    if (!fel.isEmpty()) {
+        ErrorBox::show(this, fel);
+        return;
+    }
+    if (r.fel > 0)
+        ErrorBox::show(this, QStringLiteral("%1 lopp kunde inte beräknas och lämnades som de var. Första felet:\n%2")
+                                 .arg(r.fel)
+                                 .arg(r.forstaFel));
+}
+
+void Tfrmtotalstatistik::ToolBtnBlixtClick()
+{
+    beraknaalla();
+}
+
+void Tfrmtotalstatistik::ToolBtnHelpClick()
+{
+    Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("totalstatistikberakning.htm")));
+}
+
+void Tfrmtotalstatistik::closeEvent(QCloseEvent *e)
+{
+    if (m_running) {
+        e->ignore();
+        return;
+    }
+    sparaformpos(this);
+    e->accept();
+}

@@ -1,0 +1,155 @@
+#include "Clock.h"
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "Tfrmtotalstatistik.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_boxes;
+void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+} // namespace
+
+// "Total statistikberäkning" driven as the user drives it.
+class TestTfrmtotalstatistik : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
+    QMdiArea m_mdi;
+
+    const Db &db() const { return m_t->db(); }
+    QString varde(const QString &sql) const
+    {
+        const QVariant v = db().scalar(sql);
+        return v.isNull() ? QStringLiteral("N") : v.toString();
+    }
+    QString panel(Tfrmtotalstatistik *w, int i) const { return w->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i))->text(); }
+    Tfrmtotalstatistik *oppna()
+    {
+        auto *w = new Tfrmtotalstatistik(&m_mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        Clock::setInstance(&m_clock);
+        ErrorBox::setHandler(recordBox);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("tfrmtotalstatistik"));
+            m_dm = m_t->attachDataModule();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_mdi.show();
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+        ErrorBox::setHandler(nullptr);
+        Clock::setInstance(nullptr);
+    }
+    // Two horses by one sire, five results on two days.
+    void init()
+    {
+        g_boxes.clear();
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "hingst", "tvlsum", "tvlkva", "spar"})
+            db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("UPDATE berakdatum SET datum = NULL");
+        db().exec("INSERT INTO horse (id, namn, hingstid, sex, fodd) VALUES (1, 'Ett', 1, 'H', 2020), (2, 'Två', 1, 'V', 2020)");
+        db().exec("INSERT INTO hingst (id, namn, starter, segrar, proc) VALUES (1, 'Far', 40, 30, 75)");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-01', 'S', 'V75'), (2, '2025-06-02', 'S', 'V75')");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans) VALUES (1, '2025-06-01', 'S', 1, 'A', 'M'), "
+                  "(2, '2025-06-01', 'S', 2, 'A', 'M'), (3, '2025-06-02', 'S', 1, 'A', 'M')");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, verklspar, plac) VALUES (1, 1, 1, 1, 1, '1'), (2, 1, 2, 2, 2, '2'), "
+                  "(3, 2, 1, 1, 1, '1'), (4, 3, 2, 1, 1, '1'), (5, 3, 1, 2, 2, '3')");
+        m_dm->stangvarcacher();
+        m_dm->dstvlsum->close();
+        m_dm->dsTvlKva->close();
+        m_dm->summadatum.clear();
+    }
+
+    void computesEveryStatistic()
+    {
+        QPointer<Tfrmtotalstatistik> w = oppna();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Totalstatistik"));
+        QCOMPARE(w->ToolBtnBlixt->toolTip(), QStringLiteral("Beräkna statistik"));
+        QCOMPARE(w->StatusBar1->count(), 3);
+
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(panel(w, 0), " Antal: 2");
+        QCOMPARE(panel(w, 1), " 2025-06-02 S 1");
+        QCOMPARE(panel(w, 2), " KLART!");
+        QCOMPARE(w->ProgressBar1->value(), 0);
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM hingst"), "5,3,6");
+        QCOMPARE(varde("SELECT GROUP_CONCAT(CONCAT(v4, '/', v3) ORDER BY id) FROM prog"), "0/0,1/10,1/5,2/6,3/7");
+        QCOMPARE(varde("SELECT COUNT(*) FROM tvlsum"), "3");
+        QCOMPARE(varde("SELECT COUNT(DISTINCT datum) FROM berakdatum"), "1");
+        QCOMPARE(varde("SELECT MIN(datum) FROM berakdatum"), "2025-06-09");
+        // The window stays for the user to read, and closes when asked.
+        QVERIFY(!w.isNull());
+        w->parentWidget()->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void escapeStopsAndTheNextRunFinishes()
+    {
+        QPointer<Tfrmtotalstatistik> w = oppna();
+        // Escape pressed in the window while the run works.
+        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        w->beraknaalla();
+        QCOMPARE(panel(w, 1), " Beräkningen avbryts av användaren!");
+        QCOMPARE(panel(w, 2), " KLART!");
+        // Stopped before the first day: the sire was emptied and nothing counted, and the
+        // statistics are computed up to the day before it.
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar) FROM hingst"), "0,0");
+        QCOMPARE(varde("SELECT MIN(datum) FROM berakdatum"), "2025-05-31");
+        QVERIFY(g_boxes.isEmpty());
+
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(panel(w, 2), " KLART!");
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM hingst"), "5,3,6");
+        QCOMPARE(varde("SELECT MIN(datum) FROM berakdatum"), "2025-06-09");
+        w->parentWidget()->close();
+    }
+
+    void failedRacesAreShownOnceAtTheEnd()
+    {
+        db().execDirect("CREATE TRIGGER provfel BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.id IN (3, 5) THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'provfel'; END IF");
+        auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS provfel"); });
+        QPointer<Tfrmtotalstatistik> w = oppna();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.first().startsWith("2 lopp"), qPrintable(g_boxes.first()));
+        QVERIFY2(g_boxes.first().contains("provfel"), qPrintable(g_boxes.first()));
+        QCOMPARE(panel(w, 2), " KLART!");
+        // The other races are counted.
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar) FROM hingst"), "2,1");
+        w->parentWidget()->close();
+    }
+};
+
+QTEST_MAIN(TestTfrmtotalstatistik)
+#include "tst_tfrmtotalstatistik.moc"

@@ -1,0 +1,197 @@
+#include "Clock.h"
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmUppdatering.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_boxes;
+void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+} // namespace
+
+// "Uppdatering variabler": one day from the window, the question before a
+// longer period, and the count of races that could not be updated.
+class TestTfrmUppdatering : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
+    QMdiArea m_mdi;
+
+    const Db &db() const { return m_t->db(); }
+    int antal(const QString &sql) const { return db().scalar(sql).toInt(); }
+
+    TfrmUppdatering *oppna()
+    {
+        auto *w = new TfrmUppdatering(&m_mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        Clock::setInstance(&m_clock);
+        ErrorBox::setHandler(recordBox);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("tfrmuppdatering"));
+            m_dm = m_t->attachDataModule();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_mdi.show();
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.closeAllSubWindows();
+        m_dm.reset();
+        m_t.reset();
+        ErrorBox::setHandler(nullptr);
+        Clock::setInstance(nullptr);
+    }
+    void init()
+    {
+        g_boxes.clear();
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "lopp", "tvlsum", "tvlkva"})
+            db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'S', 'V75'), (2, '2025-06-08', 'J', 'V5')");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v75) VALUES "
+                  "(1, '2025-06-07', 'S', 1, 'A', 'M', 'B', 1), (2, '2025-06-07', 'S', 2, 'V', 'L', 'B', 2), "
+                  "(3, '2025-06-08', 'J', 1, 'A', 'K', 'B', NULL)");
+        db().exec("INSERT INTO horse (id, namn, sex, fodd) VALUES (1, 'Ett', 'H', 2019), (2, 'Två', 'V', 2020), (3, 'Tre', 'S', 2018)");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, plac, tid, v43) VALUES "
+                  "(1, 1, 1, 1, 7, '1', '141a', 0), (2, 1, 2, 2, 8, '2', '143a', 0), (3, 1, 3, 3, 9, '0', '', 0), "
+                  "(4, 2, 1, 1, 7, '2', '150', 0), (5, 2, 2, 2, 8, '1', '149', 20), (6, 3, 3, 1, 9, '', '', 0)");
+        db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, placering, distans, tid) VALUES "
+                  "(1, 1, '2025-05-01', 'S', 3, '1', 'M', '142a'), (2, 2, '2025-05-01', 'S', 3, '4', 'M', '145a')");
+        m_dm->tidstillagg = 20;
+        m_dm->oplaceradtid = 15;
+    }
+
+    void runsOneDayWithoutAskingAndCloses()
+    {
+        QPointer<TfrmUppdatering> w = oppna();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Uppdatering variabler"));
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2025, 6, 10));
+        QCOMPARE(w->StatusBar1->count(), 3);
+        bool fragat = false;
+        w->bekrafta = [&fragat](const QString &) { return fragat = true; };
+        // Choosing the first day makes a one-day period.
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2025, 6, 7));
+
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY(!fragat);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QTRY_VERIFY(w.isNull());
+        // The day's races have their variables, time placings and sums; the next day has none.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (1, 2) AND (v21 IS NULL OR tidsplac IS NULL)"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id IN (1, 2)"), 2);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 3 AND v21 IS NOT NULL"), 0);
+        QCOMPARE(db().scalar("SELECT CONCAT_WS(':', stid, diff, tidsplac) FROM prog WHERE id = 3").toString(), QString("163:22:15"));
+        // The stallion and gelding counts of every race are filled afterwards.
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE konhv IS NULL"), 0);
+    }
+
+    void longerPeriodAsksFirst()
+    {
+        QPointer<TfrmUppdatering> w = oppna();
+        QStringList fragor;
+        bool svar = false;
+        w->bekrafta = [&](const QString &fraga) {
+            fragor << fraga;
+            return svar;
+        };
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 8));
+        w->Edit1->setText("J");
+
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(fragor, QStringList{"OK att starta uppdatering av alla variabler"});
+        // "No" runs nothing but the stallion and gelding counts, and the window stays.
+        QVERIFY(!w.isNull());
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v21 IS NOT NULL"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE konhv IS NULL"), 0);
+
+        svar = true;
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+        // Only the track asked for.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v21 IS NOT NULL"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 3 AND v21 IS NOT NULL"), 1);
+    }
+
+    void racesThatFailedAreCountedAtTheEnd()
+    {
+        db().execDirect("CREATE TRIGGER stopp BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.id = 4 AND NEW.v21 IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF");
+        auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS stopp"); });
+        QPointer<TfrmUppdatering> w = oppna();
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.first().startsWith("1 lopp kunde inte uppdateras"), qPrintable(g_boxes.first()));
+        QVERIFY2(g_boxes.first().contains("stopp"), qPrintable(g_boxes.first()));
+        // The other race of the day was updated.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 1 AND v21 IS NULL"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 2 AND v21 IS NOT NULL"), 0);
+    }
+
+    void singleToolsRunFromTheToolBar()
+    {
+        QPointer<TfrmUppdatering> w = oppna();
+        QStringList ordning;
+        for (QAction *a : w->ToolBar1->actions())
+            ordning << w->ToolBar1->widgetForAction(a)->objectName();
+        QCOMPARE(ordning, QStringList({"ToolBtnBlixt", "ToolBtntroll", "ToolButton1", "ToolButton3", "ToolButton5", "ToolBtnHelp"}));
+
+        // Earnings rank: no question, every race of the period.
+        db().exec("UPDATE prog SET v12 = id * 10");
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 8));
+        QTest::mouseClick(w->ToolButton5, Qt::LeftButton);
+        QCOMPARE(antal("SELECT v91 FROM prog WHERE id = 3"), 1);
+        QCOMPARE(antal("SELECT v91 FROM prog WHERE id = 1"), 3);
+        QCOMPARE(antal("SELECT v91 FROM prog WHERE id = 6"), 1);
+
+        // Bet-count percent asks first; "No" runs nothing.
+        QStringList fragor;
+        w->bekrafta = [&fragor](const QString &f) {
+            fragor << f;
+            return false;
+        };
+        w->DateTimePicker2->setDate(QDate(2025, 6, 10));
+        QTest::mouseClick(w->ToolBtntroll, Qt::LeftButton);
+        QCOMPARE(fragor, QStringList{"OK att starta uppdatering av variabel Antal Streck Procent"});
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2025, 6, 10));
+        // "Yes" runs it, and a period reaching today ends yesterday afterwards.
+        w->bekrafta = [](const QString &) { return true; };
+        QTest::mouseClick(w->ToolBtntroll, Qt::LeftButton);
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2025, 6, 9));
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2025, 6, 7));
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        w->close();
+    }
+};
+
+QTEST_MAIN(TestTfrmUppdatering)
+#include "tst_tfrmuppdatering.moc"

@@ -1,0 +1,425 @@
+#include "../../bench/SeasonGenerator.h"
+
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "DriverFigures.h"
+#include "KmTid.h"
+#include "PerRaceSums.h"
+#include "Progress.h"
+#include "RaceRanks.h"
+#include "StartUpdate.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "Tidsplac.h"
+#include "TimeStatementScope.h"
+#include "UpdateRun.h"
+#include "Verklspar.h"
+#include "WinChance.h"
+
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char *const Tabeller[] = {"tvldag", "tvl",   "prog",  "horse", "lopp",     "omr",     "omrspar", "hingst", "tranare",
+                                "agare",  "ban",   "tvlsum", "tvlkva", "vpla",   "winp2",   "framspar", "age",   "spar",
+                                "sparklass", "mtid", "utlmtid", "mtidchg", "kuskban"};
+
+// The tables the run writes, compared row by row.
+const char *const Resultattabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag"};
+
+// Six race days of 2024 from the season generator, with registers, ranking
+// values and win-chance tables. 2024-07-01 is moved to 2024-05-01, so that
+// day has two tracks (Å and ÅR); 2024-08-31 has no driver numbers; the last
+// day, 2024-10-31, is still to be run.
+void fixtur(const Db &db)
+{
+    for (const char *t : Tabeller)
+        db.execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    SeasonGenerator::Size size;
+    size.days = 6;
+    size.horses = 200;
+    size.seed = 7;
+    SeasonGenerator::generate(db, size);
+
+    auto fyll = [&db](const char *tabell, int antal) {
+        db.exec(QStringLiteral("INSERT INTO %1 (id, namn, starter, segrar, proc) SELECT seq, CONCAT('Namn ', seq), seq * 3, seq, "
+                               "100 DIV 3 FROM seq_1_to_%2")
+                    .arg(QLatin1String(tabell))
+                    .arg(antal));
+    };
+    fyll("hingst", 15);
+    fyll("tranare", 12);
+    fyll("agare", 40);
+    db.exec("UPDATE horse SET hingstid = 1 + id MOD 15, morfarid = 1 + (id * 7) MOD 15, tranarid = 1 + (id * 3) MOD 12, "
+            "agarid = 1 + (id * 5) MOD 40, intakt = id * 37 MOD 900000, intaktperstart = id * 13 MOD 40000");
+    db.exec("UPDATE prog p JOIN horse h ON h.id = p.horseid SET p.agarnr = h.agarid, p.tranarnr = h.tranarid");
+    db.exec("INSERT INTO ban (id, bankod, bana, avstand, starter, segrar, proc) "
+            "SELECT ROW_NUMBER() OVER (ORDER BY b), b, CONCAT('Bana ', b), 100, 50, 5, 10 "
+            "FROM (SELECT DISTINCT hemmabana AS b FROM horse WHERE hemmabana <> '') x");
+
+    for (const char *t : {"tvldag", "tvl", "lopp"})
+        db.exec(QStringLiteral("UPDATE %1 SET datum = '2024-05-01' WHERE datum = '2024-07-01'").arg(QLatin1String(t)));
+    db.exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.plac = '', p.tid = '' WHERE t.datum = '2024-10-31'");
+    db.exec("DELETE FROM lopp WHERE datum = '2024-10-31'");
+    db.exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.kusk = 0 WHERE t.datum = '2024-08-31'");
+
+    db.exec("UPDATE prog SET pvalue = 1 + (id * 37 MOD 90) / 10, tidsrank = 1 + (id * 53 MOD 90) / 10, v40 = id MOD 30, "
+            "v76 = id MOD 500");
+    db.exec("UPDATE prog p JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY pvalue, id) AS r, "
+            "ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY tidsrank, id) AS rt FROM prog) x ON x.id = p.id "
+            "SET p.rank = x.r, p.ranktid = x.rt");
+    db.exec("INSERT INTO vpla (id, rank, ant, vinnare, proc, odds) SELECT a.seq, r.seq, 100, 10, 40.0 / r.seq, r.seq * 25 "
+            "FROM seq_8_to_14 a, seq_1_to_14 r WHERE r.seq <= a.seq");
+    for (const char *typ : {"V75", "V64", "V65", "V5", "V4", "V86", "DD"})
+        db.exec("INSERT INTO winp2 (typ, rank, ant, vinnare, procent, odds) SELECT ?, seq, 50, 5, 30.0 / seq, seq * 20 "
+                "FROM seq_1_to_16",
+                {QString::fromLatin1(typ)});
+    for (int i = 1; i <= 24; ++i)
+        db.exec("INSERT INTO framspar (id, procent) VALUES (?, ?)", {i, 2.5 * i});
+}
+
+std::unique_ptr<Tdm> datamodul(const TestDb &t)
+{
+    std::unique_ptr<Tdm> dm = t.attachDataModule();
+    dm->beroende = 1;
+    dm->kuskdgr = 180;
+    dm->oplacerad = 8;
+    dm->tidstillagg = 20;
+    dm->oplaceradtid = 15;
+    dm->skapabakframarr();
+    return dm;
+}
+
+// The update of a period as the one-start and one-race routines give it,
+// called one after another in the order the run takes them, without the
+// run's transactions or read-ahead.
+void referens(Tdm &dm, const QString &from, const QString &tom, const QString &bana)
+{
+    const Db &db = dm.db();
+    dm.vidgasummor(from, QStringLiteral("1990-01-01"));
+    dm.stangvarcacher();
+    TimeStatementScope satser(dm);
+    ClientDataSet dstvl(db);
+    dstvl.setProviderName(QStringLiteral("ProviderTvl"));
+    if (bana.isEmpty()) {
+        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? ORDER BY datum, bana, lopp, id"));
+        dstvl.setParams({from, tom});
+    } else {
+        dstvl.setCommandText(
+            QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? AND bana = ? ORDER BY datum, bana, lopp, id"));
+        dstvl.setParams({from, tom, bana});
+    }
+    dstvl.open();
+    QString datum, loppbana, typ;
+    int forsta = 0, sista = 0;
+    QList<int> dagens;
+    for (int i = 0; i < dstvl.recordCount(); ++i) {
+        dstvl.moveTo(i);
+        const int tvlid = dstvl.asInteger("id");
+        const QString id = QString::number(tvlid);
+        if (sqlDateText(dstvl.fieldByName("datum")) != datum || dstvl.asString("bana") != loppbana) {
+            datum = sqlDateText(dstvl.fieldByName("datum"));
+            loppbana = dstvl.asString("bana");
+            dagens.clear();
+            typ = dm.gettvltyp(datum, loppbana);
+            dm.getfirstlasttvlid(datum, loppbana, forsta, sista);
+            const int historik = dm.gettvlidfromdatum(QDate::fromString(datum, Qt::ISODate).addDays(-dm.kuskdgr).toString(Qt::ISODate));
+            QList<int> kuskar;
+            QSqlQuery k = db.exec("SELECT DISTINCT kusk FROM prog WHERE tvlid BETWEEN ? AND ? AND kusk > 0", {forsta, sista});
+            while (k.next())
+                kuskar << k.value(0).toInt();
+            laddakuskstat(dm, historik, forsta, kuskar);
+        }
+        dagens << tvlid;
+        verklspar(dm, tvlid, dstvl.asString("startsatt"));
+        ClientDataSet dsprog(db);
+        dsprog.setProviderName(QStringLiteral("ProviderProg"));
+        dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
+        dsprog.setParams({tvlid});
+        dsprog.open();
+        dsprog.first();
+        if (!dsprog.isEmpty() && !dsprog.asString("plac").isEmpty()
+            && (dsprog.fieldByName("tidsplac").isNull()
+                || (dsprog.asFloat("tidsplac") == 15 && !dsprog.fieldByName("stid").isNull() && dsprog.asInteger("stid") == 0)))
+            setallstid(dm, id, dstvl.asString("distans"));
+        const bool alla = !(Clock::instance().today() > QDate::fromString(datum, Qt::ISODate));
+        for (int s = 0; s < dsprog.recordCount(); ++s) {
+            dsprog.moveTo(s);
+            uppdatprog(dm, typ, dsprog, dstvl, alla);
+        }
+        db.exec("UPDATE prog SET bana = ? WHERE bana IS NULL AND tvlid = ?", {loppbana, tvlid});
+        skapamtidrank(dm, id);
+        skapaspartidrank(dm, id);
+        skapaSHRank(dm, id);
+        if (dm.beroende == 1) {
+            skapawinp2(dm, id);
+            updv90(dm, typ, id);
+        }
+        summorkvadrater3(dm, tvlid);
+        skapaantalstreckprocent(dm, id);
+        if (dm.dstvlsum->locate("id", {tvlid}))
+            updvinstchans(dm, tvlid);
+
+        const bool sist = i == dstvl.recordCount() - 1 || sqlDateText(dstvl.value(i + 1, "datum")) != datum
+                          || dstvl.value(i + 1, "bana").toString() != loppbana;
+        if (sist) {
+            skapakuskrank(dm, typ, forsta, sista);
+            skapavinstsannolikhet(dm, dm.gettvldag(datum, loppbana), datum, loppbana, typ);
+            for (int d : dagens)
+                skapaintaktrank(dm, QString::number(d));
+        }
+    }
+}
+
+// Every row of a table, one text per row keyed by id, "NULL" for an empty column.
+QMap<QString, QStringList> rader(const Db &db, const char *tabell, QStringList &kolumner)
+{
+    QMap<QString, QStringList> ut;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabell)));
+    kolumner.clear();
+    for (int i = 0; i < q.record().count(); ++i)
+        kolumner << q.record().fieldName(i);
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < kolumner.size(); ++i)
+            v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        ut.insert(v.at(0), v);
+    }
+    return ut;
+}
+
+// The first difference between the two databases' result tables, empty when they hold the same rows.
+QString forstaSkillnad(const Db &a, const Db &b)
+{
+    for (const char *t : Resultattabeller) {
+        QStringList ka, kb;
+        const QMap<QString, QStringList> ra = rader(a, t, ka);
+        const QMap<QString, QStringList> rb = rader(b, t, kb);
+        if (ra.keys() != rb.keys())
+            return QStringLiteral("%1: %2 rows against %3").arg(QLatin1String(t)).arg(ra.size()).arg(rb.size());
+        for (auto it = ra.cbegin(); it != ra.cend(); ++it) {
+            const QStringList &va = it.value();
+            const QStringList &vb = rb.value(it.key());
+            for (int i = 0; i < va.size(); ++i)
+                if (va.at(i) != vb.at(i))
+                    return QStringLiteral("%1 id %2, %3: run %4, start by start %5")
+                        .arg(QLatin1String(t), it.key(), ka.at(i), va.at(i), vb.at(i));
+        }
+    }
+    return {};
+}
+
+QString kontrollsummor(const Db &db)
+{
+    QStringList ut;
+    for (const char *t : Tabeller) {
+        QSqlQuery q = db.exec(QStringLiteral("CHECKSUM TABLE %1").arg(QLatin1String(t)));
+        if (q.next())
+            ut << QLatin1String(t) + QLatin1Char('=') + q.value(1).toString();
+    }
+    return ut.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// The variable update run over a small generated period: the same rows as
+// the routines called start by start, nothing written by an unchanged run,
+// and a failing race rolled back, counted and passed.
+class TestUpdateRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_a; // the run
+    std::unique_ptr<TestDb> m_b; // start by start
+    std::unique_ptr<Tdm> m_dma;
+    std::unique_ptr<Tdm> m_dmb;
+    FixedClock m_clock{QDateTime(QDate(2024, 10, 31), QTime(12, 0))};
+    NullProgress m_progress;
+    NullUpdateStatus m_status;
+
+    const Db &a() const { return m_a->db(); }
+
+    Uppdateringsresultat kor(const QString &from = "2024-03-01", const QString &tom = "2024-10-31", const QString &bana = {})
+    {
+        return totaluppdatering(*m_dma, from, tom, bana, m_progress, m_status);
+    }
+
+    int antal(const QString &sql, const QVariantList &values = {}) const { return a().scalar(sql, values).toInt(); }
+
+    // Rows the server changed or deleted on the run's connection.
+    qlonglong radandringar() const
+    {
+        QSqlQuery q = a().exec("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_update', 'Handler_delete')");
+        qlonglong n = 0;
+        while (q.next())
+            n += q.value(1).toLongLong();
+        return n;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setInstance(&m_clock);
+        try {
+            m_a = std::make_unique<TestDb>(QStringLiteral("updaterun_a"));
+            m_b = std::make_unique<TestDb>(QStringLiteral("updaterun_b"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+    }
+    void cleanupTestCase()
+    {
+        m_dma.reset();
+        m_dmb.reset();
+        m_a.reset();
+        m_b.reset();
+        Clock::setInstance(nullptr);
+    }
+    void init()
+    {
+        m_dma.reset();
+        m_dmb.reset();
+        fixtur(m_a->db());
+        fixtur(m_b->db());
+        m_dma = datamodul(*m_a);
+        m_dmb = datamodul(*m_b);
+    }
+
+    void sameRowsAsStartByStart_data()
+    {
+        QTest::addColumn<QString>("bana");
+        QTest::newRow("all tracks") << QString();
+        QTest::newRow("track Å") << QStringLiteral("Å");
+    }
+    void sameRowsAsStartByStart()
+    {
+        QFETCH(QString, bana);
+        const Uppdateringsresultat r = kor("2024-03-01", "2024-10-31", bana);
+        referens(*m_dmb, "2024-03-01", "2024-10-31", bana);
+        const QString skillnad = forstaSkillnad(m_a->db(), m_b->db());
+        QVERIFY2(skillnad.isEmpty(), qPrintable(skillnad));
+
+        const QString urval = bana.isEmpty() ? QStringLiteral("t.datum >= '2024-03-01'") : QStringLiteral("t.bana = 'Å'");
+        QCOMPARE(r.lopp, antal("SELECT COUNT(*) FROM tvl t WHERE " + urval));
+        QCOMPARE(r.starter, antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE " + urval));
+        QCOMPARE(r.dagar, bana.isEmpty() ? 5 : 1);
+        QCOMPARE(r.felLopp + r.felDagslut, 0);
+        QVERIFY(r.forstaFel.isEmpty());
+        QCOMPARE(r.sistaDatum, bana.isEmpty() ? QString("2024-10-31") : QString("2024-05-01"));
+        // Every start of the period was reached, and every race has its sums.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE p.v21 IS NULL AND " + urval), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl t LEFT JOIN tvlsum s ON s.id = t.id WHERE s.id IS NULL AND " + urval), 0);
+        // Outside the period or the track nothing was touched.
+        QVERIFY(antal("SELECT COUNT(*) FROM tvl t JOIN tvlsum s ON s.id = t.id WHERE NOT (" + urval + ")") == 0);
+        QVERIFY(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE p.v21 IS NOT NULL AND NOT (" + urval + ")") == 0);
+        if (bana.isEmpty()) {
+            // Run races have their time placings, the coming day none.
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                           "WHERE t.datum BETWEEN '2024-03-01' AND '2024-10-30' AND p.plac <> '' AND p.tidsplac IS NULL"),
+                     0);
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2024-10-31' AND "
+                           "p.tidsplac IS NOT NULL"),
+                     0);
+            // The day without driver numbers has every race updated, with driver figures 0.
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2024-08-31' AND "
+                           "(p.v17 <> 0 OR p.v18 <> 0 OR p.v68 IS NULL)"),
+                     0);
+            // Drivers of the other days have history to count.
+            QVERIFY(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE " + urval + " AND p.v18 > 0") > 0);
+            // The placing model's steps ran.
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE " + urval + " AND p.pvalue2 IS NULL"), 0);
+        }
+    }
+
+    void unchangedPeriodWritesNothing()
+    {
+        kor();
+        // The first run stores a few inputs of the same start's own figures; the second takes
+        // them in. After that the period holds what the run computes.
+        const QStringList forsta = kontrollsummor(a()).split(' ');
+        kor();
+        const QStringList andra = kontrollsummor(a()).split(' ');
+        QStringList andrade;
+        for (int i = 0; i < andra.size(); ++i)
+            if (andra.at(i) != forsta.at(i))
+                andrade << andra.at(i).section('=', 0, 0);
+        if (!andrade.isEmpty())
+            qInfo("the second run changed %s", qPrintable(andrade.join(", ")));
+        const qlonglong rader = radandringar();
+        const Uppdateringsresultat r = kor();
+        QCOMPARE(r.felLopp + r.felDagslut, 0);
+        QCOMPARE(kontrollsummor(a()).split(' '), andra);
+        // No row was changed, nor deleted, by the third run.
+        QCOMPARE(radandringar() - rader, 0);
+    }
+
+    void failedRaceIsRolledBackCountedAndPassed()
+    {
+        // The race's win chance first sets its starter count, and that is refused.
+        const int tvlid = antal("SELECT MIN(id) FROM tvl WHERE datum = '2024-05-01' AND bana = 'Å'");
+        a().exec("UPDATE tvl SET antilopp = 0 WHERE id = ?", {tvlid});
+        a().execDirect(QStringLiteral("CREATE TRIGGER stopp BEFORE UPDATE ON tvl FOR EACH ROW IF NEW.id = %1 AND NEW.antilopp <> "
+                                      "OLD.antilopp THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF")
+                           .arg(tvlid));
+        auto bort = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS stopp"); });
+        Uppdateringsresultat r = kor();
+        QCOMPARE(r.felLopp, 1);
+        QCOMPARE(r.felDagslut, 0);
+        QVERIFY2(r.forstaFel.contains("stopp"), qPrintable(r.forstaFel));
+        QCOMPARE(r.lopp, antal("SELECT COUNT(*) FROM tvl WHERE datum >= '2024-03-01'"));
+        // Nothing of the race stays: neither its time placings, its variables nor its sums.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = ? AND (tidsplac IS NOT NULL OR v21 IS NOT NULL)", {tvlid}), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
+        // The rest of the day and the period went on, the day's last steps included.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum >= '2024-03-01' AND t.id <> ? "
+                       "AND p.v21 IS NULL",
+                       {tvlid}),
+                 0);
+        QVERIFY(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2024-05-01' AND t.bana = 'Å' "
+                      "AND p.v91 IS NOT NULL")
+                > 0);
+
+        // Once the refusal is gone the same data module updates the race, sums included.
+        bort.dismiss();
+        a().execDirect("DROP TRIGGER stopp");
+        r = kor();
+        QCOMPARE(r.felLopp + r.felDagslut, 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlkva WHERE id = ?", {tvlid}), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = ? AND v21 IS NULL", {tvlid}), 0);
+        const int s21 = antal("SELECT s21 FROM tvlsum WHERE id = ?", {tvlid});
+        QCOMPARE(s21, antal("SELECT SUM(ABS(v21)) FROM prog WHERE tvlid = ?", {tvlid}));
+    }
+
+    void settingsThatChooseSteps()
+    {
+        // The time model leaves pvalue2 and the P2 percentage alone.
+        m_dma->beroende = 2;
+        kor("2024-03-01", "2024-03-01");
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2024-03-01' AND "
+                       "(p.pvalue2 IS NOT NULL OR p.v90 IS NOT NULL)"),
+                 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2024-03-01' AND p.v21 IS NULL"), 0);
+        // The sums of older races are opened once, before the first race.
+        QCOMPARE(m_dma->summadatum, QString("1990-01-01"));
+        QVERIFY(m_dma->dstvlsum->isOpen());
+    }
+
+    void emptyPeriodChangesNothing()
+    {
+        const QString fore = kontrollsummor(a());
+        const Uppdateringsresultat r = kor("2024-03-02", "2024-03-31");
+        QCOMPARE(r.lopp, 0);
+        QCOMPARE(r.dagar, 0);
+        QVERIFY(r.sistaDatum.isEmpty());
+        QCOMPARE(kontrollsummor(a()), fore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateRun)
+#include "tst_updaterun.moc"
