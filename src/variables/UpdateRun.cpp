@@ -17,24 +17,15 @@
 #include <QDate>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
 QString text(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
-}
-
-// The day's drivers with a number: the driver-start set holds only their starts.
-QList<int> dagensKuskar(const Db &db, int forsta, int sista)
-{
-    QList<int> kuskar;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT kusk FROM prog WHERE tvlid BETWEEN ? AND ? AND kusk > 0 ORDER BY kusk"),
-                          {forsta, sista});
-    while (q.next())
-        kuskar << q.value(0).toInt();
-    return kuskar;
 }
 
 // A run race whose first start has no time placing yet, or the one a race
@@ -92,14 +83,14 @@ struct Dag
     bool startad = false;
 };
 
-void dagstart(Tdm &dm, Dag &dag)
+void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar)
 {
     dag.typ = dm.gettvltyp(dag.datum, dag.bana);
     dm.getfirstlasttvlid(dag.datum, dag.bana, dag.forsta, dag.sista);
     const QString historikFran =
         QDate::fromString(dag.datum, QStringLiteral("yyyy-MM-dd")).addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"));
     const int historik = dm.gettvlidfromdatum(historikFran);
-    laddakuskstat(dm, historik, dag.forsta, dagensKuskar(dm.db(), dag.forsta, dag.sista));
+    kuskar.fonster(historik, dag.forsta);
     dag.startad = true;
 }
 
@@ -152,6 +143,18 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     dstvl.open();
 
     const int antal = dstvl.recordCount();
+    // The drivers' finished starts from the first day's history window to the
+    // period's last race, read once; each day counts its own window of them.
+    std::unique_ptr<KuskHistorik> kuskar;
+    if (antal > 0) {
+        int sistaId = 0;
+        for (int i = 0; i < antal; ++i)
+            sistaId = std::max(sistaId, dstvl.value(i, QStringLiteral("id")).toInt());
+        const QString forstaDatum = sqlDateText(dstvl.value(0, QStringLiteral("datum")));
+        const QString historikFran =
+            QDate::fromString(forstaDatum, QStringLiteral("yyyy-MM-dd")).addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"));
+        kuskar = std::make_unique<KuskHistorik>(dm, dm.gettvlidfromdatum(historikFran), sistaId);
+    }
     progress.start(QString(), antal);
     const QDate idag = Clock::instance().today();
 
@@ -185,7 +188,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         try {
             // A day whose start failed tries again at its next race.
             if (!dag.startad)
-                dagstart(dm, dag);
+                dagstart(dm, dag, *kuskar);
 
             Transaction tx(db);
             status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
