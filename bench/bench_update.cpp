@@ -11,6 +11,7 @@
 //
 // Exit code 2 when the run and the start-by-start reference differ.
 
+#include "BenchSupport.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DriverFigures.h"
@@ -41,48 +42,6 @@
 #include <map>
 
 namespace {
-
-double perSecond(qint64 rows, qint64 ms) { return ms > 0 ? rows * 1000.0 / ms : 0; }
-
-long peakMegabytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
-struct Statements
-{
-    qint64 select = 0, update = 0, insert = 0, del = 0, rowsChanged = 0;
-    qint64 total() const { return select + update + insert + del; }
-};
-
-Statements counters(const Db &db)
-{
-    Statements s;
-    QSqlQuery q = db.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
-                                         "('Com_select', 'Com_update', 'Com_insert', 'Com_delete', 'Handler_update')"));
-    while (q.next()) {
-        const QString n = q.value(0).toString();
-        const qint64 v = q.value(1).toLongLong();
-        if (n == u"Com_select")
-            s.select = v;
-        else if (n == u"Com_update")
-            s.update = v;
-        else if (n == u"Com_insert")
-            s.insert = v;
-        else if (n == u"Com_delete")
-            s.del = v;
-        else
-            s.rowsChanged = v;
-    }
-    return s;
-}
-
-Statements operator-(const Statements &a, const Statements &b)
-{
-    return {a.select - b.select, a.update - b.update, a.insert - b.insert, a.del - b.del, a.rowsChanged - b.rowsChanged};
-}
 
 // What the import and the ranking leave for the run: registers for every
 // horse, ranking values and ranks, bet counts, win-chance and P2 tables and
@@ -145,7 +104,7 @@ using StepTimes = std::map<std::string, Step>;
 
 qint64 writeStatements(const Db &db)
 {
-    const Statements s = counters(db);
+    const Statements s = ::status(db);
     return s.update + s.insert + s.del;
 }
 
@@ -332,12 +291,12 @@ int main(int argc, char **argv)
             const char *const gangar[] = {"new season", "second pass", "unchanged season"};
             for (int p = 0; p < passes; ++p) {
                 const char *gang = gangar[p];
-                const Statements fore = counters(t.db());
+                const Statements fore = ::status(t.db());
                 clock.restart();
                 const Uppdateringsresultat r = totaluppdatering(*dm, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
                                                                 QString(), progress, status);
                 const qint64 ms = clock.elapsed();
-                const Statements d = counters(t.db()) - fore;
+                const Statements d = ::status(t.db()) - fore;
                 std::printf("update run, %s: %d starts of %d races on %d race days in %.1f s: %.0f starts/s; "
                             "%d races and %d day ends failed%s%s\n",
                             gang, r.starter, r.lopp, r.dagar, ms / 1000.0, perSecond(r.starter, ms), r.felLopp, r.felDagslut,

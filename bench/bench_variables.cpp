@@ -16,6 +16,7 @@
 //
 //   bench_variables [race days, default 900] [race days of the sameness season, default 60; 0 skips it]
 
+#include "BenchSupport.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DriverFigures.h"
@@ -46,8 +47,6 @@
 
 namespace {
 
-double perSecond(qint64 rows, qint64 ms) { return ms > 0 ? rows * 1000.0 / ms : 0; }
-
 // This thread's CPU time in microseconds.
 qint64 threadCpuUs()
 {
@@ -62,55 +61,6 @@ qint64 cpuMs()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
-}
-
-long peakMegabytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
-struct Statements
-{
-    qint64 select = 0, update = 0, insert = 0, del = 0, execute = 0, prepare = 0;
-    qint64 total() const { return select + update + insert + del; }
-};
-
-Statements status(const Db &db)
-{
-    Statements s;
-    QSqlQuery q = db.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
-                                         "('Com_select', 'Com_update', 'Com_insert', 'Com_delete', 'Com_stmt_execute', 'Com_stmt_prepare')"));
-    while (q.next()) {
-        const QString n = q.value(0).toString();
-        const qint64 v = q.value(1).toLongLong();
-        if (n == u"Com_select")
-            s.select = v;
-        else if (n == u"Com_update")
-            s.update = v;
-        else if (n == u"Com_insert")
-            s.insert = v;
-        else if (n == u"Com_delete")
-            s.del = v;
-        else if (n == u"Com_stmt_execute")
-            s.execute = v;
-        else
-            s.prepare = v;
-    }
-    return s;
-}
-
-Statements operator-(const Statements &a, const Statements &b)
-{
-    return {a.select - b.select, a.update - b.update, a.insert - b.insert, a.del - b.del, a.execute - b.execute,
-            a.prepare - b.prepare};
-}
-
-Statements operator+(const Statements &a, const Statements &b)
-{
-    return {a.select + b.select, a.update + b.update, a.insert + b.insert, a.del + b.del, a.execute + b.execute,
-            a.prepare + b.prepare};
 }
 
 // Registers the generator leaves out: every horse gets a sire, a dam sire, a

@@ -21,3 +21,16 @@ public:
     void setText(const QString &) override {}
     void finish() override {}
 };
+
+// Finishes a run's progress however the run ends.
+class ProgressScope
+{
+public:
+    explicit ProgressScope(Progress &p) : m_p(p) {}
+    ~ProgressScope() { m_p.finish(); }
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+
+private:
+    Progress &m_p;
+};

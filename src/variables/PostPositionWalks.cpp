@@ -16,18 +16,6 @@
 
 namespace {
 
-class ProgressScope
-{
-public:
-    explicit ProgressScope(Progress &p) : m_p(p) {}
-    ~ProgressScope() { m_p.finish(); }
-    ProgressScope(const ProgressScope &) = delete;
-    ProgressScope &operator=(const ProgressScope &) = delete;
-
-private:
-    Progress &m_p;
-};
-
 // The register's copy in batch mode for one walk. The walk deletes rows
 // behind it at the end, and a failed walk leaves pending counts that the
 // rollback took back, so the copy is closed in either case and read again at

@@ -56,19 +56,6 @@ private:
     bool m_ok = false;
 };
 
-// Closes the progress window however the walk ends.
-class ProgressScope
-{
-public:
-    explicit ProgressScope(Progress &p) : m_p(p) {}
-    ~ProgressScope() { m_p.finish(); }
-    ProgressScope(const ProgressScope &) = delete;
-    ProgressScope &operator=(const ProgressScope &) = delete;
-
-private:
-    Progress &m_p;
-};
-
 // Appends the row's figures to the start's update where the start holds something else.
 void figurer(const ClientDataSet &ds, const char *segrar, const char *proc, const QVariant &startVinst,
              const QVariant &startProc, const char *vinstKolumn, const char *procKolumn, QStringList &sets, QVariantList &values)

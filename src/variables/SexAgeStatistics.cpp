@@ -13,18 +13,6 @@
 
 namespace {
 
-class ProgressScope
-{
-public:
-    explicit ProgressScope(Progress &p) : m_p(p) {}
-    ~ProgressScope() { m_p.finish(); }
-    ProgressScope(const ProgressScope &) = delete;
-    ProgressScope &operator=(const ProgressScope &) = delete;
-
-private:
-    Progress &m_p;
-};
-
 struct Start
 {
     int id;
