@@ -178,7 +178,7 @@ public:
     ClientDataSet &dsgalopp() { return varcache(VarCache::Galopp); }       // index "ant"
     ClientDataSet &dsvpla() { return varcache(VarCache::Vpla); }           // index "id;rank"
     ClientDataSet &dswinp2() { return varcache(VarCache::Winp2); }         // index "typ;rank"
-    ClientDataSet &dskuskstat() { return varcache(VarCache::Kuskstat); }   // index "tvlid;kusk"
+    ClientDataSet &dskuskstat() { return varcache(VarCache::Kuskstat); }   // index "kusk;tvlid"
     // A text in a panel of the main window's status bar; nothing without a window.
     void statustext(int panel, const QString &text) const;
     // Runs a statement the variables send for every start, prepared once per
