@@ -22,6 +22,7 @@
 #include "SeasonGenerator.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
+#include "TableCompare.h"
 #include "TestDb.h"
 #include "Tidsplac.h"
 #include "TimeStatementScope.h"
@@ -223,42 +224,6 @@ void printSteps(const char *title, const StepTimes &st, int starts)
                     summa ? 100.0 * steg.ms / summa : 0.0, starts ? double(steg.writes) / starts : 0.0);
 }
 
-QMap<QString, QStringList> rows(const Db &db, const char *table, QStringList &columns)
-{
-    QMap<QString, QStringList> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
-    columns.clear();
-    for (int i = 0; i < q.record().count(); ++i)
-        columns << q.record().fieldName(i);
-    while (q.next()) {
-        QStringList v;
-        for (int i = 0; i < columns.size(); ++i)
-            v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        out.insert(v.at(0), v);
-    }
-    return out;
-}
-
-// The first difference of the result tables, empty when both hold the same rows.
-QString firstDifference(const Db &a, const Db &b)
-{
-    for (const char *t : {"prog", "tvl", "tvlsum", "tvlkva", "tvldag"}) {
-        QStringList ka, kb;
-        const QMap<QString, QStringList> ra = rows(a, t, ka);
-        const QMap<QString, QStringList> rb = rows(b, t, kb);
-        if (ra.keys() != rb.keys())
-            return QStringLiteral("%1: %2 rows against %3").arg(QLatin1String(t)).arg(ra.size()).arg(rb.size());
-        for (auto it = ra.cbegin(); it != ra.cend(); ++it) {
-            const QStringList &vb = rb.value(it.key());
-            for (int i = 0; i < it.value().size(); ++i)
-                if (it.value().at(i) != vb.at(i))
-                    return QStringLiteral("%1 id %2, %3: run %4, start by start %5")
-                        .arg(QLatin1String(t), it.key(), ka.at(i), it.value().at(i), vb.at(i));
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -348,7 +313,7 @@ int main(int argc, char **argv)
                     r.starter, r.lopp, msRun / 1000.0, perSecond(r.starter, msRun), msRef / 1000.0,
                     perSecond(r.starter, msRef));
         printSteps("per step of the start-by-start reference, new period", steps, r.starter);
-        const QString skillnad = firstDifference(a.db(), b.db());
+        const QString skillnad = firstTableDifference(a.db(), b.db(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag"}, "run", "start by start");
         if (skillnad.isEmpty()) {
             std::printf("the run and the start-by-start reference hold the same rows (prog, tvl, tvlsum, tvlkva, tvldag)\n");
         } else {

@@ -1,5 +1,6 @@
 #include "Tidsplac.h"
 
+#include "BatchUpdate.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -20,43 +21,13 @@ bool placerad(const QString &plac)
     return !plac.trimmed().isEmpty();
 }
 
-// The race's changed starts in one statement. When the server refuses it,
-// each start is sent on its own, so that one refused start keeps none of the
-// others from being written. Returns the number refused.
+// The race's changed starts in one statement. Returns the number refused.
 int skriv(Tdm &dm, const QList<Tidsplacering> &rader)
 {
-    if (rader.size() > 1) {
-        QString stid, diff, tidsplac, ids;
-        QVariantList vs, vd, vt, vi;
-        for (const Tidsplacering &p : rader) {
-            stid += QStringLiteral(" WHEN ? THEN ?");
-            diff += QStringLiteral(" WHEN ? THEN ?");
-            tidsplac += QStringLiteral(" WHEN ? THEN ?");
-            ids += ids.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-            vs << p.id << texttillheltal(p.stid);
-            vd << p.id << p.diff;
-            vt << p.id << p.tidsplac;
-            vi << p.id;
-        }
-        try {
-            dm.db().exec(QStringLiteral("UPDATE prog SET stid = CASE id%1 END, diff = CASE id%2 END, tidsplac = CASE id%3 END "
-                                        "WHERE id IN (%4)")
-                             .arg(stid, diff, tidsplac, ids),
-                         vs + vd + vt + vi);
-            return 0;
-        } catch (const DbError &) {
-        }
-    }
-    int vagrade = 0;
-    for (const Tidsplacering &p : rader) {
-        try {
-            dm.preparedExec(QStringLiteral("UPDATE prog SET stid = ?, diff = ?, tidsplac = ? WHERE id = ?"),
-                            {texttillheltal(p.stid), p.diff, p.tidsplac, p.id});
-        } catch (const DbError &) {
-            ++vagrade;
-        }
-    }
-    return vagrade;
+    BatchUpdate b({QStringLiteral("stid"), QStringLiteral("diff"), QStringLiteral("tidsplac")});
+    for (const Tidsplacering &p : rader)
+        b.add(p.id, {texttillheltal(p.stid), p.diff, p.tidsplac});
+    return b.writeIgnoringErrors(dm);
 }
 
 } // namespace

@@ -8,6 +8,17 @@
 
 #include <algorithm>
 
+namespace {
+// A percentage from few starts says little: it is divided by 5 below 10 starts.
+int dampad(int segrar, int starter)
+{
+    if (starter <= 0)
+        return 0;
+    const int p = segrar * 100 / starter;
+    return starter < 10 ? p / 5 : p;
+}
+} // namespace
+
 void laddakuskstat(Tdm &dm, int forstatvlid, int fortvlid, const QList<int> &kuskar)
 {
     ClientDataSet &ds = dm.dskuskstat();
@@ -73,33 +84,10 @@ void getKuskStatistik3(Tdm &dm, int tvlid, int kusknr, int tranarnr, const QStri
                 ++kuskv75s;
         }
     }
-    if (starter > 0) {
-        kuskp = kusks * 100 / starter;
-        if (starter < 10)
-            kuskp /= 5;
-        if (banstarter > 0) {
-            kuskbanp = kuskbans * 100 / banstarter;
-            if (banstarter < 10)
-                kuskbanp /= 5;
-        }
-        if (v75starter > 0) {
-            kuskv75p = kuskv75s * 100 / v75starter;
-            if (v75starter < 10)
-                kuskv75p /= 5;
-        }
-    }
+    kuskp = dampad(kusks, starter);
+    kuskbanp = dampad(kuskbans, banstarter);
+    kuskv75p = dampad(kuskv75s, v75starter);
 }
-
-namespace {
-// A percentage from few starts says little: it is divided by 5 below 10 starts.
-int dampad(int segrar, int starter)
-{
-    if (starter <= 0)
-        return 0;
-    const int p = segrar * 100 / starter;
-    return starter < 10 ? p / 5 : p;
-}
-} // namespace
 
 KuskHistorik::KuskHistorik(Tdm &dm, int franTvlid, int tillTvlid)
     : m_dm(dm)

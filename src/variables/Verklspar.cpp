@@ -1,5 +1,6 @@
 #include "Verklspar.h"
 
+#include "BatchUpdate.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
@@ -102,45 +103,11 @@ void verklspar(Tdm &dm, int tvlid, const QString &startsatt)
     if (andrade.isEmpty())
         return;
 
-    // The race's changed starts in one statement; when the server refuses it,
-    // each start on its own, so that one refused start keeps none of the
-    // others from being written.
-    if (andrade.size() > 1) {
-        QString posts, ahead, ids;
-        QVariantList vp, va, vi;
-        for (const ActualPost &p : andrade) {
-            if (p.changesVerklspar) {
-                posts += QStringLiteral(" WHEN ? THEN ?");
-                vp << p.id << p.verklspar;
-            }
-            if (p.changesV32) {
-                ahead += QStringLiteral(" WHEN ? THEN ?");
-                va << p.id << p.v32;
-            }
-            ids += ids.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-            vi << p.id;
-        }
-        QStringList set;
-        if (!posts.isEmpty())
-            set << QStringLiteral("verklspar = CASE id%1 ELSE verklspar END").arg(posts);
-        if (!ahead.isEmpty())
-            set << QStringLiteral("v32 = CASE id%1 ELSE v32 END").arg(ahead);
-        try {
-            dm.db().exec(QStringLiteral("UPDATE prog SET %1 WHERE id IN (%2)").arg(set.join(QStringLiteral(", ")), ids), vp + va + vi);
-            return;
-        } catch (const DbError &) {
-        }
-    }
-    for (const ActualPost &p : andrade) {
-        try {
-            if (p.changesVerklspar && p.changesV32)
-                dm.preparedExec(QStringLiteral("UPDATE prog SET verklspar = ?, v32 = ? WHERE id = ?"), {p.verklspar, p.v32, p.id});
-            else if (p.changesVerklspar)
-                dm.preparedExec(QStringLiteral("UPDATE prog SET verklspar = ? WHERE id = ?"), {p.verklspar, p.id});
-            else
-                dm.preparedExec(QStringLiteral("UPDATE prog SET v32 = ? WHERE id = ?"), {p.v32, p.id});
-        } catch (const DbError &) {
-            // One start that cannot be written does not stop the race's others.
-        }
-    }
+    // The race's changed starts in one statement; a start the server refuses
+    // keeps none of the others from being written. A start whose post stands
+    // gets it written again unchanged alongside its new v32, and the reverse.
+    BatchUpdate b({QStringLiteral("verklspar"), QStringLiteral("v32")});
+    for (const ActualPost &p : andrade)
+        b.add(p.id, {p.verklspar, p.v32});
+    b.writeIgnoringErrors(dm);
 }

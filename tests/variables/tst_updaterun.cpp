@@ -9,6 +9,7 @@
 #include "RaceRanks.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
+#include "TableCompare.h"
 #include "TestDb.h"
 #include "Tidsplac.h"
 #include "TimeStatementScope.h"
@@ -28,9 +29,6 @@ namespace {
 const char *const Tabeller[] = {"tvldag", "tvl",   "prog",  "horse", "lopp",     "omr",     "omrspar", "hingst", "tranare",
                                 "agare",  "ban",   "tvlsum", "tvlkva", "vpla",   "winp2",   "framspar", "age",   "spar",
                                 "sparklass", "mtid", "utlmtid", "mtidchg", "kuskban"};
-
-// The tables the run writes, compared row by row.
-const char *const Resultattabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag"};
 
 // Six race days of 2024 from the season generator, with registers, ranking
 // values and win-chance tables. 2024-07-01 is moved to 2024-05-01, so that
@@ -176,44 +174,6 @@ void referens(Tdm &dm, const QString &from, const QString &tom, const QString &b
     }
 }
 
-// Every row of a table, one text per row keyed by id, "NULL" for an empty column.
-QMap<QString, QStringList> rader(const Db &db, const char *tabell, QStringList &kolumner)
-{
-    QMap<QString, QStringList> ut;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabell)));
-    kolumner.clear();
-    for (int i = 0; i < q.record().count(); ++i)
-        kolumner << q.record().fieldName(i);
-    while (q.next()) {
-        QStringList v;
-        for (int i = 0; i < kolumner.size(); ++i)
-            v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        ut.insert(v.at(0), v);
-    }
-    return ut;
-}
-
-// The first difference between the two databases' result tables, empty when they hold the same rows.
-QString forstaSkillnad(const Db &a, const Db &b)
-{
-    for (const char *t : Resultattabeller) {
-        QStringList ka, kb;
-        const QMap<QString, QStringList> ra = rader(a, t, ka);
-        const QMap<QString, QStringList> rb = rader(b, t, kb);
-        if (ra.keys() != rb.keys())
-            return QStringLiteral("%1: %2 rows against %3").arg(QLatin1String(t)).arg(ra.size()).arg(rb.size());
-        for (auto it = ra.cbegin(); it != ra.cend(); ++it) {
-            const QStringList &va = it.value();
-            const QStringList &vb = rb.value(it.key());
-            for (int i = 0; i < va.size(); ++i)
-                if (va.at(i) != vb.at(i))
-                    return QStringLiteral("%1 id %2, %3: run %4, start by start %5")
-                        .arg(QLatin1String(t), it.key(), ka.at(i), va.at(i), vb.at(i));
-        }
-    }
-    return {};
-}
-
 QString kontrollsummor(const Db &db)
 {
     QStringList ut;
@@ -301,7 +261,7 @@ private Q_SLOTS:
         QFETCH(QString, bana);
         const Uppdateringsresultat r = kor("2024-03-01", "2024-10-31", bana);
         referens(*m_dmb, "2024-03-01", "2024-10-31", bana);
-        const QString skillnad = forstaSkillnad(m_a->db(), m_b->db());
+        const QString skillnad = firstTableDifference(m_a->db(), m_b->db(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag"}, "run", "start by start");
         QVERIFY2(skillnad.isEmpty(), qPrintable(skillnad));
 
         const QString urval = bana.isEmpty() ? QStringLiteral("t.datum >= '2024-03-01'") : QStringLiteral("t.bana = 'Å'");

@@ -24,11 +24,12 @@ public:
 
     // Writes every row in one statement. When the table refuses it, each row is
     // written on its own and a refused row is passed over, as one statement per
-    // row would have done.
-    void writeIgnoringErrors(Tdm &dm) const
+    // row would have done. Returns the number of rows refused.
+    int writeIgnoringErrors(Tdm &dm) const
     {
         if (m_ids.isEmpty())
-            return;
+            return 0;
+        int refused = 0;
         try {
             write(dm);
         } catch (const DbError &) {
@@ -44,9 +45,11 @@ public:
                     dm.preparedExec(QStringLiteral("UPDATE prog SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
                                     values);
                 } catch (const DbError &) {
+                    ++refused;
                 }
             }
         }
+        return refused;
     }
 
     // Writes every row in one statement; the table's refusal reaches the caller
