@@ -5,34 +5,46 @@
 #include <QSqlRecord>
 #include <QStringList>
 
-namespace {
-
-// Every row of a table, one list of texts per row keyed by its first column.
-QMap<QString, QStringList> rows(const Db &db, const char *table, QStringList &columns)
+TableRows tableRows(const Db &db, const char *table)
 {
-    QMap<QString, QStringList> out;
+    TableRows out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
-    columns.clear();
     for (int i = 0; i < q.record().count(); ++i)
-        columns << q.record().fieldName(i);
+        out.columns << q.record().fieldName(i);
     while (q.next()) {
         QStringList v;
-        for (int i = 0; i < columns.size(); ++i)
+        for (int i = 0; i < out.columns.size(); ++i)
             v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        out.insert(v.at(0), v);
+        out.rows.insert(v.at(0), v);
     }
     return out;
 }
 
-} // namespace
+QSet<QString> changedColumns(const TableRows &before, const TableRows &after)
+{
+    QSet<QString> out;
+    if (before.rows.keys() != after.rows.keys())
+        out << QStringLiteral("(rows)");
+    for (auto it = before.rows.cbegin(); it != before.rows.cend(); ++it) {
+        const auto other = after.rows.constFind(it.key());
+        if (other == after.rows.cend())
+            continue;
+        for (int i = 0; i < it.value().size() && i < other.value().size(); ++i)
+            if (it.value().at(i) != other.value().at(i))
+                out << before.columns.value(i);
+    }
+    return out;
+}
 
 QString firstTableDifference(const Db &a, const Db &b, std::initializer_list<const char *> tables, const QString &nameA,
                              const QString &nameB)
 {
     for (const char *t : tables) {
-        QStringList ka, kb;
-        const QMap<QString, QStringList> ra = rows(a, t, ka);
-        const QMap<QString, QStringList> rb = rows(b, t, kb);
+        const TableRows ta = tableRows(a, t);
+        const TableRows tb = tableRows(b, t);
+        const QStringList &ka = ta.columns;
+        const QMap<QString, QStringList> &ra = ta.rows;
+        const QMap<QString, QStringList> &rb = tb.rows;
         if (ra.keys() != rb.keys())
             return QStringLiteral("%1: %2 rows against %3").arg(QLatin1String(t)).arg(ra.size()).arg(rb.size());
         for (auto it = ra.cbegin(); it != ra.cend(); ++it) {

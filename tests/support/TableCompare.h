@@ -2,7 +2,10 @@
 
 #include "Db.h"
 
+#include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -12,3 +15,15 @@
 // two sides in the text.
 QString firstTableDifference(const Db &a, const Db &b, std::initializer_list<const char *> tables, const QString &nameA,
                              const QString &nameB);
+
+// Every row of a table as texts (NULL as "NULL"), keyed by its first column.
+struct TableRows
+{
+    QStringList columns;
+    QMap<QString, QStringList> rows;
+};
+TableRows tableRows(const Db &db, const char *table);
+
+// The columns whose value differs between two readings of one table, in rows
+// present in both; "(rows)" when rows came or went.
+QSet<QString> changedColumns(const TableRows &before, const TableRows &after);

@@ -299,22 +299,40 @@ private Q_SLOTS:
     void unchangedPeriodWritesNothing()
     {
         kor();
-        // The first run stores a few inputs of the same start's own figures; the second takes
-        // them in. After that the period holds what the run computes.
-        const QStringList forsta = kontrollsummor(a()).split(' ');
-        kor();
-        const QStringList andra = kontrollsummor(a()).split(' ');
-        QStringList andrade;
-        for (int i = 0; i < andra.size(); ++i)
-            if (andra.at(i) != forsta.at(i))
-                andrade << andra.at(i).section('=', 0, 0);
-        if (!andrade.isEmpty())
-            qInfo("the second run changed %s", qPrintable(andrade.join(", ")));
+        // A few figures read what the run before stored: the distance and short auto-start
+        // times (v63, v64) take the stored best time v41, the machine-time mean and form
+        // (v74, v75) the stored machine times, and the SH values (v86, v87) the win chance v65
+        // that is computed after them in the race. The race sums come before the bet-count
+        // percentage (v77), the win chance (v65, v85) and the day's driver and earnings ranks
+        // (v72, v91), so they hold those of the run before. The second run takes in what the
+        // first stored, in those columns and sums, and nowhere else.
+        std::map<QString, TableRows> forsta;
+        for (const char *t : Tabeller)
+            forsta[QLatin1String(t)] = tableRows(a(), t);
+        QCOMPARE(kor().felLopp, 0);
+        const QSet<QString> tillatna = {QStringLiteral("v63"), QStringLiteral("v64"), QStringLiteral("v74"),
+                                        QStringLiteral("v75"), QStringLiteral("v86"), QStringLiteral("v87")};
+        QSet<QString> summor;
+        for (const QString &v : tillatna)
+            summor << QLatin1Char('s') + v.mid(1);
+        for (const char *v : {"s65", "s72", "s77", "s85", "s91"})
+            summor << QLatin1String(v);
+        for (const char *t : Tabeller) {
+            const QString tabell = QLatin1String(t);
+            const QSet<QString> andrade = changedColumns(forsta[tabell], tableRows(a(), t));
+            const QSet<QString> &far = tabell == QLatin1String("prog") ? tillatna
+                                       : (tabell == QLatin1String("tvlsum") || tabell == QLatin1String("tvlkva")) ? summor
+                                                                                                                  : QSet<QString>();
+            const QSet<QString> utanfor = QSet<QString>(andrade).subtract(far);
+            if (!utanfor.isEmpty())
+                QFAIL(qPrintable(tabell + QStringLiteral(" changed by the second run: ") + QStringList(utanfor.values()).join(", ")));
+        }
+        // From then on the period holds what the run computes: the third run writes nothing.
+        const QString andra = kontrollsummor(a());
         const qlonglong rader = radandringar();
         const Uppdateringsresultat r = kor();
         QCOMPARE(r.felLopp + r.felDagslut, 0);
-        QCOMPARE(kontrollsummor(a()).split(' '), andra);
-        // No row was changed, nor deleted, by the third run.
+        QCOMPARE(kontrollsummor(a()), andra);
         QCOMPARE(radandringar() - rader, 0);
     }
 
