@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "Db.h"
 #include "DbError.h"
 
 #include <QDir>
@@ -53,6 +54,7 @@ void close(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))
         return;
+    Db::forgetStatements(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();

@@ -1,6 +1,11 @@
 #include "Db.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <mysql.h>
 
 DbError::DbError(const QString &text)
     : std::runtime_error(text.toStdString())
@@ -18,7 +23,71 @@ QString errorText(const QSqlError &e)
         t = e.text();
     return t;
 }
+// The client library's connection behind a QMYSQL connection; null for any other driver.
+MYSQL *mysqlHandle(const QSqlDatabase &d)
+{
+    const QSqlDriver *driver = d.driver();
+    if (!driver)
+        return nullptr;
+    const QVariant h = driver->handle();
+    if (!h.isValid() || !h.typeName())
+        return nullptr;
+    const QByteArray type(h.typeName());
+    if (type != "st_mysql*" && type != "MYSQL*")
+        return nullptr;
+    return *static_cast<MYSQL *const *>(h.constData());
+}
+struct Statements
+{
+    QPointer<QObject> driver;
+    QHash<QString, QSqlQuery> queries;
+};
+
+// Kept for the life of the program and never destroyed at its end, when the
+// drivers the statements belong to may be gone already.
+QHash<QString, Statements> &statements()
+{
+    static auto *s = new QHash<QString, Statements>;
+    return *s;
+}
+
+// The connection's prepared statement of `sql`, run with `values`; only for
+// statements whose result is read before the next one runs.
+QSqlQuery &preparedOnce(const QSqlDatabase &d, const QString &connectionName, const QString &schema, const QString &sql,
+                        const QVariantList &values)
+{
+    Statements &s = statements()[connectionName];
+    if (s.driver.isNull() || s.driver.data() != d.driver()) {
+        s.queries.clear();
+        s.driver = d.driver();
+    }
+    // A statement names its tables in the database that was current when it was prepared.
+    const QString key = schema + QLatin1Char('\n') + sql;
+    auto it = s.queries.find(key);
+    if (it == s.queries.end()) {
+        // Statements whose texts vary (lists of columns) are many; beyond this they start afresh.
+        if (s.queries.size() >= 300)
+            s.queries.clear();
+        QSqlQuery q(d);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(errorText(q.lastError()));
+        it = s.queries.insert(key, std::move(q));
+    }
+    QSqlQuery &q = *it;
+    q.finish();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
 } // namespace
+
+void Db::forgetStatements(const QString &connectionName)
+{
+    statements().remove(connectionName);
+}
 
 Db::Db(const QString &connectionName)
     : m_connectionName(connectionName)
@@ -54,15 +123,20 @@ QSqlQuery Db::execDirect(const QString &sql) const
 
 QVariant Db::scalar(const QString &sql, const QVariantList &values) const
 {
-    QSqlQuery q = exec(sql, values);
+    QSqlQuery &q = preparedOnce(database(), m_connectionName, currentSchema(), sql, values);
+    QVariant v;
     if (q.next())
-        return q.value(0);
-    return {};
+        v = q.value(0);
+    q.finish();
+    return v;
 }
 
 int Db::execAffected(const QString &sql, const QVariantList &values) const
 {
-    return exec(sql, values).numRowsAffected();
+    QSqlQuery &q = preparedOnce(database(), m_connectionName, currentSchema(), sql, values);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 void Db::begin() const
@@ -84,11 +158,28 @@ void Db::rollback() const
     database().rollback();
 }
 
+bool Db::inTransaction() const
+{
+    // Every answer of the server carries its status flags, the open transaction among them.
+    if (const MYSQL *m = mysqlHandle(database()))
+        return (m->server_status & SERVER_STATUS_IN_TRANS) != 0;
+    return scalar(QStringLiteral("SELECT @@in_transaction")).toInt() != 0;
+}
+
+QString Db::currentSchema() const
+{
+    // The server reports a change of database (USE, also inside a script) with its answer.
+    const MYSQL *m = mysqlHandle(database());
+    if (m && (m->server_capabilities & CLIENT_SESSION_TRACKING) && (m->client_flag & CLIENT_SESSION_TRACKING))
+        return m->db ? QString::fromUtf8(m->db) : QString();
+    return scalar(QStringLiteral("SELECT DATABASE()")).toString();
+}
+
 Transaction::Transaction(const Db &db)
     : m_db(db)
 {
     static quint64 counter = 0;
-    if (m_db.scalar(QStringLiteral("SELECT @@in_transaction")).toInt() != 0) {
+    if (m_db.inTransaction()) {
         m_savepoint = QStringLiteral("pel_sp%1").arg(++counter);
         m_db.execDirect(QStringLiteral("SAVEPOINT ") + m_savepoint);
     } else {

@@ -25,9 +25,19 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     int execAffected(const QString &sql, const QVariantList &values = {}) const;
 
+    // scalar() and execAffected() keep each statement they prepare for the
+    // connection and run it again with new values; a connection's statements
+    // are let go when it is closed (Connection::close).
+    static void forgetStatements(const QString &connectionName);
+
     void begin() const;
     void commit() const;
     void rollback() const;
+
+    // Whether a transaction is open on the connection, and its current database,
+    // as the server reported them with its last answer: no round trip.
+    bool inTransaction() const;
+    QString currentSchema() const;
 
 private:
     QString m_connectionName;

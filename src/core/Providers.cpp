@@ -285,7 +285,7 @@ void resetKeyOnly()
 
 TableInfo tableInfo(const Db &db, const QString &table)
 {
-    const QString schema = db.scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    const QString schema = db.currentSchema();
     const QString cacheKey = db.connectionName() + QLatin1Char('\n') + schema + QLatin1Char('\n') + table.toLower();
     const auto it = tableCache().constFind(cacheKey);
     if (it != tableCache().constEnd())

@@ -50,7 +50,7 @@ const QString &summakolumner()
 // race the cache does not hold is looked up in the table itself, so a stored
 // row of an older race is updated and never inserted a second time. Only the
 // columns whose value differs are written; an empty column counts as changed.
-void skrivrad(const Db &db, ClientDataSet *cache, const char *tabell, int tvlid, const Summor &varden)
+void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, const Summor &varden)
 {
     const bool cacheOppen = cache && cache->isOpen();
     if (cacheOppen && cache->locate(QStringLiteral("id"), {tvlid})) {
@@ -70,8 +70,9 @@ void skrivrad(const Db &db, ClientDataSet *cache, const char *tabell, int tvlid,
         return;
     }
 
+    const Db &db = dm.db();
     const QString t = QLatin1String(tabell);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(summakolumner(), t), {tvlid});
+    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(summakolumner(), t), {tvlid});
     if (!q.next()) {
         q.finish();
         if (cacheOppen) {
@@ -128,7 +129,6 @@ void summorkvadrater3(Tdm &dm, int tvlid)
 {
     if (tvlid == 0)
         return;
-    const Db &db = dm.db();
     Summor s{};
     Summor k{};
     // The same text for every race: prepared once and run again.
@@ -146,8 +146,8 @@ void summorkvadrater3(Tdm &dm, int tvlid)
         }
     }
     q.finish();
-    skrivrad(db, dm.dstvlsum, TabellSummor, tvlid, s);
-    skrivrad(db, dm.dsTvlKva, TabellKvadrater, tvlid, k);
+    skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);
+    skrivrad(dm, dm.dsTvlKva, TabellKvadrater, tvlid, k);
 }
 
 void summorkvadrater(Tdm &dm, int tvlid, const QList<QSqlRecord> &dsprog)
@@ -168,8 +168,8 @@ void summorkvadrater(Tdm &dm, int tvlid, const QList<QSqlRecord> &dsprog)
     for (int n = 1; n <= AntalVariabler; ++n)
         if (k[n] < 1)
             k[n] = 0;
-    skrivrad(dm.db(), dm.dstvlsum, TabellSummor, tvlid, s);
-    skrivrad(dm.db(), dm.dsTvlKva, TabellKvadrater, tvlid, k);
+    skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);
+    skrivrad(dm, dm.dsTvlKva, TabellKvadrater, tvlid, k);
 }
 
 Summorperiod summorperiod(Tdm &dm)

@@ -204,10 +204,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             const bool alla = !(idag > QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")));
             {
                 StartUpdateScope lasFramat(dm, tvlid);
+                StartWrites skrivningar(dm);
                 for (int s = 0; s < dsprog.recordCount(); ++s) {
                     dsprog.moveTo(s);
                     uppdatprog(dm, dag.typ, dsprog, dstvl, alla);
                 }
+                skrivningar.write();
             }
 
             bool utanBana = false;

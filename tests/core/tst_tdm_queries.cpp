@@ -876,6 +876,47 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM prog WHERE id = 2031"), 1);
     }
 
+    void transactionStateAndDatabaseAsTheServerReports()
+    {
+        // Known without asking the server, and the same as asking it, at every step.
+        auto agrees = [this](const char *step) {
+            const bool asked = db().scalar("SELECT @@in_transaction").toInt() != 0;
+            const QString schema = db().scalar("SELECT DATABASE()").toString();
+            if (db().inTransaction() != asked || db().currentSchema() != schema)
+                QTest::qFail(qPrintable(QStringLiteral("%1: in transaction %2/%3, database %4/%5")
+                                            .arg(QLatin1String(step))
+                                            .arg(db().inTransaction())
+                                            .arg(asked)
+                                            .arg(db().currentSchema(), schema)),
+                             __FILE__, __LINE__);
+            return asked;
+        };
+        QVERIFY(!agrees("outside"));
+        const QString own = db().currentSchema();
+        {
+            Transaction outer(db());
+            QVERIFY(!outer.nested());
+            QVERIFY(agrees("begun"));
+            db().exec("SELECT COUNT(*) FROM prog WHERE id > ?", {0});
+            QVERIFY(agrees("after a prepared read"));
+            Transaction inner(db());
+            QVERIFY(inner.nested());
+            inner.commit();
+            QVERIFY(agrees("savepoint released"));
+            outer.commit();
+            QVERIFY(!agrees("committed"));
+        }
+        {
+            Transaction rolledBack(db());
+            QVERIFY(agrees("begun again"));
+        }
+        QVERIFY(!agrees("rolled back"));
+        db().execDirect("USE information_schema");
+        auto back = qScopeGuard([&] { db().execDirect(QStringLiteral("USE `%1`").arg(own)); });
+        agrees("another database");
+        QCOMPARE(db().currentSchema(), QStringLiteral("information_schema"));
+    }
+
     void deletePlayedSystem_data()
     {
         QTest::addColumn<bool>("failAtHead");

@@ -18,7 +18,8 @@
 #include <memory>
 
 // The start updates of a race day give the same rows when each race's history
-// is read ahead (StartUpdateScope) as when every start asks the database; an
+// is read ahead (StartUpdateScope), and when the race's writes are sent in one
+// statement (StartWrites), as when every start asks the database; an
 // unchanged race is written no second time, also where a start's time comes
 // from the race itself; the per-race steps write only what changed.
 class TestStartUpdateScope : public QObject
@@ -64,7 +65,7 @@ class TestStartUpdateScope : public QObject
 
     // A race day as the update run takes it: the day's driver starts, then per race
     // the actual posts and every start's update in one transaction.
-    void uppdateraDag(const QString &datum, bool lasFramat)
+    void uppdateraDag(const QString &datum, bool lasFramat, bool samlat = false)
     {
         QList<int> lopp;
         QSqlQuery q = db().exec("SELECT id FROM tvl WHERE datum = ? ORDER BY bana, lopp", {datum});
@@ -94,10 +95,16 @@ class TestStartUpdateScope : public QObject
             std::optional<StartUpdateScope> scope;
             if (lasFramat)
                 scope.emplace(dm(), tvlid);
+            std::optional<StartWrites> skrivningar;
+            if (samlat)
+                skrivningar.emplace(dm());
             for (int i = 0; i < prog.recordCount(); ++i) {
                 prog.moveTo(i);
                 uppdatprog(dm(), typ, prog, tvl, false);
             }
+            if (skrivningar)
+                skrivningar->write();
+            skrivningar.reset();
             scope.reset();
             tx.commit();
         }
@@ -255,22 +262,25 @@ private Q_SLOTS:
         QFETCH(int, mtidtyp);
         QFETCH(int, mtidfors);
         QFETCH(int, bestatidantal);
-        QList<QStringList> utan, med;
-        for (bool lasFramat : {false, true}) {
+        // Start by start, read ahead, and read ahead with the race's writes sent in one statement.
+        QList<QStringList> utan, med, samlat;
+        for (int satt = 0; satt < 3; ++satt) {
             fixtur(mtidtyp, mtidfors, bestatidantal);
-            QList<QStringList> &ut = lasFramat ? med : utan;
+            QList<QStringList> &ut = satt == 0 ? utan : satt == 1 ? med : samlat;
             // The first update stores inputs the next one reads (machine times, prizes, home tracks).
             for (int gang = 0; gang < 3; ++gang) {
-                uppdateraDag("2025-06-14", lasFramat);
+                uppdateraDag("2025-06-14", satt > 0, satt == 2);
                 ut << tabeller();
             }
         }
-        for (int gang = 0; gang < 3; ++gang) {
-            const QStringList &a = utan.at(gang);
-            const QStringList &b = med.at(gang);
-            QCOMPARE(b.size(), a.size());
-            for (qsizetype i = 0; i < a.size(); ++i)
-                QCOMPARE(b.at(i), a.at(i));
+        for (const QList<QStringList> *andra : {&med, &samlat}) {
+            for (int gang = 0; gang < 3; ++gang) {
+                const QStringList &a = utan.at(gang);
+                const QStringList &b = andra->at(gang);
+                QCOMPARE(b.size(), a.size());
+                for (qsizetype i = 0; i < a.size(); ++i)
+                    QCOMPARE(b.at(i), a.at(i));
+            }
         }
         // The update did write: the same rows are not merely the fixture's.
         QVERIFY(utan.first().join(u'\n').contains(QStringLiteral("id=20 ")));
@@ -294,6 +304,48 @@ private Q_SLOTS:
         uppdateraDag("2025-06-14", lasFramat);
         QCOMPARE(andradeRader() - andrade, 0);
         QCOMPARE(tabeller(), fore);
+    }
+
+    void collectedWritesKeepEachStartsColumns_data()
+    {
+        QTest::addColumn<QVariant>("text");
+        QTest::newRow("whole numbers, written as they are") << QVariant(4);
+        QTest::newRow("a text among them, bound") << QVariant(QStringLiteral("4"));
+    }
+    void collectedWritesKeepEachStartsColumns()
+    {
+        QFETCH(QVariant, text);
+        fixtur(1, 0, 6);
+        exec("UPDATE prog SET v1 = 1, v2 = 2, v31 = 3 WHERE id IN (20, 21, 22)");
+        const qlonglong fore = andradeRader();
+        {
+            Transaction tx(db());
+            StartWrites w(dm());
+            w.add(20, {QStringLiteral("v1"), QStringLiteral("v2")}, {10, qlonglong(-20)});
+            w.add(21, {QStringLiteral("v2")}, {21});
+            w.add(22, {QStringLiteral("v31")}, {text});
+            // Kept, not sent.
+            QCOMPARE(andradeRader(), fore);
+            w.write();
+            tx.commit();
+        }
+        QSqlQuery q = db().exec("SELECT id, v1, v2, v31 FROM prog WHERE id IN (20, 21, 22) ORDER BY id");
+        QStringList rader;
+        while (q.next())
+            rader << QStringLiteral("%1:%2,%3,%4").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toInt());
+        QCOMPARE(rader, QStringList({"20:10,-20,3", "21:1,21,3", "22:1,2,4"}));
+
+        // A value the table refuses leaves every start of the batch as it was.
+        {
+            StartWrites w(dm());
+            w.add(20, {QStringLiteral("v1")}, {11});
+            w.add(21, {QStringLiteral("v1")}, {qlonglong(1) << 40});
+            QVERIFY_THROWS_EXCEPTION(DbError, w.write());
+        }
+        QCOMPARE(db().scalar("SELECT v1 FROM prog WHERE id = 20").toInt(), 10);
+        QCOMPARE(db().scalar("SELECT v1 FROM prog WHERE id = 21").toInt(), 1);
+        // Once made and dropped, the start updates write at once again.
+        QVERIFY(dm().startWrites == nullptr);
     }
 
     // Two horses without lines in one race take their times from the race: the
