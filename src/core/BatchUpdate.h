@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RaceWrites.h"
 #include "Tdm.h"
 
 #include <QStringList>
@@ -8,7 +9,8 @@
 // New values of a few columns of many start rows, sent as one UPDATE instead of
 // one per row: the per-race steps write only the rows whose value changed, and
 // on a new season that is most of a race's starts. Column names come from the
-// code that makes it, never from outside text.
+// code that makes it, never from outside text. While the data module keeps a
+// race's writes (RaceWrites), they go there instead.
 class BatchUpdate
 {
 public:
@@ -29,6 +31,10 @@ public:
     {
         if (m_ids.isEmpty())
             return 0;
+        if (dm.raceWrites) {
+            dm.raceWrites->addStep(m_columns, m_ids, m_values, true);
+            return 0;
+        }
         int refused = 0;
         try {
             write(dm);
@@ -58,6 +64,10 @@ public:
     {
         if (m_ids.isEmpty())
             return;
+        if (dm.raceWrites) {
+            dm.raceWrites->addStep(m_columns, m_ids, m_values, false);
+            return;
+        }
         if (m_ids.size() == 1) {
             QStringList sets;
             QVariantList values = m_values.first();

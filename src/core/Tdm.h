@@ -193,9 +193,9 @@ public:
     // Set while an update run holds its drivers' finished starts for the whole
     // period (src/variables/DriverFigures.h); the driver figures count from it. Not owned.
     class KuskHistorik *kuskhistorik = nullptr;
-    // Set while an update run collects one race's start updates to write them in
-    // one statement (src/variables/StartUpdate.h). Not owned.
-    class StartWrites *startWrites = nullptr;
+    // Set while an update run keeps one race's writes to its start rows to send
+    // them in one statement (RaceWrites.h). Not owned.
+    class RaceWrites *raceWrites = nullptr;
 
 private:
     ClientDataSet *m_varcache[int(VarCache::Count)] = {};

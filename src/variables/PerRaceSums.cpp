@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "Progress.h"
+#include "RaceWrites.h"
 #include "Tdm.h"
 
 #include <QDate>
@@ -132,11 +133,21 @@ void summorkvadrater3(Tdm &dm, int tvlid)
     Summor s{};
     Summor k{};
     // The same text for every race: prepared once and run again.
-    static const QString sql = QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ?").arg(variabelkolumner());
+    static const QString sql = QStringLiteral("SELECT id, %1 FROM prog WHERE tvlid = ?").arg(variabelkolumner());
+    static const QStringList namn = [] {
+        QStringList k;
+        for (int n = 1; n <= AntalVariabler; ++n)
+            k << QStringLiteral("v%1").arg(n);
+        return k;
+    }();
+    // Values the race's kept writes hold (RaceWrites) stand for the stored ones.
+    const RaceWrites *kept = dm.raceWrites;
     QSqlQuery &q = dm.preparedExec(sql, {tvlid});
     while (q.next()) {
+        const int id = q.value(0).toInt();
         for (int n = 1; n <= AntalVariabler; ++n) {
-            const qint64 x = std::llabs(q.value(n - 1).toLongLong());
+            const QVariant *v = kept ? kept->pending(id, namn.at(n - 1)) : nullptr;
+            const qint64 x = std::llabs(v ? v->toLongLong() : q.value(n).toLongLong());
             s[n] += x;
             // Earnings and prize money: their squares are of no use, the plain sum is kept.
             if (n == 10 || n == 11 || n == 12 || n == 58)

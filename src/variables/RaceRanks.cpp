@@ -1,6 +1,7 @@
 #include "RaceRanks.h"
 
 #include "BatchUpdate.h"
+#include "RaceWrites.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
@@ -24,12 +25,41 @@ struct Rad
     QVariant nu;
 };
 
-QList<Rad> rader(Tdm &dm, const QString &sql, int tvlid)
+// The race's rows of the read and written column, in the order of the read
+// column (`fallande`: highest first; an empty value sorts below any number, as
+// the database sorts it) and then of the id. Values the race's kept writes hold
+// (RaceWrites) stand for the stored ones.
+QList<Rad> rader(Tdm &dm, const char *las, const char *skrivs, bool fallande, int tvlid)
 {
+    const QString sql = QStringLiteral("SELECT id, %1, %2 FROM prog WHERE tvlid = ? ORDER BY %1%3, id")
+                            .arg(QLatin1String(las), QLatin1String(skrivs), fallande ? QStringLiteral(" DESC") : QString());
     QList<Rad> out;
     QSqlQuery &q = dm.preparedExec(sql, {tvlid});
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1), q.value(2)});
+    q.finish();
+    if (const RaceWrites *kept = dm.raceWrites) {
+        const QString l = QLatin1String(las);
+        const QString s = QLatin1String(skrivs);
+        bool omordna = false;
+        for (Rad &r : out) {
+            if (const QVariant *v = kept->pending(r.id, l)) {
+                r.varde = *v;
+                omordna = true;
+            }
+            if (const QVariant *v = kept->pending(r.id, s))
+                r.nu = *v;
+        }
+        if (omordna) {
+            std::stable_sort(out.begin(), out.end(), [fallande](const Rad &a, const Rad &b) {
+                if (a.varde.isNull() != b.varde.isNull())
+                    return fallande ? b.varde.isNull() : a.varde.isNull();
+                if (!a.varde.isNull() && a.varde.toLongLong() != b.varde.toLongLong())
+                    return fallande ? a.varde.toLongLong() > b.varde.toLongLong() : a.varde.toLongLong() < b.varde.toLongLong();
+                return a.id < b.id;
+            });
+        }
+    }
     return out;
 }
 
@@ -44,10 +74,7 @@ void delad(Tdm &dm, const QString &tvlid, const char *las, const char *skrivs)
 {
     const int id = raceId(tvlid);
     // Equal values sort next to each other; among them the order does not change a place.
-    const QList<Rad> r = rader(dm,
-                               QStringLiteral("SELECT id, %1, %2 FROM prog WHERE tvlid = ? ORDER BY %1, id")
-                                   .arg(QLatin1String(las), QLatin1String(skrivs)),
-                               id);
+    const QList<Rad> r = rader(dm, las, skrivs, false, id);
     BatchUpdate nya({QLatin1String(skrivs)});
     int plats = 0;
     for (int n = 1; n <= r.size(); ++n) {
@@ -63,10 +90,7 @@ void delad(Tdm &dm, const QString &tvlid, const char *las, const char *skrivs)
 void numrerad(Tdm &dm, const QString &tvlid, const char *las, const char *skrivs)
 {
     const int id = raceId(tvlid);
-    const QList<Rad> r = rader(dm,
-                               QStringLiteral("SELECT id, %1, %2 FROM prog WHERE tvlid = ? ORDER BY %1 DESC, id")
-                                   .arg(QLatin1String(las), QLatin1String(skrivs)),
-                               id);
+    const QList<Rad> r = rader(dm, las, skrivs, true, id);
     BatchUpdate nya({QLatin1String(skrivs)});
     for (int i = 1; i <= r.size(); ++i) {
         const Rad &rad = r.at(i - 1);

@@ -6,6 +6,7 @@
 #include "KmTid.h"
 #include "Lasttid.h"
 #include "Mtidform.h"
+#include "RaceWrites.h"
 #include "RaceHistoryCache.h"
 #include "Spartid.h"
 #include "StartLookups.h"
@@ -91,19 +92,6 @@ private:
     QVariantList m_values;
 };
 
-bool isWholeNumberType(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool tomt(const QVariant &v)
 {
     return v.isNull() || v.toString().trimmed().isEmpty();
@@ -115,85 +103,6 @@ QString text(const QVariant &v)
 }
 
 } // namespace
-
-StartWrites::StartWrites(Tdm &dm)
-    : m_dm(dm)
-    , m_forra(dm.startWrites)
-{
-    m_dm.startWrites = this;
-}
-
-StartWrites::~StartWrites()
-{
-    m_dm.startWrites = m_forra;
-}
-
-void StartWrites::add(int progid, const QStringList &columns, const QVariantList &values)
-{
-    m_rader.append({progid, columns, values});
-}
-
-void StartWrites::write()
-{
-    if (m_rader.isEmpty())
-        return;
-    const QList<Rad> rader = std::move(m_rader);
-    m_rader.clear();
-    if (rader.size() == 1) {
-        const Rad &r = rader.first();
-        m_dm.preparedExec(QStringLiteral("UPDATE prog SET ") + r.columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE id = ?"),
-                          QVariantList(r.values) << r.id);
-        return;
-    }
-    // Every column any start changes, in the order they first appear; a start
-    // that keeps a column is left out of its CASE and keeps the stored value.
-    QStringList kolumner;
-    for (const Rad &r : rader)
-        for (const QString &k : r.columns)
-            if (!kolumner.contains(k))
-                kolumner << k;
-    // Whole numbers the start update computed are written as they are: a
-    // statement with a thousand bound values costs more to prepare than to run.
-    // Any other value (a text, a fraction) is bound.
-    bool heltal = true;
-    for (const Rad &r : rader)
-        for (const QVariant &v : r.values)
-            heltal = heltal && !v.isNull() && isWholeNumberType(v);
-    auto plats = [heltal](QVariantList &values, const QVariant &v) {
-        if (heltal)
-            return v.toString();
-        values << v;
-        return QStringLiteral("?");
-    };
-    QString sql = QStringLiteral("UPDATE prog SET ");
-    QVariantList values;
-    for (qsizetype c = 0; c < kolumner.size(); ++c) {
-        const QString &k = kolumner.at(c);
-        if (c > 0)
-            sql += QStringLiteral(", ");
-        sql += k + QStringLiteral(" = CASE id");
-        for (const Rad &r : rader) {
-            const qsizetype i = r.columns.indexOf(k);
-            if (i < 0)
-                continue;
-            // One after the other: the bound values go in the order of their places.
-            sql += QStringLiteral(" WHEN ") + plats(values, r.id);
-            sql += QStringLiteral(" THEN ") + plats(values, r.values.at(i));
-        }
-        sql += QStringLiteral(" ELSE ") + k + QStringLiteral(" END");
-    }
-    sql += QStringLiteral(" WHERE id IN (");
-    for (qsizetype i = 0; i < rader.size(); ++i) {
-        if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += plats(values, rader.at(i).id);
-    }
-    sql += QLatin1Char(')');
-    if (heltal)
-        m_dm.db().execDirect(sql);
-    else
-        m_dm.db().exec(sql, values);
-}
 
 StartUpdateScope::StartUpdateScope(Tdm &dm, int tvlid)
     : m_dm(dm)
@@ -414,8 +323,8 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     std::optional<DbError> fel;
     if (!s.tom()) {
         try {
-            if (dm.startWrites)
-                dm.startWrites->add(id, s.columns(), s.columnValues());
+            if (dm.raceWrites)
+                dm.raceWrites->add(id, s.columns(), s.columnValues());
             else
                 dm.preparedExec(s.sql(), s.values(id));
             // The read-ahead copy keeps the start columns the look-ups read.

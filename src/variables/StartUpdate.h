@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QList>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 
 #include <memory>
 
@@ -50,36 +47,6 @@ private:
     int m_tvlid;
     std::unique_ptr<RaceHistoryCache> m_kopia;
     RaceHistoryCache *m_forra;
-};
-
-// While one lives, the start updates of one race are not sent one by one but
-// kept, and `write` sends them all in one statement: the rows are the same.
-// The update of a race's class ("U") is still sent at once. A batch run makes
-// one per race, calls `write` after the race's last start and before anything
-// reads the starts back from the database.
-class StartWrites
-{
-public:
-    explicit StartWrites(Tdm &dm);
-    ~StartWrites();
-    StartWrites(const StartWrites &) = delete;
-    StartWrites &operator=(const StartWrites &) = delete;
-
-    // One start's changed columns (names from the start update's own list) and values.
-    void add(int progid, const QStringList &columns, const QVariantList &values);
-    // Sends what was kept, in one UPDATE, and forgets it. Throws DbError; then no row is written.
-    void write();
-
-private:
-    Tdm &m_dm;
-    StartWrites *m_forra;
-    struct Rad
-    {
-        int id;
-        QStringList columns;
-        QVariantList values;
-    };
-    QList<Rad> m_rader;
 };
 
 // The odds class 1..6 of odds `odds` (tenths), one class higher (at most 6)

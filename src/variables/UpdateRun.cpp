@@ -7,6 +7,7 @@
 #include "PerRaceSums.h"
 #include "Progress.h"
 #include "RaceRanks.h"
+#include "RaceWrites.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "Tidsplac.h"
@@ -202,14 +203,15 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             dsprog.setParams({tvlid});
             dsprog.open();
             const bool alla = !(idag > QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")));
+            // From here the race's writes to its starts are kept and sent in one
+            // statement before the commit; the steps below read what they keep.
+            RaceWrites skrivningar(dm);
             {
                 StartUpdateScope lasFramat(dm, tvlid);
-                StartWrites skrivningar(dm);
                 for (int s = 0; s < dsprog.recordCount(); ++s) {
                     dsprog.moveTo(s);
                     uppdatprog(dm, dag.typ, dsprog, dstvl, alla);
                 }
-                skrivningar.write();
             }
 
             bool utanBana = false;
@@ -235,6 +237,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             skapaantalstreckprocent(dm, id);
             if (dm.dstvlsum && dm.dstvlsum->isOpen() && dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
                 updvinstchans(dm, tvlid);
+            skrivningar.write();
             tx.commit();
             r.starter += dsprog.recordCount();
         } catch (const std::exception &e) {

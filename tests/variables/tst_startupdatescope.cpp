@@ -3,6 +3,7 @@
 #include "DriverFigures.h"
 #include "Maskintid.h"
 #include "RaceRanks.h"
+#include "RaceWrites.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -19,7 +20,7 @@
 
 // The start updates of a race day give the same rows when each race's history
 // is read ahead (StartUpdateScope), and when the race's writes are sent in one
-// statement (StartWrites), as when every start asks the database; an
+// statement (RaceWrites), as when every start asks the database; an
 // unchanged race is written no second time, also where a start's time comes
 // from the race itself; the per-race steps write only what changed.
 class TestStartUpdateScope : public QObject
@@ -95,7 +96,7 @@ class TestStartUpdateScope : public QObject
             std::optional<StartUpdateScope> scope;
             if (lasFramat)
                 scope.emplace(dm(), tvlid);
-            std::optional<StartWrites> skrivningar;
+            std::optional<RaceWrites> skrivningar;
             if (samlat)
                 skrivningar.emplace(dm());
             for (int i = 0; i < prog.recordCount(); ++i) {
@@ -316,11 +317,11 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         fixtur(1, 0, 6);
-        exec("UPDATE prog SET v1 = 1, v2 = 2, v31 = 3 WHERE id IN (20, 21, 22)");
+        exec("UPDATE prog SET v1 = 1, v2 = 2, v31 = 3, v68 = 0, v84 = NULL WHERE id IN (20, 21, 22)");
         const qlonglong fore = andradeRader();
         {
             Transaction tx(db());
-            StartWrites w(dm());
+            RaceWrites w(dm());
             w.add(20, {QStringLiteral("v1"), QStringLiteral("v2")}, {10, qlonglong(-20)});
             w.add(21, {QStringLiteral("v2")}, {21});
             w.add(22, {QStringLiteral("v31")}, {text});
@@ -337,15 +338,30 @@ private Q_SLOTS:
 
         // A value the table refuses leaves every start of the batch as it was.
         {
-            StartWrites w(dm());
+            RaceWrites w(dm());
             w.add(20, {QStringLiteral("v1")}, {11});
             w.add(21, {QStringLiteral("v1")}, {qlonglong(1) << 40});
             QVERIFY_THROWS_EXCEPTION(DbError, w.write());
         }
         QCOMPARE(db().scalar("SELECT v1 FROM prog WHERE id = 20").toInt(), 10);
         QCOMPARE(db().scalar("SELECT v1 FROM prog WHERE id = 21").toInt(), 1);
+
+        // A step whose refused rows are passed over: its other rows, the start updates and the
+        // later steps are written; the kept values answer before the write, the last one standing.
+        {
+            RaceWrites w(dm());
+            w.add(20, {QStringLiteral("v1")}, {12});
+            w.addStep({QStringLiteral("v68")}, {20, 21}, {{qlonglong(1) << 40}, {5}}, true);
+            w.addStep({QStringLiteral("v68"), QStringLiteral("v84")}, {22, 21}, {{7, 8}, {6, 9}}, false);
+            QCOMPARE(w.pending(21, QStringLiteral("v68"))->toInt(), 6);
+            QVERIFY(!w.pending(22, QStringLiteral("v1")));
+            w.write();
+        }
+        QCOMPARE(db().scalar("SELECT CONCAT_WS(',', v1, v68, v84) FROM prog WHERE id = 20").toString(), QStringLiteral("12,0"));
+        QCOMPARE(db().scalar("SELECT CONCAT_WS(',', v1, v68, v84) FROM prog WHERE id = 21").toString(), QStringLiteral("1,6,9"));
+        QCOMPARE(db().scalar("SELECT CONCAT_WS(',', v1, v68, v84) FROM prog WHERE id = 22").toString(), QStringLiteral("1,7,8"));
         // Once made and dropped, the start updates write at once again.
-        QVERIFY(dm().startWrites == nullptr);
+        QVERIFY(dm().raceWrites == nullptr);
     }
 
     // Two horses without lines in one race take their times from the race: the

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class Tdm;
+
+// The writes to one race's start rows (`prog`), kept while one lives instead
+// of sent step by step, and sent by `write` in one statement: the start
+// updates and the per-race steps after them each change a column or two of
+// every start, and on a new season that is a statement per step. The rows end
+// the same as when every step writes at once.
+//
+// While one lives (Tdm::raceWrites), the start update and BatchUpdate hand
+// their writes to it, and the steps that read a column one of them may have
+// written ask `pending` first. A batch run makes one per race after the
+// race's starts are loaded, and calls `write` before the race is committed.
+class RaceWrites
+{
+public:
+    explicit RaceWrites(Tdm &dm);
+    ~RaceWrites();
+    RaceWrites(const RaceWrites &) = delete;
+    RaceWrites &operator=(const RaceWrites &) = delete;
+
+    // One start's changed columns and values (column names from the code, never
+    // from outside text). A refusal of the table fails the whole write.
+    void add(int progid, const QStringList &columns, const QVariantList &values);
+    // One step's new values of `columns` for the rows `ids` (values in the order
+    // of the columns). With `passOverRefused`, a row the table refuses is passed
+    // over and the others are still written, as the step on its own does.
+    void addStep(const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values, bool passOverRefused);
+
+    // The value kept for a start's column, or null when none is kept.
+    const QVariant *pending(int progid, const QString &column) const;
+    bool isEmpty() const { return m_steps.isEmpty(); }
+
+    // Sends what was kept and forgets it. Throws DbError; then nothing of a
+    // write that may not be passed over is written.
+    void write();
+
+private:
+    struct Row
+    {
+        int id = 0;
+        QStringList columns;
+        QVariantList values;
+    };
+    struct Step
+    {
+        QList<Row> rows;
+        bool passOverRefused = false;
+        bool starts = false; // the start updates' rows, one step for them all
+    };
+    static void send(Tdm &dm, const QList<Row> &rows);
+
+    Tdm &m_dm;
+    RaceWrites *m_before;
+    QList<Step> m_steps;
+    QHash<int, QHash<QString, QVariant>> m_pending;
+};
