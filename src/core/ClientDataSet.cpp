@@ -868,6 +868,20 @@ QVariant ClientDataSet::value(int row, const QString &name) const
     return value(row, requireField(name));
 }
 
+void ClientDataSet::setLoadedValue(int row, const QString &name, const QVariant &value)
+{
+    if (row < 0 || row >= m_view.size())
+        return;
+    const int f = requireField(name);
+    Row *r = m_view.at(row);
+    if (f >= r->values.size())
+        return;
+    r->values[f] = coerce(value, m_fields.at(f));
+    if (f < r->old.size())
+        r->old[f] = r->values.at(f);
+    notifyRowChanged(row);
+}
+
 // ---------------- indexes and search ----------------
 
 int ClientDataSet::compareSwedish(const QString &a, const QString &b)

@@ -144,6 +144,10 @@ public:
     QVariant fieldByName(const QString &name) const;
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const;
+    // Sets a loaded row's value as if it had been read so, when the caller has
+    // written it to the table by other means: nothing is written, no change is
+    // logged, and the row keeps its place even when an index orders by the field.
+    void setLoadedValue(int row, const QString &name, const QVariant &value);
     QString asString(const QString &name) const { return fieldByName(name).toString(); }
     int asInteger(const QString &name) const { return fieldByName(name).toInt(); }
     double asFloat(const QString &name) const { return fieldByName(name).toDouble(); }

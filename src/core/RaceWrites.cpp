@@ -2,12 +2,19 @@
 
 #include "Tdm.h"
 
+#include <cmath>
+
 namespace {
 
-bool wholeNumberOrEmpty(const QVariant &v)
+// A value the steps computed as it is written into the statement: whole
+// numbers as they are, a fraction as a floating-point literal that reads back
+// as the same double, an empty value as NULL. False for anything else (a text).
+bool literal(const QVariant &v, QString &out)
 {
-    if (v.isNull())
+    if (v.isNull()) {
+        out = QStringLiteral("NULL");
         return true;
+    }
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -15,7 +22,16 @@ bool wholeNumberOrEmpty(const QVariant &v)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
+        out = v.toString();
         return true;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return false;
+        // With an exponent the server reads it as a double, not a decimal; 17 digits give the same double back.
+        out = QString::number(d, 'e', 16);
+        return true;
+    }
     default:
         return false;
     }
@@ -79,24 +95,27 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows)
     // Every column any row changes, in the order they first appear; a row that
     // keeps a column is left out of its CASE and keeps the stored value.
     QStringList columns;
-    bool literal = true;
+    bool literals = true;
+    QString text;
     for (const Row &r : rows) {
         for (const QString &c : r.columns)
             if (!columns.contains(c))
                 columns << c;
         for (const QVariant &v : r.values)
-            literal = literal && wholeNumberOrEmpty(v);
+            literals = literals && literal(v, text);
     }
-    // Whole numbers the steps computed are written as they are: a statement with
-    // a thousand bound values costs more to prepare than to run. Any other value
-    // (a text, a fraction) is bound.
+    // Numbers the steps computed are written as they are: a statement with a
+    // thousand bound values costs more to prepare than to run. When any value
+    // is something else (a text), every value is bound.
     QVariantList values;
-    auto place = [literal, &values](const QVariant &v) {
-        if (!literal) {
+    auto place = [literals, &values](const QVariant &v) {
+        if (!literals) {
             values << v;
             return QStringLiteral("?");
         }
-        return v.isNull() ? QStringLiteral("NULL") : v.toString();
+        QString t;
+        literal(v, t);
+        return t;
     };
     QString sql = QStringLiteral("UPDATE prog SET ");
     if (rows.size() == 1) {
@@ -135,7 +154,7 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows)
         }
         sql += QLatin1Char(')');
     }
-    if (literal)
+    if (literals)
         dm.db().execDirect(sql);
     else
         dm.db().exec(sql, values);

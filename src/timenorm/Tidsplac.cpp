@@ -1,6 +1,7 @@
 #include "Tidsplac.h"
 
 #include "BatchUpdate.h"
+#include "ClientDataSet.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -89,12 +90,31 @@ QList<Tidsplacering> tidsplaceringar(const QList<Tidsplacstart> &starts, const Q
     return ut;
 }
 
+namespace {
+
+struct Lagrad
+{
+    QVariant stid, diff, tidsplac;
+};
+
+// The placings that differ from what the starts hold.
+QList<Tidsplacering> andrade(Tdm &dm, const QList<Tidsplacstart> &starts, const QHash<int, Lagrad> &lagrat, const QString &distans)
+{
+    QList<Tidsplacering> ut;
+    for (const Tidsplacering &p : tidsplaceringar(starts, distans, dm.tidstillagg, dm.oplaceradtid)) {
+        const Lagrad l = lagrat.value(p.id);
+        if (!l.stid.isNull() && !l.diff.isNull() && !l.tidsplac.isNull() && l.stid.toInt() == texttillheltal(p.stid)
+            && l.diff.toInt() == p.diff && l.tidsplac.toDouble() == p.tidsplac)
+            continue;
+        ut.append(p);
+    }
+    return ut;
+}
+
+} // namespace
+
 int setallstid(Tdm &dm, const QString &tvlid, const QString &distans)
 {
-    struct Lagrad
-    {
-        QVariant stid, diff, tidsplac;
-    };
     QList<Tidsplacstart> starts;
     QHash<int, Lagrad> lagrat;
     {
@@ -106,13 +126,31 @@ int setallstid(Tdm &dm, const QString &tvlid, const QString &distans)
             lagrat.insert(id, {q.value(4), q.value(5), q.value(6)});
         }
     }
-    QList<Tidsplacering> andrade;
-    for (const Tidsplacering &p : tidsplaceringar(starts, distans, dm.tidstillagg, dm.oplaceradtid)) {
-        const Lagrad &l = lagrat[p.id];
-        if (!l.stid.isNull() && !l.diff.isNull() && !l.tidsplac.isNull() && l.stid.toInt() == texttillheltal(p.stid)
-            && l.diff.toInt() == p.diff && l.tidsplac.toDouble() == p.tidsplac)
-            continue;
-        andrade.append(p);
+    return skriv(dm, andrade(dm, starts, lagrat, distans));
+}
+
+int setallstid(Tdm &dm, ClientDataSet &dsprog, const QString &distans)
+{
+    QList<Tidsplacstart> starts;
+    QHash<int, Lagrad> lagrat;
+    QHash<int, int> rad;
+    for (int s = 0; s < dsprog.recordCount(); ++s) {
+        const int id = dsprog.value(s, QStringLiteral("id")).toInt();
+        rad.insert(id, s);
+        starts.append({id, dsprog.value(s, QStringLiteral("plac")).toString(), dsprog.value(s, QStringLiteral("tid")).toString(),
+                       dsprog.value(s, QStringLiteral("v43")).toInt()});
+        lagrat.insert(id, {dsprog.value(s, QStringLiteral("stid")), dsprog.value(s, QStringLiteral("diff")),
+                           dsprog.value(s, QStringLiteral("tidsplac"))});
     }
-    return skriv(dm, andrade);
+    // In the order of the ids, as the table is read.
+    std::stable_sort(starts.begin(), starts.end(), [](const Tidsplacstart &a, const Tidsplacstart &b) { return a.id < b.id; });
+    const QList<Tidsplacering> nya = andrade(dm, starts, lagrat, distans);
+    const int vagrade = skriv(dm, nya);
+    for (const Tidsplacering &p : nya) {
+        const int s = rad.value(p.id);
+        dsprog.setLoadedValue(s, QStringLiteral("stid"), texttillheltal(p.stid));
+        dsprog.setLoadedValue(s, QStringLiteral("diff"), p.diff);
+        dsprog.setLoadedValue(s, QStringLiteral("tidsplac"), p.tidsplac);
+    }
+    return vagrade;
 }

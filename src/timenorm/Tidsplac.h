@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+class ClientDataSet;
 class Tdm;
 
 // The time placing of the starts of a finished race: the time model's
@@ -45,3 +46,8 @@ QList<Tidsplacering> tidsplaceringar(const QList<Tidsplacstart> &starts, const Q
 // program places this on the data module; it takes it as its first argument.
 // Throws DbError when the starts cannot be read.
 int setallstid(Tdm &dm, const QString &tvlid, const QString &distans);
+
+// The same for a race whose starts the caller has loaded (all `prog` columns):
+// computed from the loaded rows instead of reading them again, and the loaded
+// rows take the new values as they are written.
+int setallstid(Tdm &dm, ClientDataSet &dsprog, const QString &distans);

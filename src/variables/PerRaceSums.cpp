@@ -48,9 +48,10 @@ const QString &summakolumner()
 
 // Writes one race's row. The data module's cached copy is written through
 // when it holds the race, so that readers of the cache see the new totals; a
-// race the cache does not hold is looked up in the table itself, so a stored
-// row of an older race is updated and never inserted a second time. Only the
-// columns whose value differs are written; an empty column counts as changed.
+// race the cache does not hold is added to it, or, when the table has the row
+// already, looked up in the table itself, so a stored row of an older race is
+// updated and never inserted a second time. Only the columns whose value
+// differs are written; an empty column counts as changed.
 void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, const Summor &varden)
 {
     const bool cacheOppen = cache && cache->isOpen();
@@ -71,25 +72,27 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
         return;
     }
 
+    // A race the copy does not hold is seldom in the table either (the copy holds
+    // the period's races): it is added to the copy at once, and only when the
+    // table already has it is the table's row looked up and updated.
+    if (cacheOppen) {
+        try {
+            cache->append();
+            cache->setFieldValue(QStringLiteral("id"), tvlid);
+            for (int n = 1; n <= AntalVariabler; ++n)
+                cache->setFieldValue(QStringLiteral("s%1").arg(n), QVariant::fromValue<qlonglong>(varden[n]));
+            cache->post();
+            return;
+        } catch (const DbError &) {
+            cache->cancel();
+            cache->cancelUpdates();
+        }
+    }
     const Db &db = dm.db();
     const QString t = QLatin1String(tabell);
     QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(summakolumner(), t), {tvlid});
     if (!q.next()) {
         q.finish();
-        if (cacheOppen) {
-            try {
-                cache->append();
-                cache->setFieldValue(QStringLiteral("id"), tvlid);
-                for (int n = 1; n <= AntalVariabler; ++n)
-                    cache->setFieldValue(QStringLiteral("s%1").arg(n), QVariant::fromValue<qlonglong>(varden[n]));
-                cache->post();
-            } catch (...) {
-                cache->cancel();
-                cache->cancelUpdates();
-                throw;
-            }
-            return;
-        }
         QVariantList values{tvlid};
         QStringList platser{QStringLiteral("?")};
         for (int n = 1; n <= AntalVariabler; ++n) {

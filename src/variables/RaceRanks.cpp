@@ -1,6 +1,7 @@
 #include "RaceRanks.h"
 
 #include "BatchUpdate.h"
+#include "ClientDataSet.h"
 #include "RaceWrites.h"
 #include "Tdm.h"
 
@@ -25,10 +26,36 @@ struct Rad
     QVariant nu;
 };
 
-// The race's rows of the read and written column, in the order of the read
-// column (`fallande`: highest first; an empty value sorts below any number, as
-// the database sorts it) and then of the id. Values the race's kept writes hold
-// (RaceWrites) stand for the stored ones.
+// The kept writes stand for the stored values; the rows are put in the order of
+// the read column again (`fallande`: highest first; an empty value sorts below
+// any number, as the database sorts it) and then of the id.
+void tillampaKvarhallna(const RaceWrites *kept, QList<Rad> &out, const char *las, const char *skrivs, bool fallande)
+{
+    if (!kept)
+        return;
+    const QString l = QLatin1String(las);
+    const QString s = QLatin1String(skrivs);
+    bool omordna = false;
+    for (Rad &r : out) {
+        if (const QVariant *v = kept->pending(r.id, l)) {
+            r.varde = *v;
+            omordna = true;
+        }
+        if (const QVariant *v = kept->pending(r.id, s))
+            r.nu = *v;
+    }
+    if (!omordna)
+        return;
+    std::stable_sort(out.begin(), out.end(), [fallande](const Rad &a, const Rad &b) {
+        if (a.varde.isNull() != b.varde.isNull())
+            return fallande ? b.varde.isNull() : a.varde.isNull();
+        if (!a.varde.isNull() && a.varde.toLongLong() != b.varde.toLongLong())
+            return fallande ? a.varde.toLongLong() > b.varde.toLongLong() : a.varde.toLongLong() < b.varde.toLongLong();
+        return a.id < b.id;
+    });
+}
+
+// The race's rows of the read and written column, in the order of the read column and then of the id.
 QList<Rad> rader(Tdm &dm, const char *las, const char *skrivs, bool fallande, int tvlid)
 {
     const QString sql = QStringLiteral("SELECT id, %1, %2 FROM prog WHERE tvlid = ? ORDER BY %1%3, id")
@@ -38,28 +65,26 @@ QList<Rad> rader(Tdm &dm, const char *las, const char *skrivs, bool fallande, in
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1), q.value(2)});
     q.finish();
-    if (const RaceWrites *kept = dm.raceWrites) {
-        const QString l = QLatin1String(las);
-        const QString s = QLatin1String(skrivs);
-        bool omordna = false;
-        for (Rad &r : out) {
-            if (const QVariant *v = kept->pending(r.id, l)) {
-                r.varde = *v;
-                omordna = true;
-            }
-            if (const QVariant *v = kept->pending(r.id, s))
-                r.nu = *v;
-        }
-        if (omordna) {
-            std::stable_sort(out.begin(), out.end(), [fallande](const Rad &a, const Rad &b) {
-                if (a.varde.isNull() != b.varde.isNull())
-                    return fallande ? b.varde.isNull() : a.varde.isNull();
-                if (!a.varde.isNull() && a.varde.toLongLong() != b.varde.toLongLong())
-                    return fallande ? a.varde.toLongLong() > b.varde.toLongLong() : a.varde.toLongLong() < b.varde.toLongLong();
-                return a.id < b.id;
-            });
-        }
-    }
+    tillampaKvarhallna(dm.raceWrites, out, las, skrivs, fallande);
+    return out;
+}
+
+// The same from the rows the caller loaded.
+QList<Rad> rader(Tdm &dm, const ClientDataSet &dsprog, const char *las, const char *skrivs)
+{
+    QList<Rad> out;
+    for (int s = 0; s < dsprog.recordCount(); ++s)
+        out.append({dsprog.value(s, QStringLiteral("id")).toInt(), dsprog.value(s, QLatin1String(las)),
+                    dsprog.value(s, QLatin1String(skrivs))});
+    // In the order of the read column, as the statement would give them.
+    std::stable_sort(out.begin(), out.end(), [](const Rad &a, const Rad &b) {
+        if (a.varde.isNull() != b.varde.isNull())
+            return a.varde.isNull();
+        if (!a.varde.isNull() && a.varde.toLongLong() != b.varde.toLongLong())
+            return a.varde.toLongLong() < b.varde.toLongLong();
+        return a.id < b.id;
+    });
+    tillampaKvarhallna(dm.raceWrites, out, las, skrivs, false);
     return out;
 }
 
@@ -70,11 +95,8 @@ bool annat(const QVariant &nu, qint64 varde)
 
 // The places are computed from one read of the race and only the starts whose
 // place changed are written, in one statement.
-void delad(Tdm &dm, const QString &tvlid, const char *las, const char *skrivs)
+void delad(Tdm &dm, const QList<Rad> &r, const char *skrivs)
 {
-    const int id = raceId(tvlid);
-    // Equal values sort next to each other; among them the order does not change a place.
-    const QList<Rad> r = rader(dm, las, skrivs, false, id);
     BatchUpdate nya({QLatin1String(skrivs)});
     int plats = 0;
     for (int n = 1; n <= r.size(); ++n) {
@@ -104,12 +126,22 @@ void numrerad(Tdm &dm, const QString &tvlid, const char *las, const char *skrivs
 
 void skapamtidrank(Tdm &dm, const QString &tvlid)
 {
-    delad(dm, tvlid, "v21", "v68");
+    delad(dm, rader(dm, "v21", "v68", false, raceId(tvlid)), "v68");
 }
 
 void skapaspartidrank(Tdm &dm, const QString &tvlid)
 {
-    delad(dm, tvlid, "v81", "v84");
+    delad(dm, rader(dm, "v81", "v84", false, raceId(tvlid)), "v84");
+}
+
+void skapamtidrank(Tdm &dm, const ClientDataSet &dsprog)
+{
+    delad(dm, rader(dm, dsprog, "v21", "v68"), "v68");
+}
+
+void skapaspartidrank(Tdm &dm, const ClientDataSet &dsprog)
+{
+    delad(dm, rader(dm, dsprog, "v81", "v84"), "v84");
 }
 
 void skapaintaktrank(Tdm &dm, const QString &tvlid)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ClientDataSet;
 class Tdm;
 
 // Ranks derived from the other starts of a race (or of a race day) once their
@@ -15,6 +16,11 @@ class Tdm;
 void skapamtidrank(Tdm &dm, const QString &tvlid);
 // v84: the same over the post-adjusted best times (v81).
 void skapaspartidrank(Tdm &dm, const QString &tvlid);
+// The same two for a race whose starts the caller has loaded (all `prog`
+// columns): from the loaded rows, where the race's kept writes (RaceWrites)
+// stand for what they change, instead of reading the race again.
+void skapamtidrank(Tdm &dm, const ClientDataSet &dsprog);
+void skapaspartidrank(Tdm &dm, const ClientDataSet &dsprog);
 // v91: earnings (v12) highest first, one place per start.
 void skapaintaktrank(Tdm &dm, const QString &tvlid);
 // v94: win chance II (v92) highest first, one place per start.

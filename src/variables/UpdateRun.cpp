@@ -29,18 +29,15 @@ QString text(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// A run race whose first start has no time placing yet, or the one a race
-// without any usable time gets, has its time placings computed.
-bool behoverTidsplac(Tdm &dm, int tvlid)
+// A run race whose first start (in post order) has no time placing yet, or the
+// one a race without any usable time gets, has its time placings computed.
+bool behoverTidsplac(const ClientDataSet &dsprog)
 {
-    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT plac, tidsplac, stid FROM prog WHERE tvlid = ? ORDER BY spar, id LIMIT 1"),
-                                   {tvlid});
-    if (!q.next())
+    if (dsprog.recordCount() == 0)
         return false;
-    const QString plac = text(q.value(0)).trimmed();
-    const QVariant tidsplac = q.value(1);
-    const QVariant stid = q.value(2);
-    q.finish();
+    const QString plac = text(dsprog.value(0, QStringLiteral("plac"))).trimmed();
+    const QVariant tidsplac = dsprog.value(0, QStringLiteral("tidsplac"));
+    const QVariant stid = dsprog.value(0, QStringLiteral("stid"));
     if (plac.isEmpty())
         return false;
     return tidsplac.isNull() || (tidsplac.toDouble() == 15 && !stid.isNull() && stid.toInt() == 0);
@@ -193,19 +190,21 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
             Transaction tx(db);
             status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
-            verklspar(dm, tvlid, startsatt);
-            if (behoverTidsplac(dm, tvlid))
-                setallstid(dm, id, distans);
-
+            // The race's starts are read once. Their rows are written through the
+            // race's kept writes, sent in one statement before the commit; the loaded
+            // rows and the steps that read the table take what is kept.
             ClientDataSet dsprog(db);
             dsprog.setProviderName(QStringLiteral("ProviderProg"));
             dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
             dsprog.setParams({tvlid});
             dsprog.open();
-            const bool alla = !(idag > QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")));
-            // From here the race's writes to its starts are kept and sent in one
-            // statement before the commit; the steps below read what they keep.
+            dsprog.setApplyOnPost(false);
             RaceWrites skrivningar(dm);
+            verklspar(dm, dsprog, startsatt);
+            if (behoverTidsplac(dsprog))
+                setallstid(dm, dsprog, distans);
+
+            const bool alla = !(idag > QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")));
             {
                 StartUpdateScope lasFramat(dm, tvlid);
                 for (int s = 0; s < dsprog.recordCount(); ++s) {
@@ -225,8 +224,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     // The track code of the starts is a convenience; the race goes on without it.
                 }
             }
-            skapamtidrank(dm, id);
-            skapaspartidrank(dm, id);
+            skapamtidrank(dm, dsprog);
+            skapaspartidrank(dm, dsprog);
             skapaSHRank(dm, id);
             if (dm.beroende == 1) {
                 skapawinp2(dm, id);

@@ -1,8 +1,10 @@
 #include "Verklspar.h"
 
 #include "BatchUpdate.h"
+#include "ClientDataSet.h"
 #include "Tdm.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -88,6 +90,28 @@ QList<ActualPost> actualPosts(const QList<ActualPostStart> &starts, const QStrin
     return ut;
 }
 
+namespace {
+
+// Writes the changed posts of a race, all in one statement; a start the server
+// refuses keeps none of the others from being written. A start whose post
+// stands gets it written again unchanged alongside its new v32, and the reverse.
+QList<ActualPost> skrivPoster(Tdm &dm, const QList<ActualPostStart> &starts, const QString &startsatt)
+{
+    QList<ActualPost> andrade;
+    for (const ActualPost &p : actualPosts(starts, startsatt))
+        if (p.changesVerklspar || p.changesV32)
+            andrade.append(p);
+    if (andrade.isEmpty())
+        return andrade;
+    BatchUpdate b({QStringLiteral("verklspar"), QStringLiteral("v32")});
+    for (const ActualPost &p : andrade)
+        b.add(p.id, {p.verklspar, p.v32});
+    b.writeIgnoringErrors(dm);
+    return andrade;
+}
+
+} // namespace
+
 void verklspar(Tdm &dm, int tvlid, const QString &startsatt)
 {
     QList<ActualPostStart> starts;
@@ -95,19 +119,23 @@ void verklspar(Tdm &dm, int tvlid, const QString &startsatt)
                                    {tvlid});
     while (q.next())
         starts.append({q.value(0).toInt(), q.value(1).toInt(), q.value(3), q.value(4), q.value(2)});
+    q.finish();
+    skrivPoster(dm, starts, startsatt);
+}
 
-    QList<ActualPost> andrade;
-    for (const ActualPost &p : actualPosts(starts, startsatt))
-        if (p.changesVerklspar || p.changesV32)
-            andrade.append(p);
-    if (andrade.isEmpty())
-        return;
-
-    // The race's changed starts in one statement; a start the server refuses
-    // keeps none of the others from being written. A start whose post stands
-    // gets it written again unchanged alongside its new v32, and the reverse.
-    BatchUpdate b({QStringLiteral("verklspar"), QStringLiteral("v32")});
-    for (const ActualPost &p : andrade)
-        b.add(p.id, {p.verklspar, p.v32});
-    b.writeIgnoringErrors(dm);
+void verklspar(Tdm &dm, ClientDataSet &dsprog, const QString &startsatt)
+{
+    QList<ActualPostStart> starts;
+    QHash<int, int> rad;
+    for (int s = 0; s < dsprog.recordCount(); ++s) {
+        const int id = dsprog.value(s, QStringLiteral("id")).toInt();
+        rad.insert(id, s);
+        starts.append({id, dsprog.value(s, QStringLiteral("spar")).toInt(), dsprog.value(s, QStringLiteral("v43")),
+                       dsprog.value(s, QStringLiteral("verklspar")), dsprog.value(s, QStringLiteral("v32"))});
+    }
+    std::stable_sort(starts.begin(), starts.end(), [](const ActualPostStart &a, const ActualPostStart &b) { return a.spar < b.spar; });
+    for (const ActualPost &p : skrivPoster(dm, starts, startsatt)) {
+        dsprog.setLoadedValue(rad.value(p.id), QStringLiteral("verklspar"), p.verklspar);
+        dsprog.setLoadedValue(rad.value(p.id), QStringLiteral("v32"), p.v32);
+    }
 }

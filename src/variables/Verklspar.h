@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+class ClientDataSet;
 class Tdm;
 
 // One start of a race as the actual-post computation reads it, in start-number order.
@@ -38,3 +39,8 @@ QList<ActualPost> actualPosts(const QList<ActualPostStart> &starts, const QStrin
 // not written again. A start whose update fails is passed over. The program
 // places this on the data module; it takes it as its first argument.
 void verklspar(Tdm &dm, int tvlid, const QString &startsatt);
+
+// The same for a race whose starts the caller has loaded (all `prog` columns,
+// ordered by post): computed from the loaded rows instead of reading them
+// again, and the loaded rows take the new values as they are written.
+void verklspar(Tdm &dm, ClientDataSet &dsprog, const QString &startsatt);
