@@ -1,7 +1,8 @@
 #include "Db.h"
 
+#include "PreparedStatements.h"
+
 #include <QHash>
-#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -14,15 +15,6 @@ DbError::DbError(const QString &text)
 }
 
 namespace {
-QString errorText(const QSqlError &e)
-{
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.driverText();
-    if (t.isEmpty())
-        t = e.text();
-    return t;
-}
 // The client library's connection behind a QMYSQL connection; null for any other driver.
 MYSQL *mysqlHandle(const QSqlDatabase &d)
 {
@@ -37,50 +29,13 @@ MYSQL *mysqlHandle(const QSqlDatabase &d)
         return nullptr;
     return *static_cast<MYSQL *const *>(h.constData());
 }
-struct Statements
-{
-    QPointer<QObject> driver;
-    QHash<QString, QSqlQuery> queries;
-};
 
 // Kept for the life of the program and never destroyed at its end, when the
 // drivers the statements belong to may be gone already.
-QHash<QString, Statements> &statements()
+QHash<QString, PreparedStatements> &statements()
 {
-    static auto *s = new QHash<QString, Statements>;
+    static auto *s = new QHash<QString, PreparedStatements>;
     return *s;
-}
-
-// The connection's prepared statement of `sql`, run with `values`; only for
-// statements whose result is read before the next one runs.
-QSqlQuery &preparedOnce(const QSqlDatabase &d, const QString &connectionName, const QString &schema, const QString &sql,
-                        const QVariantList &values)
-{
-    Statements &s = statements()[connectionName];
-    if (s.driver.isNull() || s.driver.data() != d.driver()) {
-        s.queries.clear();
-        s.driver = d.driver();
-    }
-    // A statement names its tables in the database that was current when it was prepared.
-    const QString key = schema + QLatin1Char('\n') + sql;
-    auto it = s.queries.find(key);
-    if (it == s.queries.end()) {
-        // Statements whose texts vary (lists of columns) are many; beyond this they start afresh.
-        if (s.queries.size() >= 300)
-            s.queries.clear();
-        QSqlQuery q(d);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw DbError(errorText(q.lastError()));
-        it = s.queries.insert(key, std::move(q));
-    }
-    QSqlQuery &q = *it;
-    q.finish();
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
-    return q;
 }
 } // namespace
 
@@ -104,11 +59,11 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()));
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()));
     return q;
 }
 
@@ -117,13 +72,14 @@ QSqlQuery Db::execDirect(const QString &sql) const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()));
     return q;
 }
 
 QVariant Db::scalar(const QString &sql, const QVariantList &values) const
 {
-    QSqlQuery &q = preparedOnce(database(), m_connectionName, currentSchema(), sql, values);
+    // A statement names its tables in the database that was current when it was prepared.
+    QSqlQuery &q = statements()[m_connectionName].exec(database(), sql, values, currentSchema() + QLatin1Char('\n') + sql);
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -133,7 +89,8 @@ QVariant Db::scalar(const QString &sql, const QVariantList &values) const
 
 int Db::execAffected(const QString &sql, const QVariantList &values) const
 {
-    QSqlQuery &q = preparedOnce(database(), m_connectionName, currentSchema(), sql, values);
+    // A statement names its tables in the database that was current when it was prepared.
+    QSqlQuery &q = statements()[m_connectionName].exec(database(), sql, values, currentSchema() + QLatin1Char('\n') + sql);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -143,14 +100,14 @@ void Db::begin() const
 {
     QSqlDatabase d = database();
     if (!d.transaction())
-        throw DbError(errorText(d.lastError()));
+        throw DbError(sqlErrorText(d.lastError()));
 }
 
 void Db::commit() const
 {
     QSqlDatabase d = database();
     if (!d.commit())
-        throw DbError(errorText(d.lastError()));
+        throw DbError(sqlErrorText(d.lastError()));
 }
 
 void Db::rollback() const

@@ -1,21 +1,12 @@
 #include "Tdm.h"
 #include "TdmHost.h"
+#include "PreparedStatements.h"
 
 #include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 
 namespace {
-
-QString sqlErrorText(const QSqlError &e)
-{
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.driverText();
-    if (t.isEmpty())
-        t = e.text();
-    return t;
-}
 
 struct VarCacheDef
 {
@@ -78,35 +69,12 @@ void Tdm::statustext(int panel, const QString &text) const
 // brings another driver, and the old statements are dropped.
 struct Tdm::VarStatements
 {
-    QHash<QString, QSqlQuery> queries;
-    QPointer<QObject> driver;
+    PreparedStatements statements;
 };
 
 QSqlQuery &Tdm::preparedExec(const QString &sql, const QVariantList &values)
 {
     if (!m_prepared)
         m_prepared = std::make_shared<VarStatements>();
-    QSqlDatabase d = m_db.database();
-    if (m_prepared->driver.isNull() || m_prepared->driver.data() != d.driver()) {
-        m_prepared->queries.clear();
-        m_prepared->driver = d.driver();
-    }
-    auto it = m_prepared->queries.find(sql);
-    if (it == m_prepared->queries.end()) {
-        // Updates whose column lists vary are many; beyond this they start afresh.
-        if (m_prepared->queries.size() >= 300)
-            m_prepared->queries.clear();
-        QSqlQuery q(d);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw DbError(sqlErrorText(q.lastError()));
-        it = m_prepared->queries.insert(sql, std::move(q));
-    }
-    QSqlQuery &q = *it;
-    q.finish();
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
-    return q;
+    return m_prepared->statements.exec(m_db.database(), sql, values);
 }

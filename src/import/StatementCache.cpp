@@ -1,23 +1,10 @@
 #include "StatementCache.h"
 
 #include "Db.h"
+#include "PreparedStatements.h"
 
 #include <QSqlError>
 
-namespace {
-// Updates whose column lists vary are many; beyond this they are prepared each time.
-constexpr int MaxPrepared = 400;
-
-QString errorText(const QSqlError &e)
-{
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.driverText();
-    if (t.isEmpty())
-        t = e.text();
-    return t;
-}
-} // namespace
 
 StatementCache::StatementCache(const Db &db)
     : m_db(db)
@@ -32,29 +19,13 @@ void StatementCache::clear()
 
 QSqlQuery &StatementCache::exec(const QString &sql, const QVariantList &values)
 {
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        if (m_prepared.size() >= MaxPrepared)
-            m_prepared.clear();
-        QSqlQuery q(m_db.database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw DbError(errorText(q.lastError()));
-        it = m_prepared.insert(sql, std::move(q));
-    }
-    QSqlQuery &q = *it;
-    q.finish();
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
-    return q;
+    return m_prepared.exec(m_db.database(), sql, values);
 }
 
 void StatementCache::direct(QSqlQuery &q, const QString &sql)
 {
     if (!q.exec(sql))
-        throw DayAborted(errorText(q.lastError()));
+        throw DayAborted(sqlErrorText(q.lastError()));
 }
 
 bool StatementCache::guarded(const QString &sql, const QVariantList &values, QString *error)

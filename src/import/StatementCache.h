@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "PreparedStatements.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -36,7 +37,8 @@ private:
     void direct(QSqlQuery &q, const QString &sql);
 
     const Db &m_db;
-    QHash<QString, QSqlQuery> m_prepared;
+    // Updates whose column lists vary are many; beyond this they are prepared afresh.
+    PreparedStatements m_prepared{400};
     QSqlQuery m_savepoint;
 };
 

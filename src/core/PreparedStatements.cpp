@@ -1,0 +1,42 @@
+#include "PreparedStatements.h"
+
+#include "DbError.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+QString sqlErrorText(const QSqlError &e)
+{
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.driverText();
+    if (t.isEmpty())
+        t = e.text();
+    return t;
+}
+
+QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, const QVariantList &values, const QString &key)
+{
+    if (m_driver.isNull() || m_driver.data() != d.driver()) {
+        m_queries.clear();
+        m_driver = d.driver();
+    }
+    const QString &k = key.isEmpty() ? sql : key;
+    auto it = m_queries.find(k);
+    if (it == m_queries.end()) {
+        if (m_queries.size() >= m_limit)
+            m_queries.clear();
+        QSqlQuery q(d);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(sqlErrorText(q.lastError()));
+        it = m_queries.insert(k, std::move(q));
+    }
+    QSqlQuery &q = *it;
+    q.finish();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw DbError(sqlErrorText(q.lastError()));
+    return q;
+}
