@@ -149,6 +149,33 @@ void skapaintaktrank(Tdm &dm, const QString &tvlid)
     numrerad(dm, tvlid, "v12", "v91");
 }
 
+void skapaintaktrank(Tdm &dm, const QList<int> &tvlids)
+{
+    if (tvlids.isEmpty())
+        return;
+    QString platser;
+    QVariantList varden;
+    for (int id : tvlids) {
+        platser += platser.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        varden << id;
+    }
+    BatchUpdate nya({QStringLiteral("v91")});
+    {
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral("SELECT tvlid, id, v91 FROM prog WHERE tvlid IN (%1) ORDER BY tvlid, v12 DESC, id").arg(platser), varden);
+        int lopp = 0;
+        int plats = 0;
+        while (q.next()) {
+            const int tvlid = q.value(0).toInt();
+            plats = tvlid == lopp ? plats + 1 : 1;
+            lopp = tvlid;
+            if (annat(q.value(2), plats))
+                nya.add(q.value(1).toInt(), {plats});
+        }
+    }
+    nya.writeIgnoringErrors(dm);
+}
+
 void skapapoengrank(Tdm &dm, const QString &tvlid)
 {
     numrerad(dm, tvlid, "v92", "v94");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class ClientDataSet;
@@ -23,6 +24,8 @@ void skapamtidrank(Tdm &dm, const ClientDataSet &dsprog);
 void skapaspartidrank(Tdm &dm, const ClientDataSet &dsprog);
 // v91: earnings (v12) highest first, one place per start.
 void skapaintaktrank(Tdm &dm, const QString &tvlid);
+// The same for each of the races `tvlids` (a race day's), read and written together.
+void skapaintaktrank(Tdm &dm, const QList<int> &tvlids);
 // v94: win chance II (v92) highest first, one place per start.
 void skapapoengrank(Tdm &dm, const QString &tvlid);
 // v72 of every start of races tvlid1..tvlid2: the driver's place among the

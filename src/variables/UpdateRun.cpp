@@ -97,8 +97,7 @@ void dagslut(Tdm &dm, const Dag &dag)
     Transaction tx(dm.db());
     skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
     skapavinstsannolikhet(dm, dm.gettvldag(dag.datum, dag.bana), dag.datum, dag.bana, dag.typ);
-    for (int id : dag.lopp)
-        skapaintaktrank(dm, QString::number(id));
+    skapaintaktrank(dm, dag.lopp);
     tx.commit();
 }
 
