@@ -190,6 +190,9 @@ public:
     // Set while a StartUpdateScope lives; the time look-ups and the start
     // look-ups answer questions about that race's horses from it. Not owned.
     class RaceHistoryCache *raceHistory = nullptr;
+    // Set while an update run keeps its horses' history from race to race
+    // (src/timenorm/RaceHistoryCache.h); the read-ahead copies come from it. Not owned.
+    class HorseHistoryStore *horseHistory = nullptr;
     // Set while an update run holds its drivers' finished starts for the whole
     // period (src/variables/DriverFigures.h); the driver figures count from it. Not owned.
     class KuskHistorik *kuskhistorik = nullptr;

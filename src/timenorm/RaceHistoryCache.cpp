@@ -18,6 +18,7 @@ QString textOf(const QVariant &v)
 
 RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
     : m_tvlid(tvlid)
+    , m_store(dm.horseHistory)
 {
     // The race's starts with their horse rows. The age is that of the race's calendar year.
     {
@@ -40,14 +41,57 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
     }
     if (m_hastar.isEmpty())
         return;
-    // The horses by their ids, so that the statements below need no subquery to find them.
-    QString hastar;
-    QVariantList hastvarden;
-    for (auto it = m_hastar.cbegin(); it != m_hastar.cend(); ++it) {
-        hastar += hastar.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        hastvarden << it.key();
+    if (!m_store) {
+        lasHastar(dm, m_hastar.keys(), false, m_hastar, m_egna);
+        for (Hast &h : m_hastar)
+            ordna(h);
+        return;
     }
+    // The run's store: the horses it does not know yet are read with all their history.
+    m_races = &m_store->m_races;
+    QList<int> nya;
+    for (auto it = m_hastar.cbegin(); it != m_hastar.cend(); ++it)
+        if (!m_store->kanner(it.key()))
+            nya << it.key();
+    if (!nya.isEmpty()) {
+        if (m_store->m_rader > m_store->m_maxRader) {
+            m_store->clear();
+            nya = m_hastar.keys();
+        }
+        QHash<int, Hast> lasta;
+        for (int h : std::as_const(nya))
+            lasta.insert(h, Hast());
+        lasHastar(dm, nya, true, lasta, m_store->m_races);
+        for (auto it = lasta.cbegin(); it != lasta.cend(); ++it) {
+            Hast &k = m_store->m_hastar[it.key()];
+            k.linjer = it->linjer;
+            k.starter = it->starter;
+            m_store->m_rader += k.linjer.size() + k.starter.size();
+        }
+    }
+    // The race's view: lines dated before the race, start rows of earlier dates or
+    // of race ids up to the race's, as the statements below would select them.
+    for (auto it = m_hastar.begin(); it != m_hastar.end(); ++it) {
+        const Hast &k = m_store->m_hastar[it.key()];
+        for (const Line &l : k.linjer)
+            if (!l.datum.isEmpty() && l.datum < m_datum)
+                it->linjer.append(l);
+        for (const Start &st : k.starter)
+            if ((st.harLopp && st.datum < m_datum) || st.tvlid <= tvlid)
+                it->starter.append(st);
+        ordna(*it);
+    }
+}
 
+void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, bool allaDatum, QHash<int, Hast> &hastar, Races &races)
+{
+    // The horses by their ids, so that the statements below need no subquery to find them.
+    QString hastarText;
+    QVariantList hastvarden;
+    for (int h : horses) {
+        hastarText += hastarText.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        hastvarden << h;
+    }
     // Every line of the horses before the race, with what the look-ups ask about the line's
     // race: the stored race of the same date, track and number (the lowest id), the bet type
     // of the race day and the race's machine-time reference row. A race found twice gives
@@ -60,10 +104,10 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
                 "LEFT JOIN tvl t ON t.datum = l.datum AND t.bana = l.bana AND t.lopp = l.lopp AND l.lopp >= 1 "
                 "LEFT JOIN tvldag d ON d.datum = l.datum AND d.bana = l.bana "
                 "LEFT JOIN mtid m ON m.datum = l.datum AND m.bana = l.bana AND m.lopp = l.lopp "
-                "WHERE l.horseid IN (%1) AND l.datum < ? "
+                "WHERE l.horseid IN (%1)%2 "
                 "ORDER BY l.horseid, l.datum DESC, l.id DESC, t.id, d.id, m.id")
-                .arg(hastar),
-            QVariantList(hastvarden) << m_datum);
+                .arg(hastarText, allaDatum ? QString() : QStringLiteral(" AND l.datum < ?")),
+            allaDatum ? hastvarden : QVariantList(hastvarden) << m_datum);
         int forra = 0;
         bool forst = true;
         while (q.next()) {
@@ -95,12 +139,12 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
             falt(11, l.odds, l.oddsNull);
             l.tvlid = std::max(0, q.value(12).toInt());
             if (l.tvlid > 0)
-                m_forstapris.insert(l.tvlid, q.value(13));
+                races.forstapris.insert(l.tvlid, q.value(13));
             l.typ = textOf(q.value(14));
             // A line without a track asks for the empty track, which a join on NULL would not find.
             if (!l.banaNull) {
                 if (l.loppnr >= 1)
-                    m_lopp.insert(mtidNyckel(l.datum, l.bana, l.lopp), {l.tvlid, textOf(q.value(18))});
+                    races.lopp.insert(mtidNyckel(l.datum, l.bana, l.lopp), {l.tvlid, textOf(q.value(18))});
                 MtidRow rad;
                 rad.finns = !q.value(15).isNull();
                 if (rad.finns) {
@@ -108,9 +152,9 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
                     rad.senaste = q.value(16).toDouble();
                     rad.besta = q.value(17).toDouble();
                 }
-                m_mtid.insert(mtidNyckel(l.datum, l.bana, l.lopp), rad);
+                races.mtid.insert(mtidNyckel(l.datum, l.bana, l.lopp), rad);
             }
-            m_hastar[q.value(0).toInt()].linjer.append(l);
+            hastar[q.value(0).toInt()].linjer.append(l);
         }
     }
 
@@ -123,9 +167,9 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
             QStringLiteral(
                 "SELECT p.horseid, p.id, p.tvlid, t.id, t.datum, t.bana, t.lopp, t.distans, p.tid, p.v21, p.v57, p.v67, "
                 "p.plac FROM prog p LEFT JOIN tvl t ON t.id = p.tvlid "
-                "WHERE p.horseid IN (%1) AND (t.datum < ? OR p.tvlid <= ?)")
-                .arg(hastar),
-            QVariantList(hastvarden) << m_datum << tvlid);
+                "WHERE p.horseid IN (%1)%2")
+                .arg(hastarText, allaDatum ? QString() : QStringLiteral(" AND (t.datum < ? OR p.tvlid <= ?)")),
+            allaDatum ? hastvarden : QVariantList(hastvarden) << m_datum << m_tvlid);
         while (q.next()) {
             Start s;
             s.id = q.value(1).toInt();
@@ -141,30 +185,39 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
             s.v57 = q.value(10);
             s.v67 = q.value(11);
             s.plac = textOf(q.value(12));
-            m_hastar[q.value(0).toInt()].starter.append(s);
+            hastar[q.value(0).toInt()].starter.append(s);
         }
     }
 
-    for (Hast &h : m_hastar) {
-        const QList<Start> &s = h.starter;
-        for (int i = 0; i < s.size(); ++i) {
-            if (s.at(i).harLopp)
-                h.efterDatum.append(i);
-            h.efterLopp.append(i);
-        }
-        std::sort(h.efterDatum.begin(), h.efterDatum.end(), [&s](int a, int b) {
-            if (s.at(a).datum != s.at(b).datum)
-                return s.at(a).datum > s.at(b).datum;
-            if (s.at(a).loppid != s.at(b).loppid)
-                return s.at(a).loppid > s.at(b).loppid;
-            return s.at(a).id < s.at(b).id;
-        });
-        std::sort(h.efterLopp.begin(), h.efterLopp.end(), [&s](int a, int b) {
-            if (s.at(a).tvlid != s.at(b).tvlid)
-                return s.at(a).tvlid > s.at(b).tvlid;
-            return s.at(a).id < s.at(b).id;
-        });
+}
+
+void RaceHistoryCache::ordna(Hast &h)
+{
+    const QList<Start> &s = h.starter;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s.at(i).harLopp)
+            h.efterDatum.append(i);
+        h.efterLopp.append(i);
     }
+    std::sort(h.efterDatum.begin(), h.efterDatum.end(), [&s](int a, int b) {
+        if (s.at(a).datum != s.at(b).datum)
+            return s.at(a).datum > s.at(b).datum;
+        if (s.at(a).loppid != s.at(b).loppid)
+            return s.at(a).loppid > s.at(b).loppid;
+        return s.at(a).id < s.at(b).id;
+    });
+    std::sort(h.efterLopp.begin(), h.efterLopp.end(), [&s](int a, int b) {
+        if (s.at(a).tvlid != s.at(b).tvlid)
+            return s.at(a).tvlid > s.at(b).tvlid;
+        return s.at(a).id < s.at(b).id;
+    });
+}
+
+void HorseHistoryStore::clear()
+{
+    m_hastar.clear();
+    m_races = RaceHistoryCache::Races();
+    m_rader = 0;
 }
 
 RaceHistoryCache *RaceHistoryCache::active(Tdm &dm)
@@ -231,8 +284,8 @@ QList<const RaceHistoryCache::Start *> RaceHistoryCache::starterTillLopp(int hor
 
 bool RaceHistoryCache::forstapris(int tvlid, QVariant &pris) const
 {
-    const auto it = m_forstapris.constFind(tvlid);
-    if (it == m_forstapris.cend())
+    const auto it = m_races->forstapris.constFind(tvlid);
+    if (it == m_races->forstapris.cend())
         return false;
     pris = *it;
     return true;
@@ -274,8 +327,8 @@ bool RaceHistoryCache::lopprad(const QString &datum, const QString &bana, const 
     const QString k = mtidNyckel(datum, bana, lopp);
     if (k.isEmpty())
         return false;
-    const auto it = m_lopp.constFind(k);
-    if (it == m_lopp.cend())
+    const auto it = m_races->lopp.constFind(k);
+    if (it == m_races->lopp.cend())
         return false;
     tvlid = it->first;
     distans = it->second;
@@ -287,8 +340,8 @@ bool RaceHistoryCache::mtidrad(const QString &datum, const QString &bana, const 
     const QString k = mtidNyckel(datum, bana, lopp);
     if (k.isEmpty())
         return false;
-    const auto it = m_mtid.constFind(k);
-    if (it == m_mtid.cend())
+    const auto it = m_races->mtid.constFind(k);
+    if (it == m_races->mtid.cend())
         return false;
     rad = *it;
     return true;
@@ -298,7 +351,7 @@ void RaceHistoryCache::mtidradLast(const QString &datum, const QString &bana, co
 {
     const QString k = mtidNyckel(datum, bana, lopp);
     if (!k.isEmpty())
-        m_mtid.insert(k, rad);
+        m_races->mtid.insert(k, rad);
 }
 
 void RaceHistoryCache::mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, int id, double senaste,
@@ -308,14 +361,14 @@ void RaceHistoryCache::mtidInsatt(const QString &datum, const QString &bana, con
     const QString k = mtidNyckel(datum, bana, lopp);
     if (k.isEmpty())
         return;
-    auto it = m_mtid.find(k);
-    if (it != m_mtid.end() && !it->finns)
+    auto it = m_races->mtid.find(k);
+    if (it != m_races->mtid.end() && !it->finns)
         *it = MtidRow{true, id, senaste, besta};
 }
 
 void RaceHistoryCache::mtidBesta(int id, double besta)
 {
-    for (MtidRow &r : m_mtid)
+    for (MtidRow &r : m_races->mtid)
         if (r.finns && r.id == id)
             r.besta = besta;
 }
@@ -329,7 +382,14 @@ void RaceHistoryCache::hemmabanaSatt(int horseid, const QString &bana)
 
 void RaceHistoryCache::startSkriven(int progid, const QString &kolumn, const QVariant &varde)
 {
-    for (Hast &h : m_hastar) {
+    QList<Hast *> kopior;
+    for (Hast &h : m_hastar)
+        kopior << &h;
+    if (m_store)
+        for (auto it = m_hastar.cbegin(); it != m_hastar.cend(); ++it)
+            kopior << &m_store->m_hastar[it.key()];
+    for (Hast *hp : std::as_const(kopior)) {
+        Hast &h = *hp;
         for (Start &s : h.starter) {
             if (s.id != progid)
                 continue;

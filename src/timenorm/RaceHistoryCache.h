@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class Tdm;
+class HorseHistoryStore;
 
 // What the start updates of one race ask about the race's horses, read in
 // three statements when the race's updates begin instead of about ten per start:
@@ -55,7 +56,18 @@ public:
         double besta = 0;
     };
 
-    // Reads the copies of race `tvlid`. Throws DbError.
+    // What the lines name: the stored races with their first prize and
+    // distance, and the machine-time reference rows, by date, track and number.
+    struct Races
+    {
+        QHash<int, QVariant> forstapris;
+        QHash<QString, std::pair<int, QString>> lopp;
+        QHash<QString, MtidRow> mtid;
+    };
+
+    // Reads the copies of race `tvlid`. When the data module holds a store of
+    // the run's horses (Tdm::horseHistory), the horses it knows are taken from it
+    // and only the others are read (and kept in it). Throws DbError.
     RaceHistoryCache(Tdm &dm, int tvlid);
 
     int tvlid() const { return m_tvlid; }
@@ -98,6 +110,7 @@ public:
     void startSkriven(int progid, const QString &kolumn, const QVariant &varde);
 
 private:
+    friend class HorseHistoryStore;
     struct Hast
     {
         QList<Line> linjer;
@@ -110,12 +123,37 @@ private:
     };
 
     static QString mtidNyckel(const QString &datum, const QString &bana, const QString &lopp);
+    // Reads every line and start row of `horses` (all dates when `allaDatum`, else
+    // those before the race) into `hastar`, and what the lines name into `races`.
+    void lasHastar(Tdm &dm, const QList<int> &horses, bool allaDatum, QHash<int, Hast> &hastar, Races &races);
+    static void ordna(Hast &h);
 
     int m_tvlid;
     QString m_datum;
     QHash<int, Hast> m_hastar;
     QList<int> m_loppetsHastar;
-    QHash<int, QVariant> m_forstapris;
-    QHash<QString, MtidRow> m_mtid;
-    QHash<QString, std::pair<int, QString>> m_lopp;
+    Races m_egna;
+    Races *m_races = &m_egna;  // the store's when one is held
+    HorseHistoryStore *m_store = nullptr;
+};
+
+// The lines and start rows of the horses an update run has met, kept from race
+// to race so that a horse's history is read once per run, not once per start;
+// with them what the lines name. The start updates' own writes (machine times,
+// the start columns they write) reach it as they reach the race's copies. The
+// run drops it when a race fails, since what the race wrote is undone, and it
+// starts afresh beyond a size.
+class HorseHistoryStore
+{
+public:
+    explicit HorseHistoryStore(qsizetype maxRader = 1000000) : m_maxRader(maxRader) {}
+    void clear();
+    bool kanner(int horseid) const { return m_hastar.contains(horseid); }
+
+private:
+    friend class RaceHistoryCache;
+    qsizetype m_maxRader;
+    qsizetype m_rader = 0;
+    QHash<int, RaceHistoryCache::Hast> m_hastar;
+    RaceHistoryCache::Races m_races;
 };

@@ -6,6 +6,7 @@
 #include "KmTid.h"
 #include "PerRaceSums.h"
 #include "Progress.h"
+#include "RaceHistoryCache.h"
 #include "RaceRanks.h"
 #include "RaceWrites.h"
 #include "StartUpdate.h"
@@ -16,6 +17,7 @@
 #include "WinChance.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -152,6 +154,11 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             QDate::fromString(forstaDatum, QStringLiteral("yyyy-MM-dd")).addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"));
         kuskar = std::make_unique<KuskHistorik>(dm, dm.gettvlidfromdatum(historikFran), sistaId);
     }
+    // The horses' history, read once for the run and kept from race to race.
+    HorseHistoryStore hastar;
+    HorseHistoryStore *const forraHastar = dm.horseHistory;
+    dm.horseHistory = &hastar;
+    const auto aterstall = qScopeGuard([&dm, forraHastar] { dm.horseHistory = forraHastar; });
     progress.start(QString(), antal);
     const QDate idag = Clock::instance().today();
 
@@ -241,6 +248,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         } catch (const std::exception &e) {
             ++r.felLopp;
             notera(e);
+            // What the race wrote is undone; the kept history may hold some of it.
+            hastar.clear();
             if (summorSkrivna) {
                 try {
                     aterstallSummor(dm, tvlid);
