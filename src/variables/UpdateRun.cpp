@@ -79,7 +79,8 @@ struct Dag
 {
     QString datum, bana, typ;
     int forsta = 0, sista = 0;
-    QList<int> lopp; // the run's races of the day
+    QList<int> lopp;     // the run's races of the day
+    QList<int> utanBana; // its updated races with starts that have no track code
     bool startad = false;
 };
 
@@ -101,6 +102,28 @@ void dagslut(Tdm &dm, const Dag &dag)
     skapavinstsannolikhet(dm, dm.gettvldag(dag.datum, dag.bana), dag.datum, dag.bana, dag.typ);
     skapaintaktrank(dm, dag.lopp);
     tx.commit();
+}
+
+// The updated races' starts without a track code get their race's, in one
+// statement for the day. The track code of the starts is a convenience: when
+// it is refused the starts stay without it.
+void sparaBana(Tdm &dm, const QList<int> &lopp)
+{
+    if (lopp.isEmpty())
+        return;
+    QString platser;
+    QVariantList varden;
+    for (int id : lopp) {
+        platser += platser.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        varden << id;
+    }
+    try {
+        dm.preparedExec(QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.bana = t.bana "
+                                       "WHERE p.bana IS NULL AND p.tvlid IN (%1)")
+                            .arg(platser),
+                        varden);
+    } catch (const DbError &) {
+    }
 }
 
 QString feltext(const std::exception &e)
@@ -219,17 +242,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 }
             }
 
-            bool utanBana = false;
-            for (int s = 0; s < dsprog.recordCount() && !utanBana; ++s)
-                utanBana = dsprog.value(s, QStringLiteral("bana")).isNull();
-            if (utanBana) {
-                try {
-                    db.exec(QStringLiteral("UPDATE prog SET bana = ? WHERE bana IS NULL AND tvlid = ?"),
-                            {dstvl.fieldByName(QStringLiteral("bana")), tvlid});
-                } catch (const DbError &) {
-                    // The track code of the starts is a convenience; the race goes on without it.
-                }
-            }
             skapamtidrank(dm, dsprog);
             skapaspartidrank(dm, dsprog);
             skapaSHRank(dm, id);
@@ -245,6 +257,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             skrivningar.write();
             tx.commit();
             r.starter += dsprog.recordCount();
+            for (int s = 0; s < dsprog.recordCount(); ++s) {
+                if (dsprog.value(s, QStringLiteral("bana")).isNull()) {
+                    dag.utanBana << tvlid;
+                    break;
+                }
+            }
         } catch (const std::exception &e) {
             ++r.felLopp;
             notera(e);
@@ -273,6 +291,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 ++r.felDagslut;
                 notera(e);
             }
+            sparaBana(dm, dag.utanBana);
         }
     }
 

@@ -117,10 +117,9 @@ void skapawinp2(Tdm &dm, const QString &tvlid)
             return;
     } catch (const DbError &) {
     }
-    // A CALL cannot be prepared over this driver: the id goes in through a session variable.
+    // A CALL cannot be prepared over this driver: the id, a whole number, is written into it.
     try {
-        dm.preparedExec(QStringLiteral("SET @pel_tvlid = ?"), {id});
-        dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(@pel_tvlid)"));
+        dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(id));
     } catch (const DbError &) {
     }
 }
