@@ -261,3 +261,31 @@ void skapaantalstreckprocent(Tdm &dm, const QString &tvlid)
     }
     nya.writeIgnoringErrors(dm);
 }
+
+void skapaantalstreckprocent(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
+{
+    ClientDataSet *summor = dm.dstvlsum;
+    if (!summor || !summor->isOpen() || !summor->locate(QStringLiteral("id"), {tvlid})) {
+        skapaantalstreckprocent(dm, QString::number(tvlid));
+        return;
+    }
+    const double s76 = summor->fieldByName(QStringLiteral("s76")).toDouble();
+    if (s76 <= 0)
+        return;
+    const RaceWrites *kept = dm.raceWrites;
+    auto varde = [&dsprog, kept](int rad, int id, const QString &kolumn) {
+        const QVariant *v = kept ? kept->pending(id, kolumn) : nullptr;
+        return v ? *v : dsprog.value(rad, kolumn);
+    };
+    BatchUpdate nya({QStringLiteral("v77")});
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
+        const QVariant v76 = varde(rad, id, QStringLiteral("v76"));
+        if (v76.isNull() || v76.toDouble() <= 0)
+            continue;
+        const int v77 = int(std::round(v76.toDouble() * 100.0 / s76));
+        if (annat(varde(rad, id, QStringLiteral("v77")), v77))
+            nya.add(id, {v77});
+    }
+    nya.writeIgnoringErrors(dm);
+}

@@ -35,3 +35,6 @@ void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2);
 // v77: the start's bet count v76 as a whole percentage of the race's s76 in
 // `tvlsum`, for starts with a bet count above 0.
 void skapaantalstreckprocent(Tdm &dm, const QString &tvlid);
+// The same for a race whose starts the caller has loaded (all `prog` columns),
+// with s76 from the data module's copy of the sums when it holds the race.
+void skapaantalstreckprocent(Tdm &dm, const ClientDataSet &dsprog, int tvlid);

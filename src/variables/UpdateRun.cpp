@@ -251,9 +251,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             }
             summorSkrivna = true;
             summorkvadrater3(dm, tvlid);
-            skapaantalstreckprocent(dm, id);
+            skapaantalstreckprocent(dm, dsprog, tvlid);
             if (dm.dstvlsum && dm.dstvlsum->isOpen() && dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
-                updvinstchans(dm, tvlid);
+                updvinstchans(dm, dsprog, dstvl);
             skrivningar.write();
             tx.commit();
             r.starter += dsprog.recordCount();

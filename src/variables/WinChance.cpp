@@ -2,6 +2,7 @@
 
 #include "BatchUpdate.h"
 #include "ClientDataSet.h"
+#include "RaceWrites.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
@@ -31,40 +32,32 @@ bool tyst(Tdm &dm, const QString &sql, const QVariantList &values)
 
 } // namespace
 
-void updvinstchans(Tdm &dm, int tvlid)
+namespace {
+
+struct VinstStart
+{
+    int id;
+    QVariant rank, spar, v85, v65;
+};
+
+// The win chance and own odds of a race's starts from the win-chance table by
+// field size and rank; the race's field size is set first when it differs.
+void vinstchans(Tdm &dm, int tvlid, const QVariant &antilopp, const QList<VinstStart> &starter)
 {
     ClientDataSet &vpla = dm.dsvpla();
-    struct Start
-    {
-        int id;
-        QVariant rank, spar, v85, v65;
-    };
-    QList<Start> starter;
-    QVariant antilopp;
-    {
-        // Every start of a stored race joins its race row, so the rows are the race's starts.
-        QSqlQuery &q = dm.preparedExec(
-            QStringLiteral("SELECT t.antilopp, p.rank, p.spar, p.id, p.v85, p.v65 FROM tvl t, prog p WHERE p.tvlid = t.id AND t.id = ?"),
-            {tvlid});
-        while (q.next()) {
-            if (starter.isEmpty())
-                antilopp = q.value(0);
-            starter.append({q.value(3).toInt(), q.value(1), q.value(2), q.value(4), q.value(5)});
-        }
-    }
     const int n = int(starter.size());
     if (!starter.isEmpty() && antilopp.toInt() != n)
         dm.preparedExec(QStringLiteral("UPDATE tvl SET antilopp = ? WHERE id = ?"), {n, tvlid});
     // The values go to every start of the same post; when two starts share one, the later one's values stand.
     QHash<int, std::pair<int, QVariant>> perSpar;
-    for (const Start &s : std::as_const(starter)) {
+    for (const VinstStart &s : starter) {
         if (s.rank.isNull() || s.spar.isNull() || !vpla.findKey({n, s.rank}))
             continue;
         perSpar.insert(s.spar.toInt(), {int(std::nearbyint(vpla.fieldByName(QStringLiteral("proc")).toDouble())),
                                         vpla.fieldByName(QStringLiteral("odds"))});
     }
     BatchUpdate nya({QStringLiteral("v85"), QStringLiteral("v65")});
-    for (const Start &s : std::as_const(starter)) {
+    for (const VinstStart &s : starter) {
         if (s.spar.isNull())
             continue;
         const auto it = perSpar.constFind(s.spar.toInt());
@@ -77,6 +70,42 @@ void updvinstchans(Tdm &dm, int tvlid)
             nya.add(s.id, {it->first, odds});
     }
     nya.writeIgnoringErrors(dm);
+}
+
+} // namespace
+
+void updvinstchans(Tdm &dm, int tvlid)
+{
+    QList<VinstStart> starter;
+    QVariant antilopp;
+    {
+        // Every start of a stored race joins its race row, so the rows are the race's starts.
+        QSqlQuery &q = dm.preparedExec(
+            QStringLiteral("SELECT t.antilopp, p.rank, p.spar, p.id, p.v85, p.v65 FROM tvl t, prog p WHERE p.tvlid = t.id AND t.id = ?"),
+            {tvlid});
+        while (q.next()) {
+            if (starter.isEmpty())
+                antilopp = q.value(0);
+            starter.append({q.value(3).toInt(), q.value(1), q.value(2), q.value(4), q.value(5)});
+        }
+    }
+    vinstchans(dm, tvlid, antilopp, starter);
+}
+
+void updvinstchans(Tdm &dm, const ClientDataSet &dsprog, const ClientDataSet &dstvl)
+{
+    const RaceWrites *kept = dm.raceWrites;
+    QList<VinstStart> starter;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
+        auto varde = [&](const QString &kolumn) {
+            const QVariant *v = kept ? kept->pending(id, kolumn) : nullptr;
+            return v ? *v : dsprog.value(rad, kolumn);
+        };
+        starter.append({id, varde(QStringLiteral("rank")), varde(QStringLiteral("spar")), varde(QStringLiteral("v85")),
+                        varde(QStringLiteral("v65"))});
+    }
+    vinstchans(dm, dstvl.fieldByName(QStringLiteral("id")).toInt(), dstvl.fieldByName(QStringLiteral("antilopp")), starter);
 }
 
 void updvinstchansII(Tdm &dm, int tvlid)

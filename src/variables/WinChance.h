@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ClientDataSet;
 class Tdm;
 
 // Probability-like variables of a ranked race: win chance and own odds from
@@ -15,6 +16,9 @@ class Tdm;
 // values; only starts whose values change are written, and a refused start
 // update is passed over.
 void updvinstchans(Tdm &dm, int tvlid);
+// The same for a race whose starts (all `prog` columns) and race row the caller
+// has loaded, from the loaded rows instead of reading them again.
+void updvinstchans(Tdm &dm, const ClientDataSet &dsprog, const ClientDataSet &dstvl);
 
 // v92: each ranked start's share of the race's inverse ranking values,
 // 100 * (1/pvalue) / sum of 1/pvalue, rounded halves to even. A start without a
