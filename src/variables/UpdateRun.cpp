@@ -244,7 +244,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
             skapamtidrank(dm, dsprog);
             skapaspartidrank(dm, dsprog);
-            skapaSHRank(dm, id);
+            skapaSHRank(dm, dsprog, tvlid);
             if (dm.beroende == 1) {
                 skapawinp2(dm, id);
                 updv90(dm, dag.typ, id);

@@ -187,21 +187,56 @@ namespace {
 // from one read: whether they would leave every start as it is. Any doubt (a
 // value out of the column's range, a quotient too near a half to be sure how
 // the database rounds it) counts as a change.
-bool shOforandrade(Tdm &dm, int tvlid)
+struct ShStart
 {
-    struct Start
-    {
-        QVariant v86, v87, ra86, ra87;
-    };
-    QList<Start> starter;
-    {
-        QSqlQuery &q = dm.preparedExec(
-            QStringLiteral("SELECT v86, v87, CASE WHEN pvalue * v65 = 0 THEN 0 ELSE `rank` * 1000 / (pvalue * v65) END, "
-                           "CASE WHEN tidsrank * v65 = 0 THEN 0 ELSE 1000 * ranktid / (tidsrank * v65) END FROM prog WHERE tvlid = ?"),
-            {tvlid});
-        while (q.next())
-            starter.append({q.value(0), q.value(1), q.value(2), q.value(3)});
+    QVariant v86, v87, ra86, ra87;
+};
+
+QList<ShStart> shStarter(Tdm &dm, int tvlid)
+{
+    QList<ShStart> starter;
+    QSqlQuery &q = dm.preparedExec(
+        QStringLiteral("SELECT v86, v87, CASE WHEN pvalue * v65 = 0 THEN 0 ELSE `rank` * 1000 / (pvalue * v65) END, "
+                       "CASE WHEN tidsrank * v65 = 0 THEN 0 ELSE 1000 * ranktid / (tidsrank * v65) END FROM prog WHERE tvlid = ?"),
+        {tvlid});
+    while (q.next())
+        starter.append({q.value(0), q.value(1), q.value(2), q.value(3)});
+    return starter;
+}
+
+// The same quotients from loaded rows, in the statement's own arithmetic: the
+// ranking values are doubles, so every product and quotient is one; the rank
+// times 1000 is a whole number first. Any empty operand gives an empty quotient.
+QList<ShStart> shStarter(Tdm &dm, const ClientDataSet &dsprog)
+{
+    const RaceWrites *kept = dm.raceWrites;
+    QList<ShStart> starter;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
+        auto varde = [&](const QString &kolumn) {
+            const QVariant *v = kept ? kept->pending(id, kolumn) : nullptr;
+            return v ? *v : dsprog.value(rad, kolumn);
+        };
+        const QVariant v65 = varde(QStringLiteral("v65"));
+        auto kvot = [&v65](const QVariant &varde, const QVariant &placering) -> QVariant {
+            if (varde.isNull() || v65.isNull())
+                return {};
+            const double namnare = varde.toDouble() * double(v65.toLongLong());
+            if (namnare == 0)
+                return 0.0;
+            if (placering.isNull())
+                return {};
+            return double(placering.toLongLong() * 1000) / namnare;
+        };
+        starter.append({varde(QStringLiteral("v86")), varde(QStringLiteral("v87")),
+                        kvot(varde(QStringLiteral("pvalue")), varde(QStringLiteral("rank"))),
+                        kvot(varde(QStringLiteral("tidsrank")), varde(QStringLiteral("ranktid")))});
     }
+    return starter;
+}
+
+bool shOforandrade(const QList<ShStart> &starter)
+{
     constexpr double Max = 2147483647.5, Min = -2147483648.5;
     // A double goes into an integer column rounded halves to even.
     auto heltal = [](const QVariant &v, std::optional<qint64> &ut) {
@@ -237,7 +272,7 @@ bool shOforandrade(Tdm &dm, int tvlid)
     };
     QList<std::optional<qint64>> r86, r87;
     qint64 s1 = 0, s2 = 0;
-    for (const Start &s : std::as_const(starter)) {
+    for (const ShStart &s : std::as_const(starter)) {
         std::optional<qint64> a, b;
         if (!heltal(s.ra86, a) || !heltal(s.ra87, b))
             return false;
@@ -270,16 +305,10 @@ bool shOforandrade(Tdm &dm, int tvlid)
     return true;
 }
 
-} // namespace
-
-void skapaSHRank(Tdm &dm, const QString &tvlid)
+// The SH values of a race as the statements give them: the quotients, then
+// each as a percentage of the race's sum.
+void skrivSH(Tdm &dm, int id)
 {
-    const int id = raceId(tvlid);
-    try {
-        if (shOforandrade(dm, id))
-            return;
-    } catch (const DbError &) {
-    }
     // A start without own odds or ranking value has nothing to divide by: it gets 0
     // instead of failing the statement for the whole race.
     tyst(dm,
@@ -289,7 +318,7 @@ void skapaSHRank(Tdm &dm, const QString &tvlid)
     int s1 = 0;
     int s2 = 0;
     try {
-        gettvlsum8687(dm, tvlid, s1, s2);
+        gettvlsum8687(dm, QString::number(id), s1, s2);
     } catch (const DbError &) {
     }
     if (s1 != 0 && s2 != 0)
@@ -298,6 +327,26 @@ void skapaSHRank(Tdm &dm, const QString &tvlid)
         tyst(dm, QStringLiteral("UPDATE prog SET v86 = v86 * 100 / ? WHERE tvlid = ?"), {s1, id});
     else if (s2 != 0)
         tyst(dm, QStringLiteral("UPDATE prog SET v87 = v87 * 100 / ? WHERE tvlid = ?"), {s2, id});
+}
+
+} // namespace
+
+void skapaSHRank(Tdm &dm, const QString &tvlid)
+{
+    const int id = raceId(tvlid);
+    try {
+        if (shOforandrade(shStarter(dm, id)))
+            return;
+    } catch (const DbError &) {
+    }
+    skrivSH(dm, id);
+}
+
+void skapaSHRank(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
+{
+    if (shOforandrade(shStarter(dm, dsprog)))
+        return;
+    skrivSH(dm, tvlid);
 }
 
 void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ)

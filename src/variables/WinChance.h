@@ -43,6 +43,9 @@ void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2);
 // The result is worked out from one read first: a race whose values would stay
 // as they are is not written.
 void skapaSHRank(Tdm &dm, const QString &tvlid);
+// The same for a race whose starts the caller has loaded (all `prog` columns):
+// whether they stand is worked out from the loaded rows, without reading them again.
+void skapaSHRank(Tdm &dm, const ClientDataSet &dsprog, int tvlid);
 
 // `sh` of race day `id`: the summed bet share (v40 / 100) of the winners of the
 // day's legs of its bet type; left as it is while no winner is known, and not
