@@ -246,8 +246,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             skapaspartidrank(dm, dsprog);
             skapaSHRank(dm, dsprog, tvlid);
             if (dm.beroende == 1) {
-                skapawinp2(dm, id);
-                updv90(dm, dag.typ, id);
+                if (skapawinp2(dm, dsprog, tvlid))
+                    updv90(dm, dag.typ, id);
+                else
+                    updv90(dm, dag.typ, dsprog);
             }
             summorSkrivna = true;
             summorkvadrater3(dm, tvlid);

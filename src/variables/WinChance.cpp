@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -131,6 +132,51 @@ void updvinstchansII(Tdm &dm, int tvlid)
     tx.commit();
 }
 
+bool skapawinp2(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
+{
+    // The procedure's arithmetic on the loaded values: doubles throughout, the
+    // integer part taken toward zero. A quotient just beside a whole number,
+    // where one rounding step decides the class, counts as a change.
+    bool finns = false;
+    double tmax = 0, tmin = 0;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const QVariant p = dsprog.value(rad, QStringLiteral("pvalue"));
+        if (p.isNull())
+            continue;
+        const double v = p.toDouble();
+        tmax = finns ? std::max(tmax, v) : v;
+        tmin = finns ? std::min(tmin, v) : v;
+        finns = true;
+    }
+    bool star = true;
+    for (int rad = 0; rad < dsprog.recordCount() && finns && star; ++rad) {
+        const QVariant p = dsprog.value(rad, QStringLiteral("pvalue"));
+        const QVariant lagrad = dsprog.value(rad, QStringLiteral("pvalue2"));
+        if (p.isNull()) {
+            star = lagrad.isNull();
+            continue;
+        }
+        double klass = 1;
+        if (tmax > 0) {
+            const double x = (p.toDouble() - tmin) * 15.99 / tmax;
+            const double rest = x - std::floor(x);
+            if (!std::isfinite(x) || (rest > 0 && rest < 1e-9) || rest > 1 - 1e-9) {
+                star = false;
+                continue;
+            }
+            klass = std::trunc(x) + 1;
+        }
+        star = !lagrad.isNull() && lagrad.toDouble() == klass;
+    }
+    if (star)
+        return false;
+    try {
+        dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(tvlid));
+    } catch (const DbError &) {
+    }
+    return true;
+}
+
 void skapawinp2(Tdm &dm, const QString &tvlid)
 {
     const int id = raceId(tvlid);
@@ -153,22 +199,46 @@ void skapawinp2(Tdm &dm, const QString &tvlid)
     }
 }
 
-void updv90(Tdm &dm, const QString &typ, const QString &tvlid)
+namespace {
+
+// The P2 percentage of each start by bet type and P2 class; only changed ones are written.
+void p2procent(Tdm &dm, const QString &typ, const QList<std::tuple<int, QVariant, QVariant>> &starter)
 {
     ClientDataSet &winp2 = dm.dswinp2();
     BatchUpdate nya({QStringLiteral("v90")});
-    {
-        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT id, pvalue2, v90 FROM prog WHERE tvlid = ?"), {raceId(tvlid)});
-        while (q.next()) {
-            const QVariant pvalue2 = q.value(1);
-            if (pvalue2.isNull() || !winp2.findKey({typ, int(pvalue2.toDouble())}))
-                continue;
-            const int v90 = int(std::nearbyint(winp2.fieldByName(QStringLiteral("procent")).toDouble()));
-            if (q.value(2).isNull() || q.value(2).toLongLong() != v90)
-                nya.add(q.value(0).toInt(), {v90});
-        }
+    for (const auto &[id, pvalue2, nu] : starter) {
+        if (pvalue2.isNull() || !winp2.findKey({typ, int(pvalue2.toDouble())}))
+            continue;
+        const int v90 = int(std::nearbyint(winp2.fieldByName(QStringLiteral("procent")).toDouble()));
+        if (nu.isNull() || nu.toLongLong() != v90)
+            nya.add(id, {v90});
     }
     nya.writeIgnoringErrors(dm);
+}
+
+} // namespace
+
+void updv90(Tdm &dm, const QString &typ, const QString &tvlid)
+{
+    QList<std::tuple<int, QVariant, QVariant>> starter;
+    {
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT id, pvalue2, v90 FROM prog WHERE tvlid = ?"), {raceId(tvlid)});
+        while (q.next())
+            starter.append({q.value(0).toInt(), q.value(1), q.value(2)});
+    }
+    p2procent(dm, typ, starter);
+}
+
+void updv90(Tdm &dm, const QString &typ, const ClientDataSet &dsprog)
+{
+    const RaceWrites *kept = dm.raceWrites;
+    QList<std::tuple<int, QVariant, QVariant>> starter;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
+        const QVariant *v90 = kept ? kept->pending(id, QStringLiteral("v90")) : nullptr;
+        starter.append({id, dsprog.value(rad, QStringLiteral("pvalue2")), v90 ? *v90 : dsprog.value(rad, QStringLiteral("v90"))});
+    }
+    p2procent(dm, typ, starter);
 }
 
 void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2)

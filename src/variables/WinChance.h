@@ -29,10 +29,16 @@ void updvinstchansII(Tdm &dm, int tvlid);
 // pvalue2 (1..16) of every start through the stored procedure skapa_pvalue2; errors are passed over.
 // A race whose stored classes are those the procedure would give is not handed to it.
 void skapawinp2(Tdm &dm, const QString &tvlid);
+// The same for a race whose starts the caller has loaded (all `prog` columns):
+// the classes are worked out from the loaded rows, and the procedure is called
+// unless they surely stand. Returns whether it was called.
+bool skapawinp2(Tdm &dm, const ClientDataSet &dsprog, int tvlid);
 
 // v90: the rounded `procent` of the `winp2` row of bet type `typ` and the
 // start's pvalue2; a start without a row keeps its value. Only changed values are written.
 void updv90(Tdm &dm, const QString &typ, const QString &tvlid);
+// The same from the loaded starts, when nothing has written their P2 classes since they were read.
+void updv90(Tdm &dm, const QString &typ, const ClientDataSet &dsprog);
 
 // The race's sums of v86 and of v87 (0 when empty).
 void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2);
