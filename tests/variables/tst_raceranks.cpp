@@ -178,6 +178,40 @@ private Q_SLOTS:
         QCOMPARE(varde("SELECT COUNT(*) FROM prog"), QString::number(pvalue.size()));
     }
 
+    // The update run works the classes out from the starts it loaded and calls the
+    // procedure only when they change: its answer must be the procedure's.
+    void pvalue2FromLoadedStartsAsTheProcedure_data()
+    {
+        QTest::addColumn<QStringList>("pvalue");
+        QTest::newRow("whole") << QStringList{"1", "3", "5"};
+        QTest::newRow("fractions") << QStringList{"1", "1.7", "2.35", "4.9", "13.13"};
+        QTest::newRow("an empty one") << QStringList{"1", "N", "2.2"};
+        QTest::newRow("none above 0") << QStringList{"0", "-1.5", "N"};
+        QTest::newRow("none") << QStringList{"N", "N"};
+    }
+    void pvalue2FromLoadedStartsAsTheProcedure()
+    {
+        QFETCH(QStringList, pvalue);
+        starter("pvalue", pvalue);
+        auto laddade = [this] {
+            auto ds = std::make_unique<ClientDataSet>(db());
+            ds->setProviderName(QStringLiteral("ProviderProg"));
+            ds->setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = 1 ORDER BY spar, id"));
+            ds->open();
+            return ds;
+        };
+        skapawinp2(dm(), "1");
+        const QString procedurens = kolumn("pvalue2");
+        // As the procedure left them: they stand, nothing is called.
+        QVERIFY(!skapawinp2(dm(), *laddade(), 1));
+        // Not yet classed, or classed wrong: called, and the procedure's classes result.
+        const bool nagonRankad = std::any_of(pvalue.cbegin(), pvalue.cend(), [](const QString &p) { return p != u"N"; });
+        exec("UPDATE prog SET pvalue2 = CASE WHEN pvalue IS NULL THEN NULL ELSE 99 END");
+        QCOMPARE(skapawinp2(dm(), *laddade(), 1), nagonRankad);
+        if (nagonRankad)
+            QCOMPARE(kolumn("pvalue2"), procedurens);
+    }
+
     void winChanceAndOwnOdds()
     {
         // Twelve starters while the race says thirteen.
