@@ -250,13 +250,20 @@ QString bestatid(Tdm &dm, int horseid, const QString &lastdate, const QString &)
         double nyckel;
     };
     QList<Linje> linjer;
-    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT lopp, placering, tid, distans FROM lopp "
-                                              "WHERE horseid = ? AND datum < ? ORDER BY datum DESC, id DESC"),
-                               {horseid, lastdate});
-    while (q.next()) {
-        const QString tid = q.value(2).toString();
-        linjer.append({q.value(0).toString(), q.value(1).toString(), tid, q.value(3).toString(),
-                       texttilltal(tid.trimmed().left(3))});
+    if (const QList<RaceHistoryCache::Line> *kanda = HorseHistoryStore::linjer(dm, horseid)) {
+        // A horse the update run has met: its lines are held already, in the same order.
+        for (const RaceHistoryCache::Line &l : *kanda)
+            if (!l.datum.isEmpty() && l.datum < lastdate)
+                linjer.append({l.lopp, l.placering, l.tid, l.distans, texttilltal(l.tid.trimmed().left(3))});
+    } else {
+        QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT lopp, placering, tid, distans FROM lopp "
+                                                       "WHERE horseid = ? AND datum < ? ORDER BY datum DESC, id DESC"),
+                                        {horseid, lastdate});
+        while (q.next()) {
+            const QString tid = q.value(2).toString();
+            linjer.append({q.value(0).toString(), q.value(1).toString(), tid, q.value(3).toString(),
+                           texttilltal(tid.trimmed().left(3))});
+        }
     }
     auto utanfor = [](double nyckel) { return nyckel < 100 || nyckel > 500; };
 

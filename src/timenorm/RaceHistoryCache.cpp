@@ -213,6 +213,15 @@ void RaceHistoryCache::ordna(Hast &h)
     });
 }
 
+const QList<RaceHistoryCache::Line> *HorseHistoryStore::linjer(Tdm &dm, int horseid)
+{
+    const HorseHistoryStore *s = dm.horseHistory;
+    if (!s)
+        return nullptr;
+    const auto it = s->m_hastar.constFind(horseid);
+    return it == s->m_hastar.cend() ? nullptr : &it->linjer;
+}
+
 void HorseHistoryStore::clear()
 {
     m_hastar.clear();

@@ -149,6 +149,10 @@ public:
     explicit HorseHistoryStore(qsizetype maxRader = 1000000) : m_maxRader(maxRader) {}
     void clear();
     bool kanner(int horseid) const { return m_hastar.contains(horseid); }
+    // Every line of a horse the data module's store knows (Tdm::horseHistory),
+    // newest first ("datum DESC, id DESC"); null when there is no store or it does
+    // not know the horse.
+    static const QList<RaceHistoryCache::Line> *linjer(Tdm &dm, int horseid);
 
 private:
     friend class RaceHistoryCache;
