@@ -39,6 +39,15 @@ QHash<QString, PreparedStatements> &statements()
 }
 } // namespace
 
+QString Db::placeholders(qsizetype n)
+{
+    QString s;
+    s.reserve(int(n * 3));
+    for (qsizetype i = 0; i < n; ++i)
+        s += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return s;
+}
+
 void Db::forgetStatements(const QString &connectionName)
 {
     statements().remove(connectionName);

@@ -25,6 +25,9 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     int execAffected(const QString &sql, const QVariantList &values = {}) const;
 
+    // "?, ?, ?": the places of `n` bound values in a list.
+    static QString placeholders(qsizetype n);
+
     // scalar() and execAffected() keep each statement they prepare for the
     // connection and run it again with new values; a connection's statements
     // are let go when it is closed (Connection::close).

@@ -1,5 +1,6 @@
 #include "RaceWrites.h"
 
+#include "ClientDataSet.h"
 #include "Tdm.h"
 
 #include <cmath>
@@ -218,4 +219,10 @@ void RaceWrites::write()
             }
         }
     }
+}
+
+QVariant keptOrLoaded(const RaceWrites *kept, const ClientDataSet &dsprog, int row, int progid, const QString &column)
+{
+    const QVariant *v = kept ? kept->pending(progid, column) : nullptr;
+    return v ? *v : dsprog.value(row, column);
 }

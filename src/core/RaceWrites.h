@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+class ClientDataSet;
 class Tdm;
 
 // The writes to one race's start rows (`prog`), kept while one lives instead
@@ -63,3 +64,7 @@ private:
     QList<Step> m_steps;
     QHash<int, QHash<QString, QVariant>> m_pending;
 };
+
+// A column of a start the caller loaded (row `row` of `dsprog`, id `progid`) as
+// it stands with the writes `kept` holds (none when null).
+QVariant keptOrLoaded(const RaceWrites *kept, const ClientDataSet &dsprog, int row, int progid, const QString &column);

@@ -86,12 +86,10 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
 void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, bool allaDatum, QHash<int, Hast> &hastar, Races &races)
 {
     // The horses by their ids, so that the statements below need no subquery to find them.
-    QString hastarText;
     QVariantList hastvarden;
-    for (int h : horses) {
-        hastarText += hastarText.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    for (int h : horses)
         hastvarden << h;
-    }
+    const QString hastarText = Db::placeholders(hastvarden.size());
     // Every line of the horses before the race, with what the look-ups ask about the line's
     // race: the stored race of the same date, track and number (the lowest id), the bet type
     // of the race day and the race's machine-time reference row. A race found twice gives

@@ -153,16 +153,14 @@ void skapaintaktrank(Tdm &dm, const QList<int> &tvlids)
 {
     if (tvlids.isEmpty())
         return;
-    QString platser;
     QVariantList varden;
-    for (int id : tvlids) {
-        platser += platser.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    for (int id : tvlids)
         varden << id;
-    }
     BatchUpdate nya({QStringLiteral("v91")});
     {
         QSqlQuery &q = dm.preparedExec(
-            QStringLiteral("SELECT tvlid, id, v91 FROM prog WHERE tvlid IN (%1) ORDER BY tvlid, v12 DESC, id").arg(platser), varden);
+            QStringLiteral("SELECT tvlid, id, v91 FROM prog WHERE tvlid IN (%1) ORDER BY tvlid, v12 DESC, id").arg(Db::placeholders(varden.size())),
+            varden);
         int lopp = 0;
         int plats = 0;
         while (q.next()) {
@@ -272,11 +270,7 @@ void skapaantalstreckprocent(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
     const double s76 = summor->fieldByName(QStringLiteral("s76")).toDouble();
     if (s76 <= 0)
         return;
-    const RaceWrites *kept = dm.raceWrites;
-    auto varde = [&dsprog, kept](int rad, int id, const QString &kolumn) {
-        const QVariant *v = kept ? kept->pending(id, kolumn) : nullptr;
-        return v ? *v : dsprog.value(rad, kolumn);
-    };
+    auto varde = [&dsprog, &dm](int rad, int id, const QString &kolumn) { return keptOrLoaded(dm.raceWrites, dsprog, rad, id, kolumn); };
     BatchUpdate nya({QStringLiteral("v77")});
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, QStringLiteral("id")).toInt();

@@ -111,16 +111,13 @@ void sparaBana(Tdm &dm, const QList<int> &lopp)
 {
     if (lopp.isEmpty())
         return;
-    QString platser;
     QVariantList varden;
-    for (int id : lopp) {
-        platser += platser.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    for (int id : lopp)
         varden << id;
-    }
     try {
         dm.preparedExec(QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.bana = t.bana "
                                        "WHERE p.bana IS NULL AND p.tvlid IN (%1)")
-                            .arg(platser),
+                            .arg(Db::placeholders(varden.size())),
                         varden);
     } catch (const DbError &) {
     }

@@ -99,10 +99,7 @@ void updvinstchans(Tdm &dm, const ClientDataSet &dsprog, const ClientDataSet &ds
     QList<VinstStart> starter;
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
-        auto varde = [&](const QString &kolumn) {
-            const QVariant *v = kept ? kept->pending(id, kolumn) : nullptr;
-            return v ? *v : dsprog.value(rad, kolumn);
-        };
+        auto varde = [&](const QString &kolumn) { return keptOrLoaded(kept, dsprog, rad, id, kolumn); };
         starter.append({id, varde(QStringLiteral("rank")), varde(QStringLiteral("spar")), varde(QStringLiteral("v85")),
                         varde(QStringLiteral("v65"))});
     }
@@ -235,8 +232,7 @@ void updv90(Tdm &dm, const QString &typ, const ClientDataSet &dsprog)
     QList<std::tuple<int, QVariant, QVariant>> starter;
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
-        const QVariant *v90 = kept ? kept->pending(id, QStringLiteral("v90")) : nullptr;
-        starter.append({id, dsprog.value(rad, QStringLiteral("pvalue2")), v90 ? *v90 : dsprog.value(rad, QStringLiteral("v90"))});
+        starter.append({id, dsprog.value(rad, QStringLiteral("pvalue2")), keptOrLoaded(kept, dsprog, rad, id, QStringLiteral("v90"))});
     }
     p2procent(dm, typ, starter);
 }
@@ -283,10 +279,7 @@ QList<ShStart> shStarter(Tdm &dm, const ClientDataSet &dsprog)
     QList<ShStart> starter;
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
-        auto varde = [&](const QString &kolumn) {
-            const QVariant *v = kept ? kept->pending(id, kolumn) : nullptr;
-            return v ? *v : dsprog.value(rad, kolumn);
-        };
+        auto varde = [&](const QString &kolumn) { return keptOrLoaded(kept, dsprog, rad, id, kolumn); };
         const QVariant v65 = varde(QStringLiteral("v65"));
         auto kvot = [&v65](const QVariant &varde, const QVariant &placering) -> QVariant {
             if (varde.isNull() || v65.isNull())
