@@ -146,7 +146,7 @@ private:
 class HorseHistoryStore
 {
 public:
-    explicit HorseHistoryStore(qsizetype maxRader = 1000000) : m_maxRader(maxRader) {}
+    explicit HorseHistoryStore(qsizetype maxRader = 300000) : m_maxRader(maxRader) {}
     void clear();
     bool kanner(int horseid) const { return m_hastar.contains(horseid); }
     // Every line of a horse the data module's store knows (Tdm::horseHistory),

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DriverFigures.h"
 #include "Maskintid.h"
+#include "RaceHistoryCache.h"
 #include "RaceRanks.h"
 #include "RaceWrites.h"
 #include "StartUpdate.h"
@@ -12,6 +13,7 @@
 #include "WinChance.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -263,18 +265,24 @@ private Q_SLOTS:
         QFETCH(int, mtidtyp);
         QFETCH(int, mtidfors);
         QFETCH(int, bestatidantal);
-        // Start by start, read ahead, and read ahead with the race's writes sent in one statement.
-        QList<QStringList> utan, med, samlat;
-        for (int satt = 0; satt < 3; ++satt) {
+        // Start by start; read ahead; read ahead with the race's writes sent in one statement;
+        // and that with the horses' history kept over the three updates as a run keeps it, in a
+        // store large enough and in one so small that it starts afresh at every race.
+        QList<QStringList> utan, med, samlat, lagrat, litet;
+        for (int satt = 0; satt < 5; ++satt) {
             fixtur(mtidtyp, mtidfors, bestatidantal);
-            QList<QStringList> &ut = satt == 0 ? utan : satt == 1 ? med : samlat;
+            QList<QStringList> *ut[] = {&utan, &med, &samlat, &lagrat, &litet};
+            HorseHistoryStore store(satt == 4 ? 1 : 300000);
+            if (satt >= 3)
+                dm().horseHistory = &store;
+            auto bort = qScopeGuard([this] { dm().horseHistory = nullptr; });
             // The first update stores inputs the next one reads (machine times, prizes, home tracks).
             for (int gang = 0; gang < 3; ++gang) {
-                uppdateraDag("2025-06-14", satt > 0, satt == 2);
-                ut << tabeller();
+                uppdateraDag("2025-06-14", satt > 0, satt >= 2);
+                *ut[satt] << tabeller();
             }
         }
-        for (const QList<QStringList> *andra : {&med, &samlat}) {
+        for (const QList<QStringList> *andra : {&med, &samlat, &lagrat, &litet}) {
             for (int gang = 0; gang < 3; ++gang) {
                 const QStringList &a = utan.at(gang);
                 const QStringList &b = andra->at(gang);
