@@ -12,15 +12,6 @@
 
 namespace {
 
-QString platshallare(qsizetype n)
-{
-    QString s;
-    s.reserve(n * 2);
-    for (qsizetype i = 0; i < n; ++i)
-        s += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    return s;
-}
-
 // ---- pass 1: past-race lines of the period ----
 
 struct Loppsrad
@@ -277,7 +268,7 @@ void rensaOdds(Tdm &dm, const QString &from)
         QVariantList values;
         for (int id : del)
             values << id;
-        db.exec(QStringLiteral("DELETE FROM odds WHERE id IN (%1)").arg(platshallare(del.size())), values);
+        db.exec(QStringLiteral("DELETE FROM odds WHERE id IN (%1)").arg(Db::placeholders(del.size())), values);
     }
 }
 

@@ -41,15 +41,6 @@ QString rapportnyckel(const QString &datum, const QString &bana, const QVariant 
     return datum + u'|' + versaler(bana) + u'|' + lopp.toString() + u'|' + spar.toString();
 }
 
-QString platshallare(qsizetype n)
-{
-    QString s;
-    s.reserve(n * 2);
-    for (qsizetype i = 0; i < n; ++i)
-        s += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    return s;
-}
-
 } // namespace
 
 int getlastinbmotenid(Tdm &dm)
@@ -98,7 +89,7 @@ void inbmoten(Tdm &dm, int tvlid, const QString &datum, bool utskr)
                                              "FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                              "WHERE p.horseid IN (%1) AND t.datum > ? AND t.datum < ? "
                                              "ORDER BY t.datum, t.bana, t.lopp, t.id, p.spar, p.id")
-                                  .arg(platshallare(falt.size())),
+                                  .arg(Db::placeholders(falt.size())),
                               values);
         while (q.next()) {
             TidigareStart s;

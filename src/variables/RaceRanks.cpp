@@ -26,15 +26,36 @@ struct Rad
     QVariant nu;
 };
 
-// The kept writes stand for the stored values; the rows are put in the order of
-// the read column again (`fallande`: highest first; an empty value sorts below
-// any number, as the database sorts it) and then of the id.
-void tillampaKvarhallna(const RaceWrites *kept, QList<Rad> &out, const char *las, const char *skrivs, bool fallande)
+// The rows in the order of the read column (`fallande`: highest first; an empty
+// value sorts below any number, as the database sorts it) and then of the id.
+void ordna(QList<Rad> &rader, bool fallande)
 {
-    if (!kept)
-        return;
+    std::stable_sort(rader.begin(), rader.end(), [fallande](const Rad &a, const Rad &b) {
+        if (a.varde.isNull() != b.varde.isNull())
+            return fallande ? b.varde.isNull() : a.varde.isNull();
+        if (!a.varde.isNull() && a.varde.toLongLong() != b.varde.toLongLong())
+            return fallande ? a.varde.toLongLong() > b.varde.toLongLong() : a.varde.toLongLong() < b.varde.toLongLong();
+        return a.id < b.id;
+    });
+}
+
+// The race's rows of the read and written column, in the order of the read column
+// and then of the id. Values the race's kept writes hold (RaceWrites) stand for
+// the stored ones.
+QList<Rad> rader(Tdm &dm, const char *las, const char *skrivs, bool fallande, int tvlid)
+{
     const QString l = QLatin1String(las);
     const QString s = QLatin1String(skrivs);
+    const QString sql = QStringLiteral("SELECT id, %1, %2 FROM prog WHERE tvlid = ? ORDER BY %1%3, id")
+                            .arg(l, s, fallande ? QStringLiteral(" DESC") : QString());
+    QList<Rad> out;
+    QSqlQuery &q = dm.preparedExec(sql, {tvlid});
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1), q.value(2)});
+    q.finish();
+    const RaceWrites *kept = dm.raceWrites;
+    if (!kept)
+        return out;
     bool omordna = false;
     for (Rad &r : out) {
         if (const QVariant *v = kept->pending(r.id, l)) {
@@ -44,47 +65,22 @@ void tillampaKvarhallna(const RaceWrites *kept, QList<Rad> &out, const char *las
         if (const QVariant *v = kept->pending(r.id, s))
             r.nu = *v;
     }
-    if (!omordna)
-        return;
-    std::stable_sort(out.begin(), out.end(), [fallande](const Rad &a, const Rad &b) {
-        if (a.varde.isNull() != b.varde.isNull())
-            return fallande ? b.varde.isNull() : a.varde.isNull();
-        if (!a.varde.isNull() && a.varde.toLongLong() != b.varde.toLongLong())
-            return fallande ? a.varde.toLongLong() > b.varde.toLongLong() : a.varde.toLongLong() < b.varde.toLongLong();
-        return a.id < b.id;
-    });
-}
-
-// The race's rows of the read and written column, in the order of the read column and then of the id.
-QList<Rad> rader(Tdm &dm, const char *las, const char *skrivs, bool fallande, int tvlid)
-{
-    const QString sql = QStringLiteral("SELECT id, %1, %2 FROM prog WHERE tvlid = ? ORDER BY %1%3, id")
-                            .arg(QLatin1String(las), QLatin1String(skrivs), fallande ? QStringLiteral(" DESC") : QString());
-    QList<Rad> out;
-    QSqlQuery &q = dm.preparedExec(sql, {tvlid});
-    while (q.next())
-        out.append({q.value(0).toInt(), q.value(1), q.value(2)});
-    q.finish();
-    tillampaKvarhallna(dm.raceWrites, out, las, skrivs, fallande);
+    if (omordna)
+        ordna(out, fallande);
     return out;
 }
 
 // The same from the rows the caller loaded.
 QList<Rad> rader(Tdm &dm, const ClientDataSet &dsprog, const char *las, const char *skrivs)
 {
+    const QString l = QLatin1String(las);
+    const QString s = QLatin1String(skrivs);
     QList<Rad> out;
-    for (int s = 0; s < dsprog.recordCount(); ++s)
-        out.append({dsprog.value(s, QStringLiteral("id")).toInt(), dsprog.value(s, QLatin1String(las)),
-                    dsprog.value(s, QLatin1String(skrivs))});
-    // In the order of the read column, as the statement would give them.
-    std::stable_sort(out.begin(), out.end(), [](const Rad &a, const Rad &b) {
-        if (a.varde.isNull() != b.varde.isNull())
-            return a.varde.isNull();
-        if (!a.varde.isNull() && a.varde.toLongLong() != b.varde.toLongLong())
-            return a.varde.toLongLong() < b.varde.toLongLong();
-        return a.id < b.id;
-    });
-    tillampaKvarhallna(dm.raceWrites, out, las, skrivs, false);
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
+        out.append({id, keptOrLoaded(dm.raceWrites, dsprog, rad, id, l), keptOrLoaded(dm.raceWrites, dsprog, rad, id, s)});
+    }
+    ordna(out, false);
     return out;
 }
 
