@@ -21,6 +21,8 @@ inline long peakMegabytes()
 struct Statements
 {
     qint64 select = 0, update = 0, insert = 0, del = 0, execute = 0, prepare = 0, rowsChanged = 0;
+    // Everything the client asked of the server (statements, prepares, begins and commits): its round trips.
+    qint64 requests = 0;
     qint64 total() const { return select + update + insert + del; }
 };
 
@@ -30,7 +32,7 @@ inline Statements status(const Db &db)
     Statements s;
     QSqlQuery q = db.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
                                          "('Com_select', 'Com_update', 'Com_insert', 'Com_delete', 'Com_stmt_execute', "
-                                         "'Com_stmt_prepare', 'Handler_update')"));
+                                         "'Com_stmt_prepare', 'Handler_update', 'Questions')"));
     while (q.next()) {
         const QString n = q.value(0).toString();
         const qint64 v = q.value(1).toLongLong();
@@ -46,6 +48,8 @@ inline Statements status(const Db &db)
             s.execute = v;
         else if (n == u"Com_stmt_prepare")
             s.prepare = v;
+        else if (n == u"Questions")
+            s.requests = v;
         else
             s.rowsChanged = v;
     }
@@ -55,11 +59,11 @@ inline Statements status(const Db &db)
 inline Statements operator-(const Statements &a, const Statements &b)
 {
     return {a.select - b.select,   a.update - b.update,   a.insert - b.insert,          a.del - b.del,
-            a.execute - b.execute, a.prepare - b.prepare, a.rowsChanged - b.rowsChanged};
+            a.execute - b.execute, a.prepare - b.prepare, a.rowsChanged - b.rowsChanged, a.requests - b.requests};
 }
 
 inline Statements operator+(const Statements &a, const Statements &b)
 {
     return {a.select + b.select,   a.update + b.update,   a.insert + b.insert,          a.del + b.del,
-            a.execute + b.execute, a.prepare + b.prepare, a.rowsChanged + b.rowsChanged};
+            a.execute + b.execute, a.prepare + b.prepare, a.rowsChanged + b.rowsChanged, a.requests + b.requests};
 }

@@ -270,6 +270,7 @@ int main(int argc, char **argv)
                 std::printf("  statements per start: %.2f (select %.2f, update %.3f, insert %.3f, delete %.3f); "
                             "rows changed per start %.3f\n",
                             d.total() / n, d.select / n, d.update / n, d.insert / n, d.del / n, d.rowsChanged / n);
+                std::printf("  requests per start: %.2f (prepares %.2f)\n", (d.requests + d.prepare) / n, d.prepare / n);
             }
             // Where the time goes at the size of a season: the last month, step by step (unchanged after the runs).
             StepTimes skala;

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -394,10 +395,30 @@ void ClientDataSet::open()
         throw std::invalid_argument(("Ingen SQL-sats för " + p.name).toStdString());
     // A fixed provider's base statement takes the client's values only where it has places for them.
     const QVariantList params = (p.fixed && !sql.contains(QLatin1Char('?'))) ? QVariantList() : m_params;
-    QSqlQuery q = m_db.exec(sql, bindables(params));
-
-    const QSqlRecord rec = q.record();
-    const QList<Origin> origins = resultOrigins(q);
+    // The statement is kept for the connection and run again at the next open
+    // of the same text; everything is read from it before anything else runs.
+    QSqlRecord rec;
+    QList<Origin> origins;
+    std::vector<std::unique_ptr<Row>> rows;
+    {
+        QSqlQuery &q = m_db.execKept(sql, bindables(params));
+        rec = q.record();
+        origins = resultOrigins(q);
+        const int n = rec.count();
+        while (q.next()) {
+            auto r = std::make_unique<Row>();
+            r->values.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                QVariant v = q.value(i);
+                if (v.isNull())
+                    v = QVariant();
+                r->values << v;
+            }
+            r->old = r->values;
+            rows.push_back(std::move(r));
+        }
+        q.finish();
+    }
 
     QString table = p.table;
     if (p.tableFromResult) {
@@ -420,22 +441,27 @@ void ClientDataSet::open()
     TableInfo info;
     if (!table.isEmpty())
         info = Providers::tableInfo(m_db, table);
+    // The table's columns by their names in lower case, as the table spells them.
+    QHash<QString, QString> tableColumns;
+    for (const QString &c : std::as_const(info.columns))
+        if (!tableColumns.contains(c.toLower()))
+            tableColumns.insert(c.toLower(), c);
 
     QList<DataSetField> fields;
-    QStringList usedNames;
-    QStringList writtenColumns;
+    QSet<QString> usedNames;    // in lower case
+    QSet<QString> writtenColumns; // in lower case
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField sf = rec.field(i);
         DataSetField f;
         QString name = sf.name();
         // Two result columns of one name ("S" and "S"): the second becomes "S_1".
-        if (usedNames.contains(name, Qt::CaseInsensitive)) {
+        if (usedNames.contains(name.toLower())) {
             int n = 1;
-            while (usedNames.contains(name + QStringLiteral("_%1").arg(n), Qt::CaseInsensitive))
+            while (usedNames.contains((name + QStringLiteral("_%1").arg(n)).toLower()))
                 ++n;
             name += QStringLiteral("_%1").arg(n);
         }
-        usedNames << name;
+        usedNames.insert(name.toLower());
         f.name = name;
         f.type = sf.metaType();
         f.required = sf.requiredStatus() == QSqlField::Required;
@@ -448,34 +474,19 @@ void ClientDataSet::open()
             f.originTable = sf.tableName();
             f.originColumn = sf.name();
         }
-        if (!table.isEmpty() && f.originTable.compare(table, Qt::CaseInsensitive) == 0 && info.hasColumn(f.originColumn)
-            && !writtenColumns.contains(f.originColumn, Qt::CaseInsensitive)) {
-            for (const QString &c : info.columns)
-                if (c.compare(f.originColumn, Qt::CaseInsensitive) == 0)
-                    f.originColumn = c;
-            writtenColumns << f.originColumn;
-            f.inTable = true;
-            f.inKey = info.isKey(f.originColumn);
-            f.blob = info.isBlob(f.originColumn);
-            f.autoIncrement = !info.autoIncrement.isEmpty()
-                && info.autoIncrement.compare(f.originColumn, Qt::CaseInsensitive) == 0;
+        if (!table.isEmpty() && f.originTable.compare(table, Qt::CaseInsensitive) == 0) {
+            const auto c = tableColumns.constFind(f.originColumn.toLower());
+            if (c != tableColumns.cend() && !writtenColumns.contains(c.key())) {
+                f.originColumn = *c;
+                writtenColumns.insert(c.key());
+                f.inTable = true;
+                f.inKey = info.isKey(f.originColumn);
+                f.blob = info.isBlob(f.originColumn);
+                f.autoIncrement = !info.autoIncrement.isEmpty()
+                    && info.autoIncrement.compare(f.originColumn, Qt::CaseInsensitive) == 0;
+            }
         }
         fields << f;
-    }
-
-    std::vector<std::unique_ptr<Row>> rows;
-    const int n = rec.count();
-    while (q.next()) {
-        auto r = std::make_unique<Row>();
-        r->values.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            if (v.isNull())
-                v = QVariant();
-            r->values << v;
-        }
-        r->old = r->values;
-        rows.push_back(std::move(r));
     }
 
     // Every name of the index must be a field before anything is replaced.
@@ -1674,12 +1685,40 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
             marks << QStringLiteral("?");
             binds << bindable(r->values.at(i));
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        QSqlQuery q = m_db.exec(sql, binds);
+        // A row of whole numbers only (the per-race totals) goes in as they are written:
+        // a hundred bound values cost more to pass than to read. Anything else is bound.
+        const bool heltal = std::all_of(binds.cbegin(), binds.cend(), [](const QVariant &v) {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                return true;
+            default:
+                return false;
+            }
+        });
+        QVariant insertId;
+        if (heltal && !binds.isEmpty()) {
+            QStringList tal;
+            tal.reserve(binds.size());
+            for (const QVariant &v : std::as_const(binds))
+                tal << v.toString();
+            QSqlQuery q = m_db.execDirect(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(table, cols.join(QStringLiteral(", ")), tal.join(QStringLiteral(", "))));
+            insertId = q.lastInsertId();
+        } else {
+            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            QSqlQuery &q = m_db.execKept(sql, binds);
+            insertId = q.lastInsertId();
+            q.finish();
+        }
         for (int i : tableFields) {
             if (m_fields.at(i).autoIncrement && r->values.at(i).isNull()) {
-                const QVariant id = q.lastInsertId();
+                const QVariant &id = insertId;
                 if (id.isValid())
                     r->values[i] = coerce(id, m_fields.at(i));
             }

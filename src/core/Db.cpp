@@ -96,6 +96,12 @@ QVariant Db::scalar(const QString &sql, const QVariantList &values) const
     return v;
 }
 
+QSqlQuery &Db::execKept(const QString &sql, const QVariantList &values) const
+{
+    // A statement names its tables in the database that was current when it was prepared.
+    return statements()[m_connectionName].exec(database(), sql, values, currentSchema() + QLatin1Char('\n') + sql);
+}
+
 int Db::execAffected(const QString &sql, const QVariantList &values) const
 {
     // A statement names its tables in the database that was current when it was prepared.

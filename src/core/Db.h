@@ -24,6 +24,10 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
     int execAffected(const QString &sql, const QVariantList &values = {}) const;
+    // As exec, with the prepared statement kept for the connection as scalar()
+    // keeps its own: the result is valid until the same text runs again, so the
+    // caller reads it to the end before it runs anything else.
+    QSqlQuery &execKept(const QString &sql, const QVariantList &values = {}) const;
 
     // "?, ?, ?": the places of `n` bound values in a list.
     static QString placeholders(qsizetype n);

@@ -4,6 +4,7 @@
 #include "Tdm.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,44 @@ bool literal(const QVariant &v, QString &out)
 
 } // namespace
 
+namespace {
+
+// The column names the writes have used, numbered in the order first met.
+struct Columns
+{
+    QHash<QString, int> numbers;
+    QStringList names;
+};
+
+Columns &columns()
+{
+    static Columns c;
+    return c;
+}
+
+QList<int> numbered(const QStringList &names)
+{
+    QList<int> n;
+    n.reserve(names.size());
+    for (const QString &c : names)
+        n << RaceWrites::columnNumber(c);
+    return n;
+}
+
+} // namespace
+
+int RaceWrites::columnNumber(const QString &column)
+{
+    Columns &c = columns();
+    const auto it = c.numbers.constFind(column);
+    if (it != c.numbers.cend())
+        return *it;
+    const int n = int(c.names.size());
+    c.names << column;
+    c.numbers.insert(column, n);
+    return n;
+}
+
 RaceWrites::RaceWrites(Tdm &dm)
     : m_dm(dm)
     , m_before(dm.raceWrites)
@@ -59,28 +98,37 @@ void RaceWrites::add(int progid, const QStringList &columns, const QVariantList 
         s.starts = true;
         m_steps.append(s);
     }
-    m_steps.last().rows.append({progid, columns, values});
-    QHash<QString, QVariant> &p = m_pending[progid];
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        p.insert(columns.at(i), values.at(i));
+    const QList<int> n = numbered(columns);
+    m_steps.last().rows.append({progid, n, values});
+    QHash<int, QVariant> &p = m_pending[progid];
+    for (qsizetype i = 0; i < n.size(); ++i)
+        p.insert(n.at(i), values.at(i));
 }
 
 void RaceWrites::addStep(const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values, bool passOverRefused)
 {
     if (ids.isEmpty())
         return;
+    const QList<int> n = numbered(columns);
     Step s;
     s.passOverRefused = passOverRefused;
     for (qsizetype r = 0; r < ids.size(); ++r) {
-        s.rows.append({ids.at(r), columns, values.at(r)});
-        QHash<QString, QVariant> &p = m_pending[ids.at(r)];
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            p.insert(columns.at(c), values.at(r).at(c));
+        s.rows.append({ids.at(r), n, values.at(r)});
+        QHash<int, QVariant> &p = m_pending[ids.at(r)];
+        for (qsizetype c = 0; c < n.size(); ++c)
+            p.insert(n.at(c), values.at(r).at(c));
     }
     m_steps.append(s);
 }
 
 const QVariant *RaceWrites::pending(int progid, const QString &column) const
+{
+    const Columns &c = columns();
+    const auto n = c.numbers.constFind(column);
+    return n == c.numbers.cend() ? nullptr : pending(progid, *n);
+}
+
+const QVariant *RaceWrites::pending(int progid, int column) const
 {
     const auto row = m_pending.constFind(progid);
     if (row == m_pending.cend())
@@ -93,65 +141,80 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows)
 {
     if (rows.isEmpty())
         return;
+    const QStringList &names = columns().names;
+    const qsizetype antal = names.size();
     // Every column any row changes, in the order they first appear; a row that
-    // keeps a column is left out of its CASE and keeps the stored value.
-    QStringList columns;
-    bool literals = true;
-    QString text;
-    for (const Row &r : rows) {
-        for (const QString &c : r.columns)
-            if (!columns.contains(c))
-                columns << c;
-        for (const QVariant &v : r.values)
-            literals = literals && literal(v, text);
-    }
+    // keeps a column is left out of its CASE and keeps the stored value. Each
+    // row's place of each column (-1: not written), its last when written twice.
+    QList<int> order;
+    std::vector<char> seen(antal, 0);
+    std::vector<qsizetype> at(rows.size() * antal, -1);
     // Numbers the steps computed are written as they are: a statement with a
     // thousand bound values costs more to prepare than to run. When any value
     // is something else (a text), every value is bound.
+    bool literals = true;
+    QList<QStringList> texts(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const Row &row = rows.at(r);
+        texts[r].resize(row.values.size());
+        for (qsizetype i = 0; i < row.columns.size(); ++i) {
+            const int c = row.columns.at(i);
+            if (!seen[c]) {
+                seen[c] = 1;
+                order << c;
+            }
+            at[r * antal + c] = i;
+            if (literals)
+                literals = literal(row.values.at(i), texts[r][i]);
+        }
+    }
     QVariantList values;
-    auto place = [literals, &values](const QVariant &v) {
+    auto place = [literals, &values](const QVariant &v, const QString &text) -> QString {
         if (!literals) {
             values << v;
             return QStringLiteral("?");
         }
-        QString t;
-        literal(v, t);
-        return t;
+        return text;
     };
-    QString sql = QStringLiteral("UPDATE prog SET ");
+    QString sql;
+    sql.reserve(64 + rows.size() * 40 * order.size());
+    sql += QStringLiteral("UPDATE prog SET ");
     if (rows.size() == 1) {
         const Row &r = rows.first();
         for (qsizetype c = 0; c < r.columns.size(); ++c) {
             if (c > 0)
                 sql += QStringLiteral(", ");
-            sql += r.columns.at(c) + QStringLiteral(" = ");
-            sql += place(r.values.at(c));
+            sql += names.at(r.columns.at(c)) + QStringLiteral(" = ");
+            sql += place(r.values.at(c), texts.first().at(c));
         }
         sql += QStringLiteral(" WHERE id = ");
-        sql += place(r.id);
+        sql += place(r.id, QString::number(r.id));
     } else {
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            const QString &k = columns.at(c);
-            if (c > 0)
+        bool forsta = true;
+        for (int k : std::as_const(order)) {
+            const QString &namn = names.at(k);
+            if (!forsta)
                 sql += QStringLiteral(", ");
-            sql += k + QStringLiteral(" = CASE id");
-            for (const Row &r : rows) {
-                const qsizetype i = r.columns.lastIndexOf(k);
+            forsta = false;
+            sql += namn + QStringLiteral(" = CASE id");
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const qsizetype i = at[r * antal + k];
                 if (i < 0)
                     continue;
                 // One after the other: bound values go in the order of their places.
+                const Row &row = rows.at(r);
                 sql += QStringLiteral(" WHEN ");
-                sql += place(r.id);
+                sql += place(row.id, QString::number(row.id));
                 sql += QStringLiteral(" THEN ");
-                sql += place(r.values.at(i));
+                sql += place(row.values.at(i), texts.at(r).at(i));
             }
-            sql += QStringLiteral(" ELSE ") + k + QStringLiteral(" END");
+            sql += QStringLiteral(" ELSE ") + namn + QStringLiteral(" END");
         }
         sql += QStringLiteral(" WHERE id IN (");
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (i > 0)
                 sql += QStringLiteral(", ");
-            sql += place(rows.at(i).id);
+            sql += place(rows.at(i).id, QString::number(rows.at(i).id));
         }
         sql += QLatin1Char(')');
     }
@@ -170,7 +233,9 @@ void RaceWrites::write()
     m_pending.clear();
 
     // Each start once, with the last value of each of its columns.
+    const qsizetype antal = columns().names.size();
     QList<Row> merged;
+    QList<std::vector<qsizetype>> places; // per merged row: each column's place, -1 when not written
     QHash<int, qsizetype> at;
     bool passOver = false;
     for (const Step &s : steps) {
@@ -180,15 +245,18 @@ void RaceWrites::write()
             if (it == at.cend()) {
                 it = at.insert(r.id, merged.size());
                 merged.append({r.id, {}, {}});
+                places.append(std::vector<qsizetype>(antal, -1));
             }
             Row &m = merged[*it];
+            std::vector<qsizetype> &plats = places[*it];
             for (qsizetype c = 0; c < r.columns.size(); ++c) {
-                const qsizetype i = m.columns.indexOf(r.columns.at(c));
-                if (i < 0) {
-                    m.columns << r.columns.at(c);
+                const int k = r.columns.at(c);
+                if (plats[k] < 0) {
+                    plats[k] = m.columns.size();
+                    m.columns << k;
                     m.values << r.values.at(c);
                 } else {
-                    m.values[i] = r.values.at(c);
+                    m.values[plats[k]] = r.values.at(c);
                 }
             }
         }

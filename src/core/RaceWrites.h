@@ -38,6 +38,11 @@ public:
 
     // The value kept for a start's column, or null when none is kept.
     const QVariant *pending(int progid, const QString &column) const;
+    // The same by the column's number (`columnNumber`), for loops over many columns.
+    const QVariant *pending(int progid, int column) const;
+    // The number a column name has among the names the writes have used (names
+    // compare exactly, as the code spells them); numbers are never reused.
+    static int columnNumber(const QString &column);
     bool isEmpty() const { return m_steps.isEmpty(); }
 
     // Sends what was kept and forgets it. Throws DbError; then nothing of a
@@ -48,7 +53,7 @@ private:
     struct Row
     {
         int id = 0;
-        QStringList columns;
+        QList<int> columns; // column numbers
         QVariantList values;
     };
     struct Step
@@ -62,7 +67,7 @@ private:
     Tdm &m_dm;
     RaceWrites *m_before;
     QList<Step> m_steps;
-    QHash<int, QHash<QString, QVariant>> m_pending;
+    QHash<int, QHash<int, QVariant>> m_pending;
 };
 
 // A column of a start the caller loaded (row `row` of `dsprog`, id `progid`) as

@@ -121,6 +121,13 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
             linjer.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString()});
         if (linjer.isEmpty() || linjer.first().distans.isEmpty())
             return;
+        // The best times below read each horse's lines: those the run does not hold yet come in one read.
+        if (dm.mtidtyp != 2) {
+            QList<int> hastar;
+            for (const Linje &linje : std::as_const(linjer))
+                hastar << linje.horseid;
+            HorseHistoryStore::lasLinjer(dm, hastar);
+        }
 
         double S1 = 0, S2 = 0;
         int antal = 0;
@@ -200,9 +207,12 @@ void lagramaskintid(Tdm &dm, const QString &datum, const QString &bana, const QS
     try {
         dm.timeStatement(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (?, ?, ?, ?, ?, ?)"),
                      {id, datum, bana, lopp, senaste, besta});
+        HorseHistoryStore::mtidLagrad(dm, id);
         if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
             kopia->mtidInsatt(datum, bana, lopp, id, senaste, besta);
     } catch (const DbError &) {
+        // The table is asked for its highest id again next time.
+        HorseHistoryStore::glomMtid(dm);
     }
 }
 
@@ -384,6 +394,11 @@ QString getovregrans(Tdm &dm, const QString &varnamn)
 
 int getlastmtidid(Tdm &dm)
 {
+    int id = 0;
+    if (HorseHistoryStore::senasteMtid(dm, id))
+        return id;
     QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT MAX(id) FROM mtid"));
-    return q.next() ? q.value(0).toInt() : 0;
+    id = q.next() ? q.value(0).toInt() : 0;
+    HorseHistoryStore::mtidLagrad(dm, id);
+    return id;
 }

@@ -1,5 +1,6 @@
 #include "RaceHistoryCache.h"
 
+#include "Db.h"
 #include "KmTid.h"
 #include "Tdm.h"
 
@@ -217,14 +218,72 @@ const QList<RaceHistoryCache::Line> *HorseHistoryStore::linjer(Tdm &dm, int hors
     if (!s)
         return nullptr;
     const auto it = s->m_hastar.constFind(horseid);
-    return it == s->m_hastar.cend() ? nullptr : &it->linjer;
+    if (it != s->m_hastar.cend())
+        return &it->linjer;
+    const auto bara = s->m_baraLinjer.constFind(horseid);
+    return bara == s->m_baraLinjer.cend() ? nullptr : &*bara;
+}
+
+void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (!s)
+        return;
+    QVariantList nya;
+    for (int h : horses)
+        if (!s->m_hastar.contains(h) && !s->m_baraLinjer.contains(h) && !nya.contains(h))
+            nya << h;
+    // A full store is started afresh at the next race, not under this one's feet:
+    // until then these horses' lines are read where they are asked for.
+    if (nya.isEmpty() || s->m_rader > s->m_maxRader)
+        return;
+    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT horseid, datum, lopp, placering, tid, distans FROM lopp "
+                                                  "WHERE horseid IN (%1) ORDER BY horseid, datum DESC, id DESC")
+                                       .arg(Db::placeholders(nya.size())),
+                                   nya);
+    for (const QVariant &h : std::as_const(nya))
+        s->m_baraLinjer.insert(h.toInt(), {});
+    while (q.next()) {
+        RaceHistoryCache::Line l;
+        l.datum = sqlDateText(q.value(1));
+        l.lopp = textOf(q.value(2));
+        l.placering = textOf(q.value(3));
+        l.tid = textOf(q.value(4));
+        l.distans = textOf(q.value(5));
+        s->m_baraLinjer[q.value(0).toInt()].append(l);
+        ++s->m_rader;
+    }
+    q.finish();
+}
+
+bool HorseHistoryStore::senasteMtid(Tdm &dm, int &id)
+{
+    const HorseHistoryStore *s = dm.horseHistory;
+    if (!s || s->m_mtid < 0)
+        return false;
+    id = s->m_mtid;
+    return true;
+}
+
+void HorseHistoryStore::mtidLagrad(Tdm &dm, int id)
+{
+    if (HorseHistoryStore *s = dm.horseHistory)
+        s->m_mtid = id;
+}
+
+void HorseHistoryStore::glomMtid(Tdm &dm)
+{
+    if (HorseHistoryStore *s = dm.horseHistory)
+        s->m_mtid = -1;
 }
 
 void HorseHistoryStore::clear()
 {
     m_hastar.clear();
+    m_baraLinjer.clear();
     m_races = RaceHistoryCache::Races();
     m_rader = 0;
+    m_mtid = -1;
 }
 
 RaceHistoryCache *RaceHistoryCache::active(Tdm &dm)

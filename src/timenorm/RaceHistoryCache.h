@@ -153,11 +153,24 @@ public:
     // newest first ("datum DESC, id DESC"); null when there is no store or it does
     // not know the horse.
     static const QList<RaceHistoryCache::Line> *linjer(Tdm &dm, int horseid);
+    // Reads, in one statement, the lines of those of `horses` the store does not
+    // know (horses met in other horses' past races), so that `linjer` answers for
+    // them too; only the date, race, placing, time and distance of each line.
+    static void lasLinjer(Tdm &dm, const QList<int> &horses);
+
+    // The highest machine-time row id the run has read or written (mtid), so
+    // that each new row does not ask the table again; forgotten with the store
+    // and whenever a row is refused.
+    static bool senasteMtid(Tdm &dm, int &id);
+    static void mtidLagrad(Tdm &dm, int id);
+    static void glomMtid(Tdm &dm);
 
 private:
     friend class RaceHistoryCache;
     qsizetype m_maxRader;
     qsizetype m_rader = 0;
     QHash<int, RaceHistoryCache::Hast> m_hastar;
+    QHash<int, QList<RaceHistoryCache::Line>> m_baraLinjer;
     RaceHistoryCache::Races m_races;
+    int m_mtid = -1; // -1: not known
 };

@@ -13,6 +13,8 @@
 #include <QVariant>
 
 #include <array>
+#include <stdexcept>
+#include <string>
 #include <cmath>
 
 namespace {
@@ -52,16 +54,27 @@ const QString &summakolumner()
 // already, looked up in the table itself, so a stored row of an older race is
 // updated and never inserted a second time. Only the columns whose value
 // differs are written; an empty column counts as changed.
+const QStringList &summanamn()
+{
+    static const QStringList namn = [] {
+        QStringList k;
+        for (int n = 1; n <= AntalVariabler; ++n)
+            k << QStringLiteral("s%1").arg(n);
+        return k;
+    }();
+    return namn;
+}
+
 void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, const Summor &varden)
 {
     const bool cacheOppen = cache && cache->isOpen();
+    const QStringList &namn = summanamn();
     if (cacheOppen && cache->locate(QStringLiteral("id"), {tvlid})) {
         try {
             for (int n = 1; n <= AntalVariabler; ++n) {
-                const QString kolumn = QStringLiteral("s%1").arg(n);
-                const QVariant lagrad = cache->fieldByName(kolumn);
+                const QVariant lagrad = cache->fieldByName(namn.at(n - 1));
                 if (lagrad.isNull() || lagrad.toLongLong() != varden[n])
-                    cache->setFieldValue(kolumn, QVariant::fromValue<qlonglong>(varden[n]));
+                    cache->setFieldValue(namn.at(n - 1), QVariant::fromValue<qlonglong>(varden[n]));
             }
             cache->post();
         } catch (...) {
@@ -80,7 +93,7 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
             cache->append();
             cache->setFieldValue(QStringLiteral("id"), tvlid);
             for (int n = 1; n <= AntalVariabler; ++n)
-                cache->setFieldValue(QStringLiteral("s%1").arg(n), QVariant::fromValue<qlonglong>(varden[n]));
+                cache->setFieldValue(namn.at(n - 1), QVariant::fromValue<qlonglong>(varden[n]));
             cache->post();
             return;
         } catch (const DbError &) {
@@ -160,6 +173,44 @@ void summorkvadrater3(Tdm &dm, int tvlid)
         }
     }
     q.finish();
+    skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);
+    skrivrad(dm, dm.dsTvlKva, TabellKvadrater, tvlid, k);
+}
+
+void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
+{
+    if (tvlid == 0)
+        return;
+    Summor s{};
+    Summor k{};
+    // The loaded starts with what the race's kept writes hold, column by column.
+    static const std::array<int, AntalVariabler + 1> nummer = [] {
+        std::array<int, AntalVariabler + 1> a{};
+        for (int n = 1; n <= AntalVariabler; ++n)
+            a[n] = RaceWrites::columnNumber(QStringLiteral("v%1").arg(n));
+        return a;
+    }();
+    std::array<int, AntalVariabler + 1> falt{};
+    for (int n = 1; n <= AntalVariabler; ++n) {
+        falt[n] = dsprog.fieldIndex(QStringLiteral("v%1").arg(n));
+        if (falt[n] < 0)
+            throw std::invalid_argument("Fältet finns inte: v" + std::to_string(n));
+    }
+    const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
+    const RaceWrites *kept = dm.raceWrites;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const int id = dsprog.value(rad, idfalt).toInt();
+        for (int n = 1; n <= AntalVariabler; ++n) {
+            const QVariant *v = kept ? kept->pending(id, nummer[n]) : nullptr;
+            const qint64 x = std::llabs(v ? v->toLongLong() : dsprog.value(rad, falt[n]).toLongLong());
+            s[n] += x;
+            // Earnings and prize money: their squares are of no use, the plain sum is kept.
+            if (n == 10 || n == 11 || n == 12 || n == 58)
+                k[n] += x;
+            else
+                k[n] += x * x;
+        }
+    }
     skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);
     skrivrad(dm, dm.dsTvlKva, TabellKvadrater, tvlid, k);
 }

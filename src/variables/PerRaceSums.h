@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 #include <QString>
 
+class ClientDataSet;
 class Progress;
 class Tdm;
 
@@ -17,6 +18,10 @@ class Tdm;
 // writes only the columns that changed (a row that is missing is inserted).
 // `tvlid` 0 does nothing.
 void summorkvadrater3(Tdm &dm, int tvlid);
+// The same from the race's starts loaded with every column of `prog` (the
+// values the race's kept writes hold stand for the loaded ones); the caller
+// keeps the loaded rows as the table holds them.
+void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog);
 
 // The same from start rows the caller already holds (the race's `prog` rows,
 // all columns), taken from the first row while `tvlid` is that of the race.

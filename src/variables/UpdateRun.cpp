@@ -98,9 +98,12 @@ void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar)
 void dagslut(Tdm &dm, const Dag &dag)
 {
     Transaction tx(dm.db());
+    // The driver ranks and the earnings ranks of the day's starts go in one statement.
+    RaceWrites skrivningar(dm);
     skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
     skapavinstsannolikhet(dm, dm.gettvldag(dag.datum, dag.bana), dag.datum, dag.bana, dag.typ);
     skapaintaktrank(dm, dag.lopp);
+    skrivningar.write();
     tx.commit();
 }
 
@@ -249,7 +252,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     updv90(dm, dag.typ, dsprog);
             }
             summorSkrivna = true;
-            summorkvadrater3(dm, tvlid);
+            summorkvadrater3(dm, tvlid, dsprog);
             skapaantalstreckprocent(dm, dsprog, tvlid);
             if (dm.dstvlsum && dm.dstvlsum->isOpen() && dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
                 updvinstchans(dm, dsprog, dstvl);

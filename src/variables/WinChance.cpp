@@ -129,11 +129,11 @@ void updvinstchansII(Tdm &dm, int tvlid)
     tx.commit();
 }
 
-bool skapawinp2(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
+bool skapawinp2(Tdm &dm, ClientDataSet &dsprog, int tvlid)
 {
     // The procedure's arithmetic on the loaded values: doubles throughout, the
     // integer part taken toward zero. A quotient just beside a whole number,
-    // where one rounding step decides the class, counts as a change.
+    // where one rounding step decides the class, leaves the class in doubt.
     bool finns = false;
     double tmax = 0, tmin = 0;
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
@@ -145,12 +145,18 @@ bool skapawinp2(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
         tmin = finns ? std::min(tmin, v) : v;
         finns = true;
     }
+    // A race without any ranking value keeps its classes.
+    if (!finns)
+        return false;
+    bool saker = true;
     bool star = true;
-    for (int rad = 0; rad < dsprog.recordCount() && finns && star; ++rad) {
+    QList<QVariant> klasser;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const QVariant p = dsprog.value(rad, QStringLiteral("pvalue"));
         const QVariant lagrad = dsprog.value(rad, QStringLiteral("pvalue2"));
         if (p.isNull()) {
-            star = lagrad.isNull();
+            klasser << QVariant();
+            star = star && lagrad.isNull();
             continue;
         }
         double klass = 1;
@@ -158,20 +164,26 @@ bool skapawinp2(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
             const double x = (p.toDouble() - tmin) * 15.99 / tmax;
             const double rest = x - std::floor(x);
             if (!std::isfinite(x) || (rest > 0 && rest < 1e-9) || rest > 1 - 1e-9) {
-                star = false;
-                continue;
+                saker = false;
+                break;
             }
             klass = std::trunc(x) + 1;
         }
-        star = !lagrad.isNull() && lagrad.toDouble() == klass;
+        klasser << klass;
+        star = star && !lagrad.isNull() && lagrad.toDouble() == klass;
     }
-    if (star)
+    if (saker && star)
         return false;
     try {
         dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(tvlid));
     } catch (const DbError &) {
+        return true;
     }
-    return true;
+    if (!saker)
+        return true;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad)
+        dsprog.setLoadedValue(rad, QStringLiteral("pvalue2"), klasser.at(rad));
+    return false;
 }
 
 void skapawinp2(Tdm &dm, const QString &tvlid)
@@ -405,11 +417,24 @@ void skapaSHRank(Tdm &dm, const QString &tvlid)
     skrivSH(dm, id);
 }
 
-void skapaSHRank(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
+void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid)
 {
     if (shOforandrade(shStarter(dm, dsprog)))
         return;
     skrivSH(dm, tvlid);
+    // The loaded rows take what the statements stored.
+    QHash<int, int> rader;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad)
+        rader.insert(dsprog.value(rad, QStringLiteral("id")).toInt(), rad);
+    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT id, v86, v87 FROM prog WHERE tvlid = ?"), {tvlid});
+    while (q.next()) {
+        const auto rad = rader.constFind(q.value(0).toInt());
+        if (rad == rader.cend())
+            continue;
+        dsprog.setLoadedValue(*rad, QStringLiteral("v86"), q.value(1));
+        dsprog.setLoadedValue(*rad, QStringLiteral("v87"), q.value(2));
+    }
+    q.finish();
 }
 
 void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ)

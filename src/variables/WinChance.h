@@ -31,8 +31,10 @@ void updvinstchansII(Tdm &dm, int tvlid);
 void skapawinp2(Tdm &dm, const QString &tvlid);
 // The same for a race whose starts the caller has loaded (all `prog` columns):
 // the classes are worked out from the loaded rows, and the procedure is called
-// unless they surely stand. Returns whether it was called.
-bool skapawinp2(Tdm &dm, const ClientDataSet &dsprog, int tvlid);
+// unless they surely stand. Where they are sure, the loaded rows take them after
+// the call. Returns whether the loaded classes may differ from the stored ones
+// (the caller reads them again).
+bool skapawinp2(Tdm &dm, ClientDataSet &dsprog, int tvlid);
 
 // v90: the rounded `procent` of the `winp2` row of bet type `typ` and the
 // start's pvalue2; a start without a row keeps its value. Only changed values are written.
@@ -51,7 +53,7 @@ void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2);
 void skapaSHRank(Tdm &dm, const QString &tvlid);
 // The same for a race whose starts the caller has loaded (all `prog` columns):
 // whether they stand is worked out from the loaded rows, without reading them again.
-void skapaSHRank(Tdm &dm, const ClientDataSet &dsprog, int tvlid);
+void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid);
 
 // `sh` of race day `id`: the summed bet share (v40 / 100) of the winners of the
 // day's legs of its bet type; left as it is while no winner is known, and not

@@ -204,12 +204,20 @@ private Q_SLOTS:
         const QString procedurens = kolumn("pvalue2");
         // As the procedure left them: they stand, nothing is called.
         QVERIFY(!skapawinp2(dm(), *laddade(), 1));
-        // Not yet classed, or classed wrong: called, and the procedure's classes result.
-        const bool nagonRankad = std::any_of(pvalue.cbegin(), pvalue.cend(), [](const QString &p) { return p != u"N"; });
+        // Not yet classed, or classed wrong: called, and the procedure's classes result;
+        // the loaded rows hold them too unless the caller is told to read them again.
         exec("UPDATE prog SET pvalue2 = CASE WHEN pvalue IS NULL THEN NULL ELSE 99 END");
-        QCOMPARE(skapawinp2(dm(), *laddade(), 1), nagonRankad);
-        if (nagonRankad)
-            QCOMPARE(kolumn("pvalue2"), procedurens);
+        const std::unique_ptr<ClientDataSet> ds = laddade();
+        const bool lasIgen = skapawinp2(dm(), *ds, 1);
+        QCOMPARE(kolumn("pvalue2"), procedurens);
+        if (!lasIgen) {
+            QStringList laddat;
+            for (int rad = 0; rad < ds->recordCount(); ++rad) {
+                const QVariant v = ds->value(rad, QStringLiteral("pvalue2"));
+                laddat << (v.isNull() ? QStringLiteral("N") : v.toString());
+            }
+            QCOMPARE(laddat.join(QLatin1Char(',')), procedurens);
+        }
     }
 
     void winChanceAndOwnOdds()
