@@ -1,5 +1,6 @@
 #include "RaceHistoryCache.h"
 
+#include "ClientDataSet.h"
 #include "Db.h"
 #include "KmTid.h"
 #include "Tdm.h"
@@ -17,12 +18,44 @@ QString textOf(const QVariant &v)
 
 } // namespace
 
+QString RaceHistoryCache::starterMedRegister()
+{
+    // The age is that of the race's calendar year.
+    return QStringLiteral("SELECT p.*, t.datum AS reg_datum, h.id AS reg_hast, h.hemmabana AS reg_hemmabana, "
+                          "a.proc AS reg_kaproc, a.segrar AS reg_kasegrar FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                          "LEFT JOIN horse h ON h.id = p.horseid "
+                          "LEFT JOIN age a ON a.sex = TRIM(h.sex) AND a.alder = YEAR(t.datum) - h.fodd "
+                          "WHERE p.tvlid = ? ORDER BY p.spar, p.id");
+}
+
 RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
+    : RaceHistoryCache(dm, tvlid, nullptr)
+{
+}
+
+RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *starter)
     : m_tvlid(tvlid)
     , m_store(dm.horseHistory)
 {
-    // The race's starts with their horse rows. The age is that of the race's calendar year.
-    {
+    if (starter && starter->fieldIndex(QStringLiteral("reg_hast")) >= 0) {
+        const int datum = starter->fieldIndex(QStringLiteral("reg_datum"));
+        const int horse = starter->fieldIndex(QStringLiteral("horseid"));
+        const int hast = starter->fieldIndex(QStringLiteral("reg_hast"));
+        const int hemmabana = starter->fieldIndex(QStringLiteral("reg_hemmabana"));
+        const int kaproc = starter->fieldIndex(QStringLiteral("reg_kaproc"));
+        const int kasegrar = starter->fieldIndex(QStringLiteral("reg_kasegrar"));
+        for (int rad = 0; rad < starter->recordCount(); ++rad) {
+            m_datum = sqlDateText(starter->value(rad, datum));
+            const int horseid = starter->value(rad, horse).toInt();
+            m_loppetsHastar.append(horseid);
+            Hast &h = m_hastar[horseid];
+            h.harRad = !starter->value(rad, hast).isNull();
+            h.hemmabana = textOf(starter->value(rad, hemmabana)).trimmed();
+            h.kaProc = starter->value(rad, kaproc).toInt();
+            h.kaSegrar = starter->value(rad, kasegrar).toInt();
+        }
+    } else {
+        // The race's starts with their horse rows. The age is that of the race's calendar year.
         QSqlQuery &q = dm.preparedExec(
             QStringLiteral("SELECT t.datum, p.horseid, h.id, h.hemmabana, a.proc, a.segrar FROM tvl t "
                            "JOIN prog p ON p.tvlid = t.id LEFT JOIN horse h ON h.id = p.horseid "

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class Tdm;
+class ClientDataSet;
 class HorseHistoryStore;
 
 // What the start updates of one race ask about the race's horses, read in
@@ -69,6 +70,12 @@ public:
     // the run's horses (Tdm::horseHistory), the horses it knows are taken from it
     // and only the others are read (and kept in it). Throws DbError.
     RaceHistoryCache(Tdm &dm, int tvlid);
+    // The same with the race's starts loaded by `starterMedRegister` (`starter`):
+    // the horse and age registers are taken from the loaded rows, not read again.
+    RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *starter);
+    // Every column of the race's starts (one value: the race id) in post order,
+    // with what the start updates ask of the registers, under names of their own.
+    static QString starterMedRegister();
 
     int tvlid() const { return m_tvlid; }
     const QString &datum() const { return m_datum; }

@@ -105,9 +105,14 @@ QString text(const QVariant &v)
 } // namespace
 
 StartUpdateScope::StartUpdateScope(Tdm &dm, int tvlid)
+    : StartUpdateScope(dm, tvlid, nullptr)
+{
+}
+
+StartUpdateScope::StartUpdateScope(Tdm &dm, int tvlid, const ClientDataSet *starter)
     : m_dm(dm)
     , m_tvlid(tvlid)
-    , m_kopia(std::make_unique<RaceHistoryCache>(dm, tvlid))
+    , m_kopia(std::make_unique<RaceHistoryCache>(dm, tvlid, starter))
     , m_forra(dm.raceHistory)
 {
     m_dm.raceHistory = m_kopia.get();

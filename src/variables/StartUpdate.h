@@ -38,6 +38,8 @@ class StartUpdateScope
 {
 public:
     StartUpdateScope(Tdm &dm, int tvlid);
+    // The race's starts loaded by RaceHistoryCache::starterMedRegister serve the registers.
+    StartUpdateScope(Tdm &dm, int tvlid, const ClientDataSet *starter);
     ~StartUpdateScope();
     StartUpdateScope(const StartUpdateScope &) = delete;
     StartUpdateScope &operator=(const StartUpdateScope &) = delete;

@@ -224,7 +224,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             // rows and the steps that read the table take what is kept.
             ClientDataSet dsprog(db);
             dsprog.setProviderName(QStringLiteral("ProviderProg"));
-            dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
+            dsprog.setCommandText(RaceHistoryCache::starterMedRegister());
             dsprog.setParams({tvlid});
             dsprog.open();
             dsprog.setApplyOnPost(false);
@@ -235,7 +235,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
             const bool alla = !(idag > QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")));
             {
-                StartUpdateScope lasFramat(dm, tvlid);
+                StartUpdateScope lasFramat(dm, tvlid, &dsprog);
                 for (int s = 0; s < dsprog.recordCount(); ++s) {
                     dsprog.moveTo(s);
                     uppdatprog(dm, dag.typ, dsprog, dstvl, alla);
