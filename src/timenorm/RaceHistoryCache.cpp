@@ -20,12 +20,18 @@ QString textOf(const QVariant &v)
 
 QString RaceHistoryCache::starterMedRegister()
 {
+    return starterMedRegister(1);
+}
+
+QString RaceHistoryCache::starterMedRegister(int lopp)
+{
     // The age is that of the race's calendar year.
     return QStringLiteral("SELECT p.*, t.datum AS reg_datum, h.id AS reg_hast, h.hemmabana AS reg_hemmabana, "
                           "a.proc AS reg_kaproc, a.segrar AS reg_kasegrar FROM prog p JOIN tvl t ON t.id = p.tvlid "
                           "LEFT JOIN horse h ON h.id = p.horseid "
-                          "LEFT JOIN age a ON a.sex = TRIM(h.sex) AND a.alder = YEAR(t.datum) - h.fodd "
-                          "WHERE p.tvlid = ? ORDER BY p.spar, p.id");
+                          "LEFT JOIN age a ON a.sex = TRIM(h.sex) AND a.alder = YEAR(t.datum) - h.fodd ")
+        + (lopp <= 1 ? QStringLiteral("WHERE p.tvlid = ? ORDER BY p.spar, p.id")
+                     : QStringLiteral("WHERE p.tvlid IN (%1) ORDER BY p.tvlid, p.spar, p.id").arg(Db::placeholders(lopp)));
 }
 
 RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid)
@@ -76,7 +82,7 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
     if (m_hastar.isEmpty())
         return;
     if (!m_store) {
-        lasHastar(dm, m_hastar.keys(), false, m_hastar, m_egna);
+        lasHastar(dm, m_hastar.keys(), m_datum, m_tvlid, m_hastar, m_egna);
         for (Hast &h : m_hastar)
             ordna(h);
         return;
@@ -95,7 +101,7 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
         QHash<int, Hast> lasta;
         for (int h : std::as_const(nya))
             lasta.insert(h, Hast());
-        lasHastar(dm, nya, true, lasta, m_store->m_races);
+        lasHastar(dm, nya, QString(), 0, lasta, m_store->m_races);
         for (auto it = lasta.cbegin(); it != lasta.cend(); ++it) {
             Hast &k = m_store->m_hastar[it.key()];
             k.linjer = it->linjer;
@@ -117,8 +123,10 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
     }
 }
 
-void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, bool allaDatum, QHash<int, Hast> &hastar, Races &races)
+void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QString &datum, int tvlid, QHash<int, Hast> &hastar,
+                                 Races &races)
 {
+    const bool allaDatum = datum.isEmpty();
     // The horses by their ids, so that the statements below need no subquery to find them.
     QVariantList hastvarden;
     for (int h : horses)
@@ -139,7 +147,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, bool allaDat
                 "WHERE l.horseid IN (%1)%2 "
                 "ORDER BY l.horseid, l.datum DESC, l.id DESC, t.id, d.id, m.id")
                 .arg(hastarText, allaDatum ? QString() : QStringLiteral(" AND l.datum < ?")),
-            allaDatum ? hastvarden : QVariantList(hastvarden) << m_datum);
+            allaDatum ? hastvarden : QVariantList(hastvarden) << datum);
         int forra = 0;
         bool forst = true;
         while (q.next()) {
@@ -201,7 +209,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, bool allaDat
                 "p.plac FROM prog p LEFT JOIN tvl t ON t.id = p.tvlid "
                 "WHERE p.horseid IN (%1)%2")
                 .arg(hastarText, allaDatum ? QString() : QStringLiteral(" AND (t.datum < ? OR p.tvlid <= ?)")),
-            allaDatum ? hastvarden : QVariantList(hastvarden) << m_datum << m_tvlid);
+            allaDatum ? hastvarden : QVariantList(hastvarden) << datum << tvlid);
         while (q.next()) {
             Start s;
             s.id = q.value(1).toInt();
@@ -287,6 +295,29 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
         ++s->m_rader;
     }
     q.finish();
+}
+
+void HorseHistoryStore::lasHastar(Tdm &dm, const QList<int> &horses)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (!s || s->m_rader > s->m_maxRader)
+        return;
+    QList<int> nya;
+    for (int h : horses)
+        if (!s->m_hastar.contains(h) && !nya.contains(h))
+            nya << h;
+    if (nya.isEmpty())
+        return;
+    QHash<int, RaceHistoryCache::Hast> lasta;
+    for (int h : std::as_const(nya))
+        lasta.insert(h, RaceHistoryCache::Hast());
+    RaceHistoryCache::lasHastar(dm, nya, QString(), 0, lasta, s->m_races);
+    for (auto it = lasta.cbegin(); it != lasta.cend(); ++it) {
+        RaceHistoryCache::Hast &k = s->m_hastar[it.key()];
+        k.linjer = it->linjer;
+        k.starter = it->starter;
+        s->m_rader += k.linjer.size() + k.starter.size();
+    }
 }
 
 bool HorseHistoryStore::senasteMtid(Tdm &dm, int &id)

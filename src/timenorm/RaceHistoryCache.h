@@ -76,6 +76,8 @@ public:
     // Every column of the race's starts (one value: the race id) in post order,
     // with what the start updates ask of the registers, under names of their own.
     static QString starterMedRegister();
+    // The same for `lopp` races (as many values), ordered by race id first.
+    static QString starterMedRegister(int lopp);
 
     int tvlid() const { return m_tvlid; }
     const QString &datum() const { return m_datum; }
@@ -130,9 +132,11 @@ private:
     };
 
     static QString mtidNyckel(const QString &datum, const QString &bana, const QString &lopp);
-    // Reads every line and start row of `horses` (all dates when `allaDatum`, else
-    // those before the race) into `hastar`, and what the lines name into `races`.
-    void lasHastar(Tdm &dm, const QList<int> &horses, bool allaDatum, QHash<int, Hast> &hastar, Races &races);
+    // Reads every line and start row of `horses` (all dates when `datum` is empty,
+    // else those before race `tvlid` of that date) into `hastar`, and what the
+    // lines name into `races`.
+    static void lasHastar(Tdm &dm, const QList<int> &horses, const QString &datum, int tvlid, QHash<int, Hast> &hastar,
+                          Races &races);
     static void ordna(Hast &h);
 
     int m_tvlid;
@@ -164,6 +168,9 @@ public:
     // know (horses met in other horses' past races), so that `linjer` answers for
     // them too; only the date, race, placing, time and distance of each line.
     static void lasLinjer(Tdm &dm, const QList<int> &horses);
+    // Reads those of `horses` the store does not know with all their history, in
+    // one read for many (the horses of a race day); a full store reads nothing.
+    static void lasHastar(Tdm &dm, const QList<int> &horses);
 
     // The highest machine-time row id the run has read or written (mtid), so
     // that each new row does not ask the table again; forgotten with the store

@@ -95,6 +95,40 @@ void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar)
     dag.startad = true;
 }
 
+// The starts of the race day that begins at row `forsta` of the run's races,
+// with their registers, in one read; each race then sees its own through a
+// filter. A race writes only its own starts, so a later race's rows are as the
+// table holds them when its turn comes. The day's horses the run has not met
+// are read with their history at once. Null when the read fails: then each
+// race reads its own.
+std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &dstvl, int forsta)
+{
+    const QVariant datum = dstvl.value(forsta, QStringLiteral("datum"));
+    const QVariant bana = dstvl.value(forsta, QStringLiteral("bana"));
+    QVariantList lopp;
+    for (int j = forsta; j < dstvl.recordCount(); ++j) {
+        if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != sqlDateText(datum)
+            || text(dstvl.value(j, QStringLiteral("bana"))) != text(bana))
+            break;
+        lopp << dstvl.value(j, QStringLiteral("id")).toInt();
+    }
+    try {
+        auto ds = std::make_unique<ClientDataSet>(dm.db());
+        ds->setProviderName(QStringLiteral("ProviderProg"));
+        ds->setCommandText(RaceHistoryCache::starterMedRegister(int(lopp.size())));
+        ds->setParams(lopp);
+        ds->open();
+        ds->setApplyOnPost(false);
+        QList<int> hastar;
+        for (int rad = 0; rad < ds->recordCount(); ++rad)
+            hastar << ds->value(rad, QStringLiteral("horseid")).toInt();
+        HorseHistoryStore::lasHastar(dm, hastar);
+        return ds;
+    } catch (const DbError &) {
+        return nullptr;
+    }
+}
+
 void dagslut(Tdm &dm, const Dag &dag)
 {
     Transaction tx(dm.db());
@@ -190,6 +224,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             r.forstaFel = feltext(e);
     };
     Dag dag;
+    std::unique_ptr<ClientDataSet> dagensStarter;
     for (int i = 0; i < antal; ++i) {
         dstvl.moveTo(i);
         const int tvlid = dstvl.asInteger(QStringLiteral("id"));
@@ -208,6 +243,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             dag.bana = loppbana;
             ++r.dagar;
             status.setPanel(0, QStringLiteral("  ") + datum);
+            dagensStarter = lasDagensStarter(dm, dstvl, i);
         }
         dag.lopp << tvlid;
 
@@ -219,15 +255,24 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
             Transaction tx(db);
             status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
-            // The race's starts are read once. Their rows are written through the
-            // race's kept writes, sent in one statement before the commit; the loaded
-            // rows and the steps that read the table take what is kept.
-            ClientDataSet dsprog(db);
-            dsprog.setProviderName(QStringLiteral("ProviderProg"));
-            dsprog.setCommandText(RaceHistoryCache::starterMedRegister());
-            dsprog.setParams({tvlid});
-            dsprog.open();
-            dsprog.setApplyOnPost(false);
+            // The race's starts are read once (with the day's, when those could be
+            // read). Their rows are written through the race's kept writes, sent in
+            // one statement before the commit; the loaded rows and the steps that
+            // read the table take what is kept.
+            ClientDataSet egna(db);
+            ClientDataSet *starter = dagensStarter.get();
+            if (starter) {
+                const int falt = starter->fieldIndex(QStringLiteral("tvlid"));
+                starter->setFilter([falt, tvlid](const DataSetRow &rad) { return rad.value(falt).toInt() == tvlid; });
+            } else {
+                egna.setProviderName(QStringLiteral("ProviderProg"));
+                egna.setCommandText(RaceHistoryCache::starterMedRegister());
+                egna.setParams({tvlid});
+                egna.open();
+                egna.setApplyOnPost(false);
+                starter = &egna;
+            }
+            ClientDataSet &dsprog = *starter;
             RaceWrites skrivningar(dm);
             verklspar(dm, dsprog, startsatt);
             if (behoverTidsplac(dsprog))
@@ -270,6 +315,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             notera(e);
             // What the race wrote is undone; the kept history may hold some of it.
             hastar.clear();
+            if (dagensStarter)
+                dagensStarter->cancel();
             if (summorSkrivna) {
                 try {
                     aterstallSummor(dm, tvlid);
