@@ -67,6 +67,7 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
     if (rad.finns && rad.senaste > 0) {
         if (rad.besta > rad.senaste) {
             rad.besta = rad.senaste;
+            HorseHistoryStore::skrivMtid(dm);
             dm.timeStatement(QStringLiteral("UPDATE mtid SET besta = ? WHERE id = ?"), {rad.besta, rad.id});
             if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
                 kopia->mtidBesta(rad.id, rad.besta);
@@ -202,6 +203,12 @@ void lagramaskintid(Tdm &dm, const QString &datum, const QString &bana, const QS
         besta = std::min(double(sumbesta) / horseant, senaste);
     } catch (const std::exception &) {
         dm.showError(QStringLiteral("Fel vid lagra maskintid"));
+        return;
+    }
+    // An update run keeps the race's new rows and sends them together at the race's end.
+    if (HorseHistoryStore::vantaMtid(dm, id, datum, bana, lopp, senaste, besta)) {
+        HorseHistoryStore::mtidLagrad(dm, id);
+        RaceHistoryCache::active(dm)->mtidInsatt(datum, bana, lopp, id, senaste, besta);
         return;
     }
     try {

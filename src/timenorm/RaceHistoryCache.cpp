@@ -341,8 +341,56 @@ void HorseHistoryStore::glomMtid(Tdm &dm)
         s->m_mtid = -1;
 }
 
+bool HorseHistoryStore::vantaMtid(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &lopp,
+                                  double senaste, double besta)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (!s || RaceHistoryCache::active(dm) == nullptr)
+        return false;
+    const QString k = RaceHistoryCache::mtidNyckel(datum, bana, lopp);
+    if (k.isEmpty())
+        return false;
+    const auto it = s->m_races.mtid.constFind(k);
+    if (it == s->m_races.mtid.cend() || it->finns)
+        return false;
+    s->m_nyaMtid.append({id, datum, bana, lopp, senaste, besta});
+    return true;
+}
+
+void HorseHistoryStore::skrivMtid(Tdm &dm)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (!s || s->m_nyaMtid.isEmpty())
+        return;
+    const QList<NyMtid> nya = std::move(s->m_nyaMtid);
+    s->m_nyaMtid.clear();
+    auto varden = [](const NyMtid &n) { return QVariantList{n.id, n.datum, n.bana, n.lopp, n.senaste, n.besta}; };
+    QVariantList alla;
+    QStringList platser;
+    for (const NyMtid &n : nya) {
+        alla << varden(n);
+        platser << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+    }
+    try {
+        dm.preparedExec(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES ") + platser.join(u','),
+                        alla);
+        return;
+    } catch (const DbError &) {
+    }
+    for (const NyMtid &n : nya) {
+        try {
+            dm.preparedExec(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (?, ?, ?, ?, ?, ?)"),
+                            varden(n));
+        } catch (const DbError &) {
+            s->m_mtid = -1;
+            s->m_races.mtid.remove(RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp));
+        }
+    }
+}
+
 void HorseHistoryStore::clear()
 {
+    m_nyaMtid.clear();
     m_hastar.clear();
     m_baraLinjer.clear();
     m_races = RaceHistoryCache::Races();

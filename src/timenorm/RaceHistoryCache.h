@@ -153,7 +153,8 @@ private:
 // with them what the lines name. The start updates' own writes (machine times,
 // the start columns they write) reach it as they reach the race's copies. The
 // run drops it when a race fails, since what the race wrote is undone, and it
-// starts afresh beyond a size.
+// starts afresh beyond a size. New machine-time rows wait in it until the run
+// sends them (skrivMtid) before the race is committed.
 class HorseHistoryStore
 {
 public:
@@ -179,6 +180,16 @@ public:
     static void mtidLagrad(Tdm &dm, int id);
     static void glomMtid(Tdm &dm);
 
+    // A new machine-time row of a race the store's look-ups know to have none:
+    // kept, and answered from the look-ups, until `skrivMtid` sends the race's
+    // rows in one statement. False when the row must go to the table at once
+    // (no store, or a race the look-ups do not hold).
+    static bool vantaMtid(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &lopp, double senaste,
+                          double besta);
+    // Sends the kept rows. A refused row is passed over, as a refused insert of
+    // one row is, and its race is asked of the table again.
+    static void skrivMtid(Tdm &dm);
+
 private:
     friend class RaceHistoryCache;
     qsizetype m_maxRader;
@@ -187,4 +198,11 @@ private:
     QHash<int, QList<RaceHistoryCache::Line>> m_baraLinjer;
     RaceHistoryCache::Races m_races;
     int m_mtid = -1; // -1: not known
+    struct NyMtid
+    {
+        int id;
+        QString datum, bana, lopp;
+        double senaste, besta;
+    };
+    QList<NyMtid> m_nyaMtid;
 };

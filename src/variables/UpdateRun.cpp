@@ -301,6 +301,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             skapaantalstreckprocent(dm, dsprog, tvlid);
             if (dm.dstvlsum && dm.dstvlsum->isOpen() && dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
                 updvinstchans(dm, dsprog, dstvl);
+            HorseHistoryStore::skrivMtid(dm);
             skrivningar.write();
             tx.commit();
             r.starter += dsprog.recordCount();

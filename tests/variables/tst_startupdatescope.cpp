@@ -105,6 +105,8 @@ class TestStartUpdateScope : public QObject
                 prog.moveTo(i);
                 uppdatprog(dm(), typ, prog, tvl, false);
             }
+            // As the run ends a race: the kept machine-time rows, then the start rows.
+            HorseHistoryStore::skrivMtid(dm());
             if (skrivningar)
                 skrivningar->write();
             skrivningar.reset();
@@ -294,6 +296,42 @@ private Q_SLOTS:
         // The update did write: the same rows are not merely the fixture's.
         QVERIFY(utan.first().join(u'\n').contains(QStringLiteral("id=20 ")));
         QVERIFY(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid >= 10 AND v42 IS NULL").toInt() == 0);
+    }
+
+    // In a run the race's new machine-time rows wait for the race's end and go in one
+    // statement; a row the table refuses then is passed over, as one refused insert is,
+    // and its race is asked of the table again.
+    void keptMachineTimeRowsAtTheRaceEnd()
+    {
+        fixtur(1, 0, 6);
+        HorseHistoryStore store;
+        dm().horseHistory = &store;
+        auto bort = qScopeGuard([this] { dm().horseHistory = nullptr; });
+        StartUpdateScope scope(dm(), 10);
+        RaceHistoryCache *kopia = RaceHistoryCache::active(dm());
+        QVERIFY(kopia);
+        RaceHistoryCache::MtidRow rad;
+        QVERIFY(kopia->mtidrad("2025-05-01", "S", "7", rad) && !rad.finns);
+        QVERIFY(kopia->mtidrad("2025-05-01", "J", "3", rad) && !rad.finns);
+
+        lagramaskintid(dm(), "2025-05-01", "S", "7", 300, 290, 2);
+        lagramaskintid(dm(), "2025-05-01", "J", "3", 280, 284, 2);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 2);
+        QVERIFY(kopia->mtidrad("2025-05-01", "J", "3", rad) && rad.finns && rad.id == 4);
+        QCOMPARE(rad.besta, 140.0);
+
+        // Somebody else takes the second id before the race ends.
+        exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (4, '2025-01-01', 'X', 1, 1, 1)");
+        HorseHistoryStore::skrivMtid(dm());
+        QCOMPARE(db().scalar("SELECT CONCAT(datum, bana, lopp, ' ', senaste, ' ', besta) FROM mtid WHERE id = 3").toString(),
+                 QStringLiteral("2025-05-01S7 150 145"));
+        QCOMPARE(db().scalar("SELECT bana FROM mtid WHERE id = 4").toString(), QStringLiteral("X"));
+        QVERIFY(kopia->mtidrad("2025-05-01", "S", "7", rad) && rad.finns && rad.id == 3);
+        QVERIFY(!kopia->mtidrad("2025-05-01", "J", "3", rad));
+        QCOMPARE(getlastmtidid(dm()), 4);
+        // Nothing is kept any more.
+        HorseHistoryStore::skrivMtid(dm());
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 4);
     }
 
     void unchangedDayIsNotWrittenAgain_data()
