@@ -78,19 +78,70 @@ void aterstallSummor(Tdm &dm, int tvlid)
 struct Dag
 {
     QString datum, bana, typ;
+    int tvldag = 0; // the race day's row
     int forsta = 0, sista = 0;
     QList<int> lopp;     // the run's races of the day
     QList<int> utanBana; // its updated races with starts that have no track code
     bool startad = false;
 };
 
-void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar)
+// The first race id from a date on (Tdm::gettvlidfromdatum) for the run's days,
+// from one read of the lowest race id of each date from the first day's date on.
+class ForstaLopp
 {
-    dag.typ = dm.gettvltyp(dag.datum, dag.bana);
+public:
+    ForstaLopp(Tdm &dm, const QString &fran)
+    {
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT datum, MIN(id) FROM tvl WHERE datum >= ? GROUP BY datum ORDER BY datum"),
+                                       {fran});
+        while (q.next()) {
+            m_datum << sqlDateText(q.value(0));
+            m_minsta << q.value(1).toInt();
+        }
+        q.finish();
+        m_fran = fran;
+        // Each date's lowest id of it and every later date.
+        for (qsizetype i = m_minsta.size() - 2; i >= 0; --i)
+            m_minsta[i] = std::min(m_minsta.at(i), m_minsta.at(i + 1));
+    }
+    // False for a date before the first read.
+    bool fran(const QString &datum, int &id) const
+    {
+        if (datum < m_fran)
+            return false;
+        const auto it = std::lower_bound(m_datum.cbegin(), m_datum.cend(), datum);
+        id = it == m_datum.cend() ? 0 : m_minsta.at(it - m_datum.cbegin());
+        return true;
+    }
+
+private:
+    QString m_fran;
+    QStringList m_datum;
+    QList<int> m_minsta;
+};
+
+QString historikFran(const Tdm &dm, const QString &datum)
+{
+    return QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")).addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar, const ForstaLopp *forstaLopp)
+{
+    // The race day's row: its bet type and id in one read.
+    {
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT typ, id FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1"),
+                                       {dag.datum, dag.bana});
+        if (q.next()) {
+            dag.typ = text(q.value(0));
+            dag.tvldag = q.value(1).toInt();
+        }
+        q.finish();
+    }
     dm.getfirstlasttvlid(dag.datum, dag.bana, dag.forsta, dag.sista);
-    const QString historikFran =
-        QDate::fromString(dag.datum, QStringLiteral("yyyy-MM-dd")).addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"));
-    const int historik = dm.gettvlidfromdatum(historikFran);
+    const QString fran = historikFran(dm, dag.datum);
+    int historik = 0;
+    if (!forstaLopp || !forstaLopp->fran(fran, historik))
+        historik = dm.gettvlidfromdatum(fran);
     kuskar.fonster(historik, dag.forsta);
     dag.startad = true;
 }
@@ -135,7 +186,7 @@ void dagslut(Tdm &dm, const Dag &dag)
     // The driver ranks and the earnings ranks of the day's starts go in one statement.
     RaceWrites skrivningar(dm);
     skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
-    skapavinstsannolikhet(dm, dm.gettvldag(dag.datum, dag.bana), dag.datum, dag.bana, dag.typ);
+    skapavinstsannolikhet(dm, dag.tvldag, dag.datum, dag.bana, dag.typ);
     skapaintaktrank(dm, dag.lopp);
     skrivningar.write();
     tx.commit();
@@ -202,14 +253,16 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     // The drivers' finished starts from the first day's history window to the
     // period's last race, read once; each day counts its own window of them.
     std::unique_ptr<KuskHistorik> kuskar;
+    std::unique_ptr<ForstaLopp> forstaLopp;
     if (antal > 0) {
         int sistaId = 0;
         for (int i = 0; i < antal; ++i)
             sistaId = std::max(sistaId, dstvl.value(i, QStringLiteral("id")).toInt());
-        const QString forstaDatum = sqlDateText(dstvl.value(0, QStringLiteral("datum")));
-        const QString historikFran =
-            QDate::fromString(forstaDatum, QStringLiteral("yyyy-MM-dd")).addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"));
-        kuskar = std::make_unique<KuskHistorik>(dm, dm.gettvlidfromdatum(historikFran), sistaId);
+        const QString fran = historikFran(dm, sqlDateText(dstvl.value(0, QStringLiteral("datum"))));
+        forstaLopp = std::make_unique<ForstaLopp>(dm, fran);
+        int historik = 0;
+        forstaLopp->fran(fran, historik);
+        kuskar = std::make_unique<KuskHistorik>(dm, historik, sistaId);
     }
     // The horses' history, read once for the run and kept from race to race.
     HorseHistoryStore hastar;
@@ -251,7 +304,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         try {
             // A day whose start failed tries again at its next race.
             if (!dag.startad)
-                dagstart(dm, dag, *kuskar);
+                dagstart(dm, dag, *kuskar, forstaLopp.get());
 
             Transaction tx(db);
             status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
