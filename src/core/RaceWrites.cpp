@@ -224,10 +224,10 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows)
         dm.db().exec(sql, values);
 }
 
-void RaceWrites::write()
+bool RaceWrites::write()
 {
     if (m_steps.isEmpty())
-        return;
+        return true;
     const QList<Step> steps = std::move(m_steps);
     m_steps.clear();
     m_pending.clear();
@@ -263,7 +263,7 @@ void RaceWrites::write()
     }
     try {
         send(m_dm, merged);
-        return;
+        return true;
     } catch (const DbError &) {
         // A refused statement changed nothing. Without a step whose refused rows are
         // passed over, the refusal is the caller's.
@@ -287,6 +287,7 @@ void RaceWrites::write()
             }
         }
     }
+    return false;
 }
 
 QVariant keptOrLoaded(const RaceWrites *kept, const ClientDataSet &dsprog, int row, int progid, const QString &column)

@@ -46,8 +46,10 @@ public:
     bool isEmpty() const { return m_steps.isEmpty(); }
 
     // Sends what was kept and forgets it. Throws DbError; then nothing of a
-    // write that may not be passed over is written.
-    void write();
+    // write that may not be passed over is written. False when a refusal made
+    // it write step by step, passing refused rows over: then the table may hold
+    // less than was kept.
+    bool write();
 
 private:
     struct Row

@@ -168,16 +168,22 @@ bool diffberak(Tdm &dm, int tvlid, const QString &distans, int &tidsenast, int &
 {
     if (dm.mtidant == 0)
         dm.mtidant = 5;
-    const QString sql = dm.mtidtyp == 2
-                            ? QStringLiteral("SELECT tid, v21 FROM prog WHERE tvlid = ? AND plac >= '1' AND plac <= ?")
-                            : QStringLiteral("SELECT tid, v41 FROM prog WHERE tvlid = ? AND plac >= '1' AND plac <= ?");
-    QSqlQuery &q = dm.timeStatement(sql, {tvlid, QString::number(dm.mtidant)});
+    const QString kolumn = dm.mtidtyp == 2 ? QStringLiteral("v21") : QStringLiteral("v41");
+    const QString grans = QString::number(dm.mtidant);
+    // A race the update run has written answers from what it wrote.
+    QList<std::pair<QString, QVariant>> rader;
+    if (!HorseHistoryStore::placerade(dm, tvlid, kolumn, grans, rader)) {
+        QSqlQuery &q = dm.timeStatement(
+            QStringLiteral("SELECT tid, %1 FROM prog WHERE tvlid = ? AND plac >= '1' AND plac <= ?").arg(kolumn), {tvlid, grans});
+        while (q.next())
+            rader.append({q.value(0).toString(), q.value(1)});
+    }
     int senast = 0, basta = 0, antal = 0;
-    while (q.next()) {
-        const QString k = normalMtid(dm, q.value(0).toString(), distans).left(3);
-        const int ref = q.value(1).toInt();
+    for (const auto &[tid, varde] : std::as_const(rader)) {
+        const QString k = normalMtid(dm, tid, distans).left(3);
+        const int ref = varde.toInt();
         if (numerisk(k) && ref > 0) {
-            senast += texttillheltal(k);
+            senast += texttilltal(k);
             basta += ref;
             ++antal;
         }

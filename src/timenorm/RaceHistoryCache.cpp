@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "KmTid.h"
+#include "RaceWrites.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
@@ -388,9 +389,91 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
     }
 }
 
+QList<HorseHistoryStore::Placering> HorseHistoryStore::placeringar(Tdm &dm, const ClientDataSet &dsprog)
+{
+    QList<Placering> p;
+    if (!dm.horseHistory)
+        return p;
+    const RaceWrites *kept = dm.raceWrites;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
+        auto varde = [&](const QString &kolumn) { return keptOrLoaded(kept, dsprog, rad, id, kolumn); };
+        p.append({textOf(varde(QStringLiteral("plac"))), textOf(varde(QStringLiteral("tid"))), varde(QStringLiteral("v21")),
+                  varde(QStringLiteral("v41"))});
+    }
+    return p;
+}
+
+void HorseHistoryStore::loppSkrivet(Tdm &dm, int tvlid, QList<Placering> starter)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (!s)
+        return;
+    s->m_rader += starter.size();
+    s->m_lopp.insert(tvlid, std::move(starter));
+}
+
+namespace {
+
+// Whether the table's "plac >= '1' AND plac <= grans" holds for `plac` (NULL is
+// empty), where that is sure: digits compare one by one, an empty placing is
+// below '1' and one that begins with a letter above every digit. Anything else
+// (a blank first, a sign) leaves it in doubt.
+bool placeradTill(const QString &plac, const QString &grans, bool &saker)
+{
+    QString p = plac;
+    while (p.endsWith(u' '))
+        p.chop(1);
+    if (p.isEmpty())
+        return false;
+    const auto siffra = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (std::all_of(p.cbegin(), p.cend(), siffra))
+        return p >= QLatin1String("1") && p <= grans;
+    const QChar c = p.front();
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+        return false;
+    saker = false;
+    return false;
+}
+
+} // namespace
+
+bool HorseHistoryStore::placerade(Tdm &dm, int tvlid, const QString &kolumn, const QString &grans,
+                                  QList<std::pair<QString, QVariant>> &rader)
+{
+    const HorseHistoryStore *s = dm.horseHistory;
+    if (!s)
+        return false;
+    const auto it = s->m_lopp.constFind(tvlid);
+    if (it == s->m_lopp.cend() || grans.isEmpty()
+        || !std::all_of(grans.cbegin(), grans.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    const bool v21 = kolumn == u"v21";
+    if (!v21 && kolumn != u"v41")
+        return false;
+    QList<std::pair<QString, QVariant>> ut;
+    bool saker = true;
+    for (const Placering &p : *it) {
+        if (!placeradTill(p.plac, grans, saker))
+            continue;
+        const QVariant &v = v21 ? p.v21 : p.v41;
+        // A value the table would have turned into a whole number itself is not guessed at.
+        const int typ = v.typeId();
+        if (!v.isNull() && typ != QMetaType::Int && typ != QMetaType::LongLong && typ != QMetaType::UInt
+            && typ != QMetaType::ULongLong && typ != QMetaType::Short && typ != QMetaType::UShort)
+            saker = false;
+        ut.append({p.tid, v});
+    }
+    if (!saker)
+        return false;
+    rader = ut;
+    return true;
+}
+
 void HorseHistoryStore::clear()
 {
     m_nyaMtid.clear();
+    m_lopp.clear();
     m_hastar.clear();
     m_baraLinjer.clear();
     m_races = RaceHistoryCache::Races();

@@ -190,6 +190,24 @@ public:
     // one row is, and its race is asked of the table again.
     static void skrivMtid(Tdm &dm);
 
+    // The placings, times and best times of a race's starts as the race's write
+    // leaves them (`dsprog` with what the race's kept writes hold), taken before
+    // the write and handed to `loppSkrivet` once the race is written whole, so
+    // that a later race's machine-time reference need not read them again.
+    struct Placering
+    {
+        QString plac, tid;
+        QVariant v21, v41;
+    };
+    static QList<Placering> placeringar(Tdm &dm, const ClientDataSet &dsprog);
+    static void loppSkrivet(Tdm &dm, int tvlid, QList<Placering> starter);
+    // The (tid, `kolumn`) pairs "SELECT tid, <kolumn> FROM prog WHERE tvlid = ?
+    // AND plac >= '1' AND plac <= ?" gives for `grans`, from a race the store
+    // holds; false when it does not hold the race or cannot be sure how the
+    // table compares one of its placings.
+    static bool placerade(Tdm &dm, int tvlid, const QString &kolumn, const QString &grans,
+                          QList<std::pair<QString, QVariant>> &rader);
+
 private:
     friend class RaceHistoryCache;
     qsizetype m_maxRader;
@@ -205,4 +223,5 @@ private:
         double senaste, besta;
     };
     QList<NyMtid> m_nyaMtid;
+    QHash<int, QList<Placering>> m_lopp;
 };

@@ -354,9 +354,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             skapaantalstreckprocent(dm, dsprog, tvlid);
             if (dm.dstvlsum && dm.dstvlsum->isOpen() && dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
                 updvinstchans(dm, dsprog, dstvl);
+            QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
             HorseHistoryStore::skrivMtid(dm);
-            skrivningar.write();
+            const bool helt = skrivningar.write();
             tx.commit();
+            if (helt)
+                HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
             r.starter += dsprog.recordCount();
             for (int s = 0; s < dsprog.recordCount(); ++s) {
                 if (dsprog.value(s, QStringLiteral("bana")).isNull()) {

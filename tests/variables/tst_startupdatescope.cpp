@@ -334,6 +334,57 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 4);
     }
 
+    // A race the run has written answers the machine-time reference of a later race
+    // from memory, with its placings compared as the table compares them, or not at all.
+    void placedStartsAsTheTableComparesThem_data()
+    {
+        QTest::addColumn<QStringList>("plac");
+        QTest::addColumn<QString>("grans");
+        QTest::addColumn<bool>("saker");
+        QTest::newRow("plain") << QStringList{"1", "2", "3", "7"} << "5" << true;
+        QTest::newRow("two digits compare as text") << QStringList{"10", "12", "6", "0", "05"} << "5" << true;
+        QTest::newRow("a limit of two digits") << QStringList{"1", "2", "10", "11"} << "10" << true;
+        QTest::newRow("letters and empty ones") << QStringList{"d", "K", "p", "", "N", "1", "3 "} << "5" << true;
+        QTest::newRow("a leading blank") << QStringList{"1", " 2"} << "5" << false;
+        QTest::newRow("a letter beyond z") << QStringList{"1", "Å"} << "5" << false;
+    }
+    void placedStartsAsTheTableComparesThem()
+    {
+        QFETCH(QStringList, plac);
+        QFETCH(QString, grans);
+        QFETCH(bool, saker);
+        exec("DELETE FROM prog WHERE tvlid = 50");
+        for (int i = 0; i < plac.size(); ++i)
+            db().exec(QStringLiteral("INSERT INTO prog (id, tvlid, horseid, spar, plac, tid, v41) VALUES (?, 50, ?, ?, ?, ?, ?)"),
+                      {500 + i, 500 + i, i + 1, plac.at(i) == u"N" ? QVariant() : QVariant(plac.at(i)),
+                       QStringLiteral("1%1a").arg(40 + i), 130 + i});
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderProg"));
+        ds.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = 50 ORDER BY spar, id"));
+        ds.open();
+        HorseHistoryStore store;
+        dm().horseHistory = &store;
+        auto bort = qScopeGuard([this] { dm().horseHistory = nullptr; });
+        HorseHistoryStore::loppSkrivet(dm(), 50, HorseHistoryStore::placeringar(dm(), ds));
+
+        QList<std::pair<QString, QVariant>> rader;
+        QCOMPARE(HorseHistoryStore::placerade(dm(), 50, QStringLiteral("v41"), grans, rader), saker);
+        if (!saker)
+            return;
+        QStringList minnet, tabellen;
+        for (const auto &[tid, v41] : std::as_const(rader))
+            minnet << tid + u' ' + v41.toString();
+        QSqlQuery q = db().exec(QStringLiteral("SELECT tid, v41 FROM prog WHERE tvlid = 50 AND plac >= '1' AND plac <= ?"), {grans});
+        while (q.next())
+            tabellen << q.value(0).toString() + u' ' + q.value(1).toString();
+        minnet.sort();
+        tabellen.sort();
+        QCOMPARE(minnet, tabellen);
+        QVERIFY(!tabellen.isEmpty());
+        // A race the store does not hold is asked of the table.
+        QVERIFY(!HorseHistoryStore::placerade(dm(), 51, QStringLiteral("v41"), grans, rader));
+    }
+
     void unchangedDayIsNotWrittenAgain_data()
     {
         QTest::addColumn<bool>("lasFramat");
