@@ -1688,17 +1688,9 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
         // A row of whole numbers only (the per-race totals) goes in as they are written:
         // a hundred bound values cost more to pass than to read. Anything else is bound.
         const bool heltal = std::all_of(binds.cbegin(), binds.cend(), [](const QVariant &v) {
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                return true;
-            default:
-                return false;
-            }
+            // Characters are whole numbers too, but they print as characters.
+            const int id = v.typeId();
+            return isIntegerType(id) && id != QMetaType::Char && id != QMetaType::SChar && id != QMetaType::UChar;
         });
         QVariant insertId;
         if (heltal && !binds.isEmpty()) {

@@ -454,6 +454,29 @@ private Q_SLOTS:
         QCOMPARE(db().scalar(QStringLiteral("SELECT namn FROM script WHERE id = ?"), {id}).toString(), QStringLiteral("Mina lopp 2"));
     }
 
+    // A row of whole numbers only goes in written out; the server still numbers
+    // its key, and large and negative numbers arrive as they are.
+    void wholeNumberRowWrittenOut()
+    {
+        db().exec(QStringLiteral("DELETE FROM system"));
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderSystem"));
+        ds.setCommandText(QStringLiteral("SELECT id, tvldagid, maxrader, kuponger, progrank FROM system"));
+        ds.open();
+        ds.append();
+        ds.setFieldValue(QStringLiteral("tvldagid"), 2147483647);
+        ds.setFieldValue(QStringLiteral("maxrader"), -12);
+        ds.setFieldValue(QStringLiteral("progrank"), 3);
+        ds.post();
+        const int id = ds.asInteger(QStringLiteral("id"));
+        QVERIFY(id > 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT CONCAT(tvldagid, ' ', maxrader, ' ', progrank, ' ', kuponger IS NULL) FROM system "
+                                            "WHERE id = ?"),
+                             {id})
+                     .toString(),
+                 QStringLiteral("2147483647 -12 3 1"));
+    }
+
     // The horse's stored earnings changed meanwhile.
     void failedUpdateRuleSwitchesHorseToKeyOnly()
     {
