@@ -137,7 +137,12 @@ const QVariant *RaceWrites::pending(int progid, int column) const
     return v == row->cend() ? nullptr : &*v;
 }
 
-void RaceWrites::send(Tdm &dm, const QList<Row> &rows)
+void RaceWrites::addAssignment(const QString &column, const QString &expression)
+{
+    m_assignments << column + QStringLiteral(" = ") + expression;
+}
+
+void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assignments)
 {
     if (rows.isEmpty())
         return;
@@ -187,6 +192,8 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows)
             sql += names.at(r.columns.at(c)) + QStringLiteral(" = ");
             sql += place(r.values.at(c), texts.first().at(c));
         }
+        for (const QString &a : assignments)
+            sql += QStringLiteral(", ") + a;
         sql += QStringLiteral(" WHERE id = ");
         sql += place(r.id, QString::number(r.id));
     } else {
@@ -210,6 +217,8 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows)
             }
             sql += QStringLiteral(" ELSE ") + namn + QStringLiteral(" END");
         }
+        for (const QString &a : assignments)
+            sql += QStringLiteral(", ") + a;
         sql += QStringLiteral(" WHERE id IN (");
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (i > 0)
@@ -226,6 +235,9 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows)
 
 bool RaceWrites::write()
 {
+    m_assignmentsWritten = false;
+    const QStringList assignments = std::move(m_assignments);
+    m_assignments.clear();
     if (m_steps.isEmpty())
         return true;
     const QList<Step> steps = std::move(m_steps);
@@ -259,6 +271,15 @@ bool RaceWrites::write()
                     m.values[plats[k]] = r.values.at(c);
                 }
             }
+        }
+    }
+    if (!assignments.isEmpty()) {
+        try {
+            send(m_dm, merged, assignments);
+            m_assignmentsWritten = true;
+            return true;
+        } catch (const DbError &) {
+            // A refused statement changed nothing: again without the assignments.
         }
     }
     try {

@@ -36,6 +36,18 @@ public:
     // over and the others are still written, as the step on its own does.
     void addStep(const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values, bool passOverRefused);
 
+    // A column every start of the one statement takes from an expression of its
+    // own row (both from the code, never from outside text), such as a value
+    // another table holds for it. It is a convenience: when the statement is
+    // refused with it, it is dropped and the rows are written without it; the
+    // steps written one by one after a refusal leave it out too.
+    void addAssignment(const QString &column, const QString &expression);
+    // Whether the assignments went in with the kept writes (false when nothing
+    // was kept, and before `write`).
+    bool assignmentsWritten() const { return m_assignmentsWritten; }
+    // Whether a write is kept for the start.
+    bool holds(int progid) const { return m_pending.contains(progid); }
+
     // The value kept for a start's column, or null when none is kept.
     const QVariant *pending(int progid, const QString &column) const;
     // The same by the column's number (`columnNumber`), for loops over many columns.
@@ -64,12 +76,14 @@ private:
         bool passOverRefused = false;
         bool starts = false; // the start updates' rows, one step for them all
     };
-    static void send(Tdm &dm, const QList<Row> &rows);
+    static void send(Tdm &dm, const QList<Row> &rows, const QStringList &assignments = {});
 
     Tdm &m_dm;
     RaceWrites *m_before;
     QList<Step> m_steps;
     QHash<int, QHash<int, QVariant>> m_pending;
+    QStringList m_assignments; // "column = expression"
+    bool m_assignmentsWritten = false;
 };
 
 // A column of a start the caller loaded (row `row` of `dsprog`, id `progid`) as

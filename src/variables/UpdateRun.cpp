@@ -356,17 +356,26 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 updvinstchans(dm, dsprog, dstvl);
             QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
             HorseHistoryStore::skrivMtid(dm);
+            // Starts without a track code get their race's with the race's write when
+            // each of them is written; else at the day's end.
+            bool utanBana = false;
+            bool allaSkrivs = true;
+            for (int s = 0; s < dsprog.recordCount(); ++s) {
+                if (dsprog.value(s, QStringLiteral("bana")).isNull()) {
+                    utanBana = true;
+                    allaSkrivs = allaSkrivs && skrivningar.holds(dsprog.value(s, QStringLiteral("id")).toInt());
+                }
+            }
+            if (utanBana && allaSkrivs)
+                skrivningar.addAssignment(QStringLiteral("bana"),
+                                          QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
             const bool helt = skrivningar.write();
             tx.commit();
             if (helt)
                 HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
             r.starter += dsprog.recordCount();
-            for (int s = 0; s < dsprog.recordCount(); ++s) {
-                if (dsprog.value(s, QStringLiteral("bana")).isNull()) {
-                    dag.utanBana << tvlid;
-                    break;
-                }
-            }
+            if (utanBana && !skrivningar.assignmentsWritten())
+                dag.utanBana << tvlid;
         } catch (const std::exception &e) {
             ++r.felLopp;
             notera(e);

@@ -457,6 +457,33 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT CONCAT_WS(',', v1, v68, v84) FROM prog WHERE id = 20").toString(), QStringLiteral("12,0"));
         QCOMPARE(db().scalar("SELECT CONCAT_WS(',', v1, v68, v84) FROM prog WHERE id = 21").toString(), QStringLiteral("1,6,9"));
         QCOMPARE(db().scalar("SELECT CONCAT_WS(',', v1, v68, v84) FROM prog WHERE id = 22").toString(), QStringLiteral("1,7,8"));
+
+        // An assignment goes in with the kept values; one the table refuses is dropped
+        // and the kept values still go in.
+        exec("UPDATE prog SET bana = NULL WHERE id IN (20, 21)");
+        exec("UPDATE prog SET bana = 'Ö' WHERE id = 22");
+        {
+            RaceWrites w(dm());
+            w.add(20, {QStringLiteral("v1")}, {13});
+            w.add(22, {QStringLiteral("v1")}, {14});
+            QVERIFY(w.holds(20) && !w.holds(21));
+            w.addAssignment(QStringLiteral("bana"), QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
+            QVERIFY(w.write());
+            QVERIFY(w.assignmentsWritten());
+        }
+        QCOMPARE(db().scalar("SELECT CONCAT_WS(',', v1, bana) FROM prog WHERE id = 20").toString(),
+                 db().scalar("SELECT CONCAT_WS(',', 13, bana) FROM tvl WHERE id = 10").toString());
+        QVERIFY(db().scalar("SELECT bana FROM prog WHERE id = 21").isNull());
+        QCOMPARE(db().scalar("SELECT CONCAT_WS(',', v1, bana) FROM prog WHERE id = 22").toString(), QStringLiteral("14,Ö"));
+        {
+            RaceWrites w(dm());
+            w.add(21, {QStringLiteral("v1")}, {15});
+            w.addAssignment(QStringLiteral("bana"), QStringLiteral("REPEAT('x', 50)"));
+            QVERIFY(w.write());
+            QVERIFY(!w.assignmentsWritten());
+        }
+        QVERIFY(db().scalar("SELECT bana FROM prog WHERE id = 21").isNull());
+        QCOMPARE(db().scalar("SELECT v1 FROM prog WHERE id = 21").toInt(), 15);
         // Once made and dropped, the start updates write at once again.
         QVERIFY(dm().raceWrites == nullptr);
     }
