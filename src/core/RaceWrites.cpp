@@ -203,6 +203,24 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
             if (!forsta)
                 sql += QStringLiteral(", ");
             forsta = false;
+            // A column every row takes with the same number needs no CASE.
+            if (literals) {
+                const QString *lika = nullptr;
+                bool alla = true;
+                for (qsizetype r = 0; r < rows.size() && alla; ++r) {
+                    const qsizetype i = at[r * antal + k];
+                    if (i < 0)
+                        alla = false;
+                    else if (!lika)
+                        lika = &texts.at(r).at(i);
+                    else
+                        alla = texts.at(r).at(i) == *lika;
+                }
+                if (alla && lika) {
+                    sql += namn + QStringLiteral(" = ") + *lika;
+                    continue;
+                }
+            }
             sql += namn + QStringLiteral(" = CASE id");
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 const qsizetype i = at[r * antal + k];

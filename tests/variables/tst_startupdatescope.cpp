@@ -484,6 +484,16 @@ private Q_SLOTS:
         }
         QVERIFY(db().scalar("SELECT bana FROM prog WHERE id = 21").isNull());
         QCOMPARE(db().scalar("SELECT v1 FROM prog WHERE id = 21").toInt(), 15);
+        // A column every start takes with one value, beside one they take apart.
+        {
+            RaceWrites w(dm());
+            w.add(20, {QStringLiteral("v1"), QStringLiteral("v2")}, {16, 5});
+            w.add(21, {QStringLiteral("v1"), QStringLiteral("v2")}, {16, 6});
+            w.add(22, {QStringLiteral("v2"), QStringLiteral("v1")}, {7, 16});
+            w.write();
+        }
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT(v1, ':', v2) ORDER BY id) FROM prog WHERE id IN (20, 21, 22)").toString(),
+                 QStringLiteral("16:5,16:6,16:7"));
         // Once made and dropped, the start updates write at once again.
         QVERIFY(dm().raceWrites == nullptr);
     }
