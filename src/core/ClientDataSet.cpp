@@ -1692,28 +1692,25 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
             const int id = v.typeId();
             return isIntegerType(id) && id != QMetaType::Char && id != QMetaType::SChar && id != QMetaType::UChar;
         });
-        QVariant insertId;
-        if (heltal && !binds.isEmpty()) {
-            QStringList tal;
-            tal.reserve(binds.size());
+        const bool utskrivna = heltal && !binds.isEmpty();
+        if (utskrivna) {
+            marks.clear();
             for (const QVariant &v : std::as_const(binds))
-                tal << v.toString();
-            QSqlQuery q = m_db.execDirect(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(table, cols.join(QStringLiteral(", ")), tal.join(QStringLiteral(", "))));
-            insertId = q.lastInsertId();
+                marks << v.toString();
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        QVariant id;
+        if (utskrivna) {
+            id = m_db.execDirect(sql).lastInsertId();
         } else {
-            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
             QSqlQuery &q = m_db.execKept(sql, binds);
-            insertId = q.lastInsertId();
+            id = q.lastInsertId();
             q.finish();
         }
         for (int i : tableFields) {
-            if (m_fields.at(i).autoIncrement && r->values.at(i).isNull()) {
-                const QVariant &id = insertId;
-                if (id.isValid())
-                    r->values[i] = coerce(id, m_fields.at(i));
-            }
+            if (m_fields.at(i).autoIncrement && r->values.at(i).isNull() && id.isValid())
+                r->values[i] = coerce(id, m_fields.at(i));
         }
         return;
     }

@@ -48,6 +48,15 @@ QString Db::placeholders(qsizetype n)
     return s;
 }
 
+QVariantList Db::values(const QList<int> &ids)
+{
+    QVariantList v;
+    v.reserve(ids.size());
+    for (int id : ids)
+        v << id;
+    return v;
+}
+
 void Db::forgetStatements(const QString &connectionName)
 {
     statements().remove(connectionName);
@@ -87,8 +96,7 @@ QSqlQuery Db::execDirect(const QString &sql) const
 
 QVariant Db::scalar(const QString &sql, const QVariantList &values) const
 {
-    // A statement names its tables in the database that was current when it was prepared.
-    QSqlQuery &q = statements()[m_connectionName].exec(database(), sql, values, currentSchema() + QLatin1Char('\n') + sql);
+    QSqlQuery &q = execKept(sql, values);
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -104,8 +112,7 @@ QSqlQuery &Db::execKept(const QString &sql, const QVariantList &values) const
 
 int Db::execAffected(const QString &sql, const QVariantList &values) const
 {
-    // A statement names its tables in the database that was current when it was prepared.
-    QSqlQuery &q = statements()[m_connectionName].exec(database(), sql, values, currentSchema() + QLatin1Char('\n') + sql);
+    QSqlQuery &q = execKept(sql, values);
     const int n = q.numRowsAffected();
     q.finish();
     return n;

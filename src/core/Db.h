@@ -31,8 +31,10 @@ public:
 
     // "?, ?, ?": the places of `n` bound values in a list.
     static QString placeholders(qsizetype n);
+    // The ids as values to bind in such a list.
+    static QVariantList values(const QList<int> &ids);
 
-    // scalar() and execAffected() keep each statement they prepare for the
+    // scalar(), execAffected() and execKept() keep each statement they prepare for the
     // connection and run it again with new values; a connection's statements
     // are let go when it is closed (Connection::close).
     static void forgetStatements(const QString &connectionName);

@@ -39,10 +39,6 @@ bool literal(const QVariant &v, QString &out)
     }
 }
 
-} // namespace
-
-namespace {
-
 // The column names the writes have used, numbered in the order first met.
 struct Columns
 {
@@ -184,67 +180,46 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
     QString sql;
     sql.reserve(64 + rows.size() * 40 * order.size());
     sql += QStringLiteral("UPDATE prog SET ");
-    if (rows.size() == 1) {
-        const Row &r = rows.first();
-        for (qsizetype c = 0; c < r.columns.size(); ++c) {
-            if (c > 0)
-                sql += QStringLiteral(", ");
-            sql += names.at(r.columns.at(c)) + QStringLiteral(" = ");
-            sql += place(r.values.at(c), texts.first().at(c));
+    bool forsta = true;
+    for (int k : std::as_const(order)) {
+        const QString &namn = names.at(k);
+        if (!forsta)
+            sql += QStringLiteral(", ");
+        forsta = false;
+        // A column every row takes with one value needs no CASE: always so for one
+        // row, and for many when the value is the same number for each.
+        bool alla = true;
+        for (qsizetype r = 0; r < rows.size() && alla; ++r) {
+            const qsizetype i = at[r * antal + k];
+            alla = i >= 0 && (r == 0 || (literals && texts.at(r).at(i) == texts.first().at(at[k])));
         }
-        for (const QString &a : assignments)
-            sql += QStringLiteral(", ") + a;
-        sql += QStringLiteral(" WHERE id = ");
-        sql += place(r.id, QString::number(r.id));
-    } else {
-        bool forsta = true;
-        for (int k : std::as_const(order)) {
-            const QString &namn = names.at(k);
-            if (!forsta)
-                sql += QStringLiteral(", ");
-            forsta = false;
-            // A column every row takes with the same number needs no CASE.
-            if (literals) {
-                const QString *lika = nullptr;
-                bool alla = true;
-                for (qsizetype r = 0; r < rows.size() && alla; ++r) {
-                    const qsizetype i = at[r * antal + k];
-                    if (i < 0)
-                        alla = false;
-                    else if (!lika)
-                        lika = &texts.at(r).at(i);
-                    else
-                        alla = texts.at(r).at(i) == *lika;
-                }
-                if (alla && lika) {
-                    sql += namn + QStringLiteral(" = ") + *lika;
-                    continue;
-                }
-            }
-            sql += namn + QStringLiteral(" = CASE id");
-            for (qsizetype r = 0; r < rows.size(); ++r) {
-                const qsizetype i = at[r * antal + k];
-                if (i < 0)
-                    continue;
-                // One after the other: bound values go in the order of their places.
-                const Row &row = rows.at(r);
-                sql += QStringLiteral(" WHEN ");
-                sql += place(row.id, QString::number(row.id));
-                sql += QStringLiteral(" THEN ");
-                sql += place(row.values.at(i), texts.at(r).at(i));
-            }
-            sql += QStringLiteral(" ELSE ") + namn + QStringLiteral(" END");
+        if (alla) {
+            sql += namn + QStringLiteral(" = ") + place(rows.first().values.at(at[k]), texts.first().at(at[k]));
+            continue;
         }
-        for (const QString &a : assignments)
-            sql += QStringLiteral(", ") + a;
-        sql += QStringLiteral(" WHERE id IN (");
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i > 0)
-                sql += QStringLiteral(", ");
-            sql += place(rows.at(i).id, QString::number(rows.at(i).id));
+        sql += namn + QStringLiteral(" = CASE id");
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const qsizetype i = at[r * antal + k];
+            if (i < 0)
+                continue;
+            // One after the other: bound values go in the order of their places.
+            const Row &row = rows.at(r);
+            sql += QStringLiteral(" WHEN ");
+            sql += place(row.id, QString::number(row.id));
+            sql += QStringLiteral(" THEN ");
+            sql += place(row.values.at(i), texts.at(r).at(i));
         }
-        sql += QLatin1Char(')');
+        sql += QStringLiteral(" ELSE ") + namn + QStringLiteral(" END");
     }
+    for (const QString &a : assignments)
+        sql += QStringLiteral(", ") + a;
+    sql += QStringLiteral(" WHERE id IN (");
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += place(rows.at(i).id, QString::number(rows.at(i).id));
+    }
+    sql += QLatin1Char(')');
     if (literals)
         dm.db().execDirect(sql);
     else

@@ -183,7 +183,7 @@ bool diffberak(Tdm &dm, int tvlid, const QString &distans, int &tidsenast, int &
         const QString k = normalMtid(dm, tid, distans).left(3);
         const int ref = varde.toInt();
         if (numerisk(k) && ref > 0) {
-            senast += texttilltal(k);
+            senast += texttillheltal(k);
             basta += ref;
             ++antal;
         }

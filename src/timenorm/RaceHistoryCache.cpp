@@ -44,23 +44,26 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
     : m_tvlid(tvlid)
     , m_store(dm.horseHistory)
 {
+    // One start of the race with its horse row: date, horse, the horse row's id,
+    // home track, and the age statistics' percentage and wins.
+    auto start = [this](const QVariant &datum, const QVariant &horse, const QVariant &rad, const QVariant &hemmabana,
+                        const QVariant &kaproc, const QVariant &kasegrar) {
+        m_datum = sqlDateText(datum);
+        const int horseid = horse.toInt();
+        m_loppetsHastar.append(horseid);
+        Hast &h = m_hastar[horseid];
+        h.harRad = !rad.isNull();
+        h.hemmabana = textOf(hemmabana).trimmed();
+        h.kaProc = kaproc.toInt();
+        h.kaSegrar = kasegrar.toInt();
+    };
     if (starter && starter->fieldIndex(QStringLiteral("reg_hast")) >= 0) {
-        const int datum = starter->fieldIndex(QStringLiteral("reg_datum"));
-        const int horse = starter->fieldIndex(QStringLiteral("horseid"));
-        const int hast = starter->fieldIndex(QStringLiteral("reg_hast"));
-        const int hemmabana = starter->fieldIndex(QStringLiteral("reg_hemmabana"));
-        const int kaproc = starter->fieldIndex(QStringLiteral("reg_kaproc"));
-        const int kasegrar = starter->fieldIndex(QStringLiteral("reg_kasegrar"));
-        for (int rad = 0; rad < starter->recordCount(); ++rad) {
-            m_datum = sqlDateText(starter->value(rad, datum));
-            const int horseid = starter->value(rad, horse).toInt();
-            m_loppetsHastar.append(horseid);
-            Hast &h = m_hastar[horseid];
-            h.harRad = !starter->value(rad, hast).isNull();
-            h.hemmabana = textOf(starter->value(rad, hemmabana)).trimmed();
-            h.kaProc = starter->value(rad, kaproc).toInt();
-            h.kaSegrar = starter->value(rad, kasegrar).toInt();
-        }
+        QList<int> falt;
+        for (const char *namn : {"reg_datum", "horseid", "reg_hast", "reg_hemmabana", "reg_kaproc", "reg_kasegrar"})
+            falt << starter->fieldIndex(QLatin1String(namn));
+        for (int rad = 0; rad < starter->recordCount(); ++rad)
+            start(starter->value(rad, falt.at(0)), starter->value(rad, falt.at(1)), starter->value(rad, falt.at(2)),
+                  starter->value(rad, falt.at(3)), starter->value(rad, falt.at(4)), starter->value(rad, falt.at(5)));
     } else {
         // The race's starts with their horse rows. The age is that of the race's calendar year.
         QSqlQuery &q = dm.preparedExec(
@@ -69,16 +72,8 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
                            "LEFT JOIN age a ON a.sex = TRIM(h.sex) AND a.alder = YEAR(t.datum) - h.fodd "
                            "WHERE t.id = ? ORDER BY p.spar, p.id"),
             {tvlid});
-        while (q.next()) {
-            m_datum = sqlDateText(q.value(0));
-            const int horseid = q.value(1).toInt();
-            m_loppetsHastar.append(horseid);
-            Hast &h = m_hastar[horseid];
-            h.harRad = !q.value(2).isNull();
-            h.hemmabana = textOf(q.value(3)).trimmed();
-            h.kaProc = q.value(4).toInt();
-            h.kaSegrar = q.value(5).toInt();
-        }
+        while (q.next())
+            start(q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5));
     }
     if (m_hastar.isEmpty())
         return;
@@ -90,26 +85,12 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
     }
     // The run's store: the horses it does not know yet are read with all their history.
     m_races = &m_store->m_races;
-    QList<int> nya;
-    for (auto it = m_hastar.cbegin(); it != m_hastar.cend(); ++it)
-        if (!m_store->kanner(it.key()))
-            nya << it.key();
-    if (!nya.isEmpty()) {
-        if (m_store->m_rader > m_store->m_maxRader) {
-            m_store->clear();
-            nya = m_hastar.keys();
-        }
-        QHash<int, Hast> lasta;
-        for (int h : std::as_const(nya))
-            lasta.insert(h, Hast());
-        lasHastar(dm, nya, QString(), 0, lasta, m_store->m_races);
-        for (auto it = lasta.cbegin(); it != lasta.cend(); ++it) {
-            Hast &k = m_store->m_hastar[it.key()];
-            k.linjer = it->linjer;
-            k.starter = it->starter;
-            m_store->m_rader += k.linjer.size() + k.starter.size();
-        }
-    }
+    const QList<int> hastar = m_hastar.keys();
+    // A full store starts afresh when a race needs a horse it does not know.
+    if (m_store->m_rader > m_store->m_maxRader
+        && std::any_of(hastar.cbegin(), hastar.cend(), [this](int h) { return !m_store->kanner(h); }))
+        m_store->clear();
+    HorseHistoryStore::lasHastar(dm, hastar);
     // The race's view: lines dated before the race, start rows of earlier dates or
     // of race ids up to the race's, as the statements below would select them.
     for (auto it = m_hastar.begin(); it != m_hastar.end(); ++it) {
@@ -129,9 +110,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
 {
     const bool allaDatum = datum.isEmpty();
     // The horses by their ids, so that the statements below need no subquery to find them.
-    QVariantList hastvarden;
-    for (int h : horses)
-        hastvarden << h;
+    const QVariantList hastvarden = Db::values(horses);
     const QString hastarText = Db::placeholders(hastvarden.size());
     // Every line of the horses before the race, with what the look-ups ask about the line's
     // race: the stored race of the same date, track and number (the lowest id), the bet type

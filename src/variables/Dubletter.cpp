@@ -265,10 +265,7 @@ void rensaOdds(Tdm &dm, const QString &from)
     constexpr qsizetype Bit = 500;
     for (qsizetype i = 0; i < radera.size(); i += Bit) {
         const QList<int> del = radera.mid(i, Bit);
-        QVariantList values;
-        for (int id : del)
-            values << id;
-        db.exec(QStringLiteral("DELETE FROM odds WHERE id IN (%1)").arg(Db::placeholders(del.size())), values);
+        db.exec(QStringLiteral("DELETE FROM odds WHERE id IN (%1)").arg(Db::placeholders(del.size())), Db::values(del));
     }
 }
 

@@ -81,9 +81,7 @@ void inbmoten(Tdm &dm, int tvlid, const QString &datum, bool utskr)
     QHash<int, QList<TidigareStart>> perLopp;
     QHash<int, QList<int>> hastensLopp; // horse -> its earlier races, in date order
     if (!falt.isEmpty()) {
-        QVariantList values;
-        for (int h : falt)
-            values << h;
+        QVariantList values = Db::values(falt);
         values << fonsterstart << loppdatum;
         QSqlQuery q = db.exec(QStringLiteral("SELECT p.tvlid, p.horseid, p.plac, p.spar, p.atgkod, p.v25, p.tid, t.datum, t.bana, t.lopp "
                                              "FROM prog p JOIN tvl t ON t.id = p.tvlid "

@@ -48,12 +48,7 @@ const QString &summakolumner()
     return k;
 }
 
-// Writes one race's row. The data module's cached copy is written through
-// when it holds the race, so that readers of the cache see the new totals; a
-// race the cache does not hold is added to it, or, when the table has the row
-// already, looked up in the table itself, so a stored row of an older race is
-// updated and never inserted a second time. Only the columns whose value
-// differs are written; an empty column counts as changed.
+// "s1".."s99", at 0..98.
 const QStringList &summanamn()
 {
     static const QStringList namn = [] {
@@ -65,6 +60,35 @@ const QStringList &summanamn()
     return namn;
 }
 
+// v1..v99 as the race's kept writes (RaceWrites) number them; element 0 unused.
+const std::array<int, AntalVariabler + 1> &variabelnummer()
+{
+    static const std::array<int, AntalVariabler + 1> nummer = [] {
+        std::array<int, AntalVariabler + 1> a{};
+        for (int n = 1; n <= AntalVariabler; ++n)
+            a[n] = RaceWrites::columnNumber(QStringLiteral("v%1").arg(n));
+        return a;
+    }();
+    return nummer;
+}
+
+// One start's |vN| into the race's sums and squares.
+void summera(Summor &s, Summor &k, int n, qint64 x)
+{
+    s[n] += x;
+    // Earnings and prize money: their squares are of no use, the plain sum is kept.
+    if (n == 10 || n == 11 || n == 12 || n == 58)
+        k[n] += x;
+    else
+        k[n] += x * x;
+}
+
+// Writes one race's row. The data module's cached copy is written through
+// when it holds the race, so that readers of the cache see the new totals; a
+// race the cache does not hold is added to it, or, when the table has the row
+// already, looked up in the table itself, so a stored row of an older race is
+// updated and never inserted a second time. Only the columns whose value
+// differs are written; an empty column counts as changed.
 void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, const Summor &varden)
 {
     const bool cacheOppen = cache && cache->isOpen();
@@ -150,26 +174,15 @@ void summorkvadrater3(Tdm &dm, int tvlid)
     Summor k{};
     // The same text for every race: prepared once and run again.
     static const QString sql = QStringLiteral("SELECT id, %1 FROM prog WHERE tvlid = ?").arg(variabelkolumner());
-    static const QStringList namn = [] {
-        QStringList k;
-        for (int n = 1; n <= AntalVariabler; ++n)
-            k << QStringLiteral("v%1").arg(n);
-        return k;
-    }();
     // Values the race's kept writes hold (RaceWrites) stand for the stored ones.
     const RaceWrites *kept = dm.raceWrites;
+    const auto &nummer = variabelnummer();
     QSqlQuery &q = dm.preparedExec(sql, {tvlid});
     while (q.next()) {
         const int id = q.value(0).toInt();
         for (int n = 1; n <= AntalVariabler; ++n) {
-            const QVariant *v = kept ? kept->pending(id, namn.at(n - 1)) : nullptr;
-            const qint64 x = std::llabs(v ? v->toLongLong() : q.value(n).toLongLong());
-            s[n] += x;
-            // Earnings and prize money: their squares are of no use, the plain sum is kept.
-            if (n == 10 || n == 11 || n == 12 || n == 58)
-                k[n] += x;
-            else
-                k[n] += x * x;
+            const QVariant *v = kept ? kept->pending(id, nummer[n]) : nullptr;
+            summera(s, k, n, std::llabs(v ? v->toLongLong() : q.value(n).toLongLong()));
         }
     }
     q.finish();
@@ -184,12 +197,7 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
     Summor s{};
     Summor k{};
     // The loaded starts with what the race's kept writes hold, column by column.
-    static const std::array<int, AntalVariabler + 1> nummer = [] {
-        std::array<int, AntalVariabler + 1> a{};
-        for (int n = 1; n <= AntalVariabler; ++n)
-            a[n] = RaceWrites::columnNumber(QStringLiteral("v%1").arg(n));
-        return a;
-    }();
+    const auto &nummer = variabelnummer();
     std::array<int, AntalVariabler + 1> falt{};
     for (int n = 1; n <= AntalVariabler; ++n) {
         falt[n] = dsprog.fieldIndex(QStringLiteral("v%1").arg(n));
@@ -202,13 +210,7 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
         const int id = dsprog.value(rad, idfalt).toInt();
         for (int n = 1; n <= AntalVariabler; ++n) {
             const QVariant *v = kept ? kept->pending(id, nummer[n]) : nullptr;
-            const qint64 x = std::llabs(v ? v->toLongLong() : dsprog.value(rad, falt[n]).toLongLong());
-            s[n] += x;
-            // Earnings and prize money: their squares are of no use, the plain sum is kept.
-            if (n == 10 || n == 11 || n == 12 || n == 58)
-                k[n] += x;
-            else
-                k[n] += x * x;
+            summera(s, k, n, std::llabs(v ? v->toLongLong() : dsprog.value(rad, falt[n]).toLongLong()));
         }
     }
     skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);

@@ -149,9 +149,7 @@ void skapaintaktrank(Tdm &dm, const QList<int> &tvlids)
 {
     if (tvlids.isEmpty())
         return;
-    QVariantList varden;
-    for (int id : tvlids)
-        varden << id;
+    const QVariantList varden = Db::values(tvlids);
     BatchUpdate nya({QStringLiteral("v91")});
     {
         QSqlQuery &q = dm.preparedExec(

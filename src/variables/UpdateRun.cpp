@@ -199,9 +199,7 @@ void sparaBana(Tdm &dm, const QList<int> &lopp)
 {
     if (lopp.isEmpty())
         return;
-    QVariantList varden;
-    for (int id : lopp)
-        varden << id;
+    const QVariantList varden = Db::values(lopp);
     try {
         dm.preparedExec(QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.bana = t.bana "
                                        "WHERE p.bana IS NULL AND p.tvlid IN (%1)")
