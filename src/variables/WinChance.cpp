@@ -174,6 +174,22 @@ bool skapawinp2(Tdm &dm, ClientDataSet &dsprog, int tvlid)
     }
     if (saker && star)
         return false;
+    // Sure classes go with the race's kept writes, as the procedure would write them.
+    if (saker && dm.raceWrites) {
+        QList<int> ids;
+        QList<QVariantList> varden;
+        for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+            const QVariant lagrad = dsprog.value(rad, QStringLiteral("pvalue2"));
+            const QVariant &klass = klasser.at(rad);
+            if (lagrad.isNull() == klass.isNull() && (klass.isNull() || lagrad.toDouble() == klass.toDouble()))
+                continue;
+            ids << dsprog.value(rad, QStringLiteral("id")).toInt();
+            varden << QVariantList{klass};
+            dsprog.setLoadedValue(rad, QStringLiteral("pvalue2"), klass);
+        }
+        dm.raceWrites->addStep({QStringLiteral("pvalue2")}, ids, varden, true);
+        return false;
+    }
     try {
         dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(tvlid));
     } catch (const DbError &) {

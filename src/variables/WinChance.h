@@ -31,8 +31,9 @@ void updvinstchansII(Tdm &dm, int tvlid);
 void skapawinp2(Tdm &dm, const QString &tvlid);
 // The same for a race whose starts the caller has loaded (all `prog` columns):
 // the classes are worked out from the loaded rows, and the procedure is called
-// unless they surely stand. Where they are sure, the loaded rows take them after
-// the call. Returns whether the loaded classes may differ from the stored ones
+// unless they surely stand. Where they are sure, the loaded rows take them, and
+// while the race's writes are kept (Tdm::raceWrites) the changed ones are kept
+// there instead of calling the procedure. Returns whether the loaded classes may differ from the stored ones
 // (the caller reads them again).
 bool skapawinp2(Tdm &dm, ClientDataSet &dsprog, int tvlid);
 
