@@ -37,12 +37,46 @@
 #include <QSqlRecord>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
 namespace {
+
+// CPU seconds of this process, and of the database server when it runs on this
+// machine (its pid file readable; else -1): where the time of a run goes.
+double clientCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+int serverPid(const Db &db)
+{
+    QFile pidFile(db.scalar(QStringLiteral("SELECT @@pid_file")).toString());
+    return pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : 0;
+}
+
+double serverCpu(const Db &db)
+{
+    const int pid = serverPid(db);
+    if (pid <= 0)
+        return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13)
+        return -1;
+    return (f.at(11).toLongLong() + f.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
 
 // What the import and the ranking leave for the run: registers for every
 // horse, ranking values and ranks, bet counts, win-chance and P2 tables and
@@ -257,10 +291,15 @@ int main(int argc, char **argv)
             for (int p = 0; p < passes; ++p) {
                 const char *gang = gangar[p];
                 const Statements fore = ::status(t.db());
+                const double klientFore = clientCpu();
+                const double serverFore = serverCpu(t.db());
                 clock.restart();
                 const Uppdateringsresultat r = totaluppdatering(*dm, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
                                                                 QString(), progress, status);
                 const qint64 ms = clock.elapsed();
+                const double klient = clientCpu() - klientFore;
+
+                const double server = serverFore < 0 ? -1 : serverCpu(t.db()) - serverFore;
                 const Statements d = ::status(t.db()) - fore;
                 std::printf("update run, %s: %d starts of %d races on %d race days in %.1f s: %.0f starts/s; "
                             "%d races and %d day ends failed%s%s\n",
@@ -271,6 +310,8 @@ int main(int argc, char **argv)
                             "rows changed per start %.3f\n",
                             d.total() / n, d.select / n, d.update / n, d.insert / n, d.del / n, d.rowsChanged / n);
                 std::printf("  requests per start: %.2f (prepares %.2f)\n", (d.requests + d.prepare) / n, d.prepare / n);
+                std::printf("  CPU: this program %.1f s (%.0f us per start), database server %s\n", klient, 1e6 * klient / n,
+                            server < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(server, 0, 'f', 1)));
             }
             // Where the time goes at the size of a season: the last month, step by step (unchanged after the runs).
             StepTimes skala;

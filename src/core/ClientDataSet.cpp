@@ -480,6 +480,7 @@ void ClientDataSet::open()
                 f.originColumn = *c;
                 writtenColumns.insert(c.key());
                 f.inTable = true;
+                f.quotedColumn = quoteIdent(f.originColumn);
                 f.inKey = info.isKey(f.originColumn);
                 f.blob = info.isBlob(f.originColumn);
                 f.autoIncrement = !info.autoIncrement.isEmpty()
@@ -1667,7 +1668,7 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
     auto where = [this](const QList<int> &fields, const QVariantList &values, QVariantList &binds) {
         QStringList parts;
         for (int i : fields) {
-            parts << quoteIdent(m_fields.at(i).originColumn) + QStringLiteral(" <=> ?");
+            parts << m_fields.at(i).quotedColumn + QStringLiteral(" <=> ?");
             binds << bindable(values.at(i));
         }
         return parts.join(QStringLiteral(" AND "));
@@ -1681,7 +1682,7 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
         for (int i : tableFields) {
             if (r->values.at(i).isNull())
                 continue; // the column's default applies
-            cols << quoteIdent(m_fields.at(i).originColumn);
+            cols << m_fields.at(i).quotedColumn;
             marks << QStringLiteral("?");
             binds << bindable(r->values.at(i));
         }
@@ -1696,7 +1697,9 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
         if (utskrivna) {
             marks.clear();
             for (const QVariant &v : std::as_const(binds))
-                marks << v.toString();
+                marks << (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong || v.typeId() == QMetaType::UInt
+                              ? QString::number(v.toULongLong())
+                              : QString::number(v.toLongLong()));
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
@@ -1724,7 +1727,7 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
         QStringList sets;
         QVariantList binds;
         for (int i : setFields) {
-            sets << quoteIdent(m_fields.at(i).originColumn) + QStringLiteral(" = ?");
+            sets << m_fields.at(i).quotedColumn + QStringLiteral(" = ?");
             binds << bindable(r->values.at(i));
         }
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")

@@ -38,6 +38,7 @@ struct DataSetField
     QString originColumn;
     // A column of the provider's table: written back, and compared when locating the row.
     bool inTable = false;
+    QString quotedColumn; // the column as a statement names it, for a column of the table
     bool inKey = false;
     bool blob = false;
     bool autoIncrement = false;

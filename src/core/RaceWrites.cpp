@@ -3,40 +3,54 @@
 #include "ClientDataSet.h"
 #include "Tdm.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// A value the steps computed as it is written into the statement: whole
-// numbers as they are, a fraction as a floating-point literal that reads back
-// as the same double, an empty value as NULL. False for anything else (a text).
-bool literal(const QVariant &v, QString &out)
+// A value the steps computed as it is written into the statement, appended to
+// `out`: whole numbers as they are, a fraction as a floating-point literal that
+// reads back as the same double, an empty value as NULL. False for anything
+// else (a text); then `out` is left as it was.
+bool literal(const QVariant &v, std::string &out)
 {
     if (v.isNull()) {
-        out = QStringLiteral("NULL");
+        out += "NULL";
         return true;
     }
+    char buf[40];
+    std::to_chars_result r{};
     switch (v.typeId()) {
     case QMetaType::Int:
-    case QMetaType::UInt:
+        r = std::to_chars(buf, buf + sizeof buf, *static_cast<const int *>(v.constData()));
+        break;
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+        r = std::to_chars(buf, buf + sizeof buf, *static_cast<const qlonglong *>(v.constData()));
+        break;
     case QMetaType::Short:
+        r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
     case QMetaType::UShort:
-        out = v.toString();
-        return true;
+        r = std::to_chars(buf, buf + sizeof buf, v.toULongLong());
+        break;
     case QMetaType::Double: {
-        const double d = v.toDouble();
+        const double d = *static_cast<const double *>(v.constData());
         if (!std::isfinite(d))
             return false;
         // With an exponent the server reads it as a double, not a decimal; 17 digits give the same double back.
-        out = QString::number(d, 'e', 16);
-        return true;
+        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
+        break;
     }
     default:
         return false;
     }
+    out.append(buf, r.ptr);
+    return true;
 }
 
 // The column names the writes have used, numbered in the order first met.
@@ -44,6 +58,7 @@ struct Columns
 {
     QHash<QString, int> numbers;
     QStringList names;
+    std::vector<std::string> latin1; // the names as the statement text takes them
 };
 
 Columns &columns()
@@ -71,6 +86,7 @@ int RaceWrites::columnNumber(const QString &column)
         return *it;
     const int n = int(c.names.size());
     c.names << column;
+    c.latin1.push_back(column.toStdString());
     c.numbers.insert(column, n);
     return n;
 }
@@ -89,12 +105,16 @@ RaceWrites::~RaceWrites()
 
 void RaceWrites::add(int progid, const QStringList &columns, const QVariantList &values)
 {
+    add(progid, numbered(columns), values);
+}
+
+void RaceWrites::add(int progid, const QList<int> &n, const QVariantList &values)
+{
     if (m_steps.isEmpty() || !m_steps.last().starts) {
         Step s;
         s.starts = true;
         m_steps.append(s);
     }
-    const QList<int> n = numbered(columns);
     m_steps.last().rows.append({progid, n, values});
     QHash<int, QVariant> &p = m_pending[progid];
     for (qsizetype i = 0; i < n.size(); ++i)
@@ -142,8 +162,8 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
 {
     if (rows.isEmpty())
         return;
-    const QStringList &names = columns().names;
-    const qsizetype antal = names.size();
+    const std::vector<std::string> &names = columns().latin1;
+    const qsizetype antal = qsizetype(names.size());
     // Every column any row changes, in the order they first appear; a row that
     // keeps a column is left out of its CASE and keeps the stored value. Each
     // row's place of each column (-1: not written), its last when written twice.
@@ -154,10 +174,12 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
     // thousand bound values costs more to prepare than to run. When any value
     // is something else (a text), every value is bound.
     bool literals = true;
-    QList<QStringList> texts(rows.size());
+    std::string texts;                               // every value's text, one after the other
+    std::vector<std::pair<size_t, size_t>> spans;    // per row and place: start and length in `texts`
+    std::vector<size_t> firstSpan(rows.size() + 1, 0); // per row: its first place's index in `spans`
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const Row &row = rows.at(r);
-        texts[r].resize(row.values.size());
+        firstSpan[r] = spans.size();
         for (qsizetype i = 0; i < row.columns.size(); ++i) {
             const int c = row.columns.at(i);
             if (!seen[c]) {
@@ -165,65 +187,83 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
                 order << c;
             }
             at[r * antal + c] = i;
+            const size_t from = texts.size();
             if (literals)
-                literals = literal(row.values.at(i), texts[r][i]);
+                literals = literal(row.values.at(i), texts);
+            spans.emplace_back(from, texts.size() - from);
         }
     }
+    firstSpan[rows.size()] = spans.size();
+    auto text = [&](qsizetype r, qsizetype i) { return std::string_view(texts).substr(spans[firstSpan[r] + i].first, spans[firstSpan[r] + i].second); };
     QVariantList values;
-    auto place = [literals, &values](const QVariant &v, const QString &text) -> QString {
-        if (!literals) {
+    std::string sql;
+    sql.reserve(64 + texts.size() + rows.size() * order.size() * 24);
+    auto place = [&](const QVariant &v, std::string_view t) {
+        if (literals) {
+            sql += t;
+        } else {
             values << v;
-            return QStringLiteral("?");
+            sql += '?';
         }
-        return text;
     };
-    QString sql;
-    sql.reserve(64 + rows.size() * 40 * order.size());
-    sql += QStringLiteral("UPDATE prog SET ");
+    auto id = [&](int n) {
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof buf, n);
+        place(n, std::string_view(buf, r.ptr - buf));
+    };
+    sql += "UPDATE prog SET ";
     bool forsta = true;
     for (int k : std::as_const(order)) {
-        const QString &namn = names.at(k);
+        const std::string &namn = names.at(k);
         if (!forsta)
-            sql += QStringLiteral(", ");
+            sql += ", ";
         forsta = false;
         // A column every row takes with one value needs no CASE: always so for one
         // row, and for many when the value is the same number for each.
         bool alla = true;
         for (qsizetype r = 0; r < rows.size() && alla; ++r) {
             const qsizetype i = at[r * antal + k];
-            alla = i >= 0 && (r == 0 || (literals && texts.at(r).at(i) == texts.first().at(at[k])));
+            alla = i >= 0 && (r == 0 || (literals && text(r, i) == text(0, at[k])));
         }
         if (alla) {
-            sql += namn + QStringLiteral(" = ") + place(rows.first().values.at(at[k]), texts.first().at(at[k]));
+            sql += namn;
+            sql += " = ";
+            place(rows.first().values.at(at[k]), literals ? text(0, at[k]) : std::string_view());
             continue;
         }
-        sql += namn + QStringLiteral(" = CASE id");
+        sql += namn;
+        sql += " = CASE id";
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const qsizetype i = at[r * antal + k];
             if (i < 0)
                 continue;
             // One after the other: bound values go in the order of their places.
             const Row &row = rows.at(r);
-            sql += QStringLiteral(" WHEN ");
-            sql += place(row.id, QString::number(row.id));
-            sql += QStringLiteral(" THEN ");
-            sql += place(row.values.at(i), texts.at(r).at(i));
+            sql += " WHEN ";
+            id(row.id);
+            sql += " THEN ";
+            place(row.values.at(i), literals ? text(r, i) : std::string_view());
         }
-        sql += QStringLiteral(" ELSE ") + namn + QStringLiteral(" END");
+        sql += " ELSE ";
+        sql += namn;
+        sql += " END";
     }
-    for (const QString &a : assignments)
-        sql += QStringLiteral(", ") + a;
-    sql += QStringLiteral(" WHERE id IN (");
+    for (const QString &a : assignments) {
+        sql += ", ";
+        sql += a.toStdString();
+    }
+    sql += " WHERE id IN (";
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += place(rows.at(i).id, QString::number(rows.at(i).id));
+            sql += ", ";
+        id(rows.at(i).id);
     }
-    sql += QLatin1Char(')');
+    sql += ')';
+    const QString statement = QString::fromUtf8(sql.data(), qsizetype(sql.size()));
     if (literals)
-        dm.db().execDirect(sql);
+        dm.db().execDirect(statement);
     else
-        dm.db().exec(sql, values);
+        dm.db().exec(statement, values);
 }
 
 bool RaceWrites::write()
@@ -238,7 +278,7 @@ bool RaceWrites::write()
     m_pending.clear();
 
     // Each start once, with the last value of each of its columns.
-    const qsizetype antal = columns().names.size();
+    const qsizetype antal = qsizetype(columns().latin1.size());
     QList<Row> merged;
     QList<std::vector<qsizetype>> places; // per merged row: each column's place, -1 when not written
     QHash<int, qsizetype> at;

@@ -31,6 +31,8 @@ public:
     // One start's changed columns and values (column names from the code, never
     // from outside text). A refusal of the table fails the whole write.
     void add(int progid, const QStringList &columns, const QVariantList &values);
+    // The same with the columns by their numbers (`columnNumber`).
+    void add(int progid, const QList<int> &columns, const QVariantList &values);
     // One step's new values of `columns` for the rows `ids` (values in the order
     // of the columns). With `passOverRefused`, a row the table refuses is passed
     // over and the others are still written, as the step on its own does.

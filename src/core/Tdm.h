@@ -199,6 +199,9 @@ public:
     // Set while an update run keeps one race's writes to its start rows to send
     // them in one statement (RaceWrites.h). Not owned.
     class RaceWrites *raceWrites = nullptr;
+    // Set while an update run keeps the post-time conversion cells it has looked
+    // up (src/timenorm/Spartid.h). Not owned.
+    class SpartidCeller *spartidCeller = nullptr;
 
 private:
     ClientDataSet *m_varcache[int(VarCache::Count)] = {};

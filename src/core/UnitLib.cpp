@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -380,9 +381,38 @@ double texttilltal(const QString &s)
     const QString t = trimmed32(s);
     if (!looksLikeDecimal(t))
         return 0;
+    // The form is checked: plain ASCII, read without the round trip through a locale.
+    double v = 0;
+    if (t.size() < 64)
+        return asciiTal(t, v) && std::isfinite(v) ? v : 0;
     bool ok = false;
-    const double v = t.toDouble(&ok);
+    v = t.toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0;
+}
+
+bool asciiTal(QStringView t, double &v)
+{
+    char buf[64];
+    if (t.startsWith(u'+')) {
+        t = t.mid(1);
+        if (t.startsWith(u'-'))
+            return false;
+    }
+    if (t.isEmpty() || t.size() > qsizetype(sizeof buf))
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c > 127)
+            return false;
+        buf[i] = char(c);
+    }
+    const char *end = buf + t.size();
+    double x = 0;
+    const auto r = std::from_chars(buf, end, x);
+    if (r.ec != std::errc() || r.ptr != end)
+        return false;
+    v = x;
+    return true;
 }
 
 int texttillheltal(const QString &s)

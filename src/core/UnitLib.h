@@ -81,6 +81,10 @@ QString tillutf8(const QString &s);
 bool numerisk(const QString &s);
 bool numerisk2(const QString &s);
 double texttilltal(const QString &s);
+// A number written in plain ASCII ("-1.5", "2e3", "5."; a leading '+' allowed), the
+// whole text read as a C program would, to the nearest double: false for
+// anything else (blanks, commas, a letter, out of range).
+bool asciiTal(QStringView t, double &v);
 int texttillheltal(const QString &s);
 QString taltilltext(double value, int width, int decimals, int fillWidth);
 QString heltaltilltext(int value, int width, int fillWidth);

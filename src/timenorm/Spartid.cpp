@@ -26,8 +26,12 @@ int heltal(const QString &text)
 // The digits and commas of a time, a comma being the decimal separator.
 double flyttal(const QString &siffror)
 {
-    bool ok = false;
-    const double v = QString(siffror).replace(u',', u'.').toDouble(&ok);
+    QString punkt = siffror;
+    punkt.replace(u',', u'.');
+    double v = 0;
+    bool ok = asciiTal(punkt, v);
+    if (!ok && punkt.size() >= 64)
+        v = punkt.toDouble(&ok);
     if (!ok)
         throw std::invalid_argument("'" + siffror.toStdString() + "' is not a valid floating point value");
     return v;
@@ -49,19 +53,23 @@ QString handicapkod(const QString &tillagg)
     return {};
 }
 
-struct Cell
-{
-    bool finns = false;
-    double varde = 0;
-    double segerp = 0;
-};
+using Cell = SpartidCeller::Cell;
 
 Cell cell(Tdm &dm, const QString &typ, int dist, int spar)
 {
+    SpartidCeller *celler = dm.spartidCeller;
+    const SpartidCeller::Key key{typ, dist, spar};
+    if (celler) {
+        if (const Cell *c = celler->hittad(key))
+            return *c;
+    }
     ClientDataSet &ds = dm.dsomrspartid();
-    if (!ds.findKey({typ, dist, spar}))
-        return {};
-    return {true, ds.asFloat(QStringLiteral("varde")), ds.asFloat(QStringLiteral("segerp"))};
+    Cell c;
+    if (ds.findKey({typ, dist, spar}))
+        c = {true, ds.asFloat(QStringLiteral("varde")), ds.asFloat(QStringLiteral("segerp"))};
+    if (celler)
+        celler->behall(key, c);
+    return c;
 }
 
 // A past line as the conversion reads it.
@@ -116,6 +124,24 @@ QList<Rad> lasRader(Tdm &dm, int horseid, const QString &datum, bool forsta, con
 double kvot(double segerp, double tid) { return tid > 50 ? segerp * 100 / (tid - 50) : 0; }
 
 } // namespace
+
+SpartidCeller::SpartidCeller(Tdm &dm)
+    : m_dm(dm)
+    , m_before(dm.spartidCeller)
+{
+    m_dm.spartidCeller = this;
+}
+
+SpartidCeller::~SpartidCeller()
+{
+    m_dm.spartidCeller = m_before;
+}
+
+const SpartidCeller::Cell *SpartidCeller::hittad(const Key &k) const
+{
+    const auto it = m_celler.constFind(k);
+    return it == m_celler.cend() ? nullptr : &*it;
+}
 
 void omrspartid(Tdm &dm, const QString &tid, const QString &dist, const QString &spar, const QString &oldtillagg,
                 const QString &nydist, const QString &nyttspar, const QString &nytillagg, double &spartid,

@@ -1,8 +1,47 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class Tdm;
+
+// While one lives (Tdm::spartidCeller), each cell of the conversion table
+// (`dsomrspartid`) is looked up once and kept: for a run that reads the table
+// many thousand times and never changes it.
+class SpartidCeller
+{
+public:
+    explicit SpartidCeller(Tdm &dm);
+    ~SpartidCeller();
+    SpartidCeller(const SpartidCeller &) = delete;
+    SpartidCeller &operator=(const SpartidCeller &) = delete;
+
+    struct Cell
+    {
+        bool finns = false;
+        double varde = 0;
+        double segerp = 0;
+    };
+    struct Key
+    {
+        QString typ;
+        int dist = 0;
+        int spar = 0;
+        bool operator==(const Key &) const = default;
+    };
+    const Cell *hittad(const Key &k) const;
+    void behall(const Key &k, const Cell &c) { m_celler.insert(k, c); }
+
+private:
+    Tdm &m_dm;
+    SpartidCeller *m_before;
+    QHash<Key, Cell> m_celler;
+};
+
+inline size_t qHash(const SpartidCeller::Key &k, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, k.typ, k.dist, k.spar);
+}
 
 // Post-position time conversion over the cells of `omrspar` (category, distance
 // class, actual post). The program places these on the data module; they take

@@ -199,8 +199,14 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
     // The loaded starts with what the race's kept writes hold, column by column.
     const auto &nummer = variabelnummer();
     std::array<int, AntalVariabler + 1> falt{};
+    static const QStringList vnamn = [] {
+        QStringList l;
+        for (int n = 0; n <= AntalVariabler; ++n)
+            l << QStringLiteral("v%1").arg(n);
+        return l;
+    }();
     for (int n = 1; n <= AntalVariabler; ++n) {
-        falt[n] = dsprog.fieldIndex(QStringLiteral("v%1").arg(n));
+        falt[n] = dsprog.fieldIndex(vnamn.at(n));
         if (falt[n] < 0)
             throw std::invalid_argument("Fältet finns inte: v" + std::to_string(n));
     }

@@ -20,16 +20,49 @@
 namespace {
 
 // The set list of the start's UPDATE: only what differs from the loaded row.
+// A column the start update names, interned once: its name, its number among
+// the race's kept writes, and where the loaded starts last had it. The names are
+// literals of this file, so their addresses identify them for the program's life.
+struct Kolumn
+{
+    QString namn;
+    int nummer = 0;
+    int falt = -1;
+};
+
+Kolumn &kolumn(const char *k)
+{
+    static QHash<const char *, Kolumn> kolumner;
+    auto it = kolumner.find(k);
+    if (it == kolumner.end()) {
+        const QString namn = QString::fromLatin1(k);
+        it = kolumner.insert(k, {namn, RaceWrites::columnNumber(namn), -1});
+    }
+    return *it;
+}
+
 class Setlista
 {
 public:
     explicit Setlista(const ClientDataSet &prog) : m_prog(prog) {}
 
-    QVariant lagrat(const char *kolumn) const { return m_prog.fieldByName(QString::fromLatin1(kolumn)); }
-
-    void satt(const char *kolumn, const QVariant &varde)
+    QVariant lagrat(const char *k) const
     {
-        m_sets << QString::fromLatin1(kolumn);
+        Kolumn &c = kolumn(k);
+        // The field where it was the last time, when the starts are laid out as then.
+        if (c.falt < 0 || c.falt >= m_prog.fieldCount() || m_prog.field(c.falt).name.compare(c.namn, Qt::CaseInsensitive) != 0) {
+            c.falt = m_prog.fieldIndex(c.namn);
+            if (c.falt < 0)
+                return m_prog.fieldByName(c.namn); // throws for the unknown field
+        }
+        return m_prog.value(m_prog.currentRow(), c.falt);
+    }
+
+    void satt(const char *k, const QVariant &varde)
+    {
+        const Kolumn &c = kolumn(k);
+        m_sets << c.namn;
+        m_nummer << c.nummer;
         m_values << varde;
     }
 
@@ -71,10 +104,10 @@ public:
     }
 
     bool tom() const { return m_sets.isEmpty(); }
-    // The value written to `kolumn`, when it is among the items.
-    const QVariant *skrivet(const char *kolumn) const
+    // The value written to column `k`, when it is among the items.
+    const QVariant *skrivet(const char *k) const
     {
-        const qsizetype i = m_sets.indexOf(QString::fromLatin1(kolumn));
+        const qsizetype i = m_nummer.indexOf(kolumn(k).nummer);
         return i < 0 ? nullptr : &m_values.at(i);
     }
 
@@ -83,12 +116,13 @@ public:
         return QStringLiteral("UPDATE prog SET ") + m_sets.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE id = ?");
     }
     QVariantList values(int id) const { return QVariantList(m_values) << id; }
-    const QStringList &columns() const { return m_sets; }
+    const QList<int> &columnNumbers() const { return m_nummer; }
     const QVariantList &columnValues() const { return m_values; }
 
 private:
     const ClientDataSet &m_prog;
     QStringList m_sets;
+    QList<int> m_nummer; // RaceWrites::columnNumber of each of m_sets
     QVariantList m_values;
 };
 
@@ -329,7 +363,7 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     if (!s.tom()) {
         try {
             if (dm.raceWrites)
-                dm.raceWrites->add(id, s.columns(), s.columnValues());
+                dm.raceWrites->add(id, s.columnNumbers(), s.columnValues());
             else
                 dm.preparedExec(s.sql(), s.values(id));
             // The read-ahead copy keeps the start columns the look-ups read.

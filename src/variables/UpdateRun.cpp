@@ -9,6 +9,7 @@
 #include "RaceHistoryCache.h"
 #include "RaceRanks.h"
 #include "RaceWrites.h"
+#include "Spartid.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "Tidsplac.h"
@@ -232,6 +233,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     // What was imported since the registers were read must be seen.
     dm.stangvarcacher();
     TimeStatementScope tidssatser(dm);
+    // The post-time conversion table is only read by the run: each cell once.
+    SpartidCeller spartidceller(dm);
 
     ClientDataSet dstvl(db);
     dstvl.setProviderName(QStringLiteral("ProviderTvl"));

@@ -1,5 +1,6 @@
 #include "UnitLib.h"
 
+#include <cmath>
 #include <QHash>
 #include <QtTest>
 
@@ -325,6 +326,9 @@ private Q_SLOTS:
         QTest::newRow("negative") << "-2.25" << -2.25;
         QTest::newRow("exponent") << "+1.5e3" << 1500.0;
         QTest::newRow("no integer part") << ".5" << 0.5;
+        QTest::newRow("no fraction after the point") << "5." << 5.0;
+        QTest::newRow("nearest double of a long fraction") << "0.1000000000000000055511151231257827" << 0.1;
+        QTest::newRow("longer than any time") << QString(70, u'1') << 1.1111111111111111e69;
         QTest::newRow("trailing text") << "12abc" << 0.0;
         QTest::newRow("too large") << "1e999" << 0.0;
         QTest::newRow("infinity") << "inf" << 0.0;
@@ -335,6 +339,28 @@ private Q_SLOTS:
     {
         QFETCH(QString, input);
         QTEST(::texttilltal(input), "expected");
+    }
+
+    // Plain ASCII numbers read as the C library reads them, which is what Qt's
+    // own conversion gives for these forms (blanks, which Qt passes over, are
+    // for the callers to trim).
+    void asciiTal_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char *t : {"5.", ".5", "1.2.3", ".", "1e5", "-0", "+1.25", "+-1", "--1", "++1", "1e", "007", "-.5e-3",
+                              "12345678901234567890", "0.30000000000000004", "1,5", "x1", "1e400", "4.9e-324"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void asciiTal()
+    {
+        QFETCH(QString, input);
+        bool qtOk = false;
+        const double qt = input.toDouble(&qtOk);
+        double v = -1;
+        const bool ok = ::asciiTal(input, v);
+        QCOMPARE(ok, qtOk && std::isfinite(qt));
+        if (ok)
+            QCOMPARE(v, qt);
     }
 
     void texttillheltal_data()

@@ -131,6 +131,16 @@ private Q_SLOTS:
         QCOMPARE(st, spartid);
         QCOMPARE(sg, segerp);
         QCOMPARE(kv, kvot);
+        // With the cells kept, as an update run keeps them: the second time every
+        // cell (up to three categories) comes from what was kept.
+        SpartidCeller celler(*m_dm);
+        for (int gang = 0; gang < 2; ++gang) {
+            st = sg = kv = -1;
+            ::omrspartid(*m_dm, tid, dist, spar, tillagg, nydist, nyttspar, nytillagg, st, sg, kv);
+            QCOMPARE(st, spartid);
+            QCOMPARE(sg, segerp);
+            QCOMPARE(kv, kvot);
+        }
     }
 
     void worked()
