@@ -491,3 +491,32 @@ QString sqldatum(const QVariant &v)
         return sqldatum(v.toDate());
     return v.toString().left(10);
 }
+
+QDate isoDatum(const QString &s)
+{
+    // The plain form at once; anything else as Qt's own reading of the format.
+    auto siffra = [&s](qsizetype i) { return isAsciiDigit(s.at(i)) ? s.at(i).unicode() - u'0' : -1; };
+    if (s.size() == 10 && s.at(4) == u'-' && s.at(7) == u'-') {
+        int v[8];
+        const qsizetype plats[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+        bool ok = true;
+        for (int i = 0; i < 8 && ok; ++i)
+            ok = (v[i] = siffra(plats[i])) >= 0;
+        if (ok)
+            return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    }
+    return QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+}
+
+QString isoText(QDate d)
+{
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const int y = d.year(), m = d.month(), dag = d.day();
+    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),   u'-',
+                               char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                               u'-',                      char16_t(u'0' + dag / 10),
+                               char16_t(u'0' + dag % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}

@@ -85,6 +85,12 @@ double texttilltal(const QString &s);
 // whole text read as a C program would, to the nearest double: false for
 // anything else (blanks, commas, a letter, out of range).
 bool asciiTal(QStringView t, double &v);
+
+// --- Dates as the tables write them.
+// "yyyy-MM-dd" read as QDate::fromString reads it with that format (invalid otherwise).
+QDate isoDatum(const QString &s);
+// The date as QDate::toString writes it with "yyyy-MM-dd".
+QString isoText(QDate d);
 int texttillheltal(const QString &s);
 QString taltilltext(double value, int width, int decimals, int fillWidth);
 QString heltaltilltext(int value, int width, int fillWidth);

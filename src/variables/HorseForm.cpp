@@ -80,12 +80,12 @@ void gethorsestatistik2(Tdm &dm, int progid, int horseid, int v41, const QString
         dm.statustext(1, QStringLiteral("Distans saknas ") + datum + QStringLiteral(" progid=") + QString::number(progid));
         return;
     }
-    const QDate loppdag = QDate::fromString(datum, QStringLiteral("yyyy-MM-dd"));
+    const QDate loppdag = isoDatum(datum);
     const int dgr = dm.kuskdgr == 0 ? 180 : dm.kuskdgr;
 
     // The first window runs from the day after race date less kuskdgr days; while it holds two
     // lines or fewer it grows to one year, two years ... five years. One read covers them all.
-    auto dag = [&loppdag](qint64 dagar) { return loppdag.addDays(-dagar).toString(QStringLiteral("yyyy-MM-dd")); };
+    auto dag = [&loppdag](qint64 dagar) { return isoText(loppdag.addDays(-dagar)); };
     const QString forsta = dag(dgr - 1);
     const QList<Rad> alla = lasrader(dm, horseid, std::min(forsta, dag(5 * 365)), datum);
     QList<Rad> rader = fonster(alla, forsta);
@@ -113,7 +113,7 @@ void gethorsestatistik2(Tdm &dm, int progid, int horseid, int v41, const QString
             if (r.datum.isEmpty())
                 s.uppehall = 21;
             else
-                s.uppehall = int(QDate::fromString(r.datum, QStringLiteral("yyyy-MM-dd")).daysTo(loppdag) / 7);
+                s.uppehall = int(isoDatum(r.datum).daysTo(loppdag) / 7);
             wonlast = plac == QLatin1String("1");
         }
         const QString tid = versaler(r.tid);

@@ -44,13 +44,19 @@ Kolumn &kolumn(const char *k)
 class Setlista
 {
 public:
-    explicit Setlista(const ClientDataSet &prog) : m_prog(prog) {}
+    explicit Setlista(const ClientDataSet &prog) : m_prog(prog)
+    {
+        // A new start takes some eighty columns.
+        m_sets.reserve(96);
+        m_nummer.reserve(96);
+        m_values.reserve(96);
+    }
 
     QVariant lagrat(const char *k) const
     {
         Kolumn &c = kolumn(k);
         // The field where it was the last time, when the starts are laid out as then.
-        if (c.falt < 0 || c.falt >= m_prog.fieldCount() || m_prog.field(c.falt).name.compare(c.namn, Qt::CaseInsensitive) != 0) {
+        if (c.falt < 0 || c.falt >= m_prog.fieldCount() || (m_prog.field(c.falt).name != c.namn && m_prog.field(c.falt).name.compare(c.namn, Qt::CaseInsensitive) != 0)) {
             c.falt = m_prog.fieldIndex(c.namn);
             if (c.falt < 0)
                 return m_prog.fieldByName(c.namn); // throws for the unknown field

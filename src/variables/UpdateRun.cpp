@@ -13,6 +13,7 @@
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "Tidsplac.h"
+#include "UnitLib.h"
 #include "TimeStatementScope.h"
 #include "Verklspar.h"
 #include "WinChance.h"
@@ -332,7 +333,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             if (behoverTidsplac(dsprog))
                 setallstid(dm, dsprog, distans);
 
-            const bool alla = !(idag > QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")));
+            const bool alla = !(idag > isoDatum(datum));
             {
                 StartUpdateScope lasFramat(dm, tvlid, &dsprog);
                 for (int s = 0; s < dsprog.recordCount(); ++s) {

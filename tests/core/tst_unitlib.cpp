@@ -363,6 +363,22 @@ private Q_SLOTS:
             QCOMPARE(v, qt);
     }
 
+    // Dates as the tables write them, against Qt's own reading and writing of the format.
+    void isoDatum_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char *t : {"2024-02-29", "2023-02-29", "2024-13-01", "2024-00-10", "0999-01-01", "2024-1-05", "2024-01-05 ",
+                              "2024-01-05 00:00:00", "2024/01/05", "", "abcd-ef-gh", "+024-01-05"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void isoDatum()
+    {
+        QFETCH(QString, input);
+        const QDate qt = QDate::fromString(input, QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(::isoDatum(input), qt);
+        QCOMPARE(::isoText(qt), qt.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
     void texttillheltal_data()
     {
         QTest::addColumn<QString>("input");
