@@ -641,7 +641,9 @@ QStringList ClientDataSet::fieldNames() const
 
 int ClientDataSet::fieldIndex(const QString &name) const
 {
-    return m_fieldByName.value(name.toLower(), -1);
+    // The names are kept in lower case, as the code mostly spells them.
+    const auto it = m_fieldByName.constFind(name);
+    return it != m_fieldByName.cend() ? *it : m_fieldByName.value(name.toLower(), -1);
 }
 
 int ClientDataSet::requireField(const QString &name) const

@@ -130,6 +130,9 @@ public:
     ClientDataSet &dsmtidchg();    // mtidchg, index "id"
     // The factors of omr, keyed typ + "|" + dist exactly as stored; read at the first look-up.
     const QHash<QString, double> &omrfaktorer();
+    // The factor of type `typ` (one letter) and class `klass`, as omrfaktorer() holds
+    // it under "typ|klass"; 1.0 when it holds none. Kept by number for the time routines.
+    double omrfaktor(char16_t typ, int klass);
     // Forgets the copies of omr and omrspar, so the next look-up reads the tables again
     // (after the factors were saved or omrspar was rebuilt).
     void glomomrtabeller();
@@ -152,6 +155,8 @@ private:
     ClientDataSet *m_dsmtidchg = nullptr;
     QHash<QString, double> m_omrfaktorer;
     QString m_omrkalla; // connection and database the factors were read from; empty: not read
+    QString m_omrKopplingKalla, m_omrDbKalla; // the same in its two parts, compared without joining them
+    QHash<quint64, double> m_omrPerNummer;      // omrfaktor's answers, from the factors now read
 
 public:
 

@@ -25,8 +25,9 @@ const QHash<QString, double> &Tdm::omrfaktorer()
 {
     // A database switch reconnects under the same data module: the factors of the
     // old database must not carry over.
-    const QString kalla = m_db.connectionName() + QLatin1Char('/') + aktivdb;
-    if (m_omrkalla != kalla) {
+    const QString koppling = m_db.connectionName();
+    if (m_omrkalla.isEmpty() || m_omrKopplingKalla != koppling || m_omrDbKalla != aktivdb) {
+        const QString kalla = koppling + QLatin1Char('/') + aktivdb;
         QHash<QString, double> faktorer;
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT typ, dist, varde FROM omr ORDER BY id"));
         while (q.next()) {
@@ -37,14 +38,30 @@ const QHash<QString, double> &Tdm::omrfaktorer()
         }
         m_omrfaktorer = std::move(faktorer);
         m_omrkalla = kalla;
+        m_omrKopplingKalla = koppling;
+        m_omrDbKalla = aktivdb;
+        m_omrPerNummer.clear();
     }
     return m_omrfaktorer;
+}
+
+double Tdm::omrfaktor(char16_t typ, int klass)
+{
+    const QHash<QString, double> &faktorer = omrfaktorer();
+    const quint64 nyckel = (quint64(typ) << 32) | quint32(klass);
+    const auto it = m_omrPerNummer.constFind(nyckel);
+    if (it != m_omrPerNummer.cend())
+        return *it;
+    const double f = faktorer.value(QString(QChar(typ)) + QLatin1Char('|') + QString::number(klass), 1.0);
+    m_omrPerNummer.insert(nyckel, f);
+    return f;
 }
 
 void Tdm::glomomrtabeller()
 {
     m_omrkalla.clear();
     m_omrfaktorer.clear();
+    m_omrPerNummer.clear();
     if (m_dsomrspartid)
         m_dsomrspartid->close();
 }

@@ -289,9 +289,15 @@ QString intervallista(const QString &s)
 
 QString versaler(const QString &s)
 {
+    // Most texts are in capitals already: then the text itself, without a copy.
+    qsizetype i = 0;
+    while (i < s.size() && upperSwedish(s.at(i)) == s.at(i))
+        ++i;
+    if (i == s.size())
+        return s;
     QString r = s;
-    for (QChar &c : r)
-        c = upperSwedish(c);
+    for (QChar *c = r.data() + i, *end = r.data() + r.size(); c != end; ++c)
+        *c = upperSwedish(*c);
     return r;
 }
 

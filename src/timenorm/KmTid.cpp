@@ -91,7 +91,7 @@ namespace {
 // A factor of 0 would wipe the time out; it counts as no factor.
 double faktor(Tdm &dm, char16_t typ, int klass)
 {
-    const double f = omrtal(dm, QString(QChar(typ)), QString::number(klass));
+    const double f = dm.omrfaktor(typ, klass);
     return f == 0 ? 1.0 : f;
 }
 
