@@ -409,10 +409,11 @@ void ClientDataSet::open()
             auto r = std::make_unique<Row>();
             r->values.reserve(n);
             for (int i = 0; i < n; ++i) {
-                QVariant v = q.value(i);
-                if (v.isNull())
-                    v = QVariant();
-                r->values << v;
+                // Most columns of a new start are empty: asked as such, without a value made for them.
+                if (q.isNull(i))
+                    r->values.emplace_back();
+                else
+                    r->values.emplace_back(q.value(i));
             }
             r->old = r->values;
             rows.push_back(std::move(r));
