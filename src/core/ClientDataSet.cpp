@@ -1389,6 +1389,21 @@ void ClientDataSet::append()
     Q_EMIT newRecord();
 }
 
+void ClientDataSet::appendLoaded(const QVariantList &values)
+{
+    if (!isOpen())
+        throw std::logic_error("Datasetet är inte öppet");
+    checkBrowse();
+    auto row = std::make_unique<Row>();
+    row->values.reserve(m_dataFieldCount);
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        row->values << (i < values.size() ? coerce(values.at(i), m_fields.at(i)) : QVariant());
+    row->old = row->values;
+    Row *r = row.get();
+    m_rows.push_back(std::move(row));
+    placeRow(r);
+}
+
 void ClientDataSet::setFieldValue(const QString &name, const QVariant &value)
 {
     setFieldValue(requireField(name), value);

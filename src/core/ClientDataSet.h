@@ -149,6 +149,11 @@ public:
     // written it to the table by other means: nothing is written, no change is
     // logged, and the row keeps its place even when an index orders by the field.
     void setLoadedValue(int row, const QString &name, const QVariant &value);
+    // Adds a row as if it had been read so, when the caller has written it to the
+    // table by other means: `values` in field order (data fields; those left out
+    // are empty), converted to the fields' types; nothing is written and no change
+    // is logged. The row takes its place in the index and becomes the current one.
+    void appendLoaded(const QVariantList &values);
     QString asString(const QString &name) const { return fieldByName(name).toString(); }
     int asInteger(const QString &name) const { return fieldByName(name).toInt(); }
     double asFloat(const QString &name) const { return fieldByName(name).toDouble(); }

@@ -113,16 +113,41 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
     // the period's races): it is added to the copy at once, and only when the
     // table already has it is the table's row looked up and updated.
     if (cacheOppen) {
+        std::array<int, AntalVariabler + 1> falt{};
+        falt[0] = cache->fieldIndex(QStringLiteral("id"));
+        for (int n = 1; n <= AntalVariabler; ++n)
+            falt[n] = cache->fieldIndex(namn.at(n - 1));
+        for (int n = 0; n <= AntalVariabler; ++n)
+            if (falt[n] < 0 || falt[n] >= cache->fieldCount() || cache->field(falt[n]).calculated)
+                throw std::invalid_argument(("Fältet finns inte: " + (n == 0 ? QStringLiteral("id") : namn.at(n - 1))).toStdString());
+        // Whole numbers, written out: one statement the server reads quickly.
+        std::string sql = "INSERT INTO ";
+        sql += tabell;
+        sql += " (id";
+        for (int n = 1; n <= AntalVariabler; ++n) {
+            sql += ", s";
+            sql += std::to_string(n);
+        }
+        sql += ") VALUES (";
+        sql += std::to_string(tvlid);
+        for (int n = 1; n <= AntalVariabler; ++n) {
+            sql += ", ";
+            sql += std::to_string(varden[n]);
+        }
+        sql += ')';
+        bool skrivet = false;
         try {
-            cache->append();
-            cache->setFieldValue(QStringLiteral("id"), tvlid);
-            for (int n = 1; n <= AntalVariabler; ++n)
-                cache->setFieldValue(namn.at(n - 1), QVariant::fromValue<qlonglong>(varden[n]));
-            cache->post();
-            return;
+            dm.db().execDirect(QString::fromLatin1(sql.data(), qsizetype(sql.size())));
+            skrivet = true;
         } catch (const DbError &) {
-            cache->cancel();
-            cache->cancelUpdates();
+        }
+        if (skrivet) {
+            QVariantList rad(cache->fieldCount() > 0 ? cache->fieldCount() : 0);
+            rad[falt[0]] = tvlid;
+            for (int n = 1; n <= AntalVariabler; ++n)
+                rad[falt[n]] = QVariant::fromValue<qlonglong>(varden[n]);
+            cache->appendLoaded(rad);
+            return;
         }
     }
     const Db &db = dm.db();

@@ -296,6 +296,31 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.setIndexFieldNames(QStringLiteral("finnsinte")));
     }
 
+    // A row the caller wrote by other means joins the copy in index order, in
+    // the fields' types, without a change to write.
+    void rowAddedAsLoaded()
+    {
+        addRaceDays();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setIndexFieldNames(QStringLiteral("id"));
+        ds.open();
+        const int antal = ds.recordCount();
+        QVariantList rad(ds.fieldCount());
+        rad[ds.fieldIndex(QStringLiteral("id"))] = QStringLiteral("0"); // text, as a caller may hand it
+        rad[ds.fieldIndex(QStringLiteral("datum"))] = QStringLiteral("2014-10-18");
+        ds.appendLoaded(rad);
+        QCOMPARE(ds.recordCount(), antal + 1);
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(ds.value(0, QStringLiteral("id")).typeId(), ds.value(1, QStringLiteral("id")).typeId());
+        QCOMPARE(ds.value(0, QStringLiteral("id")).toInt(), 0);
+        QCOMPARE(ds.currentRow(), 0);
+        QCOMPARE(ds.fieldByName(QStringLiteral("datum")).toDate(), QDate(2014, 10, 18));
+        QVERIFY(ds.fieldByName(QStringLiteral("bana")).isNull());
+        // Nothing was written: the table does not have it.
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM tvldag WHERE id = 0").toInt(), 0);
+    }
+
     void locateOnAndOffTheIndex()
     {
         addRaceDays();
