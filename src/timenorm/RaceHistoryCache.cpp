@@ -130,6 +130,8 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
             allaDatum ? hastvarden : QVariantList(hastvarden) << datum);
         int forra = 0;
         bool forst = true;
+        Hast *denna = nullptr;
+        int dennaId = 0;
         while (q.next()) {
             const int id = q.value(1).toInt();
             if (!forst && id == forra)
@@ -163,8 +165,9 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
             l.typ = textOf(q.value(14));
             // A line without a track asks for the empty track, which a join on NULL would not find.
             if (!l.banaNull) {
+                const QString nyckel = mtidNyckel(l.datum, l.bana, l.lopp);
                 if (l.loppnr >= 1)
-                    races.lopp.insert(mtidNyckel(l.datum, l.bana, l.lopp), {l.tvlid, textOf(q.value(18))});
+                    races.lopp.insert(nyckel, {l.tvlid, textOf(q.value(18))});
                 MtidRow rad;
                 rad.finns = !q.value(15).isNull();
                 if (rad.finns) {
@@ -172,9 +175,15 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
                     rad.senaste = q.value(16).toDouble();
                     rad.besta = q.value(17).toDouble();
                 }
-                races.mtid.insert(mtidNyckel(l.datum, l.bana, l.lopp), rad);
+                races.mtid.insert(nyckel, rad);
             }
-            hastar[q.value(0).toInt()].linjer.append(l);
+            // The rows come horse by horse.
+            const int hast = q.value(0).toInt();
+            if (!denna || hast != dennaId) {
+                denna = &hastar[hast];
+                dennaId = hast;
+            }
+            denna->linjer.append(std::move(l));
         }
     }
 
@@ -205,7 +214,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
             s.v57 = q.value(10);
             s.v67 = q.value(11);
             s.plac = textOf(q.value(12));
-            hastar[q.value(0).toInt()].starter.append(s);
+            hastar[q.value(0).toInt()].starter.append(std::move(s));
         }
     }
 
