@@ -207,9 +207,14 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         }
     };
     auto id = [&](int n) {
+        if (!literals) {
+            values << n;
+            sql += '?';
+            return;
+        }
         char buf[16];
         const auto r = std::to_chars(buf, buf + sizeof buf, n);
-        place(n, std::string_view(buf, r.ptr - buf));
+        sql.append(buf, r.ptr);
     };
     sql += "UPDATE prog SET ";
     bool forsta = true;
@@ -290,6 +295,9 @@ bool RaceWrites::write()
             if (it == at.cend()) {
                 it = at.insert(r.id, merged.size());
                 merged.append({r.id, {}, {}});
+                // Room for the start's own columns and a few that later steps add.
+                merged.last().columns.reserve(r.columns.size() + 8);
+                merged.last().values.reserve(r.columns.size() + 8);
                 places.append(std::vector<qsizetype>(antal, -1));
             }
             Row &m = merged[*it];

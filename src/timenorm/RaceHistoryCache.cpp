@@ -631,23 +631,22 @@ void RaceHistoryCache::hemmabanaSatt(int horseid, const QString &bana)
 
 void RaceHistoryCache::startSkriven(int progid, const QString &kolumn, const QVariant &varde)
 {
-    QList<Hast *> kopior;
-    for (Hast &h : m_hastar)
-        kopior << &h;
-    if (m_store)
-        for (auto it = m_hastar.cbegin(); it != m_hastar.cend(); ++it)
-            kopior << &m_store->m_hastar[it.key()];
-    for (Hast *hp : std::as_const(kopior)) {
-        Hast &h = *hp;
-        for (Start &s : h.starter) {
-            if (s.id != progid)
-                continue;
-            if (kolumn == u"v21")
-                s.v21 = varde;
-            else if (kolumn == u"v57")
-                s.v57 = varde;
-            else if (kolumn == u"v67")
-                s.v67 = varde;
+    QVariant Start::*falt = kolumn == u"v21" ? &Start::v21 : kolumn == u"v57" ? &Start::v57 : kolumn == u"v67" ? &Start::v67 : nullptr;
+    if (!falt)
+        return;
+    // The start is looked for without touching the lists; only the one that holds it is written.
+    auto skriv = [progid, falt, &varde](Hast &h) {
+        const QList<Start> &starter = std::as_const(h.starter);
+        for (qsizetype i = 0; i < starter.size(); ++i)
+            if (starter.at(i).id == progid)
+                h.starter[i].*falt = varde;
+    };
+    for (auto it = m_hastar.begin(); it != m_hastar.end(); ++it) {
+        skriv(*it);
+        if (m_store) {
+            const auto lagrad = m_store->m_hastar.find(it.key());
+            if (lagrad != m_store->m_hastar.end())
+                skriv(*lagrad);
         }
     }
 }
