@@ -133,6 +133,9 @@ public:
     // The factor of type `typ` (one letter) and class `klass`, as omrfaktorer() holds
     // it under "typ|klass"; 1.0 when it holds none. Kept by number for the time routines.
     double omrfaktor(char16_t typ, int klass);
+    // Texts worked out from the factors alone (the normal times of the time
+    // routines, by their own keys), kept until the factors are read again.
+    QHash<QString, QString> &omrResultat();
     // Forgets the copies of omr and omrspar, so the next look-up reads the tables again
     // (after the factors were saved or omrspar was rebuilt).
     void glomomrtabeller();
@@ -157,6 +160,7 @@ private:
     QString m_omrkalla; // connection and database the factors were read from; empty: not read
     QString m_omrKopplingKalla, m_omrDbKalla; // the same in its two parts, compared without joining them
     QHash<quint64, double> m_omrPerNummer;      // omrfaktor's answers, from the factors now read
+    QHash<QString, QString> m_omrResultat;      // omrResultat(), from the factors now read
 
 public:
 

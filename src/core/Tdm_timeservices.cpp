@@ -41,8 +41,18 @@ const QHash<QString, double> &Tdm::omrfaktorer()
         m_omrKopplingKalla = koppling;
         m_omrDbKalla = aktivdb;
         m_omrPerNummer.clear();
+        m_omrResultat.clear();
     }
     return m_omrfaktorer;
+}
+
+QHash<QString, QString> &Tdm::omrResultat()
+{
+    omrfaktorer();
+    // A bound on what is kept: the texts of a few seasons' times.
+    if (m_omrResultat.size() > 200000)
+        m_omrResultat.clear();
+    return m_omrResultat;
 }
 
 double Tdm::omrfaktor(char16_t typ, int klass)
@@ -62,6 +72,7 @@ void Tdm::glomomrtabeller()
     m_omrkalla.clear();
     m_omrfaktorer.clear();
     m_omrPerNummer.clear();
+    m_omrResultat.clear();
     if (m_dsomrspartid)
         m_dsomrspartid->close();
 }

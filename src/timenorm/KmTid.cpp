@@ -129,7 +129,38 @@ Forberedd forbered(const QString &tid, const QString &distans)
 
 } // namespace
 
+namespace {
+QString raknaNormaltid(Tdm &dm, const QString &tid, const QString &distans);
+}
+
 QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
+{
+    // The same time and distance give the same normal time while the factors stand.
+    QHash<QString, QString> *kandaPekare = nullptr;
+    try {
+        kandaPekare = &dm.omrResultat();
+    } catch (const std::exception &) {
+        // The factors cannot be read: worked out (and failing) as it stands.
+        return raknaNormaltid(dm, tid, distans);
+    }
+    QHash<QString, QString> &kanda = *kandaPekare;
+    QString nyckel;
+    nyckel.reserve(tid.size() + distans.size() + 2);
+    nyckel += QLatin1String("n\x1f");
+    nyckel += tid;
+    nyckel += QChar(0x1f);
+    nyckel += distans;
+    const auto it = kanda.constFind(nyckel);
+    if (it != kanda.cend())
+        return *it;
+    const QString svar = raknaNormaltid(dm, tid, distans);
+    kanda.insert(nyckel, svar);
+    return svar;
+}
+
+namespace {
+
+QString raknaNormaltid(Tdm &dm, const QString &tid, const QString &distans)
 {
     try {
         const Forberedd f = forbered(tid, distans);
@@ -152,6 +183,8 @@ QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
         return {};
     }
 }
+
+} // namespace
 
 QString normalMtid(Tdm &dm, const QString &tid, const QString &distans)
 {

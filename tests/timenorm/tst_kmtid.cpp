@@ -183,6 +183,19 @@ private Q_SLOTS:
         QCOMPARE(::omrtal(*m_dm, "A", "2"), 0.95);
     }
 
+    // Normal times are kept by time and distance while the factors stand, and
+    // worked out again from new ones.
+    void normalTimesFollowTheFactors()
+    {
+        setFactors({{"V", "2", 1.0}, {"N", "2", 1.0}});
+        QCOMPARE(::normaltid(*m_dm, "160", "MN"), ::normaltid(*m_dm, "160", "MN"));
+        const QString fore = ::normaltid(*m_dm, "160", "MN");
+        const QString annanDistans = ::normaltid(*m_dm, "160", "M");
+        setFactors({{"V", "2", 1.0}, {"N", "2", 1.1}});
+        QCOMPARE(::normaltid(*m_dm, "160", "M"), annanDistans);
+        QVERIFY(::normaltid(*m_dm, "160", "MN") != fore);
+    }
+
     void mtidbana()
     {
         QVERIFY(::mtidbana(*m_dm, "s", "2024-01-01"));
