@@ -93,15 +93,11 @@ int RaceWrites::columnNumber(const QString &column)
 
 RaceWrites::RaceWrites(Tdm &dm)
     : m_dm(dm)
-    , m_before(dm.raceWrites)
+    , m_scope(dm.raceWrites, this)
 {
-    m_dm.raceWrites = this;
 }
 
-RaceWrites::~RaceWrites()
-{
-    m_dm.raceWrites = m_before;
-}
+RaceWrites::~RaceWrites() = default;
 
 void RaceWrites::add(int progid, const QStringList &columns, const QVariantList &values)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SlotScope.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -81,7 +83,7 @@ private:
     static void send(Tdm &dm, const QList<Row> &rows, const QStringList &assignments = {});
 
     Tdm &m_dm;
-    RaceWrites *m_before;
+    SlotScope<RaceWrites> m_scope;
     QList<Step> m_steps;
     QHash<int, QHash<int, QVariant>> m_pending;
     QStringList m_assignments; // "column = expression"

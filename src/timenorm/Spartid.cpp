@@ -126,15 +126,8 @@ double kvot(double segerp, double tid) { return tid > 50 ? segerp * 100 / (tid -
 } // namespace
 
 SpartidCeller::SpartidCeller(Tdm &dm)
-    : m_dm(dm)
-    , m_before(dm.spartidCeller)
+    : m_scope(dm.spartidCeller, this)
 {
-    m_dm.spartidCeller = this;
-}
-
-SpartidCeller::~SpartidCeller()
-{
-    m_dm.spartidCeller = m_before;
 }
 
 const SpartidCeller::Cell *SpartidCeller::hittad(const Key &k) const

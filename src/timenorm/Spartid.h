@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SlotScope.h"
+
 #include <QHash>
 #include <QString>
 
@@ -12,7 +14,6 @@ class SpartidCeller
 {
 public:
     explicit SpartidCeller(Tdm &dm);
-    ~SpartidCeller();
     SpartidCeller(const SpartidCeller &) = delete;
     SpartidCeller &operator=(const SpartidCeller &) = delete;
 
@@ -33,8 +34,7 @@ public:
     void behall(const Key &k, const Cell &c) { m_celler.insert(k, c); }
 
 private:
-    Tdm &m_dm;
-    SpartidCeller *m_before;
+    SlotScope<SpartidCeller> m_scope;
     QHash<Key, Cell> m_celler;
 };
 
