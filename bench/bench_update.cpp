@@ -32,14 +32,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -298,7 +297,6 @@ int main(int argc, char **argv)
                                                                 QString(), progress, status);
                 const qint64 ms = clock.elapsed();
                 const double klient = clientCpu() - klientFore;
-
                 const double server = serverFore < 0 ? -1 : serverCpu(t.db()) - serverFore;
                 const Statements d = ::status(t.db()) - fore;
                 std::printf("update run, %s: %d starts of %d races on %d race days in %.1f s: %.0f starts/s; "

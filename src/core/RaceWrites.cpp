@@ -57,8 +57,7 @@ bool literal(const QVariant &v, std::string &out)
 struct Columns
 {
     QHash<QString, int> numbers;
-    QStringList names;
-    std::vector<std::string> latin1; // the names as the statement text takes them
+    std::vector<std::string> names; // as the statement text takes them
 };
 
 Columns &columns()
@@ -85,8 +84,7 @@ int RaceWrites::columnNumber(const QString &column)
     if (it != c.numbers.cend())
         return *it;
     const int n = int(c.names.size());
-    c.names << column;
-    c.latin1.push_back(column.toStdString());
+    c.names.push_back(column.toStdString());
     c.numbers.insert(column, n);
     return n;
 }
@@ -158,7 +156,7 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
 {
     if (rows.isEmpty())
         return;
-    const std::vector<std::string> &names = columns().latin1;
+    const std::vector<std::string> &names = columns().names;
     const qsizetype antal = qsizetype(names.size());
     // Every column any row changes, in the order they first appear; a row that
     // keeps a column is left out of its CASE and keeps the stored value. Each
@@ -279,7 +277,7 @@ bool RaceWrites::write()
     m_pending.clear();
 
     // Each start once, with the last value of each of its columns.
-    const qsizetype antal = qsizetype(columns().latin1.size());
+    const qsizetype antal = qsizetype(columns().names.size());
     QList<Row> merged;
     QList<std::vector<qsizetype>> places; // per merged row: each column's place, -1 when not written
     QHash<int, qsizetype> at;

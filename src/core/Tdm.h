@@ -157,8 +157,8 @@ private:
     ClientDataSet *m_dsutlmtid = nullptr;
     ClientDataSet *m_dsmtidchg = nullptr;
     QHash<QString, double> m_omrfaktorer;
-    QString m_omrkalla; // connection and database the factors were read from; empty: not read
-    QString m_omrKopplingKalla, m_omrDbKalla; // the same in its two parts, compared without joining them
+    bool m_omrLasta = false;                  // the factors are read
+    QString m_omrKopplingKalla, m_omrDbKalla; // the connection and database they were read from
     QHash<quint64, double> m_omrPerNummer;      // omrfaktor's answers, from the factors now read
     QHash<QString, QString> m_omrResultat;      // omrResultat(), from the factors now read
 

@@ -26,8 +26,7 @@ const QHash<QString, double> &Tdm::omrfaktorer()
     // A database switch reconnects under the same data module: the factors of the
     // old database must not carry over.
     const QString koppling = m_db.connectionName();
-    if (m_omrkalla.isEmpty() || m_omrKopplingKalla != koppling || m_omrDbKalla != aktivdb) {
-        const QString kalla = koppling + QLatin1Char('/') + aktivdb;
+    if (!m_omrLasta || m_omrKopplingKalla != koppling || m_omrDbKalla != aktivdb) {
         QHash<QString, double> faktorer;
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT typ, dist, varde FROM omr ORDER BY id"));
         while (q.next()) {
@@ -37,7 +36,7 @@ const QHash<QString, double> &Tdm::omrfaktorer()
                 faktorer.insert(nyckel, q.value(2).toDouble());
         }
         m_omrfaktorer = std::move(faktorer);
-        m_omrkalla = kalla;
+        m_omrLasta = true;
         m_omrKopplingKalla = koppling;
         m_omrDbKalla = aktivdb;
         m_omrPerNummer.clear();
@@ -69,7 +68,7 @@ double Tdm::omrfaktor(char16_t typ, int klass)
 
 void Tdm::glomomrtabeller()
 {
-    m_omrkalla.clear();
+    m_omrLasta = false;
     m_omrfaktorer.clear();
     m_omrPerNummer.clear();
     m_omrResultat.clear();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -389,23 +390,26 @@ double texttilltal(const QString &s)
         return 0;
     // The form is checked: plain ASCII, read without the round trip through a locale.
     double v = 0;
-    if (t.size() < 64)
-        return asciiTal(t, v) && std::isfinite(v) ? v : 0;
-    bool ok = false;
-    v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    return asciiTal(t, v) && std::isfinite(v) ? v : 0;
 }
 
 bool asciiTal(QStringView t, double &v)
 {
-    char buf[64];
     if (t.startsWith(u'+')) {
         t = t.mid(1);
         if (t.startsWith(u'-'))
             return false;
     }
-    if (t.isEmpty() || t.size() > qsizetype(sizeof buf))
+    if (t.isEmpty())
         return false;
+    // A time's digits fit on the stack; a longer text goes to the heap.
+    char kort[64];
+    std::string lang;
+    char *buf = kort;
+    if (t.size() > qsizetype(sizeof kort)) {
+        lang.resize(size_t(t.size()));
+        buf = lang.data();
+    }
     for (qsizetype i = 0; i < t.size(); ++i) {
         const char16_t c = t.at(i).unicode();
         if (c > 127)

@@ -127,39 +127,7 @@ Forberedd forbered(const QString &tid, const QString &distans)
     return f;
 }
 
-} // namespace
-
-namespace {
-QString raknaNormaltid(Tdm &dm, const QString &tid, const QString &distans);
-}
-
-QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
-{
-    // The same time and distance give the same normal time while the factors stand.
-    QHash<QString, QString> *kandaPekare = nullptr;
-    try {
-        kandaPekare = &dm.omrResultat();
-    } catch (const std::exception &) {
-        // The factors cannot be read: worked out (and failing) as it stands.
-        return raknaNormaltid(dm, tid, distans);
-    }
-    QHash<QString, QString> &kanda = *kandaPekare;
-    QString nyckel;
-    nyckel.reserve(tid.size() + distans.size() + 2);
-    nyckel += QLatin1String("n\x1f");
-    nyckel += tid;
-    nyckel += QChar(0x1f);
-    nyckel += distans;
-    const auto it = kanda.constFind(nyckel);
-    if (it != kanda.cend())
-        return *it;
-    const QString svar = raknaNormaltid(dm, tid, distans);
-    kanda.insert(nyckel, svar);
-    return svar;
-}
-
-namespace {
-
+// The normal time worked out step by step; empty when it cannot be.
 QString raknaNormaltid(Tdm &dm, const QString &tid, const QString &distans)
 {
     try {
@@ -185,6 +153,25 @@ QString raknaNormaltid(Tdm &dm, const QString &tid, const QString &distans)
 }
 
 } // namespace
+
+QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
+{
+    // The same time and distance give the same normal time while the factors
+    // stand. Factors that cannot be read give no normal time at all.
+    QHash<QString, QString> *kanda = nullptr;
+    try {
+        kanda = &dm.omrResultat();
+    } catch (const std::exception &) {
+        return {};
+    }
+    const QString nyckel = QLatin1String("n\x1f") + tid + QChar(0x1f) + distans;
+    const auto it = kanda->constFind(nyckel);
+    if (it != kanda->cend())
+        return *it;
+    const QString svar = raknaNormaltid(dm, tid, distans);
+    kanda->insert(nyckel, svar);
+    return svar;
+}
 
 QString normalMtid(Tdm &dm, const QString &tid, const QString &distans)
 {

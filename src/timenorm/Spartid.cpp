@@ -29,10 +29,7 @@ double flyttal(const QString &siffror)
     QString punkt = siffror;
     punkt.replace(u',', u'.');
     double v = 0;
-    bool ok = asciiTal(punkt, v);
-    if (!ok && punkt.size() >= 64)
-        v = punkt.toDouble(&ok);
-    if (!ok)
+    if (!asciiTal(punkt, v))
         throw std::invalid_argument("'" + siffror.toStdString() + "' is not a valid floating point value");
     return v;
 }

@@ -142,7 +142,7 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
         } catch (const DbError &) {
         }
         if (skrivet) {
-            QVariantList rad(cache->fieldCount() > 0 ? cache->fieldCount() : 0);
+            QVariantList rad(cache->fieldCount());
             rad[falt[0]] = tvlid;
             for (int n = 1; n <= AntalVariabler; ++n)
                 rad[falt[n]] = QVariant::fromValue<qlonglong>(varden[n]);

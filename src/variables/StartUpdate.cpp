@@ -56,7 +56,8 @@ public:
     {
         Kolumn &c = kolumn(k);
         // The field where it was the last time, when the starts are laid out as then.
-        if (c.falt < 0 || c.falt >= m_prog.fieldCount() || (m_prog.field(c.falt).name != c.namn && m_prog.field(c.falt).name.compare(c.namn, Qt::CaseInsensitive) != 0)) {
+        const QString *dar = c.falt >= 0 && c.falt < m_prog.fieldCount() ? &m_prog.field(c.falt).name : nullptr;
+        if (!dar || (*dar != c.namn && dar->compare(c.namn, Qt::CaseInsensitive) != 0)) {
             c.falt = m_prog.fieldIndex(c.namn);
             if (c.falt < 0)
                 return m_prog.fieldByName(c.namn); // throws for the unknown field

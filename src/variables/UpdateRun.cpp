@@ -124,7 +124,7 @@ private:
 
 QString historikFran(const Tdm &dm, const QString &datum)
 {
-    return QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")).addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"));
+    return isoText(isoDatum(datum).addDays(-dm.kuskdgr));
 }
 
 void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar, const ForstaLopp *forstaLopp)
