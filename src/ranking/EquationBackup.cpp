@@ -5,11 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -27,9 +29,6 @@ const Tabell Tabeller[] = {
     {"mlrrad", "ProviderMlrRad", "mlrrad.xml"},
     {"ekvgrp", "ProviderEkvgrp", "ekvgrp.xml"},
 };
-
-// The columns that tell one equation from another.
-const char *const Identitet[] = {"ekvgrp", "typ", "startsatt", "distans", "division", "bana", "bortdivision"};
 
 QString citera(const QString &kolumn)
 {
@@ -184,12 +183,23 @@ QString EquationBackup::mapp(const Tdm &dm)
     return p + QStringLiteral("xml/");
 }
 
+EquationBackup::EquationBackup(Tdm &dm)
+    : m_dm(dm)
+    , m_rename([](const QString &from, const QString &to) {
+        // rename(2) replaces `to` in one step; QFile::rename refuses an existing target.
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    })
+{
+}
+
 void EquationBackup::skriv(const QString &folder)
 {
     const QDir dir(folder);
+    const QString ny = QStringLiteral(".ny");
+    const QString gammal = QStringLiteral(".gammal");
     QStringList skrivna;
     auto stada = [&] {
-        for (const QString &f : skrivna)
+        for (const QString &f : std::as_const(skrivna))
             QFile::remove(f);
     };
     try {
@@ -198,7 +208,7 @@ void EquationBackup::skriv(const QString &folder)
             ds.setProviderName(QString::fromLatin1(t.provider));
             ds.setCommandText(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t.tabell)));
             ds.open();
-            const QString tmp = dir.filePath(QString::fromLatin1(t.fil) + QStringLiteral(".ny"));
+            const QString tmp = dir.filePath(QString::fromLatin1(t.fil) + ny);
             skrivna << tmp;
             ds.saveToFile(tmp);
         }
@@ -209,113 +219,89 @@ void EquationBackup::skriv(const QString &folder)
         stada();
         throw Error(QString::fromUtf8(e.what()));
     }
+
+    // The three files are one backup: the old ones step aside one by one and
+    // are put back, in reverse, when any new one cannot take its place.
+    QList<std::pair<QString, QString>> flyttade;
+    QStringList undanlagda;
     for (const Tabell &t : Tabeller) {
         const QString fil = dir.filePath(QString::fromLatin1(t.fil));
-        QFile::remove(fil);
-        if (!QFile::rename(fil + QStringLiteral(".ny"), fil)) {
+        bool ok = true;
+        if (QFileInfo::exists(fil)) {
+            ok = m_rename(fil, fil + gammal);
+            if (ok) {
+                flyttade.append({fil, fil + gammal});
+                undanlagda << fil + gammal;
+            }
+        }
+        if (ok) {
+            ok = m_rename(fil + ny, fil);
+            if (ok)
+                flyttade.append({fil + ny, fil});
+        }
+        if (!ok) {
+            bool helt = true;
+            for (auto it = flyttade.crbegin(); it != flyttade.crend(); ++it)
+                helt = m_rename(it->second, it->first) && helt;
             stada();
-            throw Error(QStringLiteral("Kan inte skriva filen ") + fil);
+            throw Error(QStringLiteral("Kan inte skriva filen ") + fil
+                        + (helt ? QString()
+                                : QStringLiteral("; den förra säkerhetskopian ligger kvar som *") + gammal));
         }
     }
+    for (const QString &f : std::as_const(undanlagda))
+        QFile::remove(f);
 }
 
 EquationBackup::Resultat EquationBackup::las(const QString &folder)
 {
     const Db &db = m_dm.db();
-    Kopia mlr = lasKopia(db, folder, Tabeller[0]);
-    Kopia rad = lasKopia(db, folder, Tabeller[1]);
-    Kopia grp = lasKopia(db, folder, Tabeller[2]);
+    const Kopia kopior[] = {lasKopia(db, folder, Tabeller[0]), lasKopia(db, folder, Tabeller[1]),
+                            lasKopia(db, folder, Tabeller[2])};
+    const Kopia &rad = kopior[1];
 
     Resultat res;
     Transaction tr(db);
 
-    // Heads. `mal` maps a head's id in the backup to the id it gets here.
-    QHash<int, int> mal;
-    QSet<int> tagna;
-    QStringList ovriga; // the columns set on a head that exists
-    for (const QString &c : mlr.kolumner)
-        if (c != QLatin1String("id"))
-            ovriga << citera(c) + QStringLiteral(" = ?");
-    QString identitet;
-    for (const char *c : Identitet)
-        identitet += QStringLiteral(" AND %1 <=> ?").arg(QLatin1String(c));
-
-    for (int r = 0; r < mlr.ds->recordCount(); ++r) {
-        const int id = mlr.varde(r, "id").toInt();
-        QVariantList ident;
-        for (const char *c : Identitet)
-            ident << bindbar(mlr.varde(r, c));
-
-        int till = 0;
-        bool finns = false;
-        if (!tagna.contains(id)
-            && db.scalar(QStringLiteral("SELECT 1 FROM mlr WHERE id = ?") + identitet, QVariantList{id} + ident).isValid()) {
-            till = id;
-            finns = true;
-        } else {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM mlr WHERE 1 = 1") + identitet + QStringLiteral(" ORDER BY id"),
-                                  ident);
-            while (q.next() && !till) {
-                if (!tagna.contains(q.value(0).toInt())) {
-                    till = q.value(0).toInt();
-                    finns = true;
-                }
-            }
-        }
-        if (!till) {
-            if (!tagna.contains(id) && !db.scalar(QStringLiteral("SELECT 1 FROM mlr WHERE id = ?"), {id}).isValid()) {
-                till = id;
-            } else {
-                till = m_dm.getlastmlrid() + 1;
-                ++res.nyaId;
-            }
-        }
-        QVariantList v = radvarden(mlr, r);
-        v[mlr.kol("id")] = till;
-        if (finns) {
-            QVariantList u;
-            for (int i = 0; i < v.size(); ++i)
-                if (i != mlr.kol("id"))
-                    u << v[i];
-            u << till;
-            db.exec(QStringLiteral("UPDATE mlr SET %1 WHERE id = ?").arg(ovriga.join(u',')), u);
-        } else {
-            db.exec(insert("mlr", mlr.kolumner), v);
-        }
-        mal.insert(id, till);
-        tagna.insert(till);
-        ++res.huvuden;
-    }
-
-    // Terms: each restored equation gets exactly the terms of its backup.
-    for (const int till : std::as_const(tagna))
-        db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ?"), {till});
+    // A term is one variable in one form of one equation, whatever its id:
+    // a row made since the backup for the same variable and form gives way
+    // to the backed-up one, which comes back under its own id.
+    const int mlrid = rad.kol("mlrid"), varid = rad.kol("varid"), proc = rad.kol("proc");
     for (int r = 0; r < rad.ds->recordCount(); ++r) {
-        const QVariant mlrid = rad.varde(r, "mlrid");
-        if (mlrid.isNull() || !mal.contains(mlrid.toInt())) {
-            ++res.utanEkvation;
+        const QVariant m = rad.ds->value(r, mlrid), v = rad.ds->value(r, varid), p = rad.ds->value(r, proc);
+        if (m.isNull() || v.isNull() || p.isNull())
             continue;
-        }
-        QVariantList v = radvarden(rad, r);
-        const int id = rad.varde(r, "id").toInt();
-        const bool ledig = !db.scalar(QStringLiteral("SELECT 1 FROM mlrrad WHERE id = ?"), {id}).isValid();
-        v[rad.kol("id")] = ledig ? id : m_dm.getlastmlrradid() + 1;
-        v[rad.kol("mlrid")] = mal.value(mlrid.toInt());
-        db.exec(insert("mlrrad", rad.kolumner), v);
-        ++res.termer;
+        res.undantrangda += db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ? AND varid = ? AND proc = ? AND id <> ?"),
+                                    {bindbar(m), bindbar(v), bindbar(p), bindbar(rad.varde(r, "id"))})
+                                .numRowsAffected();
     }
 
-    // Groups by id.
-    QStringList satt;
-    for (const QString &c : grp.kolumner)
-        if (c != QLatin1String("id"))
-            satt << QStringLiteral("%1 = VALUES(%1)").arg(citera(c));
-    const QString upsert = insert("ekvgrp", grp.kolumner)
-                           + (satt.isEmpty() ? QStringLiteral(" ON DUPLICATE KEY UPDATE id = id")
-                                             : QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(u','));
-    for (int r = 0; r < grp.ds->recordCount(); ++r) {
-        db.exec(upsert, radvarden(grp, r));
-        ++res.grupper;
+    for (int i = 0; i < 3; ++i) {
+        const Kopia &k = kopior[i];
+        const char *tabell = Tabeller[i].tabell;
+        QStringList satt;
+        for (const QString &c : k.kolumner)
+            if (c != QLatin1String("id"))
+                satt << QStringLiteral("%1 = VALUES(%1)").arg(citera(c));
+        // By id only: the primary key is the one unique key a head or a group
+        // has, and a term's other one was cleared above.
+        const QString upsert = insert(tabell, k.kolumner)
+                               + (satt.isEmpty() ? QStringLiteral(" ON DUPLICATE KEY UPDATE id = id")
+                                                 : QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(u','));
+        for (int r = 0; r < k.ds->recordCount(); ++r) {
+            const bool fanns = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(QLatin1String(tabell)),
+                                         {bindbar(k.varde(r, "id"))})
+                                   .isValid();
+            db.exec(upsert, radvarden(k, r));
+            if (i == 0) {
+                ++res.huvuden;
+                res.aterskapade += fanns ? 0 : 1;
+            } else if (i == 1) {
+                ++res.termer;
+            } else {
+                ++res.grupper;
+            }
+        }
     }
 
     tr.commit();
