@@ -289,18 +289,16 @@ EquationBackup::Resultat EquationBackup::las(const QString &folder)
                                + (satt.isEmpty() ? QStringLiteral(" ON DUPLICATE KEY UPDATE id = id")
                                                  : QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(u','));
         for (int r = 0; r < k.ds->recordCount(); ++r) {
-            const bool fanns = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(QLatin1String(tabell)),
-                                         {bindbar(k.varde(r, "id"))})
-                                   .isValid();
-            db.exec(upsert, radvarden(k, r));
             if (i == 0) {
                 ++res.huvuden;
-                res.aterskapade += fanns ? 0 : 1;
+                if (!db.scalar(QStringLiteral("SELECT 1 FROM mlr WHERE id = ?"), {bindbar(k.varde(r, "id"))}).isValid())
+                    ++res.aterskapade;
             } else if (i == 1) {
                 ++res.termer;
             } else {
                 ++res.grupper;
             }
+            db.exec(upsert, radvarden(k, r));
         }
     }
 
