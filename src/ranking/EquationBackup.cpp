@@ -30,6 +30,11 @@ const Tabell Tabeller[] = {
     {"ekvgrp", "ProviderEkvgrp", "ekvgrp.xml"},
 };
 
+// The columns an equation is found by that stay as they were once the head
+// is saved. The excluded classes also tell equations apart, but they can be
+// edited afterwards.
+const char *const HuvudNycklar[] = {"ekvgrp", "typ", "startsatt", "distans", "division", "bana"};
+
 QString citera(const QString &kolumn)
 {
     QString k = kolumn;
@@ -173,6 +178,20 @@ QString insert(const char *tabell, const QStringList &kolumner)
         .arg(QLatin1String(tabell), namn.join(u','), fragor.join(u','));
 }
 
+// Inserts a row, or rewrites every other column of the row under its id.
+// A term's other unique key (equation, variable, form) is the caller's to
+// clear first.
+QString upsert(const char *tabell, const QStringList &kolumner)
+{
+    QStringList satt;
+    for (const QString &c : kolumner)
+        if (c != QLatin1String("id"))
+            satt << QStringLiteral("%1 = VALUES(%1)").arg(citera(c));
+    return insert(tabell, kolumner)
+           + (satt.isEmpty() ? QStringLiteral(" ON DUPLICATE KEY UPDATE id = id")
+                             : QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(u','));
+}
+
 } // namespace
 
 QString EquationBackup::mapp(const Tdm &dm)
@@ -258,48 +277,97 @@ EquationBackup::Resultat EquationBackup::las(const QString &folder)
     const Db &db = m_dm.db();
     const Kopia kopior[] = {lasKopia(db, folder, Tabeller[0]), lasKopia(db, folder, Tabeller[1]),
                             lasKopia(db, folder, Tabeller[2])};
+    const Kopia &mlr = kopior[0];
     const Kopia &rad = kopior[1];
+    const Kopia &grp = kopior[2];
 
     Resultat res;
     Transaction tr(db);
 
-    // A term is one variable in one form of one equation, whatever its id:
-    // a row made since the backup for the same variable and form gives way
-    // to the backed-up one, which comes back under its own id.
-    const int mlrid = rad.kol("mlrid"), varid = rad.kol("varid"), proc = rad.kol("proc");
-    for (int r = 0; r < rad.ds->recordCount(); ++r) {
-        const QVariant m = rad.ds->value(r, mlrid), v = rad.ds->value(r, varid), p = rad.ds->value(r, proc);
-        if (m.isNull() || v.isNull() || p.isNull())
+    // Heads. Ids are handed out as the highest plus one, so the id of a
+    // deleted newest equation goes to the next one made. A row under the
+    // backed-up id is the same equation only when it has the same keys; else
+    // it is the later one, which stays, and the backed-up equation comes back
+    // under a new id once every other head is in place.
+    QString sammaNycklar;
+    for (const char *c : HuvudNycklar)
+        sammaNycklar += (sammaNycklar.isEmpty() ? QString() : QStringLiteral(" AND ")) + QLatin1String(c)
+                        + QStringLiteral(" <=> ?");
+    const QString upsertMlr = upsert("mlr", mlr.kolumner);
+    const int mlrId = mlr.kol("id");
+    QHash<qint64, int> flyttade; // backed-up head id -> the id it comes back under
+    QList<int> senare;           // backup rows whose id a later equation holds
+    for (int r = 0; r < mlr.ds->recordCount(); ++r) {
+        ++res.huvuden;
+        QVariantList v;
+        for (const char *c : HuvudNycklar)
+            v << bindbar(mlr.varde(r, c));
+        v << bindbar(mlr.ds->value(r, mlrId));
+        const QVariant samma = db.scalar(QStringLiteral("SELECT %1 FROM mlr WHERE id = ?").arg(sammaNycklar), v);
+        if (samma.isValid() && samma.toInt() != 1) {
+            senare << r;
             continue;
-        res.undantrangda += db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ? AND varid = ? AND proc = ? AND id <> ?"),
-                                    {bindbar(m), bindbar(v), bindbar(p), bindbar(rad.varde(r, "id"))})
-                                .numRowsAffected();
+        }
+        if (!samma.isValid())
+            ++res.aterskapade;
+        db.exec(upsertMlr, radvarden(mlr, r));
+    }
+    const QString insertMlr = insert("mlr", mlr.kolumner);
+    for (const int r : std::as_const(senare)) {
+        const int nytt = m_dm.getlastmlrid() + 1;
+        QVariantList v = radvarden(mlr, r);
+        v[mlrId] = nytt;
+        db.exec(insertMlr, v);
+        flyttade.insert(mlr.ds->value(r, mlrId).toLongLong(), nytt);
+        ++res.nyttId;
     }
 
-    for (int i = 0; i < 3; ++i) {
-        const Kopia &k = kopior[i];
-        const char *tabell = Tabeller[i].tabell;
-        QStringList satt;
-        for (const QString &c : k.kolumner)
-            if (c != QLatin1String("id"))
-                satt << QStringLiteral("%1 = VALUES(%1)").arg(citera(c));
-        // By id only: the primary key is the one unique key a head or a group
-        // has, and a term's other one was cleared above.
-        const QString upsert = insert(tabell, k.kolumner)
-                               + (satt.isEmpty() ? QStringLiteral(" ON DUPLICATE KEY UPDATE id = id")
-                                                 : QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(u','));
-        for (int r = 0; r < k.ds->recordCount(); ++r) {
-            if (i == 0) {
-                ++res.huvuden;
-                if (!db.scalar(QStringLiteral("SELECT 1 FROM mlr WHERE id = ?"), {bindbar(k.varde(r, "id"))}).isValid())
-                    ++res.aterskapade;
-            } else if (i == 1) {
-                ++res.termer;
-            } else {
-                ++res.grupper;
-            }
-            db.exec(upsert, radvarden(k, r));
-        }
+    // Terms, with the equation's id where it came back under a new one. A
+    // term's equation and variable are fixed once it is saved: a row under
+    // the backed-up id with another equation or variable was made later and
+    // stays, and the backed-up term comes back under a new id.
+    const int termId = rad.kol("id"), mlrid = rad.kol("mlrid"), varid = rad.kol("varid"), proc = rad.kol("proc");
+    const QString upsertRad = upsert("mlrrad", rad.kolumner);
+    auto mal = [&](int r) {
+        const QVariant m = rad.ds->value(r, mlrid);
+        return m.isNull() || !flyttade.contains(m.toLongLong()) ? bindbar(m) : QVariant(flyttade.value(m.toLongLong()));
+    };
+    auto skrivTerm = [&](int r, const QVariant &id) {
+        QVariantList v = radvarden(rad, r);
+        v[mlrid] = mal(r);
+        v[termId] = id;
+        // One variable in one form of one equation, whatever its id: a row
+        // made since the backup for the same variable and form gives way.
+        if (!v[mlrid].isNull() && !v[varid].isNull() && !v[proc].isNull())
+            res.undantrangda += db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ? AND varid = ? AND proc = ? AND id <> ?"),
+                                        {v[mlrid], v[varid], v[proc], id})
+                                    .numRowsAffected();
+        db.exec(upsertRad, v);
+    };
+    senare.clear();
+    for (int r = 0; r < rad.ds->recordCount(); ++r) {
+        ++res.termer;
+        const QVariant id = bindbar(rad.ds->value(r, termId));
+        const QVariant samma = db.scalar(QStringLiteral("SELECT mlrid <=> ? AND varid <=> ? FROM mlrrad WHERE id = ?"),
+                                         {mal(r), bindbar(rad.ds->value(r, varid)), id});
+        if (samma.isValid() && samma.toInt() != 1)
+            senare << r;
+        else
+            skrivTerm(r, id);
+    }
+    for (const int r : std::as_const(senare)) {
+        // Its own id may have been freed since by a row giving way.
+        const QVariant id = bindbar(rad.ds->value(r, termId));
+        const bool ledig = !db.scalar(QStringLiteral("SELECT 1 FROM mlrrad WHERE id = ?"), {id}).isValid();
+        skrivTerm(r, ledig ? id : QVariant(m_dm.getlastmlrradid() + 1));
+    }
+
+    // Groups by id: a group has nothing but its id that its user cannot
+    // change, so a group under the same id is taken as the same group.
+    const QString upsertGrp = upsert("ekvgrp", grp.kolumner);
+    for (int r = 0; r < grp.ds->recordCount(); ++r) {
+        ++res.grupper;
+        db.exec(upsertGrp, radvarden(grp, r));
     }
 
     tr.commit();

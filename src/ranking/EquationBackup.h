@@ -14,8 +14,12 @@ class Tdm;
 // in one transaction, so a damaged file or a refused row changes nothing.
 // Every row goes back under its id: a row that still has its id is
 // rewritten in place, one whose id is free comes back under it. Rows made
-// since the backup are left alone; terms of an equation that now hold the
-// variable and form of a backed-up term under another id give way to it.
+// since the backup are left alone, also when one of them was given the id
+// of a backed-up row deleted since: a head under that id with other keys
+// (or a term of another equation or variable) stays, and the backed-up row
+// comes back under a new id, an equation together with its terms. Terms of
+// an equation that now hold the variable and form of a backed-up term under
+// another id give way to it.
 class EquationBackup
 {
 public:
@@ -34,7 +38,8 @@ public:
     struct Resultat
     {
         int huvuden = 0;      // heads written
-        int aterskapade = 0;  // of them, heads that were not in the table
+        int aterskapade = 0;  // of them, heads that were not in the table, back under their own ids
+        int nyttId = 0;       // of them, heads back under a new id: a later equation holds their own
         int termer = 0;       // term rows written
         int undantrangda = 0; // term rows removed to make room for a backed-up term of the same variable and form
         int grupper = 0;      // equation groups written

@@ -123,6 +123,7 @@ private Q_SLOTS:
         QCOMPARE(r.termer, 6);
         QCOMPARE(r.grupper, 3);
         QCOMPARE(r.aterskapade, 3);
+        QCOMPARE(r.nyttId, 0);
         QCOMPARE(r.undantrangda, 0);
 
         // Read back over the same rows, the tables stay as they are.
@@ -209,13 +210,16 @@ private Q_SLOTS:
 
     // What the database holds after changes made since the backup and a
     // reading back: every backed-up row under its own id, rewritten where it
-    // still is and back where it was deleted; rows made since stay. `vantat`
-    // are the changes the fixture shows afterwards.
+    // still is and back where it was deleted; rows made since stay, also
+    // under an id they were given after a deletion, and the backed-up row
+    // then comes back under a new id. `vantat` are the changes the fixture
+    // shows afterwards.
     void readBackOverLaterChanges_data()
     {
         QTest::addColumn<QStringList>("andring");
         QTest::addColumn<QStringList>("vantat");
         QTest::addColumn<int>("aterskapade");
+        QTest::addColumn<int>("nyttId");
         QTest::addColumn<int>("undantrangda");
         const QString ny4 = "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp, antal) "
                             "VALUES (4, 1, 'A', 'L', 'Z', 'Z', '_', 1, 40)";
@@ -227,47 +231,96 @@ private Q_SLOTS:
         const QString samma2 = "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp, antal) "
                                "VALUES (4, 1, 'V', 'M', 'Z', 'ÅR', 'U,V', 1, 5)";
 
-        QTest::newRow("oförändrad") << QStringList{} << QStringList{} << 0 << 0;
+        QTest::newRow("oförändrad") << QStringList{} << QStringList{} << 0 << 0 << 0;
         QTest::newRow("raderad ekvation åter med sitt id och sina termer")
-            << QStringList{radera2Termer, radera2} << QStringList{} << 1 << 0;
-        QTest::newRow("ny ekvation står kvar orörd") << QStringList{ny4, ny4Termer} << QStringList{ny4, ny4Termer} << 0 << 0;
+            << QStringList{radera2Termer, radera2} << QStringList{} << 1 << 0 << 0;
+        QTest::newRow("ny ekvation står kvar orörd") << QStringList{ny4, ny4Termer} << QStringList{ny4, ny4Termer} << 0 << 0 << 0;
         QTest::newRow("raderad åter bredvid en ny med samma nycklar")
-            << QStringList{radera2Termer, radera2, samma2, ny4Termer} << QStringList{samma2, ny4Termer} << 1 << 0;
+            << QStringList{radera2Termer, radera2, samma2, ny4Termer} << QStringList{samma2, ny4Termer} << 1 << 0 << 0;
         QTest::newRow("ändrat huvud och ändrad term skrivs om på plats")
             << QStringList{"UPDATE mlr SET antal = 5, fvarde = 2, bortdivision = 'K' WHERE id = 1",
                            "UPDATE mlrrad SET bvarde = 7, manuell = 'M' WHERE id = 2"}
-            << QStringList{} << 0 << 0;
+            << QStringList{} << 0 << 0 << 0;
         QTest::newRow("term tillagd efteråt står kvar")
             << QStringList{"INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 1, 30, '_', 'A')"}
-            << QStringList{"INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 1, 30, '_', 'A')"} << 0 << 0;
-        QTest::newRow("raderad term åter") << QStringList{"DELETE FROM mlrrad WHERE id IN (2, 5)"} << QStringList{} << 0 << 0;
+            << QStringList{"INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 1, 30, '_', 'A')"} << 0 << 0 << 0;
+        QTest::newRow("raderad term åter") << QStringList{"DELETE FROM mlrrad WHERE id IN (2, 5)"} << QStringList{} << 0 << 0 << 0;
         // The same variable and form chosen again gets a new id; the backup's
         // term comes back under its own and the later one gives way.
         QTest::newRow("term vald på nytt under annat id")
             << QStringList{"DELETE FROM mlrrad WHERE id = 2",
                            "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (7, 1, 12, '_', 9, 'A')"}
-            << QStringList{} << 0 << 1;
+            << QStringList{} << 0 << 0 << 1;
         QTest::newRow("grupper efter id")
             << QStringList{"UPDATE ekvgrp SET namn = 'Ändrad' WHERE id = 1", "DELETE FROM ekvgrp WHERE id = 3",
                            "INSERT INTO ekvgrp (id, namn) VALUES (4, 'Ny')"}
-            << QStringList{"INSERT INTO ekvgrp (id, namn) VALUES (4, 'Ny')"} << 0 << 0;
-        // The newest equation deleted and another made: it got the freed id,
-        // and the row under that id is rewritten as the backup has it. Its
-        // term of another variable stays, now with the backed-up head.
+            << QStringList{"INSERT INTO ekvgrp (id, namn) VALUES (4, 'Ny')"} << 0 << 0 << 0;
+        // The newest equation deleted and another made: it got the freed id.
+        // It stays with its terms; the backed-up equation comes back under
+        // the next id, its term under a new id as its own is taken.
+        const QString nyare3 = "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp) "
+                               "VALUES (3, 1, 'V', 'L', 'Z', 'Z', '_', 1)";
+        const QString nyare3Termer = "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) "
+                                     "VALUES (6, 3, 0, '_', NULL, 'A'), (9, 3, 55, '_', 2.5, 'A')";
         QTest::newRow("id som en nyare ekvation fått")
+            << QStringList{"DELETE FROM mlrrad WHERE mlrid = 3", "DELETE FROM mlr WHERE id = 3", nyare3, nyare3Termer}
+            << QStringList{"UPDATE mlrrad SET id = 10, mlrid = 4 WHERE id = 6", "UPDATE mlr SET id = 4 WHERE id = 3",
+                           nyare3, nyare3Termer}
+            << 0 << 1 << 0;
+        // As above, but the later equation's terms took other ids: the
+        // backed-up term keeps its own.
+        QTest::newRow("id som en nyare ekvation fått, termens id ledigt")
+            << QStringList{"DELETE FROM mlrrad WHERE mlrid = 3", "DELETE FROM mlr WHERE id = 3", nyare3,
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 3, 55, '_', 'A')"}
+            << QStringList{"UPDATE mlrrad SET mlrid = 4 WHERE id = 6", "UPDATE mlr SET id = 4 WHERE id = 3", nyare3,
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 3, 55, '_', 'A')"}
+            << 0 << 1 << 0;
+        // The two newest equations deleted and two others made in their ids,
+        // one differing only in its group: both stay, and the backed-up two
+        // come back under the next ids, in order, their terms after them.
+        const QString nyare23 = "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp, antal) "
+                                "VALUES (2, 1, 'A', 'L', 'Z', 'Z', '_', 1, 40), (3, 2, 'Z', 'Z', 'Z', 'Z', NULL, 1, 50)";
+        const QString nyare23Termer = "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) "
+                                      "VALUES (4, 2, 0, '_', NULL, 'A'), (5, 2, 30, '_', 0.5, 'A'), (6, 3, 0, '_', NULL, 'A')";
+        QTest::newRow("två raderade ekvationers id tagna av nyare")
+            << QStringList{"DELETE FROM mlrrad WHERE mlrid IN (2, 3)", "DELETE FROM mlr WHERE id IN (2, 3)", nyare23,
+                           nyare23Termer}
+            << QStringList{"UPDATE mlrrad SET id = id + 3, mlrid = mlrid + 2 WHERE mlrid IN (2, 3) ORDER BY id DESC",
+                           "UPDATE mlr SET id = id + 2 WHERE id IN (2, 3) ORDER BY id DESC", nyare23, nyare23Termer}
+            << 0 << 2 << 0;
+        // The same selection made again after a deletion, in the freed id:
+        // the same equation, rewritten in place (its excluded classes may
+        // have been edited). Its term of another variable stays.
+        QTest::newRow("samma urval gjort på nytt under samma id")
             << QStringList{"DELETE FROM mlrrad WHERE mlrid = 3", "DELETE FROM mlr WHERE id = 3",
                            "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp) "
-                           "VALUES (3, 1, 'V', 'L', 'Z', 'Z', '_', 1)",
-                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 3, 0, '_', NULL, 'A'), "
-                           "(9, 3, 55, '_', 2.5, 'A')"}
-            << QStringList{"INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (9, 3, 55, '_', 2.5, 'A')"}
-            << 0 << 0;
+                           "VALUES (3, 2, 'Z', 'Z', 'Z', 'Z', '_', 2)",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, medel, manuell) VALUES (6, 3, 0, '_', 9, 'A'), "
+                           "(7, 3, 55, '_', NULL, 'A')"}
+            << QStringList{"INSERT INTO mlrrad (id, mlrid, varid, proc, medel, manuell) VALUES (7, 3, 55, '_', NULL, 'A')"}
+            << 0 << 0 << 0;
+        // A term deleted and another added in its id, to another equation or
+        // another variable: the later term stays, the backed-up one comes
+        // back under a new id.
+        QTest::newRow("termens id taget av en annan ekvations term")
+            << QStringList{"DELETE FROM mlrrad WHERE id = 6",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 2, 77, '_', 1.25, 'A')"}
+            << QStringList{"UPDATE mlrrad SET id = 7 WHERE id = 6",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 2, 77, '_', 1.25, 'A')"}
+            << 0 << 0 << 0;
+        QTest::newRow("termens id taget av en annan variabel i samma ekvation")
+            << QStringList{"DELETE FROM mlrrad WHERE id = 6",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 3, 77, '_', 1.25, 'A')"}
+            << QStringList{"UPDATE mlrrad SET id = 7 WHERE id = 6",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 3, 77, '_', 1.25, 'A')"}
+            << 0 << 0 << 0;
     }
     void readBackOverLaterChanges()
     {
         QFETCH(QStringList, andring);
         QFETCH(QStringList, vantat);
         QFETCH(int, aterskapade);
+        QFETCH(int, nyttId);
         QFETCH(int, undantrangda);
         for (const QString &sql : vantat)
             exec(sql);
@@ -283,6 +336,7 @@ private Q_SLOTS:
         QCOMPARE(r.termer, 6);
         QCOMPARE(r.grupper, 3);
         QCOMPARE(r.aterskapade, aterskapade);
+        QCOMPARE(r.nyttId, nyttId);
         QCOMPARE(r.undantrangda, undantrangda);
     }
 
