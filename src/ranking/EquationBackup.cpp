@@ -5,11 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -28,8 +30,10 @@ const Tabell Tabeller[] = {
     {"ekvgrp", "ProviderEkvgrp", "ekvgrp.xml"},
 };
 
-// The columns that tell one equation from another.
-const char *const Identitet[] = {"ekvgrp", "typ", "startsatt", "distans", "division", "bana", "bortdivision"};
+// The columns an equation is found by that stay as they were once the head
+// is saved. The excluded classes also tell equations apart, but they can be
+// edited afterwards.
+const char *const HuvudNycklar[] = {"ekvgrp", "typ", "startsatt", "distans", "division", "bana"};
 
 QString citera(const QString &kolumn)
 {
@@ -174,6 +178,20 @@ QString insert(const char *tabell, const QStringList &kolumner)
         .arg(QLatin1String(tabell), namn.join(u','), fragor.join(u','));
 }
 
+// Inserts a row, or rewrites every other column of the row under its id.
+// A term's other unique key (equation, variable, form) is the caller's to
+// clear first.
+QString upsert(const char *tabell, const QStringList &kolumner)
+{
+    QStringList satt;
+    for (const QString &c : kolumner)
+        if (c != QLatin1String("id"))
+            satt << QStringLiteral("%1 = VALUES(%1)").arg(citera(c));
+    return insert(tabell, kolumner)
+           + (satt.isEmpty() ? QStringLiteral(" ON DUPLICATE KEY UPDATE id = id")
+                             : QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(u','));
+}
+
 } // namespace
 
 QString EquationBackup::mapp(const Tdm &dm)
@@ -184,12 +202,23 @@ QString EquationBackup::mapp(const Tdm &dm)
     return p + QStringLiteral("xml/");
 }
 
+EquationBackup::EquationBackup(Tdm &dm)
+    : m_dm(dm)
+    , m_rename([](const QString &from, const QString &to) {
+        // rename(2) replaces `to` in one step; QFile::rename refuses an existing target.
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    })
+{
+}
+
 void EquationBackup::skriv(const QString &folder)
 {
     const QDir dir(folder);
+    const QString ny = QStringLiteral(".ny");
+    const QString gammal = QStringLiteral(".gammal");
     QStringList skrivna;
     auto stada = [&] {
-        for (const QString &f : skrivna)
+        for (const QString &f : std::as_const(skrivna))
             QFile::remove(f);
     };
     try {
@@ -198,7 +227,7 @@ void EquationBackup::skriv(const QString &folder)
             ds.setProviderName(QString::fromLatin1(t.provider));
             ds.setCommandText(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t.tabell)));
             ds.open();
-            const QString tmp = dir.filePath(QString::fromLatin1(t.fil) + QStringLiteral(".ny"));
+            const QString tmp = dir.filePath(QString::fromLatin1(t.fil) + ny);
             skrivna << tmp;
             ds.saveToFile(tmp);
         }
@@ -209,113 +238,136 @@ void EquationBackup::skriv(const QString &folder)
         stada();
         throw Error(QString::fromUtf8(e.what()));
     }
+
+    // The three files are one backup: the old ones step aside one by one and
+    // are put back, in reverse, when any new one cannot take its place.
+    QList<std::pair<QString, QString>> flyttade;
+    QStringList undanlagda;
     for (const Tabell &t : Tabeller) {
         const QString fil = dir.filePath(QString::fromLatin1(t.fil));
-        QFile::remove(fil);
-        if (!QFile::rename(fil + QStringLiteral(".ny"), fil)) {
+        bool ok = true;
+        if (QFileInfo::exists(fil)) {
+            ok = m_rename(fil, fil + gammal);
+            if (ok) {
+                flyttade.append({fil, fil + gammal});
+                undanlagda << fil + gammal;
+            }
+        }
+        if (ok) {
+            ok = m_rename(fil + ny, fil);
+            if (ok)
+                flyttade.append({fil + ny, fil});
+        }
+        if (!ok) {
+            bool helt = true;
+            for (auto it = flyttade.crbegin(); it != flyttade.crend(); ++it)
+                helt = m_rename(it->second, it->first) && helt;
             stada();
-            throw Error(QStringLiteral("Kan inte skriva filen ") + fil);
+            throw Error(QStringLiteral("Kan inte skriva filen ") + fil
+                        + (helt ? QString()
+                                : QStringLiteral("; den förra säkerhetskopian ligger kvar som *") + gammal));
         }
     }
+    for (const QString &f : std::as_const(undanlagda))
+        QFile::remove(f);
 }
 
 EquationBackup::Resultat EquationBackup::las(const QString &folder)
 {
     const Db &db = m_dm.db();
-    Kopia mlr = lasKopia(db, folder, Tabeller[0]);
-    Kopia rad = lasKopia(db, folder, Tabeller[1]);
-    Kopia grp = lasKopia(db, folder, Tabeller[2]);
+    const Kopia kopior[] = {lasKopia(db, folder, Tabeller[0]), lasKopia(db, folder, Tabeller[1]),
+                            lasKopia(db, folder, Tabeller[2])};
+    const Kopia &mlr = kopior[0];
+    const Kopia &rad = kopior[1];
+    const Kopia &grp = kopior[2];
 
     Resultat res;
     Transaction tr(db);
 
-    // Heads. `mal` maps a head's id in the backup to the id it gets here.
-    QHash<int, int> mal;
-    QSet<int> tagna;
-    QStringList ovriga; // the columns set on a head that exists
-    for (const QString &c : mlr.kolumner)
-        if (c != QLatin1String("id"))
-            ovriga << citera(c) + QStringLiteral(" = ?");
-    QString identitet;
-    for (const char *c : Identitet)
-        identitet += QStringLiteral(" AND %1 <=> ?").arg(QLatin1String(c));
-
+    // Heads. Ids are handed out as the highest plus one, so the id of a
+    // deleted newest equation goes to the next one made. A row under the
+    // backed-up id is the same equation only when it has the same keys; else
+    // it is the later one, which stays, and the backed-up equation comes back
+    // under a new id once every other head is in place.
+    QString sammaNycklar;
+    for (const char *c : HuvudNycklar)
+        sammaNycklar += (sammaNycklar.isEmpty() ? QString() : QStringLiteral(" AND ")) + QLatin1String(c)
+                        + QStringLiteral(" <=> ?");
+    const QString upsertMlr = upsert("mlr", mlr.kolumner);
+    const int mlrId = mlr.kol("id");
+    QHash<qint64, int> flyttade; // backed-up head id -> the id it comes back under
+    QList<int> senare;           // backup rows whose id a later equation holds
     for (int r = 0; r < mlr.ds->recordCount(); ++r) {
-        const int id = mlr.varde(r, "id").toInt();
-        QVariantList ident;
-        for (const char *c : Identitet)
-            ident << bindbar(mlr.varde(r, c));
-
-        int till = 0;
-        bool finns = false;
-        if (!tagna.contains(id)
-            && db.scalar(QStringLiteral("SELECT 1 FROM mlr WHERE id = ?") + identitet, QVariantList{id} + ident).isValid()) {
-            till = id;
-            finns = true;
-        } else {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM mlr WHERE 1 = 1") + identitet + QStringLiteral(" ORDER BY id"),
-                                  ident);
-            while (q.next() && !till) {
-                if (!tagna.contains(q.value(0).toInt())) {
-                    till = q.value(0).toInt();
-                    finns = true;
-                }
-            }
-        }
-        if (!till) {
-            if (!tagna.contains(id) && !db.scalar(QStringLiteral("SELECT 1 FROM mlr WHERE id = ?"), {id}).isValid()) {
-                till = id;
-            } else {
-                till = m_dm.getlastmlrid() + 1;
-                ++res.nyaId;
-            }
-        }
-        QVariantList v = radvarden(mlr, r);
-        v[mlr.kol("id")] = till;
-        if (finns) {
-            QVariantList u;
-            for (int i = 0; i < v.size(); ++i)
-                if (i != mlr.kol("id"))
-                    u << v[i];
-            u << till;
-            db.exec(QStringLiteral("UPDATE mlr SET %1 WHERE id = ?").arg(ovriga.join(u',')), u);
-        } else {
-            db.exec(insert("mlr", mlr.kolumner), v);
-        }
-        mal.insert(id, till);
-        tagna.insert(till);
         ++res.huvuden;
-    }
-
-    // Terms: each restored equation gets exactly the terms of its backup.
-    for (const int till : std::as_const(tagna))
-        db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ?"), {till});
-    for (int r = 0; r < rad.ds->recordCount(); ++r) {
-        const QVariant mlrid = rad.varde(r, "mlrid");
-        if (mlrid.isNull() || !mal.contains(mlrid.toInt())) {
-            ++res.utanEkvation;
+        QVariantList v;
+        for (const char *c : HuvudNycklar)
+            v << bindbar(mlr.varde(r, c));
+        v << bindbar(mlr.ds->value(r, mlrId));
+        const QVariant samma = db.scalar(QStringLiteral("SELECT %1 FROM mlr WHERE id = ?").arg(sammaNycklar), v);
+        if (samma.isValid() && samma.toInt() != 1) {
+            senare << r;
             continue;
         }
-        QVariantList v = radvarden(rad, r);
-        const int id = rad.varde(r, "id").toInt();
-        const bool ledig = !db.scalar(QStringLiteral("SELECT 1 FROM mlrrad WHERE id = ?"), {id}).isValid();
-        v[rad.kol("id")] = ledig ? id : m_dm.getlastmlrradid() + 1;
-        v[rad.kol("mlrid")] = mal.value(mlrid.toInt());
-        db.exec(insert("mlrrad", rad.kolumner), v);
-        ++res.termer;
+        if (!samma.isValid())
+            ++res.aterskapade;
+        db.exec(upsertMlr, radvarden(mlr, r));
+    }
+    const QString insertMlr = insert("mlr", mlr.kolumner);
+    for (const int r : std::as_const(senare)) {
+        const int nytt = m_dm.getlastmlrid() + 1;
+        QVariantList v = radvarden(mlr, r);
+        v[mlrId] = nytt;
+        db.exec(insertMlr, v);
+        flyttade.insert(mlr.ds->value(r, mlrId).toLongLong(), nytt);
+        ++res.nyttId;
     }
 
-    // Groups by id.
-    QStringList satt;
-    for (const QString &c : grp.kolumner)
-        if (c != QLatin1String("id"))
-            satt << QStringLiteral("%1 = VALUES(%1)").arg(citera(c));
-    const QString upsert = insert("ekvgrp", grp.kolumner)
-                           + (satt.isEmpty() ? QStringLiteral(" ON DUPLICATE KEY UPDATE id = id")
-                                             : QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(u','));
+    // Terms, with the equation's id where it came back under a new one. A
+    // term's equation and variable are fixed once it is saved: a row under
+    // the backed-up id with another equation or variable was made later and
+    // stays, and the backed-up term comes back under a new id.
+    const int termId = rad.kol("id"), mlrid = rad.kol("mlrid"), varid = rad.kol("varid"), proc = rad.kol("proc");
+    const QString upsertRad = upsert("mlrrad", rad.kolumner);
+    auto mal = [&](int r) {
+        const QVariant m = rad.ds->value(r, mlrid);
+        return m.isNull() || !flyttade.contains(m.toLongLong()) ? bindbar(m) : QVariant(flyttade.value(m.toLongLong()));
+    };
+    auto skrivTerm = [&](int r, const QVariant &id) {
+        QVariantList v = radvarden(rad, r);
+        v[mlrid] = mal(r);
+        v[termId] = id;
+        // One variable in one form of one equation, whatever its id: a row
+        // made since the backup for the same variable and form gives way.
+        if (!v[mlrid].isNull() && !v[varid].isNull() && !v[proc].isNull())
+            res.undantrangda += db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ? AND varid = ? AND proc = ? AND id <> ?"),
+                                        {v[mlrid], v[varid], v[proc], id})
+                                    .numRowsAffected();
+        db.exec(upsertRad, v);
+    };
+    senare.clear();
+    for (int r = 0; r < rad.ds->recordCount(); ++r) {
+        ++res.termer;
+        const QVariant id = bindbar(rad.ds->value(r, termId));
+        const QVariant samma = db.scalar(QStringLiteral("SELECT mlrid <=> ? AND varid <=> ? FROM mlrrad WHERE id = ?"),
+                                         {mal(r), bindbar(rad.ds->value(r, varid)), id});
+        if (samma.isValid() && samma.toInt() != 1)
+            senare << r;
+        else
+            skrivTerm(r, id);
+    }
+    for (const int r : std::as_const(senare)) {
+        // Its own id may have been freed since by a row giving way.
+        const QVariant id = bindbar(rad.ds->value(r, termId));
+        const bool ledig = !db.scalar(QStringLiteral("SELECT 1 FROM mlrrad WHERE id = ?"), {id}).isValid();
+        skrivTerm(r, ledig ? id : QVariant(m_dm.getlastmlrradid() + 1));
+    }
+
+    // Groups by id: a group has nothing but its id that its user cannot
+    // change, so a group under the same id is taken as the same group.
+    const QString upsertGrp = upsert("ekvgrp", grp.kolumner);
     for (int r = 0; r < grp.ds->recordCount(); ++r) {
-        db.exec(upsert, radvarden(grp, r));
         ++res.grupper;
+        db.exec(upsertGrp, radvarden(grp, r));
     }
 
     tr.commit();

@@ -133,7 +133,8 @@ void EquationFitter::nycklarOchKlasser(Villkor &v, const EquationSelection &sel,
         v.varden << varde;
     }
     // Every letter of the text but the commas is a class left out; "_" and
-    // blanks stand for none. A race without a class is not among them.
+    // blanks stand for none. Only a race of a class outside them is taken:
+    // one without a class (NULL or empty) is not.
     QStringList klasser;
     for (const QChar c : stadaBortdivision(sel.bortdivision))
         if (c != QLatin1Char(',') && c != QLatin1Char('_') && !c.isSpace() && !klasser.contains(QString(c)))
@@ -144,7 +145,7 @@ void EquationFitter::nycklarOchKlasser(Villkor &v, const EquationSelection &sel,
             fragor << QStringLiteral("?");
             v.varden << k;
         }
-        v.delar << QStringLiteral("(%1.division IS NULL OR %1.division NOT IN (%2))").arg(t, fragor.join(u','));
+        v.delar << QStringLiteral("%1.division NOT IN (%2) AND %1.division <> ''").arg(t, fragor.join(u','));
     }
 }
 
@@ -296,10 +297,9 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
         if (m_dm.beroende == 1) {
             rad[0] = placvarde(plac, m_dm);
         } else {
-            // A start without a time placing has nothing to explain.
-            if (q.value(1).isNull())
-                continue;
-            rad[0] = q.value(1).toDouble();
+            // A placed start whose time placing was never worked out enters
+            // as an empty number does: 0.
+            rad[0] = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
         }
         bool med = true;
         for (int i = 0; i < k && med; ++i) {
@@ -350,8 +350,8 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
     o.antal = n;
     o.fvarde = double(mlr.fvalue);
     tyst(db,
-         QStringLiteral("UPDATE mlr SET antal = ?, datum = ?, fvarde = ?, beraktomdatum = ?, berakfromdatum = ? WHERE id = ?"),
-         {n, idag(), o.fvarde, tom, sel.from, mlrid});
+         QStringLiteral("UPDATE mlr SET antal = ?, datum = ?, fvarde = ?, beraktomdatum = ? WHERE id = ?"),
+         {n, idag(), o.fvarde, tom, mlrid});
     m_progress.finish();
 
     if (sel.beraknavinnare) {

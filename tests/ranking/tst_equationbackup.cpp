@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 #include <memory>
 
 // The equation backups written as data packets and read back.
@@ -120,7 +122,9 @@ private Q_SLOTS:
         QCOMPARE(r.huvuden, 3);
         QCOMPARE(r.termer, 6);
         QCOMPARE(r.grupper, 3);
-        QCOMPARE(r.nyaId, 0);
+        QCOMPARE(r.aterskapade, 3);
+        QCOMPARE(r.nyttId, 0);
+        QCOMPARE(r.undantrangda, 0);
 
         // Read back over the same rows, the tables stay as they are.
         EquationBackup(*m_dm).las(m_dir->path());
@@ -204,67 +208,194 @@ private Q_SLOTS:
         QCOMPARE(bild(), fore);
     }
 
-    // Equations changed, added and deleted since the backup.
+    // What the database holds after changes made since the backup and a
+    // reading back: every backed-up row under its own id, rewritten where it
+    // still is and back where it was deleted; rows made since stay, also
+    // under an id they were given after a deletion, and the backed-up row
+    // then comes back under a new id. `vantat` are the changes the fixture
+    // shows afterwards.
+    void readBackOverLaterChanges_data()
+    {
+        QTest::addColumn<QStringList>("andring");
+        QTest::addColumn<QStringList>("vantat");
+        QTest::addColumn<int>("aterskapade");
+        QTest::addColumn<int>("nyttId");
+        QTest::addColumn<int>("undantrangda");
+        const QString ny4 = "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp, antal) "
+                            "VALUES (4, 1, 'A', 'L', 'Z', 'Z', '_', 1, 40)";
+        const QString ny4Termer = "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) "
+                                  "VALUES (7, 4, 0, '_', NULL, 'A'), (8, 4, 12, '_', 0.75, 'A')";
+        const QString radera2 = "DELETE FROM mlr WHERE id = 2";
+        const QString radera2Termer = "DELETE FROM mlrrad WHERE mlrid = 2";
+        // Equation 2's keys and excluded classes under a new id.
+        const QString samma2 = "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp, antal) "
+                               "VALUES (4, 1, 'V', 'M', 'Z', 'ÅR', 'U,V', 1, 5)";
+
+        QTest::newRow("oförändrad") << QStringList{} << QStringList{} << 0 << 0 << 0;
+        QTest::newRow("raderad ekvation åter med sitt id och sina termer")
+            << QStringList{radera2Termer, radera2} << QStringList{} << 1 << 0 << 0;
+        QTest::newRow("ny ekvation står kvar orörd") << QStringList{ny4, ny4Termer} << QStringList{ny4, ny4Termer} << 0 << 0 << 0;
+        QTest::newRow("raderad åter bredvid en ny med samma nycklar")
+            << QStringList{radera2Termer, radera2, samma2, ny4Termer} << QStringList{samma2, ny4Termer} << 1 << 0 << 0;
+        QTest::newRow("ändrat huvud och ändrad term skrivs om på plats")
+            << QStringList{"UPDATE mlr SET antal = 5, fvarde = 2, bortdivision = 'K' WHERE id = 1",
+                           "UPDATE mlrrad SET bvarde = 7, manuell = 'M' WHERE id = 2"}
+            << QStringList{} << 0 << 0 << 0;
+        QTest::newRow("term tillagd efteråt står kvar")
+            << QStringList{"INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 1, 30, '_', 'A')"}
+            << QStringList{"INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 1, 30, '_', 'A')"} << 0 << 0 << 0;
+        QTest::newRow("raderad term åter") << QStringList{"DELETE FROM mlrrad WHERE id IN (2, 5)"} << QStringList{} << 0 << 0 << 0;
+        // The same variable and form chosen again gets a new id; the backup's
+        // term comes back under its own and the later one gives way.
+        QTest::newRow("term vald på nytt under annat id")
+            << QStringList{"DELETE FROM mlrrad WHERE id = 2",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (7, 1, 12, '_', 9, 'A')"}
+            << QStringList{} << 0 << 0 << 1;
+        QTest::newRow("grupper efter id")
+            << QStringList{"UPDATE ekvgrp SET namn = 'Ändrad' WHERE id = 1", "DELETE FROM ekvgrp WHERE id = 3",
+                           "INSERT INTO ekvgrp (id, namn) VALUES (4, 'Ny')"}
+            << QStringList{"INSERT INTO ekvgrp (id, namn) VALUES (4, 'Ny')"} << 0 << 0 << 0;
+        // The newest equation deleted and another made: it got the freed id.
+        // It stays with its terms; the backed-up equation comes back under
+        // the next id, its term under a new id as its own is taken.
+        const QString nyare3 = "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp) "
+                               "VALUES (3, 1, 'V', 'L', 'Z', 'Z', '_', 1)";
+        const QString nyare3Termer = "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) "
+                                     "VALUES (6, 3, 0, '_', NULL, 'A'), (9, 3, 55, '_', 2.5, 'A')";
+        QTest::newRow("id som en nyare ekvation fått")
+            << QStringList{"DELETE FROM mlrrad WHERE mlrid = 3", "DELETE FROM mlr WHERE id = 3", nyare3, nyare3Termer}
+            << QStringList{"UPDATE mlrrad SET id = 10, mlrid = 4 WHERE id = 6", "UPDATE mlr SET id = 4 WHERE id = 3",
+                           nyare3, nyare3Termer}
+            << 0 << 1 << 0;
+        // As above, but the later equation's terms took other ids: the
+        // backed-up term keeps its own.
+        QTest::newRow("id som en nyare ekvation fått, termens id ledigt")
+            << QStringList{"DELETE FROM mlrrad WHERE mlrid = 3", "DELETE FROM mlr WHERE id = 3", nyare3,
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 3, 55, '_', 'A')"}
+            << QStringList{"UPDATE mlrrad SET mlrid = 4 WHERE id = 6", "UPDATE mlr SET id = 4 WHERE id = 3", nyare3,
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 3, 55, '_', 'A')"}
+            << 0 << 1 << 0;
+        // The two newest equations deleted and two others made in their ids,
+        // one differing only in its group: both stay, and the backed-up two
+        // come back under the next ids, in order, their terms after them.
+        const QString nyare23 = "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp, antal) "
+                                "VALUES (2, 1, 'A', 'L', 'Z', 'Z', '_', 1, 40), (3, 2, 'Z', 'Z', 'Z', 'Z', NULL, 1, 50)";
+        const QString nyare23Termer = "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) "
+                                      "VALUES (4, 2, 0, '_', NULL, 'A'), (5, 2, 30, '_', 0.5, 'A'), (6, 3, 0, '_', NULL, 'A')";
+        QTest::newRow("två raderade ekvationers id tagna av nyare")
+            << QStringList{"DELETE FROM mlrrad WHERE mlrid IN (2, 3)", "DELETE FROM mlr WHERE id IN (2, 3)", nyare23,
+                           nyare23Termer}
+            << QStringList{"UPDATE mlrrad SET id = id + 3, mlrid = mlrid + 2 WHERE mlrid IN (2, 3) ORDER BY id DESC",
+                           "UPDATE mlr SET id = id + 2 WHERE id IN (2, 3) ORDER BY id DESC", nyare23, nyare23Termer}
+            << 0 << 2 << 0;
+        // The same selection made again after a deletion, in the freed id:
+        // the same equation, rewritten in place (its excluded classes may
+        // have been edited). Its term of another variable stays.
+        QTest::newRow("samma urval gjort på nytt under samma id")
+            << QStringList{"DELETE FROM mlrrad WHERE mlrid = 3", "DELETE FROM mlr WHERE id = 3",
+                           "INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp) "
+                           "VALUES (3, 2, 'Z', 'Z', 'Z', 'Z', '_', 2)",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, medel, manuell) VALUES (6, 3, 0, '_', 9, 'A'), "
+                           "(7, 3, 55, '_', NULL, 'A')"}
+            << QStringList{"INSERT INTO mlrrad (id, mlrid, varid, proc, medel, manuell) VALUES (7, 3, 55, '_', NULL, 'A')"}
+            << 0 << 0 << 0;
+        // A term deleted and another added in its id, to another equation or
+        // another variable: the later term stays, the backed-up one comes
+        // back under a new id.
+        QTest::newRow("termens id taget av en annan ekvations term")
+            << QStringList{"DELETE FROM mlrrad WHERE id = 6",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 2, 77, '_', 1.25, 'A')"}
+            << QStringList{"UPDATE mlrrad SET id = 7 WHERE id = 6",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 2, 77, '_', 1.25, 'A')"}
+            << 0 << 0 << 0;
+        QTest::newRow("termens id taget av en annan variabel i samma ekvation")
+            << QStringList{"DELETE FROM mlrrad WHERE id = 6",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 3, 77, '_', 1.25, 'A')"}
+            << QStringList{"UPDATE mlrrad SET id = 7 WHERE id = 6",
+                           "INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 3, 77, '_', 1.25, 'A')"}
+            << 0 << 0 << 0;
+    }
     void readBackOverLaterChanges()
     {
-        EquationBackup(*m_dm).skriv(m_dir->path());
-        exec("UPDATE mlrrad SET bvarde = 7 WHERE id = 2");
-        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (7, 1, 30, '_', 'A')"); // a term added to 1
-        exec("INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp) "
-             "VALUES (4, 1, 'A', 'L', 'Z', 'Z', '_', 1)"); // a new equation
-        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (8, 4, 0, '_', 'A')");
-        exec("DELETE FROM mlrrad WHERE mlrid = 2");
-        exec("DELETE FROM mlr WHERE id = 2"); // a deleted one
+        QFETCH(QStringList, andring);
+        QFETCH(QStringList, vantat);
+        QFETCH(int, aterskapade);
+        QFETCH(int, nyttId);
+        QFETCH(int, undantrangda);
+        for (const QString &sql : vantat)
+            exec(sql);
+        const QStringList efter = bild();
+        fixture();
 
+        EquationBackup(*m_dm).skriv(m_dir->path());
+        for (const QString &sql : andring)
+            exec(sql);
         const EquationBackup::Resultat r = EquationBackup(*m_dm).las(m_dir->path());
-        QCOMPARE(r.nyaId, 0);
-        // Equation 1 is as it was backed up, without the term added since.
-        QCOMPARE(termer(1), (QStringList{"0_=", "12_=-0.000123456789012345", "212P=0.5"}));
-        // The new one stays; the deleted one is back under its id.
-        QCOMPARE(termer(4), QStringList{"0_="});
-        QCOMPARE(scalar("SELECT bortdivision FROM mlr WHERE id = 2").toString(), QStringLiteral("U,V"));
-        QCOMPARE(termer(2), (QStringList{"0_=", "40P=1.5e+10"}));
-        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr").toInt(), 4);
+        QCOMPARE(bild(), efter);
+        QCOMPARE(r.huvuden, 3);
+        QCOMPARE(r.termer, 6);
+        QCOMPARE(r.grupper, 3);
+        QCOMPARE(r.aterskapade, aterskapade);
+        QCOMPARE(r.nyttId, nyttId);
+        QCOMPARE(r.undantrangda, undantrangda);
     }
 
-    // An id given to another equation after a deletion is not written over:
-    // the backup's equation comes back under a new id with its own terms.
-    void reusedIdIsNotWrittenOver()
+    // The three files are one backup: when one of the new ones cannot take
+    // its place, the earlier three stay as they were, and without earlier
+    // ones no file is left.
+    void failedReplacementKeepsTheOldSet_data()
     {
-        EquationBackup(*m_dm).skriv(m_dir->path());
-        exec("DELETE FROM mlrrad WHERE mlrid = 3");
-        exec("DELETE FROM mlr WHERE id = 3");
-        exec("INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp) "
-             "VALUES (3, 1, 'V', 'L', 'Z', 'Z', '_', 1)");
-        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 3, 0, '_', NULL, 'A'), "
-             "(9, 3, 55, '_', 2.5, 'A')");
-
-        const EquationBackup::Resultat r = EquationBackup(*m_dm).las(m_dir->path());
-        QCOMPARE(r.nyaId, 1);
-        QCOMPARE(scalar("SELECT startsatt FROM mlr WHERE id = 3").toString(), QStringLiteral("V"));
-        QCOMPARE(termer(3), (QStringList{"0_=", "55_=2.5"}));
-        const int ny = scalar("SELECT id FROM mlr WHERE ekvgrp = 2").toInt();
-        QCOMPARE(ny, 4);
-        QCOMPARE(termer(ny), QStringList{"0_="});
-        QCOMPARE(scalar("SELECT medel FROM mlrrad WHERE mlrid = ?", {ny}).toDouble(), 3.0);
+        QTest::addColumn<QString>("namn");   // the file whose step fails
+        QTest::addColumn<bool>("undan");     // the old file's moving aside fails, else the new one's placing
+        QTest::addColumn<bool>("tidigare");  // a backup was there before
+        QTest::newRow("tredje filen") << "ekvgrp.xml" << false << true;
+        QTest::newRow("andra filen") << "mlrrad.xml" << false << true;
+        QTest::newRow("första filen") << "mlr.xml" << false << true;
+        QTest::newRow("tredje gamla kan inte flyttas undan") << "ekvgrp.xml" << true << true;
+        QTest::newRow("tredje filen, ingen tidigare kopia") << "ekvgrp.xml" << false << false;
     }
-
-    // A selection refitted under another id since the backup takes the
-    // backup's figures; no second head of the same keys comes back.
-    void sameKeysUnderAnotherId()
+    void failedReplacementKeepsTheOldSet()
     {
-        EquationBackup(*m_dm).skriv(m_dir->path());
-        exec("DELETE FROM mlrrad WHERE mlrid = 2");
-        exec("DELETE FROM mlr WHERE id = 2");
-        exec("INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp, antal) "
-             "VALUES (6, 1, 'V', 'M', 'Z', 'ÅR', 'U,V', 1, 5)");
-        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (20, 6, 0, '_', 'A'), (21, 6, 7, '_', 'A')");
+        QFETCH(QString, namn);
+        QFETCH(bool, undan);
+        QFETCH(bool, tidigare);
+        const QStringList filer{"mlr.xml", "mlrrad.xml", "ekvgrp.xml"};
+        QMap<QString, QByteArray> fore;
+        if (tidigare) {
+            EquationBackup(*m_dm).skriv(m_dir->path());
+            for (const QString &f : filer) {
+                QFile in(QDir(m_dir->path()).filePath(f));
+                QVERIFY(in.open(QIODevice::ReadOnly));
+                fore.insert(f, in.readAll());
+            }
+        }
+        // Every table differs from the backup, so a mixed set would show.
+        exec("UPDATE ekvgrp SET namn = 'Ny' WHERE id = 1");
+        exec("UPDATE mlr SET antal = 1 WHERE id = 1");
+        exec("UPDATE mlrrad SET bvarde = 1 WHERE id = 2");
 
-        EquationBackup(*m_dm).las(m_dir->path());
-        QVERIFY(!scalar("SELECT 1 FROM mlr WHERE id = 2").isValid());
-        QCOMPARE(scalar("SELECT antal FROM mlr WHERE id = 6").toInt(), 800);
-        QCOMPARE(termer(6), (QStringList{"0_=", "40P=1.5e+10"}));
-        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr WHERE startsatt = 'V' AND distans = 'M'").toInt(), 1);
+        const QString mal = QDir(m_dir->path()).filePath(namn);
+        EquationBackup b(*m_dm);
+        bool felat = false; // the step fails once; putting the old file back is let through
+        b.setRename([&](const QString &from, const QString &to) {
+            if (!felat && (undan ? from == mal : to == mal)) {
+                felat = true;
+                return false;
+            }
+            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        });
+        QVERIFY_THROWS_EXCEPTION(EquationBackup::Error, b.skriv(m_dir->path()));
+        QVERIFY(felat);
+
+        QMap<QString, QByteArray> efter;
+        for (const QString &f : QDir(m_dir->path()).entryList(QDir::Files)) {
+            QFile in(QDir(m_dir->path()).filePath(f));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            efter.insert(f, in.readAll());
+        }
+        QCOMPARE(efter.keys(), fore.keys());
+        for (const QString &f : fore.keys())
+            QVERIFY2(efter.value(f) == fore.value(f), qPrintable(f));
     }
 
     void writingAgainReplacesTheFiles()

@@ -282,7 +282,12 @@ private Q_SLOTS:
         QTest::newRow("tom placering räknas inte") << 1 << QStringList{"1", "", "4", "2"} << QVariantList{} << 3
                                                     << (2 + 4 + 2) / 3.0;
         QTest::newRow("tidsmodellen läser tidsplac") << 2 << QStringList{"1", "2", "3", "", "5"}
-                                                     << QVariantList{1.5, 2.5, 3.5, 9.0, QVariant()} << 3 << 2.5;
+                                                     << QVariantList{1.5, 2.5, 3.5, 9.0, 4.5} << 4 << 3.0;
+        // A placed start without a time placing is an observation of value 0;
+        // without a placing it is none.
+        QTest::newRow("tidsmodellen: placerad utan tidsplac räknas som 0")
+            << 2 << QStringList{"1", "2", "3", "", "5", "0"} << QVariantList{1.5, QVariant(), 3.5, QVariant(), 4.5, QVariant()}
+            << 5 << (1.5 + 0 + 3.5 + 4.5 + 0) / 5;
     }
     void dependentValue()
     {
@@ -440,13 +445,17 @@ private Q_SLOTS:
             l.starter[1].v[1] = 5 + i;
             skrivLopp(l);
         }
-        ekvation(nycklar, {{1, "_"}});
+        const int id = ekvation(nycklar, {{1, "_"}});
+        exec("UPDATE mlr SET berakfromdatum = '1999-09-09' WHERE id = ?", {id});
         EquationSelection sel = urval(nycklar, from, tom);
         const FitOutcome o = EquationFitter(*m_dm, m_progress).berakna(sel);
         QCOMPARE(o.meddelande, QString());
+        QCOMPARE(o.mlrid, id);
         QCOMPARE(o.antal, antal);
         QCOMPARE(scalar("SELECT beraktomdatum FROM mlr WHERE id = ?", {o.mlrid}).toDate(),
                  tom.isEmpty() ? QDate(2024, 6, 1) : QDate::fromString(tom, Qt::ISODate));
+        // The fit stores the end of its period, never its start.
+        QCOMPARE(scalar("SELECT berakfromdatum FROM mlr WHERE id = ?", {o.mlrid}).toDate(), QDate(1999, 9, 9));
     }
 
     void tomBeforeFromBecomesToday()
@@ -507,7 +516,7 @@ private Q_SLOTS:
         QCOMPARE(oa.meddelande, QString());
         QCOMPARE(a.bortdivision, QStringLiteral("U,V"));
         QCOMPARE(oa.mlrid, uv);
-        QCOMPARE(oa.antal, 6); // class K and the race without a class
+        QCOMPARE(oa.antal, 3); // class K; the race without a class is no class outside U and V
         EquationSelection c = urval("ZZZZ");
         const FitOutcome oc = f.berakna(c);
         QCOMPARE(oc.mlrid, inga);
@@ -519,6 +528,47 @@ private Q_SLOTS:
         QCOMPARE(od.meddelande, QStringLiteral("Det finns inga variabler att beräkna"));
         QCOMPARE(scalar("SELECT bortdivision FROM mlr WHERE id = ?", {od.mlrid}).toString(), QStringLiteral("K"));
         QCOMPARE(scalar("SELECT COUNT(*) FROM mlr").toInt(), 3);
+    }
+
+    // Which races excluded classes leave, counted by the fit and by its
+    // evaluation: races of classes U, V and K, one without a class (NULL)
+    // and one with an empty class, three placed starts each.
+    void excludedClassesCount_data()
+    {
+        QTest::addColumn<QString>("nycklar");
+        QTest::addColumn<QString>("bort");
+        QTest::addColumn<int>("antal"); // observations
+        QTest::addColumn<int>("lopp");  // races evaluated
+        QTest::newRow("inga") << "ZZZZ" << "_" << 15 << 5;
+        QTest::newRow("U,V") << "ZZZZ" << "U,V" << 3 << 1;
+        QTest::newRow("K") << "ZZZZ" << "K" << 6 << 2;
+        QTest::newRow("U,V med nyckel") << "AZZZ" << "U,V" << 3 << 1;
+        QTest::newRow("alla klasser") << "ZZZZ" << "UVK" << 0 << 0;
+    }
+    void excludedClassesCount()
+    {
+        QFETCH(QString, nycklar);
+        QFETCH(QString, bort);
+        QFETCH(int, antal);
+        QFETCH(int, lopp);
+        const QStringList klasser{"U", "V", "K", "NULL", ""};
+        for (int i = 0; i < klasser.size(); ++i) {
+            Lopp l = enkeltLopp(i + 1, 3);
+            l.starter[0].v[1] = 4 + i;
+            skrivLopp(l);
+            exec("UPDATE tvl SET division = ? WHERE id = ?",
+                 {klasser[i] == "NULL" ? QVariant() : QVariant(klasser[i]), i + 1});
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tvl WHERE division IS NULL").toInt(), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tvl WHERE division = ''").toInt(), 1);
+        ekvation(nycklar, {{1, "_"}}, bort);
+        EquationSelection sel = urval(nycklar);
+        sel.bortdivision = bort;
+        sel.beraknavinnare = true;
+        const FitOutcome o = EquationFitter(*m_dm, m_progress).berakna(sel);
+        QCOMPARE(o.meddelande, antal ? QString() : QStringLiteral("Observationer saknas"));
+        QCOMPARE(o.antal, antal);
+        QCOMPARE(o.utvardering.antlopp, lopp);
     }
 
     void scoreOneRace_data()
