@@ -19,7 +19,7 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
 
     EditWebbvard = new QLineEdit(konto.webbvard, this);
     EditWebbvard->setObjectName(QStringLiteral("EditWebbvard"));
-    EditWebbvard->setPlaceholderText(QStringLiteral("https://webbvärd"));
+    EditWebbvard->setPlaceholderText(QStringLiteral("https://…"));
     EditAnvandare = new QLineEdit(konto.anvandare, this);
     EditAnvandare->setObjectName(QStringLiteral("EditAnvandare"));
     EditLosenord = new QLineEdit(konto.losenord, this);
@@ -27,7 +27,7 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
     EditLosenord->setEchoMode(QLineEdit::Password);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Webbvärd:"), EditWebbvard);
+    form->addRow(QStringLiteral("Webbadress:"), EditWebbvard);
     form->addRow(QStringLiteral("Användare:"), EditAnvandare);
     form->addRow(QStringLiteral("Lösenord:"), EditLosenord);
 
