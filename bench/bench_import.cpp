@@ -310,7 +310,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the data module did not connect\n");
             return 1;
         }
-        MemberArea area({QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("medlem"), QStringLiteral("bänk")});
+        MemberArea area({QStringLiteral("http://127.0.0.1:%1").arg(server.port()), QStringLiteral("medlem"), QStringLiteral("bänk")});
         Reporter status;
         RaceDayImport run(dm, area, status);
         QElapsedTimer imp;

@@ -1,4 +1,5 @@
 #include "ErrorBox.h"
+#include "Losenordsflytt.h"
 #include "Menyfonster.h"
 #include "TFrmGauge.h"
 #include "Tdlgtvldagar.h"
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
     const QString fel = frmmeny.FormCreate();
     if (!fel.isEmpty())
         ErrorBox::show(nullptr, fel);
+
+    // A password left in plvdb.txt's old form is offered a move to the keyring before anything reads it.
+    erbjudLosenordsflytt(&frmmeny, QCoreApplication::applicationDirPath());
 
     // 2. The data module connects and loads what it caches.
     Tdm dm(&frmmeny, QCoreApplication::applicationDirPath());

@@ -1,6 +1,9 @@
 #include "ConfigFiles.h"
 
+#include "CredentialStore.h"
+
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <stdexcept>
@@ -72,6 +75,49 @@ DbFileResult readDbFile(const QString &path)
     if (!writeDbFile(path, QStringLiteral("plv")))
         throw std::runtime_error(QStringLiteral("Kan inte skapa filen %1").arg(path).toStdString());
     return {{QStringLiteral("plv"), std::nullopt}, true};
+}
+
+std::optional<QString> plainTextPassword(const QString &path)
+{
+    const std::optional<QString> line = firstLine(path);
+    if (!line)
+        return std::nullopt;
+    return parseDbLine(*line).password;
+}
+
+PasswordMove movePasswordToStore(const QString &path, CredentialStore &store, const QString &key)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = in.readAll();
+    in.close();
+    qsizetype end = 0;
+    while (end < all.size() && all[end] != '\n' && all[end] != '\r')
+        ++end;
+    const DbLine line = parseDbLine(QString::fromUtf8(all.left(end)));
+    if (!line.password)
+        return {};
+
+    if (!store.write(key, *line.password))
+        return {PasswordMove::StoreFailed, store.lastErrorText()};
+    const std::optional<QString> back = store.read(key);
+    if (back != line.password)
+        return {PasswordMove::StoreFailed,
+                back ? QStringLiteral("Nyckelringen gav tillbaka ett annat lösenord än det som sparades")
+                     : store.lastErrorText()};
+
+    // Line 1 becomes the name alone; its line end and every later line stay as they were.
+    QByteArray rest = all.mid(end);
+    if (rest.isEmpty())
+        rest = "\n";
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return {PasswordMove::FileFailed, out.errorString()};
+    const QByteArray data = line.database.toUtf8() + rest;
+    if (out.write(data) != data.size() || !out.commit())
+        return {PasswordMove::FileFailed, out.errorString()};
+    return {PasswordMove::Moved, QString()};
 }
 
 } // namespace ConfigFiles

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class CredentialStore;
+
 // The two small files beside the executable that say where the database is.
 namespace ConfigFiles {
 
@@ -41,5 +43,28 @@ bool writeDbFile(const QString &path, const QString &database);
 
 // The first line of a text file without its line end; nullopt when it cannot be opened.
 std::optional<QString> firstLine(const QString &path);
+
+// The password that the old "name,password" form keeps in plvdb.txt (a file
+// anyone on the machine may read); nullopt when the file holds none.
+std::optional<QString> plainTextPassword(const QString &path);
+
+struct PasswordMove
+{
+    enum Result {
+        Nothing,     // the file holds no password
+        Moved,       // the store holds it, the file no longer does
+        StoreFailed, // the store did not take it (or gave back something else); file unchanged
+        FileFailed,  // stored, but the file could not be rewritten; file unchanged
+    };
+    Result result = Nothing;
+    QString reason; // for the two failures: what went wrong, the store's or the file's own text
+};
+
+// Moves the password of the comma form into `store` under `key`: stores it,
+// reads it back, and only when it comes back the same rewrites plvdb.txt with
+// the database name alone (its other lines kept) under a temporary name that
+// then replaces the file. The password is never lost: either the file or the
+// store holds it at every moment.
+PasswordMove movePasswordToStore(const QString &path, CredentialStore &store, const QString &key);
 
 } // namespace ConfigFiles

@@ -13,7 +13,8 @@ KeychainStore g_keychain;
 CredentialStore *g_store = nullptr;
 
 // Runs a keychain job to its end; the desktop store answers through the event loop.
-bool runJob(QKeychain::Job &job)
+// Sets the store's failure from the job's error.
+bool runJob(CredentialStore::Failure &failure, QString &text, QKeychain::Job &job)
 {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
@@ -25,7 +26,32 @@ bool runJob(QKeychain::Job &job)
     job.start();
     if (!done)
         loop.exec();
-    return done && job.error() == QKeychain::NoError;
+    if (!done) {
+        failure = CredentialStore::Failure::NoKeyring;
+        text = QStringLiteral("Nyckelringen svarade inte inom 10 sekunder");
+        return false;
+    }
+    switch (job.error()) {
+    case QKeychain::NoError:
+        failure = CredentialStore::Failure::None;
+        text.clear();
+        return true;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        failure = CredentialStore::Failure::Denied;
+        break;
+    case QKeychain::EntryNotFound:
+        // Nothing stored is no failure of the store.
+        failure = CredentialStore::Failure::None;
+        break;
+    default:
+        // Without a Secret Service or KWallet on the session bus (or without a
+        // session bus) the keychain reports "Unknown error": no keyring to talk to.
+        failure = CredentialStore::Failure::NoKeyring;
+        break;
+    }
+    text = job.errorString();
+    return false;
 }
 } // namespace
 
@@ -44,32 +70,39 @@ QString CredentialStore::databaseKey(const QString &host, const QString &user)
     return QStringLiteral("mysql/%1@%2").arg(user, host.isEmpty() ? QStringLiteral("localhost") : host);
 }
 
+bool KeychainStore::run(QKeychain::Job &job)
+{
+    if (!QCoreApplication::instance()) {
+        setFailure(Failure::NoKeyring, QStringLiteral("Programmet har ingen händelseslinga för nyckelringen"));
+        return false;
+    }
+    Failure failure = Failure::None;
+    QString text;
+    const bool ok = runJob(failure, text, job);
+    setFailure(failure, text);
+    return ok;
+}
+
 std::optional<QString> KeychainStore::read(const QString &key)
 {
-    if (!QCoreApplication::instance())
-        return std::nullopt;
     QKeychain::ReadPasswordJob job(kService);
     job.setKey(key);
-    if (!runJob(job))
+    if (!run(job))
         return std::nullopt;
     return job.textData();
 }
 
 bool KeychainStore::write(const QString &key, const QString &secret)
 {
-    if (!QCoreApplication::instance())
-        return false;
     QKeychain::WritePasswordJob job(kService);
     job.setKey(key);
     job.setTextData(secret);
-    return runJob(job);
+    return run(job);
 }
 
 bool KeychainStore::remove(const QString &key)
 {
-    if (!QCoreApplication::instance())
-        return false;
     QKeychain::DeletePasswordJob job(kService);
     job.setKey(key);
-    return runJob(job);
+    return run(job);
 }

@@ -9,26 +9,56 @@
 class CredentialStore
 {
 public:
+    // Why the last read, write or remove failed.
+    enum class Failure {
+        None,
+        NoKeyring, // no keyring service runs or answers (a plain desktop, a remote session)
+        Denied,    // the keyring refused (locked, or the user said no)
+    };
+
     virtual ~CredentialStore() = default;
     // nullopt when nothing is stored or the store cannot be reached.
     virtual std::optional<QString> read(const QString &key) = 0;
     virtual bool write(const QString &key, const QString &secret) = 0;
     virtual bool remove(const QString &key) = 0;
 
+    Failure lastFailure() const { return m_failure; }
+    // The keyring's own text of the last failure; empty after a success.
+    const QString &lastErrorText() const { return m_errorText; }
+
     static CredentialStore &instance();
     static void setInstance(CredentialStore *store);
 
     // Key of the password of one database login.
     static QString databaseKey(const QString &host, const QString &user);
+
+protected:
+    void setFailure(Failure failure, const QString &text = QString())
+    {
+        m_failure = failure;
+        m_errorText = text;
+    }
+
+private:
+    Failure m_failure = Failure::None;
+    QString m_errorText;
 };
 
-// The desktop's protected per-user store (Secret Service or KWallet).
+namespace QKeychain {
+class Job;
+}
+
+// The desktop's protected per-user store (Secret Service or KWallet). It never
+// falls back to a plain file when no keyring answers.
 class KeychainStore : public CredentialStore
 {
 public:
     std::optional<QString> read(const QString &key) override;
     bool write(const QString &key, const QString &secret) override;
     bool remove(const QString &key) override;
+
+private:
+    bool run(QKeychain::Job &job);
 };
 
 class MemoryCredentialStore : public CredentialStore
@@ -44,6 +74,7 @@ public:
     bool write(const QString &key, const QString &secret) override
     {
         m_values[key] = secret;
+        setFailure(Failure::None);
         return true;
     }
     bool remove(const QString &key) override { return m_values.remove(key) > 0; }

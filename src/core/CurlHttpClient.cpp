@@ -5,10 +5,52 @@
 #include <mutex>
 
 namespace {
+struct Sink
+{
+    QByteArray *body;
+    qint64 maxBytes;
+    bool tooLarge = false;
+};
+
 size_t collect(char *data, size_t size, size_t n, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * n));
-    return size * n;
+    auto *sink = static_cast<Sink *>(target);
+    const size_t bytes = size * n;
+    if (sink->maxBytes > 0 && sink->body->size() + qint64(bytes) > sink->maxBytes) {
+        // Returning less than was offered makes libcurl stop the transfer here.
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->body->append(data, qsizetype(bytes));
+    return bytes;
+}
+
+HttpError::Kind kindOf(CURLcode rc)
+{
+    switch (rc) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return HttpError::BadAddress;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpError::HostNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return HttpError::NoConnection;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpError::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return HttpError::Certificate;
+    case CURLE_SSL_CONNECT_ERROR:
+        return HttpError::SecureChannel;
+    case CURLE_FILESIZE_EXCEEDED:
+        return HttpError::TooLarge;
+    default:
+        return HttpError::Transfer;
+    }
 }
 
 QByteArray statusText(long code)
@@ -26,7 +68,8 @@ QByteArray statusText(long code)
 }
 } // namespace
 
-CurlHttpClient::CurlHttpClient()
+CurlHttpClient::CurlHttpClient(const QString &caFile)
+    : m_caFile(caFile.toLocal8Bit())
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -60,8 +103,16 @@ HttpResponse CurlHttpClient::get(const HttpRequest &request)
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err);
+    // Verification is never switched off; a private authority is trusted by naming its file.
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData());
+    Sink sink{&res.body, request.maxBytes};
+    // An announced length over the limit is refused before any of the body is read.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBytes > 0 ? request.maxBytes : 0));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &res.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, nullptr);
 
     curl_slist *headers = nullptr;
@@ -94,8 +145,14 @@ HttpResponse CurlHttpClient::get(const HttpRequest &request)
     curl_easy_setopt(c, CURLOPT_PASSWORD, nullptr);
     password.fill('\0');
 
-    if (rc != CURLE_OK)
-        throw HttpError(QString::fromUtf8(err[0] ? err : curl_easy_strerror(rc)));
+    if (sink.tooLarge) {
+        res.body.clear();
+        throw HttpError(QStringLiteral("Answer larger than %1 bytes").arg(request.maxBytes), HttpError::TooLarge);
+    }
+    if (rc != CURLE_OK) {
+        res.body.clear();
+        throw HttpError(QString::fromUtf8(err[0] ? err : curl_easy_strerror(rc)), kindOf(rc));
+    }
     long code = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     res.status = int(code);
@@ -104,7 +161,7 @@ HttpResponse CurlHttpClient::get(const HttpRequest &request)
         const QByteArray reason = statusText(code);
         if (!reason.isEmpty())
             text += ' ' + reason;
-        throw HttpError(QString::fromLatin1(text));
+        throw HttpError(QString::fromLatin1(text), HttpError::Status, int(code));
     }
     return res;
 }

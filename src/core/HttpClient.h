@@ -23,6 +23,9 @@ struct HttpRequest
     bool followRedirects = false;
     std::optional<HttpAccount> account;
     int timeoutSeconds = 60;
+    // The largest answer taken, in bytes; 0: no limit. A larger answer stops the
+    // transfer (HttpError::TooLarge) before more than this is held in memory.
+    qint64 maxBytes = 0;
 };
 
 struct HttpResponse
@@ -32,14 +35,36 @@ struct HttpResponse
 };
 
 // Raised for a transfer that failed: no connection, a time-out, or an HTTP error status.
+// The text is the transfer library's own (or "HTTP/1.1 <code> <reason>"); the kind
+// lets a caller say in words what is wrong without reading that text.
 class HttpError : public std::runtime_error
 {
 public:
-    explicit HttpError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    enum Kind {
+        Transfer,     // any other failure of the transfer
+        BadAddress,   // the address cannot be used (no host, a scheme other than http/https)
+        HostNotFound, // the host name does not resolve
+        NoConnection, // nothing answers on the host's port
+        Timeout,
+        Certificate,  // the server's certificate is not trusted or does not name the host
+        SecureChannel, // no TLS session could be set up
+        TooLarge,     // the answer exceeds HttpRequest::maxBytes
+        Status,       // the server answered with a status of 400 or above
+    };
+
+    explicit HttpError(const QString &text, Kind kind = Transfer, int status = 0)
+        : std::runtime_error(text.toStdString()), m_text(text), m_kind(kind), m_status(status)
+    {
+    }
     const QString &text() const { return m_text; }
+    Kind kind() const { return m_kind; }
+    // The HTTP status for Status, else 0.
+    int status() const { return m_status; }
 
 private:
     QString m_text;
+    Kind m_kind;
+    int m_status;
 };
 
 class HttpClient
@@ -51,10 +76,13 @@ public:
 };
 
 // HTTP over libcurl, with a cookie store that lives as long as the client.
+// Certificates are always verified, peer and host name alike.
 class CurlHttpClient : public HttpClient
 {
 public:
-    CurlHttpClient();
+    // `caFile`: a PEM file of the certificate authorities to trust in place of the
+    // system's store (a company's own authority); empty: the system's store.
+    explicit CurlHttpClient(const QString &caFile = QString());
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient &) = delete;
     CurlHttpClient &operator=(const CurlHttpClient &) = delete;
@@ -63,4 +91,5 @@ public:
 
 private:
     void *m_curl;
+    QByteArray m_caFile;
 };

@@ -2,28 +2,56 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
 class HttpClient;
+class HttpError;
 
 // The maker's member area: the web host and the member account. The host and
 // the user name are per-user settings (pelmoran.ini, section "medlem"); the
-// password lives only in the protected credential store.
+// password lives only in the protected credential store, or, when no keyring
+// runs, in this program's memory until it closes.
 struct MemberAccount
 {
-    QString webbvard;  // host name, optionally with ":port"; plain HTTP
+    // The web address as the user wrote it: "host", "host:port" or with its
+    // scheme, "https://…" or "http://…". Without a scheme it is https.
+    QString webbvard;
     QString anvandare; // empty: no account is offered
     QString losenord;
 };
 
-// Reads the settings and the stored password (empty when none is stored).
+// The folder address of the member files ("…/medlem/" is added to it), or an
+// invalid QUrl with `why` set when the address cannot be used.
+QUrl memberBaseUrl(const QString &webbvard, QString *why = nullptr);
+
+// Reads the settings and the password (empty when none is kept).
 MemberAccount loadMemberAccount();
+
+struct MemberAccountSaved
+{
+    bool settings = false;      // host and user name written to the settings file
+    bool passwordStored = false; // the password is in the protected store
+    // When it is not: the password is kept in memory until the program closes,
+    // and this says why ("no keyring runs" and the keyring's own text).
+    QString passwordMessage;
+};
 // Writes host and user name to the settings and the password to the protected
-// store; false when the store refused it (nothing else is then kept either).
-bool saveMemberAccount(const MemberAccount &account);
+// store. The settings are written whatever the store does; a password the store
+// does not take is kept in memory only, never in a file.
+MemberAccountSaved saveMemberAccount(const MemberAccount &account);
+// The settings file that holds host and user name.
+QString memberSettingsPath();
 // The credential-store key of one member login.
 QString memberPasswordKey(const QString &webbvard, const QString &anvandare);
+
+// The largest member file taken; a race day is far below it.
+constexpr qint64 MaxMemberFileBytes = 20 * 1024 * 1024;
+
+// What the user reads when a member file could not be fetched: what is wrong
+// and what to do, then the transfer's own text.
+QString memberErrorText(const HttpError &e, const QString &host, const QString &fileName, bool hasAccount);
 
 // A member file's text: UTF-8 when the bytes are valid UTF-8, else Latin-1,
 // which is what the maker's older files are written in.
@@ -41,8 +69,10 @@ public:
     virtual QString host() const = 0;
 };
 
-// Member files over HTTP: the account is offered to the web host only, and
-// only when the server asks for it; redirects are not followed.
+// Member files over HTTPS (or HTTP when the address says so): the account is
+// offered to the web host only, and only when the server asks for it;
+// redirects are not followed; answers above MaxMemberFileBytes are refused.
+// Errors carry memberErrorText.
 class MemberArea : public MemberFiles
 {
 public:
@@ -51,10 +81,13 @@ public:
     ~MemberArea() override;
 
     QString download(const QString &fileName) override;
-    QString host() const override { return m_account.webbvard; }
+    // The host (and port, when one is given) without the scheme.
+    QString host() const override;
 
 private:
     MemberAccount m_account;
+    QString m_why; // before m_base: its initialiser writes here
+    QUrl m_base;
     std::unique_ptr<HttpClient> m_own;
     HttpClient *m_http;
 };

@@ -78,7 +78,8 @@ private Q_SLOTS:
         for (const char *f : {"veckan.txt", "250605bo.txt", "250607aj.txt"})
             m_server->put(QStringLiteral("medlem/") + QLatin1String(f), testfil(QLatin1String(f)));
         QVERIFY(saveMemberAccount(
-            {QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port()), QStringLiteral("medlem"), QStringLiteral("trav:åäö")}));
+                    {QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port()), QStringLiteral("medlem"), QStringLiteral("trav:åäö")})
+                    .passwordStored);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("laddaxe5"));
         } catch (const DbError &e) {
@@ -103,7 +104,7 @@ private Q_SLOTS:
     void accountIsKeptApart()
     {
         const MemberAccount a = loadMemberAccount();
-        QCOMPARE(a.webbvard, QStringLiteral("127.0.0.1:%1").arg(m_server->port()));
+        QCOMPARE(a.webbvard, QStringLiteral("http://127.0.0.1:%1").arg(m_server->port()));
         QCOMPARE(a.losenord, QStringLiteral("trav:åäö"));
         QFile ini(m_config.filePath("Pelmoran/pelmoran.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));

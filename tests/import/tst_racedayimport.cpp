@@ -71,7 +71,11 @@ class TestRaceDayImport : public QObject
     const Db &db() const { return m_t->db(); }
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server->port()); }
 
-    MemberAccount konto(const QString &losenord = Losenord) const { return {host(), Anvandare, losenord}; }
+    // The local server speaks plain HTTP; an address without a scheme would be https.
+    MemberAccount konto(const QString &losenord = Losenord) const
+    {
+        return {QStringLiteral("http://") + host(), Anvandare, losenord};
+    }
 
     RaceDayImportResult importera(const QStringList &entries, Recorder &status, Progress &lines,
                                   const QString &losenord = Losenord)
@@ -507,7 +511,9 @@ private Q_SLOTS:
         QTest::newRow("empty answer") << QByteArray() << Losenord << "Ingen kontakt med %h över Internet";
         QTest::newRow("error page") << QByteArray("<title>Request Failed</title>\n") << Losenord
                                     << "Inget svar från efterfrågad Internetsida";
-        QTest::newRow("refused account") << testfil("veckan.txt") << "fel" << "HTTP/1.1 401 Unauthorized";
+        QTest::newRow("refused account") << testfil("veckan.txt") << "fel"
+                                         << "Medlemskontot godtogs inte av %h. Kontrollera användare och lösenord under "
+                                            "Medlemskonto.\n\nHTTP/1.1 401 Unauthorized";
         QTest::newRow("odd lines") << QByteArray("\r\n2025-06-07 ÅR x\r\n") << Losenord << "";
     }
     void weekListErrors()
@@ -519,7 +525,7 @@ private Q_SLOTS:
         LocalHttpServer server(Anvandare, Losenord);
         QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
         server.put("medlem/veckan.txt", veckan);
-        MemberArea area({QStringLiteral("127.0.0.1:%1").arg(server.port()), Anvandare, losenord});
+        MemberArea area({QStringLiteral("http://127.0.0.1:%1").arg(server.port()), Anvandare, losenord});
         const WeekListResult w = loadWeekList(*m_dm, area, false);
         QCOMPARE(w.error, QString(error).replace("%h", QStringLiteral("127.0.0.1:%1").arg(server.port())));
         QVERIFY(w.entries.isEmpty());

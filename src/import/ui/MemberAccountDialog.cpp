@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
 
     EditWebbvard = new QLineEdit(konto.webbvard, this);
     EditWebbvard->setObjectName(QStringLiteral("EditWebbvard"));
+    EditWebbvard->setPlaceholderText(QStringLiteral("https://…"));
     EditAnvandare = new QLineEdit(konto.anvandare, this);
     EditAnvandare->setObjectName(QStringLiteral("EditAnvandare"));
     EditLosenord = new QLineEdit(konto.losenord, this);
@@ -25,7 +27,7 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
     EditLosenord->setEchoMode(QLineEdit::Password);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Webbvärd:"), EditWebbvard);
+    form->addRow(QStringLiteral("Webbadress:"), EditWebbvard);
     form->addRow(QStringLiteral("Användare:"), EditAnvandare);
     form->addRow(QStringLiteral("Lösenord:"), EditLosenord);
 
@@ -41,9 +43,22 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
 
 void MemberAccountDialog::accept()
 {
-    if (!saveMemberAccount({EditWebbvard->text(), EditAnvandare->text(), EditLosenord->text()})) {
-        ErrorBox::show(this, QStringLiteral("Medlemskontot kunde inte sparas"));
+    QString varfor;
+    if (!EditWebbvard->text().trimmed().isEmpty() && !memberBaseUrl(EditWebbvard->text(), &varfor).isValid()) {
+        ErrorBox::show(this, varfor);
         return;
+    }
+    const MemberAccountSaved r = saveMemberAccount({EditWebbvard->text(), EditAnvandare->text(), EditLosenord->text()});
+    if (!r.settings) {
+        ErrorBox::show(this, QStringLiteral("Webbadress och användare kunde inte sparas i ")
+                                 + memberSettingsPath());
+        return;
+    }
+    if (!r.passwordStored) {
+        // Not an error: the account works for this run; the user learns why it will not be remembered.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Medlemskonto"), r.passwordMessage, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("LosenordIMinnet"));
+        box.exec();
     }
     QDialog::accept();
 }

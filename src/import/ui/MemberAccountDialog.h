@@ -4,8 +4,9 @@
 
 class QLineEdit;
 
-// Where the user gives the maker's web host and the member account. The
-// password goes to the protected credential store, never to a file.
+// Where the user gives the maker's web address and the member account. Host
+// and user go to the settings; the password to the protected credential store,
+// or, when no keyring runs, into memory for this run, never to a file.
 class MemberAccountDialog : public QDialog
 {
     Q_OBJECT

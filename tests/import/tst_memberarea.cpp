@@ -1,0 +1,231 @@
+#include "CredentialStore.h"
+#include "HttpClient.h"
+#include "MemberFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Records the request and answers with a set body or throws a set error.
+class FakeHttp : public HttpClient
+{
+public:
+    std::optional<HttpRequest> last;
+    std::optional<HttpError> error;
+    QByteArray body = "2026-03-14 S Solvalla\r\n";
+    HttpResponse get(const HttpRequest &request) override
+    {
+        last = request;
+        if (error)
+            throw *error;
+        return {200, body};
+    }
+};
+
+class NoKeyringStore : public CredentialStore
+{
+public:
+    std::optional<QString> read(const QString &) override
+    {
+        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
+        return std::nullopt;
+    }
+    bool write(const QString &, const QString &) override
+    {
+        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
+        return false;
+    }
+    bool remove(const QString &) override { return false; }
+};
+} // namespace
+
+// The member area's address, the request it makes, the words it uses when a
+// file cannot be fetched, and where the account is kept.
+class TestMemberArea : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+    void cleanup() { CredentialStore::setInstance(nullptr); }
+
+    void address_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("url"); // empty: refused
+        QTest::newRow("host alone is https") << "www.travdata.se" << "https://www.travdata.se/";
+        QTest::newRow("https as written") << "https://www.travdata.se/" << "https://www.travdata.se/";
+        QTest::newRow("http as written") << "http://www.travdata.se" << "http://www.travdata.se/";
+        QTest::newRow("scheme in capitals") << "HTTPS://www.travdata.se" << "https://www.travdata.se/";
+        QTest::newRow("host and port") << "  127.0.0.1:8443 " << "https://127.0.0.1:8443/";
+        QTest::newRow("http with port") << "http://127.0.0.1:8080//" << "http://127.0.0.1:8080/";
+        QTest::newRow("folder below the host") << "https://example.se/trav" << "https://example.se/trav/";
+        QTest::newRow("empty") << "   " << "";
+        QTest::newRow("ftp") << "ftp://www.travdata.se" << "";
+        QTest::newRow("account in the address") << "https://medlem:hemligt@www.travdata.se" << "";
+        QTest::newRow("query") << "https://www.travdata.se/?a=1" << "";
+    }
+    void address()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, url);
+        QString why;
+        const QUrl u = memberBaseUrl(written, &why);
+        QCOMPARE(u.isValid() ? u.toString() : QString(), url);
+        QCOMPARE(why.isEmpty(), !url.isEmpty());
+    }
+
+    void request_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("accountHost");
+        QTest::newRow("https written: no http:// in front") << "https://www.travdata.se" << "https://www.travdata.se/medlem/veckan.txt"
+                                                            << "www.travdata.se";
+        QTest::newRow("no scheme: https") << "www.travdata.se:8443" << "https://www.travdata.se:8443/medlem/veckan.txt"
+                                          << "www.travdata.se";
+        QTest::newRow("http kept") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080/medlem/veckan.txt" << "127.0.0.1";
+    }
+    void request()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, url);
+        QFETCH(QString, accountHost);
+        FakeHttp http;
+        MemberArea area({written, QStringLiteral("medlem"), QStringLiteral("pw")}, &http);
+        QCOMPARE(area.download(QStringLiteral("veckan.txt")), QStringLiteral("2026-03-14 S Solvalla\r\n"));
+        QVERIFY(http.last);
+        QCOMPARE(http.last->url, url);
+        QVERIFY(!http.last->followRedirects);
+        QCOMPARE(http.last->maxBytes, qint64(20) * 1024 * 1024);
+        QVERIFY(http.last->account);
+        QCOMPARE(http.last->account->host, accountHost);
+    }
+
+    void fileNameStaysBelowTheFolder()
+    {
+        FakeHttp http;
+        MemberArea area({QStringLiteral("https://h.se"), QString(), QString()}, &http);
+        area.download(QStringLiteral("../x?y.txt"));
+        QCOMPARE(http.last->url, QStringLiteral("https://h.se/medlem/..%2Fx%3Fy.txt"));
+        QVERIFY(!http.last->account);
+    }
+
+    void messages_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("technical");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no address: nothing is sent")
+            << "" << "medlem" << -1 << 0 << ""
+            << "Webbadressen till medlemsområdet saknas. Ange webbadress och konto under Medlemskonto.";
+        QTest::newRow("host not found")
+            << "medlem.example" << "medlem" << int(HttpError::HostNotFound) << 0 << "Could not resolve host: medlem.example"
+            << "Webbvärden medlem.example hittades inte. Kontrollera webbadressen under Medlemskonto och datorns "
+               "förbindelse med Internet.\n\nCould not resolve host: medlem.example";
+        QTest::newRow("account refused")
+            << "https://t.se" << "medlem" << int(HttpError::Status) << 401 << "HTTP/1.1 401 Unauthorized"
+            << "Medlemskontot godtogs inte av t.se. Kontrollera användare och lösenord under Medlemskonto.\n\n"
+               "HTTP/1.1 401 Unauthorized";
+        QTest::newRow("no account given")
+            << "https://t.se" << "" << int(HttpError::Status) << 401 << "HTTP/1.1 401 Unauthorized"
+            << "t.se begär ett medlemskonto. Ange webbadress och konto under Medlemskonto.\n\nHTTP/1.1 401 Unauthorized";
+        QTest::newRow("certificate")
+            << "t.se:8443" << "medlem" << int(HttpError::Certificate) << 0
+            << "SSL certificate problem: unable to get local issuer certificate"
+            << "Certifikatet från t.se:8443 godtogs inte, så ingen säker förbindelse upprättades och inget hämtades. "
+               "Kontrollera webbadressen under Medlemskonto.\n\nSSL certificate problem: unable to get local issuer "
+               "certificate";
+        QTest::newRow("too large")
+            << "t.se" << "medlem" << int(HttpError::TooLarge) << 0 << "Maximum file size exceeded"
+            << "Svaret på veckan.txt från t.se är större än 20 MB och kan inte vara en medlemsfil; det lästes inte.\n\n"
+               "Maximum file size exceeded";
+        QTest::newRow("missing file")
+            << "t.se" << "medlem" << int(HttpError::Status) << 404 << "HTTP/1.1 404 Not Found"
+            << "Filen veckan.txt finns inte på t.se. Kontrollera webbadressen under Medlemskonto.\n\nHTTP/1.1 404 Not Found";
+        QTest::newRow("no connection")
+            << "t.se" << "medlem" << int(HttpError::NoConnection) << 0 << "Failed to connect to t.se port 443"
+            << "Ingen kontakt med t.se över Internet. Kontrollera webbadressen under Medlemskonto och datorns "
+               "förbindelse med Internet.\n\nFailed to connect to t.se port 443";
+    }
+    void messages()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, user);
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        QFETCH(QString, technical);
+        QFETCH(QString, message);
+        FakeHttp http;
+        if (kind >= 0)
+            http.error = HttpError(technical, HttpError::Kind(kind), status);
+        MemberArea area({written, user, QStringLiteral("pw")}, &http);
+        try {
+            area.download(QStringLiteral("veckan.txt"));
+            QFAIL("no error raised");
+        } catch (const HttpError &e) {
+            QCOMPARE(e.text(), message);
+            if (kind >= 0)
+                QCOMPARE(int(e.kind()), kind);
+        }
+        QCOMPARE(http.last.has_value(), kind >= 0);
+    }
+
+    void noHostWithTheRealClientNamesNoHost()
+    {
+        // libcurl would take "medlem" of "http:///medlem/…" for the host.
+        MemberArea area({QString(), QStringLiteral("medlem"), QStringLiteral("pw")});
+        try {
+            area.download(QStringLiteral("veckan.txt"));
+            QFAIL("no error raised");
+        } catch (const HttpError &e) {
+            QVERIFY2(!e.text().contains(QLatin1String("resolve")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QLatin1String("Ange webbadress och konto under Medlemskonto")), qPrintable(e.text()));
+        }
+    }
+
+    void withoutKeyringSettingsAreSavedAndPasswordKeptInMemory()
+    {
+        NoKeyringStore store;
+        CredentialStore::setInstance(&store);
+        const MemberAccountSaved r = saveMemberAccount(
+            {QStringLiteral(" https://www.travdata.se/ "), QStringLiteral("medlem "), QStringLiteral("trav:åäö")});
+        QVERIFY(r.settings);
+        QVERIFY(!r.passwordStored);
+        QVERIFY2(r.passwordMessage.startsWith(QStringLiteral("Ingen nyckelring körs")), qPrintable(r.passwordMessage));
+        QVERIFY2(r.passwordMessage.contains(QStringLiteral("hålls i minnet tills programmet avslutas")), qPrintable(r.passwordMessage));
+        QVERIFY2(r.passwordMessage.endsWith(QLatin1String("\n\nUnknown error")), qPrintable(r.passwordMessage));
+
+        const MemberAccount a = loadMemberAccount();
+        QCOMPARE(a.webbvard, QStringLiteral("https://www.travdata.se"));
+        QCOMPARE(a.anvandare, QStringLiteral("medlem"));
+        QCOMPARE(a.losenord, QStringLiteral("trav:åäö"));
+        QFile ini(memberSettingsPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.contains("anvandare=medlem"));
+        QVERIFY(!text.contains("trav:"));
+        // Nothing else beside the settings file either.
+        QCOMPARE(QDir(QFileInfo(memberSettingsPath()).path()).entryList(QDir::Files), QStringList{"pelmoran.ini"});
+
+        // With a keyring the password goes there and memory lets go of it.
+        MemoryCredentialStore keyring;
+        CredentialStore::setInstance(&keyring);
+        const MemberAccountSaved r2 = saveMemberAccount(
+            {QStringLiteral("https://www.travdata.se"), QStringLiteral("medlem"), QStringLiteral("nytt")});
+        QVERIFY(r2.settings && r2.passwordStored && r2.passwordMessage.isEmpty());
+        QCOMPARE(keyring.read(memberPasswordKey(QStringLiteral("https://www.travdata.se"), QStringLiteral("medlem"))),
+                 std::optional<QString>(QStringLiteral("nytt")));
+        CredentialStore::setInstance(&store);
+        QCOMPARE(loadMemberAccount().losenord, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMemberArea)
+#include "tst_memberarea.moc"
