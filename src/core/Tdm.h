@@ -413,6 +413,8 @@ public:
 
 private:
     void writeRaceTimes(const QList<int> &raceIds, const QString &tid);
+    // The race day's first start time, in the table and in the cached race days.
+    void sparaDagensStarttid(int dagid, const QString &tid);
 
 public:
 
