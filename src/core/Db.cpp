@@ -77,11 +77,11 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(q.lastError());
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(q.lastError());
     return q;
 }
 
@@ -90,7 +90,7 @@ QSqlQuery Db::execDirect(const QString &sql) const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(q.lastError());
     return q;
 }
 
@@ -122,14 +122,14 @@ void Db::begin() const
 {
     QSqlDatabase d = database();
     if (!d.transaction())
-        throw DbError(sqlErrorText(d.lastError()));
+        throw DbError(d.lastError());
 }
 
 void Db::commit() const
 {
     QSqlDatabase d = database();
     if (!d.commit())
-        throw DbError(sqlErrorText(d.lastError()));
+        throw DbError(d.lastError());
 }
 
 void Db::rollback() const

@@ -15,6 +15,12 @@ QString sqlErrorText(const QSqlError &e)
     return t;
 }
 
+DbError::DbError(const QSqlError &error)
+    : DbError(sqlErrorText(error))
+{
+    m_code = error.nativeErrorCode().toInt();
+}
+
 QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, const QVariantList &values, const QString &key)
 {
     if (m_driver.isNull() || m_driver.data() != d.driver()) {
@@ -29,7 +35,7 @@ QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, c
         QSqlQuery q(d);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(sqlErrorText(q.lastError()));
+            throw DbError(q.lastError());
         it = m_queries.insert(k, std::move(q));
     }
     QSqlQuery &q = *it;
@@ -37,6 +43,6 @@ QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, c
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(q.lastError());
     return q;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,9 +111,17 @@ public:
     void skapacurid();
     // Loads the per-race sums from the start date (today minus startdgr days, 180 when below 1).
     void laddasummor();
-    // Before a window works on races older than summadatum: sets summadatum to
-    // `tidigtdatum`, shows `text` in `panel` of the main status bar meanwhile, and
-    // reopens both sum caches with every row. Returns whether it widened.
+    // Where a widening of the sums says what it does: the caller's own status
+    // panel or progress text. Called with `text` before the reading and with an
+    // empty text after it.
+    using Summastatus = std::function<void(const QString &)>;
+    // Before a run works on races from `datum` ("yyyy-mm-dd") on, when that lies
+    // before summadatum (or summadatum is empty): sets summadatum to
+    // `tidigtdatum` and reopens both sum caches with every row, telling `status`
+    // meanwhile. An empty `datum` names no race and widens nothing. Returns
+    // whether it widened.
+    bool vidgasummor(const QString &datum, const QString &tidigtdatum, const QString &text, const Summastatus &status);
+    // The same for the data module's own use, told in `panel` of the main window's status bar.
     bool vidgasummor(const QString &datum, const QString &tidigtdatum, const QString &text = QStringLiteral(" Öppnar summor"),
                      int panel = 1);
     QString summadatum;
@@ -413,6 +422,8 @@ public:
 
 private:
     void writeRaceTimes(const QList<int> &raceIds, const QString &tid);
+    // The race day's first start time, in the table and in the cached race days.
+    void sparaDagensStarttid(int dagid, const QString &tid);
 
 public:
 

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "TdmHost.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace {
@@ -115,20 +116,30 @@ void Tdm::laddasummor()
     }
 }
 
-bool Tdm::vidgasummor(const QString &datum, const QString &tidigtdatum, const QString &text, int panel)
+bool Tdm::vidgasummor(const QString &datum, const QString &tidigtdatum, const QString &text, const Summastatus &status)
 {
+    if (datum.isEmpty())
+        return false;
     if (!summadatum.isEmpty() && !(datum < summadatum))
         return false;
-    summadatum = tidigtdatum;
-    if (m_host)
-        m_host->setStatusPanel(panel, text);
+    if (status)
+        status(text);
+    // The text goes also when the reading fails; the next run then widens again.
+    const auto rensa = qScopeGuard([&status] {
+        if (status)
+            status(QString());
+    });
     for (ClientDataSet *ds : {dstvlsum, dsTvlKva}) {
         ds->close();
         ds->setCommandText(QString());
         ds->setParams({});
         ds->open();
     }
-    if (m_host)
-        m_host->setStatusPanel(panel, QString());
+    summadatum = tidigtdatum;
     return true;
+}
+
+bool Tdm::vidgasummor(const QString &datum, const QString &tidigtdatum, const QString &text, int panel)
+{
+    return vidgasummor(datum, tidigtdatum, text, [this, panel](const QString &t) { statustext(panel, t); });
 }

@@ -149,12 +149,28 @@ void Tdm::writeRaceTimes(const QList<int> &raceIds, const QString &tid)
     }
 }
 
+void Tdm::sparaDagensStarttid(int dagid, const QString &tid)
+{
+    const QString text = clockText(tid);
+    m_db.exec(QStringLiteral("UPDATE tvldag SET starttid = ? WHERE id = ?"), {text, dagid});
+    // The race-day picker and the windows reading the cached race days must
+    // show the new time too. The row is found without moving the cursor: it is
+    // the picker's choice.
+    if (!dstvldag || !dstvldag->isOpen() || dstvldag->fieldIndex(QStringLiteral("starttid")) < 0)
+        return;
+    const int idFalt = dstvldag->fieldIndex(QStringLiteral("id"));
+    for (int rad = 0; rad < dstvldag->recordCount(); ++rad) {
+        if (dstvldag->value(rad, idFalt).toInt() == dagid)
+            dstvldag->setLoadedValue(rad, QStringLiteral("starttid"), text);
+    }
+}
+
 void Tdm::sparastarttid(const QString &datum, const QString &bana, const QString &tid)
 {
     const int dagid = gettvldag(datum, bana);
     if (dagid == 0)
         return;
-    m_db.exec(QStringLiteral("UPDATE tvldag SET starttid = ? WHERE id = ?"), {clockText(tid), dagid});
+    sparaDagensStarttid(dagid, tid);
     QList<int> races;
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND starttid IS NULL ORDER BY lopp, id"),
                             {datum, bana});
@@ -169,7 +185,7 @@ void Tdm::sparastarttidlopp(const QString &datum, const QString &bana, const QSt
     if (dagid == 0)
         return;
     if (lopp.trimmed() == QLatin1String("1"))
-        m_db.exec(QStringLiteral("UPDATE tvldag SET starttid = ? WHERE id = ?"), {clockText(tid), dagid});
+        sparaDagensStarttid(dagid, tid);
     QList<int> races;
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND lopp >= ? ORDER BY lopp, id"),
                             {datum, bana, lopp.trimmed().toInt()});

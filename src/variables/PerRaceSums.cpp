@@ -290,7 +290,8 @@ Summorresultat allasummor(Tdm &dm, const QString &from, const QString &tom, Prog
     const Db &db = dm.db();
     Summorresultat r;
     // The period's older races are to be found in the data module's sums too.
-    dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summaregister"), 1);
+    dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summaregister"),
+                   [&progress](const QString &text) { progress.setText(text); });
 
     struct Dag
     {

@@ -3,6 +3,7 @@
 #include "Berakdatum.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
+#include "DbError.h"
 #include "Progress.h"
 #include "RegisterWalks.h"
 #include "StatisticResets.h"
@@ -10,6 +11,8 @@
 #include "UnitLib.h"
 
 #include <QSqlQuery>
+
+#include <exception>
 
 namespace {
 
@@ -23,9 +26,8 @@ struct Start
     QString datum;
 };
 
-} // namespace
-
-void konalderberak(Tdm &dm, Progress &progress)
+// The walk itself; konalderberak tells its failures.
+void kornalder(Tdm &dm, Progress &progress)
 {
     updkonhv(dm, progress);
     progress.start(QStringLiteral("Beräkning av statistik per Kön Ålder"), 100);
@@ -116,6 +118,23 @@ void konalderberak(Tdm &dm, Progress &progress)
         updberakdatum(dm, 2, sistaDatum, QString());
     tx.commit();
     klar = true;
+}
+
+} // namespace
+
+bool konalderberak(Tdm &dm, Progress &progress)
+{
+    QString fel;
+    try {
+        kornalder(dm, progress);
+        return true;
+    } catch (const DbError &e) {
+        fel = e.text() + QLatin1Char(' ') + QString::number(e.code());
+    } catch (const std::exception &e) {
+        fel = QString::fromUtf8(e.what()) + QStringLiteral(" 0");
+    }
+    dm.showError(QStringLiteral("Errormessage: ") + fel);
+    return false;
 }
 
 int kollaantalhingstvallack(Tdm &dm, const QString &tvlid)

@@ -13,7 +13,12 @@ class Tdm;
 // figures first into v13/v14, then the start is counted. A start has a sex and
 // age class when the horse's sex (trimmed, upper case) is not empty and its age
 // in the year of the race is 2 to 15. One transaction.
-void konalderberak(Tdm &dm, Progress &progress);
+//
+// A failure of any kind stops the walk with nothing of it kept and the
+// statistic unstamped; it is told through the data module's error box as
+// "Errormessage: " + the message + " " + the server's error number (0 when
+// the error did not come from the server). Returns whether the walk went through.
+bool konalderberak(Tdm &dm, Progress &progress);
 
 // Gives every race whose konhv is still empty its number of stallions and geldings.
 void updkonhv(Tdm &dm, Progress &progress);

@@ -535,11 +535,11 @@ Totalstatistikresultat Korning::kor()
         }
     }
 
-    if (m_dm.summadatum.isEmpty() || fran < m_dm.summadatum) {
-        m_status.setPanelText(2, QStringLiteral(" Öppnar summor"));
-        m_dm.vidgasummor(fran, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"), 1);
-        m_status.setPanelText(2, QString());
-    }
+    // The sums of the races walked are written through the data module's copy,
+    // which must hold them. Without a date the walk starts at the first race day.
+    const QString forstaDatum = fran.isEmpty() ? sqldatum(db.scalar(QStringLiteral("SELECT MIN(datum) FROM tvldag"))) : fran;
+    m_dm.vidgasummor(forstaDatum, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"),
+                     [this](const QString &text) { m_status.setPanelText(2, text); });
     m_nastaSparId = m_dm.getlastsparid();
     m_nastaBanId = m_dm.getlastbanid();
 

@@ -226,11 +226,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     const Db &db = dm.db();
     Uppdateringsresultat r;
 
-    if (dm.summadatum.isEmpty() || from < dm.summadatum) {
-        status.setPanel(2, QStringLiteral(" Öppnar summor"));
-        dm.vidgasummor(from, QStringLiteral("1990-01-01"));
-        status.setPanel(2, QString());
-    }
+    dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"),
+                   [&status](const QString &text) { status.setPanel(2, text); });
     // What was imported since the registers were read must be seen.
     dm.stangvarcacher();
     TimeStatementScope tidssatser(dm);

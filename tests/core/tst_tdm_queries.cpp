@@ -1,3 +1,4 @@
+#include "ClientDataSet.h"
 #include "Clock.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -804,12 +805,28 @@ private Q_SLOTS:
         exec("UPDATE tvldag SET starttid = '11:11' WHERE id = 1");
         exec("UPDATE tvl SET starttid = NULL WHERE datum = '2024-03-02'");
         exec("UPDATE tvl SET starttid = CASE lopp WHEN 1 THEN '12:00' ELSE '12:20' END WHERE id IN (101, 102)");
+        // The cached race days are open, the picker standing on another day.
+        ClientDataSet &dagar = *dm().dstvldag;
+        dagar.close();
+        dagar.open();
+        QVERIFY(dagar.locate("id", {3}));
+        const int valdRad = dagar.currentRow();
         if (method == "sparastarttid")
             dm().sparastarttid("2024-03-02", bana, tid);
         else
             dm().sparastarttidlopp("2024-03-02", bana, lopp, tid);
         QTEST(db().scalar("SELECT starttid FROM tvldag WHERE id = 1").toString(), "dayTime");
         QTEST(column("SELECT starttid FROM tvl WHERE datum = '2024-03-02' AND bana = 'S' ORDER BY lopp"), "raceTimes");
+        // The cached row shows what the table holds, and the cursor has not moved.
+        QCOMPARE(dagar.currentRow(), valdRad);
+        QCOMPARE(dagar.asInteger("id"), 3);
+        int rad = -1;
+        for (int r = 0; r < dagar.recordCount(); ++r)
+            if (dagar.value(r, "id").toInt() == 1)
+                rad = r;
+        QVERIFY(rad >= 0);
+        QTEST(dagar.value(rad, "starttid").toString(), "dayTime");
+        dagar.close();
     }
 
     void betStopSnapshot()

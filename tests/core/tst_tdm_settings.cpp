@@ -1,6 +1,8 @@
 #include "Clock.h"
+#include "ClientDataSet.h"
 #include "CredentialStore.h"
 #include "Tdm.h"
+#include "TdmHost.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -258,6 +260,58 @@ private Q_SLOTS:
         QVERIFY(m_dm->dsTvlKva->findKey({1}));
         QCOMPARE(m_dm->dsTvlKva->asInteger("s1"), 100);
         QVERIFY(!m_dm->vidgasummor("2025-01-01", "2000-01-01"));
+    }
+
+    void wideningIsToldToTheCaller_data()
+    {
+        QTest::addColumn<QString>("summadatum");
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<bool>("vidgas");
+        QTest::newRow("older date") << "2026-02-12" << "2025-09-01" << true;
+        QTest::newRow("the sums date itself") << "2026-02-12" << "2026-02-12" << false;
+        QTest::newRow("later date") << "2026-02-12" << "2026-03-01" << false;
+        QTest::newRow("empty date names no race") << "2026-02-12" << "" << false;
+        QTest::newRow("sums date not set") << "" << "2026-03-01" << true;
+    }
+    void wideningIsToldToTheCaller()
+    {
+        QFETCH(QString, summadatum);
+        QFETCH(QString, datum);
+        QFETCH(bool, vidgas);
+        m_clock.set(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+        for (const char *t : {"tvl", "tvlsum", "tvlkva", "installning"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO installning (id, startdgr) VALUES (1, 30)");
+        const QStringList dates{"2025-09-01", "2026-02-20", "2026-03-10"};
+        for (int i = 0; i < dates.size(); ++i) {
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (?, ?, 'S', 1)", {i + 1, dates[i]});
+            db().exec("INSERT INTO tvlsum (id, s1) VALUES (?, 1)", {i + 1});
+            db().exec("INSERT INTO tvlkva (id, s1) VALUES (?, 1)", {i + 1});
+        }
+        struct Host : TdmHost
+        {
+            void setStatusPanel(int panel, const QString &text) override { panels << QString::number(panel) + ':' + text; }
+            void showError(const QString &) override {}
+            QStringList panels;
+        } host;
+        Tdm dm(&host, QString());
+        dm.useConnection(m_t->connectionName());
+        dm.laddasummor();
+        QCOMPARE(dm.dstvlsum->recordCount(), 2);
+        dm.summadatum = summadatum;
+
+        QStringList sagt;
+        QCOMPARE(dm.vidgasummor(datum, "1990-01-01", " Öppnar summor", [&sagt](const QString &t) { sagt << t; }), vidgas);
+        QCOMPARE(sagt, vidgas ? QStringList({" Öppnar summor", ""}) : QStringList());
+        QCOMPARE(host.panels, QStringList());
+        QCOMPARE(dm.summadatum, vidgas ? QStringLiteral("1990-01-01") : summadatum);
+        QCOMPARE(dm.dstvlsum->recordCount(), vidgas ? 3 : 2);
+        QCOMPARE(dm.dsTvlKva->recordCount(), vidgas ? 3 : 2);
+
+        // The data module's own widening is told in the main window's panel.
+        dm.summadatum = "2026-02-12";
+        QVERIFY(dm.vidgasummor("2025-09-01", "2000-01-01", " Öppnar summor", 1));
+        QCOMPARE(host.panels, QStringList({"1: Öppnar summor", "1:"}));
     }
 };
 

@@ -66,9 +66,14 @@ private Q_SLOTS:
         QCOMPARE(dlg.DateTimePicker1->date(), QDate(2024, 6, 10));
         QCOMPARE(dlg.DateTimePicker2->date(), QDate(2025, 6, 15));
         QTest::mouseClick(dlg.findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.StatusBar1->text(1), QStringLiteral(" 1 borttagna"));
+        // The count stays in sight until the user closes the dialog.
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.findChild<PanelStatusBar *>("StatusBar1")->text(1), QStringLiteral(" 1 borttagna"));
         QVERIFY(g_boxes.isEmpty());
+        auto *avsluta = dlg.findChild<QPushButton *>("CancelBtn");
+        QVERIFY(avsluta->isDefault());
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QVERIFY(!dlg.isVisible());
         // The pair before the period stays.
         QCOMPARE(db().scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM lopp").toString(), QStringLiteral("1,3,4"));
     }

@@ -248,9 +248,12 @@ private Q_SLOTS:
         // The sums statistic is stamped as computed up to yesterday.
         QCOMPARE(db().scalar("SELECT datum FROM berakdatum WHERE id = 11").toString(), "2025-06-09");
 
-        // A period that starts before the data module's sums date widens it.
+        // A period that starts before the data module's sums date widens it,
+        // and says so in the caller's own progress text.
+        progress.texts.clear();
         allasummor(*m_dm, "2025-06-01", "2025-06-01", progress);
         QCOMPARE(m_dm->summadatum, "1990-01-01");
+        QCOMPARE(progress.texts, (QStringList{" Öppnar summaregister", "", " 2025-06-01 S 1"}));
         QCOMPARE(kolumner("tvlsum", 10, {3}), "0");
     }
 

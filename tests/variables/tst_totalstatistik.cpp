@@ -3,6 +3,7 @@
 #include "Lasttid.h"
 #include "Progress.h"
 #include "Tdm.h"
+#include "TdmHost.h"
 #include "TestDb.h"
 #include "TotalStatistik.h"
 
@@ -43,6 +44,22 @@ private:
     int m_kvar;
     QString m_stoppText;
     bool m_stopp = false;
+};
+
+// Every panel text in the order shown.
+class Panellogg : public NullProgress, public StatusPanels
+{
+public:
+    void setPanelText(int panel, const QString &text) override { logg << QString::number(panel) + QLatin1Char(':') + text; }
+    QStringList logg;
+};
+
+class RecordingHost : public TdmHost
+{
+public:
+    void setStatusPanel(int panel, const QString &text) override { panels << QString::number(panel) + QLatin1Char(':') + text; }
+    void showError(const QString &text) override { errors << text; }
+    QStringList panels, errors;
 };
 
 } // namespace
@@ -251,6 +268,41 @@ private Q_SLOTS:
         QCOMPARE(dm().DSHingst().fieldByName("starter").toInt(), 5);
         QVERIFY(dm().dsSpar().findKey({"_", "A", "M", 0, 1}));
         QCOMPARE(dm().dsSpar().fieldByName("starter").toInt(), 3);
+    }
+
+    void sumsAreOpenedInTheRunsOwnPanel_data()
+    {
+        QTest::addColumn<bool>("dagar");
+        QTest::addColumn<QString>("summadatum");
+        QTest::addColumn<bool>("vidgas");
+        // Every statistic is computed from scratch: the run walks from the first race day (2016-03-01).
+        QTest::newRow("first day before the copy") << true << "2025-06-01" << true;
+        QTest::newRow("copy from before the first day") << true << "2016-01-01" << false;
+        QTest::newRow("no race day, nothing to open") << false << "2025-06-01" << false;
+    }
+    void sumsAreOpenedInTheRunsOwnPanel()
+    {
+        QFETCH(bool, dagar);
+        QFETCH(QString, summadatum);
+        QFETCH(bool, vidgas);
+        if (!dagar)
+            exec("DELETE FROM tvldag");
+        RecordingHost host;
+        Tdm med(&host, QString());
+        med.useConnection(m_t->connectionName());
+        med.installningglobala();
+        med.laddasummor();
+        med.summadatum = summadatum;
+        Panellogg p;
+        const Totalstatistikresultat r = totalstatistik(med, p, p);
+        m_fel += r.fel;
+        QCOMPARE(med.summadatum, vidgas ? QStringLiteral("1990-01-01") : summadatum);
+        QCOMPARE(p.logg.indexOf("2: Öppnar summor") >= 0, vidgas);
+        if (vidgas)
+            QCOMPARE(p.logg.at(p.logg.indexOf("2: Öppnar summor") + 1), "2:");
+        // The main window's panels are not the run's.
+        QCOMPARE(host.panels, QStringList());
+        QCOMPARE(host.errors, QStringList());
     }
 
     void secondRunOnTheSameDayCountsNothingTwice()

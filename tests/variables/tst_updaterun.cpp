@@ -10,6 +10,7 @@
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "TableCompare.h"
+#include "TdmHost.h"
 #include "TestDb.h"
 #include "Tidsplac.h"
 #include "TimeStatementScope.h"
@@ -396,6 +397,28 @@ private Q_SLOTS:
         QCOMPARE(r.dagar, 0);
         QVERIFY(r.sistaDatum.isEmpty());
         QCOMPARE(kontrollsummor(a()), fore);
+    }
+
+    void sumsAreOpenedInTheRunsOwnPanel()
+    {
+        struct Host : TdmHost
+        {
+            void setStatusPanel(int panel, const QString &text) override { panels << QString::number(panel) + ':' + text; }
+            void showError(const QString &text) override { panels << text; }
+            QStringList panels;
+        } host;
+        struct Logg : UpdateStatus
+        {
+            void setPanel(int panel, const QString &text) override { texter << QString::number(panel) + ':' + text; }
+            QStringList texter;
+        } logg;
+        Tdm dm(&host, QString());
+        dm.useConnection(m_a->connectionName());
+        dm.summadatum = "2024-06-01";
+        totaluppdatering(dm, "2024-03-02", "2024-03-31", QString(), m_progress, logg);
+        QCOMPARE(dm.summadatum, "1990-01-01");
+        QCOMPARE(logg.texter.mid(0, 2), QStringList({"2: Öppnar summor", "2:"}));
+        QCOMPARE(host.panels, QStringList());
     }
 };
 

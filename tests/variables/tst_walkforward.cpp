@@ -6,6 +6,7 @@
 #include "SexAgeStatistics.h"
 #include "StatisticResets.h"
 #include "Tdm.h"
+#include "TdmHost.h"
 #include "TestDb.h"
 
 #include <QScopeGuard>
@@ -14,6 +15,17 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
+
+namespace {
+class RecordingHost : public TdmHost
+{
+public:
+    void setStatusPanel(int, const QString &) override {}
+    void showError(const QString &text) override { errors << text; }
+    QStringList errors;
+};
+} // namespace
 
 // The register statistics walked forward over a small history: every start
 // must carry its registers' figures as they stood before its race, and a walk
@@ -254,6 +266,51 @@ private Q_SLOTS:
         QCOMPARE(stampel(2), "2025-06-09");
         konalderberak(dm(), m_progress);
         QCOMPARE(rad("SELECT starter, segrar FROM age WHERE sex = 'H' AND alder = 5"), "3,2");
+    }
+
+    void sexAndAgeWalkFailureIsToldAndStops_data()
+    {
+        QTest::addColumn<QString>("hinder");
+        QTest::addColumn<QString>("bort");
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("a start's figures refused")
+            << "CREATE TRIGGER stoppa_figurer BEFORE UPDATE ON prog FOR EACH ROW "
+               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'figurerna stoppade'"
+            << "DROP TRIGGER IF EXISTS stoppa_figurer" << "Errormessage: figurerna stoppade 1644";
+        QTest::newRow("register missing")
+            << "RENAME TABLE age TO age_borta" << "RENAME TABLE age_borta TO age"
+            << "Errormessage: Table '%1.age' doesn't exist 1146";
+    }
+    void sexAndAgeWalkFailureIsToldAndStops()
+    {
+        QFETCH(QString, hinder);
+        QFETCH(QString, bort);
+        QFETCH(QString, ruta);
+        // Counts of an earlier walk: a failed walk from scratch must leave them.
+        exec("INSERT INTO age (sex, alder, starter, segrar, proc) VALUES ('H', 5, 8, 4, 50)");
+        exec("UPDATE prog SET v13 = 7, v14 = 7");
+        RecordingHost host;
+        Tdm med(&host, QString());
+        med.useConnection(m_t->connectionName());
+        db().execDirect(hinder);
+        bool aterstalld = false;
+        auto aterstall = [&] {
+            if (!std::exchange(aterstalld, true))
+                db().execDirect(bort);
+        };
+        const auto vakt = qScopeGuard([&] {
+            try {
+                aterstall();
+            } catch (const DbError &) {
+            }
+        });
+
+        QVERIFY(!konalderberak(med, m_progress));
+        QCOMPARE(host.errors, QStringList{ruta.arg(m_t->databaseName())});
+        QCOMPARE(stampel(2), "N");
+        QCOMPARE(figurer("v14", "v13", 3), "7/7 7/7 7/7");
+        aterstall();
+        QCOMPARE(rad("SELECT GROUP_CONCAT(CONCAT_WS(',', sex, alder, starter, segrar, proc)) FROM age"), "H,5,8,4,50");
     }
 
     void stallionAndGeldingCountOnlyWhereEmpty()

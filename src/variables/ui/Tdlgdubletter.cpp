@@ -66,6 +66,8 @@ void Tdlgdubletter::OKBtnClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     StatusBar1->setText(1, QStringLiteral(" Tar bort dubletter"));
+    // The run holds the screen: the text is painted now or not at all.
+    StatusBar1->repaint();
     QString fel;
     int antal = 0;
     try {
@@ -79,8 +81,10 @@ void Tdlgdubletter::OKBtnClick()
         ErrorBox::show(this, fel);
         return;
     }
+    // The dialog stays open so that the count is read; "Avsluta" closes it.
     StatusBar1->setText(1, QStringLiteral(" ") + QString::number(antal) + QStringLiteral(" borttagna"));
-    accept();
+    CancelBtn->setDefault(true);
+    CancelBtn->setFocus();
 }
 
 void Tdlgdubletter::CancelBtnClick()

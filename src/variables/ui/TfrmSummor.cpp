@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,6 +34,30 @@ QDateEdit *datumval(QWidget *parent, const char *namn, const QString &datum)
     d->setDate(v.isValid() ? v : QDate(2000, 1, 1));
     return d;
 }
+// The bar's progress, whose text is painted at once when none was for a
+// while, so that one set before a long step without progress (the opening of
+// the sums) is seen; the bar repaints the rest a few times a second.
+class Summaprogress : public Progress
+{
+public:
+    Summaprogress(BarProgress &bar, QLabel *text) : m_bar(bar), m_text(text) {}
+    void start(const QString &text, int total) override { m_bar.start(text, total); }
+    bool advance(int steps) override { return m_bar.advance(steps); }
+    void setText(const QString &text) override
+    {
+        m_bar.setText(text);
+        if (m_text && (!m_malad.isValid() || m_malad.elapsed() >= 200)) {
+            m_text->repaint();
+            m_malad.start();
+        }
+    }
+    void finish() override { m_bar.finish(); }
+
+private:
+    BarProgress &m_bar;
+    QLabel *m_text;
+    QElapsedTimer m_malad;
+};
 } // namespace
 
 TfrmSummor::TfrmSummor(QMdiArea *mdi, Tdm &dm, QWidget *parent)
@@ -106,7 +131,8 @@ void TfrmSummor::ToolBtnBlixtClick()
     QString fel;
     {
         RunInputGuard guard;
-        BarProgress progress(ProgressBar1, guard, StatusBar1->panel(0));
+        BarProgress bar(ProgressBar1, guard, StatusBar1->panel(0));
+        Summaprogress progress(bar, StatusBar1->panel(0));
         try {
             allasummor(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
                        progress);

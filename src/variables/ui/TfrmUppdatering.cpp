@@ -15,7 +15,9 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -38,14 +40,26 @@ QDateEdit *datumval(QWidget *parent, const char *namn)
     return d;
 }
 
+// A text is painted at once when none was for a while, so that one set before
+// a long step without progress (the opening of the sums) is seen; the
+// progress repaints the rest a few times a second.
 class PanelStatus : public UpdateStatus
 {
 public:
     explicit PanelStatus(PanelStatusBar *bar) : m_bar(bar) {}
-    void setPanel(int panel, const QString &text) override { m_bar->setText(panel, text); }
+    void setPanel(int panel, const QString &text) override
+    {
+        m_bar->setText(panel, text);
+        QLabel *l = m_bar->panel(panel);
+        if (l && (!m_malad.isValid() || m_malad.elapsed() >= 200)) {
+            l->repaint();
+            m_malad.start();
+        }
+    }
 
 private:
     PanelStatusBar *m_bar;
+    QElapsedTimer m_malad;
 };
 
 QToolButton *verktyg(QToolBar *bar, const char *namn, const char *tips, QStyle::StandardPixmap ikon)

@@ -11,6 +11,7 @@
 #include "Webbplats.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,21 +22,29 @@
 
 namespace {
 
-// The run's texts go to the panels without a repaint each: the progress
-// repaints the window a few times a second, and a repaint per race would cost
-// more than the race.
+// The run's texts go to the panels without a repaint each: a repaint per race
+// would cost more than the race. A text is painted at once when none was for a
+// while, so that one set before a long step without progress (the opening of
+// the sums) is seen; the progress repaints the rest a few times a second.
 class Panelstatus : public StatusPanels
 {
 public:
     explicit Panelstatus(PanelStatusBar *bar) : m_bar(bar) {}
     void setPanelText(int panel, const QString &text) override
     {
-        if (QLabel *l = m_bar->panel(panel))
-            l->setText(text);
+        QLabel *l = m_bar->panel(panel);
+        if (!l)
+            return;
+        l->setText(text);
+        if (!m_malad.isValid() || m_malad.elapsed() >= 200) {
+            l->repaint();
+            m_malad.start();
+        }
     }
 
 private:
     PanelStatusBar *m_bar;
+    QElapsedTimer m_malad;
 };
 
 } // namespace
