@@ -25,8 +25,8 @@ bool saveMemberAccount(const MemberAccount &account);
 // The credential-store key of one member login.
 QString memberPasswordKey(const QString &webbvard, const QString &anvandare);
 
-// A member file's text: UTF-8 when the bytes are valid UTF-8, else Latin-1,
-// which is what the maker's older files are written in.
+// A member file's text. The maker writes every member file in Windows-1252,
+// so that is how each byte is read, whatever the bytes look like.
 QString decodeMemberText(const QByteArray &bytes);
 
 // Fetching member files by name from "medlem/" on the web host.
