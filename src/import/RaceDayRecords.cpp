@@ -35,10 +35,14 @@ QString dagnyckel(const QString &datum, const QString &bana, const QString &typ)
     return datum + u'\t' + bana + u'\t' + typ;
 }
 
-// A past race's key; a blank race number is stored as 0 and found as 0.
+// A past race's key, compared as the server compares the row's columns: the
+// date as a date ("2025-5-2" is 2025-05-02), the track without regard to case.
+// A blank race number is stored as 0 and found as 0.
 QString loppnyckel(const QString &datum, const QString &bana, const QVariant &lopp)
 {
-    return datum + u'\t' + bana + u'\t' + QString::number(lopp.isNull() ? 0 : lopp.toLongLong());
+    const QDate d = QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
+    return (d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : datum) + u'\t' + bana.toLower() + u'\t'
+        + QString::number(lopp.isNull() ? 0 : lopp.toLongLong());
 }
 
 // The number of the race day's bet type in `pris.typ`.

@@ -582,6 +582,40 @@ private Q_SLOTS:
         }
     }
 
+    // A past race written differently by a later file is the same race: one row.
+    void pastRaceFoundAgain_data()
+    {
+        QTest::addColumn<QString>("forst");
+        QTest::addColumn<QString>("sedan");
+        QTest::newRow("same line") << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;" << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;";
+        QTest::newRow("date without leading zeros") << "L2025-05-02;BO;3;4;M;;1;14,5;30;101;4;"
+                                                    << "L2025-5-2;BO;3;4;M;;1;14,5;30;101;4;";
+        QTest::newRow("track in lower case") << "L2025-05-20;ÅR;3;4;M;;1;14,5;30;101;4;"
+                                             << "L2025-05-20;år;3;4;M;;1;14,5;30;101;4;";
+        QTest::newRow("race number with a zero") << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;"
+                                                 << "L2025-05-20;BO;03;4;M;;1;14,5;30;101;4;";
+    }
+    void pastRaceFoundAgain()
+    {
+        QFETCH(QString, forst);
+        QFETCH(QString, sedan);
+        // Each case has files of its own: the server would serve a rewritten file with its old size.
+        static int fall = 0;
+        ++fall;
+        const QString a = QStringLiteral("G%1").arg(2 * fall), b = QStringLiteral("G%1").arg(2 * fall + 1);
+        auto fil = [](const QString &bana, const QString &l) {
+            return dagfil({QStringLiteral("D2025-06-09;%1;V5;;;18:00;;;;;;;").arg(bana),
+                           QStringLiteral("T2025-06-09;%1;1;A;M;B;;1;0;0;;50000;;18:30;").arg(bana), "PÅterkomsten;1;101;", l});
+        };
+        const QString dagA = "2025-06-09 " + a + " Test V5", dagB = "2025-06-09 " + b + " Test V5";
+        m_server->put("medlem/" + raceDayFileName("2025-06-09", a), fil(a, forst));
+        m_server->put("medlem/" + raceDayFileName("2025-06-09", b), fil(b, sedan));
+        Recorder status;
+        QCOMPARE(importera({dagA, dagB}, status).outcome, RaceDayImportResult::Klar);
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), 1);
+        QVERIFY(status.errors.isEmpty());
+    }
+
     // A horse name as long as a member file delivers keeps its start, its
     // horse row and its past race; one longer than any column is told.
     void longHorseNames_data()
