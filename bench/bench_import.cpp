@@ -197,9 +197,11 @@ Season generate(LocalHttpServer &server, int days, Rng &rng)
                          .arg(rng.upTo(1500))
                          .arg(rng.upTo(30))
                          .arg(100000 + k);
+        // Member files are Windows-1252; the generated names hold only letters
+        // that Latin-1 writes the same way.
         const QByteArray fil = (QString::number(rader.size() + 1) + QStringLiteral("\r\n") + rader.join(QStringLiteral("\r\n"))
                                 + QStringLiteral("\r\n"))
-                                   .toUtf8();
+                                   .toLatin1();
         server.put(QStringLiteral("medlem/") + raceDayFileName(datum, bana), fil);
         s.entries << datum + u' ' + bana + QStringLiteral(" Generated ") + typ;
         s.lines += rader.size();

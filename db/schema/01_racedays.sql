@@ -175,9 +175,10 @@ CREATE TABLE IF NOT EXISTS prog (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_swedish_ci;
 
 -- The race-day import writes this table by position from its third column: never reorder, only append.
+-- namn holds what a race-day file delivers: foreign horses' names run past 25 characters.
 CREATE TABLE IF NOT EXISTS horse (
   id INT NOT NULL,
-  namn VARCHAR(25),
+  namn VARCHAR(50),
   intakt INT,
   intaktii INT,
   intaktperstart INT,

@@ -1,7 +1,8 @@
--- Written by position from the second column by the race-day import.
+-- Written by position from the second column by the race-day import; the names are as
+-- wide as a race-day file delivers them.
 CREATE TABLE IF NOT EXISTS kusk (
   nr INT NOT NULL,
-  namn VARCHAR(30),
+  namn VARCHAR(50),
   atgkod VARCHAR(6),
   segrar INT,
   starter INT,
@@ -10,7 +11,7 @@ CREATE TABLE IF NOT EXISTS kusk (
   v75starter INT,
   v75proc SMALLINT,
   licens INT,
-  kortnamn VARCHAR(25),
+  kortnamn VARCHAR(50),
   hembana VARCHAR(5),
   PRIMARY KEY (nr),
   INDEX ix_atgkod (atgkod),
@@ -18,10 +19,11 @@ CREATE TABLE IF NOT EXISTS kusk (
   INDEX ix_namn (namn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_swedish_ci;
 
--- Written by position from the third column by the race-day import.
+-- Written by position from the third column by the race-day import. Names of trainers,
+-- owners and stallions are as wide as a race-day file delivers them.
 CREATE TABLE IF NOT EXISTS tranare (
   id INT NOT NULL,
-  namn VARCHAR(45),
+  namn VARCHAR(80),
   segrar INT,
   starter INT,
   proc SMALLINT,
@@ -32,7 +34,7 @@ CREATE TABLE IF NOT EXISTS tranare (
 -- Written by position from the third column by the race-day import.
 CREATE TABLE IF NOT EXISTS agare (
   id INT NOT NULL,
-  namn VARCHAR(45),
+  namn VARCHAR(80),
   starter INT,
   segrar INT,
   proc SMALLINT,
@@ -43,7 +45,7 @@ CREATE TABLE IF NOT EXISTS agare (
 -- Written by position from the third column by the race-day import.
 CREATE TABLE IF NOT EXISTS hingst (
   id INT NOT NULL,
-  namn VARCHAR(45),
+  namn VARCHAR(80),
   starter INT,
   segrar INT,
   proc SMALLINT,

@@ -379,7 +379,7 @@ CREATE TABLE IF NOT EXISTS abcd (
 -- namn is as wide as the trainer register it is copied from.
 CREATE TABLE IF NOT EXISTS tranare2 (
   id INT UNSIGNED NOT NULL DEFAULT 0,
-  namn VARCHAR(45),
+  namn VARCHAR(80),
   segrar INT,
   starter INT,
   proc DOUBLE,

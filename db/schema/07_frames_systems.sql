@@ -264,7 +264,7 @@ CREATE TABLE IF NOT EXISTS sqlurvegna (
   urvid INT NOT NULL,
   avd SMALLINT NOT NULL,
   spar SMALLINT NOT NULL,
-  namn VARCHAR(25),
+  namn VARCHAR(50),
   PRIMARY KEY (urvid, avd, spar)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_swedish_ci;
 

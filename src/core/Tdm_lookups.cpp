@@ -10,6 +10,15 @@
 #include <QStringList>
 
 namespace {
+// A name matches without regard to case but otherwise exactly. The column's
+// index finds the candidates under the Swedish collation, which also takes Ü
+// for Y, Ø for Ö and É for E; the binary comparison of the lower-cased names
+// keeps Müller and Myller apart. Bound with the name twice.
+QString sameName(const char *column)
+{
+    return QStringLiteral("%1 = ? AND LOWER(%1) COLLATE utf8mb4_bin = LOWER(?)").arg(QLatin1String(column));
+}
+
 // A race, leg or start number given as text; false for anything that is not a whole number.
 bool wholeNumber(const QString &s, int &n)
 {
@@ -401,8 +410,9 @@ int Tdm::getKusknrbyTvlDatum(const QString &datum, const QString &bana, const QS
 QString Tdm::getprogid(const QString &datum, const QString &bana, const QString &lopp, const QString &horse) const
 {
     return textOf(QStringLiteral("SELECT p.id FROM tvl t JOIN prog p ON p.tvlid = t.id JOIN horse h ON h.id = p.horseid "
-                                 "WHERE t.datum = ? AND t.bana = ? AND t.lopp = ? AND h.namn = ? ORDER BY p.id LIMIT 1"),
-                  {datum, bana, lopp, horse});
+                                 "WHERE t.datum = ? AND t.bana = ? AND t.lopp = ? AND %1 ORDER BY p.id LIMIT 1")
+                      .arg(sameName("h.namn")),
+                  {datum, bana, lopp, horse, horse});
 }
 
 int Tdm::getstreckrank(const QString &datum, const QString &bana, const QString &typ, int avd, int spar, int progrank) const
@@ -469,7 +479,7 @@ QString Tdm::getkusknamnbyatgkod(const QString &kod) const
 
 int Tdm::getkusknrbynamn(const QString &namn) const
 {
-    return intOf(QStringLiteral("SELECT nr FROM kusk WHERE namn = ? ORDER BY nr LIMIT 1"), {namn});
+    return intOf(QStringLiteral("SELECT nr FROM kusk WHERE %1 ORDER BY nr LIMIT 1").arg(sameName("namn")), {namn, namn});
 }
 
 QString Tdm::gethingstnamn(int nr) const
@@ -542,11 +552,11 @@ QString Tdm::getekvgrpnamn(int nr) const
 
 QString Tdm::registerId(const char *table, int (Tdm::*highest)() const, const QString &namn)
 {
-    // The server compares names under the table's Swedish case-insensitive
-    // collation, so "Örnfjäll" finds "ÖRNFJÄLL" and no second row differing
-    // only in case is made.
-    const QVariant found =
-        m_db.scalar(QStringLiteral("SELECT id FROM %1 WHERE namn = ? ORDER BY id LIMIT 1").arg(QLatin1String(table)), {namn});
+    // "Örnfjäll" finds "ÖRNFJÄLL", so no second row differing only in case
+    // is made; "Myller" does not find "Müller".
+    const QVariant found = m_db.scalar(
+        QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY id LIMIT 1").arg(QLatin1String(table), sameName("namn")),
+        {namn, namn});
     if (!found.isNull())
         return found.toString();
     const int id = (this->*highest)() + 1;

@@ -53,8 +53,8 @@ constexpr qint64 MaxMemberFileBytes = 20 * 1024 * 1024;
 // and what to do, then the transfer's own text.
 QString memberErrorText(const HttpError &e, const QString &host, const QString &fileName, bool hasAccount);
 
-// A member file's text: UTF-8 when the bytes are valid UTF-8, else Latin-1,
-// which is what the maker's older files are written in.
+// A member file's text. The maker writes every member file in Windows-1252,
+// so that is how each byte is read, whatever the bytes look like.
 QString decodeMemberText(const QByteArray &bytes);
 
 // Fetching member files by name from "medlem/" on the web host.

@@ -13,8 +13,10 @@
 #include "UnitLib.h"
 #include "WeekList.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
+#include <climits>
 #include <stdexcept>
 
 namespace {
@@ -41,6 +43,56 @@ struct DayFailed
     RaceDayImportResult::Outcome outcome;
     QString what;
 };
+
+// The announced line count: digits, perhaps with a sign. Anything else on the
+// count line announces nothing (the file is then read without a count).
+bool announcedCount(const QString &text, bool &isCount, qlonglong &count)
+{
+    const QString t = trimBlank(text);
+    qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
+    isCount = i < t.size();
+    for (; i < t.size() && isCount; ++i)
+        isCount = t.at(i) >= u'0' && t.at(i) <= u'9';
+    if (!isCount)
+        return true;
+    bool ok = false;
+    count = t.toLongLong(&ok);
+    return ok;
+}
+
+// Whether the file's first record is a race day: a D line whose first field is a date.
+bool startsWithRaceDay(const QList<MemberLine> &rader)
+{
+    for (int k = 1; k < rader.size(); ++k) {
+        const QString &t = rader.at(k).text;
+        if (trimBlank(t).isEmpty())
+            continue;
+        if (!t.startsWith(u'D'))
+            return false;
+        return QDate::fromString(RecordFields(t.mid(1)).at(0), QStringLiteral("yyyy-MM-dd")).isValid();
+    }
+    return false;
+}
+
+// A record line as the end report quotes it.
+QString citat(const QString &rad)
+{
+    constexpr int Langst = 60;
+    return rad.size() <= Langst ? rad : rad.left(Langst) + QStringLiteral("…");
+}
+
+// What the end of a run tells of the lines it could not store.
+QString ejSparadeText(const QStringList &rader)
+{
+    constexpr int Visas = 20;
+    QString t = rader.size() == 1 ? QStringLiteral("1 rad kunde inte sparas:")
+                                  : QStringLiteral("%1 rader kunde inte sparas:").arg(rader.size());
+    for (int i = 0; i < rader.size() && i < Visas; ++i)
+        t += u'\n' + rader.at(i);
+    if (rader.size() > Visas)
+        t += QStringLiteral("\n… och %1 till").arg(rader.size() - Visas);
+    return t;
+}
 } // namespace
 
 RaceDayImport::RaceDayImport(Tdm &dm, MemberFiles &files, ImportStatus &status)
@@ -56,6 +108,8 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     auto stop = [&](RaceDayImportResult::Outcome outcome, const QString &message) {
         r.outcome = outcome;
         r.message = message;
+        if (!r.ejSparade.isEmpty())
+            r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + ejSparadeText(r.ejSparade);
         days.finish();
         lines.finish();
         return r;
@@ -105,18 +159,29 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
 
         const QList<MemberLine> rader = splitMemberLines(svar);
         const QString antaltext = rader.isEmpty() ? QString() : rader.first().text;
-        const bool harAntal = numerisk(antaltext);
-        const int antal = harAntal ? texttillheltal(antaltext) : 0;
-        lines.start(QString(), harAntal ? antal : 1500);
+        bool harAntal = false;
+        qlonglong antal = 0;
+        const bool antalLast = announcedCount(antaltext, harAntal, antal);
+        lines.start(QString(), harAntal && antalLast && antal > 0 && antal <= INT_MAX ? int(antal) : 1500);
 
         bool tom = true;
         for (int k = 1; k < rader.size() && tom; ++k)
             if (!trimBlank(rader[k].text).isEmpty())
                 tom = false;
-        if (tom)
+        // An answer that is no race-day file (a maintenance page, an error
+        // page the checks above do not know) has no race day to import.
+        if (tom || !startsWithRaceDay(rader))
             return stop(RaceDayImportResult::FelIFil, QStringLiteral("Fel i laddningsfil"));
-        // The count line counts the file's lines; fewer lines than that means
-        // the transfer was cut short, and half a race day is worse than none.
+        // Every line ends with a line break, the last one too, and the count
+        // line counts the file's lines (itself included): a last line without
+        // its break or fewer lines than announced mean the transfer was cut
+        // short, and half a race day is worse than none.
+        if (!rader.last().terminated)
+            return stop(RaceDayImportResult::Stoppad,
+                        QStringLiteral("Tävlingsfilen %1 är ofullständig: sista raden saknar radslut").arg(filnamn));
+        if (harAntal && (!antalLast || antal < 1))
+            return stop(RaceDayImportResult::Stoppad,
+                        QStringLiteral("Tävlingsfilen %1 har ett ogiltigt radantal: %2").arg(filnamn, trimBlank(antaltext)));
         if (harAntal && rader.size() < antal)
             return stop(RaceDayImportResult::Stoppad, QStringLiteral("Tävlingsfilen %1 är ofullständig: %2 av %3 rader")
                                                           .arg(filnamn)
@@ -126,6 +191,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         const RaceDayRecords::Saved sparat = records.save();
         records.startFile();
         int lasta = 0;
+        QStringList ejSparade;
         try {
             Transaction t(db);
             QChar forra;
@@ -135,9 +201,6 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                 const MemberLine &rad = rader.at(k);
                 // An empty line is skipped, not taken as the end of the file.
                 if (rad.text.isEmpty())
-                    continue;
-                // A last line without its line break may be cut off; only a past-race line is taken.
-                if (!rad.terminated && !rad.text.startsWith(u'L'))
                     continue;
                 ++lasta;
                 const QChar bokstav = rad.text.at(0);
@@ -149,13 +212,29 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                                                       + QStringLiteral(" lopp ") + f.at(2));
                     }
                 }
+                const int nekadeFore = records.statements().refusals();
+                QString fel;
                 try {
                     records.handle(rad.text);
                 } catch (const DayAborted &) {
                     throw;
-                } catch (const std::exception &) {
-                    // The record could not be handled: that line is skipped.
+                } catch (const DbError &e) {
+                    fel = e.text();
+                } catch (const std::exception &e) {
+                    fel = QString::fromUtf8(e.what());
                 }
+                if (fel.isEmpty() && records.statements().refusals() != nekadeFore)
+                    fel = records.statements().lastRefusal();
+                if (fel.isEmpty())
+                    continue;
+                // The line is not stored (whole or in part). Without its race
+                // day or a race, what follows would belong to nothing: the day
+                // is undone. Any other line is skipped and told at the end.
+                const QString vad = QStringLiteral("%1 rad %2: %3 (%4)").arg(filnamn).arg(k + 1).arg(citat(rad.text), fel);
+                if (bokstav == u'D' || bokstav == u'T')
+                    throw DayFailed{RaceDayImportResult::Stoppad,
+                                    QStringLiteral("Tävlingsdagen %1 kunde inte sparas: ").arg(entry) + vad};
+                ejSparade << vad;
             }
 
             QList<int> lopp;
@@ -183,6 +262,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         }
         ++r.racedays;
         r.lines += lasta;
+        r.ejSparade << ejSparade;
     }
 
     days.finish();
@@ -195,8 +275,13 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     } catch (const DbError &e) {
         r.outcome = RaceDayImportResult::Stoppad;
         r.message = e.text();
+        if (!r.ejSparade.isEmpty())
+            r.message += QStringLiteral("\n\n") + ejSparadeText(r.ejSparade);
         return r;
     }
     r.outcome = RaceDayImportResult::Klar;
+    // Every day is kept; what could not be stored is told, so that "klar" never hides a lost row.
+    if (!r.ejSparade.isEmpty())
+        r.message = ejSparadeText(r.ejSparade);
     return r;
 }

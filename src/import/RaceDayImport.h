@@ -22,6 +22,9 @@ struct RaceDayImportResult
     QString message;
     int racedays = 0; // race days imported and kept
     int lines = 0;    // record lines read in the race days kept
+    // The lines of the kept race days that could not be stored, whole or in
+    // part: file, line number, the line and the reason. The end message lists them.
+    QStringList ejSparade;
     bool closeWindow() const { return outcome == Klar || outcome == FelIFil; }
 };
 
@@ -31,8 +34,10 @@ struct RaceDayImportResult
 // the starts, and after the last day counts the starters of the new races.
 //
 // Each race day is one transaction: a day that cannot be finished (its file
-// missing or cut short, an error page, a statement the run cannot go past,
-// Escape) is undone whole and the run stops there; the days before it stay.
+// missing or cut short, an error page, a race day or race that cannot be
+// stored, a statement the run cannot go past, Escape) is undone whole and the
+// run stops there; the days before it stay. Any other line that cannot be
+// stored is skipped, and the end message says which.
 class RaceDayImport
 {
 public:

@@ -35,10 +35,14 @@ QString dagnyckel(const QString &datum, const QString &bana, const QString &typ)
     return datum + u'\t' + bana + u'\t' + typ;
 }
 
-// A past race's key; a blank race number is stored as 0 and found as 0.
+// A past race's key, compared as the server compares the row's columns: the
+// date as a date ("2025-5-2" is 2025-05-02), the track without regard to case.
+// A blank race number is stored as 0 and found as 0.
 QString loppnyckel(const QString &datum, const QString &bana, const QVariant &lopp)
 {
-    return datum + u'\t' + bana + u'\t' + QString::number(lopp.isNull() ? 0 : lopp.toLongLong());
+    const QDate d = QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
+    return (d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : datum) + u'\t' + bana.toLower() + u'\t'
+        + QString::number(lopp.isNull() ? 0 : lopp.toLongLong());
 }
 
 // The number of the race day's bet type in `pris.typ`.
@@ -57,6 +61,21 @@ int pristyp(const QString &typ)
     if (typ == u"V86")
         return 6;
     return 0;
+}
+
+// Register names match without regard to case but otherwise exactly. The
+// index finds the candidates under the table's Swedish collation, which also
+// takes Ü for Y, Ø for Ö and É for E; the binary comparison of the lower-cased
+// names keeps Müller and Myller two names. Bound with the name twice.
+const QString SammaNamn = QStringLiteral("namn = ? AND LOWER(namn) COLLATE utf8mb4_bin = LOWER(?)");
+
+// A P field as the start list stores it: its first decimal point becomes a comma.
+QString medKomma(QString v)
+{
+    const qsizetype punkt = v.indexOf(u'.');
+    if (punkt >= 0)
+        v[punkt] = u',';
+    return v;
 }
 
 QVariantList rowOf(const QSqlQuery &q, int n)
@@ -172,6 +191,9 @@ void RaceDayRecords::startRun()
 
 void RaceDayRecords::startFile()
 {
+    m_datum.clear();
+    m_bana.clear();
+    m_typ.clear();
     m_tvlid = 0;
     m_starter.clear();
     forgetHorse();
@@ -182,6 +204,12 @@ void RaceDayRecords::forgetHorse()
     m_horsenamn.clear();
     m_horseid.clear();
     m_lopp.clear();
+    m_loppHorse.clear();
+    forgetRegisterNames();
+}
+
+void RaceDayRecords::forgetRegisterNames()
+{
     m_hingstnamn.clear();
     m_morfarnamn.clear();
     m_agarnamn.clear();
@@ -248,7 +276,7 @@ QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, co
 {
     auto it = rows.find(namn);
     if (it == rows.end()) {
-        const QVariantList row = readRow(layout, QStringLiteral("namn = ? ORDER BY id LIMIT 1"), {namn});
+        const QVariantList row = readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn});
         if (row.isEmpty())
             return nullptr;
         it = rows.insert(namn, row);
@@ -448,10 +476,14 @@ void RaceDayRecords::recordE(const RecordFields &f)
 void RaceDayRecords::recordP(const RecordFields &f)
 {
     forgetHorse();
-    requireRace();
     const QString namn = f.at(0);
     const QString spartext = f.at(1);
+    // The horse comes first: its H and L lines are its own even when this
+    // start cannot be stored (no race before it, no post).
+    m_horsenamn = namn;
+    m_horseid = registerId(m_horseIds, &Tdm::gethorseid, namn);
     m_status.setStatusText(1, QStringLiteral(" ") + spartext + QStringLiteral(" ") + namn);
+    requireRace();
     const QVariant spar = columnValue(TableLayout::Integer, spartext);
     if (spar.isNull())
         throw BadValue(QStringLiteral("start utan spår"));
@@ -464,12 +496,9 @@ void RaceDayRecords::recordP(const RecordFields &f)
     for (int k = 0; k < antal; ++k) {
         if (!f.present(k + 2))
             continue;
-        nya[k] = columnValue(m_prog.column(ProgForst + k).kind, f.at(k + 2));
+        nya[k] = columnValue(m_prog.column(ProgForst + k).kind, medKomma(f.at(k + 2)));
         finns[k] = true;
     }
-
-    m_horsenamn = namn;
-    m_horseid = registerId(m_horseIds, &Tdm::gethorseid, namn);
 
     auto it = m_starter.find(spar.toInt());
     if (it != m_starter.end()) {
@@ -506,13 +535,12 @@ void RaceDayRecords::recordP(const RecordFields &f)
 // ---- H: the current horse's register data ----
 void RaceDayRecords::recordH(const RecordFields &f)
 {
-    const QString horsenamn = m_horsenamn;
-    const QString horseid = m_horseid;
-    forgetHorse();
-    m_horsenamn = horsenamn;
-    m_horseid = horseid;
-    if (m_horseid.isEmpty())
+    forgetRegisterNames();
+    if (m_horseid.isEmpty()) {
+        if (!m_horsenamn.isEmpty())
+            throw std::runtime_error("hästen kunde inte registreras");
         return;
+    }
 
     const int antal = m_horse.count() - HorseForst;
     QVariantList nya(antal);
@@ -577,7 +605,15 @@ void RaceDayRecords::recordH(const RecordFields &f)
         if (!m_sql.guarded(insertText(m_horse), ny, &fel))
             m_status.showError(fel);
     }
+    loadPastRaces();
+}
 
+void RaceDayRecords::loadPastRaces()
+{
+    if (m_loppHorse == m_horseid)
+        return;
+    m_lopp.clear();
+    m_loppHorse.clear();
     QSqlQuery &q =
         m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid = ?").arg(m_loppLayout.columnList()), {m_horseid.toInt()});
     while (q.next()) {
@@ -587,6 +623,7 @@ void RaceDayRecords::recordH(const RecordFields &f)
             m_lopp.insert(k, r);
     }
     q.finish();
+    m_loppHorse = m_horseid;
 }
 
 // ---- I and M: the sire's and the dam sire's statistics ----
@@ -637,7 +674,7 @@ void RaceDayRecords::recordA(const RecordFields &f)
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM agare ORDER BY id").arg(m_agareLayout.columnList()));
         while (q.next()) {
             const QVariantList r = rowOf(q, m_agareLayout.count());
-            const QString namn = r[1].toString();
+            const QString namn = r[1].toString().toLower();
             if (!agare.contains(namn))
                 agare.insert(namn, r);
         }
@@ -646,13 +683,16 @@ void RaceDayRecords::recordA(const RecordFields &f)
     }
     if (m_agarnamn.isEmpty())
         return;
-    auto it = m_agare->find(m_agarnamn);
+    // Keyed as the names are matched: case aside, exactly.
+    const QString nyckel = m_agarnamn.toLower();
+    auto it = m_agare->find(nyckel);
     if (it == m_agare->end()) {
         // Registered by an H record since the owners were loaded.
-        const QVariantList row = readRow(m_agareLayout, QStringLiteral("namn = ? ORDER BY id LIMIT 1"), {m_agarnamn});
+        const QVariantList row =
+            readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn});
         if (row.isEmpty())
             return;
-        it = m_agare->insert(m_agarnamn, row);
+        it = m_agare->insert(nyckel, row);
     }
     QVariantList &row = *it;
     QList<int> columns;
@@ -699,6 +739,10 @@ void RaceDayRecords::recordK(const RecordFields &f)
 // ---- L: a past race of the current horse ----
 void RaceDayRecords::recordL(const RecordFields &f)
 {
+    // The horse's past races are read for the horse itself, not left to its
+    // H line: whatever became of that line, a race the horse has is found.
+    if (!m_horseid.isEmpty())
+        loadPastRaces();
     const QString datum = f.at(0), bana = f.at(1);
     const QVariant lopp = columnValue(TableLayout::Integer, f.at(2));
     const QString key = loppnyckel(datum, bana, lopp);
@@ -720,8 +764,11 @@ void RaceDayRecords::recordL(const RecordFields &f)
         return;
     }
     const int id = ++m_lastloppid;
-    if (m_horseid.isEmpty())
+    if (m_horseid.isEmpty()) {
+        if (!m_horsenamn.isEmpty())
+            throw std::runtime_error("hästen kunde inte registreras");
         return;
+    }
     QVariantList row = emptyRow(m_loppLayout);
     row[0] = id;
     row[1] = m_horseid.toInt();

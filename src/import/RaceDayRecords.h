@@ -86,6 +86,9 @@ private:
     void recordL(const RecordFields &f);
 
     void forgetHorse();
+    void forgetRegisterNames();
+    // The current horse's past races, read once per horse.
+    void loadPastRaces();
     // The data module's register look-ups, asked once per name and run.
     QString registerId(QHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn);
     // A stallion's or trainer's row by name, read once per run and kept up to date here.
@@ -120,14 +123,15 @@ private:
 
     QString m_horsenamn;
     QString m_horseid;
-    QHash<QString, QVariantList> m_lopp; // the current horse's past races by date, track and race
+    QHash<QString, QVariantList> m_lopp; // the past races of horse m_loppHorse by date, track and race
+    QString m_loppHorse;
 
     QString m_hingstnamn, m_morfarnamn, m_agarnamn, m_tranarnamn;
     QString m_tranarid;
 
     QHash<QString, QVariantList> m_dagar;                // race days by date, track and bet type
     QHash<qlonglong, QVariantList> m_kuskar;             // drivers by number
-    std::optional<QHash<QString, QVariantList>> m_agare; // owners by name, from the first A record
+    std::optional<QHash<QString, QVariantList>> m_agare; // owners by lower-case name, from the first A record
     QHash<QString, QVariantList> m_hingstar, m_tranare;  // stallions and trainers by name, as read
     QHash<QString, QString> m_horseIds, m_hingstIds, m_tranarIds, m_agarIds;
 };

@@ -36,6 +36,8 @@ bool StatementCache::guarded(const QString &sql, const QVariantList &values, QSt
         return true;
     } catch (const DbError &e) {
         direct(m_savepoint, QStringLiteral("ROLLBACK TO SAVEPOINT rad"));
+        ++m_refusals;
+        m_lastRefusal = e.text();
         if (error)
             *error = e.text();
         return false;

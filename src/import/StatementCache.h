@@ -33,6 +33,11 @@ public:
     bool guarded(const QString &sql, const QVariantList &values, QString *error = nullptr);
     void clear();
 
+    // How many statements `guarded` has let the server refuse, and the text of
+    // the last refusal: the run tells the user which lines it could not store.
+    int refusals() const { return m_refusals; }
+    const QString &lastRefusal() const { return m_lastRefusal; }
+
 private:
     void direct(QSqlQuery &q, const QString &sql);
 
@@ -40,6 +45,8 @@ private:
     // Updates whose column lists vary are many; beyond this they are prepared afresh.
     PreparedStatements m_prepared{400};
     QSqlQuery m_savepoint;
+    int m_refusals = 0;
+    QString m_lastRefusal;
 };
 
 // The text of a statement with its values written in, to show the user which

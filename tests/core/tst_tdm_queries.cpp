@@ -682,7 +682,7 @@ private Q_SLOTS:
     {
         clear({"tranare"});
         // Too long for the column: the insert fails and no id is handed out for it.
-        QVERIFY_THROWS_EXCEPTION(DbError, dm().gettranarid(QString(60, QLatin1Char('x'))));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm().gettranarid(QString(100, QLatin1Char('x'))));
         QCOMPARE(count("SELECT COUNT(*) FROM tranare"), 0);
     }
 

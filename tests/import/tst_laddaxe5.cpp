@@ -201,6 +201,31 @@ private Q_SLOTS:
         QVERIFY(!w.isNull());
         w->close();
     }
+
+    // A day imported with a line that could not be stored: the end of the run
+    // names the line before the window closes.
+    void endNamesTheLinesNotStored()
+    {
+        const QByteArray fil = "5\r\n"
+                               "D2025-06-08;S;V4;;;12:20;;;;;;;\r\n"
+                               "K901;A driver whose name is far too long for any column of the register;ATG;\r\n"
+                               "T2025-06-08;S;1;A;M;B;;1;0;0;;50000;;12:30;\r\n"
+                               "PLunch Horse;1;901;\r\n";
+        m_server->put(QStringLiteral("medlem/250608s.txt"), fil);
+        QPointer<TfrmLaddaXE5> w = oppna();
+        w->SrcList->clearSelection();
+        for (int i = 0; i < w->SrcList->count(); ++i)
+            w->SrcList->item(i)->setSelected(w->SrcList->item(i)->text() == QStringLiteral("2025-06-08 S Solvalla lunch"));
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        QCOMPARE(texter(w->DstList), QStringList{"2025-06-08 S Solvalla lunch"});
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes[0].startsWith(QStringLiteral("1 rad kunde inte sparas:\n250608s.txt rad 3: K901;A driver whose")),
+                 qPrintable(g_boxes[0]));
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(m_t->db().scalar("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2025-06-08'").toInt(),
+                 1);
+    }
 };
 
 QTEST_MAIN(TestLaddaXE5)

@@ -177,10 +177,28 @@ private Q_SLOTS:
         QVERIFY(sameValue(TableLayout::Date, QVariant(QDate(2025, 6, 7)), QVariant(QStringLiteral("2025-06-07"))));
     }
 
+    void decoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Swedish letters") << QByteArray("\xC5rj\xE4ng \xD6rnfj\xE4ll") << QStringLiteral("Årjäng Örnfjäll");
+        QTest::newRow("quote and euro") << QByteArray("Don\x92t Stop \x80uro") << QStringLiteral("Don’t Stop €uro");
+        QTest::newRow("the rest of 0x80..0x9F")
+            << QByteArray("\x82\x84\x85\x8A\x8C\x8E\x91\x93\x94\x96\x97\x99\x9A\x9C\x9E\x9F")
+            << QStringLiteral("‚„…ŠŒŽ‘“”–—™šœžŸ");
+        QTest::newRow("unused codes keep their value") << QByteArray("\x81\x8D\x8F\x90\x9D")
+                                                       << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+        // Bytes that happen to be valid UTF-8 are still Windows-1252 letters.
+        QTest::newRow("UTF-8 look-alike") << QByteArray("\xC3\x85R") << QStringLiteral("Ã…R");
+        // One byte no UTF-8 reader accepts changes nothing around it.
+        QTest::newRow("0xFF among letters") << QByteArray("\xC5R;\xFF;\xD6") << QStringLiteral("ÅR;ÿ;Ö");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
     void decoding()
     {
-        QCOMPARE(decodeMemberText(QByteArray("Årjäng")), QStringLiteral("Årjäng"));
-        QCOMPARE(decodeMemberText(QByteArray("\xC5rj\xE4ng")), QStringLiteral("Årjäng"));
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeMemberText(bytes), text);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "FileNames.h"
+#include "UnitLib.h"
 #include "WeekList.h"
 
 #include <QFile>
@@ -33,6 +34,42 @@ QByteArray testfil(const QString &name)
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing test file %s", qPrintable(name));
     return f.readAll();
+}
+
+// Text as the maker writes member files: Windows-1252.
+QByteArray ansi(const QString &text)
+{
+    static const QString c1 = QStringLiteral("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ");
+    QByteArray b;
+    for (const QChar c : text) {
+        const qsizetype i = c1.indexOf(c);
+        if (i >= 0)
+            b += char(0x80 + i);
+        else if (c.unicode() < 0x100)
+            b += char(c.unicode());
+        else
+            qFatal("not a Windows-1252 letter: U+%04X", c.unicode());
+    }
+    return b;
+}
+
+// A test file edited as text: the bytes are Windows-1252 on both sides.
+QByteArray andrad(const QByteArray &fil, const QString &from, const QString &to)
+{
+    QByteArray b = fil;
+    const QByteArray f = ansi(from);
+    if (!b.contains(f))
+        qFatal("test file edit matches nothing: %s", qPrintable(from));
+    return b.replace(f, ansi(to));
+}
+
+// A small race-day file: the count line, then each record, every line ended by CR LF.
+QByteArray dagfil(const QStringList &rader)
+{
+    QString t = QString::number(rader.size() + 1) + QStringLiteral("\r\n");
+    for (const QString &r : rader)
+        t += r + QStringLiteral("\r\n");
+    return ansi(t);
 }
 
 struct Recorder : ImportStatus
@@ -125,7 +162,11 @@ class TestRaceDayImport : public QObject
             + antal("SELECT COUNT(*) FROM tvlsum s JOIN tvl t ON t.id = s.id WHERE t.datum = ?", {datum});
     }
 
-    int horseId(const QString &namn) const { return varde("SELECT id FROM horse WHERE namn = ?", {namn}).toInt(); }
+    // The horse of exactly that name (the Swedish collation would also take Myller for Müller).
+    int horseId(const QString &namn) const
+    {
+        return varde("SELECT id FROM horse WHERE namn = ? COLLATE utf8mb4_bin", {namn}).toInt();
+    }
     int raceId(const QString &datum, const QString &bana, int lopp) const
     {
         return varde("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND lopp = ?", {datum, bana, lopp}).toInt();
@@ -226,10 +267,12 @@ private Q_SLOTS:
         QVERIFY(p.next());
         QCOMPARE(p.value(0).toInt(), 101);
         QCOMPARE(p.value(1).toDouble(), 12.5);
-        QCOMPARE(p.value(2).toString(), "15.3");
+        // The first point of every start value is a comma, in text columns too.
+        QCOMPARE(p.value(2).toString(), "15,3");
+        QVERIFY(!tillaggstid(p.value(2).toString(), "0", "M").isEmpty());
         QVERIFY(p.value(3).isNull());
         QCOMPARE(p.value(4).toInt(), 3);
-        QCOMPARE(p.value(5).toString(), "A.12");
+        QCOMPARE(p.value(5).toString(), "A,12");
         QCOMPARE(p.value(6).toInt(), 45);
         QCOMPARE(p.value(7).toInt(), 5);
         QCOMPARE(p.value(8).toInt(), -3);
@@ -308,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(varde("SELECT kortnamn FROM kusk WHERE nr = 101").toString(), "Ö Källström");
 
         // Past races: found again by horse, date, track and race; the last
-        // line of the V64 file has no line break and is still read.
+        // line of the V64 file is one.
         QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), 7);
         QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {ornfjall}), 3);
         QCOMPARE(varde("SELECT CONCAT(odds, '|', tid, '|', placering) FROM lopp WHERE horseid = ? AND datum = '2025-05-20'",
@@ -360,16 +403,17 @@ private Q_SLOTS:
     {
         Recorder status;
         QCOMPARE(importera({DagAR}, status).outcome, RaceDayImportResult::Klar);
-        QByteArray fil = testfil("250607aj.txt");
         // The start's record now ends after its time field, with an empty p-value.
-        fil.replace("PÖrnfjäll;1;101;12,5;15.3;1;;3;A.12;45;5;-3;2;0;1;7;12;0;0;150000;20000;300;", "PÖrnfjäll;1;101;;15.4;");
+        const QByteArray fil = andrad(testfil("250607aj.txt"),
+                                      "PÖrnfjäll;1;101;12,5;15.3;1;;3;A.12;45;5;-3;2;0;1;7;12;0;0;150000;20000;300;",
+                                      "PÖrnfjäll;1;101;;15.4;");
         m_server->put("medlem/250607kort.txt", fil);
         QCOMPARE(importera({"2025-06-07 KORT Årjäng V75"}, status).outcome, RaceDayImportResult::Klar);
         QSqlQuery p = db().exec("SELECT pvalue, tid, rank, odds1, v1, v10 FROM prog WHERE tvlid = ? AND spar = 1",
                                 {raceId("2025-06-07", "ÅR", 4)});
         QVERIFY(p.next());
         QVERIFY(p.value(0).isNull());
-        QCOMPARE(p.value(1).toString(), "15.4");
+        QCOMPARE(p.value(1).toString(), "15,4");
         QCOMPARE(p.value(2).toInt(), 3);
         QCOMPARE(p.value(3).toInt(), 45);
         QCOMPARE(p.value(4).toInt(), 5);
@@ -382,23 +426,77 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("fil");     // what the server holds as the V75 file
         QTest::addColumn<QString>("losenord");
         QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("message");    // "%h" stands for the web host
+        QTest::addColumn<QString>("message");    // "%h" stands for the web host; a last "*" for any rest
         QTest::addColumn<bool>("arKvar");        // whether the V75 day is imported
         const QByteArray v75 = testfil("250607aj.txt");
         QList<QByteArray> rader = v75.split('\n');
         const QByteArray halv = rader.mid(0, 20).join('\n') + '\n';
-        QByteArray okanda = v75;
-        okanda.replace("\r\nT2025-06-07;ÅR;5;", "\r\nXokänd;rad;\r\nZ\r\n#kommentar;\r\n9;\r\nT2025-06-07;ÅR;5;");
-        QByteArray nekade = v75;
+        const QByteArray okanda =
+            andrad(v75, "\r\nT2025-06-07;ÅR;5;", "\r\nXokänd;rad;\r\nZ\r\n#kommentar;\r\n9;\r\nT2025-06-07;ÅR;5;");
         // A driver whose name is too long for its column and a start whose code
-        // is: both rows are refused, the rest of the day is imported.
-        nekade.replace("K102;Erik Adielsson-Ny;ATGEA;200;", "K102;Erik Adielsson-Ny med ett alldeles för långt namn;ATGEA;200;");
-        nekade.replace("ATG2;18;", "ATG2ÄRFÖRLÅNG;18;");
+        // is: both rows are refused, the rest of the day is imported and the end says which.
+        const QString langtNamn = QStringLiteral("Erik Adielsson-Ny med ett alldeles för långt namn som inte får plats");
+        const QByteArray nekade = andrad(andrad(v75, "K102;Erik Adielsson-Ny;ATGEA;200;", "K102;" + langtNamn + ";ATGEA;200;"),
+                                         "ATG2;18;", "ATG2ÄRFÖRLÅNG;18;");
+        // Cut inside the last line; cut after a whole line; the count line wrong.
+        const QByteArray iSistaRaden = v75.left(v75.size() - 12);
+        const QByteArray tvaRaderKvar = rader.mid(0, 38).join('\n') + '\n';
+        QByteArray negativ = v75, forStort = v75, noll = v75;
+        negativ.replace(0, 2, "-40");
+        forStort.replace(0, 2, "99999999999");
+        noll.replace(0, 2, "0");
+        // Race days and races that cannot be stored, whole.
+        const QByteArray langBana = andrad(v75, "D2025-06-07;ÅR;", "D2025-06-07;ÅRJÄNG;");
+        const QByteArray langTyp = andrad(v75, ";ÅR;V75;", ";ÅR;V75XL;");
+        const QByteArray bokstavIDd = andrad(v75, "D2025-06-07;", "D2025-06-07;ÅR;V75;;x;");
+        const QByteArray langDivision = andrad(v75, "T2025-06-07;ÅR;5;V;L;B;", "T2025-06-07;ÅR;5;V;L;BRONS;");
+        const QByteArray bokstavILopp = andrad(v75, "T2025-06-07;ÅR;6;", "T2025-06-07;ÅR;6x;");
 
         // Each case has a file of its own: the server remembers a file's size
         // for a moment, so a file rewritten at once would be served cut short.
         QTest::newRow("truncated file") << "2025-06-07 B1 Årjäng V75" << halv << Losenord << int(RaceDayImportResult::Stoppad)
                                         << "Tävlingsfilen 250607b1.txt är ofullständig: 20 av 40 rader" << false;
+        QTest::newRow("cut inside the last line")
+            << "2025-06-07 C1 Årjäng V75" << iSistaRaden << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsfilen 250607c1.txt är ofullständig: sista raden saknar radslut" << false;
+        QTest::newRow("two lines cut off") << "2025-06-07 C2 Årjäng V75" << tvaRaderKvar << Losenord
+                                           << int(RaceDayImportResult::Stoppad)
+                                           << "Tävlingsfilen 250607c2.txt är ofullständig: 38 av 40 rader" << false;
+        QTest::newRow("negative count") << "2025-06-07 C3 Årjäng V75" << negativ << Losenord
+                                        << int(RaceDayImportResult::Stoppad)
+                                        << "Tävlingsfilen 250607c3.txt har ett ogiltigt radantal: -40" << false;
+        QTest::newRow("count out of range") << "2025-06-07 C4 Årjäng V75" << forStort << Losenord
+                                            << int(RaceDayImportResult::Stoppad)
+                                            << "Tävlingsfilen 250607c4.txt är ofullständig: 40 av 99999999999 rader" << false;
+        QTest::newRow("count of zero") << "2025-06-07 C5 Årjäng V75" << noll << Losenord << int(RaceDayImportResult::Stoppad)
+                                       << "Tävlingsfilen 250607c5.txt har ett ogiltigt radantal: 0" << false;
+        QTest::newRow("HTML page") << "2025-06-07 C6 Årjäng V75"
+                                   << QByteArray("<!DOCTYPE html>\r\n<html><head><title>503 Service Unavailable</title></head>\r\n"
+                                                 "<body><h1>Service Unavailable</h1></body></html>\r\n")
+                                   << Losenord << int(RaceDayImportResult::FelIFil) << "Fel i laddningsfil" << false;
+        QTest::newRow("maintenance text") << "2025-06-07 C7 Årjäng V75"
+                                          << ansi("Underhåll\r\nDriftstörning: filerna uppdateras, försök igen senare.\r\n")
+                                          << Losenord << int(RaceDayImportResult::FelIFil) << "Fel i laddningsfil" << false;
+        QTest::newRow("races without their race day")
+            << "2025-06-07 C8 Årjäng V75" << dagfil({"T2025-06-07;ÅR;4;A;M;S;L;0;1;0;;200000;;15:05;", "PÖrnfjäll;1;101;"})
+            << Losenord << int(RaceDayImportResult::FelIFil) << "Fel i laddningsfil" << false;
+        QTest::newRow("over-long track in the D record")
+            << "2025-06-07 D1 Årjäng V75" << langBana << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 D1 Årjäng V75 kunde inte sparas: 250607d1.txt rad 2: D2025-06-07;ÅRJÄNG;V75;;4;14:45;;;;;5;; (*"
+            << false;
+        QTest::newRow("over-long bet type in the D record")
+            << "2025-06-07 D2 Årjäng V75" << langTyp << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 D2 Årjäng V75 kunde inte sparas: 250607d2.txt rad 2: *" << false;
+        QTest::newRow("letter in a daily-double leg")
+            << "2025-06-07 D3 Årjäng V75" << bokstavIDd << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 D3 Årjäng V75 kunde inte sparas: 250607d3.txt rad 2: *" << false;
+        QTest::newRow("over-long division")
+            << "2025-06-07 D4 Årjäng V75" << langDivision << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 D4 Årjäng V75 kunde inte sparas: 250607d4.txt rad 24: T2025-06-07;ÅR;5;V;L;BRONS;*"
+            << false;
+        QTest::newRow("letter in a race number")
+            << "2025-06-07 D5 Årjäng V75" << bokstavILopp << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 D5 Årjäng V75 kunde inte sparas: 250607d5.txt rad 35: T2025-06-07;ÅR;6x;*" << false;
         QTest::newRow("missing file") << "2025-06-07 B2 Årjäng V75" << QByteArray() << Losenord
                                       << int(RaceDayImportResult::Stoppad) << "Tävlingsfilen saknas på %h" << false;
         QTest::newRow("error page") << "2025-06-07 B3 Årjäng V75"
@@ -412,7 +510,9 @@ private Q_SLOTS:
         QTest::newRow("unknown record letters") << "2025-06-07 B6 Årjäng V75" << okanda << Losenord
                                                 << int(RaceDayImportResult::Klar) << "" << true;
         QTest::newRow("refused rows") << "2025-06-07 B7 Årjäng V75" << nekade << Losenord << int(RaceDayImportResult::Klar)
-                                      << "" << true;
+                                      << "2 rader kunde inte sparas:\n250607b7.txt rad 4: K102;" + langtNamn.left(55)
+                                             + "… (*"
+                                      << true;
         QTest::newRow("refused account") << "2025-06-07 B8 Årjäng V75" << v75 << "fel" << int(RaceDayImportResult::Stoppad)
                                          << "Tävlingsfilen saknas på %h" << false;
     }
@@ -436,7 +536,11 @@ private Q_SLOTS:
         NullProgress lines;
         const RaceDayImportResult r = importera({entry}, status, lines, losenord);
         QCOMPARE(int(r.outcome), outcome);
-        QCOMPARE(r.message, QString(message).replace("%h", host()));
+        message.replace("%h", host());
+        if (message.endsWith(u'*'))
+            QVERIFY2(r.message.startsWith(message.chopped(1)), qPrintable(r.message));
+        else
+            QCOMPARE(r.message, message);
         QCOMPARE(dagensRader("2025-06-05"), boRader);
         if (!arKvar) {
             // Not a row of the day, nor any register row it would have made.
@@ -451,9 +555,250 @@ private Q_SLOTS:
             QCOMPARE(varde("SELECT CONCAT(namn, ',', segrar) FROM kusk WHERE nr = 102").toString(), "Erik Adielsson-Ny,201");
             QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2025-06-07'"), 4);
             QCOMPARE(varde("SELECT segrar FROM kusk WHERE nr = 104").toInt(), 1);
+            QCOMPARE(r.ejSparade.size(), 2);
+            QVERIFY2(r.ejSparade[1].startsWith("250607b7.txt rad 16: PO'Neill Kronos;2;102;"), qPrintable(r.ejSparade[1]));
+            QVERIFY2(r.ejSparade[1].endsWith("(Data too long for column 'atgkod' at row 1)"), qPrintable(r.ejSparade[1]));
         }
         if (QByteArray(QTest::currentDataTag()) == "missing file")
             QVERIFY(status.panel0.contains(" " + entry + "  saknas"));
+    }
+
+    // A horse line that fails (a letter in its earnings) must not leave the
+    // horse's past races to be inserted again by the next import of the day.
+    void pastRacesOnceAfterAFailingHorseLine()
+    {
+        m_server->put("medlem/250609e1.txt",
+                      dagfil({"D2025-06-09;E1;V5;;;18:00;;;;;;;", "T2025-06-09;E1;1;A;M;B;;1;0;0;;50000;;18:30;",
+                              "PFelhästen;1;101;",
+                              "H34x000;;;;;;;;;;;2019;H;BO;;;;Love You;Järvsöfaks;Åsa Lindqvist;Stall Fel;;;",
+                              "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;", "L2025-05-02;ÅR;7;2;M;20;3;15,1;120;103;2;",
+                              "L2025-04-11;S;;5;L;;2;15,0;55;102;5;"}));
+        for (int i = 1; i <= 3; ++i) {
+            Recorder status;
+            const RaceDayImportResult r = importera({"2025-06-09 E1 Test V5"}, status);
+            QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+            QCOMPARE(r.ejSparade.size(), 1);
+            QVERIFY2(r.ejSparade[0].startsWith("250609e1.txt rad 5: H34x000;"), qPrintable(r.ejSparade[0]));
+            QVERIFY2(r.message.startsWith("1 rad kunde inte sparas:\n250609e1.txt rad 5: "), qPrintable(r.message));
+            QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {horseId("Felhästen")}), 3);
+            QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), 3);
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog"), 1);
+        }
+    }
+
+    // A past race written differently by a later file is the same race: one row.
+    void pastRaceFoundAgain_data()
+    {
+        QTest::addColumn<QString>("forst");
+        QTest::addColumn<QString>("sedan");
+        QTest::newRow("same line") << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;" << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;";
+        QTest::newRow("date without leading zeros") << "L2025-05-02;BO;3;4;M;;1;14,5;30;101;4;"
+                                                    << "L2025-5-2;BO;3;4;M;;1;14,5;30;101;4;";
+        QTest::newRow("track in lower case") << "L2025-05-20;ÅR;3;4;M;;1;14,5;30;101;4;"
+                                             << "L2025-05-20;år;3;4;M;;1;14,5;30;101;4;";
+        QTest::newRow("race number with a zero") << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;"
+                                                 << "L2025-05-20;BO;03;4;M;;1;14,5;30;101;4;";
+    }
+    void pastRaceFoundAgain()
+    {
+        QFETCH(QString, forst);
+        QFETCH(QString, sedan);
+        // Each case has files of its own: the server would serve a rewritten file with its old size.
+        static int fall = 0;
+        ++fall;
+        const QString a = QStringLiteral("G%1").arg(2 * fall), b = QStringLiteral("G%1").arg(2 * fall + 1);
+        auto fil = [](const QString &bana, const QString &l) {
+            return dagfil({QStringLiteral("D2025-06-09;%1;V5;;;18:00;;;;;;;").arg(bana),
+                           QStringLiteral("T2025-06-09;%1;1;A;M;B;;1;0;0;;50000;;18:30;").arg(bana), "PÅterkomsten;1;101;", l});
+        };
+        const QString dagA = "2025-06-09 " + a + " Test V5", dagB = "2025-06-09 " + b + " Test V5";
+        m_server->put("medlem/" + raceDayFileName("2025-06-09", a), fil(a, forst));
+        m_server->put("medlem/" + raceDayFileName("2025-06-09", b), fil(b, sedan));
+        Recorder status;
+        QCOMPARE(importera({dagA, dagB}, status).outcome, RaceDayImportResult::Klar);
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), 1);
+        QVERIFY(status.errors.isEmpty());
+    }
+
+    // A horse name as long as a member file delivers keeps its start, its
+    // horse row and its past race; one longer than any column is told.
+    void longHorseNames_data()
+    {
+        QTest::addColumn<QString>("namn");
+        QTest::addColumn<bool>("sparad");
+        QTest::newRow("30 characters") << QStringLiteral("Crazy Horse Of The Dark Forest") << true;
+        QTest::newRow("50 characters") << QStringLiteral("Crazy Horse Of The Dark Forest And The Long Nights") << true;
+        QTest::newRow("too long for any column")
+            << QStringLiteral("Crazy Horse Of The Dark Forest And The Long Nights Of Winter") << false;
+    }
+    void longHorseNames()
+    {
+        QFETCH(QString, namn);
+        QFETCH(bool, sparad);
+        const QString entry = QStringLiteral("2025-06-09 E%1 Test V5").arg(namn.size());
+        m_server->put("medlem/" + raceDayFileName(entryDatum(entry), entryBana(entry)),
+                      dagfil({QStringLiteral("D2025-06-09;E%1;V5;;;18:00;;;;;;;").arg(namn.size()),
+                              QStringLiteral("T2025-06-09;E%1;1;A;M;B;;1;0;0;;50000;;18:30;").arg(namn.size()),
+                              "PKort;1;101;", "P" + namn + ";2;102;",
+                              "H88000;;;;;;;;;;;2020;V;S;;;;Muscle Hill;Viking Kronos;Björn Öhman;Stall Lång;;;",
+                              "L2025-05-12;S;8;6;M;;6;15,4;210;102;6;", "PSist;3;103;"}));
+        Recorder status;
+        const RaceDayImportResult r = importera({entry}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog"), sparad ? 3 : 2);
+        if (sparad) {
+            QCOMPARE(r.message, QString());
+            const int id = horseId(namn);
+            QVERIFY(id > 0);
+            QCOMPARE(varde("SELECT namn FROM horse WHERE id = ?", {id}).toString(), namn);
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE horseid = ? AND spar = 2", {id}), 1);
+            QCOMPARE(varde("SELECT intakt FROM horse WHERE id = ?", {id}).toInt(), 88000);
+            QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {id}), 1);
+        } else {
+            // The start, its horse line and its past race: each line is named.
+            QCOMPARE(r.ejSparade.size(), 3);
+            QVERIFY2(r.ejSparade[0].startsWith(raceDayFileName(entryDatum(entry), entryBana(entry)) + " rad 5: P" + namn.left(59)),
+                     qPrintable(r.ejSparade[0]));
+            QVERIFY2(r.ejSparade[1].contains(" rad 6: H88000;"), qPrintable(r.ejSparade[1]));
+            QVERIFY2(r.ejSparade[2].contains(" rad 7: L2025-05-12;"), qPrintable(r.ejSparade[2]));
+            QVERIFY2(r.message.startsWith("3 rader kunde inte sparas:\n"), qPrintable(r.message));
+            QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), 0);
+        }
+        // The starts after it are stored all the same.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE spar = 3"), 1);
+    }
+
+    // A start that cannot be stored still names its horse: the horse's own
+    // lines after it are stored.
+    void startWithoutPostOrRace_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("rader");
+        QTest::addColumn<int>("pRad");
+        const QStringList hast{"H340000;120000;17000;2;1;0;7;5;3;2;20;2019;H;ÅR;;;;Love You;Järvsöfaks;Åsa Lindqvist;Stall Ett;;;",
+                               "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;", "L2025-05-02;ÅR;7;2;M;20;3;15,1;120;103;2;"};
+        QTest::newRow("empty post") << "2025-06-09 E2 Test V5"
+                                    << (QStringList{"D2025-06-09;E2;V5;;;18:00;;;;;;;", "T2025-06-09;E2;1;A;M;B;;1;0;0;;50000;;18:30;",
+                                                    "PUtan Spår;;101;"}
+                                        + hast)
+                                    << 4;
+        QTest::newRow("before any race") << "2025-06-09 E3 Test V5"
+                                         << (QStringList{"D2025-06-09;E3;V5;;;18:00;;;;;;;", "PUtan Spår;1;101;"} + hast
+                                             + QStringList{"T2025-06-09;E3;1;A;M;B;;1;0;0;;50000;;18:30;"})
+                                         << 3;
+    }
+    void startWithoutPostOrRace()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, rader);
+        QFETCH(int, pRad);
+        m_server->put("medlem/" + raceDayFileName(entryDatum(entry), entryBana(entry)), dagfil(rader));
+        Recorder status;
+        const RaceDayImportResult r = importera({entry}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog"), 0);
+        QCOMPARE(r.ejSparade.size(), 1);
+        QVERIFY2(r.ejSparade[0].contains(QStringLiteral(" rad %1: PUtan Spår;").arg(pRad)), qPrintable(r.ejSparade[0]));
+        const int id = horseId("Utan Spår");
+        QVERIFY(id > 0);
+        QCOMPARE(varde("SELECT intakt FROM horse WHERE id = ?", {id}).toInt(), 340000);
+        QCOMPARE(varde("SELECT t.namn FROM horse h JOIN tranare t ON t.id = h.tranarid WHERE h.id = ?", {id}).toString(),
+                 "Åsa Lindqvist");
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {id}), 2);
+    }
+
+    // Member files are Windows-1252: the quote, the euro sign and a byte no
+    // UTF-8 reader takes are stored as the maker wrote them, the day under its track.
+    void windowsLettersStoredAsWritten()
+    {
+        const QByteArray fil =
+            dagfil({"D2025-06-09;ÖS;V5;;;18:00;;;;;;;", "K301;Åke “Åkan” Svanstedt;ATGÿ;;;;;;;;Å Svanstedt;ÖS;",
+                    "T2025-06-09;ÖS;1;A;M;B;;1;0;0;;50000;;18:30;", "PDon’t Stop Me Now;1;301;",
+                    "H5000;;;;;;;;;;;2021;S;ÖS;;;;Ready Cash;Love You;Per “Pelle” Lind;Stall €uro Trav AB;;;",
+                    "L2025-05-20;ÖS;3;4;M;;1;14,5;30;ATGÿ;4;", "PÖrnfjäll;2;301;"});
+        QVERIFY(fil.contains('\x92') && fil.contains('\x80') && fil.contains('\xFF'));
+        m_server->put("medlem/250609os.txt", fil);
+        Recorder status;
+        const RaceDayImportResult r = importera({"2025-06-09 ÖS Östersund V5"}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(varde("SELECT bana FROM tvldag").toString(), "ÖS");
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE bana = 'ÖS'"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog"), 2);
+        QVERIFY(horseId("Don’t Stop Me Now") > 0);
+        QVERIFY(horseId("Örnfjäll") > 0);
+        QCOMPARE(varde("SELECT namn FROM agare").toString(), "Stall €uro Trav AB");
+        QCOMPARE(varde("SELECT namn FROM tranare").toString(), "Per “Pelle” Lind");
+        QCOMPARE(varde("SELECT CONCAT(namn, '|', atgkod, '|', kortnamn) FROM kusk WHERE nr = 301").toString(),
+                 "Åke “Åkan” Svanstedt|ATGÿ|Å Svanstedt");
+        QCOMPARE(varde("SELECT kusk FROM lopp").toString(), "ATGÿ");
+    }
+
+    // Names match without regard to case, but a letter that the Swedish
+    // collation takes for another is another name.
+    void namesMatchCaseAsideOnly_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("samma");
+        QTest::newRow("ü is not y") << "Müller" << "Myller" << false;
+        QTest::newRow("ø is not ö") << "Bjørn" << "Björn" << false;
+        QTest::newRow("é is not e") << "Éclair" << "Eclair" << false;
+        QTest::newRow("æ is not ä") << "Kærlighed" << "Kärlighed" << false;
+        QTest::newRow("case aside") << "Örnfjäll" << "ÖRNFJÄLL" << true;
+        QTest::newRow("case aside, accents") << "Éclair" << "éCLAIR" << true;
+    }
+    void namesMatchCaseAsideOnly()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, samma);
+        using Lookup = QString (Tdm::*)(const QString &);
+        for (const Lookup lookup : {Lookup(&Tdm::gethorseid), Lookup(&Tdm::gethingstid), Lookup(&Tdm::gettranarid),
+                                    Lookup(&Tdm::getagarid)}) {
+            const QString ida = ((*m_dm).*lookup)(a);
+            const QString idb = ((*m_dm).*lookup)(b);
+            QVERIFY(!ida.isEmpty() && !idb.isEmpty());
+            QCOMPARE(ida == idb, samma);
+            // Asked again, each name finds its own row.
+            QCOMPARE(((*m_dm).*lookup)(a), ida);
+            QCOMPARE(((*m_dm).*lookup)(b), idb);
+        }
+        QCOMPARE(antal("SELECT COUNT(*) FROM horse"), samma ? 1 : 2);
+    }
+
+    // Two horses whose names the Swedish collation takes for one, with sires
+    // and owners that it takes for one too: each keeps its own rows and figures.
+    void mullerAndMyllerAreTwoHorses()
+    {
+        m_server->put("medlem/250609e5.txt",
+                      dagfil({"D2025-06-09;E5;V5;;;18:00;;;;;;;", "T2025-06-09;E5;1;A;M;B;;1;0;0;;50000;;18:30;",
+                              "PMüller;1;101;", "H1000;;;;;;;;;;;2020;H;BO;;;;Müller Boy;Love You;Åsa Lindqvist;Stall Müller;;;",
+                              "I100;10;10;;;;", "A11;1;9;", "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;",
+                              "PMyller;2;102;", "H2000;;;;;;;;;;;2021;S;BO;;;;Myller Boy;Love You;Åsa Lindqvist;Stall Myller;;;",
+                              "I200;20;10;;;;", "A22;2;9;", "L2025-05-20;BO;3;5;M;;2;14,6;40;102;5;"}));
+        Recorder status;
+        const RaceDayImportResult r = importera({"2025-06-09 E5 Test V5"}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        const int muller = horseId("Müller"), myller = horseId("Myller");
+        QCOMPARE(antal("SELECT COUNT(*) FROM horse"), 2);
+        QVERIFY(muller > 0 && myller > 0 && muller != myller);
+        QCOMPARE(varde("SELECT COUNT(*) FROM horse WHERE namn = 'Müller' AND BINARY namn = 'Müller'").toInt(), 1);
+        QCOMPARE(varde("SELECT CONCAT(h.intakt, '|', s.namn, '|', s.starter, '|', a.namn, '|', a.starter) FROM horse h "
+                       "JOIN hingst s ON s.id = h.hingstid JOIN agare a ON a.id = h.agarid WHERE h.id = ?",
+                       {muller})
+                     .toString(),
+                 "1000|MÜLLER BOY|100|Stall Müller|11");
+        QCOMPARE(varde("SELECT CONCAT(h.intakt, '|', s.namn, '|', s.starter, '|', a.namn, '|', a.starter) FROM horse h "
+                       "JOIN hingst s ON s.id = h.hingstid JOIN agare a ON a.id = h.agarid WHERE h.id = ?",
+                       {myller})
+                     .toString(),
+                 "2000|MYLLER BOY|200|Stall Myller|22");
+        QCOMPARE(varde("SELECT CONCAT(horseid, '|', spar) FROM prog WHERE spar = 1").toString(), QStringLiteral("%1|1").arg(muller));
+        QCOMPARE(varde("SELECT CONCAT(horseid, '|', spar) FROM prog WHERE spar = 2").toString(), QStringLiteral("%1|2").arg(myller));
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {muller}), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {myller}), 1);
     }
 
     void escapeUndoesTheDay()
