@@ -145,8 +145,12 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         QString svar;
         try {
             svar = m_files.download(filnamn);
-        } catch (const HttpError &) {
+        } catch (const HttpError &e) {
             m_status.setStatusText(0, QStringLiteral(" ") + entry + QStringLiteral("  saknas"));
+            // A file the host does not have is told as the program always told it;
+            // any other failure (account, certificate, size) says what is wrong.
+            if (!(e.kind() == HttpError::Status && e.status() == 404))
+                return stop(RaceDayImportResult::Stoppad, e.text());
             svar.clear();
         }
         if (svar.isEmpty())

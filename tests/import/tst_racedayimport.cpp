@@ -514,7 +514,7 @@ private Q_SLOTS:
                                              + "… (*"
                                       << true;
         QTest::newRow("refused account") << "2025-06-07 B8 Årjäng V75" << v75 << "fel" << int(RaceDayImportResult::Stoppad)
-                                         << "Tävlingsfilen saknas på %h" << false;
+                                         << "Medlemskontot godtogs inte av %h. *" << false;
     }
     void badInput()
     {
