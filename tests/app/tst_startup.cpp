@@ -217,6 +217,27 @@ private Q_SLOTS:
         m_meny->stangalla();
     }
 
+    // The server dropped the program's connection (a restart): the next menu
+    // item opens it again, says so in the status bar, and its window works.
+    void menuItemAfterALostConnectionReconnects()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        const Db &program = m_dm->db();
+        const qlonglong id = program.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        m_t->db().execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
+        QCOMPARE(m_meny->statusPanel(2), QString());
+        m_meny->menyPost("Startlista2")->trigger();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        QVERIFY2(m_meny->statusPanel(2).startsWith(QStringLiteral(" Ny förbindelse med databasen ")),
+                 qPrintable(m_meny->statusPanel(2)));
+        QVERIFY(program.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != id);
+        QCOMPARE(program.currentSchema(), m_t->databaseName());
+        QCOMPARE(children().size(), 1);
+        QVERIFY(children().first()->widget());
+        m_meny->stangalla();
+    }
+
     void fieldSizeDialogHoldsItsCaption()
     {
         TdlgAntilopp d(*m_dm, m_meny.get());
