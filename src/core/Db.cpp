@@ -9,6 +9,7 @@
 #include <QSqlError>
 
 #include <mysql.h>
+#include <poll.h>
 
 namespace {
 QString textOrUnexplained(const QString &text)
@@ -186,7 +187,17 @@ bool Db::reconnectIfLost() const
         return true;
     }
     MYSQL *m = mysqlHandle(d);
-    if (!m || mysql_ping(m) == 0)
+    if (!m)
+        return false;
+    // Between statements the server sends nothing: a connection it closed (a
+    // restart, a kill) shows as a readable socket, seen without a round trip.
+    // Only then is the server asked.
+    if (const my_socket s = mysql_get_socket(m); s != my_socket(-1)) {
+        pollfd p{int(s), POLLIN | POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) == 0)
+            return false;
+    }
+    if (mysql_ping(m) == 0)
         return false;
     // The database chosen since the open, as the client library last heard of it.
     const bool tracked = (m->server_capabilities & CLIENT_SESSION_TRACKING) && (m->client_flag & CLIENT_SESSION_TRACKING);

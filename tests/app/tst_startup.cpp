@@ -226,6 +226,10 @@ private Q_SLOTS:
         const Db &program = m_dm->db();
         const qlonglong id = program.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
         m_t->db().execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
+        QTRY_COMPARE(m_t->db()
+                         .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id})
+                         .toInt(),
+                     0);
         QCOMPARE(m_meny->statusPanel(2), QString());
         m_meny->menyPost("Startlista2")->trigger();
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));

@@ -30,6 +30,11 @@ class TestConnection : public QObject
         const qlonglong id = connectionId();
         QVERIFY(id > 0);
         Db(m_killer).execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
+        // Gone from the server, as after a restart.
+        QTRY_COMPARE(Db(m_killer)
+                         .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id})
+                         .toInt(),
+                     0);
     }
 
     int horses(const QString &namn) const
