@@ -156,6 +156,9 @@ private Q_SLOTS:
         QVERIFY(!Connection::isLost(m_t->connectionName()));
         QCOMPARE(m_reopens, 1);
         QCOMPARE(db().scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        // In the database it had chosen before it was lost.
+        QCOMPARE(db().currentSchema(), m_t->databaseName());
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM horse WHERE id = ?"), {501}).toInt(), 1);
     }
 
     // Every way a statement reaches a connection that is not open ends in a text.
