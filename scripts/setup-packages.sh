@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-mysql qtkeychain-qt6-dev
+  qt6-translations-l10n
   mariadb-server mariadb-client libmariadb-dev
   libcurl4-openssl-dev libjpeg62-turbo-dev
   xvfb xauth imagemagick poppler-utils

@@ -1,3 +1,4 @@
+#include "ApplicationSetup.h"
 #include "ErrorBox.h"
 #include "Losenordsflytt.h"
 #include "Menyfonster.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmoran"));
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    ApplicationSetup::apply(app);
 
     // 1. The main window first: the data module writes into its status bar.
     Tfrmmeny frmmeny;

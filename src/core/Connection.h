@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Opening the one MySQL/MariaDB connection and finding the private server.
 namespace Connection {
 
@@ -24,6 +26,24 @@ QString privateSocketPath();
 void open(const QString &connectionName, const Params &p);
 
 void close(const QString &connectionName);
+
+// Opens a connection again, with the settings and session it was opened with,
+// after its server stopped answering it (a restarted server, a killed
+// connection), in `schema` when it is given (the database it had chosen with
+// USE since it was opened). The statements kept for it are let go. Throws
+// DbError with the driver's message when the server refuses; the connection
+// then counts as lost and the next reopen tries again. Db::reconnectIfLost
+// decides when.
+void reopen(const QString &connectionName, const QString &schema = {});
+// Whether the connection was open once and a reopen of it has not got through.
+bool isLost(const QString &connectionName);
+// Counts the opens of a connection: statements prepared under another count
+// belong to a connection that is gone.
+quint64 generation(const QString &connectionName);
+
+// Told after a reopen got through, so that the program can say so.
+using ReopenListener = std::function<void()>;
+void setReopenListener(const QString &connectionName, ReopenListener listener);
 
 // A database name may be used as an identifier only when it is plain letters,
 // digits, "_" and "$"; anything else is refused before it reaches SQL.

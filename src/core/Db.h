@@ -43,12 +43,26 @@ public:
     void commit() const;
     void rollback() const;
 
+    // At the start of a unit of work (a window opened from the menu, an
+    // outermost transaction): when no transaction of the program is open on
+    // the connection and the server no longer answers it (restarted, or the
+    // connection killed), opens it again (Connection::reopen). Returns whether
+    // it did; throws DbError when the server refuses. A connection that was
+    // never opened is left as it is. Never inside a transaction: the work that
+    // was under way is lost with the connection, and its own statements say so.
+    bool reconnectIfLost() const;
+    // Whether begin() opened a transaction that is not yet committed or rolled back.
+    bool transactionOpen() const;
+
     // Whether a transaction is open on the connection, and its current database,
     // as the server reported them with its last answer: no round trip.
     bool inTransaction() const;
     QString currentSchema() const;
 
 private:
+    // The connection, open; DbError with the text for a missing connection otherwise.
+    QSqlDatabase openDatabase() const;
+
     QString m_connectionName;
 };
 

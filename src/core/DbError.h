@@ -6,6 +6,7 @@
 class QSqlError;
 
 // Raised by Db when the server refuses a statement; carries the driver's text.
+// Never without a text: a refusal that came with none is named as such.
 class DbError : public std::runtime_error
 {
 public:
@@ -15,6 +16,11 @@ public:
     const QString &text() const { return m_text; }
     // The server's error number; 0 when the error did not come from the server.
     int code() const { return m_code; }
+
+    // What a statement on a connection that is not open says.
+    static QString noConnectionText() { return QStringLiteral("Ingen förbindelse med databasen"); }
+    // What a refusal without a text from the server or the driver says.
+    static QString unexplainedText() { return QStringLiteral("Databasen avvisade satsen utan att ange orsak"); }
 
 private:
     QString m_text;

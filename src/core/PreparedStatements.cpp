@@ -1,5 +1,6 @@
 #include "PreparedStatements.h"
 
+#include "Connection.h"
 #include "DbError.h"
 
 #include <QSqlDriver>
@@ -23,9 +24,13 @@ DbError::DbError(const QSqlError &error)
 
 QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, const QVariantList &values, const QString &key)
 {
-    if (m_driver.isNull() || m_driver.data() != d.driver()) {
+    if (!d.isOpen())
+        throw DbError(DbError::noConnectionText());
+    const quint64 generation = Connection::generation(d.connectionName());
+    if (m_driver.isNull() || m_driver.data() != d.driver() || m_generation != generation) {
         m_queries.clear();
         m_driver = d.driver();
+        m_generation = generation;
     }
     const QString &k = key.isEmpty() ? sql : key;
     auto it = m_queries.find(k);

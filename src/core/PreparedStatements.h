@@ -9,13 +9,15 @@
 
 class QSqlError;
 
-// The server's text of a refused statement, or the driver's when the server gave none.
+// The server's text of a refused statement, or the driver's when the server gave none
+// (DbError names a refusal that came with neither).
 QString sqlErrorText(const QSqlError &e);
 
 // Statements prepared once on a connection and run again with new values.
 // Texts that vary (lists of columns) are many: beyond `limit` the kept ones are
 // let go and prepared afresh. A statement kept for a connection that was
-// opened again since is prepared again.
+// opened again since (another driver, or the same one reopened after the
+// server was lost) is prepared again.
 class PreparedStatements
 {
 public:
@@ -29,5 +31,6 @@ public:
 private:
     int m_limit;
     QPointer<QObject> m_driver;
+    quint64 m_generation = 0;
     QHash<QString, QSqlQuery> m_queries;
 };

@@ -158,7 +158,12 @@ public:
     void holdTimeStatements(bool hold);
 
 private:
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_tidsatser;   // prepared once, while held
+    struct HeldStatement
+    {
+        std::shared_ptr<QSqlQuery> query;
+        quint64 generation = 0; // Connection::generation when it was prepared
+    };
+    QHash<QString, HeldStatement> m_tidsatser;                 // prepared once, while held
     QHash<QString, std::shared_ptr<QSqlQuery>> m_tidsatsrader; // prepared afresh, kept until the text runs again
     int m_tidsatsHall = 0;
     ClientDataSet &openTimeTable(ClientDataSet *&ds, const char *provider, const char *index);

@@ -1,5 +1,7 @@
 #include "Tdm.h"
 #include "TdmHost.h"
+#include "Connection.h"
+#include "PreparedStatements.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -89,20 +91,25 @@ QSqlQuery &Tdm::timeStatement(const QString &sql, const QVariantList &values)
         m_tidsatsrader.insert(sql, q);
         return *q;
     }
-    std::shared_ptr<QSqlQuery> &slot = m_tidsatser[sql];
-    if (!slot) {
-        auto q = std::make_shared<QSqlQuery>(m_db.database());
+    const QSqlDatabase d = m_db.database();
+    if (!d.isOpen())
+        throw DbError(DbError::noConnectionText());
+    // A statement prepared before the connection was opened again belongs to the lost one.
+    const quint64 generation = Connection::generation(m_db.connectionName());
+    HeldStatement &slot = m_tidsatser[sql];
+    if (!slot.query || slot.generation != generation) {
+        auto q = std::make_shared<QSqlQuery>(d);
         q->setForwardOnly(true);
         if (!q->prepare(sql))
-            throw DbError(q->lastError().databaseText().isEmpty() ? q->lastError().text() : q->lastError().databaseText());
-        slot = q;
+            throw DbError(sqlErrorText(q->lastError()));
+        slot = {q, generation};
     }
-    QSqlQuery &q = *slot;
+    QSqlQuery &q = *slot.query;
     q.finish();
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        throw DbError(sqlErrorText(q.lastError()));
     return q;
 }
 

@@ -1,6 +1,33 @@
 #include "PanelStatusBar.h"
 
 #include <QLabel>
+#include <QLayout>
+
+namespace {
+// A panel has its width from the window's design, and grows when its text
+// needs more, so that a long message is read whole.
+class Panel : public QLabel
+{
+public:
+    Panel(int width, QWidget *parent)
+        : QLabel(parent)
+        , m_width(width)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        setMinimumWidth(width);
+    }
+    QSize sizeHint() const override { return atLeastDesigned(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return atLeastDesigned(QLabel::minimumSizeHint()); }
+
+private:
+    QSize atLeastDesigned(QSize s) const
+    {
+        s.setWidth(qMax(m_width, s.width()));
+        return s;
+    }
+    int m_width;
+};
+} // namespace
 
 PanelStatusBar::PanelStatusBar(std::initializer_list<int> widths, QWidget *parent)
     : QStatusBar(parent)
@@ -9,9 +36,8 @@ PanelStatusBar::PanelStatusBar(std::initializer_list<int> widths, QWidget *paren
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     int i = 0;
     for (int w : widths) {
-        auto *l = new QLabel(this);
+        auto *l = new Panel(w, this);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i++));
-        l->setFixedWidth(w);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         addWidget(l);
@@ -29,6 +55,10 @@ void PanelStatusBar::setText(int panel, const QString &text)
     if (panel < 0 || panel >= m_panels.size())
         return;
     m_panels[panel]->setText(text);
+    // Long runs write and go on without returning to the event loop: the
+    // panel takes its new width now, not when the loop would lay it out.
+    if (QLayout *l = layout())
+        l->activate();
     m_panels[panel]->repaint();
 }
 

@@ -6,7 +6,8 @@
 class QLabel;
 
 // A status bar of fixed-width text panels, as the program's windows have:
-// panel i is a sunken label named "StatusPanel<i>". Writers repaint at once,
+// panel i is a sunken label named "StatusPanel<i>", as wide as the window
+// gives it and wider when its text needs it. Writers repaint at once,
 // because long runs set a panel and go on working without returning to the
 // event loop.
 class PanelStatusBar : public QStatusBar

@@ -1,4 +1,6 @@
 #include "Tfrmmeny.h"
+#include "Clock.h"
+#include "Connection.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "MdiBarn.h"
@@ -160,9 +162,17 @@ Tfrmmeny::Tfrmmeny(QWidget *parent)
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(m_status);
     byggmeny();
+    // A connection lost to a restarted server is opened again at the start of
+    // the next unit of work (Db::reconnectIfLost); the user is told here.
+    Connection::setReopenListener(QString::fromLatin1(Tdm::ConnectionName), [this] {
+        setStatusPanel(2, QStringLiteral(" Ny förbindelse med databasen ") + Clock::instance().now().toString(QStringLiteral("HH:mm")));
+    });
 }
 
-Tfrmmeny::~Tfrmmeny() = default;
+Tfrmmeny::~Tfrmmeny()
+{
+    Connection::setReopenListener(QString::fromLatin1(Tdm::ConnectionName), {});
+}
 
 QString Tfrmmeny::FormCreate()
 {
@@ -233,6 +243,10 @@ void Tfrmmeny::kor(const Oppnare &oppna)
 {
     // What the original left to the application's standard error box.
     try {
+        // Choosing an item starts a unit of work: a connection the server
+        // dropped meanwhile is opened again first.
+        if (m_dm)
+            m_dm->db().reconnectIfLost();
         oppna();
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
@@ -283,7 +297,10 @@ void Tfrmmeny::fyllFonster()
     m_fonsterlista << m_fonster->addSeparator();
     int n = 0;
     for (QMdiSubWindow *w : list) {
-        QAction *a = m_fonster->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+        // A caption's own "&" is a character here, not an access key.
+        QString titel = w->windowTitle();
+        titel.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *a = m_fonster->addAction(QStringLiteral("&%1 %2").arg(++n).arg(titel));
         a->setCheckable(true);
         a->setChecked(w == m_mdi->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });

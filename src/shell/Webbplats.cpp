@@ -1,5 +1,8 @@
 #include "Webbplats.h"
 
+#include "ErrorBox.h"
+
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QSettings>
@@ -41,9 +44,15 @@ QUrl manual()
     return adress().resolved(QUrl(QStringLiteral("manual/Pelmoran.pdf")));
 }
 
-void oppna(const QUrl &url)
+bool oppna(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    ErrorBox::show(QApplication::activeWindow(),
+                   QStringLiteral("Sidan kunde inte öppnas: ingen webbläsare är inställd som standard.\n"
+                                  "Öppna adressen i en webbläsare:\n")
+                       + url.toString());
+    return false;
 }
 
 } // namespace Webbplats

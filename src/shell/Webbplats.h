@@ -22,8 +22,9 @@ QUrl hjalpindex();
 // The program's manual as a PDF file.
 QUrl manual();
 
-// Asks the desktop to open the address with its default handler; a failure
-// is ignored, as the program does.
-void oppna(const QUrl &url);
+// Asks the desktop to open the address with its default handler. When no
+// browser takes it, says so in the error box with the address, so that the
+// user can open it by hand; returns whether it was handed over.
+bool oppna(const QUrl &url);
 
 } // namespace Webbplats

@@ -1,7 +1,10 @@
+#include "ApplicationSetup.h"
 #include "Connection.h"
 #include "CredentialStore.h"
 #include "DBGrid.h"
 #include "ErrorBox.h"
+#include "LocalHttpServer.h"
+#include "MemberFiles.h"
 #include "Menyfonster.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgtvldagar.h"
@@ -12,9 +15,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QFile>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -48,6 +55,14 @@ void writeFile(const QString &path, const QByteArray &data)
     if (f.open(QIODevice::WriteOnly))
         f.write(data);
 }
+
+QByteArray testfil(const QString &name)
+{
+    QFile f(qEnvironmentVariable("PEL_SOURCE_DIR") + QStringLiteral("/tests/data/import/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing test file %s", qPrintable(name));
+    return f.readAll();
+}
 } // namespace
 
 // The program as it starts: main window, data module on a database with two
@@ -62,6 +77,7 @@ class TestStartup : public QObject
     std::unique_ptr<Tfrmmeny> m_meny;
     std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<Tdlgtvldagar> m_picker;
+    std::unique_ptr<LocalHttpServer> m_server;
 
     QList<QMdiSubWindow *> children() const { return m_meny->mdiArea()->subWindowList(); }
 
@@ -75,6 +91,13 @@ private Q_SLOTS:
             qputenv("PEL_DB_SOCKET", Connection::privateSocketPath().toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
+        // A member area with one week's race days, for the import window.
+        m_server = std::make_unique<LocalHttpServer>(QStringLiteral("medlem"), QStringLiteral("trav"));
+        QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+        for (const char *f : {"veckan.txt", "250605bo.txt", "250607aj.txt"})
+            m_server->put(QStringLiteral("medlem/") + QLatin1String(f), testfil(QLatin1String(f)));
+        QVERIFY(saveMemberAccount(
+            {QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port()), QStringLiteral("medlem"), QStringLiteral("trav")}));
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("startup"));
         } catch (const DbError &e) {
@@ -111,6 +134,7 @@ private Q_SLOTS:
         m_dm.reset();
         m_meny.reset();
         m_t.reset();
+        m_server.reset();
         CredentialStore::setInstance(nullptr);
         ErrorBox::setHandler(nullptr);
     }
@@ -190,6 +214,87 @@ private Q_SLOTS:
         QVERIFY(sub);
         QCOMPARE(sub->size(), QSize(731, 517));
         QCOMPARE(sub->pos(), QPoint(13, 17));
+        m_meny->stangalla();
+    }
+
+    // The server dropped the program's connection (a restart): the next menu
+    // item opens it again, says so in the status bar, and its window works.
+    void menuItemAfterALostConnectionReconnects()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        const Db &program = m_dm->db();
+        const qlonglong id = program.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        m_t->db().execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
+        QTRY_COMPARE(m_t->db()
+                         .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id})
+                         .toInt(),
+                     0);
+        QCOMPARE(m_meny->statusPanel(2), QString());
+        m_meny->menyPost("Startlista2")->trigger();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        QVERIFY2(m_meny->statusPanel(2).startsWith(QStringLiteral(" Ny förbindelse med databasen ")),
+                 qPrintable(m_meny->statusPanel(2)));
+        QVERIFY(program.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != id);
+        QCOMPARE(program.currentSchema(), m_t->databaseName());
+        QCOMPARE(children().size(), 1);
+        QVERIFY(children().first()->widget());
+        m_meny->stangalla();
+    }
+
+    void fieldSizeDialogHoldsItsCaption()
+    {
+        TdlgAntilopp d(*m_dm, m_meny.get());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY2(d.width() >= ApplicationSetup::titleBarWidth(&d, d.windowTitle()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(d.width()).arg(ApplicationSetup::titleBarWidth(&d, d.windowTitle()))));
+        d.close();
+    }
+
+    // The windows that close themselves at the end of their run leave no frame behind.
+    void selfClosingWindowsLeaveNoFrame_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Summor o kvadrater") << QStringLiteral("N1") << QStringLiteral("Summor & kvadrater");
+        QTest::newRow("Uppdatering") << QStringLiteral("Uppdatering1") << QStringLiteral("Uppdatering variabler");
+        QTest::newRow("Nya tävlingar") << QStringLiteral("Nyatvlingar1") << QStringLiteral("Ladda Nya Tävlingar");
+    }
+    void selfClosingWindowsLeaveNoFrame()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        g_errors.clear();
+        m_meny->stangalla();
+        m_meny->menyPost(item)->trigger();
+        QCOMPARE(children().size(), 1);
+        QPointer<QMdiSubWindow> sub = children().first();
+        QPointer<QWidget> w = sub->widget();
+        QCOMPARE(w->windowTitle(), title);
+        QCoreApplication::processEvents();
+        if (auto *from = w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))) {
+            from->setDate(QDate(2026, 3, 14));
+            w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2026, 3, 15));
+        }
+        if (auto *src = w->findChild<QListWidget *>(QStringLiteral("SrcList"))) {
+            // One race day chosen over to the import.
+            QTRY_VERIFY(src->count() > 0);
+            src->clearSelection();
+            src->item(0)->setSelected(true);
+            w->findChild<QPushButton *>(QStringLiteral("IncludeBtn"))->click();
+        }
+        if (item == QLatin1String("Uppdatering1"))
+            whenModal([](QWidget *dlg) {
+                if (auto *box = qobject_cast<QMessageBox *>(dlg))
+                    box->button(QMessageBox::Yes)->click();
+            });
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnBlixt"))->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        QTRY_VERIFY(w.isNull());
+        QTRY_VERIFY(sub.isNull());
+        QCOMPARE(children().size(), 0);
+        QVERIFY(!m_meny->finnsmdichild(title));
     }
 };
 

@@ -1,7 +1,12 @@
 #include "ErrorBox.h"
+#include "MdiBarn.h"
+#include "PanelStatusBar.h"
 #include "Tfrmmeny.h"
+#include "Webbplats.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -9,9 +14,49 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <stdexcept>
 
 namespace {
 int g_closeHandlerRuns = 0;
+QStringList g_boxes;
+void recordBox(QWidget *, const QString &text)
+{
+    g_boxes << text;
+}
+
+// A window that ends its own run the way the maintenance windows do.
+class SelfClosingWindow : public QWidget
+{
+public:
+    explicit SelfClosingWindow(QMdiArea *mdi)
+    {
+        setWindowTitle(QStringLiteral("Körning"));
+        laggTillMdi(mdi, this);
+    }
+    void runToTheEnd() { close(); }
+};
+
+// A window whose creation fails after it joined the frame.
+class FailingWindow : public QWidget
+{
+public:
+    explicit FailingWindow(QMdiArea *mdi)
+    {
+        setWindowTitle(QStringLiteral("Misslyckas"));
+        laggTillMdi(mdi, this)->show();
+        throw std::runtime_error("Ingen förbindelse med databasen");
+    }
+};
+
+// Takes the addresses a browser would have been given.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class ProbeWindow : public QWidget
 {
@@ -70,6 +115,124 @@ private Q_SLOTS:
         QVERIFY(p3);
         QCOMPARE(p3->text(), QStringLiteral(" Databas = plv"));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->width(), 250);
+    }
+
+    // A panel keeps its designed width for short texts and grows for a long one,
+    // at once, without a return to the event loop.
+    void statusPanelGrowsWithItsText()
+    {
+        QWidget host;
+        auto *bar = new PanelStatusBar({150, 150, 50}, &host);
+        host.resize(1200, 40);
+        bar->resize(1200, 30);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        bar->setText(0, QStringLiteral(" Klar"));
+        QCOMPARE(bar->panel(0)->width(), 150);
+        const QString lang = QStringLiteral(" Beräkningen avbryts av användaren!");
+        bar->setText(0, lang);
+        QLabel *p = bar->panel(0);
+        const int behov = p->fontMetrics().horizontalAdvance(lang) + 2 * p->frameWidth() + p->margin() * 2;
+        QVERIFY2(p->width() >= behov, qPrintable(QStringLiteral("%1 < %2").arg(p->width()).arg(behov)));
+        QVERIFY(p->contentsRect().width() >= p->fontMetrics().horizontalAdvance(lang));
+        // The panels after it move over; a short text gives the designed width back.
+        QVERIFY(bar->panel(1)->x() >= p->x() + p->width());
+        bar->setText(0, QString());
+        QCOMPARE(bar->panel(0)->width(), 150);
+    }
+
+    // The window list shows a caption as it stands: its "&" is no access key.
+    void windowListShowsCaptionsWithTheirAmpersand()
+    {
+        Tfrmmeny w;
+        w.show();
+        w.addChild(new ProbeWindow(QStringLiteral("Summor & kvadrater")))->show();
+        w.addChild(new ProbeWindow(QStringLiteral("Ranking")))->show();
+        QMenu *fonster = w.menuBar()->findChild<QMenu *>(QStringLiteral("Fnster1"));
+        QVERIFY(fonster);
+        Q_EMIT fonster->aboutToShow();
+        QStringList poster;
+        for (QAction *a : fonster->actions())
+            if (!a->isSeparator() && a->objectName().isEmpty())
+                poster << a->text();
+        QCOMPARE(poster, (QStringList{QStringLiteral("&1 Summor && kvadrater"), QStringLiteral("&2 Ranking")}));
+        // What the menu draws: the doubled "&" is one character, the number the access key.
+        QStringList visat;
+        for (QAction *a : fonster->actions())
+            if (!a->isSeparator() && a->objectName().isEmpty())
+                visat << a->iconText();
+        QCOMPARE(visat.first(), QStringLiteral("1 Summor & kvadrater"));
+        w.stangalla();
+    }
+
+    // A window that closes itself at the end of its run takes its frame along.
+    void selfClosingWindowLeavesNoFrame()
+    {
+        Tfrmmeny w;
+        w.show();
+        auto *child = new SelfClosingWindow(w.mdiArea());
+        w.visaMdi(child);
+        w.addChild(new ProbeWindow(QStringLiteral("Kvar")))->show();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        child->runToTheEnd();
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(w.mdiArea()->subWindowList().first()->windowTitle(), QStringLiteral("Kvar"));
+        QVERIFY(!w.finnsmdichild(QStringLiteral("Körning")));
+        // Closed by its frame as usual: one close, no trouble.
+        w.mdiArea()->subWindowList().first()->close();
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+    }
+
+    void windowFailingToOpenLeavesNoFrame()
+    {
+        g_boxes.clear();
+        ErrorBox::setHandler(recordBox);
+        Tfrmmeny w;
+        w.show();
+        QAction *post = w.menyPost(QStringLiteral("Ranking1"));
+        QVERIFY(w.setOpener(QStringLiteral("Ranking1"), [&w] { w.visaMdi(new FailingWindow(w.mdiArea())); }));
+        post->trigger();
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("Ingen förbindelse med databasen")});
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+        ErrorBox::setHandler(nullptr);
+    }
+
+    // Without a browser to take them, the web items say so, with the address.
+    void webItemsWithoutABrowserSaySo_data()
+    {
+        QTest::addColumn<QString>("post");
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("webbplats") << QStringLiteral("Webbplats1") << Webbplats::adress();
+        QTest::newRow("hjälp") << QStringLiteral("Innehll1") << Webbplats::hjalpindex();
+        QTest::newRow("manual") << QStringLiteral("ManuelPDF1") << Webbplats::manual();
+    }
+    void webItemsWithoutABrowserSaySo()
+    {
+        QFETCH(QString, post);
+        QFETCH(QUrl, url);
+        g_boxes.clear();
+        ErrorBox::setHandler(recordBox);
+        // No desktop browser can be found.
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir tom;
+        qputenv("PATH", tom.path().toLocal8Bit());
+        qunsetenv("BROWSER");
+        Tfrmmeny w;
+        w.menyPost(post)->trigger();
+        qputenv("PATH", path);
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.first().contains(QStringLiteral("ingen webbläsare")), qPrintable(g_boxes.first()));
+        QVERIFY(g_boxes.first().contains(url.toString()));
+
+        // With one, the page goes to it and nothing is said.
+        g_boxes.clear();
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        w.menyPost(post)->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(g_boxes, QStringList());
+        QCOMPARE(browser.urls, QList<QUrl>{url});
+        ErrorBox::setHandler(nullptr);
     }
 
     void finnsmdichild()

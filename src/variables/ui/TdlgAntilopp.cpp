@@ -1,5 +1,6 @@
 #include "TdlgAntilopp.h"
 
+#include "ApplicationSetup.h"
 #include "Clock.h"
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +45,9 @@ TdlgAntilopp::TdlgAntilopp(Tdm &dm, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(knappar);
+    // The dialog is no narrower than its caption needs.
+    lay->addItem(new QSpacerItem(ApplicationSetup::titleBarWidth(this, windowTitle()), 0, QSizePolicy::Fixed,
+                                 QSizePolicy::Fixed));
     lay->setSizeConstraint(QLayout::SetFixedSize);
 
     OKBtn->setDefault(true);

@@ -1,0 +1,276 @@
+#include "Connection.h"
+#include "CredentialStore.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Menyfonster.h"
+#include "TFrmGauge.h"
+#include "Tdlgtvldagar.h"
+#include "Tdm.h"
+#include "Tfrmmeny.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QStringList g_messages;
+void recordError(QWidget *, const QString &text)
+{
+    g_messages << text;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(data);
+}
+
+// Takes the addresses a browser would have been given, so that no browser starts.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// Answers every modal window while it is shown: a message box is read and
+// answered yes (so that a run goes on to the database), the race-day picker
+// and the program's dialogs are confirmed once, then cancelled.
+class ModalAnswerer : public QObject
+{
+public:
+    ModalAnswerer()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
+        m_timer.start();
+    }
+    QStringList dialogs;
+
+private:
+    void answer()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            g_messages << box->text();
+            QAbstractButton *yes = box->button(QMessageBox::Yes);
+            if (!yes)
+                yes = box->button(QMessageBox::Ok);
+            if (yes)
+                yes->click();
+            else
+                box->reject();
+            return;
+        }
+        auto *d = qobject_cast<QDialog *>(w);
+        if (!d)
+            return;
+        if (!m_confirmed.contains(d)) {
+            m_confirmed << d;
+            dialogs << d->windowTitle();
+            auto *ok = d->findChild<QAbstractButton *>(QStringLiteral("OKBtn"));
+            if (ok && ok->isEnabled()) {
+                ok->click();
+                return;
+            }
+        }
+        d->reject();
+    }
+    QTimer m_timer;
+    QList<QPointer<QDialog>> m_confirmed;
+};
+} // namespace
+
+// The program started on a database that does not exist: every window of the
+// main menu opens or says why not in words, and the program keeps running.
+class TestNotConnected : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    MemoryCredentialStore m_store;
+    UrlRecorder m_browser;
+    std::unique_ptr<Tfrmmeny> m_meny;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<Tdlgtvldagar> m_picker;
+    std::unique_ptr<TFrmGauge> m_gauge;
+    QString m_startError;
+
+    QStringList enabledItems() const
+    {
+        QStringList items;
+        QList<QMenu *> menus;
+        for (QAction *a : m_meny->menuBar()->actions()) {
+            if (a->menu())
+                menus << a->menu();
+            else if (a->isVisible() && a->isEnabled() && !a->objectName().isEmpty())
+                items << a->objectName();
+        }
+        while (!menus.isEmpty()) {
+            QMenu *m = menus.takeFirst();
+            for (QAction *a : m->actions()) {
+                if (a->menu())
+                    menus << a->menu();
+                else if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !a->objectName().isEmpty())
+                    items << a->objectName();
+            }
+        }
+        return items;
+    }
+
+    QList<QMdiSubWindow *> children() const { return m_meny->mdiArea()->subWindowList(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        if (qgetenv("PEL_DB_SOCKET").isEmpty())
+            qputenv("PEL_DB_SOCKET", Connection::privateSocketPath().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "open");
+
+        writeFile(m_dir.filePath("plvhost.txt"), "localhost\nroot\n");
+        writeFile(m_dir.filePath("plvdb.txt"),
+                  QStringLiteral("pel_finns_inte_%1\n").arg(QCoreApplication::applicationPid()).toUtf8());
+
+        m_meny = std::make_unique<Tfrmmeny>();
+        QCOMPARE(m_meny->FormCreate(), QString());
+        m_dm = std::make_unique<Tdm>(m_meny.get(), m_dir.path());
+        m_meny->setDm(m_dm.get());
+        m_dm->DataModuleCreate();
+        // One box at start: the driver's own words (an unknown database, or no server at all).
+        QCOMPARE(g_messages.size(), 1);
+        m_startError = g_messages.first();
+        QVERIFY(!m_startError.trimmed().isEmpty());
+        QVERIFY(!m_dm->connected());
+        g_messages.clear();
+
+        m_picker = std::make_unique<Tdlgtvldagar>(m_meny.get());
+        m_picker->setDataSet(m_dm->dstvldag);
+        dlgtvldagar = m_picker.get();
+        m_gauge = std::make_unique<TFrmGauge>(m_meny.get());
+        FrmGauge = m_gauge.get();
+        kopplaMenyfonster(*m_meny, *m_dm);
+        m_meny->resize(1200, 900);
+        m_meny->show();
+    }
+    void cleanupTestCase()
+    {
+        m_meny->stangalla();
+        FrmGauge = nullptr;
+        m_gauge.reset();
+        dlgtvldagar = nullptr;
+        m_picker.reset();
+        m_meny->setDm(nullptr);
+        m_dm.reset();
+        m_meny.reset();
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+
+    // The windows this program has so far; each one of them is reached below.
+    void menuOffersItsWindows()
+    {
+        const QStringList items = enabledItems();
+        for (const char *expected : {"Startlista2", "Nyatvlingar1", "N1", "Uppdatering1", "otalstatistik1",
+                                     "Dubletterilopp1", "Antalhstarilopp1", "Skvg1", "OmPelmoran1", "Kalender1"})
+            QVERIFY2(items.contains(QLatin1String(expected)), expected);
+    }
+
+    void everyItemOpensOrSaysWhyInWords_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("readsDatabase");
+        // Items that never read the database: the window tools, the web pages,
+        // the about box, the calendar and the password dialog.
+        const QStringList withoutDatabase = {"verUnder1", "Ordna1",     "Stngalla1", "Webbplats1",       "Innehll1",
+                                             "ManuelPDF1", "OmPelmoran1", "Kalender1", "Databaslosenord1"};
+        for (const QString &item : enabledItems())
+            QTest::newRow(qPrintable(item)) << item << !withoutDatabase.contains(item);
+    }
+    void everyItemOpensOrSaysWhyInWords()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, readsDatabase);
+        g_messages.clear();
+        m_meny->stangalla();
+        QStringList dialogs;
+        {
+            ModalAnswerer answerer;
+            m_meny->menyPost(item)->trigger();
+            QCoreApplication::processEvents();
+            // The window's own work: fetch, search, compute.
+            for (QMdiSubWindow *sub : children()) {
+                if (!sub->widget())
+                    continue;
+                for (const char *button : {"ToolBtnSearch", "ToolBtnSok", "ToolBtnBlixt"}) {
+                    QPointer<QToolButton> b = sub->widget()->findChild<QToolButton *>(QLatin1String(button));
+                    if (b && b->isEnabled())
+                        b->click();
+                    QCoreApplication::processEvents();
+                    if (!sub)
+                        break;
+                }
+            }
+            dialogs = answerer.dialogs;
+        }
+        QCoreApplication::processEvents();
+        qInfo().noquote() << item << "windows:" << [this] {
+            QStringList t;
+            for (QMdiSubWindow *s : children())
+                t << (s->widget() ? s->widget()->windowTitle() : QStringLiteral("<tom ram>"));
+            return t.join(QStringLiteral(", "));
+        }() << "dialogs:" << dialogs.join(QStringLiteral(", ")) << "messages:" << g_messages.join(QStringLiteral(" | "));
+
+        for (const QString &m : std::as_const(g_messages))
+            QVERIFY2(!m.trimmed().isEmpty(), "a message without a text");
+        if (readsDatabase) {
+            QVERIFY2(!g_messages.isEmpty(), "the window worked without a database and said nothing");
+            const bool says = std::any_of(g_messages.cbegin(), g_messages.cend(), [this](const QString &m) {
+                return m.contains(DbError::noConnectionText()) || m.contains(m_startError);
+            });
+            QVERIFY2(says, qPrintable(g_messages.join(QStringLiteral(" | "))));
+        }
+        // Whatever opened is whole: no frame without its window.
+        for (QMdiSubWindow *sub : children())
+            QVERIFY2(sub->widget(), "an empty frame");
+        QVERIFY(m_meny->isVisible());
+        m_meny->stangalla();
+        QCOMPARE(children().size(), 0);
+    }
+
+    // Still running: the menu works after all of that.
+    void programKeepsRunning()
+    {
+        g_messages.clear();
+        m_meny->menyPost(QStringLiteral("Kalender1"))->trigger();
+        QCOMPARE(g_messages, QStringList());
+        QCOMPARE(m_meny->statusPanel(3), QStringLiteral(" Databas = pel_finns_inte_%1").arg(QCoreApplication::applicationPid()));
+    }
+};
+
+QTEST_MAIN(TestNotConnected)
+#include "tst_notconnected.moc"

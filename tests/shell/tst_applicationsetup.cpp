@@ -1,0 +1,149 @@
+#include "ApplicationSetup.h"
+#include "TfrmMall2.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+// Texts of the push buttons of the first modal box shown while `act` runs; the box is then closed.
+QStringList buttonTextsOfModal(const std::function<void()> &act)
+{
+    QStringList texts;
+    QTimer t;
+    t.setInterval(10);
+    QObject::connect(&t, &QTimer::timeout, [&texts] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !texts.isEmpty())
+            return;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->isVisible())
+                texts << b->text();
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            box->done(QMessageBox::No);
+        else if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+    });
+    t.start();
+    act();
+    t.stop();
+    return texts;
+}
+
+// How much of a picture shows: the sum of its pixels' opacity times their contrast to the background.
+double visibleInk(const QPixmap &pm, const QColor &background)
+{
+    const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const double diff = (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                                 + std::abs(c.blue() - background.blue()))
+                                / (3.0 * 255);
+            sum += c.alphaF() * diff;
+        }
+    return sum;
+}
+} // namespace
+
+class TestApplicationSetup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // What the program does at start.
+        QVERIFY2(ApplicationSetup::apply(*qApp), "Qt's Swedish texts are missing (qt6-translations-l10n)");
+    }
+
+    void standardQuestionIsSwedish()
+    {
+        const QStringList texts = buttonTextsOfModal([] {
+            QMessageBox::question(nullptr, QStringLiteral("Bekräfta"), QStringLiteral("Ta bort post?"),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        });
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts.contains(QStringLiteral("&Ja")), qPrintable(texts.join(", ")));
+        QVERIFY2(texts.contains(QStringLiteral("&Nej")), qPrintable(texts.join(", ")));
+        QVERIFY2(texts.contains(QStringLiteral("Avbryt")), qPrintable(texts.join(", ")));
+    }
+
+    void standardButtonsAreSwedish_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ok") << int(QDialogButtonBox::Ok) << QStringLiteral("OK");
+        QTest::newRow("Cancel") << int(QDialogButtonBox::Cancel) << QStringLiteral("Avbryt");
+        QTest::newRow("Save") << int(QDialogButtonBox::Save) << QStringLiteral("Spara");
+        QTest::newRow("Close") << int(QDialogButtonBox::Close) << QStringLiteral("Stäng");
+        QTest::newRow("Discard") << int(QDialogButtonBox::Discard) << QStringLiteral("Förkasta");
+        QTest::newRow("Help") << int(QDialogButtonBox::Help) << QStringLiteral("Hjälp");
+    }
+    void standardButtonsAreSwedish()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        QDialogButtonBox box{QDialogButtonBox::StandardButtons(button)};
+        QPushButton *b = box.button(QDialogButtonBox::StandardButton(button));
+        QVERIFY(b);
+        QCOMPARE(b->text().remove('&'), text);
+    }
+
+    void folderPickerIsSwedish()
+    {
+        QFileDialog d(nullptr, QStringLiteral("Välj mapp"));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setFileMode(QFileDialog::Directory);
+        QStringList texts;
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            texts << b->text();
+        QVERIFY2(texts.contains(QStringLiteral("Avbryt")), qPrintable(texts.join(", ")));
+        QVERIFY2(!texts.contains(QStringLiteral("Cancel")), qPrintable(texts.join(", ")));
+    }
+
+    // A disabled tool button's picture is drawn clearly fainter than an enabled one's.
+    void disabledToolButtonLooksDisabled()
+    {
+        TfrmMall2 w(nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QToolButton *b = w.ToolBtnHelp;
+        const QColor bakgrund = b->palette().color(QPalette::Button);
+        const QSize size = b->iconSize();
+        const QPixmap normal = b->icon().pixmap(size, QIcon::Normal);
+        const QPixmap disabled = b->icon().pixmap(size, QIcon::Disabled);
+        const double synligt = visibleInk(normal, bakgrund);
+        QVERIFY(synligt > 0);
+        QVERIFY2(visibleInk(disabled, bakgrund) < 0.5 * synligt,
+                 qPrintable(QStringLiteral("%1 against %2").arg(visibleInk(disabled, bakgrund)).arg(synligt)));
+
+        // And so on the screen: the button drawn disabled shows less of its picture.
+        b->setEnabled(true);
+        const QImage pa = b->grab().toImage();
+        b->setEnabled(false);
+        const QImage av = b->grab().toImage();
+        QVERIFY(pa != av);
+        QVERIFY(visibleInk(QPixmap::fromImage(av), bakgrund) < visibleInk(QPixmap::fromImage(pa), bakgrund));
+    }
+
+    void titleWidthHoldsTheCaption()
+    {
+        QWidget w;
+        const QString title = QStringLiteral("Antal hästar i lopp");
+        QFont f = QApplication::font("QMdiSubWindowTitleBar");
+        f.setBold(true);
+        QVERIFY(ApplicationSetup::titleBarWidth(&w, title) > QFontMetrics(f).horizontalAdvance(title) + 60);
+        QVERIFY(ApplicationSetup::titleBarWidth(&w, title + title) > ApplicationSetup::titleBarWidth(&w, title));
+    }
+};
+
+QTEST_MAIN(TestApplicationSetup)
+#include "tst_applicationsetup.moc"
