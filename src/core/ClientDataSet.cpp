@@ -1633,7 +1633,10 @@ void ClientDataSet::cancel()
         const int pos = viewPos(r);
         if (pos >= 0)
             notifyRowChanged(pos);
+    } else {
+        return;
     }
+    Q_EMIT afterCancel();
 }
 
 void ClientDataSet::deleteRecord()

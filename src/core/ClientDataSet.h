@@ -256,6 +256,8 @@ Q_SIGNALS:
     // A change was posted or a row deleted (and, when applied on post, written).
     void afterPost();
     void afterDelete();
+    // An edit or insert was undone (cancel) and the row is as it was, or gone.
+    void afterCancel();
 
 private:
     struct Row

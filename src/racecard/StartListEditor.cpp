@@ -121,8 +121,14 @@ StartListEditor::StartListEditor(Tdm &dm, QObject *parent)
         // Opened or refreshed from the database: that is what changes are measured against.
         if (s == ClientDataSet::Browse && m_tvlState == ClientDataSet::Inactive)
             takeSnapshot();
+        if (s == ClientDataSet::Edit || s == ClientDataSet::Insert)
+            m_editedRace = s == ClientDataSet::Insert ? 0 : currentRace();
         m_tvlState = s;
     });
+    // An edit undone takes with it what was refused in it.
+    connect(m_dsTvl.get(), &ClientDataSet::afterCancel, this, [this] { dropRefused(m_editedRace); });
+    // Read again or every pending change undone: nothing typed is left to refuse.
+    connect(m_dsTvl.get(), &ClientDataSet::resetDone, this, [this] { m_refused.clear(); });
     connect(m_dsTvl.get(), &ClientDataSet::afterDelete, this, [this] { setChanged(true); });
     // A race added by hand belongs to the shown day and comes after its last race.
     connect(m_dsTvl.get(), &ClientDataSet::newRecord, this, [this] {
@@ -296,7 +302,9 @@ void StartListEditor::activate()
     if (dayShown() && m_shownDay != m_dm.curdagid)
         closeDay();
     if (dayShown()) {
-        if (currentRace() != m_dm.curtvlid)
+        // A race being added (no id yet) stays current until it is saved.
+        const bool adding = currentRace() == 0 && !m_dsTvl->isEmpty();
+        if (currentRace() != m_dm.curtvlid && !adding)
             m_dsTvl->locate(QStringLiteral("id"), {m_dm.curtvlid});
         return;
     }
@@ -608,22 +616,25 @@ bool StartListEditor::racesPending() const
     return false;
 }
 
-bool StartListEditor::racePending(int id) const
+bool StartListEditor::raceShown(int id) const
 {
     if (!m_dsTvl->isOpen())
         return false;
     const int idField = m_dsTvl->fieldIndex(QStringLiteral("id"));
-    const auto it = m_raceSnapshot.constFind(id);
-    for (int r = 0; r < m_dsTvl->recordCount(); ++r) {
-        if (m_dsTvl->value(r, idField).toInt() != id)
-            continue;
-        if (it == m_raceSnapshot.constEnd())
-            return true; // added, not yet saved
-        for (int f = 0; f < m_dsTvl->fieldCount(); ++f)
-            if (m_dsTvl->field(f).inTable && !sameValue(m_dsTvl->value(r, f), it->at(f)))
-                return true;
-    }
+    for (int r = 0; r < m_dsTvl->recordCount(); ++r)
+        if (m_dsTvl->value(r, idField).toInt() == id)
+            return true;
     return false;
+}
+
+void StartListEditor::dropRefused(int raceId)
+{
+    for (auto it = m_refused.begin(); it != m_refused.end();) {
+        if (it.key().first == raceId)
+            it = m_refused.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool StartListEditor::dayPending() const
@@ -646,7 +657,7 @@ void StartListEditor::save()
 
     // A value the race could not take is still on screen: saving the race without it would store another.
     for (auto it = m_refused.constBegin(); it != m_refused.constEnd(); ++it)
-        if (racePending(it.key().first))
+        if (raceShown(it.key().first))
             throw std::invalid_argument(("Ändringarna sparades inte. " + it.value()).toStdString());
 
     // Everything is converted before anything is written.

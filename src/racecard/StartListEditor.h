@@ -142,8 +142,9 @@ private:
     void openScratched();
     void takeSnapshot();
     bool racesPending() const;
-    // Whether race `id` (0: one added and not yet saved) differs from what was read.
-    bool racePending(int id) const;
+    // Whether race `id` (0: one added and not yet saved) is among the day's races.
+    bool raceShown(int id) const;
+    void dropRefused(int raceId);
     bool dayPending() const;
     QString storedDouble(DoubleEdit e) const;
     void setChanged(bool changed);
@@ -172,6 +173,7 @@ private:
     using RaceField = std::pair<int, QString>;
     QHash<RaceField, QString> m_refused;
     int m_tvlState = 0;
+    int m_editedRace = 0; // the race of the edit in progress (0: one being added)
     int m_loadedRace = -1;
     int m_struknaRace = 0;
     bool m_opening = false;

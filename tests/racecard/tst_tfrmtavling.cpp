@@ -544,6 +544,10 @@ private Q_SLOTS:
         QCOMPARE(m_dm->curtvlid, 13);
         w->EditStarttid->selectAll();
         QTest::keyClicks(w->EditStarttid, "17:20");
+        // Coming back to the window keeps the race being added.
+        w->FormActivate();
+        QCOMPARE(w->EditStarttid->text(), QStringLiteral("17:20"));
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("4"));
         w->ComboDivision->lineEdit()->selectAll();
         QTest::keyClicks(w->ComboDivision->lineEdit(), "L");
         w->ToolBtnSave->click();

@@ -214,7 +214,7 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
 
 QString TfrmTavling::notYetText()
 {
-    return QStringLiteral("Fönstret finns inte i den här versionen av programmet.");
+    return QStringLiteral("Finns inte i den här versionen av programmet.");
 }
 
 TfrmTavling::~TfrmTavling() = default;
