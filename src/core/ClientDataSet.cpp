@@ -762,6 +762,9 @@ QVariant ClientDataSet::coerce(const QVariant &v, const DataSetField &f) const
             QStringLiteral("'%1' är inget giltigt värde för %2").arg(v.toString(), f.name).toStdString());
     };
     if (isIntegerType(tid)) {
+        // A value of the field's own type fits, unless the column is narrower than the type.
+        if (v.metaType() == f.type && (f.intBytes == 0 || f.intBytes == int(f.type.sizeOf())))
+            return v;
         // A number the column cannot hold is refused: converted to the field's
         // type it would wrap into another number, and that one would be saved.
         Wide n = 0;
@@ -811,7 +814,7 @@ QVariant ClientDataSet::coerce(const QVariant &v, const DataSetField &f) const
                 throw bad();
         }
         const auto [lo, hi] = integerRange(f);
-        // Beyond 2^100 the exact figure does not matter: it is too large for every column.
+        // Beyond 10^30 the exact figure does not matter: it is too large for every column.
         const double limit = 1e30;
         if (!whole)
             n = d > limit ? Wide(limit) + 1 : d < -limit ? -Wide(limit) - 1 : Wide(d);
