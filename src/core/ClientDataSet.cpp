@@ -13,7 +13,10 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -50,6 +53,49 @@ bool isNumericType(int id)
 bool isTimeType(int id)
 {
     return id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime;
+}
+
+bool isUnsignedIntegerType(int id)
+{
+    return id == QMetaType::UChar || id == QMetaType::UShort || id == QMetaType::UInt || id == QMetaType::ULong
+        || id == QMetaType::ULongLong;
+}
+
+// Wide enough for every value of a signed or unsigned 64-bit column and for
+// what lies beyond either end.
+using Wide = __int128;
+
+QString wideText(Wide v)
+{
+    if (v > Wide(std::numeric_limits<qlonglong>::max()))
+        return QString::number(qulonglong(v));
+    return QString::number(qlonglong(v));
+}
+
+// The smallest and largest value an integer field holds: the column's width
+// as the server declares it when known, else the width of the field's type.
+std::pair<Wide, Wide> integerRange(const DataSetField &f)
+{
+    const int id = f.type.id();
+    int bytes = f.intBytes;
+    if (bytes <= 0 || bytes > 8)
+        bytes = std::clamp(int(QMetaType(id).sizeOf()), 1, 8);
+    const int bits = bytes * 8;
+    if (isUnsignedIntegerType(id))
+        return {0, (Wide(1) << bits) - 1};
+    return {-(Wide(1) << (bits - 1)), (Wide(1) << (bits - 1)) - 1};
+}
+
+// A whole number written out: an optional sign and digits only.
+bool isDigits(const QString &s)
+{
+    qsizetype i = (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) ? 1 : 0;
+    if (i >= s.size())
+        return false;
+    for (; i < s.size(); ++i)
+        if (s.at(i) < QLatin1Char('0') || s.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 QString quoteIdent(QString name)
@@ -139,7 +185,28 @@ struct Origin
 {
     QString table;
     QString column;
+    int intBytes = 0;
 };
+
+// The bytes of an integer column as the server declares it: MEDIUMINT reaches
+// the driver's types as a 32-bit number but holds only three bytes.
+int integerBytes(enum_field_types type)
+{
+    switch (type) {
+    case MYSQL_TYPE_TINY:
+        return 1;
+    case MYSQL_TYPE_SHORT:
+        return 2;
+    case MYSQL_TYPE_INT24:
+        return 3;
+    case MYSQL_TYPE_LONG:
+        return 4;
+    case MYSQL_TYPE_LONGLONG:
+        return 8;
+    default:
+        return 0;
+    }
+}
 
 // The table and column each result column came from, as the server describes
 // them (aliases resolved), read from the MySQL result behind the query.
@@ -163,7 +230,7 @@ QList<Origin> resultOrigins(const QSqlQuery &q)
     if (!f)
         return out;
     for (unsigned i = 0; i < n; ++i)
-        out << Origin{QString::fromUtf8(f[i].org_table), QString::fromUtf8(f[i].org_name)};
+        out << Origin{QString::fromUtf8(f[i].org_table), QString::fromUtf8(f[i].org_name), integerBytes(f[i].type)};
     return out;
 }
 
@@ -471,6 +538,8 @@ void ClientDataSet::open()
         if (i < origins.size()) {
             f.originTable = origins.at(i).table;
             f.originColumn = origins.at(i).column;
+            if (isIntegerType(f.type.id()))
+                f.intBytes = origins.at(i).intBytes;
         } else {
             f.originTable = sf.tableName();
             f.originColumn = sf.name();
@@ -692,27 +761,80 @@ QVariant ClientDataSet::coerce(const QVariant &v, const DataSetField &f) const
         return std::invalid_argument(
             QStringLiteral("'%1' är inget giltigt värde för %2").arg(v.toString(), f.name).toStdString());
     };
+    if (isIntegerType(tid)) {
+        // A value of the field's own type fits, unless the column is narrower than the type.
+        if (v.metaType() == f.type && (f.intBytes == 0 || f.intBytes == int(f.type.sizeOf())))
+            return v;
+        // A number the column cannot hold is refused: converted to the field's
+        // type it would wrap into another number, and that one would be saved.
+        Wide n = 0;
+        bool whole = true;
+        double d = 0;
+        switch (v.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::QByteArray: {
+            QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            s.replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            if (const qlonglong i = s.toLongLong(&ok); ok) {
+                n = i;
+            } else if (const qulonglong u = s.toULongLong(&ok); ok) {
+                n = u;
+            } else if (isDigits(s)) {
+                // Digits beyond 64 bits: too large (or small) for any column; a double would round them into range.
+                n = (Wide(1) << 64) + 1;
+                if (s.startsWith(QLatin1Char('-')))
+                    n = -n;
+            } else {
+                d = s.toDouble(&ok);
+                if (!ok || !std::isfinite(d) || d != std::floor(d))
+                    throw bad();
+                whole = false;
+            }
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            d = std::round(v.toDouble());
+            if (!std::isfinite(d))
+                throw bad();
+            whole = false;
+            break;
+        case QMetaType::Bool:
+            n = v.toBool() ? 1 : 0;
+            break;
+        default:
+            if (isUnsignedIntegerType(v.typeId()))
+                n = v.toULongLong();
+            else if (isIntegerType(v.typeId()))
+                n = v.toLongLong();
+            else
+                throw bad();
+        }
+        const auto [lo, hi] = integerRange(f);
+        // Beyond 10^30 the exact figure does not matter: it is too large for every column.
+        const double limit = 1e30;
+        if (!whole)
+            n = d > limit ? Wide(limit) + 1 : d < -limit ? -Wide(limit) - 1 : Wide(d);
+        if (n < lo || n > hi) {
+            const QString text = v.typeId() == QMetaType::QString ? v.toString().trimmed() : wideText(n);
+            throw ValueOutOfRange(
+                (n > hi ? QStringLiteral("Talet %1 är för stort för fältet %2: högst %3").arg(text, f.name, wideText(hi))
+                        : QStringLiteral("Talet %1 är för litet för fältet %2: minst %3").arg(text, f.name, wideText(lo)))
+                    .toStdString());
+        }
+        QVariant out = n > Wide(std::numeric_limits<qlonglong>::max()) ? QVariant(qulonglong(n)) : QVariant(qlonglong(n));
+        if (!out.convert(f.type))
+            throw bad();
+        return out;
+    }
     if (v.typeId() == QMetaType::QString && tid != QMetaType::QString) {
         QString s = v.toString().trimmed();
         if (s.isEmpty())
             return QVariant();
         bool ok = false;
-        if (isIntegerType(tid)) {
-            s.replace(QLatin1Char(','), QLatin1Char('.'));
-            QVariant out;
-            const qlonglong i = s.toLongLong(&ok);
-            if (ok) {
-                out = i;
-            } else {
-                const double d = s.toDouble(&ok);
-                if (!ok || d != double(qlonglong(d)))
-                    throw bad();
-                out = qlonglong(d);
-            }
-            if (!out.convert(f.type))
-                throw bad();
-            return out;
-        }
         if (isFloatType(tid)) {
             s.replace(QLatin1Char(','), QLatin1Char('.'));
             const double d = s.toDouble(&ok);
@@ -1076,8 +1198,12 @@ bool ClientDataSet::findKey(const QVariantList &values)
         throw std::logic_error("findKey utan index");
     const int n = int(std::min(values.size(), m_active.fields.size()));
     QVariantList key;
-    for (int k = 0; k < n; ++k)
-        key << coerce(values.at(k), m_fields.at(m_active.fields.at(k)));
+    try {
+        for (int k = 0; k < n; ++k)
+            key << coerce(values.at(k), m_fields.at(m_active.fields.at(k)));
+    } catch (const ValueOutOfRange &) {
+        return false;
+    }
     const int pos = lowerBound(key, n);
     if (pos < m_view.size() && compareKey(m_view.at(pos), key, n) == 0) {
         moveTo(pos);
@@ -1114,8 +1240,12 @@ bool ClientDataSet::locate(const QString &fields, const QVariantList &values, Lo
         const int f = requireField(names.at(i));
         idx << f;
         const bool text = m_fields.at(f).type.id() == QMetaType::QString;
-        key << (text ? (values.at(i).isNull() ? QVariant() : QVariant(values.at(i).toString()))
-                     : coerce(values.at(i), m_fields.at(f)));
+        try {
+            key << (text ? (values.at(i).isNull() ? QVariant() : QVariant(values.at(i).toString()))
+                         : coerce(values.at(i), m_fields.at(f)));
+        } catch (const ValueOutOfRange &) {
+            return false; // no row holds it
+        }
     }
     auto matches = [&](const Row *r) {
         for (int i = 0; i < idx.size(); ++i) {
@@ -1409,6 +1539,13 @@ void ClientDataSet::setFieldValue(const QString &name, const QVariant &value)
     setFieldValue(requireField(name), value);
 }
 
+QVariant ClientDataSet::convertValue(int field, const QVariant &value) const
+{
+    if (field < 0 || field >= m_dataFieldCount)
+        throw std::invalid_argument("Fältet finns inte");
+    return coerce(value, m_fields.at(field));
+}
+
 void ClientDataSet::setFieldValue(int field, const QVariant &value)
 {
     if (!isOpen())
@@ -1417,9 +1554,10 @@ void ClientDataSet::setFieldValue(int field, const QVariant &value)
         throw std::invalid_argument("Fältet finns inte");
     if (field >= m_dataFieldCount)
         throw std::invalid_argument(("Beräknat fält kan inte ändras: " + m_fields.at(field).name).toStdString());
+    // Converted first, so that a refused value leaves the row as it was, not in edit.
+    const QVariant v = coerce(value, m_fields.at(field));
     if (m_state == Browse)
         edit();
-    const QVariant v = coerce(value, m_fields.at(field));
     m_editRow->values[field] = v;
     const int pos = viewPos(m_editRow);
     if (pos >= 0)
@@ -1498,7 +1636,10 @@ void ClientDataSet::cancel()
         const int pos = viewPos(r);
         if (pos >= 0)
             notifyRowChanged(pos);
+    } else {
+        return;
     }
+    Q_EMIT afterCancel();
 }
 
 void ClientDataSet::deleteRecord()

@@ -14,9 +14,18 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class ClientDataSet;
+
+// A number refused because its field's column cannot hold it (a race number of
+// 70000 for a SMALLINT). The text says which number, which field and the limit.
+class ValueOutOfRange : public std::invalid_argument
+{
+public:
+    using std::invalid_argument::invalid_argument;
+};
 
 // One field of a client dataset: from the result's metadata, a data packet, or
 // a definition the window gives (createDataSet, addCalculatedField).
@@ -31,6 +40,9 @@ struct DataSetField
     QString name;
     QMetaType type;
     int size = 0;          // text width in characters; 0 when unknown or not text
+    // Bytes of an integer column as the server declares it (1, 2, 3, 4 or 8);
+    // 0: the width of `type`. A MEDIUMINT arrives as a 32-bit type but holds 3.
+    int intBytes = 0;
     bool required = false;
     bool calculated = false;
     // Where the value came from, as the server reports it; empty for expressions.
@@ -168,7 +180,8 @@ public:
     void addIndex(const QString &name, const QString &fields, const QString &descFields = {});
     void setIndexName(const QString &name);
     const QString &indexName() const { return m_indexName; }
-    // Moves to the first row whose leading index fields equal `values`.
+    // Moves to the first row whose leading index fields equal `values`; false
+    // also for a number no row's field can hold.
     bool findKey(const QVariantList &values);
     // Moves to the first row at or after `values` in index order.
     void findNearest(const QVariantList &values);
@@ -192,9 +205,15 @@ public:
     void append();
     // Converts to the field's type: text is accepted for numbers (with a
     // decimal comma or point) and dates ("yyyy-mm-dd"); empty text is NULL.
-    // Starts editing when the dataset is browsing.
+    // Starts editing when the dataset is browsing. Throws std::invalid_argument
+    // for a value that is not one of the field's kind, and ValueOutOfRange for a
+    // whole number its column cannot hold; the row keeps its value then.
     void setFieldValue(const QString &name, const QVariant &value);
     void setFieldValue(int field, const QVariant &value);
+    // The value as setFieldValue would store it in `field`, without storing it:
+    // for a value written by other means that must fit the same column. Throws
+    // as setFieldValue does.
+    QVariant convertValue(int field, const QVariant &value) const;
     // Throws DbError when the write-back fails; the row stays posted in memory
     // and among the unapplied changes.
     void post();
@@ -237,6 +256,8 @@ Q_SIGNALS:
     // A change was posted or a row deleted (and, when applied on post, written).
     void afterPost();
     void afterDelete();
+    // An edit or insert was undone (cancel) and the row is as it was, or gone.
+    void afterCancel();
 
 private:
     struct Row

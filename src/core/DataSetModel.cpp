@@ -199,8 +199,10 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     } catch (const DbError &e) {
         Q_EMIT writeFailed(e.text());
         return false;
-    } catch (const std::invalid_argument &) {
+    } catch (const std::invalid_argument &e) {
+        // Not a value of the field's kind, or one its column cannot hold.
         m_ds->cancel();
+        Q_EMIT writeFailed(QString::fromUtf8(e.what()));
         return false;
     }
     return true;

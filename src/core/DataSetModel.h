@@ -53,7 +53,8 @@ public:
 
 Q_SIGNALS:
     void currentRowChanged(int row);
-    // A posted edit could not be written back; the text is the server's.
+    // An edit was refused: its value is not one the field can hold (the
+    // dataset's text), or the posted row could not be written back (the server's).
     void writeFailed(const QString &text);
 
 private:

@@ -1,6 +1,7 @@
 #include "StartListEditor.h"
 #include "ClientDataSet.h"
 #include "Db.h"
+#include "Startvariabler.h"
 #include "Tdm.h"
 #include "Tstartls.h"
 #include "UnitLib.h"
@@ -18,26 +19,16 @@
 
 namespace {
 
-const char *const variableTitles[] = {
-    "AgareP",     "AgareS",      "ArvP",        "ArvS",         "BanP",         "BanS",        "Galopp",
-    "Inb-",       "Inb+",        "Intäkt",      "IntäktII",     "Intäkt/start", "KönÅlderP",   "KönÅlderS",
-    "KuskbanP",   "KuskbanS",    "KuskP",       "KuskS",        "KuskV75P",     "KuskV75S",    "Maskintid",
-    "MedelPlac",  "MorfarP",     "MorfarS",     "Odds",         "Oddsanalys",   "PlatsP",      "PlatsOdds",
-    "RakaS",      "Rekord",      "Resväg",      "Runda",        "SegerP",       "SenPlac",     "Spår%",
-    "SpårSeg",    "Spårban%",    "SpårbanS",    "Streck",       "StreckP",      "Bästatid",    "Tidsenast",
-    "Tillägg",    "Tränare%",    "TränareS",    "Uppehåll",     "V75%",         "V75Seg",      "V75starter",
-    "BanfhMedel", "BanfhPlats",  "BanfhSeg",    "DistMedel",    "DistPlats",    "DistSeg",     "Stabilitet",
-    "PrisFgstart", "PrisMedel",  "EgenI",       "EgenII",       "BanfhSeg",     "Distseg",     "Disttid",
-    "Autokort",   "PlvOdds",     "Poäng",       "AtgPoäng",     "MtidRank",     "Raka%",       "Galopp%",
-    "Uppehåll%",  "Kuskrank",    "Frambakspår", "Mtidmedel",    "Mtidform",     "Streckant",   "Streck%",
-    "Spårklass",  "SpårklassSeg", "Spårtid",    "Spårtidbästa", "Spårtidkvot",  "Spårtid%",    "Spårtidrank",
-    "Vinstchans%", "SHRank",     "SHRanktid",   "Ranktal",      "Ranktaltid",   "P2SH",        "IntaktRank",
-};
-static_assert(std::size(variableTitles) == 91);
-
 bool isDoubleField(const QString &name)
 {
     static const QStringList names = {"pvalue", "pvalue2", "tidsrank", "tidsplac", "tidsrank2", "stabilitet", "stabb"};
+    return names.contains(name);
+}
+
+// The fields Tstartl keeps in 16 bits: a number beyond them is refused in the cell.
+bool isShortField(const QString &name)
+{
+    static const QStringList names = {"spar", "verklspar", "rank", "odds1", "stid", "diff", "ranktid", "avdv75"};
     return names.contains(name);
 }
 
@@ -130,9 +121,25 @@ StartListEditor::StartListEditor(Tdm &dm, QObject *parent)
         // Opened or refreshed from the database: that is what changes are measured against.
         if (s == ClientDataSet::Browse && m_tvlState == ClientDataSet::Inactive)
             takeSnapshot();
+        if (s == ClientDataSet::Edit || s == ClientDataSet::Insert)
+            m_editedRace = s == ClientDataSet::Insert ? 0 : currentRace();
         m_tvlState = s;
     });
+    // An edit undone takes with it what was refused in it.
+    connect(m_dsTvl.get(), &ClientDataSet::afterCancel, this, [this] { dropRefused(m_editedRace); });
+    // Read again or every pending change undone: nothing typed is left to refuse.
+    connect(m_dsTvl.get(), &ClientDataSet::resetDone, this, [this] { m_refused.clear(); });
     connect(m_dsTvl.get(), &ClientDataSet::afterDelete, this, [this] { setChanged(true); });
+    // A race added by hand belongs to the shown day and comes after its last race.
+    connect(m_dsTvl.get(), &ClientDataSet::newRecord, this, [this] {
+        int lopp = 0;
+        for (int r = 0; r < m_dsTvl->recordCount(); ++r)
+            lopp = std::max(lopp, m_dsTvl->value(r, QStringLiteral("lopp")).toInt());
+        m_dsTvl->setFieldValue(QStringLiteral("datum"), m_datum);
+        m_dsTvl->setFieldValue(QStringLiteral("bana"), m_bana);
+        m_dsTvl->setFieldValue(QStringLiteral("lopp"), lopp + 1);
+        setChanged(true);
+    });
     connect(m_dsprogobj.get(), &ClientDataSet::afterPost, this, [this] {
         if (!m_loading)
             setChanged(true);
@@ -171,6 +178,7 @@ void StartListEditor::closeDay()
     m_opening = false;
     m_shownDay = 0;
     m_raceSnapshot.clear();
+    m_refused.clear();
     m_loadedRace = -1;
     setChanged(false);
     Q_EMIT dayChanged();
@@ -294,7 +302,9 @@ void StartListEditor::activate()
     if (dayShown() && m_shownDay != m_dm.curdagid)
         closeDay();
     if (dayShown()) {
-        if (currentRace() != m_dm.curtvlid)
+        // A race being added (no id yet) stays current until it is saved.
+        const bool adding = currentRace() == 0 && !m_dsTvl->isEmpty();
+        if (currentRace() != m_dm.curtvlid && !adding)
             m_dsTvl->locate(QStringLiteral("id"), {m_dm.curtvlid});
         return;
     }
@@ -333,7 +343,9 @@ void StartListEditor::onRaceMoved(bool force)
     setChanged(racesPending() || dayPending());
     m_struknaRace = id;
     m_dsStrukna->refilter();
-    m_dm.curtvlid = id;
+    // A race being added has no id until it is saved; the data module keeps the race it had.
+    if (id > 0 || m_dsTvl->isEmpty() || !m_dsTvl->isOpen())
+        m_dm.curtvlid = id;
     Q_EMIT scratchedChanged();
     Q_EMIT raceMoved();
 }
@@ -362,9 +374,9 @@ const QStringList &StartListEditor::starterFields()
 
 QString StartListEditor::variableTitle(int n)
 {
-    if (n < 1 || n > 91)
+    if (n < 1 || n > Tstartl::SavedVariables)
         return {};
-    return QString::fromUtf8(variableTitles[n - 1]);
+    return Startvariabler::etikett(n);
 }
 
 void StartListEditor::loadStarters(int tvlid)
@@ -374,7 +386,10 @@ void StartListEditor::loadStarters(int tvlid)
         if (isDoubleField(name))
             defs << DataSetField(name, QMetaType(QMetaType::Double));
         else if (isTextField(name))
-            defs << DataSetField(name, QMetaType(QMetaType::QString), 20);
+            defs << DataSetField(name, QMetaType(QMetaType::QString),
+                                 name == QLatin1String("horse") ? Tstartl::HorseLength : 20);
+        else if (isShortField(name))
+            defs << DataSetField(name, QMetaType(QMetaType::Short));
         else
             defs << DataSetField(name, QMetaType(QMetaType::Int));
     }
@@ -518,8 +533,17 @@ void StartListEditor::setRaceField(const QString &field, const QString &text)
         if (comma >= 0)
             value.truncate(comma);
     }
-    m_dsTvl->setFieldValue(field, value);
+    // A refused value stays in the control the user typed it in, not in the race:
+    // until it is corrected (or the race's edit undone) nothing is saved.
+    const RaceField key{currentRace(), field};
     setChanged(true);
+    try {
+        m_dsTvl->setFieldValue(field, value);
+    } catch (const std::invalid_argument &e) {
+        m_refused.insert(key, QString::fromUtf8(e.what()));
+        throw;
+    }
+    m_refused.remove(key);
 }
 
 QStringList StartListEditor::divisionCodes() const
@@ -592,6 +616,27 @@ bool StartListEditor::racesPending() const
     return false;
 }
 
+bool StartListEditor::raceShown(int id) const
+{
+    if (!m_dsTvl->isOpen())
+        return false;
+    const int idField = m_dsTvl->fieldIndex(QStringLiteral("id"));
+    for (int r = 0; r < m_dsTvl->recordCount(); ++r)
+        if (m_dsTvl->value(r, idField).toInt() == id)
+            return true;
+    return false;
+}
+
+void StartListEditor::dropRefused(int raceId)
+{
+    for (auto it = m_refused.begin(); it != m_refused.end();) {
+        if (it.key().first == raceId)
+            it = m_refused.erase(it);
+        else
+            ++it;
+    }
+}
+
 bool StartListEditor::dayPending() const
 {
     if (!m_dsTvldag->isOpen() || m_dsTvldag->isEmpty())
@@ -610,6 +655,11 @@ void StartListEditor::save()
     if (m_dsTvl->isOpen() && (m_dsTvl->state() == ClientDataSet::Edit || m_dsTvl->state() == ClientDataSet::Insert))
         m_dsTvl->post();
 
+    // A value the race could not take is still on screen: saving the race without it would store another.
+    for (auto it = m_refused.constBegin(); it != m_refused.constEnd(); ++it)
+        if (raceShown(it.key().first))
+            throw std::invalid_argument(("Ändringarna sparades inte. " + it.value()).toStdString());
+
     // Everything is converted before anything is written.
     struct ColumnValue
     {
@@ -625,10 +675,9 @@ void StartListEditor::save()
                 continue;
             QVariant value;
             if (!text.trimmed().isEmpty()) {
-                bool ok = false;
-                value = text.trimmed().toInt(&ok);
-                if (!ok)
-                    throw std::invalid_argument(QStringLiteral("'%1' är inget giltigt heltal").arg(text).toStdString());
+                // As the race day's column holds it: a number too large for it is refused, not wrapped.
+                const QString column = QString::fromLatin1(columns[e]);
+                value = m_dsTvldag->convertValue(m_dsTvldag->fieldIndex(column), text);
             }
             dayWrites << ColumnValue{QString::fromLatin1(columns[e]), value};
         }
@@ -643,6 +692,9 @@ void StartListEditor::save()
         QList<ColumnValue> columns;
     };
     QList<RaceWrite> raceWrites;
+    // Races added by hand: their columns, the id comes at the insert.
+    QList<QList<ColumnValue>> newRaces;
+    qsizetype currentNew = -1; // the current race when it is one of them
     if (m_dsTvl->isOpen()) {
         const int idField = m_dsTvl->fieldIndex(QStringLiteral("id"));
         QSet<int> present;
@@ -650,8 +702,18 @@ void StartListEditor::save()
             const int id = m_dsTvl->value(r, idField).toInt();
             present.insert(id);
             const auto it = m_raceSnapshot.constFind(id);
-            if (it == m_raceSnapshot.constEnd())
+            if (it == m_raceSnapshot.constEnd()) {
+                QList<ColumnValue> columns;
+                for (int f = 0; f < m_dsTvl->fieldCount(); ++f) {
+                    const DataSetField &def = m_dsTvl->field(f);
+                    if (def.inTable && f != idField && !m_dsTvl->value(r, f).isNull())
+                        columns << ColumnValue{def.originColumn, bindable(m_dsTvl->value(r, f))};
+                }
+                if (r == m_dsTvl->currentRow())
+                    currentNew = newRaces.size();
+                newRaces << columns;
                 continue;
+            }
             RaceWrite w{id, {}};
             for (int f = 0; f < m_dsTvl->fieldCount(); ++f) {
                 const DataSetField &def = m_dsTvl->field(f);
@@ -689,6 +751,7 @@ void StartListEditor::save()
         }
     }
 
+    QList<int> addedRaces;
     {
         Transaction tx(db);
         for (const ColumnValue &c : std::as_const(dayWrites))
@@ -696,6 +759,21 @@ void StartListEditor::save()
         for (int id : std::as_const(deletedRaces)) {
             db.exec(QStringLiteral("DELETE FROM prog WHERE tvlid = ?"), {id});
             db.exec(QStringLiteral("DELETE FROM tvl WHERE id = ?"), {id});
+        }
+        for (const QList<ColumnValue> &columns : std::as_const(newRaces)) {
+            // Keys are taken just before the row goes in, never held by the window.
+            const int id = m_dm.getlasttvlid() + 1;
+            QStringList names = {QStringLiteral("`id`")};
+            QStringList marks = {QStringLiteral("?")};
+            QVariantList values = {id};
+            for (const ColumnValue &c : columns) {
+                names << QLatin1Char('`') + c.column + QLatin1Char('`');
+                marks << QStringLiteral("?");
+                values << c.value;
+            }
+            db.exec(QStringLiteral("INSERT INTO tvl (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    values);
+            addedRaces << id;
         }
         for (const RaceWrite &w : std::as_const(raceWrites)) {
             QStringList sets;
@@ -723,8 +801,8 @@ void StartListEditor::save()
         m_typ = m_typText;
         Q_EMIT dayChanged();
     }
-    if (m_dsTvl->isOpen() && (!raceWrites.isEmpty() || !deletedRaces.isEmpty())) {
-        const int id = currentRace();
+    if (m_dsTvl->isOpen() && (!raceWrites.isEmpty() || !deletedRaces.isEmpty() || !newRaces.isEmpty())) {
+        const int id = currentNew >= 0 ? addedRaces.at(currentNew) : currentRace();
         m_opening = true;
         try {
             m_dsTvl->refresh();
@@ -740,6 +818,7 @@ void StartListEditor::save()
         else
             Q_EMIT raceReread();
     }
+    m_refused.clear();
     setChanged(false);
 }
 

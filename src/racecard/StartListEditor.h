@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 class ClientDataSet;
 class Tdm;
@@ -141,6 +142,9 @@ private:
     void openScratched();
     void takeSnapshot();
     bool racesPending() const;
+    // Whether race `id` (0: one added and not yet saved) is among the day's races.
+    bool raceShown(int id) const;
+    void dropRefused(int raceId);
     bool dayPending() const;
     QString storedDouble(DoubleEdit e) const;
     void setChanged(bool changed);
@@ -164,7 +168,12 @@ private:
 
     // The races as last read from the database, by id, for finding what changed.
     QHash<int, QVariantList> m_raceSnapshot;
+    // Values typed into a race's controls that its fields could not hold, by
+    // race and field, with the reason; they keep save() from writing.
+    using RaceField = std::pair<int, QString>;
+    QHash<RaceField, QString> m_refused;
     int m_tvlState = 0;
+    int m_editedRace = 0; // the race of the edit in progress (0: one being added)
     int m_loadedRace = -1;
     int m_struknaRace = 0;
     bool m_opening = false;

@@ -2,6 +2,7 @@
 #include "Db.h"
 #include "UnitLib.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantList>
 
@@ -15,24 +16,29 @@ namespace {
     throw std::invalid_argument(QStringLiteral("'%1' är inget giltigt heltal").arg(s).toStdString());
 }
 
-qint32 whole32(const QString &s)
+// A number that does not fit the field is refused rather than wrapped into
+// another value that would then be saved.
+template<typename T>
+T whole(const QString &s)
 {
+    const QString t = s.trimmed();
     bool ok = false;
-    const qint32 v = s.trimmed().toInt(&ok);
-    if (!ok)
+    const qlonglong v = t.toLongLong(&ok);
+    // Digits past 64 bits are a whole number all the same, only far too large.
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!ok && !digits.match(t).hasMatch())
         notAWholeNumber(s);
-    return v;
+    if (!ok || v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+        throw std::invalid_argument(QStringLiteral("Talet %1 ryms inte: tillåtet är %2 till %3")
+                                        .arg(t)
+                                        .arg(std::numeric_limits<T>::min())
+                                        .arg(std::numeric_limits<T>::max())
+                                        .toStdString());
+    return T(v);
 }
 
-// A number that does not fit the 16-bit field is refused rather than wrapped
-// into another value that would then be saved.
-qint16 whole16(const QString &s)
-{
-    const qint32 v = whole32(s);
-    if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
-        notAWholeNumber(s);
-    return qint16(v);
-}
+qint32 whole32(const QString &s) { return whole<qint32>(s); }
+qint16 whole16(const QString &s) { return whole<qint16>(s); }
 
 // The grid writes decimals with the Swedish comma; a point is taken as well.
 double decimal(const QString &s)

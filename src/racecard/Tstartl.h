@@ -15,7 +15,7 @@ public:
     qint32 id = 0;
     qint32 tvlid = 0;
     qint32 horseid = 0;
-    QString horse;     // at most 20 characters
+    QString horse;     // at most HorseLength characters
     qint16 spar = 0;
     qint32 kusk = 0;
     double pvalue = 0;
@@ -41,7 +41,9 @@ public:
     std::array<qint32, 101> va{};
 
     static constexpr int SavedVariables = 91;
-    static constexpr int HorseLength = 20;
+    // The register keeps names as long as a race-day file delivers them (foreign
+    // horses' names run past 25 characters); the editor shows them whole.
+    static constexpr int HorseLength = 50;
     static constexpr int TidLength = 6;
     static constexpr int PlacLength = 1;
     static constexpr int AtgkodLength = 6;

@@ -458,6 +458,132 @@ private Q_SLOTS:
         ds.cancel();
     }
 
+    // Every integer width the schema uses, signed and unsigned, at and past
+    // both ends: a number the column cannot hold is refused with its limit,
+    // never wrapped into another number (70000 became 4464 in a SMALLINT).
+    void integerWidthsRefuseWhatTheyCannotHold_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("limit");  // what the refusal names
+
+        auto row = [](const char *name, const char *column, const QVariant &value, const char *stored, const char *limit = "") {
+            QTest::newRow(name) << QString::fromLatin1(column) << value << QString::fromLatin1(stored) << QString::fromUtf8(limit);
+        };
+        row("tinyint top", "t", "127", "127");
+        row("tinyint past top", "t", "128", "", "högst 127");
+        row("tinyint bottom", "t", "-128", "-128");
+        row("tinyint past bottom", "t", "-129", "", "minst -128");
+        row("tinyint unsigned top", "tu", "255", "255");
+        row("tinyint unsigned past top", "tu", "256", "", "högst 255");
+        row("tinyint unsigned negative", "tu", "-1", "", "minst 0");
+        row("smallint top", "s", "32767", "32767");
+        row("smallint race number 70000", "s", "70000", "", "högst 32767");
+        row("smallint 70000 as a number", "s", 70000, "", "högst 32767");
+        row("smallint eleven digits", "s", "99999999999", "", "högst 32767");
+        row("smallint past bottom", "s", "-32769", "", "minst -32768");
+        row("smallint decimal rounds", "s", 2.5, "3");
+        row("smallint unsigned top", "su", "65535", "65535");
+        row("smallint unsigned past top", "su", "65536", "", "högst 65535");
+        row("mediumint top", "m", "8388607", "8388607");
+        row("mediumint past top", "m", "8388608", "", "högst 8388607");
+        row("mediumint past bottom", "m", -8388609, "", "minst -8388608");
+        row("mediumint unsigned top", "mu", "16777215", "16777215");
+        row("mediumint unsigned past top", "mu", "16777216", "", "högst 16777215");
+        row("int top", "i", "2147483647", "2147483647");
+        row("int past top", "i", "2147483648", "", "högst 2147483647");
+        row("int eleven digits as a number", "i", qlonglong(99999999999), "", "högst 2147483647");
+        row("int past top as a decimal", "i", 1e10, "", "högst 2147483647");
+        row("int bottom", "i", "-2147483648", "-2147483648");
+        row("int unsigned top", "iu", "4294967295", "4294967295");
+        row("int unsigned past top", "iu", "4294967296", "", "högst 4294967295");
+        row("int unsigned negative", "iu", -1, "", "minst 0");
+        row("bigint top", "b", "9223372036854775807", "9223372036854775807");
+        row("bigint past top", "b", "9223372036854775808", "", "högst 9223372036854775807");
+        row("bigint past bottom", "b", "-9223372036854775809", "", "minst -9223372036854775808");
+        row("bigint twenty-five digits", "b", "1234567890123456789012345", "", "högst 9223372036854775807");
+        row("bigint unsigned top", "bu", "18446744073709551615", "18446744073709551615");
+        row("bigint unsigned top as a number", "bu", qulonglong(18446744073709551615ULL), "18446744073709551615");
+        row("bigint unsigned past top", "bu", "18446744073709551616", "", "högst 18446744073709551615");
+        row("bigint unsigned negative", "bu", "-1", "", "minst 0");
+    }
+
+    void integerWidthsRefuseWhatTheyCannotHold()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+        QFETCH(QString, limit);
+
+        db().execDirect(QStringLiteral("DROP TABLE IF EXISTS bredder"));
+        db().execDirect(QStringLiteral(
+            "CREATE TABLE bredder (id INT NOT NULL PRIMARY KEY, t TINYINT, tu TINYINT UNSIGNED, s SMALLINT, "
+            "su SMALLINT UNSIGNED, m MEDIUMINT, mu MEDIUMINT UNSIGNED, i INT, iu INT UNSIGNED, b BIGINT, bu BIGINT UNSIGNED)"));
+        db().exec(QStringLiteral("INSERT INTO bredder (id, t, tu, s, su, m, mu, i, iu, b, bu) VALUES (1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvldag"));
+        ds.setCommandText(QStringLiteral("SELECT * FROM bredder"));
+        ds.open();
+        const int f = ds.fieldIndex(column);
+        QVERIFY(f >= 0);
+        const auto asText = [](const QVariant &v) {
+            const int id = v.typeId();
+            const bool unsignedType = id == QMetaType::UChar || id == QMetaType::UShort || id == QMetaType::UInt
+                || id == QMetaType::ULong || id == QMetaType::ULongLong;
+            return unsignedType ? QString::number(v.toULongLong()) : QString::number(v.toLongLong());
+        };
+
+        if (stored.isEmpty()) {
+            try {
+                ds.setFieldValue(f, value);
+                QFAIL(qPrintable(QStringLiteral("taken as ") + asText(ds.value(0, f))));
+            } catch (const ValueOutOfRange &e) {
+                const QString text = QString::fromUtf8(e.what());
+                QVERIFY2(text.contains(limit) && text.contains(column), qPrintable(text));
+            }
+            // The row is as it was and not even in edit.
+            QCOMPARE(ds.state(), ClientDataSet::Browse);
+            QCOMPARE(asText(ds.value(0, f)), QStringLiteral("1"));
+            // The same check for a value written by other means.
+            QVERIFY_THROWS_EXCEPTION(ValueOutOfRange, ds.convertValue(f, value));
+        } else {
+            ds.setFieldValue(f, value);
+            QCOMPARE(asText(ds.value(0, f)), stored);
+            ds.cancel();
+        }
+        db().execDirect(QStringLiteral("DROP TABLE bredder"));
+    }
+
+    // A refused number reaches neither the row nor the table, and a search for
+    // it finds nothing instead of the number it would have wrapped into.
+    void outOfRangeNumberIsNeverWritten()
+    {
+        db().exec(QStringLiteral("DELETE FROM tvl"));
+        db().exec(QStringLiteral("INSERT INTO tvl (id, datum, bana, lopp) VALUES (1, '2024-03-09', 'S', 3), "
+                                 "(2, '2024-03-09', 'S', 4464)"));
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvl"));
+        ds.setCommandText(QStringLiteral("SELECT id, datum, bana, lopp FROM tvl ORDER BY id"));
+        ds.open();
+        QVERIFY_THROWS_EXCEPTION(ValueOutOfRange, ds.setFieldValue(QStringLiteral("lopp"), QStringLiteral("70000")));
+        QCOMPARE(ds.state(), ClientDataSet::Browse);
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT lopp FROM tvl WHERE id = 1")).toInt(), 3);
+        QVERIFY(!ds.locate(QStringLiteral("lopp"), {70000}));
+        ds.setIndexFieldNames(QStringLiteral("lopp"));
+        QVERIFY(!ds.findKey({70000}));
+        QVERIFY(ds.locate(QStringLiteral("lopp"), {4464}));
+
+        // A grid's edit is refused with the reason.
+        DataSetModel model(&ds);
+        QSignalSpy refused(&model, &DataSetModel::writeFailed);
+        QVERIFY(!model.setData(model.index(0, ds.fieldIndex(QStringLiteral("lopp"))), QStringLiteral("99999999999")));
+        QCOMPARE(refused.count(), 1);
+        QVERIFY2(refused.at(0).at(0).toString().contains(QStringLiteral("högst 32767")), qPrintable(refused.at(0).at(0).toString()));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvl WHERE lopp NOT IN (3, 4464)")).toInt(), 0);
+    }
+
     void serverNumbersTheKey()
     {
         db().exec(QStringLiteral("DELETE FROM script"));

@@ -298,6 +298,9 @@ private Q_SLOTS:
         QTest::newRow("letters for a driver") << 4 << "tio";
         QTest::newRow("a fraction for a rank") << 9 << "1,5";
         QTest::newRow("too big for a 16-bit field") << 14 << "40000";
+        QTest::newRow("too big for a driver") << 4 << "2147483648";
+        QTest::newRow("eleven digits for a variable") << 30 << "99999999999";
+        QTest::newRow("twenty-five digits for a rank") << 9 << "1234567890123456789012345";
         QTest::newRow("letters for a decimal") << 5 << "x,5";
         QTest::newRow("empty text for a variable") << 30 << "";
     }
@@ -610,6 +613,44 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, e->save());
         QCOMPARE(wholeDay(), before);
         QVERIFY(e->isChanged());
+    }
+
+    // A race value its column cannot hold is refused as typed and keeps the
+    // whole save from writing, until it is corrected or the edit undone.
+    void refusedRaceValueBlocksTheSave()
+    {
+        auto e = editorOnDay1();
+        const QVariantList before = wholeDay();
+        e->setRaceField(QStringLiteral("starttid"), QStringLiteral("17:00"));
+        QVERIFY_THROWS_EXCEPTION(ValueOutOfRange, e->setRaceField(QStringLiteral("lopp"), QStringLiteral("70000")));
+        QVERIFY(e->isChanged());
+        try {
+            e->save();
+            QFAIL("saved");
+        } catch (const std::invalid_argument &x) {
+            QVERIFY2(QString::fromUtf8(x.what()).contains(QStringLiteral("högst 32767")), x.what());
+        }
+        QCOMPARE(wholeDay(), before);
+
+        // A refused value alone is an edit that cannot be saved.
+        e->dsTvl()->cancelUpdates();
+        QVERIFY(!e->dsTvl()->changeCount());
+        QVERIFY_THROWS_EXCEPTION(ValueOutOfRange, e->setRaceField(QStringLiteral("v75"), QStringLiteral("99999999999")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, e->save());
+        QCOMPARE(wholeDay(), before);
+        // Undoing the race's edits takes the refused value with them.
+        e->dsTvl()->cancelUpdates();
+        e->setRaceField(QStringLiteral("lopp"), QStringLiteral("9"));
+        e->save();
+        QCOMPARE(count("SELECT lopp FROM tvl WHERE id = 12"), 9);
+        QCOMPARE(count("SELECT COUNT(*) FROM tvl WHERE lopp > 100 OR v75 > 100"), 0);
+
+        // The navigator's cancel of the race's edit does the same.
+        e->setRaceField(QStringLiteral("starttid"), QStringLiteral("18:00"));
+        QVERIFY_THROWS_EXCEPTION(ValueOutOfRange, e->setRaceField(QStringLiteral("lopp"), QStringLiteral("70000")));
+        e->dsTvl()->cancel();
+        e->save();
+        QCOMPARE(cell("SELECT CONCAT_WS('/', lopp, starttid) FROM tvl WHERE id = 12").toString(), QStringLiteral("9/16:30"));
     }
 
     void deletedRaceGoesWithItsStartsOnSave()

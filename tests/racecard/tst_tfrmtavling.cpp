@@ -5,8 +5,10 @@
 #include "DBNavigator.h"
 #include "DataSetModel.h"
 #include "ErrorBox.h"
+#include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "StartListEditor.h"
+#include "Startvariabler.h"
 #include "Tdlgprogdelete.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +27,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -50,6 +55,16 @@ void whenModal(std::function<void(QWidget *)> act, int tries = 200)
             whenModal(act, tries - 1);
     });
 }
+
+// Takes the addresses the program hands to the desktop, instead of a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 void answer(QMessageBox::StandardButton which)
 {
@@ -167,6 +182,7 @@ private Q_SLOTS:
         g_errors.clear();
         fixture();
         QFile::remove(QDir(m_home.path()).filePath(QStringLiteral("startl.txt")));
+        QFile::remove(formpositionerFil());
     }
     void cleanup()
     {
@@ -205,16 +221,21 @@ private Q_SLOTS:
             {w->ToolBtnHelp, "Inbördes möten"}, {w->ToolBtnSave, "Spara"}, {w->ToolBtndelete, "Ta bort häst"},
             {w->ToolBtnbill, "Utskrift Ranking"}, {w->ToolButton2, "PoängSnitt"}};
         for (const auto &[b, hint] : hints)
-            QCOMPARE(b->toolTip(), hint);
+            QCOMPARE(b->toolTip().section(QLatin1Char('\n'), 0, 0), hint);
         QVERIFY(w->ToolBtnEmpty->isEnabled());
         QVERIFY(w->ToolBtnSearch->isEnabled());
         QVERIFY(w->ToolBtndelete->isEnabled());
         QVERIFY(!w->ToolBtnSave->isEnabled());
-        // Their windows come later: shown but not usable.
+        QVERIFY(w->ToolButton1->isEnabled());
+        // Their windows come later: shown but not usable, and they say so.
         for (QToolButton *b : {w->ToolBtnBlixt, w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg,
-                               w->ToolBtnKusk, w->ToolBtnbill, w->ToolBtnMoney, w->ToolButton2, w->ToolButton1})
+                               w->ToolBtnKusk, w->ToolBtnbill, w->ToolBtnMoney, w->ToolButton2}) {
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-        QVERIFY(!w->DBNavigator1->isButtonVisible(DBNavigator::Insert));
+            QVERIFY2(b->toolTip().endsWith(TfrmTavling::notYetText()), qPrintable(b->toolTip()));
+            QCOMPARE(b->statusTip(), TfrmTavling::notYetText());
+        }
+        QVERIFY(w->DBNavigator1->isButtonVisible(DBNavigator::Insert));
+        QVERIFY(w->DBNavigator1->button(DBNavigator::Insert)->isEnabled());
     }
 
     void movingToAnotherRaceSetsCurtvlid()
@@ -390,6 +411,240 @@ private Q_SLOTS:
         // Activation with a current day makes the day's buttons usable again.
         w->FormActivate();
         QVERIFY(w->ToolBtnEmpty->isEnabled());
+    }
+
+    // A number the race's column cannot hold is refused where it is typed, with
+    // the limit, and the save writes nothing while it stands.
+    void raceNumberOutOfRangeIsRefused()
+    {
+        TfrmTavling *w = open();
+        const QVariantList before = {cell("SELECT GROUP_CONCAT(CONCAT_WS('/', id, lopp, starttid) ORDER BY id) FROM tvl"),
+                                     cell("SELECT GROUP_CONCAT(CONCAT_WS('/', id, dd1, dd2, ld1, ld2) ORDER BY id) FROM tvldag")};
+        w->EditLopp->selectAll();
+        QTest::keyClicks(w->EditLopp, "70000");
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("70000"));
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.at(0).contains(QStringLiteral("70000")) && g_errors.at(0).contains(QStringLiteral("högst 32767")),
+                 qPrintable(g_errors.at(0)));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        w->EditStarttid->selectAll();
+        QTest::keyClicks(w->EditStarttid, "17:10");
+
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors.size(), 2);
+        QVERIFY2(g_errors.at(1).startsWith(QStringLiteral("Ändringarna sparades inte.")), qPrintable(g_errors.at(1)));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        QCOMPARE((QVariantList{cell("SELECT GROUP_CONCAT(CONCAT_WS('/', id, lopp, starttid) ORDER BY id) FROM tvl"),
+                               cell("SELECT GROUP_CONCAT(CONCAT_WS('/', id, dd1, dd2, ld1, ld2) ORDER BY id) FROM tvldag")}),
+                 before);
+
+        // A leg number too large for the race day's column is refused at the save.
+        w->EditLD1->setText(QString());
+        QTest::keyClicks(w->EditLD1, "70000");
+        w->EditLopp->selectAll();
+        QTest::keyClicks(w->EditLopp, "4");
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors.size(), 3);
+        QVERIFY2(g_errors.at(2).contains(QStringLiteral("ld1")) && g_errors.at(2).contains(QStringLiteral("högst 32767")),
+                 qPrintable(g_errors.at(2)));
+        QCOMPARE(cell("SELECT lopp FROM tvl WHERE id = 13").toInt(), 3);
+        QVERIFY(cell("SELECT ld1 FROM tvldag WHERE id = 1").isNull());
+
+        // Corrected, everything goes in.
+        w->EditLD1->selectAll();
+        QTest::keyClicks(w->EditLD1, "7");
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors.size(), 3);
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QCOMPARE(cell("SELECT lopp FROM tvl WHERE id = 13").toInt(), 4);
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 13").toString(), QStringLiteral("17:10"));
+        QCOMPARE(cell("SELECT ld1 FROM tvldag WHERE id = 1").toInt(), 7);
+    }
+
+    void starterNumberOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("rank 70000") << "rank" << "70000" << "högst 32767";
+        QTest::newRow("tidsrank place 99999999999") << "ranktid" << "99999999999" << "högst 32767";
+        QTest::newRow("stid below") << "stid" << "-40000" << "minst -32768";
+        QTest::newRow("kusk 99999999999") << "kusk" << "99999999999" << "högst 2147483647";
+        QTest::newRow("variable 99999999999") << "va12" << "99999999999" << "högst 2147483647";
+    }
+
+    void starterNumberOutOfRangeIsRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, limit);
+        m_dm->curtvlid = 12;
+        TfrmTavling *w = open();
+        const QString row = QStringLiteral("SELECT CONCAT_WS('/', rank, ranktid, stid, kusk, v12) FROM prog WHERE id = 122");
+        const QVariant before = cell(row);
+        const int r = rowOfSpar(w, 2);
+        const QVariant shown = w->editor().dsprogobj()->value(r, field);
+        QVERIFY(!editRight(w, 2, field, value));
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.at(0).contains(value) && g_errors.at(0).contains(limit), qPrintable(g_errors.at(0)));
+        QCOMPARE(w->editor().dsprogobj()->value(r, field), shown);
+        QCOMPARE(w->editor().dsprogobj()->state(), ClientDataSet::Browse);
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QCOMPARE(cell(row), before);
+    }
+
+    // Without a race day only "Töm", "Sök " and "Hjälp" act; "Töm" turns itself
+    // off and the picker's Cancel turns it on again.
+    void buttonStatesFollowTheDay()
+    {
+        TfrmTavling *w = open();
+        QVERIFY(w->ToolButton1->isEnabled());
+        QVERIFY(!w->ToolButton2->isEnabled());
+        w->ToolBtnEmpty->click();
+        QVERIFY(!w->ToolBtnEmpty->isEnabled());
+        QVERIFY(!w->ToolBtndelete->isEnabled());
+        QVERIFY(w->ToolBtnSearch->isEnabled());
+        QVERIFY(w->ToolButton1->isEnabled());
+
+        whenModal([](QWidget *dlg) {
+            if (auto *picker = qobject_cast<Tdlgtvldagar *>(dlg))
+                picker->CancelBtn->click();
+        });
+        w->ToolBtnSearch->click();
+        QVERIFY(!w->editor().dayShown());
+        QVERIFY(w->ToolBtnEmpty->isEnabled());
+        QVERIFY(w->ToolBtnSearch->isEnabled());
+        QVERIFY(w->ToolButton1->isEnabled());
+        QVERIFY(!w->ToolBtndelete->isEnabled());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QVERIFY(!w->ToolButton2->isEnabled());
+        // Nothing to add a race to.
+        QVERIFY(!w->DBNavigator1->button(DBNavigator::Insert)->isEnabled());
+
+        // The help button opens the window's help page.
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        w->ToolButton1->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QVERIFY2(catcher.urls.at(0).path().endsWith(QStringLiteral("/startlista.htm")), qPrintable(catcher.urls.at(0).toString()));
+    }
+
+    // The navigator adds a race to the shown day; the save gives it the next id.
+    void addingARace()
+    {
+        TfrmTavling *w = open();
+        w->DBNavigator1->button(DBNavigator::Insert)->click();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("4"));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(m_dm->curtvlid, 13);
+        w->EditStarttid->selectAll();
+        QTest::keyClicks(w->EditStarttid, "17:20");
+        // Coming back to the window keeps the race being added.
+        w->FormActivate();
+        QCOMPARE(w->EditStarttid->text(), QStringLiteral("17:20"));
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("4"));
+        w->ComboDivision->lineEdit()->selectAll();
+        QTest::keyClicks(w->ComboDivision->lineEdit(), "L");
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors, QStringList());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QCOMPARE(cell("SELECT CONCAT_WS('/', datum, bana, lopp, division, starttid) FROM tvl WHERE id = 22").toString(),
+                 QStringLiteral("2024-03-09/S/4/L/17:20"));
+        QCOMPARE(m_dm->curtvlid, 22);
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("4"));
+        QCOMPARE(w->ComboDivision->currentText(), QStringLiteral("L"));
+    }
+
+    // A window restored maximised shows the race's own division, not the list's first code.
+    void divisionShownWhenOpenedMaximised_data()
+    {
+        QTest::addColumn<QString>("division");
+        QTest::newRow("L") << "L";
+        QTest::newRow("3") << "3";
+        QTest::newRow("K") << "K";
+    }
+
+    void divisionShownWhenOpenedMaximised()
+    {
+        QFETCH(QString, division);
+        db().exec("UPDATE tvl SET division = ? WHERE id = 13", {division});
+        {
+            QSettings pos(formpositionerFil(), QSettings::IniFormat);
+            pos.beginGroup(QStringLiteral("frmTavling"));
+            pos.setValue(QStringLiteral("InitMax"), true);
+        }
+        TfrmTavling *w = open();
+        QVERIFY(qobject_cast<QMdiSubWindow *>(w->parentWidget())->isMaximized());
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("3"));
+        QCOMPARE(w->ComboDivision->currentText(), division);
+        QCOMPARE(w->ComboDivision->itemText(w->ComboDivision->currentIndex()), division);
+        QVERIFY(w->ComboDivision->count() > 3);
+        QCOMPARE(g_errors, QStringList());
+    }
+
+    // Twelve starters, one with a 30-letter name: the row numbers, the name and
+    // the handicap column show whole.
+    void rowNumbersAndColumnsFitTheirTexts()
+    {
+        const QString longName = QStringLiteral("Åsa O'Hara Vom Schwarzwaldhöhe");
+        QCOMPARE(longName.size(), 30);
+        if (cell("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                 "AND TABLE_NAME = 'horse' AND COLUMN_NAME = 'namn'").toInt() < 50)
+            db().execDirect(QStringLiteral("ALTER TABLE horse MODIFY namn VARCHAR(50)"));
+        db().exec("INSERT INTO horse (id, namn) VALUES (100, ?)", {longName});
+        for (int spar = 1; spar <= 12; ++spar)
+            db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v43) VALUES (?, 11, ?, ?, ?)",
+                      {1100 + spar, spar == 7 ? 100 : 1 + spar % 5, spar, spar > 10 ? 40 : 20});
+        m_dm->curtvlid = 11;
+        TfrmTavling *w = open();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 12);
+        const int nameRow = rowOfSpar(w, 7);
+        QCOMPARE(w->DBGrid1->model()->index(nameRow, 0).data().toString(), longName);
+
+        for (DBGrid *g : {w->DBGrid1, w->DBGrid2}) {
+            QHeaderView *rows = g->verticalHeader();
+            QCOMPARE(rows->model()->headerData(11, Qt::Vertical).toString(), QStringLiteral("12"));
+            const int margin = g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows);
+            QVERIFY2(rows->width() >= QFontMetrics(rows->font()).horizontalAdvance(QStringLiteral("12")) + 2 * margin,
+                     qPrintable(QString::number(rows->width())));
+        }
+
+        const QFontMetrics fm(w->DBGrid1->font());
+        QHeaderView *cols = w->DBGrid1->horizontalHeader();
+        auto *left = w->DBGrid1->dataSetModel();
+        const int horse = left->columnOfField(QStringLiteral("horse"));
+        const int m = left->columnOfField(QStringLiteral("va43"));
+        QVERIFY2(cols->sectionSize(horse) >= fm.horizontalAdvance(longName), qPrintable(QString::number(cols->sectionSize(horse))));
+        QVERIFY(cols->sectionSize(m) >= QFontMetrics(cols->font()).horizontalAdvance(QStringLiteral("m")));
+        // Every column of the left grid lies inside what the grid shows.
+        for (int c : {horse, left->columnOfField(QStringLiteral("spar")), m})
+            QVERIFY2(w->DBGrid1->columnViewportPosition(c) + w->DBGrid1->columnWidth(c) <= w->DBGrid1->viewport()->width(),
+                     qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                    .arg(c)
+                                    .arg(w->DBGrid1->columnViewportPosition(c) + w->DBGrid1->columnWidth(c))
+                                    .arg(w->DBGrid1->viewport()->width())));
+        // The right grid's titles are not cut either.
+        auto *right = w->DBGrid2->dataSetModel();
+        QHeaderView *rcols = w->DBGrid2->horizontalHeader();
+        const int kvot = right->columnOfField(QStringLiteral("va82"));
+        QVERIFY(rcols->sectionSize(kvot) >= QFontMetrics(rcols->font()).horizontalAdvance(QStringLiteral("Spårtidkvot")));
+    }
+
+    // The grid's titles are the variable catalogue's.
+    void variableTitlesComeFromTheCatalogue()
+    {
+        TfrmTavling *w = open();
+        for (int n = 1; n <= 91; ++n) {
+            if (n == 59 || n == 60)
+                continue; // the user's names when the register gives them
+            QCOMPARE(header(w->DBGrid2, QStringLiteral("va%1").arg(n)), Startvariabler::etikett(n));
+        }
     }
 
     void columnLayoutIsKept()

@@ -12,6 +12,7 @@
 #include "Tdlgprogdelete.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
+#include "Webbplats.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,12 +29,14 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -92,8 +95,12 @@ QLineEdit *lineEdit(const char *name, int maxLength = 32767)
     return e;
 }
 
+// The list's item when the value is one of them, so that the item and the text never disagree.
 void setComboText(QComboBox *c, const QString &text)
 {
+    const int i = text.isEmpty() ? -1 : c->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i >= 0 && c->currentIndex() != i)
+        c->setCurrentIndex(i);
     if (c->currentText() != text)
         c->setEditText(text);
 }
@@ -129,10 +136,15 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
     // Clicking Save takes the focus, so a grid cell still being typed in is posted first.
     ToolBtnSave->setFocusPolicy(Qt::StrongFocus);
+    // The windows and pages behind these buttons are not part of the program yet:
+    // the buttons are shown, stay off, and say so where the user looks for their hint.
     m_notYet = {ToolBtnBlixt, ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg,
-                ToolBtnKusk,  ToolBtnbill, ToolBtnMoney, ToolButton2,     ToolButton1};
-    for (QToolButton *b : std::as_const(m_notYet))
+                ToolBtnKusk,  ToolBtnbill, ToolBtnMoney, ToolButton2};
+    for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
+        b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
+        b->setStatusTip(notYetText());
+    }
     ToolBtnSave->setEnabled(false);
     ToolBtndelete->setEnabled(false);
 
@@ -149,13 +161,12 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
         p->setFixedWidth(320);
 
     DBNavigator1->setDataSet(m_editor->dsTvl());
-    // A race is made by the race-day import, never here: it needs its id, date and track.
-    DBNavigator1->setButtonVisible(DBNavigator::Insert, false);
 
     connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmTavling::ToolBtnEmptyClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmTavling::ToolBtnSearchClick);
     connect(ToolBtnSave, &QToolButton::clicked, this, &TfrmTavling::ToolBtnSaveClick);
     connect(ToolBtndelete, &QToolButton::clicked, this, &TfrmTavling::ToolBtndeleteClick);
+    connect(ToolButton1, &QToolButton::clicked, this, &TfrmTavling::ToolButton1Click);
 
     connect(m_editor, &StartListEditor::dayChanged, this, [this] {
         showDay();
@@ -164,9 +175,15 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     connect(m_editor, &StartListEditor::raceMoved, this, [this] {
         showRace();
         showVariableTitles();
+        fitStarterGrid();
     });
     connect(m_editor, &StartListEditor::raceReread, this, &TfrmTavling::showRace);
-    connect(m_editor, &StartListEditor::startersReloaded, this, &TfrmTavling::showVariableTitles);
+    connect(m_editor, &StartListEditor::startersReloaded, this, [this] {
+        showVariableTitles();
+        fitStarterGrid();
+    });
+    // A race added with the navigator shows the day, track and number it starts with.
+    connect(m_editor->dsTvl(), &ClientDataSet::newRecord, this, &TfrmTavling::showRace);
     connect(m_editor, &StartListEditor::scratchedChanged, this, &TfrmTavling::showScratched);
     connect(m_editor, &StartListEditor::changedStateChanged, ToolBtnSave, &QToolButton::setEnabled);
     connect(m_editor, &StartListEditor::failed, this, &TfrmTavling::report);
@@ -182,13 +199,22 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
                 FormActivate();
         });
 
-    laddaformpos(this, 30, 30, 975, 500, windowTitle());
+    // The class codes are in the list before the position is restored: a window
+    // restored maximised is activated at once and shows its race then.
     try {
         ComboDivision->addItems(m_editor->divisionCodes());
     } catch (const DbError &e) {
         report(e.text());
     }
+    // Until the user's own layout says otherwise every column is as wide as its title.
+    DBGrid2->resizeColumnsToContents();
     loadColumnLayout();
+    laddaformpos(this, 30, 30, 975, 500, windowTitle());
+}
+
+QString TfrmTavling::notYetText()
+{
+    return QStringLiteral("Finns inte i den här versionen av programmet.");
 }
 
 TfrmTavling::~TfrmTavling() = default;
@@ -334,6 +360,11 @@ void TfrmTavling::buildGrids()
     DBGrid2->setItemDelegate(new RowColourDelegate(*m_editor, DBGrid2));
     DBGrid1->horizontalHeader()->setSectionsMovable(true);
     DBGrid2->horizontalHeader()->setSectionsMovable(true);
+    // The row numbers run past 9: the row header takes the width its numbers need.
+    for (DBGrid *g : {DBGrid1, DBGrid2}) {
+        g->verticalHeader()->setMinimumWidth(0);
+        g->verticalHeader()->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     for (DataSetModel *m : {m_leftModel, m_rightModel})
         connect(m, &DataSetModel::writeFailed, this, &TfrmTavling::report);
 
@@ -344,7 +375,26 @@ void TfrmTavling::buildGrids()
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({230, 700});
+    m_splitter = split;
     panel2Layout()->addWidget(split, 1);
+}
+
+// The left grid's columns take the width of their longest text, and the grid
+// as much of the window as they need, so a long name and the handicap show whole.
+void TfrmTavling::fitStarterGrid()
+{
+    DBGrid1->resizeColumnsToContents();
+    int need = 2 * DBGrid1->frameWidth() + DBGrid1->verticalHeader()->sizeHint().width()
+        + DBGrid1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < DBGrid1->horizontalHeader()->count(); ++c)
+        if (!DBGrid1->isColumnHidden(c))
+            need += DBGrid1->columnWidth(c);
+    QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() == 2 && sizes.at(0) < need) {
+        const int total = sizes.at(0) + sizes.at(1);
+        sizes = {need, std::max(0, total - need)};
+        m_splitter->setSizes(sizes);
+    }
 }
 
 QString TfrmTavling::gridColumnFile() const
@@ -395,6 +445,8 @@ void TfrmTavling::showVariableTitles()
     }
 }
 
+// The buttons that act on the shown day. "Töm" is among them for "Töm" itself;
+// without a day it is on again, as are "Sök " and "Hjälp".
 void TfrmTavling::setDayButtons(bool on)
 {
     ToolBtnEmpty->setEnabled(on);
@@ -461,7 +513,9 @@ void TfrmTavling::ToolBtnSearchClick()
     if (dlg->dataSet() != m_dm.dstvldag)
         dlg->setDataSet(m_dm.dstvldag);
     if (dlg->exec() != QDialog::Accepted || !m_dm.dstvldag->isOpen() || m_dm.dstvldag->isEmpty()) {
+        // No day shown: the day's buttons are off, "Töm" and "Sök " act.
         setDayButtons(false);
+        ToolBtnEmpty->setEnabled(true);
         return;
     }
     const int dagid = m_dm.dstvldag->asInteger(QStringLiteral("id"));
@@ -481,6 +535,11 @@ void TfrmTavling::ToolBtnSearchClick()
     QApplication::restoreOverrideCursor();
     StatusBar1->clearMessage();
     setDayButtons(found);
+}
+
+void TfrmTavling::ToolButton1Click()
+{
+    Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("startlista.htm")));
 }
 
 void TfrmTavling::ToolBtnSaveClick()

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QSplitter;
 class QToolButton;
 class StartListEditor;
 class Tdm;
@@ -69,6 +70,10 @@ public:
     void ToolBtnSearchClick();
     void ToolBtnSaveClick();
     void ToolBtndeleteClick();
+    void ToolButton1Click();
+
+    // What a button whose window the program does not have yet says about itself.
+    static QString notYetText();
 
     // The column layout file of the right-hand grid.
     QString gridColumnFile() const;
@@ -84,6 +89,7 @@ private:
     void showRace();
     void showScratched();
     void showVariableTitles();
+    void fitStarterGrid();
     void setDayButtons(bool on);
     void raceEdited(const QString &field, const QString &text);
     void loadColumnLayout();
@@ -93,10 +99,11 @@ private:
     Tdm &m_dm;
     QString m_homepath;
     StartListEditor *m_editor;
+    QSplitter *m_splitter = nullptr;
     DataSetModel *m_leftModel = nullptr;
     DataSetModel *m_rightModel = nullptr;
     QStringList m_rightFields;
-    // Buttons whose windows the program does not have yet: shown, never enabled.
+    // Buttons whose windows the program does not have yet: shown, never enabled, saying so.
     QList<QToolButton *> m_notYet;
     bool m_activating = false;
 };
