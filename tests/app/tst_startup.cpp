@@ -97,7 +97,8 @@ private Q_SLOTS:
         for (const char *f : {"veckan.txt", "250605bo.txt", "250607aj.txt"})
             m_server->put(QStringLiteral("medlem/") + QLatin1String(f), testfil(QLatin1String(f)));
         QVERIFY(saveMemberAccount(
-            {QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port()), QStringLiteral("medlem"), QStringLiteral("trav")}));
+                    {QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port()), QStringLiteral("medlem"), QStringLiteral("trav")})
+                    .settings);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("startup"));
         } catch (const DbError &e) {
