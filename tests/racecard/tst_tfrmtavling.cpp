@@ -598,8 +598,9 @@ private Q_SLOTS:
             db().execDirect(QStringLiteral("ALTER TABLE horse MODIFY namn VARCHAR(50)"));
         db().exec("INSERT INTO horse (id, namn) VALUES (100, ?)", {longName});
         for (int spar = 1; spar <= 12; ++spar)
-            db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v43) VALUES (?, 11, ?, ?, ?)",
-                      {1100 + spar, spar == 7 ? 100 : 1 + spar % 5, spar, spar > 10 ? 40 : 20});
+            db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, atgkod, tid) VALUES (?, 11, ?, ?, ?, ?, ?)",
+                      {1100 + spar, spar == 7 ? 100 : 1 + spar % 5, spar, spar > 10 ? 40 : 20,
+                       spar == 3 ? QStringLiteral("W99999") : QString(), QStringLiteral("15,3g")});
         m_dm->curtvlid = 11;
         TfrmTavling *w = open();
         QCoreApplication::processEvents();
@@ -634,6 +635,12 @@ private Q_SLOTS:
         QHeaderView *rcols = w->DBGrid2->horizontalHeader();
         const int kvot = right->columnOfField(QStringLiteral("va82"));
         QVERIFY(rcols->sectionSize(kvot) >= QFontMetrics(rcols->font()).horizontalAdvance(QStringLiteral("Spårtidkvot")));
+        // Nor a driver code or a time wider than its title.
+        for (const auto &[field, text] : {std::pair{"atgkod", "W99999"}, std::pair{"tid", "15,3g"}}) {
+            const int c = right->columnOfField(QLatin1String(field));
+            QVERIFY2(rcols->sectionSize(c) >= QFontMetrics(w->DBGrid2->font()).horizontalAdvance(QLatin1String(text)),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(field)).arg(rcols->sectionSize(c))));
+        }
     }
 
     // The grid's titles are the variable catalogue's.

@@ -395,6 +395,19 @@ void TfrmTavling::fitStarterGrid()
         sizes = {need, std::max(0, total - need)};
         m_splitter->setSizes(sizes);
     }
+    // Without a layout of the user's own, a figure or driver code wider than its
+    // title widens its column; nothing is ever narrowed under the user.
+    if (!m_ownLayout) {
+        QHeaderView *h = DBGrid2->horizontalHeader();
+        for (int c = 0; c < h->count(); ++c) {
+            if (DBGrid2->isColumnHidden(c))
+                continue;
+            const int before = h->sectionSize(c);
+            DBGrid2->resizeColumnToContents(c);
+            if (h->sectionSize(c) < before)
+                h->resizeSection(c, before);
+        }
+    }
 }
 
 QString TfrmTavling::gridColumnFile() const
@@ -589,6 +602,7 @@ void TfrmTavling::closeEvent(QCloseEvent *e)
 void TfrmTavling::loadColumnLayout()
 {
     const QList<GridColumn> columns = GridColumnFile::read(gridColumnFile());
+    m_ownLayout = !columns.isEmpty();
     QHeaderView *h = DBGrid2->horizontalHeader();
     int place = 0;
     for (const GridColumn &c : columns) {

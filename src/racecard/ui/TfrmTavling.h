@@ -98,6 +98,7 @@ private:
 
     Tdm &m_dm;
     QString m_homepath;
+    bool m_ownLayout = false; // the user's saved column layout decides the widths
     StartListEditor *m_editor;
     QSplitter *m_splitter = nullptr;
     DataSetModel *m_leftModel = nullptr;
