@@ -9,6 +9,7 @@
 #include "RaceHistoryCache.h"
 #include "RaceRanks.h"
 #include "RaceWrites.h"
+#include "SexAgeStatistics.h"
 #include "Spartid.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
@@ -20,6 +21,7 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -83,6 +85,7 @@ struct Dag
     int tvldag = 0; // the race day's row
     int forsta = 0, sista = 0;
     QList<int> lopp;     // the run's races of the day
+    QList<int> summerade; // those whose sums were written
     QList<int> utanBana; // its updated races with starts that have no track code
     bool startad = false;
 };
@@ -185,12 +188,15 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
 void dagslut(Tdm &dm, const Dag &dag)
 {
     Transaction tx(dm.db());
-    // The driver ranks and the earnings ranks of the day's starts go in one statement.
-    RaceWrites skrivningar(dm);
-    skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
-    skapavinstsannolikhet(dm, dag.tvldag, dag.datum, dag.bana, dag.typ);
-    skapaintaktrank(dm, dag.lopp);
-    skrivningar.write();
+    {
+        RaceWrites skrivningar(dm);
+        skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
+        skapavinstsannolikhet(dm, dag.tvldag, dag.datum, dag.bana, dag.typ);
+        skrivningar.write();
+    }
+    // The driver ranks come after the races' sums: these take them in now, or
+    // they would hold those of the run before.
+    summorkolumn(dm, 72, dag.summerade);
     tx.commit();
 }
 
@@ -220,6 +226,35 @@ QString feltext(const std::exception &e)
 
 } // namespace
 
+void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, const QString &bana)
+{
+    QString sql = QStringLiteral("SELECT p.horseid, t.bana FROM prog p JOIN tvl t ON t.id = p.tvlid JOIN horse h ON h.id = p.horseid "
+                                 "WHERE t.datum >= ? AND t.datum <= ? AND TRIM(IFNULL(p.plac, '')) = '' "
+                                 "AND TRIM(IFNULL(h.hemmabana, '')) = ''");
+    QVariantList params{from, tom};
+    const QString banakod = bana.trimmed();
+    if (!banakod.isEmpty()) {
+        sql += QStringLiteral(" AND t.bana = ?");
+        params << banakod;
+    }
+    // In the run's order of races, so each horse's first start comes first.
+    sql += QStringLiteral(" ORDER BY t.datum, t.bana, t.lopp, t.id, p.spar, p.id");
+    QList<std::pair<int, QString>> hastar;
+    {
+        QSet<int> sedda;
+        QSqlQuery q = dm.db().exec(sql, params);
+        while (q.next()) {
+            const int horseid = q.value(0).toInt();
+            if (!sedda.contains(horseid)) {
+                sedda.insert(horseid);
+                hastar.append({horseid, text(q.value(1))});
+            }
+        }
+    }
+    for (const auto &[horseid, loppbana] : std::as_const(hastar))
+        updhorsehembana(dm, QString::number(horseid), loppbana);
+}
+
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status)
 {
@@ -230,6 +265,11 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         status.setPanel(2, QStringLiteral(" Öppnar summor"));
         dm.vidgasummor(from, QStringLiteral("1990-01-01"));
         status.setPanel(2, QString());
+    }
+    try {
+        hemmabanorForePerioden(dm, from, tom, bana);
+    } catch (const DbError &) {
+        // Then each such horse gets its home track at its first start without a result.
     }
     // What was imported since the registers were read must be seen.
     dm.stangvarcacher();
@@ -342,8 +382,16 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 }
             }
 
+            // The race's derived figures, each after those it reads: the earnings rank
+            // needs only the starts' own figures; the SH values read the own odds of
+            // the win chance; the sums come last and take in every figure of the race
+            // (the day's driver ranks follow at the day's end). The win chance is
+            // computed for a race that has sums, which it has once they are written below.
             skapamtidrank(dm, dsprog);
             skapaspartidrank(dm, dsprog);
+            skapaintaktrank(dm, dsprog);
+            if (dm.dstvlsum && dm.dstvlsum->isOpen())
+                updvinstchans(dm, dsprog, dstvl);
             skapaSHRank(dm, dsprog, tvlid);
             if (dm.beroende == 1) {
                 if (skapawinp2(dm, dsprog, tvlid))
@@ -351,11 +399,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 else
                     updv90(dm, dag.typ, dsprog);
             }
+            skapaantalstreckprocent(dm, dsprog);
             summorSkrivna = true;
             summorkvadrater3(dm, tvlid, dsprog);
-            skapaantalstreckprocent(dm, dsprog, tvlid);
-            if (dm.dstvlsum && dm.dstvlsum->isOpen() && dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
-                updvinstchans(dm, dsprog, dstvl);
             QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
             HorseHistoryStore::skrivMtid(dm);
             // Starts without a track code get their race's with the race's write when
@@ -375,6 +421,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             tx.commit();
             if (helt)
                 HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
+            dag.summerade << tvlid;
             r.starter += dsprog.recordCount();
             if (utanBana && !skrivningar.assignmentsWritten())
                 dag.utanBana << tvlid;

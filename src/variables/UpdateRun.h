@@ -48,5 +48,13 @@ struct Uppdateringsresultat
 // module's `summadatum` are opened first. The progress counts races; the run
 // cannot be stopped, so what advance() answers is not asked. Throws DbError
 // only when the races of the period cannot be read.
+// A horse without a home track gets one stored by the update of its first start
+// without a result (Tdm::horseuppgifter), and the travel class of every start
+// reads it. So that the period's earlier starts of such a horse read the same
+// home track as its later ones, the run stores them all first: for each horse
+// without one that has a start without a result in the period (of track `bana`
+// unless blank), the home track its first such start would store.
+void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, const QString &bana);
+
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status);
