@@ -215,8 +215,9 @@ void reference(Tdm &dm, const QString &from, const QString &tom, StepTimes &ms, 
     };
     ClientDataSet dstvl(db);
     dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-    dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? ORDER BY datum, bana, lopp, id"));
-    dstvl.setParams({from, tom});
+    QVariantList params;
+    dstvl.setCommandText(loppIOrdning(from, tom, QString(), params));
+    dstvl.setParams(params);
     dstvl.open();
     QString datum, bana, typ;
     int forsta = 0, sista = 0;

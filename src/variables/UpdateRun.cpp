@@ -9,7 +9,6 @@
 #include "RaceHistoryCache.h"
 #include "RaceRanks.h"
 #include "RaceWrites.h"
-#include "SexAgeStatistics.h"
 #include "Spartid.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
@@ -226,19 +225,38 @@ QString feltext(const std::exception &e)
 
 } // namespace
 
-void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, const QString &bana)
+namespace {
+
+// The race days of the period with their first race id (`d`), for joining their races (`t`).
+QString dagarIPerioden(const QString &from, const QString &tom, const QString &bana, QVariantList &params)
 {
-    QString sql = QStringLiteral("SELECT p.horseid, t.bana FROM prog p JOIN tvl t ON t.id = p.tvlid JOIN horse h ON h.id = p.horseid "
-                                 "WHERE t.datum >= ? AND t.datum <= ? AND TRIM(IFNULL(p.plac, '')) = '' "
-                                 "AND TRIM(IFNULL(h.hemmabana, '')) = ''");
-    QVariantList params{from, tom};
+    QString sql = QStringLiteral("JOIN (SELECT datum, bana, MIN(id) AS forsta FROM tvl WHERE datum >= ? AND datum <= ?");
+    params = {from, tom};
     const QString banakod = bana.trimmed();
     if (!banakod.isEmpty()) {
-        sql += QStringLiteral(" AND t.bana = ?");
+        sql += QStringLiteral(" AND bana = ?");
         params << banakod;
     }
+    return sql + QStringLiteral(" GROUP BY datum, bana) d ON d.datum = t.datum AND d.bana <=> t.bana ");
+}
+
+const QString Ordning = QStringLiteral("ORDER BY t.datum, d.forsta, t.lopp, t.id");
+
+} // namespace
+
+QString loppIOrdning(const QString &from, const QString &tom, const QString &bana, QVariantList &params)
+{
+    return QStringLiteral("SELECT t.* FROM tvl t ") + dagarIPerioden(from, tom, bana, params) + Ordning;
+}
+
+void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, const QString &bana)
+{
+    QVariantList params;
     // In the run's order of races, so each horse's first start comes first.
-    sql += QStringLiteral(" ORDER BY t.datum, t.bana, t.lopp, t.id, p.spar, p.id");
+    const QString sql = QStringLiteral("SELECT p.horseid, t.bana FROM tvl t ") + dagarIPerioden(from, tom, bana, params)
+                        + QStringLiteral("JOIN prog p ON p.tvlid = t.id JOIN horse h ON h.id = p.horseid "
+                                         "WHERE TRIM(IFNULL(p.plac, '')) = '' AND TRIM(IFNULL(h.hemmabana, '')) = '' ")
+                        + Ordning + QStringLiteral(", p.spar, p.id");
     QList<std::pair<int, QString>> hastar;
     {
         QSet<int> sedda;
@@ -251,8 +269,42 @@ void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, co
             }
         }
     }
-    for (const auto &[horseid, loppbana] : std::as_const(hastar))
-        updhorsehembana(dm, QString::number(horseid), loppbana);
+    // Each horse's home track as updhorsehembana works it out (the track of most of its
+    // lines in the last year, else its first such race's track), for many horses at once:
+    // one read and one write for each few hundred.
+    const QString fran = sqldatum(Clock::instance().today().addDays(-365));
+    for (qsizetype i = 0; i < hastar.size(); i += 500) {
+        const QList<std::pair<int, QString>> del = hastar.mid(i, 500);
+        QVariantList ids;
+        QHash<int, QString> hemma;
+        for (const auto &[horseid, loppbana] : del) {
+            ids << horseid;
+            hemma.insert(horseid, loppbana);
+        }
+        {
+            QSqlQuery q = dm.db().exec(QStringLiteral("SELECT horseid, bana, COUNT(*) AS antal, MAX(datum) AS senast FROM lopp "
+                                                      "WHERE horseid IN (%1) AND datum > ? GROUP BY horseid, bana "
+                                                      "ORDER BY horseid, antal DESC, senast DESC, bana")
+                                           .arg(Db::placeholders(ids.size())),
+                                       QVariantList(ids) << fran);
+            QSet<int> klara;
+            while (q.next()) {
+                const int horseid = q.value(0).toInt();
+                if (!klara.contains(horseid) && q.value(2).toInt() > 0) {
+                    klara.insert(horseid);
+                    hemma.insert(horseid, q.value(1).toString());
+                }
+            }
+        }
+        QString sql = QStringLiteral("UPDATE horse SET hemmabana = CASE id");
+        QVariantList varden;
+        for (const auto &[horseid, loppbana] : del) {
+            sql += QStringLiteral(" WHEN ? THEN ?");
+            varden << horseid << hemma.value(horseid);
+        }
+        sql += QStringLiteral(" END WHERE id IN (%1)").arg(Db::placeholders(ids.size()));
+        dm.db().exec(sql, varden << ids);
+    }
 }
 
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
@@ -279,15 +331,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
     ClientDataSet dstvl(db);
     dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-    QString sql = QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ?");
-    QVariantList params{from, tom};
-    const QString banakod = bana.trimmed();
-    if (!banakod.isEmpty()) {
-        sql += QStringLiteral(" AND bana = ?");
-        params << banakod;
-    }
-    sql += QStringLiteral(" ORDER BY datum, bana, lopp, id");
-    dstvl.setCommandText(sql);
+    QVariantList params;
+    dstvl.setCommandText(loppIOrdning(from, tom, bana, params));
     dstvl.setParams(params);
     dstvl.open();
 

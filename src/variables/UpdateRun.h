@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class Progress;
 class Tdm;
@@ -48,6 +49,15 @@ struct Uppdateringsresultat
 // module's `summadatum` are opened first. The progress counts races; the run
 // cannot be stopped, so what advance() answers is not asked. Throws DbError
 // only when the races of the period cannot be read.
+// The period's races from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
+// only unless it is blank, in the order the run takes them: by date, the race
+// days of a date by their first race id, each day's races by number. Taking a
+// date's race days in the order of their ids, not of their track codes, lets
+// the figures that count a horse's starts by race id (the machine-time and
+// prize means) find its earlier start of the same date written. A statement
+// for a ClientDataSet of `tvl` with `params` to bind.
+QString loppIOrdning(const QString &from, const QString &tom, const QString &bana, QVariantList &params);
+
 // A horse without a home track gets one stored by the update of its first start
 // without a result (Tdm::horseuppgifter), and the travel class of every start
 // reads it. So that the period's earlier starts of such a horse read the same

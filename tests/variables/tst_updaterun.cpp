@@ -7,6 +7,7 @@
 #include "PerRaceSums.h"
 #include "Progress.h"
 #include "RaceRanks.h"
+#include "SexAgeStatistics.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "TableCompare.h"
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -31,8 +33,9 @@ const char *const Tabeller[] = {"tvldag", "tvl",   "prog",  "horse", "lopp",    
                                 "sparklass", "mtid", "utlmtid", "mtidchg", "kuskban"};
 
 // Six race days of 2024 from the season generator, with registers, ranking
-// values and win-chance tables. 2024-07-01 is moved to 2024-05-01, so that
-// day has two tracks (Å and ÅR); 2024-08-31 has no driver numbers; the last
+// values and win-chance tables. 2024-07-01 is moved to 2024-05-01 under track
+// "A", so that date has two race days, the one of the higher race ids (A) first
+// by its track code, and one horse runs on both; 2024-08-31 has no driver numbers; the last
 // day, 2024-10-31, is still to be run. A quarter of the horses have no home
 // track; races 8 and later of each day are outside the pool bets (class "U"
 // once updated), and the class post figures of "U" differ from the others.
@@ -70,7 +73,23 @@ void fixtur(const Db &db)
             "FROM (SELECT DISTINCT hemmabana AS b FROM horse WHERE hemmabana <> '') x");
 
     for (const char *t : {"tvldag", "tvl", "lopp"})
-        db.exec(QStringLiteral("UPDATE %1 SET datum = '2024-05-01' WHERE datum = '2024-07-01'").arg(QLatin1String(t)));
+        db.exec(QStringLiteral("UPDATE %1 SET datum = '2024-05-01', bana = 'A' WHERE datum = '2024-07-01'").arg(QLatin1String(t)));
+    {
+        auto forstaStarten = [&db](const char *bana) {
+            QSqlQuery q = db.exec("SELECT p.id, p.horseid, p.spar FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                  "WHERE t.datum = '2024-05-01' AND t.bana = ? AND t.lopp = 1 ORDER BY p.spar LIMIT 1",
+                                  {QString::fromUtf8(bana)});
+            q.next();
+            return std::tuple<int, int, int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+        };
+        const auto [aStart, aHast, aSpar] = forstaStarten("A");
+        const auto [aaStart, aaHast, aaSpar] = forstaStarten("Å");
+        Q_UNUSED(aaStart);
+        Q_UNUSED(aaSpar);
+        db.exec("UPDATE prog SET horseid = ? WHERE id = ?", {aaHast, aStart});
+        db.exec("UPDATE lopp SET horseid = ? WHERE horseid = ? AND datum = '2024-05-01' AND bana = 'A' AND lopp = 1 AND spar = ?",
+                {aaHast, aHast, aSpar});
+    }
     db.exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.plac = '', p.tid = '' WHERE t.datum = '2024-10-31'");
     db.exec("DELETE FROM lopp WHERE datum = '2024-10-31'");
     db.exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.kusk = 0 WHERE t.datum = '2024-08-31'");
@@ -114,14 +133,9 @@ void referens(Tdm &dm, const QString &from, const QString &tom, const QString &b
     TimeStatementScope satser(dm);
     ClientDataSet dstvl(db);
     dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-    if (bana.isEmpty()) {
-        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? ORDER BY datum, bana, lopp, id"));
-        dstvl.setParams({from, tom});
-    } else {
-        dstvl.setCommandText(
-            QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? AND bana = ? ORDER BY datum, bana, lopp, id"));
-        dstvl.setParams({from, tom, bana});
-    }
+    QVariantList params;
+    dstvl.setCommandText(loppIOrdning(from, tom, bana, params));
+    dstvl.setParams(params);
     dstvl.open();
     QString datum, loppbana, typ;
     int forsta = 0, sista = 0;
@@ -316,6 +330,15 @@ private Q_SLOTS:
     void secondRunWritesNothing()
     {
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v21 IS NOT NULL OR v74 IS NOT NULL"), 0);
+        // The horses without a home track that start on the day still to be run, with that race's track.
+        QList<std::pair<int, QString>> utanHemmabana;
+        {
+            QSqlQuery q = a().exec("SELECT h.id, MIN(t.bana) FROM horse h JOIN prog p ON p.horseid = h.id JOIN tvl t ON t.id = p.tvlid "
+                                   "WHERE t.datum = '2024-10-31' AND h.hemmabana IS NULL GROUP BY h.id");
+            while (q.next())
+                utanHemmabana.append({q.value(0).toInt(), q.value(1).toString()});
+        }
+        QVERIFY(!utanHemmabana.isEmpty());
         const Uppdateringsresultat forsta = kor();
         QCOMPARE(forsta.felLopp + forsta.felDagslut, 0);
         std::map<QString, TableRows> efterForsta;
@@ -347,6 +370,11 @@ private Q_SLOTS:
                        "WHERE t.datum = '2024-10-31' AND TRIM(IFNULL(h.hemmabana, '')) = ''"),
                  0);
         QVERIFY(antal("SELECT COUNT(*) FROM tvl WHERE datum >= '2024-03-01' AND division = 'U' AND lopp >= 8") > 0);
+        // Each of those horses has the home track its start's update works out for it.
+        for (const auto &[horseid, bana] : std::as_const(utanHemmabana)) {
+            const QString lagrad = a().scalar("SELECT hemmabana FROM horse WHERE id = ?", {horseid}).toString();
+            QCOMPARE(updhorsehembana(*m_dma, QString::number(horseid), bana), lagrad);
+        }
     }
 
     void failedRaceIsRolledBackCountedAndPassed()
