@@ -301,6 +301,9 @@ void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids)
         for (const Andring &a : t.andringar)
             varden << a.id;
         dm.db().exec(satt, varden);
+    }
+    // The copies follow once both tables took the values.
+    for (const auto &t : tabeller) {
         if (t.kopia && t.kopia->isOpen()) {
             for (const Andring &a : t.andringar)
                 if (t.kopia->locate(QStringLiteral("id"), {a.id}))
