@@ -351,8 +351,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         forstaLopp->fran(fran, historik);
         kuskar = std::make_unique<KuskHistorik>(dm, historik, sistaId);
     }
-    // The horses' history, read once for the run and kept from race to race.
-    HorseHistoryStore hastar;
+    // The horses' history, read once for the run and kept from race to race. A
+    // season of some 110 000 starts and 200 000 past-race lines, with the lines
+    // of the horses met in its past races, stays below the bound; a store that
+    // reaches it starts afresh and reads the horses again (a bound of 300 000
+    // rows did so five times in such a season, a sixth of the run's time).
+    HorseHistoryStore hastar(1000000);
     HorseHistoryStore *const forraHastar = dm.horseHistory;
     dm.horseHistory = &hastar;
     const auto aterstall = qScopeGuard([&dm, forraHastar] { dm.horseHistory = forraHastar; });
