@@ -3,6 +3,7 @@
 #include "Db.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
@@ -294,9 +295,27 @@ SeasonGenerator::Counts SeasonGenerator::generate(const Db &db, const Size &size
     tvl.flush();
     prog.flush();
     lopp.flush();
+    qint64 borttagna = 0;
+    if (size.withoutHomeTrack > 0) {
+        Rng hemma(size.seed ^ 0x5a5a5a5au);
+        QVariantList utan;
+        for (int h = 1; h <= size.horses; ++h)
+            if (hemma.chance(size.withoutHomeTrack))
+                utan << h;
+        for (qsizetype i = 0; i < utan.size(); i += 500) {
+            const QVariantList del = utan.mid(i, 500);
+            db.exec(QStringLiteral("UPDATE horse SET hemmabana = NULL WHERE id IN (%1)").arg(Db::placeholders(del.size())), del);
+        }
+    }
+    if (size.unrunDays > 0) {
+        const QString fran = start.addDays(qint64(std::max(0, size.days - size.unrunDays)) * 365 / std::max(size.days, 1))
+                                 .toString(QStringLiteral("yyyy-MM-dd"));
+        db.exec(QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.plac = '', p.tid = '' WHERE t.datum >= ?"), {fran});
+        borttagna = db.exec(QStringLiteral("DELETE FROM lopp WHERE datum >= ?"), {fran}).numRowsAffected();
+    }
     c.tvldag = tvldag.total();
     c.tvl = tvl.total();
     c.prog = prog.total();
-    c.lopp = lopp.total();
+    c.lopp = lopp.total() - borttagna;
     return c;
 }

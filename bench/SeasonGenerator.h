@@ -20,6 +20,13 @@ public:
         int horses = 12000;
         int pastLines = 8;     // lines per horse from before the season
         quint32 seed = 20240101;
+        // Share of the horses whose register row has no home track, as a race-day
+        // file's H record may leave it; drawn apart from the rest, so the season
+        // is otherwise the same.
+        double withoutHomeTrack = 0;
+        // The last race days of the season still to be run: their starts have no
+        // placing or time and the horses no past-race line of them.
+        int unrunDays = 0;
     };
     struct Counts
     {

@@ -128,6 +128,58 @@ std::unique_ptr<Tdm> dataModule(const TestDb &t)
     return dm;
 }
 
+// The tables a pass writes, copied before it, so that afterwards each column
+// the pass changed can be named with the number of rows it changed there.
+const char *const Skrivna[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"};
+
+void copyTables(const Db &db)
+{
+    for (const char *t : Skrivna) {
+        db.execDirect(QStringLiteral("DROP TABLE IF EXISTS fore_%1").arg(QLatin1String(t)));
+        db.execDirect(QStringLiteral("CREATE TABLE fore_%1 AS SELECT * FROM %1").arg(QLatin1String(t)));
+    }
+}
+
+// "prog v21 12, v74 3000; tvlsum s74 40": what the pass changed since copyTables, per column.
+QString changedSinceCopy(const Db &db)
+{
+    QStringList ut;
+    for (const char *t : Skrivna) {
+        const QString tabell = QLatin1String(t);
+        QStringList kolumner;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                 "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                                  {tabell});
+            while (q.next())
+                kolumner << q.value(0).toString();
+        }
+        if (kolumner.isEmpty())
+            continue;
+        const int fore = db.scalar(QStringLiteral("SELECT COUNT(*) FROM fore_%1").arg(tabell)).toInt();
+        const int efter = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabell)).toInt();
+        QStringList delar;
+        if (fore != efter)
+            delar << QStringLiteral("rows %1 -> %2").arg(fore).arg(efter);
+        // The first column keys the rows; utlmtid's key is its first four.
+        QString villkor = QStringLiteral("a.`%1` <=> b.`%1`").arg(kolumner.first());
+        if (tabell == u"utlmtid")
+            villkor = QStringLiteral("a.horseid = b.horseid AND a.datum = b.datum AND a.bana = b.bana AND a.lopp = b.lopp");
+        QStringList summor;
+        for (const QString &k : std::as_const(kolumner))
+            summor << QStringLiteral("SUM(NOT (a.`%1` <=> b.`%1`))").arg(k);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 a JOIN fore_%2 b ON %3").arg(summor.join(u','), tabell, villkor));
+        if (q.next()) {
+            for (int i = 0; i < kolumner.size(); ++i)
+                if (q.value(i).toLongLong() > 0)
+                    delar << kolumner.at(i) + QLatin1Char(' ') + q.value(i).toString();
+        }
+        if (!delar.isEmpty())
+            ut << tabell + QLatin1Char(' ') + delar.join(QStringLiteral(", "));
+    }
+    return ut.isEmpty() ? QStringLiteral("nothing") : ut.join(QStringLiteral("; "));
+}
+
 // Per step of the start-by-start reference: milliseconds and write statements sent.
 struct Step
 {
@@ -142,25 +194,30 @@ qint64 writeStatements(const Db &db)
     return s.update + s.insert + s.del;
 }
 
-// The same routines the run calls, one after another in the run's order, each timed.
-void reference(Tdm &dm, const QString &from, const QString &tom, StepTimes &ms)
+// The same routines the run calls, one after another in the run's order, each
+// timed. With `countWrites` the server's counters are read around every step as
+// well (two statements per step), which the timed runs leave out.
+void reference(Tdm &dm, const QString &from, const QString &tom, StepTimes &ms, bool countWrites = false)
 {
     const Db &db = dm.db();
     dm.vidgasummor(from, QStringLiteral("1990-01-01"));
+    hemmabanorForePerioden(dm, from, tom, QString());
     dm.stangvarcacher();
     TimeStatementScope satser(dm);
     QElapsedTimer t;
     auto steg = [&](const char *namn, const auto &f) {
-        const qint64 fore = writeStatements(db);
+        const qint64 fore = countWrites ? writeStatements(db) : 0;
         t.restart();
         f();
         ms[namn].ms += t.elapsed();
-        ms[namn].writes += writeStatements(db) - fore;
+        if (countWrites)
+            ms[namn].writes += writeStatements(db) - fore;
     };
     ClientDataSet dstvl(db);
     dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-    dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? ORDER BY datum, bana, lopp, id"));
-    dstvl.setParams({from, tom});
+    QVariantList params;
+    dstvl.setCommandText(loppIOrdning(from, tom, QString(), params));
+    dstvl.setParams(params);
     dstvl.open();
     QString datum, bana, typ;
     int forsta = 0, sista = 0;
@@ -214,47 +271,50 @@ void reference(Tdm &dm, const QString &from, const QString &tom, StepTimes &ms)
         steg("track code of the starts", [&] {
             db.exec(QStringLiteral("UPDATE prog SET bana = ? WHERE bana IS NULL AND tvlid = ?"), {bana, tvlid});
         });
-        steg("machine-time and post-time ranks", [&] {
+        steg("machine-time, post-time and earnings ranks", [&] {
             skapamtidrank(dm, id);
             skapaspartidrank(dm, id);
+            skapaintaktrank(dm, id);
         });
+        steg("win chance and own odds", [&] { updvinstchans(dm, tvlid); });
         steg("SH values", [&] { skapaSHRank(dm, id); });
         steg("pvalue2 and P2 percentage", [&] {
             skapawinp2(dm, id);
             updv90(dm, typ, id);
         });
+        // The bet-count percentage reads s76; the sums then take it in.
         steg("per-race sums", [&] { summorkvadrater3(dm, tvlid); });
         steg("bet-count percentage", [&] { skapaantalstreckprocent(dm, id); });
-        steg("win chance and own odds", [&] {
-            if (dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
-                updvinstchans(dm, tvlid);
-        });
+        steg("per-race sums", [&] { summorkvadrater3(dm, tvlid); });
         steg("commit", [&] { tx.commit(); });
         const bool sist = i == dstvl.recordCount() - 1
                           || sqlDateText(dstvl.value(i + 1, QStringLiteral("datum"))) != datum
                           || dstvl.value(i + 1, QStringLiteral("bana")).toString() != bana;
         if (sist) {
-            steg("day end: driver ranks, winners' share, earnings ranks", [&] {
+            steg("day end: driver ranks, winners' share, the races' sums of the driver ranks", [&] {
                 Transaction dagslut(db);
                 skapakuskrank(dm, typ, forsta, sista);
                 skapavinstsannolikhet(dm, dm.gettvldag(datum, bana), datum, bana, typ);
                 for (int d : dagens)
-                    skapaintaktrank(dm, QString::number(d));
+                    summorkvadrater3(dm, d);
                 dagslut.commit();
             });
         }
     }
 }
 
-void printSteps(const char *title, const StepTimes &st, int starts)
+void printSteps(const char *title, const StepTimes &st, int starts, bool countWrites = false)
 {
     qint64 summa = 0;
     for (const auto &[namn, steg] : st)
         summa += steg.ms;
     std::printf("  %s:\n", title);
-    for (const auto &[namn, steg] : st)
-        std::printf("    %-56s %7.2f s %5.1f %%  %6.3f write statements per start\n", namn.c_str(), steg.ms / 1000.0,
-                    summa ? 100.0 * steg.ms / summa : 0.0, starts ? double(steg.writes) / starts : 0.0);
+    for (const auto &[namn, steg] : st) {
+        std::printf("    %-72s %7.2f s %5.1f %%", namn.c_str(), steg.ms / 1000.0, summa ? 100.0 * steg.ms / summa : 0.0);
+        if (countWrites)
+            std::printf("  %6.3f write statements per start", starts ? double(steg.writes) / starts : 0.0);
+        std::printf("\n");
+    }
 }
 
 } // namespace
@@ -267,6 +327,11 @@ int main(int argc, char **argv)
     if (argc > 1)
         size.days = std::max(1, atoi(argv[1]));
     size.horses = std::max(200, size.days * 12000 / 900);
+    // A fifth of the horses come without a home track, and the season's last
+    // days are still to be run: their starts get the register figures, and a
+    // horse without a home track gets one there.
+    size.withoutHomeTrack = 0.2;
+    size.unrunDays = std::max(1, size.days / 30);
     const int compareDays = argc > 2 ? std::max(1, atoi(argv[2])) : 40;
     const int passes = argc > 3 ? std::clamp(atoi(argv[3]), 0, 3) : 3;
     // The season lies in 2024; the runs look at it from the first days of 2025.
@@ -289,6 +354,8 @@ int main(int argc, char **argv)
             const char *const gangar[] = {"new season", "second pass", "unchanged season"};
             for (int p = 0; p < passes; ++p) {
                 const char *gang = gangar[p];
+                if (p > 0)
+                    copyTables(t.db());
                 const Statements fore = ::status(t.db());
                 const double klientFore = clientCpu();
                 const double serverFore = serverCpu(t.db());
@@ -310,6 +377,8 @@ int main(int argc, char **argv)
                 std::printf("  requests per start: %.2f (prepares %.2f)\n", (d.requests + d.prepare) / n, d.prepare / n);
                 std::printf("  CPU: this program %.1f s (%.0f us per start), database server %s\n", klient, 1e6 * klient / n,
                             server < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(server, 0, 'f', 1)));
+                if (p > 0)
+                    std::printf("  changed by this pass (rows per column): %s\n", qPrintable(changedSinceCopy(t.db())));
             }
             // Where the time goes at the size of a season: the last month, step by step (unchanged after the runs).
             StepTimes skala;
@@ -330,6 +399,7 @@ int main(int argc, char **argv)
         SeasonGenerator::Size small = size;
         small.days = compareDays;
         small.horses = std::max(200, compareDays * 12000 / 900);
+        small.unrunDays = std::max(1, compareDays / 10);
         TestDb a(QStringLiteral("bench_update_run"));
         TestDb b(QStringLiteral("bench_update_ref"));
         for (const TestDb *t : {&a, &b}) {
@@ -360,13 +430,10 @@ int main(int argc, char **argv)
             std::printf("DIFFERENCE: %s\n", qPrintable(skillnad));
             exitCode = 2;
         }
-        // What the routines still send once the period holds what they compute.
-        for (int gang = 0; gang < 2; ++gang) {
-            StepTimes igen;
-            reference(*dmb, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), igen);
-            if (gang == 1)
-                printSteps("per step of the start-by-start reference, unchanged period", igen, r.starter);
-        }
+        // What the routines still send once the period holds what they compute (counted, so not a speed).
+        StepTimes igen;
+        reference(*dmb, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), igen, true);
+        printSteps("write statements per step of the start-by-start reference, unchanged period", igen, r.starter, true);
     } catch (const DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
         Clock::setInstance(nullptr);

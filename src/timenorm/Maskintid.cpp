@@ -56,6 +56,30 @@ MtidRad lasmtid(Tdm &dm, const QString &datum, const QString &bana, const QStrin
     return r;
 }
 
+// The machine time of a time T in a race whose reference row holds these means.
+QString franRad(int T, double senaste, double besta)
+{
+    const double D = std::max(0.0, senaste - besta);
+    double v = T - D;
+    // A correction that would make the horse faster than 1.10 per km is not believed.
+    if (v < 100)
+        v = T;
+    return QString::number(roundHalfEven(v));
+}
+
+// The machine time of the horse that makes a race's reference row: the row as
+// it is stored gives it, as it gives it to every later horse of the race (and
+// to this one at the next update), so that the result does not depend on which
+// update made the row.
+QString franNyRad(int T, int sumsenast, int sumbesta, int antal)
+{
+    const double senaste = double(sumsenast) / antal;
+    const double besta = std::min(double(sumbesta) / antal, senaste);
+    if (senaste > 0)
+        return franRad(T, senaste, besta);
+    return QString::number(roundHalfEven(T - std::max(0.0, double(sumsenast - sumbesta)) / antal));
+}
+
 } // namespace
 
 void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, const QString &tid,
@@ -72,12 +96,7 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
             if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
                 kopia->mtidBesta(rad.id, rad.besta);
         }
-        const double D = std::max(0.0, rad.senaste - rad.besta);
-        double v = T - D;
-        // A correction that would make the horse faster than 1.10 per km is not believed.
-        if (v < 100)
-            v = T;
-        nymtid = QString::number(roundHalfEven(v));
+        nymtid = franRad(T, rad.senaste, rad.besta);
         return;
     }
 
@@ -102,7 +121,7 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
                 return;
             }
             lagramaskintid(dm, datum, bana, lopp, tidsenast, tidbesta, bestant);
-            nymtid = QString::number(roundHalfEven(T - double(tidsenast - tidbesta) / bestant));
+            nymtid = franNyRad(T, tidsenast, tidbesta, bestant);
             return;
         }
         if (lopp.trimmed().isEmpty() || lopp == u"0")
@@ -154,10 +173,9 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
             ok = false;
             return;
         }
-        const double D = std::max(0.0, S1 - S2);
         lagramaskintid(dm, datum, bana, lopp, roundHalfEven(S1), roundHalfEven(S2), antal);
         // The whole mean difference, as every later horse of the race gets it from the row just added.
-        nymtid = QString::number(roundHalfEven(T - D / antal));
+        nymtid = franNyRad(T, roundHalfEven(S1), roundHalfEven(S2), antal);
     } catch (const std::exception &) {
         dm.showError(QStringLiteral("Fel vid hämtning av maskintid"));
         ok = false;

@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 
 void mtidmedel_form(Tdm &dm, const QString &horseid, const QString &tvlid, const QString &mtid, QString &mtmedel,
-                    QString &mtform)
+                    QString &mtform, const QVariant &egenV21)
 {
     if (mtid.isEmpty())
         return;
@@ -20,15 +20,16 @@ void mtidmedel_form(Tdm &dm, const QString &horseid, const QString &tvlid, const
     const int t = tvlid.trimmed().toInt(&tnr);
     if (const RaceHistoryCache *kopia = hnr && tnr ? RaceHistoryCache::ofRace(dm, h, t) : nullptr) {
         for (const RaceHistoryCache::Start *s : kopia->starterTillLopp(h, t, 3)) {
-            summa += s->v21.toInt();
+            summa += (egenV21.isValid() && s->tvlid == t ? egenV21 : s->v21).toInt();
             ++antal;
         }
     } else {
         QSqlQuery &q = dm.timeStatement(
-            QStringLiteral("SELECT v21 FROM prog WHERE horseid = ? AND tvlid <= ? ORDER BY tvlid DESC LIMIT 3"),
+            QStringLiteral("SELECT v21, tvlid FROM prog WHERE horseid = ? AND tvlid <= ? ORDER BY tvlid DESC LIMIT 3"),
             {horseid, tvlid});
         while (q.next()) {
-            summa += q.value(0).toInt();
+            const bool egen = egenV21.isValid() && tnr && q.value(1).toInt() == t;
+            summa += (egen ? egenV21 : q.value(0)).toInt();
             ++antal;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class Tdm;
 
@@ -10,5 +11,10 @@ class Tdm;
 // (faster), "1" when equal, "0" when above. Both are whole numbers, halves to the
 // even neighbour. An empty `mtid` leaves the outputs untouched; a horse without
 // any stored start has the mean 0.
+//
+// `egenV21`, when given, is the machine time the horse's start of race `tvlid`
+// is about to be stored with: it counts in the mean in place of the one stored
+// now. The start update passes the time it writes, so that the mean does not
+// depend on whether the start was updated before.
 void mtidmedel_form(Tdm &dm, const QString &horseid, const QString &tvlid, const QString &mtid, QString &mtmedel,
-                    QString &mtform);
+                    QString &mtform, const QVariant &egenV21 = QVariant());

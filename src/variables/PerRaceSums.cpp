@@ -248,6 +248,70 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
     skrivrad(dm, dm.dsTvlKva, TabellKvadrater, tvlid, k);
 }
 
+void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids)
+{
+    if (tvlids.isEmpty() || n < 1 || n > AntalVariabler)
+        return;
+    const bool vanlig = !(n == 10 || n == 11 || n == 12 || n == 58);
+    const QString v = QStringLiteral("v%1").arg(n);
+    const QString sn = QStringLiteral("s%1").arg(n);
+    const QVariantList lopp = Db::values(tvlids);
+    // Each race's sum and squares as summorkvadrater3 counts them, with the stored columns.
+    const QString sql = QStringLiteral("SELECT s.id, SUM(ABS(IFNULL(p.%1, 0))), SUM(%2), s.%3, k.%3 FROM tvlsum s "
+                                       "JOIN tvlkva k ON k.id = s.id LEFT JOIN prog p ON p.tvlid = s.id "
+                                       "WHERE s.id IN (%4) GROUP BY s.id, s.%3, k.%3")
+                            .arg(v, vanlig ? QStringLiteral("IFNULL(p.%1, 0) * IFNULL(p.%1, 0)").arg(v)
+                                           : QStringLiteral("ABS(IFNULL(p.%1, 0))").arg(v),
+                                 sn, Db::placeholders(lopp.size()));
+    struct Andring
+    {
+        int id;
+        qint64 varde;
+    };
+    QList<Andring> summor, kvadrater;
+    {
+        QSqlQuery &q = dm.preparedExec(sql, lopp);
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            const qint64 s = q.value(1).toLongLong();
+            const qint64 k = q.value(2).toLongLong();
+            if (q.value(3).isNull() || q.value(3).toLongLong() != s)
+                summor.append({id, s});
+            if (q.value(4).isNull() || q.value(4).toLongLong() != k)
+                kvadrater.append({id, k});
+        }
+        q.finish();
+    }
+    const struct
+    {
+        const char *tabell;
+        const QList<Andring> &andringar;
+        ClientDataSet *kopia;
+    } tabeller[] = {{TabellSummor, summor, dm.dstvlsum}, {TabellKvadrater, kvadrater, dm.dsTvlKva}};
+    for (const auto &t : tabeller) {
+        if (t.andringar.isEmpty())
+            continue;
+        QString satt = QStringLiteral("UPDATE %1 SET %2 = CASE id").arg(QLatin1String(t.tabell), sn);
+        QVariantList varden;
+        for (const Andring &a : t.andringar) {
+            satt += QStringLiteral(" WHEN ? THEN ?");
+            varden << a.id << QVariant::fromValue<qlonglong>(a.varde);
+        }
+        satt += QStringLiteral(" END WHERE id IN (%1)").arg(Db::placeholders(t.andringar.size()));
+        for (const Andring &a : t.andringar)
+            varden << a.id;
+        dm.db().exec(satt, varden);
+    }
+    // The copies follow once both tables took the values.
+    for (const auto &t : tabeller) {
+        if (t.kopia && t.kopia->isOpen()) {
+            for (const Andring &a : t.andringar)
+                if (t.kopia->locate(QStringLiteral("id"), {a.id}))
+                    t.kopia->setLoadedValue(t.kopia->currentRow(), sn, QVariant::fromValue<qlonglong>(a.varde));
+        }
+    }
+}
+
 void summorkvadrater(Tdm &dm, int tvlid, const QList<QSqlRecord> &dsprog)
 {
     Summor s{};

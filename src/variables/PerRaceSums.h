@@ -23,6 +23,13 @@ void summorkvadrater3(Tdm &dm, int tvlid);
 // keeps the loaded rows as the table holds them.
 void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog);
 
+// Brings column sN of both rows of each of the races `tvlids` to what the
+// race's starts hold now in vN, for a variable written after the race's sums
+// (the driver ranks, written at the end of the race day): one read for all of
+// them, one statement per table for the races whose value changed, and the
+// data module's copies follow. A race without a row is left as it is.
+void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids);
+
 // The same from start rows the caller already holds (the race's `prog` rows,
 // all columns), taken from the first row while `tvlid` is that of the race.
 // Every variable is squared here, with halves rounded to the even neighbour.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -71,7 +72,7 @@ QList<Rad> rader(Tdm &dm, const char *las, const char *skrivs, bool fallande, in
 }
 
 // The same from the rows the caller loaded.
-QList<Rad> rader(Tdm &dm, const ClientDataSet &dsprog, const char *las, const char *skrivs)
+QList<Rad> rader(Tdm &dm, const ClientDataSet &dsprog, const char *las, const char *skrivs, bool fallande = false)
 {
     const QString l = QLatin1String(las);
     const QString s = QLatin1String(skrivs);
@@ -80,7 +81,7 @@ QList<Rad> rader(Tdm &dm, const ClientDataSet &dsprog, const char *las, const ch
         const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
         out.append({id, keptOrLoaded(dm.raceWrites, dsprog, rad, id, l), keptOrLoaded(dm.raceWrites, dsprog, rad, id, s)});
     }
-    ordna(out, false);
+    ordna(out, fallande);
     return out;
 }
 
@@ -105,10 +106,8 @@ void delad(Tdm &dm, const QList<Rad> &r, const char *skrivs)
     nya.writeIgnoringErrors(dm);
 }
 
-void numrerad(Tdm &dm, const QString &tvlid, const char *las, const char *skrivs)
+void numrerad(Tdm &dm, const QList<Rad> &r, const char *skrivs)
 {
-    const int id = raceId(tvlid);
-    const QList<Rad> r = rader(dm, las, skrivs, true, id);
     BatchUpdate nya({QLatin1String(skrivs)});
     for (int i = 1; i <= r.size(); ++i) {
         const Rad &rad = r.at(i - 1);
@@ -142,7 +141,12 @@ void skapaspartidrank(Tdm &dm, const ClientDataSet &dsprog)
 
 void skapaintaktrank(Tdm &dm, const QString &tvlid)
 {
-    numrerad(dm, tvlid, "v12", "v91");
+    numrerad(dm, rader(dm, "v12", "v91", true, raceId(tvlid)), "v91");
+}
+
+void skapaintaktrank(Tdm &dm, const ClientDataSet &dsprog)
+{
+    numrerad(dm, rader(dm, dsprog, "v12", "v91", true), "v91");
 }
 
 void skapaintaktrank(Tdm &dm, const QList<int> &tvlids)
@@ -170,7 +174,7 @@ void skapaintaktrank(Tdm &dm, const QList<int> &tvlids)
 
 void skapapoengrank(Tdm &dm, const QString &tvlid)
 {
-    numrerad(dm, tvlid, "v92", "v94");
+    numrerad(dm, rader(dm, "v92", "v94", true, raceId(tvlid)), "v94");
 }
 
 void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2)
@@ -254,17 +258,15 @@ void skapaantalstreckprocent(Tdm &dm, const QString &tvlid)
     nya.writeIgnoringErrors(dm);
 }
 
-void skapaantalstreckprocent(Tdm &dm, const ClientDataSet &dsprog, int tvlid)
+void skapaantalstreckprocent(Tdm &dm, const ClientDataSet &dsprog)
 {
-    ClientDataSet *summor = dm.dstvlsum;
-    if (!summor || !summor->isOpen() || !summor->locate(QStringLiteral("id"), {tvlid})) {
-        skapaantalstreckprocent(dm, QString::number(tvlid));
-        return;
-    }
-    const double s76 = summor->fieldByName(QStringLiteral("s76")).toDouble();
+    auto varde = [&dsprog, &dm](int rad, int id, const QString &kolumn) { return keptOrLoaded(dm.raceWrites, dsprog, rad, id, kolumn); };
+    // The race's s76 as its sums hold it once they are computed from these starts.
+    double s76 = 0;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad)
+        s76 += double(std::llabs(varde(rad, dsprog.value(rad, QStringLiteral("id")).toInt(), QStringLiteral("v76")).toLongLong()));
     if (s76 <= 0)
         return;
-    auto varde = [&dsprog, &dm](int rad, int id, const QString &kolumn) { return keptOrLoaded(dm.raceWrites, dsprog, rad, id, kolumn); };
     BatchUpdate nya({QStringLiteral("v77")});
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, QStringLiteral("id")).toInt();

@@ -24,6 +24,8 @@ void skapamtidrank(Tdm &dm, const ClientDataSet &dsprog);
 void skapaspartidrank(Tdm &dm, const ClientDataSet &dsprog);
 // v91: earnings (v12) highest first, one place per start.
 void skapaintaktrank(Tdm &dm, const QString &tvlid);
+// The same for a race whose starts the caller has loaded, as skapamtidrank above.
+void skapaintaktrank(Tdm &dm, const ClientDataSet &dsprog);
 // The same for each of the races `tvlids` (a race day's), read and written together.
 void skapaintaktrank(Tdm &dm, const QList<int> &tvlids);
 // v94: win chance II (v92) highest first, one place per start.
@@ -36,5 +38,7 @@ void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2);
 // `tvlsum`, for starts with a bet count above 0.
 void skapaantalstreckprocent(Tdm &dm, const QString &tvlid);
 // The same for a race whose starts the caller has loaded (all `prog` columns),
-// with s76 from the data module's copy of the sums when it holds the race.
-void skapaantalstreckprocent(Tdm &dm, const ClientDataSet &dsprog, int tvlid);
+// before its sums are written: s76 is the sum of the loaded starts' bet counts,
+// which the sums then hold. So the sums can take in the percentages they give,
+// instead of holding those of the update before.
+void skapaantalstreckprocent(Tdm &dm, const ClientDataSet &dsprog);

@@ -70,14 +70,9 @@ void horseuppgifter(Tdm &dm, int id, const QString &bana, Horseuppgifter &u)
         if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
             kopia->hemmabanaSatt(id, hemmabana);
         // The copy learns the stored home track too, so the horse's next start does not ask again.
-        if (h.findKey({id})) {
-            try {
-                h.setFieldValue(QStringLiteral("hemmabana"), hemmabana);
-                h.post();
-            } catch (const DbError &) {
-                h.cancel();
-            }
-        }
+        // The table holds it already: writing it through the copy would send it a second time.
+        if (h.findKey({id}))
+            h.setLoadedValue(h.currentRow(), QStringLiteral("hemmabana"), hemmabana);
     }
     if (!hemmabana.isEmpty()) {
         ClientDataSet &ban = dm.dsban();
@@ -154,9 +149,9 @@ int getforstapris(Tdm &dm, int tvlid)
     return pris > 0 ? pris : -1;
 }
 
-void prismedelcount(Tdm &dm, int id, int horseid, int tvlid, int &prismedel, int &poeng, int &psnitt)
+void prismedelcount(Tdm &dm, int id, int horseid, int tvlid, int &prismedel, int &poeng, int &psnitt, const QVariant &egenV57)
 {
-    Q_UNUSED(id);
+    auto v57 = [id, &egenV57](int start, const QVariant &lagrad) { return (egenV57.isValid() && start == id ? egenV57 : lagrad).toInt(); };
     qint64 summa57 = 0;
     qint64 summa67 = 0;
     int antal = 0;
@@ -164,10 +159,10 @@ void prismedelcount(Tdm &dm, int id, int horseid, int tvlid, int &prismedel, int
     QString sistaPlac;
     if (const RaceHistoryCache *kopia = RaceHistoryCache::ofRace(dm, horseid, tvlid)) {
         for (const RaceHistoryCache::Start *s : kopia->starterTillLopp(horseid, tvlid, 5)) {
-            summa57 += s->v57.toInt();
+            summa57 += v57(s->id, s->v57);
             summa67 += s->v67.toInt();
             ++antal;
-            sista57 = s->v57.toInt();
+            sista57 = v57(s->id, s->v57);
             sistaPlac = s->plac;
         }
     } else {
@@ -175,10 +170,10 @@ void prismedelcount(Tdm &dm, int id, int horseid, int tvlid, int &prismedel, int
                                                   "ORDER BY tvlid DESC LIMIT 5"),
                                    {horseid, tvlid});
         while (q.next()) {
-            summa57 += q.value(1).toInt();
+            summa57 += v57(q.value(0).toInt(), q.value(1));
             summa67 += q.value(2).toInt();
             ++antal;
-            sista57 = q.value(1).toInt();
+            sista57 = v57(q.value(0).toInt(), q.value(1));
             sistaPlac = q.value(3).toString();
         }
     }

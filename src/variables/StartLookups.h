@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class Tdm;
 
@@ -49,8 +50,12 @@ int getforstapris(Tdm &dm, int tvlid);
 // From the horse's start rows up to race `tvlid` (at most 5, newest first, the
 // start itself included): `prismedel` the mean of v57, `psnitt` the mean of
 // v67, `poeng` the oldest row's v57 div 100 plus a bonus for its placing.
-// Without rows `poeng` is 0 and the others stay as they were. `id` takes no part.
-void prismedelcount(Tdm &dm, int id, int horseid, int tvlid, int &prismedel, int &poeng, int &psnitt);
+// Without rows `poeng` is 0 and the others stay as they were. `egenV57`, when
+// given, is the v57 the start `id` is about to be stored with: it counts in
+// place of the one stored now, so that the figures do not depend on whether the
+// start was updated before.
+void prismedelcount(Tdm &dm, int id, int horseid, int tvlid, int &prismedel, int &poeng, int &psnitt,
+                    const QVariant &egenV57 = QVariant());
 
 // Win percentages in hundredths from the count tables: straight wins (10 and
 // more read row 10), breaks, weeks of layoff (21 and more read row 21); 0 when

@@ -195,33 +195,88 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     const QString lopp = text(r("lopp"));
     const QString distans = text(r("distans"));
     const QString startsatt = text(r("startsatt"));
-    const QString division = text(r("division"));
+    QString division = text(r("division"));
     const int id = p("id").toInt();
     const int horseid = p("horseid").toInt();
     const int spar = p("spar").toInt();
     const QString verklspar = text(p("verklspar"));
     const QVariant v43 = p("v43");
-    const int lagradBesta = p("v41").toInt(); // before this update, not the new best time
+    const int lagradBesta = p("v41").toInt(); // before this update
+    const bool utanResultat = text(p("plac")).trimmed().isEmpty();
 
-    // ---- the working values, in the order the routines are called
+    // A race outside the pool bets is of class "U". It is settled before the
+    // class post figures below read the class; else the race's first start would
+    // read the old class and every later start (and every later update) "U".
+    std::optional<DbError> klassfel;
+    if (tomt(r("v5")) && tomt(r("v75")) && tomt(r("v86")) && division != QLatin1String("U")) {
+        try {
+            const int andrade = dm.preparedExec(
+                QStringLiteral("UPDATE tvl SET division = 'U' WHERE v5 IS NULL AND v75 IS NULL AND v86 IS NULL AND id = ?"), {tvlid})
+                                    .numRowsAffected();
+            if (andrade > 0) {
+                division = QStringLiteral("U");
+                // The race's other starts need not ask again. The table holds it already:
+                // posting it through the loaded race would send it a second time.
+                dstvl.setLoadedValue(dstvl.currentRow(), QStringLiteral("division"), division);
+            }
+        } catch (const DbError &e) {
+            klassfel = e;
+        }
+    }
+
+    // ---- the working values. A start without a result gets its register figures;
+    // they are read first, since a horse without a home track gets one stored
+    // there, and the travel class below reads it.
+    Horseuppgifter u;
+    if (utanResultat)
+        horseuppgifter(dm, horseid, bana, u);
     QString tid1, tid2, tid3, tid4, senplac;
     int sentvlid = 0;
     lasttid2(dm, horseid, datum, bana, lopp, QString(), distans, tvlid, tid1, tid2, tid3, tid4, senplac, sentvlid);
     QString spartidsenaste, spartidbesta, spartidkvot, sparsegerp;
     lastspartid(dm, horseid, datum, startsatt, distans, QString::number(spar), verklspar, text(v43), spartidsenaste, spartidbesta,
                 spartidkvot, sparsegerp);
+    // No machine time, or none that makes sense, is stored as 500.
+    QString mtid = tid3.trimmed();
+    if (mtid.isEmpty() || mtid == QLatin1String("0") || mtid.contains(QLatin1Char('-')))
+        mtid = QStringLiteral("500");
+    // The mean of the latest machine times counts this start's with the time it
+    // is stored with now, not the one an earlier update left.
+    bool mtidTal = false;
+    const int nyMtid = mtid.toInt(&mtidTal);
     QString mtmedel, mtform;
-    mtidmedel_form(dm, QString::number(horseid), QString::number(tvlid), tid3, mtmedel, mtform);
+    mtidmedel_form(dm, QString::number(horseid), QString::number(tvlid), tid3, mtmedel, mtform, mtidTal ? QVariant(nyMtid) : QVariant());
+    // Prize per placing of the last race; the prize mean below counts it for this start.
+    std::optional<int> pris;
+    if (!senplac.trimmed().isEmpty() && sentvlid > 0) {
+        const int placering = texttillheltal(senplac);
+        if (placering == dm.oplacerad) {
+            pris = 0;
+        } else {
+            const int forsta = getforstapris(dm, sentvlid);
+            if (forsta >= 0 && placering > 0)
+                pris = forsta / placering;
+        }
+        if (pris && *pris < 0)
+            pris.reset();
+    }
     int prismedel = 0, poeng = 0, psnitt = 0;
-    prismedelcount(dm, id, horseid, tvlid, prismedel, poeng, psnitt);
+    prismedelcount(dm, id, horseid, tvlid, prismedel, poeng, psnitt, pris ? QVariant(*pris) : QVariant());
     int konalder = 0, konaldersegrar = 0;
     getkonalder(dm, horseid, datum, konalder, konaldersegrar);
     const QString resvag = getresvag(dm, horseid, bana);
     int kuskp = 0, kusks = 0, kuskbanp = 0, kuskbans = 0, kuskv75p = 0, kuskv75s = 0;
     getKuskStatistik3(dm, tvlid, p("kusk").toInt(), p("tranarnr").toInt(), datum, bana, kuskp, kusks, kuskbanp, kuskbans, kuskv75p,
                       kuskv75s);
+    // The estimates of the distance and short auto-start times (v63, v64) start
+    // from the best time the start holds once this update is written: the one
+    // stored before would make them depend on whether the start was updated
+    // before (a new start has none).
+    bool bestaTal = false;
+    const int nyBesta = tid2.trimmed().toInt(&bestaTal);
+    const int besta = bestaTal ? nyBesta : lagradBesta;
     Horsestatistik hs;
-    gethorsestatistik2(dm, dsprog, dstvl, hs);
+    gethorsestatistik2(dm, id, horseid, besta, datum, distans, startsatt, hs);
     int klassproc = 0, klasssegrar = 0;
     sparklasstat(dm, division, startsatt, distans, v43.toInt(), verklspar.toInt(), klassproc, klasssegrar);
 
@@ -267,10 +322,6 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     const int delay = getdelay(dm, hs.uppehall);
     s.par("v46", hs.uppehall, "v71", delay);
     s.n("v60", hs.menkert);
-    // No machine time, or none that makes sense, is stored as 500.
-    QString mtid = tid3.trimmed();
-    if (mtid.isEmpty() || mtid == QLatin1String("0") || mtid.contains(QLatin1Char('-')))
-        mtid = QStringLiteral("500");
     s.t("v21", mtid);
     s.t("v74", mtmedel.trimmed().isEmpty() ? QStringLiteral("500") : mtmedel);
     s.t("v75", mtform.trimmed().isEmpty() ? QStringLiteral("0") : mtform);
@@ -286,7 +337,7 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     if (disttid == 0)
         disttid = -500;
     if (disttid == -500)
-        disttid = -lagradBesta;
+        disttid = -besta;
     if (disttid == 500)
         disttid = -500;
     const QVariant v63 = p("v63");
@@ -294,25 +345,14 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
         s.satt("v63", disttid);
     int autokort = hs.autokort;
     if (autokort == 999)
-        autokort = -lagradBesta;
+        autokort = -besta;
     if (p("v64").toInt() != autokort && autokort != 0)
         s.satt("v64", autokort);
 
     s.t("v30", tid4);
     s.t("v34", senplac);
-    if (!senplac.trimmed().isEmpty() && sentvlid > 0) {
-        const int placering = texttillheltal(senplac);
-        std::optional<int> pris;
-        if (placering == dm.oplacerad) {
-            pris = 0;
-        } else {
-            const int forsta = getforstapris(dm, sentvlid);
-            if (forsta >= 0 && placering > 0)
-                pris = forsta / placering;
-        }
-        if (pris && *pris >= 0)
-            s.n("v57", *pris);
-    }
+    if (pris)
+        s.n("v57", *pris);
     s.n("v15", kuskbanp);
     s.n("v16", kuskbans);
     s.n("v17", kuskp);
@@ -337,9 +377,7 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     s.n("v79", klasssegrar);
 
     // ---- registers, only before the race: a finished start keeps what the walks gave it
-    if (text(p("plac")).trimmed().isEmpty()) {
-        Horseuppgifter u;
-        horseuppgifter(dm, horseid, bana, u);
+    if (utanResultat) {
         int allaProc = 0, allaSegrar = 0, banProc = 0, banSegrar = 0;
         sparstat(dm, QStringLiteral("_"), startsatt, distans, tillagg, verklspar.toInt(), allaProc, allaSegrar);
         sparstat(dm, bana, startsatt, distans, tillagg, verklspar.toInt(), banProc, banSegrar);
@@ -366,7 +404,7 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     }
 
     // ---- write
-    std::optional<DbError> fel;
+    std::optional<DbError> fel = klassfel;
     if (!s.tom()) {
         try {
             if (dm.raceWrites)
@@ -378,25 +416,6 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
                 for (const char *k : {"v21", "v57"})
                     if (const QVariant *v = s.skrivet(k))
                         kopia->startSkriven(id, QString::fromLatin1(k), *v);
-            }
-        } catch (const DbError &e) {
-            fel = e;
-        }
-    }
-    // A race outside the pool bets is of class "U".
-    if (tomt(r("v5")) && tomt(r("v75")) && tomt(r("v86")) && division != QLatin1String("U")) {
-        try {
-            const int andrade = dm.preparedExec(
-                QStringLiteral("UPDATE tvl SET division = 'U' WHERE v5 IS NULL AND v75 IS NULL AND v86 IS NULL AND id = ?"), {tvlid})
-                                    .numRowsAffected();
-            if (andrade > 0) {
-                // The race's other starts need not ask again.
-                try {
-                    dstvl.setFieldValue(QStringLiteral("division"), QStringLiteral("U"));
-                    dstvl.post();
-                } catch (const DbError &) {
-                    dstvl.cancel();
-                }
             }
         } catch (const DbError &e) {
             if (!fel)

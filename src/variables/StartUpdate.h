@@ -21,6 +21,12 @@ class Tdm;
 // of a race the caller sets the actual posts (verklspar) and loads the
 // driver-start set (laddakuskstat), and wraps the race in one transaction.
 //
+// Figures that read what the update itself writes take the new values: the
+// machine-time mean counts the start's new machine time, the prize mean its new
+// prize per placing, and the time estimates (v63, v64) start from its new best
+// time; the class "U" and a missing home track are settled before the figures
+// that read them. So a second update of an unchanged start writes nothing.
+//
 // A volt start with an empty handicap gets 0, also in `dsprog`. A race outside
 // the pool bets gets class "U", also in `dstvl`. When the update of the start
 // or of the race's class is refused, the other still runs and the first

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -83,6 +84,7 @@ struct Dag
     int tvldag = 0; // the race day's row
     int forsta = 0, sista = 0;
     QList<int> lopp;     // the run's races of the day
+    QList<int> summerade; // those whose sums were written
     QList<int> utanBana; // its updated races with starts that have no track code
     bool startad = false;
 };
@@ -185,12 +187,15 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
 void dagslut(Tdm &dm, const Dag &dag)
 {
     Transaction tx(dm.db());
-    // The driver ranks and the earnings ranks of the day's starts go in one statement.
-    RaceWrites skrivningar(dm);
-    skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
-    skapavinstsannolikhet(dm, dag.tvldag, dag.datum, dag.bana, dag.typ);
-    skapaintaktrank(dm, dag.lopp);
-    skrivningar.write();
+    {
+        RaceWrites skrivningar(dm);
+        skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
+        skapavinstsannolikhet(dm, dag.tvldag, dag.datum, dag.bana, dag.typ);
+        skrivningar.write();
+    }
+    // The driver ranks come after the races' sums: these take them in now, or
+    // they would hold those of the run before.
+    summorkolumn(dm, 72, dag.summerade);
     tx.commit();
 }
 
@@ -220,6 +225,88 @@ QString feltext(const std::exception &e)
 
 } // namespace
 
+namespace {
+
+// The race days of the period with their first race id (`d`), for joining their races (`t`).
+QString dagarIPerioden(const QString &from, const QString &tom, const QString &bana, QVariantList &params)
+{
+    QString sql = QStringLiteral("JOIN (SELECT datum, bana, MIN(id) AS forsta FROM tvl WHERE datum >= ? AND datum <= ?");
+    params = {from, tom};
+    const QString banakod = bana.trimmed();
+    if (!banakod.isEmpty()) {
+        sql += QStringLiteral(" AND bana = ?");
+        params << banakod;
+    }
+    return sql + QStringLiteral(" GROUP BY datum, bana) d ON d.datum = t.datum AND d.bana <=> t.bana ");
+}
+
+const QString Ordning = QStringLiteral("ORDER BY t.datum, d.forsta, t.lopp, t.id");
+
+} // namespace
+
+QString loppIOrdning(const QString &from, const QString &tom, const QString &bana, QVariantList &params)
+{
+    return QStringLiteral("SELECT t.* FROM tvl t ") + dagarIPerioden(from, tom, bana, params) + Ordning;
+}
+
+void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, const QString &bana)
+{
+    QVariantList params;
+    // In the run's order of races, so each horse's first start comes first.
+    const QString sql = QStringLiteral("SELECT p.horseid, t.bana FROM tvl t ") + dagarIPerioden(from, tom, bana, params)
+                        + QStringLiteral("JOIN prog p ON p.tvlid = t.id JOIN horse h ON h.id = p.horseid "
+                                         "WHERE TRIM(IFNULL(p.plac, '')) = '' AND TRIM(IFNULL(h.hemmabana, '')) = '' ")
+                        + Ordning + QStringLiteral(", p.spar, p.id");
+    QList<std::pair<int, QString>> hastar;
+    {
+        QSet<int> sedda;
+        QSqlQuery q = dm.db().exec(sql, params);
+        while (q.next()) {
+            const int horseid = q.value(0).toInt();
+            if (!sedda.contains(horseid)) {
+                sedda.insert(horseid);
+                hastar.append({horseid, text(q.value(1))});
+            }
+        }
+    }
+    // Each horse's home track as updhorsehembana works it out (the track of most of its
+    // lines in the last year, else its first such race's track), for many horses at once:
+    // one read and one write for each few hundred.
+    const QString fran = sqldatum(Clock::instance().today().addDays(-365));
+    for (qsizetype i = 0; i < hastar.size(); i += 500) {
+        const QList<std::pair<int, QString>> del = hastar.mid(i, 500);
+        QVariantList ids;
+        QHash<int, QString> hemma;
+        for (const auto &[horseid, loppbana] : del) {
+            ids << horseid;
+            hemma.insert(horseid, loppbana);
+        }
+        {
+            QSqlQuery q = dm.db().exec(QStringLiteral("SELECT horseid, bana, COUNT(*) AS antal, MAX(datum) AS senast FROM lopp "
+                                                      "WHERE horseid IN (%1) AND datum > ? GROUP BY horseid, bana "
+                                                      "ORDER BY horseid, antal DESC, senast DESC, bana")
+                                           .arg(Db::placeholders(ids.size())),
+                                       QVariantList(ids) << fran);
+            QSet<int> klara;
+            while (q.next()) {
+                const int horseid = q.value(0).toInt();
+                if (!klara.contains(horseid) && q.value(2).toInt() > 0) {
+                    klara.insert(horseid);
+                    hemma.insert(horseid, q.value(1).toString());
+                }
+            }
+        }
+        QString sql = QStringLiteral("UPDATE horse SET hemmabana = CASE id");
+        QVariantList varden;
+        for (const auto &[horseid, loppbana] : del) {
+            sql += QStringLiteral(" WHEN ? THEN ?");
+            varden << horseid << hemma.value(horseid);
+        }
+        sql += QStringLiteral(" END WHERE id IN (%1)").arg(Db::placeholders(ids.size()));
+        dm.db().exec(sql, varden << ids);
+    }
+}
+
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status)
 {
@@ -228,6 +315,11 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
     dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"),
                    [&status](const QString &text) { status.setPanel(2, text); });
+    try {
+        hemmabanorForePerioden(dm, from, tom, bana);
+    } catch (const DbError &) {
+        // Then each such horse gets its home track at its first start without a result.
+    }
     // What was imported since the registers were read must be seen.
     dm.stangvarcacher();
     TimeStatementScope tidssatser(dm);
@@ -236,15 +328,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
     ClientDataSet dstvl(db);
     dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-    QString sql = QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ?");
-    QVariantList params{from, tom};
-    const QString banakod = bana.trimmed();
-    if (!banakod.isEmpty()) {
-        sql += QStringLiteral(" AND bana = ?");
-        params << banakod;
-    }
-    sql += QStringLiteral(" ORDER BY datum, bana, lopp, id");
-    dstvl.setCommandText(sql);
+    QVariantList params;
+    dstvl.setCommandText(loppIOrdning(from, tom, bana, params));
     dstvl.setParams(params);
     dstvl.open();
 
@@ -263,8 +348,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         forstaLopp->fran(fran, historik);
         kuskar = std::make_unique<KuskHistorik>(dm, historik, sistaId);
     }
-    // The horses' history, read once for the run and kept from race to race.
-    HorseHistoryStore hastar;
+    // The horses' history, read once for the run and kept from race to race. A
+    // season of some 110 000 starts and 200 000 past-race lines, with the lines
+    // of the horses met in its past races, stays below the bound; a store that
+    // reaches it starts afresh and reads the horses again (a bound of 300 000
+    // rows did so five times in such a season, a sixth of the run's time).
+    HorseHistoryStore hastar(1000000);
     HorseHistoryStore *const forraHastar = dm.horseHistory;
     dm.horseHistory = &hastar;
     const auto aterstall = qScopeGuard([&dm, forraHastar] { dm.horseHistory = forraHastar; });
@@ -339,8 +428,16 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 }
             }
 
+            // The race's derived figures, each after those it reads: the earnings rank
+            // needs only the starts' own figures; the SH values read the own odds of
+            // the win chance; the sums come last and take in every figure of the race
+            // (the day's driver ranks follow at the day's end). The win chance is
+            // computed for a race that has sums, which it has once they are written below.
             skapamtidrank(dm, dsprog);
             skapaspartidrank(dm, dsprog);
+            skapaintaktrank(dm, dsprog);
+            if (dm.dstvlsum && dm.dstvlsum->isOpen())
+                updvinstchans(dm, dsprog, dstvl);
             skapaSHRank(dm, dsprog, tvlid);
             if (dm.beroende == 1) {
                 if (skapawinp2(dm, dsprog, tvlid))
@@ -348,11 +445,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 else
                     updv90(dm, dag.typ, dsprog);
             }
+            skapaantalstreckprocent(dm, dsprog);
             summorSkrivna = true;
             summorkvadrater3(dm, tvlid, dsprog);
-            skapaantalstreckprocent(dm, dsprog, tvlid);
-            if (dm.dstvlsum && dm.dstvlsum->isOpen() && dm.dstvlsum->locate(QStringLiteral("id"), {tvlid}))
-                updvinstchans(dm, dsprog, dstvl);
             QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
             HorseHistoryStore::skrivMtid(dm);
             // Starts without a track code get their race's with the race's write when
@@ -372,6 +467,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             tx.commit();
             if (helt)
                 HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
+            dag.summerade << tvlid;
             r.starter += dsprog.recordCount();
             if (utanBana && !skrivningar.assignmentsWritten())
                 dag.utanBana << tvlid;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class Progress;
 class Tdm;
@@ -31,22 +32,41 @@ struct Uppdateringsresultat
     QString sistaDatum;    // date of the last race, "yyyy-mm-dd"; empty for an empty period
 };
 
+// The period's races from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
+// only unless it is blank, in the order the run takes them: by date, the race
+// days of a date by their first race id, each day's races by number. Taking a
+// date's race days in the order of their ids, not of their track codes, lets
+// the figures that count a horse's starts by race id (the machine-time and
+// prize means) find its earlier start of the same date written. A statement
+// for a ClientDataSet of `tvl` with `params` to bind.
+QString loppIOrdning(const QString &from, const QString &tom, const QString &bana, QVariantList &params);
+
+// A horse without a home track gets one stored by the update of its first start
+// without a result (Tdm::horseuppgifter), and the travel class of every start
+// reads it. So that the period's earlier starts of such a horse read the same
+// home track as its later ones, the run stores them all first: for each horse
+// without one that has a start without a result in the period (of track `bana`
+// unless blank), the home track its first such start would store.
+void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, const QString &bana);
+
 // Recomputes every race from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
-// only unless it is blank, race day by race day in date order: the actual
-// posts, the time placings of a run race still without them, every start's
-// variables, the machine-time and post-time ranks, the SH values, in the
-// placing model pvalue2 and the P2 percentage, the per-race sums, the bet-count
-// percentage and, for a race with sums, win chance and own odds; at the end of
-// each race day the driver ranks, the day's winners' bet share and the
-// earnings ranks.
+// only unless it is blank, race day by race day in date order (loppIOrdning):
+// the actual posts, the time placings of a run race still without them, every
+// start's variables, the machine-time, post-time and earnings ranks, win chance
+// and own odds, the SH values, in the placing model pvalue2 and the P2
+// percentage, the bet-count percentage and the per-race sums; at the end of
+// each race day the driver ranks, the day's winners' bet share, and the driver
+// ranks taken into the sums of the day's races. Each figure comes after those
+// it reads, so a second run over the same period writes nothing.
 //
 // Each race is one transaction, and so are the day-end steps of each day: an
 // error ends the steps of that race (or day end), rolls them back, is counted
 // in the result and the run goes on. The driver figures of a day are counted
 // over the placed starts of its drivers in the `kuskdgr` days before it; a day
 // without a driver number gets none (all 0). Sums of races older than the data
-// module's `summadatum` are opened first. The progress counts races; the run
-// cannot be stopped, so what advance() answers is not asked. Throws DbError
-// only when the races of the period cannot be read.
+// module's `summadatum` are opened first, and the period's horses without a
+// home track get theirs (hemmabanorForePerioden). The progress counts races;
+// the run cannot be stopped, so what advance() answers is not asked. Throws
+// DbError only when the races of the period cannot be read.
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status);

@@ -3,6 +3,7 @@
 #include "BatchUpdate.h"
 #include "ClientDataSet.h"
 #include "RaceWrites.h"
+#include "SlotScope.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
@@ -145,9 +146,7 @@ bool skapawinp2(Tdm &dm, ClientDataSet &dsprog, int tvlid)
         tmin = finns ? std::min(tmin, v) : v;
         finns = true;
     }
-    // A race without any ranking value keeps its classes.
-    if (!finns)
-        return false;
+    // A race without any ranking value has no class: the procedure empties them.
     bool saker = true;
     bool star = true;
     QList<QVariant> klasser;
@@ -210,8 +209,8 @@ void skapawinp2(Tdm &dm, const QString &tvlid)
     try {
         QSqlQuery &q = dm.preparedExec(
             QStringLiteral("SELECT COUNT(*) FROM prog p, (SELECT MAX(pvalue) AS tmax, MIN(pvalue) AS tmin FROM prog WHERE tvlid = ?) m "
-                           "WHERE p.tvlid = ? AND m.tmax IS NOT NULL AND NOT (p.pvalue2 <=> "
-                           "IF(m.tmax <= 0, IF(p.pvalue IS NULL, NULL, 1), TRUNCATE((p.pvalue - m.tmin) * 15.99 / m.tmax, 0) + 1))"),
+                           "WHERE p.tvlid = ? AND NOT (p.pvalue2 <=> IF(m.tmax IS NULL, NULL, "
+                           "IF(m.tmax <= 0, IF(p.pvalue IS NULL, NULL, 1), TRUNCATE((p.pvalue - m.tmin) * 15.99 / m.tmax, 0) + 1)))"),
             {id, id});
         if (q.next() && q.value(0).toInt() == 0)
             return;
@@ -326,7 +325,10 @@ QList<ShStart> shStarter(Tdm &dm, const ClientDataSet &dsprog)
     return starter;
 }
 
-bool shOforandrade(const QList<ShStart> &starter)
+// The new v86 and v87 of each start (empty: NULL), or nothing when in doubt.
+using ShVarden = QList<std::pair<std::optional<qint64>, std::optional<qint64>>>;
+
+std::optional<ShVarden> shNya(const QList<ShStart> &starter)
 {
     constexpr double Max = 2147483647.5, Min = -2147483648.5;
     // A double goes into an integer column rounded halves to even.
@@ -366,33 +368,49 @@ bool shOforandrade(const QList<ShStart> &starter)
     for (const ShStart &s : std::as_const(starter)) {
         std::optional<qint64> a, b;
         if (!heltal(s.ra86, a) || !heltal(s.ra87, b))
-            return false;
+            return std::nullopt;
         s1 += a.value_or(0);
         s2 += b.value_or(0);
         r86 << a;
         r87 << b;
     }
     if (s1 > INT_MAX || s1 < INT_MIN || s2 > INT_MAX || s2 < INT_MIN)
-        return false;
-    auto lika = [](const QVariant &lagrad, const std::optional<qint64> &ny) {
-        return lagrad.isNull() ? !ny : (ny && lagrad.toLongLong() == *ny);
-    };
+        return std::nullopt;
+    ShVarden nya;
     for (qsizetype i = 0; i < starter.size(); ++i) {
         std::optional<qint64> n86 = r86.at(i), n87 = r87.at(i);
         qint64 v = 0;
         if (s1 != 0 && n86) {
             if (!skalad(*n86, s1, v))
-                return false;
+                return std::nullopt;
             n86 = v;
         }
         if (s2 != 0 && n87) {
             if (!skalad(*n87, s2, v))
-                return false;
+                return std::nullopt;
             n87 = v;
         }
-        if (!lika(starter.at(i).v86, n86) || !lika(starter.at(i).v87, n87))
-            return false;
+        // A value the integer column cannot hold fails the statement: left to the database.
+        if ((n86 && (*n86 > INT_MAX || *n86 < INT_MIN)) || (n87 && (*n87 > INT_MAX || *n87 < INT_MIN)))
+            return std::nullopt;
+        nya.append({n86, n87});
     }
+    return nya;
+}
+
+bool lika(const QVariant &lagrad, const std::optional<qint64> &ny)
+{
+    return lagrad.isNull() ? !ny : (ny && lagrad.toLongLong() == *ny);
+}
+
+bool shOforandrade(const QList<ShStart> &starter)
+{
+    const std::optional<ShVarden> nya = shNya(starter);
+    if (!nya)
+        return false;
+    for (qsizetype i = 0; i < starter.size(); ++i)
+        if (!lika(starter.at(i).v86, nya->at(i).first) || !lika(starter.at(i).v87, nya->at(i).second))
+            return false;
     return true;
 }
 
@@ -435,8 +453,41 @@ void skapaSHRank(Tdm &dm, const QString &tvlid)
 
 void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid)
 {
-    if (shOforandrade(shStarter(dm, dsprog)))
+    const QList<ShStart> starter = shStarter(dm, dsprog);
+    const std::optional<ShVarden> nya = shNya(starter);
+    if (nya) {
+        // Worked out for sure: the changed values go as the other steps' do, with
+        // the race's kept writes when it has them (the own odds they read may be
+        // among those, not yet in the table).
+        BatchUpdate andrade({QStringLiteral("v86"), QStringLiteral("v87")});
+        for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+            const auto &[n86, n87] = nya->at(rad);
+            if (lika(starter.at(rad).v86, n86) && lika(starter.at(rad).v87, n87))
+                continue;
+            const QVariant a = n86 ? QVariant(*n86) : QVariant();
+            const QVariant b = n87 ? QVariant(*n87) : QVariant();
+            andrade.add(dsprog.value(rad, QStringLiteral("id")).toInt(), {a, b});
+            // Without kept writes they go to the table at once: the loaded rows take them too.
+            if (!dm.raceWrites) {
+                dsprog.setLoadedValue(rad, QStringLiteral("v86"), a);
+                dsprog.setLoadedValue(rad, QStringLiteral("v87"), b);
+            }
+        }
+        andrade.writeIgnoringErrors(dm);
         return;
+    }
+    // In doubt the statements decide; they read the table, which must hold the
+    // race's kept own odds and ranking values first.
+    if (const RaceWrites *kept = dm.raceWrites) {
+        BatchUpdate varden({QStringLiteral("v65")});
+        for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+            const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
+            if (const QVariant *v = kept->pending(id, QStringLiteral("v65")))
+                varden.add(id, {*v});
+        }
+        const SlotScope<RaceWrites> direkt(dm.raceWrites, nullptr);
+        varden.writeIgnoringErrors(dm);
+    }
     skrivSH(dm, tvlid);
     // The loaded rows take what the statements stored.
     QHash<int, int> rader;

@@ -167,6 +167,7 @@ private Q_SLOTS:
         QTest::newRow("all equal") << QVariantList{4.5, 4.5, 4.5} << QVariantList{1, 1, 1};
         QTest::newRow("one empty") << QVariantList{1, null, 5} << QVariantList{1, null, 13};
         QTest::newRow("all zero") << QVariantList{0, 0, 0} << QVariantList{1, 1, 1};
+        // No ranking value at all: the formula gives no class, and the old ones go.
         QTest::newRow("all empty") << QVariantList{null, null} << QVariantList{null, null};
     }
     void pvalue2()
@@ -175,8 +176,9 @@ private Q_SLOTS:
         QFETCH(QVariantList, classes);
         static int tvlid = 100;
         ++tvlid;
+        // Every start holds an old class, which the procedure must replace.
         for (int i = 0; i < pvalues.size(); ++i)
-            db().exec(QStringLiteral("INSERT INTO prog (id, tvlid, horseid, spar, pvalue) VALUES (?, ?, ?, ?, ?)"),
+            db().exec(QStringLiteral("INSERT INTO prog (id, tvlid, horseid, spar, pvalue, pvalue2) VALUES (?, ?, ?, ?, ?, 9)"),
                       {tvlid * 100 + i, tvlid, 1, i + 1, pvalues[i]});
         db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(tvlid));
         const QList<QVariant> got = pvalue2Of(tvlid);
@@ -188,10 +190,24 @@ private Q_SLOTS:
         }
     }
 
+    // A race without starts has nothing to class, and the other races keep theirs.
     void pvalue2OfRaceWithoutStarts()
     {
+        const int annat = 998;
+        db().exec(QStringLiteral("INSERT INTO prog (id, tvlid, horseid, spar, pvalue, pvalue2) VALUES "
+                                 "(99800, 998, 1, 1, 1, 9), (99801, 998, 1, 2, 3, 9), (99802, 998, 1, 3, NULL, 9)"));
         db().execDirect(QStringLiteral("CALL skapa_pvalue2(999999)"));
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM prog WHERE tvlid = 999999")).toInt(), 0);
+        QCOMPARE(pvalue2Of(annat).size(), 3);
+        for (const QVariant &klass : pvalue2Of(annat))
+            QCOMPARE(klass.toDouble(), 9.0);
+        // Classed for itself, the same race gets the formula's values.
+        db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(annat));
+        const QList<QVariant> klasser = pvalue2Of(annat);
+        QCOMPARE(klasser.size(), 3);
+        QCOMPARE(klasser[0].toDouble(), 1.0);
+        QCOMPARE(klasser[1].toDouble(), 11.0);
+        QVERIFY(klasser[2].isNull());
     }
 };
 

@@ -187,13 +187,17 @@ private Q_SLOTS:
     // worked out again from new ones.
     void normalTimesFollowTheFactors()
     {
-        setFactors({{"V", "2", 1.0}, {"N", "2", 1.0}});
-        QCOMPARE(::normaltid(*m_dm, "160", "MN"), ::normaltid(*m_dm, "160", "MN"));
-        const QString fore = ::normaltid(*m_dm, "160", "MN");
-        const QString annanDistans = ::normaltid(*m_dm, "160", "M");
-        setFactors({{"V", "2", 1.0}, {"N", "2", 1.1}});
-        QCOMPARE(::normaltid(*m_dm, "160", "M"), annanDistans);
-        QVERIFY(::normaltid(*m_dm, "160", "MN") != fore);
+        // 160 / 1.0 = 160, then the volt factor: 160 / 1.04 = 153.8 -> 154.
+        setFactors({{"V", "2", 1.04}, {"N", "2", 1.0}});
+        QCOMPARE(::normaltid(*m_dm, "160", "MN"), QString("154"));
+        QCOMPARE(::normaltid(*m_dm, "160", "M"), QString("154"));
+        // Asked again while the factors stand: the same.
+        QCOMPARE(::normaltid(*m_dm, "160", "MN"), QString("154"));
+        // 160 / 1.1 = 145.45 -> 145, then 145 / 1.04 = 139.4 -> 139; without the
+        // condition letter the new factor takes no part.
+        setFactors({{"V", "2", 1.04}, {"N", "2", 1.1}});
+        QCOMPARE(::normaltid(*m_dm, "160", "M"), QString("154"));
+        QCOMPARE(::normaltid(*m_dm, "160", "MN"), QString("139"));
     }
 
     void mtidbana()

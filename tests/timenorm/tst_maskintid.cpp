@@ -180,6 +180,24 @@ private Q_SLOTS:
         QVERIFY(m_host.errors.isEmpty());
     }
 
+    // The horse whose question makes a race's reference row gets what the row
+    // gives every later horse of the race: here the correction would make it
+    // faster than 1.10, so it keeps its time, as a later horse does.
+    void newRowGivesItsMakerWhatItGivesLaterHorses()
+    {
+        race(10, "2024-03-01", "S", 3);
+        start(10, 1, "150a", "1", {}, 100);
+        start(10, 2, "150a", "2", {}, 100);
+        QString forsta, andra;
+        bool ok1 = false, ok2 = false;
+        getmaskintid(dm(), "2024-03-01", "S", "3", "140", forsta, ok1);
+        QCOMPARE(value("SELECT CONCAT(senaste, '|', besta) FROM mtid"), QString("150|100"));
+        getmaskintid(dm(), "2024-03-01", "S", "3", "140", andra, ok2);
+        QVERIFY(ok1 && ok2);
+        QCOMPARE(forsta, QString("140"));
+        QCOMPARE(andra, forsta);
+    }
+
     void referenceFromMachineTimes()
     {
         race(10, "2024-03-01", "S", 3);
@@ -565,6 +583,27 @@ private Q_SLOTS:
         ::mtidmedel_form(dm(), QString::number(horse), QString::number(tvlid), mtid, medel, form);
         QTEST(medel, "mtmedel");
         QTEST(form, "mtform");
+    }
+
+    // The start update passes the machine time it is about to store: the start's
+    // own row counts with it, so the mean is what the stored rows give afterwards.
+    void ownNewMachineTimeCounts()
+    {
+        start(401, 74, "", "", 150);
+        start(402, 74, "", "", 148);
+        start(403, 74, "", "", {});
+        QString medel, form;
+        ::mtidmedel_form(dm(), "74", "403", "152", medel, form, 152);
+        QCOMPARE(medel, QString("150"));
+        QCOMPARE(form, QString("0"));
+        // Without it the stored empty time counts as 0: (0 + 148 + 150) / 3.
+        ::mtidmedel_form(dm(), "74", "403", "152", medel, form);
+        QCOMPARE(medel, QString("99"));
+        // Once stored, the same as with it.
+        db().exec("UPDATE prog SET v21 = 152 WHERE tvlid = 403 AND horseid = 74");
+        ::mtidmedel_form(dm(), "74", "403", "152", medel, form);
+        QCOMPARE(medel, QString("150"));
+        QCOMPARE(form, QString("0"));
     }
 };
 

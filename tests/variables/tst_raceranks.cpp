@@ -204,9 +204,14 @@ private Q_SLOTS:
         const QString procedurens = kolumn("pvalue2");
         // As the procedure left them: they stand, nothing is called.
         QVERIFY(!skapawinp2(dm(), *laddade(), 1));
-        // Not yet classed, or classed wrong: called, and the procedure's classes result;
-        // the loaded rows hold them too unless the caller is told to read them again.
-        exec("UPDATE prog SET pvalue2 = CASE WHEN pvalue IS NULL THEN NULL ELSE 99 END");
+        // Classed wrong, a start without a value too (a race without any value has
+        // no class at all): the procedure's classes result, from the table's
+        // routine and from the loaded starts' alike; the loaded rows hold them too
+        // unless the caller is told to read them again.
+        exec("UPDATE prog SET pvalue2 = 99");
+        skapawinp2(dm(), "1");
+        QCOMPARE(kolumn("pvalue2"), procedurens);
+        exec("UPDATE prog SET pvalue2 = 99");
         const std::unique_ptr<ClientDataSet> ds = laddade();
         const bool lasIgen = skapawinp2(dm(), *ds, 1);
         QCOMPARE(kolumn("pvalue2"), procedurens);

@@ -310,6 +310,12 @@ private Q_SLOTS:
         medel = snitt = 5;
         prismedelcount(dm(), 1, 2, 1, medel, poeng, snitt);
         QCOMPARE(QStringLiteral("%1 %2 %3").arg(medel).arg(poeng).arg(snitt), "5 0 5");
+        // The start's prize about to be stored counts in place of its stored one:
+        // (2000 + 3000 + 4000 + 5000 + 11000) / 5; alone, it is also the oldest row.
+        prismedelcount(dm(), 6, 1, 6, medel, poeng, snitt, 11000);
+        QCOMPARE(QStringLiteral("%1 %2 %3").arg(medel).arg(poeng).arg(snitt), "5000 120 40");
+        prismedelcount(dm(), 1, 1, 1, medel, poeng, snitt, 300);
+        QCOMPARE(QStringLiteral("%1 %2 %3").arg(medel).arg(poeng).arg(snitt), "300 203 10");
         exec("INSERT INTO tvl (id, datum, lopp, forstapris) VALUES (1, '2025-01-01', 1, 125000), (2, '2025-01-01', 2, 0)");
         QCOMPARE(getforstapris(dm(), 1), 125000);
         QCOMPARE(getforstapris(dm(), 2), -1);

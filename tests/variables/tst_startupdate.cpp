@@ -163,8 +163,10 @@ private Q_SLOTS:
     {
         uppdatera(2, "V75");
         uppdatera(3, "GS75");
-        // No past line: mean placings 90, estimates of minus the stored best time, no machine time.
-        QCOMPARE(kolumner(5, "v22,v50,v53,v46,v7,v27,v29,v33,v63,v64,v21"), "90,90,90,0,0,0,0,0,-152,-152,500");
+        // No past line: mean placings 90, no machine time, and estimates of minus the best
+        // time the start holds after the update (500, none), not the 152 it held before:
+        // a second update gives the same.
+        QCOMPARE(kolumner(5, "v22,v50,v53,v46,v7,v27,v29,v33,v41,v63,v64,v21"), "90,90,90,0,0,0,0,0,500,-500,-500,500");
         // Horse 2's last race was unplaced: prize per placing 0.
         QCOMPARE(kolumner(4, "v34,v57"), "8,0");
     }
@@ -192,11 +194,9 @@ private Q_SLOTS:
         QFETCH(int, tvlid);
         QFETCH(QString, typ);
         QVERIFY(uppdatera(tvlid, typ) > 0);
-        // The first update stored inputs of a few figures of the same start: the machine-time
-        // mean counts the start's own new machine time, the estimates start from its stored
-        // best time and the prize mean counts its own prize. Once those are in, the race
-        // holds what the update computes, and updating it again sends nothing.
-        uppdatera(tvlid, typ);
+        // The machine-time mean counts the start's own new machine time, the estimates
+        // start from its new best time and the prize mean counts its own new prize: the
+        // race holds what the update computes after one update, and the next sends nothing.
         QCOMPARE(uppdatera(tvlid, typ), 0);
         // An emptied column counts as changed, even when the value comes out the same.
         exec("UPDATE prog SET v22 = NULL, v73 = NULL WHERE tvlid = ?", {tvlid});

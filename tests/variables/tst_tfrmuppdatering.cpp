@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
+#include "ClientDataSet.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmUppdatering.h"
@@ -84,6 +85,10 @@ private Q_SLOTS:
                   "(1, 1, '2025-05-01', 'S', 3, '1', 'M', '142a'), (2, 2, '2025-05-01', 'S', 3, '4', 'M', '145a')");
         m_dm->tidstillagg = 20;
         m_dm->oplaceradtid = 15;
+        // The data module's copies of the sums hold what the tables held before they were emptied.
+        for (ClientDataSet *kopia : {m_dm->dstvlsum, m_dm->dsTvlKva})
+            if (kopia && kopia->isOpen())
+                kopia->refresh();
     }
 
     void runsOneDayWithoutAskingAndCloses()

@@ -7,6 +7,7 @@
 #include "PerRaceSums.h"
 #include "Progress.h"
 #include "RaceRanks.h"
+#include "SexAgeStatistics.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "TableCompare.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -32,9 +34,12 @@ const char *const Tabeller[] = {"tvldag", "tvl",   "prog",  "horse", "lopp",    
                                 "sparklass", "mtid", "utlmtid", "mtidchg", "kuskban"};
 
 // Six race days of 2024 from the season generator, with registers, ranking
-// values and win-chance tables. 2024-07-01 is moved to 2024-05-01, so that
-// day has two tracks (Å and ÅR); 2024-08-31 has no driver numbers; the last
-// day, 2024-10-31, is still to be run.
+// values and win-chance tables. 2024-07-01 is moved to 2024-05-01 under track
+// "A", so that date has two race days, the one of the higher race ids (A) first
+// by its track code, and one horse runs on both; 2024-08-31 has no driver numbers; the last
+// day, 2024-10-31, is still to be run. A quarter of the horses have no home
+// track; races 8 and later of each day are outside the pool bets (class "U"
+// once updated), and the class post figures of "U" differ from the others.
 void fixtur(const Db &db)
 {
     for (const char *t : Tabeller)
@@ -43,7 +48,14 @@ void fixtur(const Db &db)
     size.days = 6;
     size.horses = 200;
     size.seed = 7;
+    size.withoutHomeTrack = 0.25;
     SeasonGenerator::generate(db, size);
+    db.exec("UPDATE tvl SET v5 = NULL, v75 = NULL, v86 = NULL WHERE lopp >= 8");
+    db.exec("INSERT INTO sparklass (id, klass, startsatt, distans, tillagg, spar, segrar, starter, proc) "
+            "SELECT ROW_NUMBER() OVER (ORDER BY k.klass, s.st, d.di, t.ti, p.seq), k.klass, s.st, d.di, t.ti, p.seq, p.seq, 100, "
+            "IF(k.klass = 'U', 50, 10) + p.seq FROM (SELECT DISTINCT division AS klass FROM tvl UNION SELECT 'U') k, "
+            "(SELECT 'A' AS st UNION SELECT 'V') s, (SELECT 'K' AS di UNION SELECT 'M' UNION SELECT 'L' UNION SELECT 'S') d, "
+            "(SELECT 0 AS ti UNION SELECT 20 UNION SELECT 40) t, seq_1_to_15 p");
 
     auto fyll = [&db](const char *tabell, int antal) {
         db.exec(QStringLiteral("INSERT INTO %1 (id, namn, starter, segrar, proc) SELECT seq, CONCAT('Namn ', seq), seq * 3, seq, "
@@ -62,7 +74,23 @@ void fixtur(const Db &db)
             "FROM (SELECT DISTINCT hemmabana AS b FROM horse WHERE hemmabana <> '') x");
 
     for (const char *t : {"tvldag", "tvl", "lopp"})
-        db.exec(QStringLiteral("UPDATE %1 SET datum = '2024-05-01' WHERE datum = '2024-07-01'").arg(QLatin1String(t)));
+        db.exec(QStringLiteral("UPDATE %1 SET datum = '2024-05-01', bana = 'A' WHERE datum = '2024-07-01'").arg(QLatin1String(t)));
+    {
+        auto forstaStarten = [&db](const char *bana) {
+            QSqlQuery q = db.exec("SELECT p.id, p.horseid, p.spar FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                  "WHERE t.datum = '2024-05-01' AND t.bana = ? AND t.lopp = 1 ORDER BY p.spar LIMIT 1",
+                                  {QString::fromUtf8(bana)});
+            q.next();
+            return std::tuple<int, int, int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+        };
+        const auto [aStart, aHast, aSpar] = forstaStarten("A");
+        const auto [aaStart, aaHast, aaSpar] = forstaStarten("Å");
+        Q_UNUSED(aaStart);
+        Q_UNUSED(aaSpar);
+        db.exec("UPDATE prog SET horseid = ? WHERE id = ?", {aaHast, aStart});
+        db.exec("UPDATE lopp SET horseid = ? WHERE horseid = ? AND datum = '2024-05-01' AND bana = 'A' AND lopp = 1 AND spar = ?",
+                {aaHast, aHast, aSpar});
+    }
     db.exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.plac = '', p.tid = '' WHERE t.datum = '2024-10-31'");
     db.exec("DELETE FROM lopp WHERE datum = '2024-10-31'");
     db.exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.kusk = 0 WHERE t.datum = '2024-08-31'");
@@ -101,18 +129,14 @@ void referens(Tdm &dm, const QString &from, const QString &tom, const QString &b
 {
     const Db &db = dm.db();
     dm.vidgasummor(from, QStringLiteral("1990-01-01"));
+    hemmabanorForePerioden(dm, from, tom, bana);
     dm.stangvarcacher();
     TimeStatementScope satser(dm);
     ClientDataSet dstvl(db);
     dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-    if (bana.isEmpty()) {
-        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? ORDER BY datum, bana, lopp, id"));
-        dstvl.setParams({from, tom});
-    } else {
-        dstvl.setCommandText(
-            QStringLiteral("SELECT * FROM tvl WHERE datum >= ? AND datum <= ? AND bana = ? ORDER BY datum, bana, lopp, id"));
-        dstvl.setParams({from, tom, bana});
-    }
+    QVariantList params;
+    dstvl.setCommandText(loppIOrdning(from, tom, bana, params));
+    dstvl.setParams(params);
     dstvl.open();
     QString datum, loppbana, typ;
     int forsta = 0, sista = 0;
@@ -154,15 +178,17 @@ void referens(Tdm &dm, const QString &from, const QString &tom, const QString &b
         db.exec("UPDATE prog SET bana = ? WHERE bana IS NULL AND tvlid = ?", {loppbana, tvlid});
         skapamtidrank(dm, id);
         skapaspartidrank(dm, id);
+        skapaintaktrank(dm, id);
+        updvinstchans(dm, tvlid);
         skapaSHRank(dm, id);
         if (dm.beroende == 1) {
             skapawinp2(dm, id);
             updv90(dm, typ, id);
         }
+        // The bet-count percentage reads s76; the sums then take it in.
         summorkvadrater3(dm, tvlid);
         skapaantalstreckprocent(dm, id);
-        if (dm.dstvlsum->locate("id", {tvlid}))
-            updvinstchans(dm, tvlid);
+        summorkvadrater3(dm, tvlid);
 
         const bool sist = i == dstvl.recordCount() - 1 || sqlDateText(dstvl.value(i + 1, "datum")) != datum
                           || dstvl.value(i + 1, "bana").toString() != loppbana;
@@ -170,7 +196,7 @@ void referens(Tdm &dm, const QString &from, const QString &tom, const QString &b
             skapakuskrank(dm, typ, forsta, sista);
             skapavinstsannolikhet(dm, dm.gettvldag(datum, loppbana), datum, loppbana, typ);
             for (int d : dagens)
-                skapaintaktrank(dm, QString::number(d));
+                summorkvadrater3(dm, d);
         }
     }
 }
@@ -297,44 +323,59 @@ private Q_SLOTS:
         }
     }
 
-    void unchangedPeriodWritesNothing()
+    // Every figure is computed after those it reads, so one run gives what any
+    // number of runs give: the second run over the same period writes nothing.
+    // The first run meets new starts throughout (no figure stored yet), as on a
+    // new season; horses without a home track, a class that becomes "U" and a
+    // day still to be run are among them.
+    void secondRunWritesNothing()
     {
-        kor();
-        // A few figures read what the run before stored: the distance and short auto-start
-        // times (v63, v64) take the stored best time v41, the machine-time mean and form
-        // (v74, v75) the stored machine times, and the SH values (v86, v87) the win chance v65
-        // that is computed after them in the race. The race sums come before the bet-count
-        // percentage (v77), the win chance (v65, v85) and the day's driver and earnings ranks
-        // (v72, v91), so they hold those of the run before. The second run takes in what the
-        // first stored, in those columns and sums, and nowhere else.
-        std::map<QString, TableRows> forsta;
-        for (const char *t : Tabeller)
-            forsta[QLatin1String(t)] = tableRows(a(), t);
-        QCOMPARE(kor().felLopp, 0);
-        const QSet<QString> tillatna = {QStringLiteral("v63"), QStringLiteral("v64"), QStringLiteral("v74"),
-                                        QStringLiteral("v75"), QStringLiteral("v86"), QStringLiteral("v87")};
-        QSet<QString> summor;
-        for (const QString &v : tillatna)
-            summor << QLatin1Char('s') + v.mid(1);
-        for (const char *v : {"s65", "s72", "s77", "s85", "s91"})
-            summor << QLatin1String(v);
-        for (const char *t : Tabeller) {
-            const QString tabell = QLatin1String(t);
-            const QSet<QString> andrade = changedColumns(forsta[tabell], tableRows(a(), t));
-            const QSet<QString> &far = tabell == QLatin1String("prog") ? tillatna
-                                       : (tabell == QLatin1String("tvlsum") || tabell == QLatin1String("tvlkva")) ? summor
-                                                                                                                  : QSet<QString>();
-            const QSet<QString> utanfor = QSet<QString>(andrade).subtract(far);
-            if (!utanfor.isEmpty())
-                QFAIL(qPrintable(tabell + QStringLiteral(" changed by the second run: ") + QStringList(utanfor.values()).join(", ")));
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v21 IS NOT NULL OR v74 IS NOT NULL"), 0);
+        // The horses without a home track that start on the day still to be run, with that race's track.
+        QList<std::pair<int, QString>> utanHemmabana;
+        {
+            QSqlQuery q = a().exec("SELECT h.id, MIN(t.bana) FROM horse h JOIN prog p ON p.horseid = h.id JOIN tvl t ON t.id = p.tvlid "
+                                   "WHERE t.datum = '2024-10-31' AND h.hemmabana IS NULL GROUP BY h.id");
+            while (q.next())
+                utanHemmabana.append({q.value(0).toInt(), q.value(1).toString()});
         }
-        // From then on the period holds what the run computes: the third run writes nothing.
-        const QString andra = kontrollsummor(a());
+        QVERIFY(!utanHemmabana.isEmpty());
+        const Uppdateringsresultat forsta = kor();
+        QCOMPARE(forsta.felLopp + forsta.felDagslut, 0);
+        std::map<QString, TableRows> efterForsta;
+        for (const char *t : Tabeller)
+            efterForsta[QLatin1String(t)] = tableRows(a(), t);
+        const QString summor = kontrollsummor(a());
         const qlonglong rader = radandringar();
-        const Uppdateringsresultat r = kor();
-        QCOMPARE(r.felLopp + r.felDagslut, 0);
-        QCOMPARE(kontrollsummor(a()), andra);
+
+        const Uppdateringsresultat andra = kor();
+        QCOMPARE(andra.felLopp + andra.felDagslut, 0);
+        QCOMPARE(andra.starter, forsta.starter);
+        QStringList andrat;
+        for (const char *t : Tabeller) {
+            const QSet<QString> kolumner = changedColumns(efterForsta[QLatin1String(t)], tableRows(a(), t));
+            if (!kolumner.isEmpty()) {
+                QStringList k = kolumner.values();
+                k.sort();
+                andrat << QLatin1String(t) + QLatin1Char(' ') + k.join(QLatin1Char(','));
+            }
+        }
+        QVERIFY2(andrat.isEmpty(), qPrintable(QStringLiteral("changed by the second run: ") + andrat.join(QStringLiteral("; "))));
+        QCOMPARE(kontrollsummor(a()), summor);
+        // Not even a row rewritten with its own values.
         QCOMPARE(radandringar() - rader, 0);
+
+        // The fixture reached what the run orders: home tracks stored before the
+        // travel class read them, the class "U" before the class post figures.
+        QCOMPARE(antal("SELECT COUNT(*) FROM horse h JOIN prog p ON p.horseid = h.id JOIN tvl t ON t.id = p.tvlid "
+                       "WHERE t.datum = '2024-10-31' AND TRIM(IFNULL(h.hemmabana, '')) = ''"),
+                 0);
+        QVERIFY(antal("SELECT COUNT(*) FROM tvl WHERE datum >= '2024-03-01' AND division = 'U' AND lopp >= 8") > 0);
+        // Each of those horses has the home track its start's update works out for it.
+        for (const auto &[horseid, bana] : std::as_const(utanHemmabana)) {
+            const QString lagrad = a().scalar("SELECT hemmabana FROM horse WHERE id = ?", {horseid}).toString();
+            QCOMPARE(updhorsehembana(*m_dma, QString::number(horseid), bana), lagrad);
+        }
     }
 
     void failedRaceIsRolledBackCountedAndPassed()
