@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSqlQuery>
 #include <QRegularExpression>
 
 namespace {
@@ -24,6 +26,40 @@ QList<SqlFile> readFiles(const QString &dir)
             files.append({n, QString::fromUtf8(f.readAll())});
     }
     return files;
+}
+
+// The name columns a race-day file fills, widened since the first databases were made.
+// Only these are ever altered on an open; their definitions come from the schema files.
+struct NameColumn
+{
+    const char *table;
+    const char *column;
+};
+constexpr NameColumn NameColumns[] = {
+    {"horse", "namn"},      {"kelly", "horse"}, {"progutskr", "horse"}, {"inbmoten", "horse"},
+    {"sqlurvegna", "namn"}, {"kusk", "namn"},   {"kusk", "kortnamn"},   {"lopputskr", "kusk"},
+    {"tranare", "namn"},    {"agare", "namn"},  {"hingst", "namn"},     {"tranare2", "namn"},
+};
+
+// A column's definition in a CREATE TABLE statement of splitStatements: one line
+// per column, "name definition," with the comma left off.
+QString columnDefinition(const QString &createTable, const QString &column)
+{
+    const QStringList lines = createTable.split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QString line = lines[i].trimmed();
+        if (line.endsWith(QLatin1Char(',')))
+            line.chop(1);
+        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        if (space <= 0)
+            continue;
+        QString name = line.left(space);
+        if (name.size() > 2 && name.startsWith(QLatin1Char('`')) && name.endsWith(QLatin1Char('`')))
+            name = name.mid(1, name.size() - 2);
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return line.mid(space + 1).trimmed();
+    }
+    return {};
 }
 
 void run(const Db &db, const QString &dir)
@@ -90,7 +126,101 @@ bool createIfMissing(const Db &db, const QString &name)
     apply(db);
     if (fresh)
         seed(db);
+    else
+        widenColumns(db);
     return fresh;
+}
+
+QList<WiderColumn> widerColumns()
+{
+    static const QList<WiderColumn> columns = [] {
+        QHash<QString, QString> creates; // table name in lower case -> its statement
+        static const QRegularExpression head(QStringLiteral("^CREATE TABLE IF NOT EXISTS\\s+`?(\\w+)`?"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        for (const SqlFile &f : readFiles(QStringLiteral(":/db/schema")))
+            for (const QString &s : splitStatements(f.name, f.text)) {
+                const QRegularExpressionMatch m = head.match(s);
+                if (m.hasMatch())
+                    creates.insert(m.captured(1).toLower(), s);
+            }
+        static const QRegularExpression width(QStringLiteral("^(?:VAR)?CHAR\\s*\\((\\d+)\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        QList<WiderColumn> out;
+        for (const NameColumn &c : NameColumns) {
+            const QString table = QString::fromLatin1(c.table);
+            const QString column = QString::fromLatin1(c.column);
+            const QString definition = columnDefinition(creates.value(table), column);
+            const QRegularExpressionMatch m = width.match(definition);
+            if (m.hasMatch())
+                out.append({table, column, definition, m.captured(1).toInt()});
+        }
+        return out;
+    }();
+    return columns;
+}
+
+QStringList widenColumns(const Db &db)
+{
+    const QList<WiderColumn> wider = widerColumns();
+    if (wider.isEmpty())
+        return {};
+    QStringList tables;
+    QStringList columns;
+    for (const WiderColumn &c : wider) {
+        if (!tables.contains(c.table))
+            tables << c.table;
+        if (!columns.contains(c.column))
+            columns << c.column;
+    }
+    QVariantList values;
+    for (const QString &t : std::as_const(tables))
+        values << t;
+    for (const QString &c : std::as_const(columns))
+        values << c;
+    QHash<QString, qint64> current; // "table.column" in lower case -> its width now
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH "
+                                             "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                             "AND TABLE_NAME IN (%1) AND COLUMN_NAME IN (%2)")
+                                  .arg(Db::placeholders(tables.size()), Db::placeholders(columns.size())),
+                              values);
+        while (q.next())
+            if (!q.value(2).isNull())
+                current.insert((q.value(0).toString() + QLatin1Char('.') + q.value(1).toString()).toLower(),
+                               q.value(2).toLongLong());
+    }
+
+    // One ALTER per table, holding every column of it that is too narrow.
+    QStringList widened;
+    QStringList failures;
+    for (const QString &table : std::as_const(tables)) {
+        QStringList modify;
+        QStringList names;
+        for (const WiderColumn &c : wider) {
+            if (c.table != table)
+                continue;
+            const auto it = current.constFind((c.table + QLatin1Char('.') + c.column).toLower());
+            // A column that is missing, not text, or already wide enough is not ours to change.
+            if (it == current.constEnd() || *it >= c.width)
+                continue;
+            modify << QStringLiteral("MODIFY COLUMN `%1` %2").arg(c.column, c.definition);
+            names << c.table + QLatin1Char('.') + c.column;
+        }
+        if (modify.isEmpty())
+            continue;
+        try {
+            // A table held open by another session would otherwise keep the open waiting for as
+            // long as the server lets a statement wait for its lock.
+            db.execDirect(QStringLiteral("ALTER TABLE `%1` WAIT 10 %2").arg(table, modify.join(QStringLiteral(", "))));
+            widened << names;
+        } catch (const DbError &e) {
+            failures << e.text();
+        }
+    }
+    failures.removeDuplicates();
+    if (!failures.isEmpty())
+        throw DbError(failures.join(QLatin1Char('\n')));
+    return widened;
 }
 
 QStringList tableNames()

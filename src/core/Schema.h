@@ -18,11 +18,33 @@ void apply(const Db &db);
 // Inserts the rows a new database must hold.
 void seed(const Db &db);
 
-// Creates the database when it is missing, with its tables and first rows.
-// Returns true when it was new (or had no tables). `db` is connected to the server.
+// Creates the database when it is missing, with its tables and first rows, and
+// widens the columns of one made by an older schema (widenColumns). Returns true when it was new (or had no tables). `db` is connected to the server.
 bool createIfMissing(const Db &db, const QString &name);
 
 // The names of the tables the schema files create, in file order.
 QStringList tableNames();
+
+// A column the schema has made wider since databases were first created: its
+// definition and width as the schema files give them.
+struct WiderColumn
+{
+    QString table;
+    QString column;
+    QString definition; // what follows the column's name, e.g. "VARCHAR(50)"
+    int width = 0;
+};
+
+// The name columns a race-day file fills, with their definitions from the schema
+// files. A column the files no longer define (or define without a width) is left out.
+QList<WiderColumn> widerColumns();
+
+// Brings those columns of the connection's current database up to the schema's
+// widths where they are narrower, with the schema's own definitions; a column as
+// wide or wider is left as it is. One read of information_schema when there is
+// nothing to do. Returns the columns widened as "table.column". Throws DbError with
+// the server's text (of every table that could not be altered); the tables that
+// could be are widened all the same.
+QStringList widenColumns(const Db &db);
 
 } // namespace Schema

@@ -1,0 +1,276 @@
+#include "Connection.h"
+#include "CredentialStore.h"
+#include "Schema.h"
+#include "Tdm.h"
+#include "TdmHost.h"
+#include "TestDb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+// A database made before the name columns were widened gets the schema's widths
+// when it is opened, by the program and by the set-up, and keeps its rows.
+namespace {
+class RecordingHost : public TdmHost
+{
+public:
+    void setStatusPanel(int, const QString &) override {}
+    void showError(const QString &text) override { errors << text; }
+    QStringList errors;
+};
+
+using Widths = QMap<QString, int>; // "table.column" -> width
+
+// The widths the columns had before they were widened.
+const Widths OldWidths{
+    {"horse.namn", 25},      {"kelly.horse", 25}, {"progutskr.horse", 25}, {"inbmoten.horse", 25},
+    {"sqlurvegna.namn", 25}, {"kusk.namn", 30},   {"kusk.kortnamn", 25},   {"lopputskr.kusk", 30},
+    {"tranare.namn", 45},    {"agare.namn", 45},  {"hingst.namn", 45},     {"tranare2.namn", 45},
+};
+} // namespace
+
+class TestSchemaWiden : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    MemoryCredentialStore m_store;
+    QTemporaryDir m_dir;
+
+    const Db &db() const { return m_t->db(); }
+
+    // The widths of the widened columns in the test database, as the server has them.
+    Widths widths() const
+    {
+        Widths w;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH "
+                                               "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"));
+        while (q.next()) {
+            const QString key = q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
+            if (OldWidths.contains(key))
+                w.insert(key, q.value(2).toInt());
+        }
+        return w;
+    }
+
+    static Widths schemaWidths()
+    {
+        Widths w;
+        for (const Schema::WiderColumn &c : Schema::widerColumns())
+            w.insert(c.table + QLatin1Char('.') + c.column, c.width);
+        return w;
+    }
+
+    // Sets a column to `width` characters, as an older schema made it.
+    void setWidth(const QString &key, int width) const
+    {
+        const QStringList tc = key.split(QLatin1Char('.'));
+        db().execDirect(QStringLiteral("ALTER TABLE `%1` MODIFY COLUMN `%2` VARCHAR(%3)").arg(tc[0], tc[1]).arg(width));
+    }
+
+    // The ALTER statements run so far on a connection's session.
+    static int altersOn(const QString &connection)
+    {
+        return Db(connection)
+            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                   "WHERE VARIABLE_NAME = 'COM_ALTER_TABLE'"))
+            .toInt();
+    }
+
+    void writeFile(const QString &name, const QByteArray &data) const
+    {
+        QFile f(m_dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+    // Opens the database as the program does or as the set-up does; returns the ALTERs it ran.
+    int open(const QString &via, RecordingHost *host = nullptr, const QString &user = QStringLiteral("root"))
+    {
+        if (via == QLatin1String("dbinit")) {
+            const int before = altersOn(m_t->connectionName());
+            if (Schema::createIfMissing(db(), m_t->databaseName()))
+                return -1;
+            return altersOn(m_t->connectionName()) - before;
+        }
+        writeFile(QStringLiteral("plvhost.txt"), "localhost\n" + user.toUtf8() + "\n");
+        writeFile(QStringLiteral("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
+        Tdm dm(host, m_dir.path());
+        dm.DataModuleCreate();
+        if (!dm.connected() || !dm.dsinstallning->isOpen())
+            return -1;
+        return altersOn(QString::fromLatin1(Tdm::ConnectionName));
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        out << db().scalar(QStringLiteral("SELECT namn FROM horse WHERE id = 1")).toString()
+            << db().scalar(QStringLiteral("SELECT namn FROM kusk WHERE nr = 1")).toString()
+            << db().scalar(QStringLiteral("SELECT kortnamn FROM kusk WHERE nr = 1")).toString()
+            << db().scalar(QStringLiteral("SELECT namn FROM tranare2 WHERE id = 1")).toString();
+        return out;
+    }
+
+    static QStringList storedNames()
+    {
+        return {QStringLiteral("Åsa Örnfjälls Glädjeämne"), QStringLiteral("Örjan Åkesson-Lindqvist Hä"),
+                QStringLiteral("Ö. Åkesson-Lindqvist"), QStringLiteral("Trav & Galopp Ägarföreningen Östra Sverige AB")};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        CredentialStore::setInstance(&m_store);
+        QVERIFY(m_dir.isValid());
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("schemawiden"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+    }
+    void cleanupTestCase()
+    {
+        m_t.reset();
+        CredentialStore::setInstance(nullptr);
+    }
+
+    // Every column of the list has its definition in the schema files, and a new
+    // database has the width the definition gives.
+    void definitionsAreTheSchemas()
+    {
+        const QList<Schema::WiderColumn> cols = Schema::widerColumns();
+        QCOMPARE(cols.size(), OldWidths.size());
+        for (const Schema::WiderColumn &c : cols)
+            QVERIFY2(c.definition.startsWith(QStringLiteral("VARCHAR(%1)").arg(c.width)), qPrintable(c.definition));
+        const Widths fresh = widths();
+        QCOMPARE(fresh, schemaWidths());
+        for (auto it = OldWidths.begin(); it != OldWidths.end(); ++it)
+            QVERIFY2(fresh.value(it.key()) > it.value(), qPrintable(it.key()));
+    }
+
+    void init()
+    {
+        // Every row starts from the schema's widths with the same rows stored.
+        db().exec(QStringLiteral("DELETE FROM horse WHERE id = 1"));
+        db().exec(QStringLiteral("DELETE FROM kusk WHERE nr = 1"));
+        db().exec(QStringLiteral("DELETE FROM tranare2 WHERE id = 1"));
+        const Widths schema = schemaWidths();
+        const Widths now = widths();
+        for (auto it = schema.begin(); it != schema.end(); ++it)
+            if (now.value(it.key()) != it.value())
+                setWidth(it.key(), it.value());
+        const QStringList n = storedNames();
+        db().exec(QStringLiteral("INSERT INTO horse (id, namn) VALUES (1, ?)"), {n[0]});
+        db().exec(QStringLiteral("INSERT INTO kusk (nr, namn, kortnamn) VALUES (1, ?, ?)"), {n[1], n[2]});
+        db().exec(QStringLiteral("INSERT INTO tranare2 (id, namn) VALUES (1, ?)"), {n[3]});
+    }
+
+    void widenedOnOpen_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<Widths>("before");
+        QTest::addColumn<int>("alters");
+
+        QTest::newRow("program: old widths") << "program" << OldWidths << 11;
+        QTest::newRow("set-up: old widths") << "dbinit" << OldWidths << 11;
+        QTest::newRow("program: one column") << "program" << Widths{{"horse.namn", 25}} << 1;
+        QTest::newRow("program: wider column stays")
+            << "program" << Widths{{"kusk.namn", 30}, {"kusk.kortnamn", 120}, {"horse.namn", 200}} << 1;
+        QTest::newRow("set-up: wider column stays") << "dbinit" << Widths{{"tranare.namn", 255}, {"agare.namn", 45}} << 1;
+        QTest::newRow("program: nothing to do") << "program" << Widths{} << 0;
+        QTest::newRow("set-up: nothing to do") << "dbinit" << Widths{} << 0;
+    }
+    void widenedOnOpen()
+    {
+        QFETCH(QString, via);
+        QFETCH(Widths, before);
+        QFETCH(int, alters);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            setWidth(it.key(), it.value());
+        Widths expected = schemaWidths();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            expected[it.key()] = qMax(expected.value(it.key()), it.value());
+
+        RecordingHost host;
+        QCOMPARE(open(via, &host), alters);
+        QCOMPARE(host.errors, QStringList());
+        QCOMPARE(widths(), expected);
+        QCOMPARE(names(), storedNames());
+
+        // Opened again, nothing is left to alter.
+        QCOMPARE(open(via, &host), 0);
+        QCOMPARE(widths(), expected);
+        QCOMPARE(host.errors, QStringList());
+
+        // A name as long as the schema allows now fits.
+        db().exec(QStringLiteral("UPDATE horse SET namn = ? WHERE id = 1"), {QString(expected["horse.namn"], QChar(u'Ö'))});
+    }
+
+    // An account that may not alter tables gets the server's refusal in the error box,
+    // and the program goes on with the database as it is.
+    void refusedWideningIsShownAndProgramGoesOn()
+    {
+        const QString user = QStringLiteral("pelw_%1").arg(QCoreApplication::applicationPid());
+        const QString account = QStringLiteral("'%1'@'localhost'").arg(user);
+        db().execDirect(QStringLiteral("DROP USER IF EXISTS %1").arg(account));
+        db().execDirect(QStringLiteral("CREATE USER %1").arg(account));
+        struct DropUser
+        {
+            const Db &db;
+            QString account;
+            ~DropUser()
+            {
+                try {
+                    db.execDirect(QStringLiteral("DROP USER IF EXISTS %1").arg(account));
+                } catch (const DbError &) {
+                }
+            }
+        } dropUser{db(), account};
+        db().execDirect(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE, CREATE TEMPORARY TABLES "
+                                       "ON `%1`.* TO %2")
+                            .arg(m_t->databaseName(), account));
+        setWidth(QStringLiteral("horse.namn"), 25);
+
+        RecordingHost host;
+        QVERIFY(open(QStringLiteral("program"), &host, user) >= 0);
+        QCOMPARE(host.errors.size(), 1);
+        QVERIFY2(host.errors[0].startsWith(QStringLiteral("Databasens namnkolumner kunde inte göras bredare:\n")),
+                 qPrintable(host.errors[0]));
+        QVERIFY2(host.errors[0].contains(QStringLiteral("ALTER command denied")), qPrintable(host.errors[0]));
+        QCOMPARE(widths().value(QStringLiteral("horse.namn")), 25);
+        QCOMPARE(names(), storedNames());
+    }
+
+    // The set-up says why, with the server's text, and leaves the database as it was.
+    void refusedWideningInSetUpSaysWhy()
+    {
+        setWidth(QStringLiteral("kusk.namn"), 30);
+        // A row too long for the narrower column cannot exist, so refuse through a lock:
+        // another session holds the table, and the widening gives up instead of waiting.
+        const QString other = QStringLiteral("schemawiden_lock");
+        Connection::open(other, {QStringLiteral("localhost"), QStringLiteral("root"), {}, m_t->databaseName()});
+        const Db lock(other);
+        lock.begin();
+        lock.scalar(QStringLiteral("SELECT COUNT(*) FROM kusk"));
+        QElapsedTimer t;
+        t.start();
+        QString text;
+        try {
+            Schema::createIfMissing(db(), m_t->databaseName());
+        } catch (const DbError &e) {
+            text = e.text();
+        }
+        lock.rollback();
+        Connection::close(other);
+        QVERIFY2(text.contains(QStringLiteral("Lock wait timeout")), qPrintable(text));
+        QCOMPARE(widths().value(QStringLiteral("kusk.namn")), 30);
+        QCOMPARE(names(), storedNames());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchemaWiden)
+#include "tst_schemawiden.moc"
