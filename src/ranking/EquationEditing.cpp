@@ -217,3 +217,15 @@ bool lasberaknavinnare(Tdm &dm)
 {
     return dm.db().scalar(QStringLiteral("SELECT beraknavinnare FROM installning WHERE id = 1")).toInt() == 1;
 }
+
+QList<BeraknadEkvation> beraknadeekvationer(Tdm &dm, const QString &modell)
+{
+    QList<BeraknadEkvation> out;
+    for (const RegressionHuvud &h : regressionshuvuden(dm)) {
+        if (!passarmodell(modell, h.startsatt, h.distans, h.division, h.bana))
+            continue;
+        const int rader = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM mlrrad WHERE mlrid = ?"), {h.id}).toInt();
+        out << BeraknadEkvation{h, std::max(0, rader - 1)};
+    }
+    return out;
+}

@@ -92,3 +92,13 @@ void sattberoende(Tdm &dm, int beroende);
 void sattberaknavinnare(Tdm &dm, bool pa);
 // The setting "Beräkna vinnare". Throws DbError.
 bool lasberaknavinnare(Tdm &dm);
+
+// One line of the report of the group's fitted equations.
+struct BeraknadEkvation
+{
+    RegressionHuvud huvud;
+    int antvariabler = 0; // term rows without the constant row
+};
+// The heads of the active group and dependent variable that fit the model
+// mask, by id, each with its number of terms. Throws DbError.
+QList<BeraknadEkvation> beraknadeekvationer(Tdm &dm, const QString &modell);

@@ -241,13 +241,28 @@ private Q_SLOTS:
 
         // Printed, its coefficient reads back from the page.
         QString text;
-        w->visarapport = [&](TQRRegression &r) { text = pdfText(r.rapport()); };
+        w->visarapport = [&](const BandedReport &r) { text = pdfText(r); };
+        w->utskriftsval = [] { return 1; };
         knapp(w, "ToolBtnPrint");
         QVERIFY2(text.contains(QRegularExpression("AK1S\\s+Placering")), qPrintable(text));
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Startpoäng\\s+_\\s+%1\\s+%2")
                                                       .arg(QRegularExpression::escape(EquationReportParts::tal(mx, 4)),
                                                            QRegularExpression::escape(EquationReportParts::tal(b, 6))))),
                  qPrintable(text));
+
+        // The group's fitted equations: one line with its figures.
+        exec("UPDATE parm SET modell = 'XXXX'");
+        w->utskriftsval = [] { return 2; };
+        text.clear();
+        knapp(w, "ToolBtnPrint");
+        QVERIFY2(text.contains("Beräknade ekvationer"), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+AK1S\\s+128\\s+16\\s+2\\s+12,50").arg(id))),
+                 qPrintable(text));
+        QCOMPARE(w->StatusBar1->text(3), QStringLiteral(" Beräknar: AK1S"));
+        w->utskriftsval = [] { return 0; };
+        text.clear();
+        knapp(w, "ToolBtnPrint");
+        QVERIFY(text.isEmpty());
 
         // Backed up, and restored into emptied tables.
         knapp(w, "ToolBtnKopiering");

@@ -12,6 +12,8 @@
 #include "PanelStatusBar.h"
 #include "TQRRegression.h"
 #include "TQRVinnare.h"
+#include "Tqrregekv.h"
+#include "report/ReportOutput.h"
 #include "Tdlgekvationer.h"
 #include "Tdm.h"
 #include "TfrmMlrKopia.h"
@@ -297,7 +299,8 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                                                 val, 0, false, &ok);
         return ok ? int(val.indexOf(s)) + 1 : 0;
     };
-    visarapport = [this](TQRRegression &r) { r.Preview(this); };
+    utskriftsval = [this] { return Tdlgaktekv(this); };
+    visarapport = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
 
     connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmRegression::ToolBtnEmptyClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmRegression::ToolBtnSearchClick);
@@ -757,17 +760,33 @@ void TfrmRegression::ToolBtnPrintClick()
     const int id = aktuelltId();
     if (id <= 0)
         return;
-    const RegressionHuvud h = m_huvuden[m_rad];
-    TQRRegression r(m_dm);
-    r.QRLabel9 = QStringList{h.startsatt, h.distans, h.division, h.bana}.join(QString())
-                 + QStringLiteral("  ") + (m_dm.beroende == 2 ? QStringLiteral("Tid") : QStringLiteral("Placering"));
-    try {
-        r.oppna(id);
-    } catch (const DbError &e) {
-        felruta(QStringLiteral("Errormessage: ") + e.text());
-        return;
+    const int val = utskriftsval();
+    if (val == 1) {
+        const RegressionHuvud h = m_huvuden[m_rad];
+        TQRRegression r(m_dm);
+        r.QRLabel9 = h.nycklar() + QStringLiteral("  ")
+                     + (m_dm.beroende == 2 ? QStringLiteral("Tid") : QStringLiteral("Placering"));
+        try {
+            r.oppna(id);
+        } catch (const DbError &e) {
+            felruta(QStringLiteral("Errormessage: ") + e.text());
+            return;
+        }
+        visarapport(r.rapport());
+    } else if (val == 2) {
+        Tqrregekv r;
+        if (m_dm.beroende == 2)
+            r.QRLabel14 = QStringLiteral("Beroende variabel Tid");
+        try {
+            r.rader = beraknadeekvationer(m_dm, parmmodell(m_dm));
+        } catch (const DbError &e) {
+            felruta(QStringLiteral("Errormessage: ") + e.text());
+            return;
+        }
+        for (const BeraknadEkvation &e : std::as_const(r.rader))
+            StatusBar1->setText(3, QStringLiteral(" Beräknar: ") + e.huvud.nycklar());
+        visarapport(r.rapport());
     }
-    visarapport(r);
 }
 
 void TfrmRegression::ToolbtnBeraknaallaClick()

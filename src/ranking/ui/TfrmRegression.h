@@ -15,7 +15,7 @@ class QProgressBar;
 class QRadioButton;
 class QTableWidget;
 class QTreeWidget;
-class TQRRegression;
+class BandedReport;
 class Tdm;
 
 // "Regression": the equations of the active group for the current dependent
@@ -64,11 +64,13 @@ public:
 
     // Boxes a test replaces: the OK/Cancel question, the information box,
     // the choice of "Radera variabler" (0 cancel, 1 "Alla", 2 "Enbart med
-    // fel tecken") and the report's preview.
+    // fel tecken"), the choice of "Utskrift av" (0 cancel, 1 "Aktuell
+    // ekvation", 2 "Beräknade ekvationer") and the report's preview.
     std::function<bool(const QString &)> bekrafta;
     std::function<void(const QString &)> information;
     std::function<int()> raderaval;
-    std::function<void(TQRRegression &)> visarapport;
+    std::function<int()> utskriftsval;
+    std::function<void(const BandedReport &)> visarapport;
 
     // The shown head's id; 0 when none.
     int aktuelltId() const;
