@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QDir>
@@ -313,6 +314,55 @@ private Q_SLOTS:
         knapp(w, "ToolBtnExclude");
         QCOMPARE(w->DBGrid1->rowCount(), 1);
         QCOMPARE(w->termer().first().varid, 0);
+        QVERIFY(g_fel.isEmpty());
+    }
+
+    // With "Tom idag" ticked the stored end date stays; switching the
+    // dependent variable stores the setting, empties the window, and the
+    // picker then lists the other kind of equations.
+    void periodAndDependentVariable()
+    {
+        g_fel.clear();
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        const int id = scalar("SELECT MIN(id) FROM mlr WHERE typ = 1").toInt();
+        QVERIFY(w->gatill(id));
+        exec("UPDATE mlr SET beraktomdatum = '2024-02-01', dagensdatum = 1 WHERE id = ?", {id});
+        QVERIFY(w->gatill(id));
+        QVERIFY(w->DBCheckBox2->isChecked());
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2024, 6, 1));
+        w->DateTimePicker2->setDate(QDate(2024, 3, 1));
+        knapp(w, "NavPost");
+        QCOMPARE(scalar("SELECT beraktomdatum FROM mlr WHERE id = ?", {id}).toDate(), QDate(2024, 2, 1));
+        w->DBCheckBox2->setChecked(false);
+        w->DateTimePicker2->setDate(QDate(2024, 3, 1));
+        knapp(w, "NavPost");
+        QCOMPARE(scalar("SELECT beraktomdatum FROM mlr WHERE id = ?", {id}).toDate(), QDate(2024, 3, 1));
+        QCOMPARE(scalar("SELECT dagensdatum FROM mlr WHERE id = ?", {id}).toInt(), 0);
+
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) VALUES "
+             "(77, 1, 2, 'V', 'M', 'Z', 'Z', '_')");
+        w->RBTid->setChecked(true);
+        QCOMPARE(m_dm->beroende, 2);
+        QCOMPARE(scalar("SELECT beroende FROM installning WHERE id = 1").toInt(), 2);
+        QCOMPARE(w->aktuelltId(), 0);
+        QVERIFY(!w->ToolBtnPrint->isEnabled());
+        QStringList listade;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<Tdlgekvationer *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            for (int r = 0; r < d->lwShow->rowCount(); ++r)
+                listade << d->lwShow->item(r, 0)->text();
+            d->lwShow->selectRow(0);
+            d->OKBtn->click();
+        });
+        knapp(w, "ToolBtnSearch");
+        QCOMPARE(listade, QStringList{"77"});
+        QCOMPARE(w->aktuelltId(), 77);
+        w->RBPlacering->setChecked(true);
+        QCOMPARE(m_dm->beroende, 1);
         QVERIFY(g_fel.isEmpty());
     }
 };
