@@ -3,6 +3,7 @@
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
 #include "TfrmLaddaXE5.h"
+#include "TfrmRegression.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "TfrmUppdatering.h"
@@ -39,6 +40,7 @@ const Menyfonster menyfonster[] = {
     {"Startlista2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTavling(m.mdiArea(), dm, m.homepath)); }},
     {"Uppdatering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppdatering(m.mdiArea(), dm)); }},
     {"otalstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmtotalstatistik(m.mdiArea(), dm)); }},
+    {"Regression1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRegression(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
     // Kept for the whole run once made: the main window owns it.
     {"Antalhstarilopp1",

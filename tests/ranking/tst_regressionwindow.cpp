@@ -1,0 +1,371 @@
+#include "Clock.h"
+#include "EquationReportParts.h"
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "TQRRegression.h"
+#include "Tdlgekvationer.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmMlrKopia.h"
+#include "TfrmRegression.h"
+#include "report/ReportOutput.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+QStringList g_fel;
+void registreraFel(QWidget *, const QString &text)
+{
+    g_fel << text;
+}
+} // namespace
+
+// The regression window driven offscreen: an equation made, given a term,
+// fitted over a period, found in the picker, printed, backed up and read back.
+class TestRegressionWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    FixedClock m_clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
+    QTemporaryDir m_program;
+    QTemporaryDir m_config;
+    QTemporaryDir m_pdf;
+
+    const Db &db() const { return m_t->db(); }
+    void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
+    QVariant scalar(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v); }
+
+    static void knapp(QWidget *w, const char *namn)
+    {
+        auto *b = w->findChild<QToolButton *>(QLatin1String(namn));
+        QVERIFY2(b, namn);
+        b->click();
+    }
+    static void valjVariabel(TfrmRegression *w, int id)
+    {
+        const QList<QTreeWidgetItem *> it = w->ListView1->findItems(QString::number(id), Qt::MatchExactly, 1);
+        QCOMPARE(it.size(), 1);
+        w->ListView1->setCurrentItem(it.first());
+        Q_EMIT w->ListView1->itemDoubleClicked(it.first(), 0);
+    }
+
+    // Sixteen races of eight in 2024 and one in 2023 outside the period; the
+    // start with v1 = r is placed r except for the drawn winner.
+    QList<QPair<double, double>> m_obs; // v1, placing of the races in the period
+    void fixtur()
+    {
+        const int vinnarrank[16] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 5, 5, 6, 7, 8};
+        int start = 1;
+        for (int lopp = 0; lopp <= 16; ++lopp) {
+            const bool utanfor = lopp == 16;
+            const QString datum = utanfor ? QStringLiteral("2023-06-01")
+                                          : QDate(2024, 1, 1).addDays(lopp * 7).toString("yyyy-MM-dd");
+            exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES (?, ?, 'S', 1, 'A', 'K', '1')",
+                 {lopp + 1, datum});
+            int plats = 2;
+            for (int r = 1; r <= 8; ++r) {
+                // Outside the period the order is reversed: fitted in, it would flip the sign.
+                const int plac = utanfor ? 9 - r : (r == vinnarrank[lopp] ? 1 : plats++);
+                exec("INSERT INTO prog (id, tvlid, spar, plac, v1, v25, v28) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                     {start++, lopp + 1, 9 - r, QString::number(plac), r, 20 + 10 * r, 11 + r});
+                if (!utanfor)
+                    m_obs << qMakePair(double(r), double(plac));
+            }
+        }
+    }
+
+    QString pdfText(const BandedReport &r)
+    {
+        const QString pdf = QDir(m_pdf.path()).filePath("regression.pdf");
+        ReportOutput::savePdf(r, pdf);
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return QStringLiteral("pdftotext misslyckades: ") + QString::fromUtf8(p.readAllStandardError());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        Clock::setInstance(&m_clock);
+        ErrorBox::setHandler(registreraFel);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("regfonster"));
+            exec("UPDATE installning SET beroende = 1, placvinnare = 1, plac = 9, ekvgrp = 1, beraknavinnare = 1 WHERE id = 1");
+            exec("DELETE FROM variab");
+            exec("INSERT INTO variab (id, namn, tkn) VALUES (0, 'Beroende', ''), (1, 'Startpoäng', '+'), (2, 'Seger%', '+')");
+            for (const char *t : {"tvl", "prog", "tvlsum", "tvlkva", "mlr", "mlrrad", "vinnare", "winest"})
+                exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            fixtur();
+            m_dm = std::make_unique<Tdm>(nullptr, m_program.path());
+            m_dm->useConnection(m_t->connectionName());
+            m_dm->installningglobala();
+            m_dm->r1 = 200, m_dm->g1 = 10, m_dm->b1 = 20;
+            m_dm->r4 = 30, m_dm->g4 = 40, m_dm->b4 = 250;
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+    }
+    void cleanupTestCase()
+    {
+        ErrorBox::setHandler(nullptr);
+        Clock::setInstance(nullptr);
+        m_dm.reset();
+        m_t.reset();
+    }
+
+    void fitStorePickPrintBackUp()
+    {
+        g_fel.clear();
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Regression"));
+        QStringList info;
+        w->information = [&](const QString &t) { info << t; };
+        w->bekrafta = [](const QString &) { return true; };
+        QCOMPARE(w->ListView1->topLevelItemCount(), 4); // each variable raw and squared, no dependent row
+        QCOMPARE(w->ListView1->topLevelItem(1)->text(0), QStringLiteral("Startpoäng2"));
+        QCOMPARE(w->ListView1->topLevelItem(1)->text(1), QStringLiteral("201"));
+
+        // A new head left with an empty key is not stored.
+        knapp(w, "NavInsert");
+        QVERIFY(w->CBStarts->isEnabled());
+        w->CBBana->setEditable(true);
+        w->CBBana->setEditText(QString());
+        knapp(w, "NavPost");
+        QCOMPARE(g_fel, QStringList{"Urvalsuppgifter måste anges "});
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr").toInt(), 0);
+        g_fel.clear();
+        w->CBBana->setEditable(false);
+
+        w->CBStarts->setCurrentText("A");
+        w->CBDistans->setCurrentText("K");
+        w->CBDivision->setCurrentText("1");
+        w->CBBana->setCurrentText("S");
+        knapp(w, "NavPost");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        const int id = w->aktuelltId();
+        QVERIFY(id > 0);
+        QVERIFY(!w->CBStarts->isEnabled());
+        QCOMPARE(scalar("SELECT CONCAT(startsatt, distans, division, bana) FROM mlr WHERE id = ?", {id}).toString(),
+                 QStringLiteral("AK1S"));
+
+        // The same key again is refused.
+        knapp(w, "NavInsert");
+        w->CBStarts->setCurrentText("A");
+        w->CBDistans->setCurrentText("K");
+        w->CBDivision->setCurrentText("1");
+        w->CBBana->setCurrentText("S");
+        knapp(w, "NavPost");
+        QCOMPARE(g_fel, QStringList{"Ekvationen finns redan "});
+        g_fel.clear();
+        knapp(w, "NavCancel");
+        QCOMPARE(w->aktuelltId(), id);
+
+        valjVariabel(w, 1);
+        valjVariabel(w, 1);
+        QCOMPARE(info, QStringList{"Variabeln redan vald"});
+        QCOMPARE(w->DBGrid1->rowCount(), 2);
+        QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Antal variabler 1"));
+
+        // Fitted over 2024 only.
+        w->DateTimePicker1->setDate(QDate(2024, 1, 1));
+        knapp(w, "ToolBtnBlixt");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        double mx = 0, my = 0;
+        for (const auto &[x, y] : std::as_const(m_obs)) {
+            mx += x;
+            my += y;
+        }
+        mx /= m_obs.size();
+        my /= m_obs.size();
+        double sxx = 0, sxy = 0;
+        for (const auto &[x, y] : std::as_const(m_obs)) {
+            sxx += (x - mx) * (x - mx);
+            sxy += (x - mx) * (y - my);
+        }
+        const double b = sxy / sxx;
+        QCOMPARE(scalar("SELECT antal FROM mlr WHERE id = ?", {id}).toInt(), 128);
+        QCOMPARE(scalar("SELECT bvarde FROM mlrrad WHERE mlrid = ? AND varid = 1", {id}).toDouble(), b);
+        QCOMPARE(scalar("SELECT berakfromdatum FROM mlr WHERE id = ?", {id}).toDate(), QDate(2024, 1, 1));
+        QCOMPARE(w->DBEantal->text(), QStringLiteral("128"));
+        QCOMPARE(w->DBEbortfall->text(), QStringLiteral("2"));
+        QCOMPARE(w->DBGrid1->item(1, 3)->text(), EquationReportParts::tal(b, 4));
+        // v1 is expected to raise the placing number and does: |t| is large, band 1.
+        const double t = scalar("SELECT tvarde FROM mlrrad WHERE mlrid = ? AND varid = 1", {id}).toDouble();
+        QVERIFY(std::fabs(t) > 3.09);
+        QCOMPARE(w->DBGrid1->item(1, 0)->background().color(), QColor(200, 10, 20));
+        QCOMPARE(w->DBGrid1->item(0, 0)->background().color(), QColor(30, 40, 250)); // the constant row has no t
+        QVERIFY(w->ToolBtnPrint->isEnabled());
+
+        // The picker lists the equation just fitted.
+        int listade = -1;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<Tdlgekvationer *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            listade = d->lwShow->rowCount();
+            for (int r = 0; r < d->lwShow->rowCount(); ++r)
+                if (d->lwShow->item(r, 0)->text() == QString::number(id))
+                    d->lwShow->selectRow(r);
+            d->OKBtn->click();
+        });
+        knapp(w, "ToolBtnSearch");
+        QCOMPARE(listade, 1);
+        QCOMPARE(w->aktuelltId(), id);
+        QCOMPARE(m_dm->optnr, id);
+
+        // Printed, its coefficient reads back from the page.
+        QString text;
+        w->visarapport = [&](const BandedReport &r) { text = pdfText(r); };
+        w->utskriftsval = [] { return 1; };
+        knapp(w, "ToolBtnPrint");
+        QVERIFY2(text.contains(QRegularExpression("AK1S\\s+Placering")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Startpoäng\\s+_\\s+%1\\s+%2")
+                                                      .arg(QRegularExpression::escape(EquationReportParts::tal(mx, 4)),
+                                                           QRegularExpression::escape(EquationReportParts::tal(b, 6))))),
+                 qPrintable(text));
+
+        // The group's fitted equations: one line with its figures.
+        exec("UPDATE parm SET modell = 'XXXX'");
+        w->utskriftsval = [] { return 2; };
+        text.clear();
+        knapp(w, "ToolBtnPrint");
+        QVERIFY2(text.contains("Beräknade ekvationer"), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+AK1S\\s+128\\s+16\\s+2\\s+12,50").arg(id))),
+                 qPrintable(text));
+        QCOMPARE(w->StatusBar1->text(3), QStringLiteral(" Beräknar: AK1S"));
+        w->utskriftsval = [] { return 0; };
+        text.clear();
+        knapp(w, "ToolBtnPrint");
+        QVERIFY(text.isEmpty());
+
+        // Backed up, and restored into emptied tables.
+        knapp(w, "ToolBtnKopiering");
+        TfrmMlrKopia *kopia = nullptr;
+        for (QMdiSubWindow *s : mdi.subWindowList())
+            if (auto *k = qobject_cast<TfrmMlrKopia *>(s->widget()))
+                kopia = k;
+        QVERIFY(kopia);
+        kopia->bekrafta = [](const QString &) { return true; };
+        knapp(kopia, "ToolBtnsave");
+        QCOMPARE(kopia->StatusBar1->text(0), QStringLiteral(" xml-filer skapade i ") + kopia->filepath());
+        const QString fore = scalar("SELECT GROUP_CONCAT(CONCAT_WS(';', id, varid, proc, medel, bvarde, varians, tvarde, "
+                                    "sign, manuell) ORDER BY id) FROM mlrrad")
+                                 .toString();
+        exec("DELETE FROM mlrrad");
+        exec("DELETE FROM mlr");
+        knapp(kopia, "ToolBtnblixt");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QCOMPARE(scalar("SELECT GROUP_CONCAT(CONCAT_WS(';', id, varid, proc, medel, bvarde, varians, tvarde, sign, "
+                        "manuell) ORDER BY id) FROM mlrrad")
+                     .toString(),
+                 fore);
+        QCOMPARE(scalar("SELECT bvarde FROM mlrrad WHERE mlrid = ? AND varid = 1", {id}).toDouble(), b);
+        QVERIFY(w->gatill(id));
+        QCOMPARE(w->DBGrid1->item(1, 3)->text(), EquationReportParts::tal(b, 4));
+    }
+
+    // "Enbart med fel tecken" takes the term whose sign contradicts its variable; "Alla" every term.
+    void removingTermsFromTheWindow()
+    {
+        g_fel.clear();
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        const int id = scalar("SELECT MIN(id) FROM mlr").toInt();
+        QVERIFY(w->gatill(id));
+        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, tvarde, manuell) VALUES (900, ?, 2, '_', -0.5, 2.0, 'A')",
+             {id});
+        QVERIFY(w->gatill(id));
+        QCOMPARE(w->DBGrid1->rowCount(), 3);
+        // Seger% expects "+": its row is painted light red.
+        QCOMPARE(w->DBGrid1->item(2, 0)->background().color(), QColor(254, 188, 194));
+        w->raderaval = [] { return 2; };
+        knapp(w, "ToolBtnExclude");
+        QCOMPARE(w->DBGrid1->rowCount(), 2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = ? AND varid = 2", {id}).toInt(), 0);
+        w->raderaval = [] { return 1; };
+        knapp(w, "ToolBtnExclude");
+        QCOMPARE(w->DBGrid1->rowCount(), 1);
+        QCOMPARE(w->termer().first().varid, 0);
+        QVERIFY(g_fel.isEmpty());
+    }
+
+    // With "Tom idag" ticked the stored end date stays; switching the
+    // dependent variable stores the setting, empties the window, and the
+    // picker then lists the other kind of equations.
+    void periodAndDependentVariable()
+    {
+        g_fel.clear();
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        const int id = scalar("SELECT MIN(id) FROM mlr WHERE typ = 1").toInt();
+        QVERIFY(w->gatill(id));
+        exec("UPDATE mlr SET beraktomdatum = '2024-02-01', dagensdatum = 1 WHERE id = ?", {id});
+        QVERIFY(w->gatill(id));
+        QVERIFY(w->DBCheckBox2->isChecked());
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2024, 6, 1));
+        w->DateTimePicker2->setDate(QDate(2024, 3, 1));
+        knapp(w, "NavPost");
+        QCOMPARE(scalar("SELECT beraktomdatum FROM mlr WHERE id = ?", {id}).toDate(), QDate(2024, 2, 1));
+        w->DBCheckBox2->setChecked(false);
+        w->DateTimePicker2->setDate(QDate(2024, 3, 1));
+        knapp(w, "NavPost");
+        QCOMPARE(scalar("SELECT beraktomdatum FROM mlr WHERE id = ?", {id}).toDate(), QDate(2024, 3, 1));
+        QCOMPARE(scalar("SELECT dagensdatum FROM mlr WHERE id = ?", {id}).toInt(), 0);
+
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) VALUES "
+             "(77, 1, 2, 'V', 'M', 'Z', 'Z', '_')");
+        w->RBTid->setChecked(true);
+        QCOMPARE(m_dm->beroende, 2);
+        QCOMPARE(scalar("SELECT beroende FROM installning WHERE id = 1").toInt(), 2);
+        QCOMPARE(w->aktuelltId(), 0);
+        QVERIFY(!w->ToolBtnPrint->isEnabled());
+        QStringList listade;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<Tdlgekvationer *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            for (int r = 0; r < d->lwShow->rowCount(); ++r)
+                listade << d->lwShow->item(r, 0)->text();
+            d->lwShow->selectRow(0);
+            d->OKBtn->click();
+        });
+        knapp(w, "ToolBtnSearch");
+        QCOMPARE(listade, QStringList{"77"});
+        QCOMPARE(w->aktuelltId(), 77);
+        w->RBPlacering->setChecked(true);
+        QCOMPARE(m_dm->beroende, 1);
+        QVERIFY(g_fel.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestRegressionWindow)
+#include "tst_regressionwindow.moc"
