@@ -65,6 +65,13 @@ void CredentialStore::setInstance(CredentialStore *store)
     g_store = store;
 }
 
+QString CredentialStore::writeFailureText() const
+{
+    return m_failure == Failure::Denied
+        ? QStringLiteral("Nyckelringen nekade att spara lösenordet.")
+        : QStringLiteral("Ingen nyckelring körs (Secret Service eller KWallet), så lösenordet kan inte sparas.");
+}
+
 QString CredentialStore::databaseKey(const QString &host, const QString &user)
 {
     return QStringLiteral("mysql/%1@%2").arg(user, host.isEmpty() ? QStringLiteral("localhost") : host);

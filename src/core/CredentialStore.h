@@ -25,6 +25,8 @@ public:
     Failure lastFailure() const { return m_failure; }
     // The keyring's own text of the last failure; empty after a success.
     const QString &lastErrorText() const { return m_errorText; }
+    // Why a password could not be saved, in the user's words.
+    QString writeFailureText() const;
 
     static CredentialStore &instance();
     static void setInstance(CredentialStore *store);

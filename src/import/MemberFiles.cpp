@@ -120,10 +120,7 @@ MemberAccountSaved saveMemberAccount(const MemberAccount &account)
         return r;
     }
     minnesLosenord().write(key, account.losenord);
-    const QString orsak = store.lastFailure() == CredentialStore::Failure::Denied
-        ? QStringLiteral("Nyckelringen nekade att spara lösenordet.")
-        : QStringLiteral("Ingen nyckelring körs (Secret Service eller KWallet), så lösenordet kan inte sparas.");
-    r.passwordMessage = orsak
+    r.passwordMessage = store.writeFailureText()
         + QStringLiteral(" Det hålls i minnet tills programmet avslutas och skrivs aldrig till en fil; "
                          "ange det igen nästa gång, eller starta en nyckelring.");
     if (!store.lastErrorText().isEmpty())

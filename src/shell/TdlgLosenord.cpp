@@ -30,8 +30,12 @@ TdlgLosenord::TdlgLosenord(const QString &host, const QString &user, QWidget *pa
 void TdlgLosenord::accept()
 {
     const QString key = CredentialStore::databaseKey(m_host, m_user);
-    if (!CredentialStore::instance().write(key, m_password->text())) {
-        ErrorBox::show(this, QStringLiteral("Lösenordet kunde inte sparas i nyckelringen."));
+    CredentialStore &store = CredentialStore::instance();
+    if (!store.write(key, m_password->text())) {
+        QString text = QStringLiteral("Lösenordet kunde inte sparas i nyckelringen. ") + store.writeFailureText();
+        if (!store.lastErrorText().isEmpty())
+            text += QStringLiteral("\n\n") + store.lastErrorText();
+        ErrorBox::show(this, text);
         return;
     }
     m_password->clear();

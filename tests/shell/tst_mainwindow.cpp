@@ -1,6 +1,8 @@
+#include "CredentialStore.h"
 #include "ErrorBox.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
+#include "TdlgLosenord.h"
 #include "Tfrmmeny.h"
 #include "Webbplats.h"
 
@@ -9,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +26,26 @@ void recordBox(QWidget *, const QString &text)
 {
     g_boxes << text;
 }
+
+// A keyring that refuses every password, as when none runs or it is locked.
+class RefusingStore : public CredentialStore
+{
+public:
+    explicit RefusingStore(Failure why)
+        : m_why(why)
+    {
+    }
+    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    bool write(const QString &, const QString &) override
+    {
+        setFailure(m_why, QStringLiteral("org.freedesktop.secrets saknas"));
+        return false;
+    }
+    bool remove(const QString &) override { return false; }
+
+private:
+    Failure m_why;
+};
 
 // A window that ends its own run the way the maintenance windows do.
 class SelfClosingWindow : public QWidget
@@ -233,6 +256,35 @@ private Q_SLOTS:
         QCOMPARE(g_boxes, QStringList());
         QCOMPARE(browser.urls, QList<QUrl>{url});
         ErrorBox::setHandler(nullptr);
+    }
+
+    // A password the keyring does not take is not saved, and the box says why.
+    void passwordNotSavedSaysWhy_data()
+    {
+        QTest::addColumn<int>("why");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no keyring") << int(CredentialStore::Failure::NoKeyring) << QStringLiteral("Ingen nyckelring körs");
+        QTest::newRow("refused") << int(CredentialStore::Failure::Denied) << QStringLiteral("Nyckelringen nekade");
+    }
+    void passwordNotSavedSaysWhy()
+    {
+        QFETCH(int, why);
+        QFETCH(QString, reason);
+        RefusingStore store{CredentialStore::Failure(why)};
+        CredentialStore::setInstance(&store);
+        g_boxes.clear();
+        ErrorBox::setHandler(recordBox);
+        TdlgLosenord dlg(QString(), QStringLiteral("root"));
+        dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("hemligt"));
+        dlg.accept();
+        ErrorBox::setHandler(nullptr);
+        CredentialStore::setInstance(nullptr);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.first().startsWith(QStringLiteral("Lösenordet kunde inte sparas i nyckelringen. ") + reason),
+                 qPrintable(g_boxes.first()));
+        QVERIFY(g_boxes.first().endsWith(QStringLiteral("org.freedesktop.secrets saknas")));
+        QVERIFY(!g_boxes.first().contains(QStringLiteral("hemligt")));
     }
 
     void finnsmdichild()
