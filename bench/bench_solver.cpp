@@ -9,7 +9,8 @@
 // Twice: on well-conditioned terms, where the coefficients must agree with
 // LAPACK to 1e-9 (relative), and on ill-conditioned ones (nearly collinear
 // terms, a large offset), where the solver must give the reference's results
-// to the last bit. Prints the times (best of the repeats and every one), the
+// to the last bit; there both are also measured against the exact answer
+// (quadruple precision). Prints the times (best of the repeats and every one), the
 // largest relative difference of the coefficients and the constant, and
 // whether every result value equals the reference's.
 //
@@ -155,6 +156,85 @@ Svar referens(const Data &d, double &tid)
     return kopiera(svar, m.fvalue, m.gaussok);
 }
 
+// The exact answer to about 30 digits: the centred normal equations in
+// quadruple precision (every product of two doubles is exact in it), solved
+// with row exchanges. Coefficients, then the constant last.
+std::vector<__float128> fyrdubbel(const Data &d)
+{
+    using Q = __float128;
+    const int q = Termer + 1;
+    std::vector<Q> medel(std::size_t(q), 0);
+    for (int r = 0; r < d.n; ++r) {
+        medel[0] += d.y[std::size_t(r)];
+        for (int k = 0; k < Termer; ++k)
+            medel[std::size_t(k + 1)] += d.x[std::size_t(r) * Termer + std::size_t(k)];
+    }
+    for (Q &m : medel)
+        m /= d.n;
+    std::vector<Q> s(std::size_t(q) * q, 0);
+    std::vector<Q> c(static_cast<std::size_t>(q));
+    for (int r = 0; r < d.n; ++r) {
+        c[0] = d.y[std::size_t(r)] - medel[0];
+        for (int k = 0; k < Termer; ++k)
+            c[std::size_t(k + 1)] = d.x[std::size_t(r) * Termer + std::size_t(k)] - medel[std::size_t(k + 1)];
+        for (int i = 0; i < q; ++i)
+            for (int j = i; j < q; ++j)
+                s[std::size_t(i) * q + std::size_t(j)] += c[std::size_t(i)] * c[std::size_t(j)];
+    }
+    // A x = b with A the terms' block and b their products with y.
+    const int p = Termer;
+    std::vector<Q> a(std::size_t(p) * (p + 1));
+    for (int i = 0; i < p; ++i) {
+        for (int j = 0; j < p; ++j) {
+            const int lo = std::min(i, j) + 1, hi = std::max(i, j) + 1;
+            a[std::size_t(i) * (p + 1) + std::size_t(j)] = s[std::size_t(lo) * q + std::size_t(hi)];
+        }
+        a[std::size_t(i) * (p + 1) + p] = s[std::size_t(i + 1)];
+    }
+    auto at = [&](int i, int j) -> Q & { return a[std::size_t(i) * (p + 1) + std::size_t(j)]; };
+    auto abs = [](Q v) { return v < 0 ? -v : v; };
+    for (int k = 0; k < p; ++k) {
+        int basta = k;
+        for (int i = k + 1; i < p; ++i)
+            if (abs(at(i, k)) > abs(at(basta, k)))
+                basta = i;
+        for (int j = 0; j <= p; ++j)
+            std::swap(at(k, j), at(basta, j));
+        for (int i = k + 1; i < p; ++i) {
+            const Q f = at(i, k) / at(k, k);
+            for (int j = k; j <= p; ++j)
+                at(i, j) -= f * at(k, j);
+        }
+    }
+    std::vector<Q> b(std::size_t(p) + 1);
+    for (int i = p - 1; i >= 0; --i) {
+        Q v = at(i, p);
+        for (int j = i + 1; j < p; ++j)
+            v -= at(i, j) * b[std::size_t(j)];
+        b[std::size_t(i)] = v / at(i, i);
+    }
+    Q konstant = medel[0];
+    for (int k = 0; k < p; ++k)
+        konstant -= b[std::size_t(k)] * medel[std::size_t(k + 1)];
+    b[std::size_t(p)] = konstant;
+    return b;
+}
+
+// Correct significant digits of the worst coefficient (and of the constant).
+std::pair<double, double> siffror(const std::vector<__float128> &exakt, const std::vector<double> &koef)
+{
+    double varst = 0;
+    for (int k = 0; k < Termer; ++k) {
+        const __float128 e = exakt[std::size_t(k)];
+        const __float128 f = (koef[std::size_t(k)] - e) / e;
+        varst = std::max(varst, std::fabs(double(f)));
+    }
+    const __float128 e = exakt[Termer];
+    const double konst = std::fabs(double((koef[Termer] - e) / e));
+    auto dig = [](double rel) { return rel > 0 ? std::min(19.0, -std::log10(rel)) : 19.0; };
+    return {dig(varst), dig(konst)};
+}
+
 bool lika(const Svar &a, const Svar &b)
 {
     if (a.ok != b.ok || std::memcmp(&a.f, &b.f, 10) != 0)
@@ -282,6 +362,23 @@ bool kor(const char *namn, const Data &d, int repeats, bool illa)
     std::printf("  every result value (coefficients, means, errors, t values, F) equal to the first solver's, bit "
                 "for bit: %s\n",
                 sammaBitar ? "yes" : "NO");
+    if (illa) {
+        // Who is right: both against the exact answer.
+        const auto t0 = Klocka::now();
+        const std::vector<__float128> exakt = fyrdubbel(d);
+        std::vector<double> solverns(Termer + 1), lapacks(Termer + 1);
+        for (int k = 0; k < Termer; ++k) {
+            solverns[std::size_t(k)] = double(nytt.rader[0][std::size_t(k + 1)]);
+            lapacks[std::size_t(k)] = l.koef[std::size_t(k + 1)];
+        }
+        solverns[Termer] = double(nytt.konstant);
+        lapacks[Termer] = l.koef[0];
+        const auto [sk, sc] = siffror(exakt, solverns);
+        const auto [lk, lc] = siffror(exakt, lapacks);
+        std::printf("  correct digits against quadruple precision (%.1f s), worst coefficient / constant: solver "
+                    "%.1f / %.1f, lstsq %.1f / %.1f\n",
+                    sekunder(t0), sk, sc, lk, lc);
+    }
     bool ok = sammaBitar && kvot <= 1.0;
     if (!illa)
         ok = ok && storst <= 1e-9 && konst <= 1e-9;
