@@ -30,35 +30,50 @@ void korsprodukter(const T *tabell, int q, int rader, const long double *medel, 
         for (int r = 0; r < nb; ++r, rad += q)
             for (int c = 0; c < q; ++c)
                 d[std::size_t(c) * Tile + std::size_t(r)] = static_cast<long double>(rad[c]) - medel[c];
-        for (int i = 0; i < q; ++i) {
+        int i = 0;
+        // Two rows of sums by two columns: four sums in registers fed by
+        // four loads, where loading an extended value is the dearest step.
+        // For j = i the sum below the diagonal is formed too and not used.
+        for (; i + 2 <= q; i += 2) {
             const long double *di = &d[std::size_t(i) * Tile];
+            const long double *dk = di + Tile;
             long double *si = summa + std::size_t(i) * std::size_t(q);
+            long double *sk = si + q;
             int j = i;
-            for (; j + 4 <= q; j += 4) {
+            for (; j + 2 <= q; j += 2) {
                 const long double *d0 = &d[std::size_t(j) * Tile];
                 const long double *d1 = d0 + Tile;
-                const long double *d2 = d1 + Tile;
-                const long double *d3 = d2 + Tile;
-                long double a0 = si[j], a1 = si[j + 1], a2 = si[j + 2], a3 = si[j + 3];
+                long double a0 = si[j], a1 = si[j + 1], b0 = sk[j], b1 = sk[j + 1];
                 for (int r = 0; r < nb; ++r) {
-                    const long double x = di[r];
-                    a0 += x * d0[r];
-                    a1 += x * d1[r];
-                    a2 += x * d2[r];
-                    a3 += x * d3[r];
+                    const long double x = di[r], y = dk[r], u = d0[r], v = d1[r];
+                    a0 += x * u;
+                    a1 += x * v;
+                    b0 += y * u;
+                    b1 += y * v;
                 }
                 si[j] = a0;
                 si[j + 1] = a1;
-                si[j + 2] = a2;
-                si[j + 3] = a3;
+                sk[j] = b0;
+                sk[j + 1] = b1;
             }
-            for (; j < q; ++j) {
+            if (j < q) {
                 const long double *dj = &d[std::size_t(j) * Tile];
-                long double a = si[j];
-                for (int r = 0; r < nb; ++r)
+                long double a = si[j], b = sk[j];
+                for (int r = 0; r < nb; ++r) {
                     a += di[r] * dj[r];
+                    b += dk[r] * dj[r];
+                }
                 si[j] = a;
+                sk[j] = b;
             }
+        }
+        if (i < q) {
+            const long double *di = &d[std::size_t(i) * Tile];
+            long double *si = summa + std::size_t(i) * std::size_t(q);
+            long double a = si[i];
+            for (int r = 0; r < nb; ++r)
+                a += di[r] * di[r];
+            si[i] = a;
         }
     }
 }
