@@ -115,7 +115,10 @@ Svar kopiera(const V *svar, long double f, bool ok)
 }
 
 // The solver as the program drives it: every row written into its table.
-Svar solver(const Data &d, double &tid)
+// With `tredjedel` every term enters as a third of its value, worked out in
+// extended precision as a share of a race's sum is: no double holds it, so
+// the solver keeps its table in extended values, twice the memory.
+Svar solver(const Data &d, double &tid, bool tredjedel = false)
 {
     const auto t0 = Klocka::now();
     tmlr m;
@@ -125,7 +128,7 @@ Svar solver(const Data &d, double &tid)
         rad[0] = d.y[std::size_t(r)];
         const double *x = &d.x[std::size_t(r) * Termer];
         for (int k = 0; k < Termer; ++k)
-            rad[k + 1] = x[k];
+            rad[k + 1] = tredjedel ? x[k] / 3.0L : x[k];
         m.behall();
     }
     const vector *svar = m.regression();
@@ -134,7 +137,7 @@ Svar solver(const Data &d, double &tid)
 }
 
 // The first solver as its callers drove it: a row built, then handed over.
-Svar referens(const Data &d, double &tid)
+Svar referens(const Data &d, double &tid, bool tredjedel = false)
 {
     const auto t0 = Klocka::now();
     std::vector<tmlrReferens::bvector> obs;
@@ -143,7 +146,7 @@ Svar referens(const Data &d, double &tid)
         tmlrReferens::bvector rad(Termer + 1);
         rad[0] = d.y[std::size_t(r)];
         for (int k = 0; k < Termer; ++k)
-            rad[std::size_t(k + 1)] = d.x[std::size_t(r) * Termer + std::size_t(k)];
+            rad[std::size_t(k + 1)] = d.x[std::size_t(r) * Termer + std::size_t(k)] / (tredjedel ? 3.0L : 1.0L);
         obs.push_back(std::move(rad));
     }
     tmlrReferens m;
@@ -379,7 +382,22 @@ bool kor(const char *namn, const Data &d, int repeats, bool illa)
                     "%.1f / %.1f, lstsq %.1f / %.1f\n",
                     sekunder(t0), sk, sc, lk, lc);
     }
-    bool ok = sammaBitar && kvot <= 1.0;
+    // The same terms in extended values, as an equation with shares of the
+    // race's sums gives them (timed against the same lstsq).
+    std::vector<double> tu;
+    Svar utokad;
+    for (int i = 0; i < repeats; ++i) {
+        double s = 0;
+        utokad = solver(d, s, true);
+        tu.push_back(s);
+    }
+    double tidRefU = 0;
+    const Svar refU = referens(d, tidRefU, true);
+    const bool sammaU = lika(utokad, refU);
+    std::printf("  terms as extended values (a third of each): solver best %.3f s (%s), first solver %.3f s, "
+                "solver / lstsq %.2f, equal to the first solver bit for bit: %s\n",
+                basta(tu), qPrintable(tider(tu)), tidRefU, basta(tu) / basta(l.tider), sammaU ? "yes" : "NO");
+    bool ok = sammaBitar && sammaU && kvot <= 1.0 && basta(tu) <= basta(l.tider);
     if (!illa)
         ok = ok && storst <= 1e-9 && konst <= 1e-9;
     return ok;
