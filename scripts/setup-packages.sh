@@ -9,6 +9,8 @@ pkgs=(
   libcurl4-openssl-dev libjpeg62-turbo-dev
   xvfb xauth imagemagick poppler-utils
   lighttpd
+  # bench_solver measures the solver against numpy's LAPACK
+  python3-numpy
 )
 missing=()
 for p in "${pkgs[@]}"; do

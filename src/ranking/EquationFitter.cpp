@@ -280,8 +280,10 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
                           v.varden);
 
     const int k = int(aktiva.size());
-    std::vector<bvector> obs;
-    obs.reserve(std::size_t(antal));
+    // The rows are written straight into the solver's table; the count
+    // announces its size, and a start that is dropped leaves its row to the next.
+    tmlr mlr;
+    mlr.initiera(k + 1, antal);
     int forraLopp = -1;
     RaceSums sums;
     while (q.next()) {
@@ -293,7 +295,7 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
         const QString plac = q.value(2).toString().trimmed();
         if (plac.isEmpty())
             continue;
-        bvector rad(std::size_t(k + 1));
+        long double *rad = mlr.nastarad();
         if (m_dm.beroende == 1) {
             rad[0] = placvarde(plac, m_dm);
         } else {
@@ -316,22 +318,18 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
                 break;
             }
             bool skalbar = true;
-            rad[std::size_t(i + 1)] = termvarde(term, x.toLongLong(), sums, skalbar);
+            rad[i + 1] = termvarde(term, x.toLongLong(), sums, skalbar);
         }
         if (med)
-            obs.push_back(std::move(rad));
+            mlr.behall();
     }
 
-    const int n = int(obs.size());
+    const int n = mlr.laddat();
     if (n < k + 2)
         return avbryt(FitOutcome::ForFaObservationer,
                       QStringLiteral("För få obserbationer (%1) för regressionsberäkning").arg(n));
 
-    tmlr mlr;
-    mlr.initiera(k + 1, n);
-    for (bvector &r : obs)
-        mlr.ladda(std::move(r));
-    obs.clear();
+    mlr.setnrofobs(n);
     const vector *svar = mlr.regression();
     if (!svar || !mlr.gaussok || mlr.fvalue == 0)
         return avbryt(FitOutcome::FvardeNoll, QStringLiteral("Fvärde = 0"));

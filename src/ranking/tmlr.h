@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 // The solver's arrays: every value in extended precision (long double, 80 bits here).
@@ -11,9 +14,15 @@ using vector = std::vector<bvector>;
 // No intercept is estimated; a caller rebuilds it from the means.
 //
 // One object serves one fit: create, initiera, ladda exactly antobs rows,
-// regression, read gaussok, fvalue and the result. Result rows: 0 the
-// coefficients, 1 the means (index 0: mean of y), 2 the standard errors,
-// 3 the t values; index 0 of rows 0, 2 and 3 is 0.
+// regression, read gaussok, fvalue and the result. Result rows (p + 1 values
+// each, p the number of terms): 0 the coefficients, 1 the means (index 0:
+// mean of y), 2 the standard errors, 3 the t values; index 0 of rows 0, 2
+// and 3 is 0.
+//
+// The observation table is one block of antobs rows of antvar values. Fits
+// are repeated many times over large tables, so nothing is allocated per row:
+// a caller that builds its rows one value at a time fills the solver's own
+// row (nastarad, then behall) instead of building a row to hand over.
 class tmlr
 {
 public:
@@ -21,8 +30,18 @@ public:
 
     // n columns (the dependent value in column 0, the terms after it) and ant rows.
     void initiera(int n, int ant);
-    // Copies the first antvar values of `rad` into the next row; missing values count as 0.
-    void ladda(bvector rad);
+    // Copies the first antvar values of `rad` (of `antal` values) into the
+    // next row; missing values count as 0. Rows beyond antobs are ignored.
+    void ladda(const long double *rad, std::size_t antal);
+    void ladda(const bvector &rad) { ladda(rad.data(), rad.size()); }
+    void ladda(std::initializer_list<long double> rad) { ladda(rad.begin(), rad.size()); }
+    // The next row, antvar values for the caller to fill in place; behall()
+    // keeps it as a loaded row. A row never kept is handed out again by the
+    // next call. The table grows when more rows are kept than initiera
+    // announced; setnrofobs(laddat()) then fits the count.
+    long double *nastarad();
+    void behall();
+    int laddat() const { return laddade; }
     // The fit. Null when it is refused (fewer than p + 2 rows, no term, not
     // every row loaded) or meets a zero pivot; gaussok then is false.
     const vector *regression();
@@ -35,10 +54,25 @@ public:
     long double fvalue = 0;
 
 private:
+    struct Frigor
+    {
+        void operator()(void *p) const;
+    };
+    void utoka(std::size_t rader);
+    void vidga();
+    std::size_t bredd() const { return std::size_t(antvar) * (smal ? sizeof(double) : sizeof(long double)); }
+
     int antvar = 0;
     int antobs = 0;
     int laddade = 0;
-    vector m;
+    // The observation table, row after row, room for `rum` bytes, left
+    // uninitialised (only loaded rows are read). Its values are held as
+    // doubles while every value loaded is one exactly, which halves the
+    // memory to fill, and as extended values from the first that is not.
+    std::unique_ptr<void, Frigor> m;
+    std::size_t rum = 0;
+    bool smal = true;
+    bvector rad; // the row being filled
     vector svar;
     bvector mv;
 };
