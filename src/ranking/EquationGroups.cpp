@@ -40,6 +40,11 @@ Kontroll kontrollera(Tdm &dm, const QString &franRad, const QString &tillRad)
     return {};
 }
 
+int hogstaId(Tdm &dm)
+{
+    return dm.db().scalar(QStringLiteral("SELECT MAX(id) FROM ekvgrp")).toInt();
+}
+
 void aktivera(Tdm &dm, int id)
 {
     dm.ekvgrp = id;

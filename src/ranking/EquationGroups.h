@@ -24,6 +24,9 @@ struct Kontroll
 };
 Kontroll kontrollera(Tdm &dm, const QString &franRad, const QString &tillRad);
 
+// The highest group number stored; 0 when there is none. Throws DbError.
+int hogstaId(Tdm &dm);
+
 // Makes `id` the active group on the data module and in the settings row (a
 // failing update of the settings row is ignored).
 void aktivera(Tdm &dm, int id);

@@ -75,4 +75,14 @@ QList<Rad> vinnare(Tdm &dm, const Urval &u, int beroende)
     return rader;
 }
 
+QStringList bankoder(Tdm &dm)
+{
+    QStringList ut;
+    QSqlQuery q = dm.db().exec(
+        QStringLiteral("SELECT DISTINCT bankod FROM ban WHERE bankod IS NOT NULL AND bankod <> '' ORDER BY bankod"));
+    while (q.next())
+        ut << q.value(0).toString();
+    return ut;
+}
+
 } // namespace RankingVinnare

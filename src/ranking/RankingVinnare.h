@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Tdm;
 
@@ -45,5 +46,8 @@ struct Rad
 // variable `beroende` (1 placing, else time) is above 0, by date, track and
 // race. Throws DbError.
 QList<Rad> vinnare(Tdm &dm, const Urval &u, int beroende);
+
+// The track codes a selection can name, in order.
+QStringList bankoder(Tdm &dm);
 
 } // namespace RankingVinnare
