@@ -9,6 +9,13 @@
 #include "TfrmOptval.h"
 #include "TfrmRegkoll.h"
 #include "TfrmWinEst.h"
+#include "Tfrmteechartrank.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QLegend>
+#include <QLineSeries>
+#include <QValueAxis>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +280,33 @@ private Q_SLOTS:
         QCOMPARE(w->Label1->text(), QStringLiteral("Ekvation: AK1S"));
         QCOMPARE(kolumn(w->dswinest, "rank"), (QStringList{"1", "2"}));
         QCOMPARE(kolumn(w->dswinest, "vinnare"), (QStringList{"35", "20"}));
+    }
+
+    void rankingChart()
+    {
+        QMdiArea mdi;
+        auto *w = new Tfrmteechartrank(&mdi);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ranking grafiskt"));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Variabler"));
+        QCOMPARE(w->Series.size(), 15);
+        const QList<QColor> farger{Qt::red,    QColor(0, 128, 0), Qt::yellow,   Qt::blue,  Qt::white,
+                                   QColor(128, 128, 128), Qt::magenta, QColor(0, 128, 128), QColor(0, 0, 128),
+                                   QColor(128, 0, 0), QColor(0, 255, 0), QColor(128, 128, 0), QColor(128, 0, 128),
+                                   QColor(192, 192, 192), Qt::cyan};
+        for (int i = 0; i < 15; ++i) {
+            QCOMPARE(w->Series.at(i)->objectName(), QStringLiteral("Series%1").arg(i + 1));
+            QCOMPARE(w->Series.at(i)->color(), farger.at(i));
+        }
+        QCOMPARE(w->chart()->legend()->alignment(), Qt::AlignBottom);
+        auto *y = qobject_cast<QValueAxis *>(w->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(y);
+        QVERIFY(!y->isLineVisible());
+        QVERIFY(!y->isGridLineVisible());
+        QCOMPARE(y->minorTickCount(), 0);
+        w->sattSerie(3, QStringLiteral("3 Trean"), {{1, 2.5}, {2, 7}});
+        QCOMPARE(w->Series.at(2)->name(), QStringLiteral("3 Trean"));
+        QCOMPARE(w->Series.at(2)->upperSeries()->count(), 2);
+        QCOMPARE(y->max(), 7.0);
     }
 };
 
