@@ -1,5 +1,9 @@
 #include "Menyfonster.h"
 #include "Tdm.h"
+#include "EquationGroups.h"
+#include "TDlgRankingVinnare.h"
+#include "TQRRankingVinnare.h"
+#include "TfrmEkvgrp.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
 #include "TfrmLaddaXE5.h"
@@ -42,6 +46,18 @@ const Menyfonster menyfonster[] = {
     {"otalstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmtotalstatistik(m.mdiArea(), dm)); }},
     {"Regression1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRegression(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
+    {"Ekvationsgrupper1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         m.visaMdi(new TfrmEkvgrp(m.mdiArea(), dm));
+         dm.statustext(0, EquationGroups::statustext(dm));
+         m.repaint();
+     }},
+    {"Rankingvinnare1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         Rankingvinnare1Click(
+             dm, &m, [](TDlgRankingVinnare &d) { return d.exec(); },
+             [&m](TQRRankingVinnare &qr) { qr.Preview(&m); });
+     }},
     // Kept for the whole run once made: the main window owns it.
     {"Antalhstarilopp1",
      [](Tfrmmeny &m, Tdm &dm) {

@@ -49,6 +49,27 @@ QList<EquationHead> ekvationshuvuden(Tdm &dm)
     return out;
 }
 
+QList<EquationHead> gruppekvationer(Tdm &dm)
+{
+    QList<EquationHead> out;
+    QSqlQuery q = dm.db().exec(
+        QStringLiteral("SELECT id, startsatt, distans, division, bana, bortdivision, typ FROM mlr WHERE ekvgrp = ? "
+                       "ORDER BY startsatt, distans, division, bana, bortdivision, id"),
+        {dm.ekvgrp});
+    while (q.next()) {
+        EquationHead h;
+        h.id = q.value(0).toInt();
+        h.startsatt = q.value(1).toString();
+        h.distans = q.value(2).toString();
+        h.division = q.value(3).toString();
+        h.bana = q.value(4).toString();
+        h.bortdivision = q.value(5).toString();
+        h.typ = q.value(6).toInt();
+        out << h;
+    }
+    return out;
+}
+
 QString parmmodell(Tdm &dm)
 {
     return dm.db().scalar(QStringLiteral("SELECT modell FROM parm ORDER BY id LIMIT 1")).toString();

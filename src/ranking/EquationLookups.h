@@ -21,11 +21,14 @@ struct EquationHead
 {
     int id = 0;
     QString startsatt, distans, division, bana, bortdivision;
+    int typ = 0;
 };
 
 // The heads of the active group and dependent variable, ordered by their keys
 // and excluded classes (the order of the equation picker). Throws DbError.
 QList<EquationHead> ekvationshuvuden(Tdm &dm);
+// The heads of the active group for both dependent variables, in the same order. Throws DbError.
+QList<EquationHead> gruppekvationer(Tdm &dm);
 
 // The model mask of the settings row `parm` (four letters, "X" or "Z").
 QString parmmodell(Tdm &dm);

@@ -136,6 +136,10 @@ void DBNavigator::btnClick(Button b)
     if (!m_ds || !m_ds->isOpen())
         return;
     try {
+        if (b != Delete && beforeAction && !beforeAction(b)) {
+            updateButtons();
+            return;
+        }
         switch (b) {
         case First:
             m_ds->first();
@@ -153,10 +157,11 @@ void DBNavigator::btnClick(Button b)
             m_ds->insert();
             break;
         case Delete:
-            if (!m_confirmDelete
-                || QMessageBox::question(this, QStringLiteral("Bekräfta"), QStringLiteral("Ta bort post?"),
-                                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-                       == QMessageBox::Ok)
+            if ((!m_confirmDelete
+                 || QMessageBox::question(this, QStringLiteral("Bekräfta"), QStringLiteral("Ta bort post?"),
+                                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+                        == QMessageBox::Ok)
+                && (!beforeAction || beforeAction(b)))
                 m_ds->deleteRecord();
             break;
         case Edit:

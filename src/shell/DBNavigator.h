@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class ClientDataSet;
 class QToolButton;
@@ -38,6 +39,10 @@ public:
 
     // Runs a button's action as a click would.
     void btnClick(Button b);
+
+    // Asked before a button's action runs (after the delete question); false
+    // leaves the dataset as it is. The window's chance to refuse or prepare.
+    std::function<bool(DBNavigator::Button)> beforeAction;
 
 Q_SIGNALS:
     // After a button's action has run (also when it failed).

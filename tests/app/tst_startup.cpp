@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
@@ -143,6 +144,37 @@ private Q_SLOTS:
     void statusBarNamesTheDatabase()
     {
         QCOMPARE(m_meny->statusPanel(3), QStringLiteral(" Databas = ") + m_t->databaseName());
+    }
+
+    void equationGroupItemOpensWindowAndNamesActiveGroup()
+    {
+        m_t->db().exec("INSERT INTO ekvgrp (id, namn) VALUES (5, 'Vinterekvationer')");
+        m_dm->ekvgrp = 5;
+        m_meny->menyPost("Ekvationsgrupper1")->trigger();
+        QCOMPARE(children().size(), 1);
+        QCOMPARE(children().first()->widget()->windowTitle(), QStringLiteral("Ekvationsgrupper"));
+        QCOMPARE(m_meny->statusPanel(0), QStringLiteral(" Ekvationsgrupp Vinterekvationer"));
+        m_meny->menyPost("Stngalla1")->trigger();
+    }
+
+    // Cancelled in its dialog, the ranking-winners report shows nothing.
+    void rankingWinnersCancelledOpensNoReport()
+    {
+        QStringList titlar;
+        // Answers the dialog, then whatever modal window would follow it.
+        std::function<void(QWidget *)> svara = [&titlar, &svara](QWidget *dlg) {
+            titlar << dlg->windowTitle();
+            if (auto *d = qobject_cast<QDialog *>(dlg))
+                d->reject();
+            else
+                dlg->close();
+            whenModal(svara, 20);
+        };
+        whenModal(svara);
+        m_meny->menyPost("Rankingvinnare1")->trigger();
+        QTest::qWait(400);
+        QCOMPARE(titlar, QStringList{"Ranking av vinnare"});
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void pickerListsTheRaceDaysAndChoosingOneSetsCurdagid()

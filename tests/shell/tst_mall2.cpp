@@ -159,6 +159,29 @@ private Q_SLOTS:
         QCOMPARE(enabledButtons(nav), QStringLiteral("----I----R"));
     }
 
+    // The window asked first may refuse an action; the dataset stays as it is.
+    void windowMayRefuseAnAction()
+    {
+        DBNavigator nav;
+        auto ds = rows(3);
+        nav.setDataSet(ds.get());
+        nav.setConfirmDelete(false);
+        QList<DBNavigator::Button> fragade;
+        bool tillat = false;
+        nav.beforeAction = [&](DBNavigator::Button b) {
+            fragade << b;
+            return tillat;
+        };
+        nav.btnClick(DBNavigator::Delete);
+        QCOMPARE(ds->recordCount(), 3);
+        nav.btnClick(DBNavigator::Next);
+        QCOMPARE(ds->recNo(), 1);
+        tillat = true;
+        nav.btnClick(DBNavigator::Delete);
+        QCOMPARE(ds->recordCount(), 2);
+        QCOMPARE(fragade, (QList<DBNavigator::Button>{DBNavigator::Delete, DBNavigator::Next, DBNavigator::Delete}));
+    }
+
     void buttonsCanBeHidden()
     {
         DBNavigator nav;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+class Progress;
+class Tdm;
+
+// The register of equation groups: which group is active, copying the
+// equations of one group into another, and what goes with a deleted group.
+namespace EquationGroups {
+
+// The group number of a list line "<nr>   <namn>": the text before the first
+// blank; 0 when there is no blank or no number before it.
+int gruppnummer(const QString &rad);
+// "<nr>   <namn>", as the copy dialog lists a group.
+QString gruppnrad(int id, const QString &namn);
+
+// Why a copy between the chosen lines cannot run, and which list to go back
+// to (1 the source, 2 the target); an empty text when it can.
+struct Kontroll
+{
+    QString fel;
+    int falt = 0;
+};
+Kontroll kontrollera(Tdm &dm, const QString &franRad, const QString &tillRad);
+
+// The highest group number stored; 0 when there is none. Throws DbError.
+int hogstaId(Tdm &dm);
+
+// Makes `id` the active group on the data module and in the settings row (a
+// failing update of the settings row is ignored).
+void aktivera(Tdm &dm, int id);
+
+// " Ekvationsgrupp " and the active group's name, as the status bar shows it.
+QString statustext(Tdm &dm);
+
+// Whether the group may be deleted: the active group may not, since every
+// ranking would then look for its equations in a group that is gone.
+bool kanTasBort(const Tdm &dm, int id);
+
+// Deletes the equations and their terms of a deleted group; each failing
+// statement is ignored.
+void raderaEkvationer(Tdm &dm, int id);
+
+// Copies every equation of group `fran` that group `till` does not already
+// hold (same dependent variable, keys and excluded classes) with its terms.
+// Returns the number of equations added. Throws DbError.
+int kopiera(Tdm &dm, int fran, int till, Progress &progress);
+
+} // namespace EquationGroups

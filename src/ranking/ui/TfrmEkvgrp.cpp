@@ -1,0 +1,201 @@
+#include "TfrmEkvgrp.h"
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBNavigator.h"
+#include "DataSetModel.h"
+#include "DbError.h"
+#include "EquationGroups.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "BarProgress.h"
+#include "Tdlgekvgrp.h"
+#include "Tdm.h"
+#include "Webbplats.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The group number is the key: only the name is typed in the grid.
+class EkvgrpModel : public DataSetModel
+{
+public:
+    using DataSetModel::DataSetModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = DataSetModel::flags(index);
+        if (fieldOfColumn(index.column()) == dataSet()->fieldIndex(QStringLiteral("id")))
+            f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+};
+} // namespace
+
+TfrmEkvgrp::TfrmEkvgrp(QMdiArea *mdi, Tdm &dm, QWidget *parent)
+    : TfrmMall2(mdi, parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmEkvgrp"));
+    dsEkvgrp = new ClientDataSet(dm.db(), this);
+    dsEkvgrp->setObjectName(QStringLiteral("dsEkvgrp"));
+    dsEkvgrp->setProviderName(QStringLiteral("ProviderEkvgrp"));
+    dsrcEkvgrp = new EkvgrpModel(dsEkvgrp, this);
+    dsrcEkvgrp->setColumns({QStringLiteral("id"), QStringLiteral("namn")});
+    dsrcEkvgrp->setDisplayLabel(QStringLiteral("id"), QStringLiteral("Nr"));
+    dsrcEkvgrp->setDisplayLabel(QStringLiteral("namn"), QStringLiteral("Namn"));
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSetModel(dsrcEkvgrp);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setVisible(false);
+
+    auto *aktiv = new QHBoxLayout;
+    aktiv->addWidget(new QLabel(QStringLiteral("Aktiv Nr "), this));
+    aktiv->addWidget(Edit1);
+    aktiv->addWidget(new QLabel(QStringLiteral("Namn"), this));
+    aktiv->addWidget(Edit2, 1);
+    panel2Layout()->addLayout(aktiv);
+    panel2Layout()->addWidget(DBGrid1, 1);
+    panel2Layout()->addWidget(ProgressBar1);
+
+    ToolBtnEmpty->setVisible(false);
+    ToolBtnSearch->setVisible(false);
+    ToolBtnBlixt->setToolTip(QStringLiteral("Kopiera ekvationer"));
+    DBNavigator1->setDataSet(dsEkvgrp);
+    DBNavigator1->beforeAction = [this](DBNavigator::Button b) { return foreAtgard(b); };
+
+    visaDialog = [](Tdlgekvgrp &d) { return d.exec(); };
+
+    connect(dsEkvgrp, &ClientDataSet::newRecord, this, &TfrmEkvgrp::nyttId);
+    connect(dsEkvgrp, &ClientDataSet::afterDelete, this, [this] {
+        if (m_raderas)
+            EquationGroups::raderaEkvationer(m_dm, m_raderas);
+        m_raderas = 0;
+    });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TfrmEkvgrp::DBGrid1DblClick);
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmEkvgrp::ToolBtnBlixtClick);
+    connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmEkvgrp::ToolBtnHelpClick);
+
+    FormCreate();
+}
+
+void TfrmEkvgrp::FormCreate()
+{
+    laddaformpos(this, 70, 140, 380, 360, QStringLiteral("Ekvationsgrupper"));
+    try {
+        dsEkvgrp->setIndexFieldNames(QStringLiteral("id"));
+        dsEkvgrp->open();
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+    }
+    visaAktiv();
+}
+
+void TfrmEkvgrp::visaAktiv()
+{
+    Edit1->setText(QString::number(m_dm.ekvgrp));
+    QString namn;
+    try {
+        namn = m_dm.getekvgrpnamn(m_dm.ekvgrp);
+    } catch (const DbError &) {
+    }
+    Edit2->setText(namn);
+}
+
+void TfrmEkvgrp::nyttId()
+{
+    if (!dsEkvgrp->fieldByName(QStringLiteral("id")).isNull())
+        return;
+    // The rows not yet read (another window's) count too.
+    int hogsta = 0;
+    for (int r = 0; r < dsEkvgrp->recordCount(); ++r)
+        hogsta = std::max(hogsta, dsEkvgrp->value(r, QStringLiteral("id")).toInt());
+    try {
+        hogsta = std::max(hogsta, EquationGroups::hogstaId(m_dm));
+    } catch (const DbError &) {
+    }
+    dsEkvgrp->setFieldValue(QStringLiteral("id"), hogsta + 1);
+}
+
+bool TfrmEkvgrp::foreAtgard(int knapp)
+{
+    if (knapp == DBNavigator::Post) {
+        nyttId();
+        return true;
+    }
+    if (knapp != DBNavigator::Delete)
+        return true;
+    const int id = dsEkvgrp->fieldByName(QStringLiteral("id")).toInt();
+    if (!EquationGroups::kanTasBort(m_dm, id)) {
+        ErrorBox::show(this, QStringLiteral("Den aktiva ekvationsgruppen kan inte tas bort"));
+        return false;
+    }
+    m_raderas = id;
+    return true;
+}
+
+void TfrmEkvgrp::DBGrid1DblClick()
+{
+    if (dsEkvgrp->isEmpty() || dsEkvgrp->state() != ClientDataSet::Browse)
+        return;
+    EquationGroups::aktivera(m_dm, dsEkvgrp->fieldByName(QStringLiteral("id")).toInt());
+    visaAktiv();
+    try {
+        m_dm.statustext(0, EquationGroups::statustext(m_dm));
+    } catch (const DbError &) {
+    }
+    close();
+}
+
+void TfrmEkvgrp::ToolBtnBlixtClick()
+{
+    Tdlgekvgrp d(m_dm, this);
+    for (int r = 0; r < dsEkvgrp->recordCount(); ++r) {
+        const QString rad = EquationGroups::gruppnrad(dsEkvgrp->value(r, QStringLiteral("id")).toInt(),
+                                                      dsEkvgrp->value(r, QStringLiteral("namn")).toString());
+        d.ComboBox1->addItem(rad);
+        d.ComboBox2->addItem(rad);
+    }
+    d.ComboBox1->setCurrentIndex(-1);
+    d.ComboBox2->setCurrentIndex(-1);
+    if (visaDialog(d) != QDialog::Accepted)
+        return;
+    const int fran = EquationGroups::gruppnummer(d.ComboBox1->currentText());
+    const int till = EquationGroups::gruppnummer(d.ComboBox2->currentText());
+    if (fran == 0 || till == 0) {
+        ErrorBox::show(this, QStringLiteral("Ekvationsgrupper måste väljas"));
+        return;
+    }
+    if (fran == till) {
+        ErrorBox::show(this, QStringLiteral("Olika ekvationsgrupper måste väljas"));
+        return;
+    }
+    ProgressBar1->setVisible(true);
+    RunInputGuard guard;
+    BarProgress progress(ProgressBar1, guard);
+    try {
+        kopierade = EquationGroups::kopiera(m_dm, fran, till, progress);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+    }
+    ProgressBar1->setVisible(false);
+}
+
+void TfrmEkvgrp::ToolBtnHelpClick()
+{
+    Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("ekvationsgrupper")));
+}

@@ -1,0 +1,300 @@
+#include "Clock.h"
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBNavigator.h"
+#include "DataSetModel.h"
+#include "ErrorBox.h"
+#include "TDlgRankingVinnare.h"
+#include "TQRRankingVinnare.h"
+#include "Tdlgekvgrp.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmEkvgrp.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_fel;
+void registreraFel(QWidget *, const QString &text)
+{
+    g_fel << text;
+}
+} // namespace
+
+// The equation-group window with its copy dialog, and the ranking-winners
+// report as the menu runs it.
+class TestEquationGroupWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    QTemporaryDir m_config;
+    FixedClock m_clock{QDateTime(QDate(2024, 5, 10), QTime(12, 0))};
+
+    const Db &db() const { return m_t->db(); }
+    void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
+    int antal(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v).toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        ErrorBox::setHandler(registreraFel);
+        Clock::setInstance(&m_clock);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("ekvgrpfonster"));
+            m_dm = m_t->attachDataModule();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        QVERIFY(m_dm);
+    }
+    void cleanupTestCase()
+    {
+        ErrorBox::setHandler(nullptr);
+        Clock::setInstance(nullptr);
+        m_dm.reset();
+        m_t.reset();
+    }
+    void init()
+    {
+        g_fel.clear();
+        for (const char *t : {"mlr", "mlrrad", "ekvgrp"})
+            db().execDirect(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        exec("INSERT INTO ekvgrp (id, namn) VALUES (1, 'Bas'), (2, 'Test'), (3, 'Tom')");
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, datum) VALUES "
+             "(10, 1, 1, 'A', 'K', '1', 'S', '_', '2024-05-01'), (11, 1, 2, 'Z', 'Z', 'Z', 'Z', '_', NULL), "
+             "(20, 2, 1, 'V', 'M', 'Z', 'Z', '_', NULL)");
+        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, sign) VALUES (1, 10, 0, '_', '_'), (2, 10, 12, '_', '*'), "
+             "(3, 11, 0, '_', '_'), (4, 20, 0, '_', '_'), (5, 20, 40, 'P', '**')");
+        exec("UPDATE installning SET ekvgrp = 1 WHERE id = 1");
+        m_dm->ekvgrp = 1;
+        m_dm->beroende = 1;
+    }
+
+    void opens()
+    {
+        QMdiArea mdi;
+        auto *w = new TfrmEkvgrp(&mdi, *m_dm);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ekvationsgrupper"));
+        QCOMPARE(w->dsEkvgrp->recordCount(), 3);
+        QCOMPARE(w->Edit1->text(), QStringLiteral("1"));
+        QCOMPARE(w->Edit2->text(), QStringLiteral("Bas"));
+        QCOMPARE(w->dsrcEkvgrp->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nr"));
+        QCOMPARE(w->dsrcEkvgrp->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Namn"));
+        QVERIFY(!(w->dsrcEkvgrp->flags(w->dsrcEkvgrp->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(!w->ToolBtnEmpty->isVisibleTo(w));
+        QVERIFY(!w->ToolBtnSearch->isVisibleTo(w));
+        QCOMPARE(w->ToolBtnBlixt->toolTip(), QStringLiteral("Kopiera ekvationer"));
+        QVERIFY(!w->ProgressBar1->isVisibleTo(w));
+    }
+
+    void newGroupGetsNextNumber()
+    {
+        QMdiArea mdi;
+        auto *w = new TfrmEkvgrp(&mdi, *m_dm);
+        exec("INSERT INTO ekvgrp (id, namn) VALUES (7, 'Annan')"); // not in the window's rows
+        w->DBNavigator1->btnClick(DBNavigator::Insert);
+        w->dsEkvgrp->setFieldValue("namn", "Ny");
+        w->DBNavigator1->btnClick(DBNavigator::Post);
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QCOMPARE(db().scalar("SELECT namn FROM ekvgrp WHERE id = 8").toString(), QStringLiteral("Ny"));
+    }
+
+    void activatingByDoubleClick()
+    {
+        QMdiArea mdi;
+        QPointer<TfrmEkvgrp> w = new TfrmEkvgrp(&mdi, *m_dm);
+        w->show();
+        QVERIFY(w->dsEkvgrp->locate("id", {2}));
+        w->DBGrid1DblClick();
+        QCOMPARE(m_dm->ekvgrp, 2);
+        QCOMPARE(antal("SELECT ekvgrp FROM installning WHERE id = 1"), 2);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The active group stays; another group goes with its equations and terms.
+    void deleting_data()
+    {
+        QTest::addColumn<int>("grupp");
+        QTest::addColumn<QString>("fel");
+        QTest::addColumn<int>("grupper");
+        QTest::addColumn<int>("ekvationer");
+        QTest::addColumn<int>("termer");
+        QTest::newRow("aktiv grupp") << 1 << "Den aktiva ekvationsgruppen kan inte tas bort" << 3 << 3 << 5;
+        QTest::newRow("annan grupp") << 2 << "" << 2 << 2 << 3;
+        QTest::newRow("tom grupp") << 3 << "" << 2 << 3 << 5;
+    }
+    void deleting()
+    {
+        QFETCH(int, grupp);
+        QFETCH(QString, fel);
+        QFETCH(int, grupper);
+        QFETCH(int, ekvationer);
+        QFETCH(int, termer);
+        QMdiArea mdi;
+        auto *w = new TfrmEkvgrp(&mdi, *m_dm);
+        w->DBNavigator1->setConfirmDelete(false);
+        QVERIFY(w->dsEkvgrp->locate("id", {grupp}));
+        w->DBNavigator1->btnClick(DBNavigator::Delete);
+        QCOMPARE(g_fel.join('\n'), fel);
+        QCOMPARE(antal("SELECT COUNT(*) FROM ekvgrp"), grupper);
+        QCOMPARE(w->dsEkvgrp->recordCount(), grupper);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlr"), ekvationer);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad"), termer);
+        QCOMPARE(antal("SELECT ekvgrp FROM installning WHERE id = 1"), 1);
+        QCOMPARE(m_dm->ekvgrp, 1);
+    }
+
+    void copying_data()
+    {
+        QTest::addColumn<QString>("fran");
+        QTest::addColumn<QString>("till");
+        QTest::addColumn<QString>("fel");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("giltig") << "1   Bas" << "3   Tom" << "" << true;
+        QTest::newRow("samma grupp") << "1   Bas" << "1   Bas" << "Olika ekvationsgrupper måste väljas" << false;
+        QTest::newRow("tom grupp") << "3   Tom" << "1   Bas" << "Kopiering från tom grupp går ej" << false;
+        QTest::newRow("inskrivet tal") << "1" << "3   Tom" << "Ekvationsgrupp måste väljas" << false;
+        QTest::newRow("inget mål") << "1   Bas" << "" << "Ekvationsgrupp måste väljas" << false;
+    }
+    void copying()
+    {
+        QFETCH(QString, fran);
+        QFETCH(QString, till);
+        QFETCH(QString, fel);
+        QFETCH(bool, ok);
+        QMdiArea mdi;
+        auto *w = new TfrmEkvgrp(&mdi, *m_dm);
+        QStringList listade;
+        bool fokusMal = false;
+        bool fokusKalla = false;
+        w->visaDialog = [&](Tdlgekvgrp &d) {
+            for (int i = 0; i < d.ComboBox1->count(); ++i)
+                listade << d.ComboBox1->itemText(i);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            d.ComboBox1->setCurrentText(fran);
+            d.ComboBox2->setCurrentText(till);
+            d.OKBtn->click();
+            fokusMal = d.ComboBox2->hasFocus();
+            fokusKalla = d.ComboBox1->hasFocus();
+            const bool stangd = !d.isVisible();
+            d.hide();
+            return stangd ? d.result() : int(QDialog::Rejected);
+        };
+        w->ToolBtnBlixt->click();
+        QCOMPARE(listade, (QStringList{"1   Bas", "2   Test", "3   Tom"}));
+        QCOMPARE(g_fel.join('\n'), fel);
+        if (!ok) {
+            // Back to the list named by the message.
+            QCOMPARE(fokusMal, till.isEmpty());
+            QCOMPARE(fokusKalla, !till.isEmpty());
+            QCOMPARE(antal("SELECT COUNT(*) FROM mlr"), 3);
+            return;
+        }
+        QCOMPARE(w->kopierade, 2);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlr WHERE ekvgrp = 3"), 2);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad WHERE mlrid IN (SELECT id FROM mlr WHERE ekvgrp = 3)"), 3);
+        QVERIFY(!w->ProgressBar1->isVisibleTo(w));
+        // The second copy adds nothing.
+        w->ToolBtnBlixt->click();
+        QCOMPARE(w->kopierade, 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlr"), 5);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad"), 8);
+    }
+
+    void rankingWinners_data()
+    {
+        QTest::addColumn<QString>("startsatt");
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<QString>("bort");
+        QTest::addColumn<int>("beroende");
+        QTest::addColumn<QString>("urval");
+        QTest::addColumn<QStringList>("lopp");
+        QTest::newRow("allt") << "Z" << "Z" << "" << 1 << "Urval ZZZZZ" << QStringList{"1", "2", "3"};
+        QTest::newRow("auto på S") << "A" << "S" << "" << 1 << "Urval AZZZS" << QStringList{"1", "3"};
+        QTest::newRow("ab") << "Z" << "Z" << "ab" << 2 << "Urval ZZZZZ" << QStringList{"3"};
+    }
+    void rankingWinners()
+    {
+        QFETCH(QString, startsatt);
+        QFETCH(QString, bana);
+        QFETCH(QString, bort);
+        QFETCH(int, beroende);
+        QFETCH(QString, urval);
+        QFETCH(QStringList, lopp);
+        db().execDirect("DELETE FROM prog");
+        db().execDirect("DELETE FROM tvl");
+        db().execDirect("DELETE FROM ban");
+        exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla'), (2, 'J', 'Jägersro')");
+        exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES "
+             "(1, '2024-05-01', 'S', 1, 'A', 'K', 'A'), (2, '2024-05-01', 'S', 2, 'V', 'K', 'B'), "
+             "(3, '2024-05-09', 'S', 3, 'A', 'M', '1'), (4, '2024-05-10', 'S', 4, 'A', 'M', '1')");
+        exec("INSERT INTO prog (id, tvlid, horseid, spar, plac, `rank`, pvalue, ranktid, tidsrank, v25) VALUES "
+             "(1, 1, 11, 1, '1', 1, 1.5, 2, 2.5, 35), (2, 2, 12, 2, '1', 2, 2.5, 1, 1.5, 40), "
+             "(3, 3, 13, 3, '1', 3, 3.5, 3, 3.5, 50), (4, 4, 14, 4, '1', 1, 1.0, 1, 1.0, 10)");
+        m_dm->beroende = beroende;
+        QStringList banor;
+        QDate fran, till;
+        QString rubrik;
+        std::unique_ptr<TQRRankingVinnare> kopia;
+        QStringList fick;
+        QString l18, l19, l20;
+        const bool gjord = Rankingvinnare1Click(
+            *m_dm, nullptr,
+            [&](TDlgRankingVinnare &d) {
+                rubrik = d.windowTitle();
+                fran = d.DateTimePicker1->date();
+                till = d.DateTimePicker2->date();
+                for (int i = 0; i < d.ComboBox4->count(); ++i)
+                    banor << d.ComboBox4->itemText(i);
+                d.ComboBox1->setCurrentText(startsatt);
+                d.ComboBox4->setCurrentText(bana);
+                d.Edit1->setText(bort);
+                return int(QDialog::Accepted);
+            },
+            [&](TQRRankingVinnare &qr) {
+                for (const auto &r : qr.dsrankingvinnare())
+                    fick << QString::number(r.lopp);
+                l18 = qr.QRLabel18;
+                l19 = qr.QRLabel19;
+                l20 = qr.QRLabel20;
+                QVERIFY(!qr.rapport().lines().isEmpty());
+            });
+        QVERIFY(gjord);
+        QCOMPARE(rubrik, QStringLiteral("Ranking av vinnare"));
+        QCOMPARE(fran, QDate(2022, 5, 11));
+        QCOMPARE(till, QDate(2024, 5, 9));
+        QCOMPARE(banor, (QStringList{"Z", "J", "S"}));
+        QCOMPARE(fick, lopp);
+        QCOMPARE(l18, QStringLiteral("2022-05-11 - 2024-05-09"));
+        QCOMPARE(l19, urval);
+        QCOMPARE(l20, beroende == 1 ? QStringLiteral("Beroende variabel Placering") : QStringLiteral("Beroende variabel Tid"));
+    }
+
+    void rankingWinnersCancelled()
+    {
+        bool visad = false;
+        const bool gjord = Rankingvinnare1Click(
+            *m_dm, nullptr, [](TDlgRankingVinnare &) { return int(QDialog::Rejected); },
+            [&](TQRRankingVinnare &) { visad = true; });
+        QVERIFY(!gjord);
+        QVERIFY(!visad);
+    }
+};
+
+QTEST_MAIN(TestEquationGroupWindows)
+#include "tst_equationgroupwindows.moc"
