@@ -7,6 +7,8 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmMlrKopia.h"
+#include "TfrmOptval.h"
+#include "TfrmRegkoll.h"
 #include "TfrmRegression.h"
 #include "report/ReportOutput.h"
 
@@ -264,6 +266,26 @@ private Q_SLOTS:
         text.clear();
         knapp(w, "ToolBtnPrint");
         QVERIFY(text.isEmpty());
+
+        // The optimisation order and the race check open on the current equation.
+        knapp(w, "ToolbtnOptVal");
+        knapp(w, "ToolBtneye");
+        TfrmOptval *optval = nullptr;
+        TfrmRegkoll *regkoll = nullptr;
+        for (QMdiSubWindow *s : mdi.subWindowList()) {
+            if (auto *o = qobject_cast<TfrmOptval *>(s->widget()))
+                optval = o;
+            if (auto *k = qobject_cast<TfrmRegkoll *>(s->widget()))
+                regkoll = k;
+        }
+        QVERIFY(optval && regkoll);
+        QCOMPARE(optval->Edit1->text() + optval->Edit2->text() + optval->Edit3->text() + optval->Edit4->text(),
+                 QStringLiteral("AK1S"));
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QCOMPARE(regkoll->dsTvl->recordCount(), 16); // the period's races, not the one of 2023
+        QCOMPARE(regkoll->EditStarts->text() + regkoll->EditDist->text(), QStringLiteral("AK"));
+        optval->close();
+        regkoll->close();
 
         // Backed up, and restored into emptied tables.
         knapp(w, "ToolBtnKopiering");

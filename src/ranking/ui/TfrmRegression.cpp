@@ -17,6 +17,8 @@
 #include "Tdlgekvationer.h"
 #include "Tdm.h"
 #include "TfrmMlrKopia.h"
+#include "TfrmOptval.h"
+#include "TfrmRegkoll.h"
 #include "Webbplats.h"
 
 #include <QAction>
@@ -122,9 +124,6 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnPrint = knapp(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift"), QStyle::SP_FileIcon);
     ToolBtneye = knapp(ToolBar1, "ToolBtneye", QStringLiteral("Tävlingar för en ekvation"), QStyle::SP_FileDialogInfoView);
     ToolbtnBeraknaalla = knapp(ToolBar1, "ToolbtnBeraknaalla", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
-    // The windows behind these two are opened from elsewhere in the program.
-    ToolbtnOptVal->setVisible(false);
-    ToolBtneye->setVisible(false);
     DBNavigator1->setVisible(false);
 
     QWidget *ram = Panel2;
@@ -308,6 +307,8 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmRegression::ToolBtnHelpClick);
     connect(Toolbtnvinnreg, &QToolButton::clicked, this, &TfrmRegression::ToolbtnvinnregClick);
     connect(ToolBtnKopiering, &QToolButton::clicked, this, &TfrmRegression::ToolBtnKopieringClick);
+    connect(ToolbtnOptVal, &QToolButton::clicked, this, &TfrmRegression::ToolbtnOptValClick);
+    connect(ToolBtneye, &QToolButton::clicked, this, &TfrmRegression::ToolBtneyeClick);
     connect(ToolBtnExclude, &QToolButton::clicked, this, &TfrmRegression::ToolBtnExcludeClick);
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmRegression::ToolBtnPrintClick);
     connect(ToolbtnBeraknaalla, &QToolButton::clicked, this, &TfrmRegression::ToolbtnBeraknaallaClick);
@@ -736,6 +737,24 @@ void TfrmRegression::ToolbtnvinnregClick()
 void TfrmRegression::ToolBtnKopieringClick()
 {
     auto *w = new TfrmMlrKopia(m_mdi, m_dm);
+    w->show();
+}
+
+void TfrmRegression::ToolbtnOptValClick()
+{
+    auto *w = new TfrmOptval(m_mdi, m_dm);
+    w->initiera(aktuelltId());
+    w->show();
+}
+
+// The races of the equation's selection, with the starts' values of its terms.
+void TfrmRegression::ToolBtneyeClick()
+{
+    auto *w = new TfrmRegkoll(m_mdi, m_dm);
+    w->initiera(CBStarts->currentText(), CBDistans->currentText(), CBDivision->currentText(),
+                DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")), DBEbortdivision->text(),
+                kontrollkolumnlista());
     w->show();
 }
 

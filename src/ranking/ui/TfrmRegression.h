@@ -87,6 +87,8 @@ public:
     void ToolBtnBlixtClick();
     void ToolBtnHelpClick();
     void ToolbtnvinnregClick();
+    void ToolbtnOptValClick();
+    void ToolBtneyeClick();
     void ToolBtnKopieringClick();
     void ToolBtnExcludeClick();
     void ToolBtnPrintClick();
