@@ -2,6 +2,7 @@
 #include "Tdm.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 bool mlrradexist(Tdm &dm, int mlrid, int varid, const QString &proc)
 {
@@ -29,33 +30,20 @@ bool kvadratfinns(Tdm &dm, int mlrid, int varid)
         .isValid();
 }
 
-QList<EquationHead> ekvationshuvuden(Tdm &dm)
+namespace {
+// The heads of the active group in the order the pickers list them; `typ` narrows
+// them to one dependent variable when given.
+QList<EquationHead> lasHuvuden(Tdm &dm, std::optional<int> typ)
 {
     QList<EquationHead> out;
-    QSqlQuery q = dm.db().exec(
-        QStringLiteral("SELECT id, startsatt, distans, division, bana, bortdivision FROM mlr WHERE ekvgrp = ? AND typ = ? "
-                       "ORDER BY startsatt, distans, division, bana, bortdivision, id"),
-        {dm.ekvgrp, dm.beroende});
-    while (q.next()) {
-        EquationHead h;
-        h.id = q.value(0).toInt();
-        h.startsatt = q.value(1).toString();
-        h.distans = q.value(2).toString();
-        h.division = q.value(3).toString();
-        h.bana = q.value(4).toString();
-        h.bortdivision = q.value(5).toString();
-        out << h;
+    QString sql = QStringLiteral("SELECT id, startsatt, distans, division, bana, bortdivision, typ FROM mlr WHERE ekvgrp = ?");
+    QVariantList values{dm.ekvgrp};
+    if (typ) {
+        sql += QStringLiteral(" AND typ = ?");
+        values << *typ;
     }
-    return out;
-}
-
-QList<EquationHead> gruppekvationer(Tdm &dm)
-{
-    QList<EquationHead> out;
-    QSqlQuery q = dm.db().exec(
-        QStringLiteral("SELECT id, startsatt, distans, division, bana, bortdivision, typ FROM mlr WHERE ekvgrp = ? "
-                       "ORDER BY startsatt, distans, division, bana, bortdivision, id"),
-        {dm.ekvgrp});
+    sql += QStringLiteral(" ORDER BY startsatt, distans, division, bana, bortdivision, id");
+    QSqlQuery q = dm.db().exec(sql, values);
     while (q.next()) {
         EquationHead h;
         h.id = q.value(0).toInt();
@@ -68,6 +56,17 @@ QList<EquationHead> gruppekvationer(Tdm &dm)
         out << h;
     }
     return out;
+}
+} // namespace
+
+QList<EquationHead> ekvationshuvuden(Tdm &dm)
+{
+    return lasHuvuden(dm, dm.beroende);
+}
+
+QList<EquationHead> gruppekvationer(Tdm &dm)
+{
+    return lasHuvuden(dm, std::nullopt);
 }
 
 QString parmmodell(Tdm &dm)
