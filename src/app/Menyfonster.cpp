@@ -1,5 +1,6 @@
 #include "Menyfonster.h"
 #include "Tdm.h"
+#include "TFrmOmr.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
 #include "TfrmLaddaXE5.h"
@@ -39,6 +40,7 @@ const Menyfonster menyfonster[] = {
     {"Startlista2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTavling(m.mdiArea(), dm, m.homepath)); }},
     {"Uppdatering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppdatering(m.mdiArea(), dm)); }},
     {"otalstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmtotalstatistik(m.mdiArea(), dm)); }},
+    {"Omrkningtider1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOmr(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
     // Kept for the whole run once made: the main window owns it.
     {"Antalhstarilopp1",
