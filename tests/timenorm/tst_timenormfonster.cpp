@@ -2,11 +2,17 @@
 #include "CredentialStore.h"
 #include "ErrorBox.h"
 #include "Omrtal.h"
+#include "PanelStatusBar.h"
 #include "TFrmOmr.h"
+#include "TfrmOmrSparTest.h"
+#include "TfrmVerkligtSpar.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -104,6 +110,92 @@ private Q_SLOTS:
         QCOMPARE(omr("2", "2"), 0.75);
         QCOMPARE(omr("N", "1"), 0.5);
         QVERIFY(w->ProgressBar1->isHidden());
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void conversionTestChecksItsInput_data()
+    {
+        QTest::addColumn<QString>("tid");
+        QTest::addColumn<QString>("distans");
+        QTest::addColumn<QString>("spar");
+        QTest::addColumn<QString>("nydist");
+        QTest::addColumn<QString>("nyspar");
+        QTest::addColumn<QString>("shown");  // Edit1 after the click
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("omraknad");
+        QTest::newRow("comma taken out") << "15,2" << "M" << "1" << "" << "" << "152" << "" << "152,0";
+        QTest::newRow("auto letter after two digits") << "15A" << "M" << "1" << "" << "" << "15A" << "" << "15,0";
+        QTest::newRow("auto letter too early") << "1A5" << "M" << "1" << "" << "" << "1A5" << "Tid felangiven" << "";
+        QTest::newRow("no distance") << "152" << "" << "1" << "" << "" << "152" << "Distans måste anges" << "";
+        QTest::newRow("no post") << "152" << "M" << "" << "" << "" << "152" << "Spår måste anges" << "";
+        QTest::newRow("new start without post") << "152" << "M" << "1" << "VM" << "" << "152" << "Spår måste anges" << "";
+        QTest::newRow("new start") << "152" << "M" << "1" << "VM" << "2" << "152" << "" << "152,0";
+    }
+    void conversionTestChecksItsInput()
+    {
+        QFETCH(QString, tid);
+        QFETCH(QString, distans);
+        QFETCH(QString, spar);
+        QFETCH(QString, nydist);
+        QFETCH(QString, nyspar);
+        QFETCH(QString, shown);
+        QFETCH(QString, box);
+        QFETCH(QString, omraknad);
+        m_t->db().exec("DELETE FROM omrspar");
+        m_dm->glomomrtabeller();
+        QMdiArea mdi;
+        auto *w = new TfrmOmrSparTest(&mdi, *m_dm);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Test av Tidsomräkning / Spår"));
+        w->Edit1->setText(tid);
+        w->Combodistans->setCurrentText(distans);
+        w->ComboSpar->setCurrentText(spar);
+        w->ComboNyStartsdistans->setCurrentText(nydist);
+        w->ComboNySpar->setCurrentText(nyspar);
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QCOMPARE(w->Edit1->text(), shown);
+        QCOMPARE(g_boxes.join('\n'), box);
+        QCOMPARE(w->Edit4->text(), omraknad);
+    }
+
+    void conversionTestRefusesHandicapWithAutoStart()
+    {
+        QMdiArea mdi;
+        auto *w = new TfrmOmrSparTest(&mdi, *m_dm);
+        w->Edit1->setText(QStringLiteral("15a"));
+        w->ComboTillagg->setCurrentText(QStringLiteral("2"));
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("Tillägg finns ej vid Autostart")});
+        QCOMPARE(w->ComboTillagg->currentText(), QStringLiteral("0"));
+        g_boxes.clear();
+        w->Edit1->setText(QStringLiteral("152"));
+        w->ComboTillagg->setCurrentText(QStringLiteral("2"));
+        QVERIFY(g_boxes.isEmpty());
+        w->ComboNyStartsdistans->setCurrentText(QStringLiteral("AM"));
+        w->ComboNyTillagg->setCurrentText(QStringLiteral("20"));
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("Tillägg finns ej vid Autostart")});
+        QCOMPARE(w->ComboNyTillagg->currentText(), QStringLiteral("0"));
+    }
+
+    void actualPostWindowCopiesPosts()
+    {
+        const Db &db = m_t->db();
+        db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (71, '2025-05-01', 'S', 'V75')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt) VALUES (71, '2025-05-01', 'S', 3, 'V')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, verklspar) VALUES (71, 71, 171, 5, 40, 3)");
+        db.exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, verklspar, tillagg) "
+                "VALUES (71, 171, '2025-05-01', 'S', 3, 1, NULL, '0')");
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmVerkligtSpar> w = new TfrmVerkligtSpar(&mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Beräkning av verkligt Spår"));
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2002, 1, 1));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 30));
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(db.scalar("SELECT CONCAT(spar, ',', verklspar, ',', tillagg) FROM lopp WHERE id = 71").toString(),
+                 "5,3,2");
+        QCOMPARE(w->StatusBar1->text(3), QStringLiteral(" KLART!"));
         w->close();
         QTRY_VERIFY(w.isNull());
     }
