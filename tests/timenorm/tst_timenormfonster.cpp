@@ -4,6 +4,7 @@
 #include "Omrtal.h"
 #include "PanelStatusBar.h"
 #include "TFrmOmr.h"
+#include "TfrmOmrSpar.h"
 #include "TfrmOmrSparTest.h"
 #include "TfrmVerkligtSpar.h"
 #include "Tdm.h"
@@ -13,6 +14,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -196,6 +199,73 @@ private Q_SLOTS:
         QCOMPARE(db.scalar("SELECT CONCAT(spar, ',', verklspar, ',', tillagg) FROM lopp WHERE id = 71").toString(),
                  "5,3,2");
         QCOMPARE(w->StatusBar1->text(3), QStringLiteral(" KLART!"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void postConversionWindowEditsAndRebuilds()
+    {
+        const Db &db = m_t->db();
+        db.exec("DELETE FROM omrspar");
+        db.exec("INSERT INTO omrspar (id, typ, dist, spar, varde, tid, segerp) VALUES "
+                "(1, 'A', 2, 1, 1.0, 115.25, 12.5), (2, 'V2N', 3, 3, 1.1, NULL, NULL), (3, 'V2N', 1, 2, 0.9, NULL, NULL)");
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmOmrSpar> w = new TfrmOmrSpar(&mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Omräkning av tider per spår"));
+        QCOMPARE(w->TabbedNotebook1->count(), 10);
+        QCOMPARE(w->TabbedNotebook1->currentIndex(), 0);
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+
+        // "VL 40 m" at post 3 of "Tillägg + Ngt tung/Tung".
+        QCOMPARE(w->TabbedNotebook1->tabText(8), QStringLiteral("Tillägg + Ngt tung/Tung"));
+        auto *t = w->findChild<QTableWidget *>(QStringLiteral("dstilln"));
+        QVERIFY(t);
+        QCOMPARE(t->rowCount(), 2);
+        int vl40 = -1;
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (t->horizontalHeaderItem(c)->text() == QStringLiteral("VL 40 m"))
+                vl40 = c;
+        QVERIFY(vl40 > 0);
+        QCOMPARE(t->item(1, 0)->data(Qt::EditRole).toInt(), 3);
+        QCOMPARE(t->item(1, vl40)->data(Qt::EditRole).toDouble(), 1.1);
+        t->item(1, vl40)->setData(Qt::EditRole, 1.234);
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        // A time cell of "Auto/Volt" is stored too.
+        auto *av = w->findChild<QTableWidget *>(QStringLiteral("dsAutoVolt"));
+        int tidam = -1;
+        for (int c = 0; c < av->columnCount(); ++c)
+            if (av->horizontalHeaderItem(c)->text() == QStringLiteral("Tidam"))
+                tidam = c;
+        av->item(0, tidam)->setData(Qt::EditRole, 116.5);
+
+        // Closing with unsaved edits: Yes keeps the window open.
+        QStringList fragor;
+        w->bekrafta = [&](const QString &f) { fragor << f; return true; };
+        w->close();
+        QVERIFY(!w.isNull());
+        QCOMPARE(fragor, QStringList{QStringLiteral("Gjorda ändringar har ej sparats. Vill du spara först?")});
+
+        QTest::mouseClick(w->ToolBtnSave, Qt::LeftButton);
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QCOMPARE(db.scalar("SELECT varde FROM omrspar WHERE typ = 'V2N' AND dist = 3 AND spar = 3").toDouble(), 1.234);
+        QCOMPARE(db.scalar("SELECT varde FROM omrspar WHERE typ = 'V2N' AND dist = 1 AND spar = 2").toDouble(), 0.9);
+        QCOMPARE(db.scalar("SELECT tid FROM omrspar WHERE typ = 'A' AND dist = 2 AND spar = 1").toDouble(), 116.5);
+
+        // The rebuild from one horse's plain auto start from post 1 over 2140 m.
+        db.exec("INSERT INTO horse (id, namn) VALUES (901, 'H')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) "
+                "VALUES (901, '2024-03-01', 'S', 1, 'A', 'M', 'B')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar, tid, v43, verklspar, plac) "
+                "VALUES (901, 901, 901, 1, '151a', 0, 1, '1')");
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM omrspar").toInt(), 1440);
+        QCOMPARE(db.scalar("SELECT varde FROM omrspar WHERE typ = 'A' AND dist = 2 AND spar = 1").toDouble(), 1.0);
+        QCOMPARE(av->rowCount(), 15);
+        QVERIFY(w->ProgressBar1->isHidden());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
         w->close();
         QTRY_VERIFY(w.isNull());
     }
