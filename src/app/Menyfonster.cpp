@@ -1,6 +1,7 @@
 #include "Menyfonster.h"
 #include "Tdm.h"
 #include "TFrmOmr.h"
+#include "TfrmMaskintid.h"
 #include "TfrmOmrSpar.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
@@ -43,6 +44,7 @@ const Menyfonster menyfonster[] = {
     {"otalstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmtotalstatistik(m.mdiArea(), dm)); }},
     {"Omrkningtider1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOmr(m.mdiArea(), dm)); }},
     {"Omrkningtiderperspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmOmrSpar(m.mdiArea(), dm)); }},
+    {"Maskintid1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmMaskintid(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
     // Kept for the whole run once made: the main window owns it.
     {"Antalhstarilopp1",

@@ -197,7 +197,7 @@ private Q_SLOTS:
         const QStringList items = enabledItems();
         for (const char *expected : {"Startlista2", "Nyatvlingar1", "N1", "Uppdatering1", "otalstatistik1",
                                      "Dubletterilopp1", "Antalhstarilopp1", "Skvg1", "OmPelmoran1", "Kalender1",
-                                     "Omrkningtider1", "Omrkningtiderperspr1"})
+                                     "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1"})
             QVERIFY2(items.contains(QLatin1String(expected)), expected);
     }
 

@@ -1,9 +1,11 @@
 #include "Clock.h"
 #include "CredentialStore.h"
+#include "ClientDataSet.h"
 #include "ErrorBox.h"
 #include "Omrtal.h"
 #include "PanelStatusBar.h"
 #include "TFrmOmr.h"
+#include "TfrmMaskintid.h"
 #include "TfrmOmrSpar.h"
 #include "TfrmOmrSparTest.h"
 #include "TfrmVerkligtSpar.h"
@@ -266,6 +268,56 @@ private Q_SLOTS:
         QCOMPARE(av->rowCount(), 15);
         QVERIFY(w->ProgressBar1->isHidden());
         QVERIFY(!w->ToolBtnSave->isEnabled());
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void machineTimeWindowRecomputesThePeriod()
+    {
+        try {
+            machineTime();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    }
+
+public:
+    void machineTime()
+    {
+        const Db &db = m_t->db();
+        m_dm->kuskdgr = 30;
+        db.exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES "
+                "(1, '2025-06-01', 'S', 1, 152, 150), (2, '2025-01-01', 'S', 1, 150, 149)");
+        db.exec("INSERT INTO horse (id, namn) VALUES (801, 'M')");
+        db.exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, distans, tid, placering) VALUES "
+                "(801, 801, '2025-04-01', 'S', 1, 1, 'M', '152a', '1'), "
+                "(802, 801, '2025-03-01', 'S', 1, 1, 'M', '148a', '2')");
+        db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (81, '2025-06-05', 'S', 'V75')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans) VALUES (81, '2025-06-05', 'S', 1, 'A', 'M')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (81, 81, 801, 1)");
+
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmMaskintid> w = new TfrmMaskintid(&mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Maskintid"));
+        QTRY_VERIFY(w->dsmtid->isOpen());
+        // Today is 2025-06-10: the rows of the last 30 days.
+        QCOMPARE(w->dsmtid->recordCount(), 1);
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal: 1"));
+        w->DateTimePicker1->setDate(QDate(2025, 6, 1));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 30));
+        QStringList meddelat;
+        w->meddela = [&](const QString &t) { meddelat << t; };
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QVERIFY(meddelat.isEmpty());
+        QCOMPARE(w->StatusBar1->text(2), QStringLiteral(" KLART!"));
+        QCOMPARE(db.scalar("SELECT CONCAT_WS(',', v42, v41, v21, v30) FROM prog WHERE id = 81").toString(),
+                 "152,148,148,1");
+        QCOMPARE(db.scalar("SELECT datum FROM berakdatum WHERE id = 10").toString(), "2025-06-09");
         w->close();
         QTRY_VERIFY(w.isNull());
     }
