@@ -6,6 +6,7 @@
 #include "PanelStatusBar.h"
 #include "TFrmOmr.h"
 #include "TfrmMaskintid.h"
+#include "TfrmMtidVinnare.h"
 #include "TfrmOmrSpar.h"
 #include "TfrmOmrSparTest.h"
 #include "TfrmVerkligtSpar.h"
@@ -318,6 +319,19 @@ public:
         QCOMPARE(db.scalar("SELECT CONCAT_WS(',', v42, v41, v21, v30) FROM prog WHERE id = 81").toString(),
                  "152,148,148,1");
         QCOMPARE(db.scalar("SELECT datum FROM berakdatum WHERE id = 10").toString(), "2025-06-09");
+
+        // The winners' correction opens from the tool button of that hint.
+        QCOMPARE(w->ToolBtnHelp->toolTip(), QStringLiteral("Maskintid vinnare"));
+        m_dm->overlagsen = 1.5;
+        QTest::mouseClick(w->ToolBtnHelp, Qt::LeftButton);
+        auto *v = mdi.findChild<TfrmMtidVinnare *>();
+        QVERIFY(v);
+        QCOMPARE(v->windowTitle(), QStringLiteral("Maskintid vinnare"));
+        QCOMPARE(v->Edit3->text(), QStringLiteral("1,5"));
+        QCOMPARE(v->DateTimePicker1->date(), QDate(2025, 5, 11));
+        db.exec("UPDATE prog SET plac = '1', tid = '152a', v21 = 150 WHERE id = 81");
+        QTest::mouseClick(v->Button1, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         w->close();
         QTRY_VERIFY(w.isNull());
     }

@@ -12,6 +12,10 @@
 #include "Mtidberak.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
+#include "TfrmMtidVinnare.h"
+#include "MdiBarn.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "Webbplats.h"
 
 #include <QApplication>
@@ -103,6 +107,7 @@ TfrmMaskintid::TfrmMaskintid(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     meddela = [this](const QString &t) { QMessageBox::information(this, windowTitle(), t); };
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmMaskintid::mtidberak);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmMaskintid::ToolButton1Click);
+    connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnHelpClick);
 
     laddaformpos(this, 20, 30, 620, 480, QStringLiteral("Maskintid"));
 }
@@ -161,6 +166,16 @@ void TfrmMaskintid::mtidberak()
     m_running = false;
     if (!fel.isEmpty())
         ErrorBox::show(this, fel);
+}
+
+void TfrmMaskintid::ToolBtnHelpClick()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    auto *w = new TfrmMtidVinnare(sub ? sub->mdiArea() : nullptr, m_dm);
+    if (auto *ws = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        ws->show();
+    else
+        w->show();
 }
 
 void TfrmMaskintid::ToolButton1Click()

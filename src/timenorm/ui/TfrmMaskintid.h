@@ -32,6 +32,7 @@ public:
     std::function<void(const QString &)> meddela;
 
     void mtidberak();
+    void ToolBtnHelpClick();
     void ToolButton1Click();
 
 protected:
