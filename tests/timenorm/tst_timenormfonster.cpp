@@ -308,6 +308,12 @@ public:
         // Today is 2025-06-10: the rows of the last 30 days.
         QCOMPARE(w->dsmtid->recordCount(), 1);
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal: 1"));
+        QVERIFY(w->gaTillTavling("2025-06-01", "S"));
+        QCOMPARE(w->dsmtid->asString(QStringLiteral("bana")), QStringLiteral("S"));
+        QVERIFY(g_boxes.isEmpty());
+        QVERIFY(!w->gaTillTavling("2025-06-02", "S"));
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("Tävlingen finns inte")});
+        g_boxes.clear();
         w->DateTimePicker1->setDate(QDate(2025, 6, 1));
         w->DateTimePicker2->setDate(QDate(2025, 6, 30));
         QStringList meddelat;

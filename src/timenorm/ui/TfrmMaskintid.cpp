@@ -12,6 +12,7 @@
 #include "Mtidberak.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
+#include "Tdlgtvldagar.h"
 #include "TfrmMtidVinnare.h"
 #include "MdiBarn.h"
 #include <QMdiArea>
@@ -29,6 +30,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 const QString Datumformat = QStringLiteral("yyyy-MM-dd");
@@ -108,6 +111,7 @@ TfrmMaskintid::TfrmMaskintid(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmMaskintid::mtidberak);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmMaskintid::ToolButton1Click);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnHelpClick);
+    connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnSearchClick);
 
     laddaformpos(this, 20, 30, 620, 480, QStringLiteral("Maskintid"));
 }
@@ -166,6 +170,31 @@ void TfrmMaskintid::mtidberak()
     m_running = false;
     if (!fel.isEmpty())
         ErrorBox::show(this, fel);
+}
+
+void TfrmMaskintid::ToolBtnSearchClick()
+{
+    std::unique_ptr<Tdlgtvldagar> own;
+    Tdlgtvldagar *dlg = dlgtvldagar;
+    if (!dlg) {
+        own = std::make_unique<Tdlgtvldagar>(this);
+        dlg = own.get();
+    }
+    if (dlg->dataSet() != m_dm.dstvldag)
+        dlg->setDataSet(m_dm.dstvldag);
+    if (dlg->exec() != QDialog::Accepted || !m_dm.dstvldag || !m_dm.dstvldag->isOpen() || m_dm.dstvldag->isEmpty())
+        return;
+    gaTillTavling(m_dm.dstvldag->fieldByName(QStringLiteral("datum")).toDate().toString(Datumformat),
+                  m_dm.dstvldag->asString(QStringLiteral("bana")));
+}
+
+bool TfrmMaskintid::gaTillTavling(const QString &dag, const QString &banakod)
+{
+    if (dsmtid->isOpen()
+        && dsmtid->locate(QStringLiteral("datum;bana"), {QDate::fromString(dag, Datumformat), banakod}))
+        return true;
+    ErrorBox::show(this, QStringLiteral("Tävlingen finns inte"));
+    return false;
 }
 
 void TfrmMaskintid::ToolBtnHelpClick()

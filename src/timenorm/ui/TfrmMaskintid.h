@@ -32,6 +32,9 @@ public:
     std::function<void(const QString &)> meddela;
 
     void mtidberak();
+    void ToolBtnSearchClick();
+    // Moves the grid to the first reference of the race day; says so when there is none.
+    bool gaTillTavling(const QString &datum, const QString &bana);
     void ToolBtnHelpClick();
     void ToolButton1Click();
 
