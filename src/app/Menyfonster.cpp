@@ -4,6 +4,9 @@
 #include "TDlgRankingVinnare.h"
 #include "TQRRankingVinnare.h"
 #include "TfrmEkvgrp.h"
+#include "TFrmOmr.h"
+#include "TfrmMaskintid.h"
+#include "TfrmOmrSpar.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
 #include "TfrmLaddaXE5.h"
@@ -45,6 +48,9 @@ const Menyfonster menyfonster[] = {
     {"Uppdatering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppdatering(m.mdiArea(), dm)); }},
     {"otalstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmtotalstatistik(m.mdiArea(), dm)); }},
     {"Regression1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRegression(m.mdiArea(), dm)); }},
+    {"Omrkningtider1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOmr(m.mdiArea(), dm)); }},
+    {"Omrkningtiderperspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmOmrSpar(m.mdiArea(), dm)); }},
+    {"Maskintid1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmMaskintid(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
     {"Ekvationsgrupper1",
      [](Tfrmmeny &m, Tdm &dm) {

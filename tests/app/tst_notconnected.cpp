@@ -191,13 +191,21 @@ private Q_SLOTS:
         ErrorBox::setHandler(nullptr);
     }
 
-    // The windows this program has so far; each one of them is reached below.
+    // The menu offers exactly the windows this program has so far (each one of them
+    // is reached below) and the shell's own items; every other item stays grey.
     void menuOffersItsWindows()
     {
-        const QStringList items = enabledItems();
-        for (const char *expected : {"Startlista2", "Nyatvlingar1", "N1", "Uppdatering1", "otalstatistik1",
-                                     "Dubletterilopp1", "Antalhstarilopp1", "Skvg1", "OmPelmoran1", "Kalender1", "Regression1"})
-            QVERIFY2(items.contains(QLatin1String(expected)), expected);
+        QStringList items = enabledItems();
+        items.sort();
+        QStringList expected{// windows of the subsystems
+                             "Startlista2", "Nyatvlingar1", "N1", "Uppdatering1", "otalstatistik1", "Dubletterilopp1",
+                             "Antalhstarilopp1", "Regression1", "Ekvationsgrupper1", "Rankingvinnare1",
+                             "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1",
+                             // the shell's own
+                             "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
+                             "Innehll1", "ManuelPDF1", "Databaslosenord1"};
+        expected.sort();
+        QCOMPARE(items, expected);
     }
 
     void everyItemOpensOrSaysWhyInWords_data()

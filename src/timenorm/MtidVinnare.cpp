@@ -1,0 +1,162 @@
+#include "MtidVinnare.h"
+
+#include "Db.h"
+#include "DbError.h"
+#include "KmTid.h"
+#include "Lasttid.h"
+#include "Progress.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace {
+int heltal(const QString &digits)
+{
+    bool ok = false;
+    const int v = digits.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("time is not a whole number");
+    return v;
+}
+
+struct Nasta
+{
+    bool finns = false;
+    QString datum, bana, lopp;
+    int id = 0, tvlid = 0;
+    double v21 = 0;
+};
+
+Nasta nastaStart(Tdm &dm, int horseid, const QString &datum)
+{
+    Nasta n;
+    QSqlQuery &q = dm.db().execKept(
+        QStringLiteral("SELECT t.datum, t.bana, t.lopp, p.id, p.tvlid, p.v21 FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                       "WHERE p.horseid = ? AND t.datum > ? ORDER BY t.datum, t.id LIMIT 1"),
+        {horseid, datum});
+    if (q.next()) {
+        n.finns = true;
+        n.datum = sqlDateText(q.value(0));
+        n.bana = q.value(1).toString();
+        n.lopp = q.value(2).toString();
+        n.id = q.value(3).toInt();
+        n.tvlid = q.value(4).toInt();
+        n.v21 = q.value(5).toDouble();
+    }
+    return n;
+}
+
+QString maskintid(Tdm &dm, int horseid, const Nasta &n)
+{
+    QString t1, t2, t3, t4, senplac;
+    int sentvlid = 0;
+    lasttid2(dm, horseid, n.datum, n.bana, n.lopp, QString(), QStringLiteral("M"), 0, t1, t2, t3, t4, senplac, sentvlid);
+    return t3;
+}
+} // namespace
+
+int mtidvinnare(Tdm &dm, const MtidVinnareVal &val, Progress &progress, const MtidVinnareHandelser &h)
+{
+    auto visa = [&](int p, const QString &t) {
+        if (h.panel)
+            h.panel(p, t);
+    };
+    QString marg = val.overlagsen.trimmed();
+    marg.replace(u',', u'.');
+    const double grans = marg.toDouble() * 10;
+
+    QString where;
+    QVariantList params;
+    if (!val.bana.trimmed().isEmpty()) {
+        where = QStringLiteral("t.datum = ? AND t.bana = ?");
+        params << val.datum1 << val.bana.trimmed();
+        if (!val.lopp.trimmed().isEmpty()) {
+            where += QStringLiteral(" AND t.lopp = ?");
+            params << val.lopp.trimmed();
+        }
+    } else {
+        where = QStringLiteral("t.datum >= ? AND t.datum <= ?");
+        params << val.datum1 << val.datum2;
+    }
+    const QString from = QStringLiteral(" FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE p.plac = '1' AND ") + where;
+    const int antal = dm.db().scalar(QStringLiteral("SELECT COUNT(*)") + from, params).toInt();
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT t.datum, t.bana, t.lopp, p.tvlid, p.horseid, p.v21, p.tid, p.v43")
+                                   + from + QStringLiteral(" ORDER BY t.datum"),
+                               params);
+    ProgressScope scope(progress);
+    progress.start(QString(), antal);
+    int traffar = 0;
+    for (int rad = 0; rad < antal && q.next(); ++rad) {
+        progress.advance();
+        const QString datum = sqlDateText(q.value(0));
+        const QString bana = q.value(1).toString();
+        const QString lopp = q.value(2).toString();
+        const int tvlid = q.value(3).toInt();
+        const int horseid = q.value(4).toInt();
+        const double vinnarV21 = q.value(5).toDouble();
+        const QVariant vinnarV43 = q.value(7);
+        visa(0, datum + u' ' + bana + u' ' + lopp);
+
+        const QString wd = siffrorkomma(q.value(6).toString());
+        if (wd.isEmpty())
+            continue;
+        const int w = heltal(wd);
+        QSqlQuery &tvaa = dm.db().execKept(
+            QStringLiteral("SELECT tid, v43 FROM prog WHERE tvlid = ? AND plac IN ('2', '3') ORDER BY plac LIMIT 1"),
+            {tvlid});
+        if (!tvaa.next())
+            continue;
+        const QString sd = siffrorkomma(tvaa.value(0).toString());
+        if (sd.isEmpty())
+            continue;
+        const int s = heltal(sd);
+        if (!(s - w < grans) || tvaa.value(1).toString() != vinnarV43.toString())
+            continue;
+        const Nasta nasta = nastaStart(dm, horseid, datum);
+        if (!nasta.finns || !(nasta.v21 > 0) || !(vinnarV21 > 0) || !(nasta.v21 > vinnarV21))
+            continue;
+        ++traffar;
+        visa(0, QStringLiteral(" ant ") + QString::number(traffar) + u' ' + datum + u' ' + bana + u' ' + lopp);
+
+        const QVariant mtidId = dm.db().scalar(
+            QStringLiteral("SELECT id FROM mtid WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
+            {datum, bana, lopp});
+        double b = mtidId.isValid() && !mtidId.isNull()
+                       ? dm.db().scalar(QStringLiteral("SELECT besta FROM mtid WHERE id = ?"), {mtidId}).toDouble()
+                       : 0.0;
+        if (!(b > 0))
+            continue;
+        double m = nasta.v21;
+        while (b > 0 && vinnarV21 < m) {
+            b -= 0.1;
+            dm.db().exec(QStringLiteral("UPDATE mtid SET besta = ? WHERE id = ?"), {b, mtidId});
+            m = heltal(maskintid(dm, horseid, nasta).trimmed());
+        }
+        QList<int> hastar;
+        {
+            QSqlQuery hq = dm.db().exec(QStringLiteral("SELECT horseid FROM prog WHERE tvlid = ?"), {tvlid});
+            while (hq.next())
+                hastar << hq.value(0).toInt();
+        }
+        for (int hast : hastar) {
+            const Nasta n = nastaStart(dm, hast, datum);
+            if (!n.finns)
+                continue;
+            const QString tid3 = maskintid(dm, hast, n);
+            if (tid3 > u"100" && tid3 < u"999") {
+                dm.db().exec(QStringLiteral("UPDATE prog SET v21 = ? WHERE id = ?"), {tid3.trimmed(), n.id});
+                if (h.mtidrank) {
+                    try {
+                        h.mtidrank(n.tvlid);
+                    } catch (const DbError &) {
+                        // The ranking is redone by the next update; the correction stands.
+                    }
+                }
+            }
+        }
+    }
+    return traffar;
+}

@@ -1,0 +1,126 @@
+#include "Mtidberak.h"
+
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "Db.h"
+#include "KmTid.h"
+#include "Lasttid.h"
+#include "Progress.h"
+#include "Tdm.h"
+
+#include <QSqlQuery>
+
+bool mtidSkrivs(const QString &tid1, const QString &tid2, const QString &tid3)
+{
+    const QString grans = QStringLiteral("100");
+    return tid1 >= grans && tid2 >= grans && tid3 >= grans;
+}
+
+MtidTider lasttid2Tider(Tdm &dm)
+{
+    return [&dm](int horseid, const QString &datum, const QString &bana, const QString &lopp, const QString &tillagg,
+                 const QString &dist, int tvlid, QString &tid1, QString &tid2, QString &tid3, QString &tid4) {
+        QString senplac;
+        int sentvlid = 0;
+        lasttid2(dm, horseid, datum, bana, lopp, tillagg, dist, tvlid, tid1, tid2, tid3, tid4, senplac, sentvlid);
+    };
+}
+
+MtidberakResultat mtidberak(Tdm &dm, const QString &from, const QString &tom, Progress &progress, QString &datum,
+                            QString &bana, const MtidberakHandelser &h, const MtidTider &tider)
+{
+    auto visa = [&](int p, const QString &t) {
+        if (h.panel)
+            h.panel(p, t);
+    };
+    auto stampla = [&] {
+        if (h.stampla)
+            h.stampla(datum, bana);
+    };
+    MtidberakResultat res;
+    visa(1, QStringLiteral("Öppnar tävlingar"));
+    QSqlQuery q = dm.db().exec(
+        QStringLiteral("SELECT p.id, p.plac, p.v21, p.v30, p.v41, p.v42, p.v43, p.horseid, p.tvlid, "
+                       "t.distans, t.datum, t.bana, t.lopp FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                       "WHERE t.datum >= ? AND t.datum <= ? ORDER BY t.datum"),
+        {from, tom});
+    visa(1, QString());
+    const int antal = dm.getprogant(from, tom);
+    ProgressScope scope(progress);
+    progress.start(QString(), antal);
+
+    auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    int i = 0;
+    while (q.next()) {
+        ++i;
+        visa(2, u' ' + QString::number(i));
+        if (!progress.advance()) {
+            res.avbruten = true;
+            break;
+        }
+        const QString sdatum = sqlDateText(q.value(10));
+        if (sdatum != datum) {
+            datum = sdatum;
+            bana = q.value(11).toString();
+            visa(1, datum);
+            visa(0, QStringLiteral(" Antal: ") + QString::number(antal));
+            stampla();
+        } else if (i % 100 == 0) {
+            visa(1, datum);
+        }
+        QString tid1, tid2, tid3, tid4;
+        tider(q.value(7).toInt(), sdatum, q.value(11).toString(), q.value(12).toString(), q.value(6).toString(),
+              q.value(9).toString(), q.value(8).toInt(), tid1, tid2, tid3, tid4);
+        ++res.arbetade;
+        if (!progress.advance(0)) {
+            res.avbruten = true;
+            break;
+        }
+        if (tid3.trimmed().isEmpty())
+            tid3 = tid1;
+        QStringList kolumner;
+        QVariantList varden;
+        // Fixed column names; only the values are bound.
+        auto satt = [&](const char *kolumn, const QString &ny, const QVariant &lagrad) {
+            if (ny.trimmed().isEmpty() || ny.trimmed() == text(lagrad).trimmed())
+                return;
+            kolumner << QLatin1String(kolumn) + QStringLiteral(" = ?");
+            varden << ny.trimmed();
+        };
+        satt("v21", tid3, q.value(2));
+        satt("v30", tid4, q.value(3));
+        satt("v41", tid2, q.value(4));
+        satt("v42", tid1, q.value(5));
+        if (!kolumner.isEmpty() && mtidSkrivs(tid1, tid2, tid3)) {
+            varden << q.value(0);
+            dm.db().exec(QStringLiteral("UPDATE prog SET ") + kolumner.join(QStringLiteral(", "))
+                             + QStringLiteral(" WHERE id = ?"),
+                         varden);
+            ++res.skrivna;
+        }
+    }
+    if (res.avbruten) {
+        progress.finish();
+        if (res.arbetade > 0)
+            stampla();
+        if (h.meddela)
+            h.meddela(QStringLiteral(" Beräkningen avbryts av användaren!"));
+        visa(2, QStringLiteral(" KLART!"));
+    }
+    if (!datum.isEmpty())
+        stampla();
+    progress.finish();
+    visa(2, QStringLiteral(" KLART!"));
+    return res;
+}
+
+void oppnamtid(Tdm &dm, ClientDataSet &ds)
+{
+    ds.close();
+    ds.setProviderName(QStringLiteral("ProviderMtid"));
+    ds.setCommandText(QStringLiteral("SELECT id, datum, bana, lopp, senaste, besta FROM mtid WHERE datum >= ? "
+                                     "ORDER BY datum, bana, lopp"));
+    ds.setParams({Clock::instance().today().addDays(-dm.kuskdgr).toString(QStringLiteral("yyyy-MM-dd"))});
+    ds.setApplyOnPost(true);
+    ds.open();
+}

@@ -1,0 +1,124 @@
+#include "TfrmMtidVinnare.h"
+
+#include "BarProgress.h"
+#include "Clock.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "MdiBarn.h"
+#include "MtidVinnare.h"
+#include "PanelStatusBar.h"
+#include "RaceRanks.h"
+#include "Tdm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+const QString Datumformat = QStringLiteral("yyyy-MM-dd");
+
+QDateEdit *datumval(QWidget *parent, const char *namn, const QDate &datum)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(namn));
+    d->setDisplayFormat(Datumformat);
+    d->setCalendarPopup(true);
+    d->setDate(datum);
+    return d;
+}
+QLineEdit *falt(QWidget *parent, const char *namn)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(namn));
+    return e;
+}
+} // namespace
+
+TfrmMtidVinnare::TfrmMtidVinnare(QMdiArea *mdi, Tdm &dm, QWidget *parent)
+    : QWidget(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmMtidVinnare"));
+    setWindowTitle(QStringLiteral("Maskintid vinnare"));
+    const QDate idag = Clock::instance().today();
+    DateTimePicker1 = datumval(this, "DateTimePicker1", idag.addDays(-30));
+    DateTimePicker2 = datumval(this, "DateTimePicker2", idag);
+    Edit1 = falt(this, "Edit1");
+    Edit2 = falt(this, "Edit2");
+    Edit3 = falt(this, "Edit3");
+    Edit3->setText(QString::number(m_dm.overlagsen, 'g', 15).replace(u'.', u','));
+    Button1 = new QPushButton(QStringLiteral("Start"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    StatusBar1 = new PanelStatusBar({300, 100}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Datum"), DateTimePicker1);
+    form->addRow(QString(), DateTimePicker2);
+    form->addRow(QStringLiteral("Bana"), Edit1);
+    form->addRow(QStringLiteral("Lopp"), Edit2);
+    form->addRow(QStringLiteral("Överlägsen vinst tid"), Edit3);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 0);
+    lay->addLayout(form);
+    lay->addWidget(Button1);
+    lay->addStretch();
+    lay->addWidget(ProgressBar1);
+    lay->addWidget(StatusBar1);
+
+    connect(Button1, &QPushButton::clicked, this, &TfrmMtidVinnare::Button1Click);
+    if (mdi)
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 60, 80, 380, 300, QStringLiteral("Maskintid vinnare"));
+}
+
+void TfrmMtidVinnare::Button1Click()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    QString fel;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        RunInputGuard guard;
+        BarProgress bar(ProgressBar1, guard);
+        MtidVinnareVal val{DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
+                           Edit1->text(), Edit2->text(), Edit3->text()};
+        MtidVinnareHandelser h;
+        h.panel = [this](int p, const QString &t) { StatusBar1->setText(p, t); };
+        h.mtidrank = [this](int tvlid) { skapamtidrank(m_dm, QString::number(tvlid)); };
+        try {
+            mtidvinnare(m_dm, val, bar, h);
+        } catch (const DbError &e) {
+            fel = e.text();
+        } catch (const std::invalid_argument &) {
+            fel = QStringLiteral("Tid felangiven");
+        }
+    }
+    ProgressBar1->setValue(0);
+    QApplication::restoreOverrideCursor();
+    m_running = false;
+    if (!fel.isEmpty())
+        ErrorBox::show(this, fel);
+}
+
+void TfrmMtidVinnare::closeEvent(QCloseEvent *e)
+{
+    if (m_running) {
+        e->ignore();
+        return;
+    }
+    sparaformpos(this);
+    e->accept();
+}
