@@ -5,6 +5,7 @@
 #include "Omrtal.h"
 #include "PanelStatusBar.h"
 #include "TFrmOmr.h"
+#include "DBGrid.h"
 #include "TfrmMaskintid.h"
 #include "TfrmMtidVinnare.h"
 #include "TfrmOmrSpar.h"
@@ -308,6 +309,9 @@ public:
         // Today is 2025-06-10: the rows of the last 30 days.
         QCOMPARE(w->dsmtid->recordCount(), 1);
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal: 1"));
+        // A double click on a row says the race lists are not here yet.
+        Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->model()->index(0, 0));
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Loppets lista finns inte i den här versionen av programmet."));
         QVERIFY(w->gaTillTavling("2025-06-01", "S"));
         QCOMPARE(w->dsmtid->asString(QStringLiteral("bana")), QStringLiteral("S"));
         QVERIFY(g_boxes.isEmpty());

@@ -112,6 +112,9 @@ TfrmMaskintid::TfrmMaskintid(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmMaskintid::ToolButton1Click);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnHelpClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnSearchClick);
+    // The race's starters open in the race lists, which this version does not have yet.
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { StatusBar1->setText(0, QStringLiteral(" Loppets lista finns inte i den här versionen av programmet.")); });
 
     laddaformpos(this, 20, 30, 620, 480, QStringLiteral("Maskintid"));
 }
