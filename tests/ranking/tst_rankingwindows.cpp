@@ -170,6 +170,23 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mlr").toInt(), 6);
         QVERIFY(g_fel.isEmpty());
 
+        // An equation made after the backup under a deleted one's id stays; the user is told.
+        QStringList meddelat;
+        w->meddela = [&](const QString &t) { meddelat << t; };
+        exec("DELETE FROM mlr WHERE id = 6");
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) "
+             "VALUES (6, 1, 1, 'V', 'K', '2', 'B', '_')");
+        w->findChild<QToolButton *>("ToolBtnblixt")->click();
+        QVERIFY(g_fel.isEmpty());
+        QCOMPARE(meddelat, QStringList{"1 ekvation(er) lästes tillbaka under nytt id, eftersom ekvationer gjorda efter "
+                                       "säkerhetskopian har deras gamla id."});
+        QCOMPARE(db().scalar("SELECT CONCAT(startsatt, distans, division, bana) FROM mlr WHERE id = 6").toString(),
+                 QStringLiteral("VK2B"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mlr").toInt(), 7);
+        exec("DELETE FROM mlr WHERE id = 7");
+        exec("DELETE FROM mlrrad WHERE mlrid = 7");
+        exec("UPDATE mlr SET startsatt = 'A', distans = 'A', division = 'A', bana = 'A', ekvgrp = 2 WHERE id = 6");
+
         // A damaged file is reported and reads nothing.
         QFile f(w->filepath() + "mlr.xml");
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

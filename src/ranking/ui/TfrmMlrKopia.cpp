@@ -53,6 +53,7 @@ TfrmMlrKopia::TfrmMlrKopia(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                                      QMessageBox::Ok)
                == QMessageBox::Ok;
     };
+    meddela = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     connect(ToolBtnsave, &QToolButton::clicked, this, &TfrmMlrKopia::ToolBtnsaveClick);
     connect(ToolBtnblixt, &QToolButton::clicked, this, &TfrmMlrKopia::ToolBtnblixtClick);
     connect(ToolButton2, &QToolButton::clicked, this, &TfrmMlrKopia::ToolButton2Click);
@@ -102,8 +103,9 @@ void TfrmMlrKopia::ToolBtnblixtClick()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString fel;
+    EquationBackup::Resultat r;
     try {
-        EquationBackup(m_dm).las(m_filepath);
+        r = EquationBackup(m_dm).las(m_filepath);
     } catch (const DbError &e) {
         fel = QStringLiteral("Errormessage: ") + e.text();
     } catch (const EquationBackup::Error &e) {
@@ -117,6 +119,11 @@ void TfrmMlrKopia::ToolBtnblixtClick()
         return;
     }
     StatusBar1->setText(0, QStringLiteral(" Filer laddade från xml filer"));
+    // An equation made after the backup keeps its id; the user should know where the old one went.
+    if (r.nyttId > 0)
+        meddela(QStringLiteral("%1 ekvation(er) lästes tillbaka under nytt id, eftersom ekvationer gjorda efter "
+                               "säkerhetskopian har deras gamla id.")
+                    .arg(r.nyttId));
 }
 
 void TfrmMlrKopia::ToolButton2Click()

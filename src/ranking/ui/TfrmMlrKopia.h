@@ -27,6 +27,8 @@ public:
 
     // The OK/Cancel question before each action; true to go on.
     std::function<bool(const QString &)> bekrafta;
+    // Tells the user something after a run; tests answer it themselves.
+    std::function<void(const QString &)> meddela;
 
     const QString &filepath() const { return m_filepath; }
 
