@@ -1,3 +1,4 @@
+#include "NoKeyringStore.h"
 #include "CredentialStore.h"
 #include "Losenordsflytt.h"
 
@@ -12,22 +13,6 @@
 #include <functional>
 
 namespace {
-class NoKeyringStore : public CredentialStore
-{
-public:
-    std::optional<QString> read(const QString &) override
-    {
-        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
-        return std::nullopt;
-    }
-    bool write(const QString &, const QString &) override
-    {
-        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
-        return false;
-    }
-    bool remove(const QString &) override { return false; }
-};
-
 // Answers the message boxes as they open, one button text each, in order, and collects their texts.
 void answer(const QStringList &buttons, QStringList *texts)
 {

@@ -1,3 +1,4 @@
+#include "NoKeyringStore.h"
 #include "ConfigFiles.h"
 #include "CredentialStore.h"
 
@@ -6,23 +7,6 @@
 #include <QtTest>
 
 namespace {
-// A desktop without a keyring: every write fails the way the keychain reports it.
-class NoKeyringStore : public CredentialStore
-{
-public:
-    std::optional<QString> read(const QString &) override
-    {
-        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
-        return std::nullopt;
-    }
-    bool write(const QString &, const QString &) override
-    {
-        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
-        return false;
-    }
-    bool remove(const QString &) override { return false; }
-};
-
 // A store that says yes and keeps something else.
 class GarblingStore : public MemoryCredentialStore
 {

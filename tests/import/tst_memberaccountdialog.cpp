@@ -1,3 +1,4 @@
+#include "NoKeyringStore.h"
 #include "CredentialStore.h"
 #include "ErrorBox.h"
 #include "LocalHttpServer.h"
@@ -27,23 +28,6 @@
 namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
-
-// A desktop without a keyring service.
-class NoKeyringStore : public CredentialStore
-{
-public:
-    std::optional<QString> read(const QString &) override
-    {
-        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
-        return std::nullopt;
-    }
-    bool write(const QString &, const QString &) override
-    {
-        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
-        return false;
-    }
-    bool remove(const QString &) override { return false; }
-};
 
 // Runs `act` on the next modal window named `name` once it is open.
 void whenModal(const QString &name, std::function<void(QWidget *)> act)

@@ -1,3 +1,4 @@
+#include "NoKeyringStore.h"
 #include "CredentialStore.h"
 #include "HttpClient.h"
 #include "MemberFiles.h"
@@ -23,21 +24,6 @@ public:
     }
 };
 
-class NoKeyringStore : public CredentialStore
-{
-public:
-    std::optional<QString> read(const QString &) override
-    {
-        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
-        return std::nullopt;
-    }
-    bool write(const QString &, const QString &) override
-    {
-        setFailure(Failure::NoKeyring, QStringLiteral("Unknown error"));
-        return false;
-    }
-    bool remove(const QString &) override { return false; }
-};
 } // namespace
 
 // The member area's address, the request it makes, the words it uses when a
