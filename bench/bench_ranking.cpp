@@ -63,7 +63,7 @@ qint64 rankSeason(Tdm &dm, int mlrid)
         termer << EquationTerm{t.value(0).toInt(), t.value(1).toString(), t.value(2).toDouble(), t.value(3).toDouble()};
     const EquationScorer scorer(termer);
     RaceSumReader summor(dm);
-    summor.forbered(QStringLiteral("1994-01-01"), QString());
+    summor.forbered(QStringLiteral("1994-01-01"), QString(), {});
     QStringList kol{QStringLiteral("id"), QStringLiteral("tvlid"), QStringLiteral("spar")};
     for (int n : scorer.variabler())
         kol << QStringLiteral("v%1").arg(n);

@@ -270,7 +270,8 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
 
     RaceSumReader summor(m_dm);
     if (procent)
-        summor.forbered(sel.from, QStringLiteral(" Öppnar summaregister"));
+        summor.forbered(sel.from, QStringLiteral(" Öppnar summaregister"),
+                        [this](const QString &text) { m_progress.setText(text); });
 
     QStringList valda{QStringLiteral("p.tvlid"), QStringLiteral("p.tidsplac"), QStringLiteral("p.plac")};
     for (int n : kolumner)
@@ -466,7 +467,8 @@ Evaluation EquationFitter::snittberak(int mlrid, const EquationSelection &sel)
     const EquationScorer scorer(termer);
     RaceSumReader summor(m_dm);
     if (procent)
-        summor.forbered(sel.from, QStringLiteral(" Öppnar summaregister"));
+        summor.forbered(sel.from, QStringLiteral(" Öppnar summaregister"),
+                        [this](const QString &text) { m_progress.setText(text); });
 
     Villkor v;
     nycklarOchKlasser(v, sel, "t");

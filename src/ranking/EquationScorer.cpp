@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-void RaceSumReader::forbered(const QString &fromDatum, const QString &text)
+void RaceSumReader::forbered(const QString &fromDatum, const QString &text, const std::function<void(const QString &)> &status)
 {
     if (!m_dm.dstvlsum->isOpen() || !m_dm.dsTvlKva->isOpen()) {
         m_dm.dstvlsum->close();
@@ -17,7 +17,7 @@ void RaceSumReader::forbered(const QString &fromDatum, const QString &text)
         m_kvadratIndex.clear();
     }
     if (fromDatum < m_dm.summadatum) {
-        m_dm.vidgasummor(fromDatum, QStringLiteral("1990-01-01"), text);
+        m_dm.vidgasummor(fromDatum, QStringLiteral("1990-01-01"), text, status);
         m_summaIndex.clear();
         m_kvadratIndex.clear();
     }

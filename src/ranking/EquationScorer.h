@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class ClientDataSet;
 class Tdm;
@@ -25,8 +26,9 @@ class RaceSumReader
 public:
     explicit RaceSumReader(Tdm &dm) : m_dm(dm) {}
     // Opens the caches when they are closed, and reopens them whole when
-    // `fromDatum` lies before the date they start at. `text` is shown meanwhile.
-    void forbered(const QString &fromDatum, const QString &text);
+    // `fromDatum` lies before the date they start at. `text` goes to the
+    // caller's `status` meanwhile.
+    void forbered(const QString &fromDatum, const QString &text, const std::function<void(const QString &)> &status);
     RaceSums las(int tvlid);
 
 private:

@@ -355,6 +355,30 @@ private Q_SLOTS:
         QCOMPARE(term(id, varid, "medel").toDouble(), medel);
     }
 
+    // Reopening the sums for a "%" term is told through the fit's own progress.
+    void sumsOpenedInTheFitsProgress()
+    {
+        struct Texts : NullProgress
+        {
+            QStringList texts;
+            void setText(const QString &t) override { texts << t; }
+        } progress;
+        Lopp l{1};
+        for (int i = 0; i < 3; ++i)
+            l.starter << Start{QString::number(i + 1), {{5, i + 1}}};
+        l.s5 = 6;
+        skrivLopp(l);
+        ekvation("AZZZ", {{5, "P"}});
+        m_dm->dstvlsum->open();
+        m_dm->dsTvlKva->open();
+        m_dm->summadatum = QStringLiteral("2025-01-01"); // the caches begin after the fit's period
+        EquationSelection sel = urval("AZZZ");
+        const FitOutcome o = EquationFitter(*m_dm, progress).berakna(sel);
+        QCOMPARE(o.meddelande, QString());
+        QVERIFY2(progress.texts.contains(QStringLiteral(" Öppnar summaregister")), qPrintable(progress.texts.join('|')));
+        QCOMPARE(m_dm->summadatum, QStringLiteral("1990-01-01"));
+    }
+
     void observations_data()
     {
         QTest::addColumn<int>("starter");
