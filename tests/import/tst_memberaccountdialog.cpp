@@ -148,6 +148,15 @@ private Q_SLOTS:
         w->close();
     }
 
+    void addressFieldShowsAWholeAddress()
+    {
+        MemberAccountDialog d;
+        d.show();
+        const QString adress = QStringLiteral("https://medlem.travdata.se/medlem/");
+        QVERIFY2(d.EditWebbvard->width() >= d.EditWebbvard->fontMetrics().horizontalAdvance(adress),
+                 qPrintable(QString::number(d.EditWebbvard->width())));
+    }
+
     void addressThatCannotBeUsedKeepsTheDialogOpen()
     {
         MemberAccountDialog d;

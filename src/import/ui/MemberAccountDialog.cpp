@@ -27,6 +27,10 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
     EditLosenord->setEchoMode(QLineEdit::Password);
 
     auto *form = new QFormLayout;
+    // A whole member address shows without scrolling.
+    EditWebbvard->setMinimumWidth(EditWebbvard->fontMetrics().horizontalAdvance(
+                                      QStringLiteral("https://medlem.exempel-travdata.se/medlem/"))
+                                  + 16);
     form->addRow(QStringLiteral("Webbadress:"), EditWebbvard);
     form->addRow(QStringLiteral("Användare:"), EditAnvandare);
     form->addRow(QStringLiteral("Lösenord:"), EditLosenord);
