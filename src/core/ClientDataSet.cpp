@@ -1762,8 +1762,8 @@ void ClientDataSet::cancelUpdates()
         Q_EMIT currentRowChanged(currentRow());
 }
 
-// The failed-update rule of the horse, start and comment-rule providers (Part
-// 1.107): a write that fails while the provider compares every column switches
+// The failed-update rule of the horse, start and comment-rule providers:
+// a write that fails while the provider compares every column switches
 // it to the key alone for the rest of the run and writes the row once more.
 void ClientDataSet::applyRow(Row *r)
 {

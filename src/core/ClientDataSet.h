@@ -70,8 +70,8 @@ private:
     const void *m_row;
 };
 
-// An in-memory dataset fed through one of the data module's providers (Part
-// 1.107): the whole result is fetched at open; the rows can be ordered by an
+// An in-memory dataset fed through one of the data module's providers:
+// the whole result is fetched at open; the rows can be ordered by an
 // index of field names, searched by key, filtered, edited, and every posted
 // change is written back at once as one INSERT, UPDATE or DELETE on the
 // provider's table. Saved and loaded as an XML data packet.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+class ClientDataSet;
+class Tdm;
+
+// Ranking a race with the stored equations of the active group, the program's
+// own odds and the odds classes. Every function works through the data
+// module's one connection and shows nothing; database errors come as DbError.
+
+// How ranka2 ranked the race.
+enum RankResultat : int
+{
+    RankadEgenEkvation = 0, // an equation that fits the race
+    RankadTotalekvation = 2, // no fitting equation: the total equation "ZZZZ"
+    IngenEkvation = 3,       // neither: nothing ranked or stored
+};
+
+// Ranks the starts of race `tvlid` under the data module's `beroende`:
+// `dstvldag` stands on the race's day (datum, typ), `dstvl` on the race
+// (startsatt, distans, division, bana), `dsprog` holds exactly its starts
+// (id, spar, v1..v99, v25, v65, v91; only read). Scores, shifts (the best
+// start gets 1), numbers and stores every start; under the placing model the
+// win-chance steps follow. Returns a RankResultat value.
+int ranka2(Tdm &dm, int tvlid, ClientDataSet &dstvldag, ClientDataSet &dstvl, ClientDataSet &dsprog);
+
+// The id (as text) of the equation of the active group and dependent variable
+// that fits these race keys under the model mask; empty when none.
+QString getmlrid(Tdm &dm, const QString &starts, const QString &dist, const QString &divi, const QString &bana);
+
+// Summary of the equation that fits the race `p_tvl` stands on; an empty
+// `modell` means the mask of the settings row `parm`.
+void getekvationsinfo(Tdm &dm, const ClientDataSet &p_tvl, const QString &modell, QString &ekv, QString &ant,
+                      QString &datum, QString &vinnare, QString &plats, QString &mlrid);
+
+// The id of the equation whose key text is given; -1 when none, 0 for a text
+// shorter than four characters.
+int getEkvnr(Tdm &dm, const QString &modell);
+
+// Own odds (v65) of the race's starts from the win-estimate table of equation
+// `mlrid`; an empty `mlrid` writes nothing.
+void skapaplvodds(Tdm &dm, const QString &tvlid, const QString &mlrid);
+
+// Odds class 1..6 of pool odds in tenths, one class higher when the odds have
+// drifted above `oldodds`.
+int getoddsanalys(int odds, int oldodds);
+
+// The main track and bet type of a date.
+void mostimportant(Tdm &dm, const QString &datum, QString &bana, QString &typ);
+
+// One race as the imports and the period run rank it: loads its day, race and
+// starts, ranks it (ranka2), gives it its own odds from its own equation
+// (getekvationsinfo + skapaplvodds), all in one unit of work: stored whole or,
+// on an error, left as it was and the DbError thrown. `beroende` 0 means the
+// data module's current dependent variable; 1 or 2 ranks under that one for
+// this race only. Returns the ranka2 result.
+int rankaLopp(Tdm &dm, int tvlid, int beroende = 0);
