@@ -11,6 +11,8 @@ pkgs=(
   lighttpd
   # bench_solver measures the solver against numpy's LAPACK
   python3-numpy
+  # the odds tests run a local FTP server
+  python3-pyftpdlib
 )
 missing=()
 for p in "${pkgs[@]}"; do
