@@ -1,4 +1,5 @@
 #include "TemplateStore.h"
+#include "ClientDataSet.h"
 #include "Db.h"
 #include "Progress.h"
 #include "Random.h"
@@ -217,6 +218,76 @@ int lagraGenererat(Tdm &dm, const SystemGenerator::Resultat &r, int n)
     }
     tr.commit();
     return nr;
+}
+
+void oppnaMallar(ClientDataSet &redu, ClientDataSet &kup)
+{
+    redu.setProviderName(QStringLiteral("ProviderRedu"));
+    redu.setCommandText(QStringLiteral("SELECT * FROM redu"));
+    redu.setIndexFieldNames(QStringLiteral("nr"));
+    redu.open();
+    kup.setProviderName(QStringLiteral("ProviderKup"));
+    kup.setCommandText(QStringLiteral("SELECT * FROM kup"));
+    kup.setIndexFieldNames(QStringLiteral("nr;kupnr;id"));
+    kup.open();
+}
+
+void oppnaGaranti(ClientDataSet &garanti, int systemnr)
+{
+    garanti.setProviderName(QStringLiteral("ProviderGaranti"));
+    garanti.setCommandText(QStringLiteral("SELECT * FROM garanti WHERE systemnr = ?"));
+    garanti.setParams({systemnr});
+    garanti.setIndexFieldNames(QStringLiteral("rad;id"));
+    garanti.open();
+}
+
+int laggTillKupong(Tdm &dm, int nr)
+{
+    const Db &db = dm.db();
+    Transaction tr(db);
+    const NyKupong k = nyKupong(dm, nr);
+    db.exec(QStringLiteral("INSERT INTO kup (id, nr, kupnr) VALUES (?, ?, ?)"), {k.id, nr, k.kupnr});
+    tr.commit();
+    return k.id;
+}
+
+Mall lasMall(Tdm &dm, int nr)
+{
+    Mall m;
+    m.nr = nr;
+    const Db &db = dm.db();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT typ, konstr, garderade, osym, antkup, anta, antb, antc, antd, ante, "
+                                         "antf FROM redu WHERE nr = ?"),
+        {nr});
+    if (q.next()) {
+        m.typ = q.value(0).toString();
+        m.konstr = q.value(1).toString();
+        m.garderade = q.value(2).toString();
+        m.osym = q.value(3).toString();
+        m.antkup = q.value(4).toString();
+        for (int i = 0; i < 6; ++i)
+            m.antal[i] = q.value(5 + i).toString();
+    }
+    m.garanti = garantirader(dm, nr);
+    QSqlQuery k = db.exec(
+        QStringLiteral("SELECT kupnr, ") + GardKolumner + QStringLiteral(" FROM kup WHERE nr = ? ORDER BY kupnr, id"),
+        {nr});
+    while (k.next()) {
+        QStringList rad;
+        for (int i = 0; i < 8; ++i)
+            rad << k.value(i).toString();
+        m.kuponger << rad;
+    }
+    return m;
+}
+
+QList<Listrad> systemlista(Tdm &dm)
+{
+    QList<Listrad> ut;
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT nr, typ, garderade, rf FROM redu ORDER BY nr"));
+    while (q.next())
+        ut.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return ut;
 }
 
 int antalMallar(Tdm &dm)

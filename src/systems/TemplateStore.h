@@ -6,6 +6,7 @@
 
 #include <array>
 
+class ClientDataSet;
 class Progress;
 class Random;
 class Tdm;
@@ -78,6 +79,40 @@ NyKupong nyKupong(Tdm &dm, int nr);
 // Stores a generated template under the next free number above the highest
 // and returns that number. `n` is the number of guarded legs.
 int lagraGenererat(Tdm &dm, const SystemGenerator::Resultat &r, int n);
+
+// The template window's datasets: every template in number order, and every
+// coupon in coupon-number order (the window shows those of the current
+// template). Throw DbError.
+void oppnaMallar(ClientDataSet &redu, ClientDataSet &kup);
+// The guarantee rows of one template in line order, for its guarantee window.
+void oppnaGaranti(ClientDataSet &garanti, int systemnr);
+// A coupon row of template `nr` stored at once without letters; returns its id.
+int laggTillKupong(Tdm &dm, int nr);
+
+// One template as the print shows it.
+struct Mall
+{
+    int nr = 0;
+    QString typ;
+    QString konstr;
+    QString garderade;
+    QString osym;
+    QString antkup;
+    std::array<QString, 6> antal; // A..F, empty where the template has none
+    QStringList garanti;
+    QList<QStringList> kuponger; // coupon number, then columns 1..7
+};
+Mall lasMall(Tdm &dm, int nr);
+
+// The rows of the choice dialog: number, type, guarded legs and reduction.
+struct Listrad
+{
+    int nr = 0;
+    QString typ;
+    QString garderade;
+    QString rf;
+};
+QList<Listrad> systemlista(Tdm &dm);
 
 // Counts for the window's status bar.
 int antalMallar(Tdm &dm);
