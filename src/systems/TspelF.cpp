@@ -2,10 +2,11 @@
 
 #include "BetTypes.h"
 #include "Db.h"
-#include "DbError.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
+
+#include <stdexcept>
 
 namespace {
 
@@ -16,7 +17,7 @@ int sparnummer(const QString &spar)
     bool ok = false;
     const int nr = spar.trimmed().toInt(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(spar));
+        throw std::invalid_argument("'" + spar.toStdString() + "' is not a valid integer value");
     return nr;
 }
 

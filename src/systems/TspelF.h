@@ -44,7 +44,8 @@ public:
                          int ranktyp);
 
     // Fields of the first starter with leg `avd` and start number `nr`; 0 or
-    // the empty text when there is none.
+    // the empty text when there is none. A start number of that leg that is
+    // no number throws std::invalid_argument.
     double getpvalue(int avd, int nr) const;
     int getstreckrank(int avd, int nr) const;
     int getrank(int avd, int nr) const;
