@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QStringConverter>
 
+#include <algorithm>
 #include <stdexcept>
 
 Tfrmsystem2::Tfrmsystem2(Tdm &dm) : m_dm(dm) {}
@@ -96,12 +97,19 @@ void lasMallhuvud(const QSqlQuery &q, int forsta, Systemmall &mall)
         mall.ant[b] = q.value(forsta + 2 + b).toInt();
 }
 
+// Straight into the pattern: a library holds a hundred thousand of them.
 Kupmonster lasKupong(const QSqlQuery &q, int forsta)
 {
-    QStringList gard;
-    for (int c = 0; c < 7; ++c)
-        gard << q.value(forsta + 1 + c).toString();
-    return kupmonster(q.value(forsta).toInt(), gard);
+    Kupmonster k;
+    k.kupnr = q.value(forsta).toInt();
+    for (int c = 1; c <= 7; ++c) {
+        const QVariant v = q.value(forsta + c);
+        if (v.isNull())
+            continue;
+        k.gard[std::size_t(c)] = v.toString();
+        k.mask[std::size_t(c)] = bokstavsmask(k.gard[std::size_t(c)]);
+    }
+    return k;
 }
 
 const QString mallkolumner = QStringLiteral("garderade, osym, anta, antb, antc, antd, ante, antf");
@@ -128,20 +136,57 @@ std::vector<Systemmall> Tfrmsystem2::lasmallar() const
 {
     std::vector<Systemmall> mallar;
     const Db &db = m_dm.db();
-    QSqlQuery h = db.exec(QStringLiteral("SELECT nr, %1 FROM redu ORDER BY nr").arg(mallkolumner));
+    QSqlQuery h = db.exec(QStringLiteral("SELECT nr, antkup, %1 FROM redu ORDER BY nr").arg(mallkolumner));
     QHash<int, std::size_t> plats;
     while (h.next()) {
         Systemmall m;
         m.nr = h.value(0).toInt();
-        lasMallhuvud(h, 1, m);
+        lasMallhuvud(h, 2, m);
+        m.kuponger.reserve(std::size_t(std::max(h.value(1).toInt(), 0)));
         plats.insert(m.nr, mallar.size());
         mallar.push_back(std::move(m));
     }
-    QSqlQuery k = db.exec(QStringLiteral("SELECT nr, %1 FROM kup ORDER BY nr, kupnr, id").arg(kupkolumner));
+    // In the table's own order, which the server streams fastest; the rows
+    // are put in coupon order here, and usually already are.
+    QSqlQuery k = db.exec(QStringLiteral("SELECT nr, id, %1 FROM kup").arg(kupkolumner));
+    std::vector<std::vector<int>> ids(mallar.size());
+    int nr = 0;
+    std::size_t plats_i = 0;
+    bool finns = false;
     while (k.next()) {
-        const auto it = plats.constFind(k.value(0).toInt());
-        if (it != plats.cend())
-            mallar[*it].kuponger.push_back(lasKupong(k, 1));
+        const int radnr = k.value(0).toInt();
+        if (radnr != nr || !finns) {
+            nr = radnr;
+            const auto it = plats.constFind(nr);
+            finns = it != plats.cend();
+            if (finns)
+                plats_i = *it;
+        }
+        if (!finns)
+            continue;
+        mallar[plats_i].kuponger.push_back(lasKupong(k, 2));
+        ids[plats_i].push_back(k.value(1).toInt());
+    }
+    for (std::size_t m = 0; m < mallar.size(); ++m) {
+        std::vector<Kupmonster> &kup = mallar[m].kuponger;
+        const std::vector<int> &id = ids[m];
+        auto fore = [&](std::size_t a, std::size_t b) {
+            return kup[a].kupnr != kup[b].kupnr ? kup[a].kupnr < kup[b].kupnr : id[a] < id[b];
+        };
+        bool ordnad = true;
+        for (std::size_t i = 1; i < kup.size() && ordnad; ++i)
+            ordnad = !fore(i, i - 1);
+        if (ordnad)
+            continue;
+        std::vector<std::size_t> ordning(kup.size());
+        for (std::size_t i = 0; i < ordning.size(); ++i)
+            ordning[i] = i;
+        std::sort(ordning.begin(), ordning.end(), fore);
+        std::vector<Kupmonster> sorterad;
+        sorterad.reserve(kup.size());
+        for (std::size_t i : ordning)
+            sorterad.push_back(std::move(kup[i]));
+        kup = std::move(sorterad);
     }
     return mallar;
 }
@@ -193,12 +238,16 @@ std::unique_ptr<Tbongs> Tfrmsystem2::skapasystem(int ramid, bool raderaobjekt, q
 
 std::vector<Tfrmsystem2::Mallpris> Tfrmsystem2::prissattmallar(int ramid) const
 {
-    std::vector<Mallpris> priser;
     Systemram ram;
     int systemnr = 0;
     if (!lasram(ramid, ram, systemnr))
-        return priser;
-    const std::vector<Systemmall> mallar = lasmallar();
+        return {};
+    return prissattmallar(ram, lasmallar());
+}
+
+std::vector<Tfrmsystem2::Mallpris> Tfrmsystem2::prissattmallar(const Systemram &ram, const std::vector<Systemmall> &mallar)
+{
+    std::vector<Mallpris> priser;
     priser.reserve(mallar.size());
     for (const Systemmall &m : mallar) {
         Mallpris p;

@@ -50,6 +50,9 @@ public:
         Systemsummor summor;
     };
     std::vector<Mallpris> prissattmallar(int ramid) const;
+    // The same on a frame and a library already read: a window that keeps the
+    // library open prices further frames without reading it again.
+    static std::vector<Mallpris> prissattmallar(const Systemram &ram, const std::vector<Systemmall> &mallar);
 
     // Stores `bongs` as the played system of frame `ramid` in one transaction:
     // the frame's former system goes, the head row (totals, fee, statistics

@@ -422,9 +422,30 @@ void TestSkapasystem::prissattmallarSomSkapasystem()
     m_f->mall(8, 7, 2, {1, 1, 1}, {QStringList(7, "A"), QStringList(7, "BC"), {"A", "B", "C", "AB", "AC", "BC", "ABC"}});
     m_f->mall(9, 8, 0, {1}, {QStringList(7, "A")});
     m_f->mall(10, 3, 0, {2, 2}, {});
+    // Coupons stored out of their order (ids falling, a number twice): read in kupnr order, ties by id.
+    m_f->mall(11, 2, 0, {1, 1}, {});
+    const QString ins = QStringLiteral("INSERT INTO kup (id, nr, kupnr, gard1, gard2) VALUES (?, 11, ?, ?, ?)");
+    db().exec(ins, {900, 3, "A", "B"});
+    db().exec(ins, {899, 1, "B", "B"});
+    db().exec(ins, {898, 2, "AB", "A"});
+    db().exec(ins, {897, 1, "A", "A"});
     Tfrmsystem2 s(*m_dm);
+    const std::vector<Systemmall> mallar = s.lasmallar();
+    QCOMPARE(mallar.size(), std::size_t(5));
+    for (const Systemmall &m : mallar) {
+        Systemmall en;
+        QVERIFY(s.lasmall(m.nr, en));
+        QCOMPARE(m.kuponger.size(), en.kuponger.size());
+        for (std::size_t i = 0; i < en.kuponger.size(); ++i) {
+            QCOMPARE(m.kuponger[i].kupnr, en.kuponger[i].kupnr);
+            QCOMPARE(m.kuponger[i].gard, en.kuponger[i].gard);
+            QCOMPARE(m.kuponger[i].mask, en.kuponger[i].mask);
+        }
+    }
+    QCOMPARE(mallar[4].kuponger[0].gard[1], QString("A"));
+    QCOMPARE(mallar[4].kuponger[1].gard[1], QString("B"));
     const auto priser = s.prissattmallar(5);
-    QCOMPARE(priser.size(), std::size_t(4));
+    QCOMPARE(priser.size(), std::size_t(5));
     for (const auto &p : priser) {
         db().exec("UPDATE ramh SET systemnr = ? WHERE id = 5", {p.nr});
         Systemsummor sum;
