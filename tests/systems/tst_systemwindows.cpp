@@ -10,11 +10,13 @@
 #include "Tdm.h"
 #include "TdlgChansSystem.h"
 #include "TestDb.h"
+#include "TfrmGaranti.h"
 #include "TfrmGenerator.h"
 #include "TfrmRedusystem.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -263,6 +265,67 @@ private Q_SLOTS:
         QCOMPARE(fragat, 1);
         QCOMPARE(antal("SELECT COUNT(*) FROM kup WHERE nr = 3"), kvar);
         QTRY_VERIFY(!p);
+    }
+
+    // A template typed in and stored with the navigator, then deleted with
+    // its coupons and guarantee rows.
+    void mallRedigeras()
+    {
+        TfrmRedusystem w(nullptr, *m_dm);
+        w.fragaTaBortTomma = [](int) { return false; };
+        w.DBNavigator1->setConfirmDelete(false);
+        w.DBNavigator1->btnClick(DBNavigator::Insert);
+        QCOMPARE(w.EditNr->text(), QString());
+        for (const auto &[e, t] : {std::pair{w.EditNr, "20"}, {w.EditTyp, "AB"}, {w.EditGarderade, "4"}}) {
+            e->setText(QLatin1String(t));
+            Q_EMIT e->textEdited(e->text());
+        }
+        w.CheckBox1->click();
+        w.DBNavigator1->btnClick(DBNavigator::Post);
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(antal("SELECT COUNT(*) FROM redu WHERE nr = 20 AND typ = 'AB' AND garderade = 4 AND utv = 1"), 1);
+
+        QVERIFY(w.visaSystem(3));
+        w.EditKonstr->setText(QStringLiteral("Ny"));
+        Q_EMIT w.EditKonstr->textEdited(w.EditKonstr->text());
+        w.DBNavigator1->btnClick(DBNavigator::Post);
+        QCOMPARE(db().scalar("SELECT konstr FROM redu WHERE nr = 3").toString(), QStringLiteral("Ny"));
+
+        w.DBNavigator1->btnClick(DBNavigator::Delete);
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(antal("SELECT COUNT(*) FROM redu WHERE nr = 3"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM kup WHERE nr = 3"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM garanti WHERE systemnr = 3"), 0);
+        QVERIFY(w.EditNr->text() != QStringLiteral("3"));
+    }
+
+    // "Garanti" opens the guarantee rows of the current template; a new row
+    // belongs to it.
+    void garantifonstret()
+    {
+        TfrmRedusystem w(nullptr, *m_dm);
+        w.fragaTaBortTomma = [](int) { return false; };
+        QVERIFY(w.visaSystem(3));
+        w.ToolBtnGaranti->click();
+        TfrmGaranti *g = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TfrmGaranti *>(t))
+                g = f;
+        QVERIFY(g);
+        QPointer<TfrmGaranti> p(g);
+        QCOMPARE(g->windowTitle(), QStringLiteral("Garanti - System 3"));
+        QCOMPARE(g->dsGaranti->recordCount(), 3);
+        QCOMPARE(g->dsGaranti->value(1, QStringLiteral("beskr")).toString(), QStringLiteral(" A = 0 - 3"));
+        g->DBNavigator1->btnClick(DBNavigator::Insert);
+        g->dsGaranti->setFieldValue(QStringLiteral("rad"), 7);
+        g->dsGaranti->setFieldValue(QStringLiteral("beskr"), QStringLiteral(" C = 0 - 1"));
+        g->DBNavigator1->btnClick(DBNavigator::Post);
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(antal("SELECT COUNT(*) FROM garanti WHERE id = 4 AND systemnr = 3 AND rad = 7"), 1);
+        g->close();
+        QTRY_VERIFY(!p);
+        QVERIFY(w.visaSystem(3));
+        QVERIFY(w.Memo1->toPlainText().endsWith(QStringLiteral(" C = 0 - 1\n")));
     }
 
     // "Utskrift av Systemlista": the dialog's criteria, redurv and the print.
