@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "Progress.h"
 #include "Random.h"
+#include "SystemExpansion.h"
 #include "SystemGenerator.h"
 #include "Tdm.h"
 
@@ -16,10 +17,12 @@ const QString GardKolumner = QStringLiteral("gard1, gard2, gard3, gard4, gard5, 
 
 QList<int> positioner(const std::array<int, 6> &antal, const QString &kolumn)
 {
+    // The letters are read as the coupon expansion reads them.
+    const quint8 mask = bokstavsmask(kolumn);
     QList<int> ut;
     int pos = 0;
     for (int g = 0; g < 6; ++g) {
-        const bool spelas = kolumn.contains(QChar(u'A' + g));
+        const bool spelas = mask & (1u << g);
         for (int i = 0; i < std::max(0, antal[g]); ++i) {
             ++pos;
             if (spelas)
