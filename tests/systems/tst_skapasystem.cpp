@@ -88,6 +88,7 @@ private Q_SLOTS:
     void speltyper_data();
     void speltyper();
     void utanSpeltypOchUtanMall();
+    void ramensInstallningar();
     void prissattmallarSomSkapasystem();
 };
 
@@ -412,6 +413,25 @@ void TestSkapasystem::utanSpeltypOchUtanMall()
     pris = vinst = t7 = 5;
     QVERIFY(!s.skapasystem(5, false, pris, vinst, t8, t7, t6, t5, t4, avg));
     QCOMPARE((QList<qint64>{pris, vinst, t7, avg}), (QList<qint64>{0, 0, 0, 5}));
+}
+
+// Settings saved with the frame by older data (ginst) name the guarded legs
+// and their group sizes.
+void TestSkapasystem::ramensInstallningar()
+{
+    m_f->dag(10, "V5", 301, 6);
+    m_f->ram(5, 10, 1, {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
+    m_f->mall(1, 2, 0, {3}, {{"A", "B"}});
+    db().exec("INSERT INTO ginst (id, ramid, A1, B1, G1, A2, B2, G2) VALUES (1, 5, 1, 2, 4, 2, 1, 2)");
+    Tfrmsystem2 s(*m_dm);
+    Systemsummor sum;
+    const auto bongs = s.skapasystem(5, false, sum);
+    QCOMPARE(bongs->Count(), 1);
+    const Tbong &b = *bongs->GetObject(0);
+    QCOMPARE(hastar(b, 1), (Lista{1, 2, 3}));
+    QCOMPARE(hastar(b, 2), (Lista{2, 3}));
+    QCOMPARE(hastar(b, 4), (Lista{1, 2}));
+    QCOMPARE(b.pris, 27 * 4);
 }
 
 // The whole library priced at once gives what each template gives on its own.
