@@ -4,6 +4,8 @@
 #include "TDlgRankingVinnare.h"
 #include "TQRRankingVinnare.h"
 #include "TfrmEkvgrp.h"
+#include "TfrmGenerator.h"
+#include "TfrmRedusystem.h"
 #include "TFrmOmr.h"
 #include "TfrmMaskintid.h"
 #include "TfrmOmrSpar.h"
@@ -51,6 +53,8 @@ const Menyfonster menyfonster[] = {
     {"Omrkningtider1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOmr(m.mdiArea(), dm)); }},
     {"Omrkningtiderperspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmOmrSpar(m.mdiArea(), dm)); }},
     {"Maskintid1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmMaskintid(m.mdiArea(), dm)); }},
+    {"Reduceradesystem1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRedusystem(m.mdiArea(), dm)); }},
+    {"Generator1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGenerator(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
     {"Ekvationsgrupper1",
      [](Tfrmmeny &m, Tdm &dm) {

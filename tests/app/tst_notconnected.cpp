@@ -200,7 +200,8 @@ private Q_SLOTS:
         QStringList expected{// windows of the subsystems
                              "Startlista2", "Nyatvlingar1", "N1", "Uppdatering1", "otalstatistik1", "Dubletterilopp1",
                              "Antalhstarilopp1", "Regression1", "Ekvationsgrupper1", "Rankingvinnare1",
-                             "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1",
+                             "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1", "Reduceradesystem1",
+                             "Generator1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};
@@ -213,8 +214,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("readsDatabase");
         // Items that never read the database: the window tools, the web pages,
-        // the about box, the calendar and the password dialog.
-        const QStringList withoutDatabase = {"verUnder1", "Ordna1",     "Stngalla1", "Webbplats1",       "Innehll1",
+        // the about box, the calendar and the password dialog; the generator
+        // reads it only once its boxes make a template.
+        const QStringList withoutDatabase = {"Generator1", "verUnder1", "Ordna1",     "Stngalla1", "Webbplats1",       "Innehll1",
                                              "ManuelPDF1", "OmPelmoran1", "Kalender1", "Databaslosenord1"};
         for (const QString &item : enabledItems())
             QTest::newRow(qPrintable(item)) << item << !withoutDatabase.contains(item);
