@@ -219,6 +219,19 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
 {
     MonthResultImportResult r;
     const Db &db = m_dm.db();
+    try {
+        // The database is asked first: without it nothing is fetched.
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM utd WHERE id = 0"));
+    } catch (const DbError &e) {
+        r.outcome = MonthResultImportResult::Stoppad;
+        r.message = e.text();
+        return r;
+    }
+    if (months.isEmpty()) {
+        r.outcome = MonthResultImportResult::Stoppad;
+        r.message = QStringLiteral("Ingen månad har valts");
+        return r;
+    }
     monthProgress.start(QString(), int(months.size()));
     for (int i = 0; i < months.size(); ++i) {
         const QString &manad = months.at(i);

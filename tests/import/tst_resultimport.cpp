@@ -289,6 +289,22 @@ private Q_SLOTS:
         QCOMPARE(status.panel0.last(), " Klart! Antal uppdaterade 0");
     }
 
+    // Keys of new past races and notes are taken when the row is written:
+    // rows another window added since this run was set up are not hit.
+    void keysTakenAtInsert()
+    {
+        MemberArea area(konto());
+        Recorder status;
+        ResultImport run(*m_dm, area, status);
+        db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp) VALUES (900, 9, '2025-05-01', 'S', 1)");
+        db().exec("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (70, 9, 100, 'annat fönster')");
+        NullProgress files, lines;
+        const ResultImportResult r = run.run({"2025-06-07"}, files, lines);
+        QCOMPARE(r.outcome, ResultImportResult::Klar);
+        QCOMPARE(varde("SELECT id FROM lopp WHERE horseid = 1").toInt(), 901);
+        QCOMPARE(varde("SELECT id FROM notering WHERE horseid = 1").toInt(), 71);
+    }
+
     void v64WinnersFromTheV5Legs()
     {
         Recorder status;
@@ -435,6 +451,14 @@ private Q_SLOTS:
         MemberArea fel(konto(QStringLiteral("fel")));
         r = loadMonthList(fel);
         QVERIFY2(r.error.startsWith(QStringLiteral("Medlemskontot godtogs inte")), qPrintable(r.error));
+    }
+
+    void monthNothingChosen()
+    {
+        Recorder status;
+        const MonthResultImportResult r = hamtaManad({}, status);
+        QCOMPARE(r.outcome, MonthResultImportResult::Stoppad);
+        QCOMPARE(r.message, QStringLiteral("Ingen månad har valts"));
     }
 
     void monthResults()
