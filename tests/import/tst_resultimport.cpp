@@ -32,6 +32,18 @@ QByteArray fil(const QStringList &rader)
     return ansi(rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
+// Answers false (Escape) once `stopAt` steps are done.
+struct StoppingProgress : NullProgress
+{
+    int stopAt = -1;
+    int done = 0;
+    bool advance(int steps) override
+    {
+        done += steps;
+        return stopAt < 0 || done < stopAt;
+    }
+};
+
 struct Recorder : ImportStatus
 {
     QStringList panel0, panel1, errors;
@@ -427,6 +439,22 @@ private Q_SLOTS:
         else
             QCOMPARE(r.message, m);
         QCOMPARE(allaRader(), fore);
+    }
+
+    void escapeUndoesTheFile()
+    {
+        const QStringList fore = allaRader();
+        MemberArea area(konto());
+        Recorder status;
+        ResultImport run(*m_dm, area, status);
+        NullProgress files;
+        StoppingProgress lines;
+        lines.stopAt = 6; // inside the file, after its first five records
+        const ResultImportResult r = run.run({"2025-06-07"}, files, lines);
+        QCOMPARE(r.outcome, ResultImportResult::Avbruten);
+        QCOMPARE(r.files, 0);
+        QCOMPARE(allaRader(), fore);
+        QCOMPARE(status.panel0.last(), " Avbruten");
     }
 
     void stopKeepsTheDaysBefore()

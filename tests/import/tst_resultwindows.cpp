@@ -157,6 +157,17 @@ private Q_SLOTS:
         w->close();
     }
 
+    void nothingNewIsTold()
+    {
+        db().exec("INSERT INTO utd (id, datum, bana, typ) VALUES (11, '2025-06-05', 'BO', 'V64')");
+        QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
+        QCOMPARE(w->SrcList->count(), 0);
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Finns inget nytt att hämta"));
+        QVERIFY(g_boxes.isEmpty());
+        w->close();
+        db().exec("DELETE FROM utd WHERE id = 11");
+    }
+
     void monthWindow()
     {
         QPointer<Tfrmresultatmanad> w = oppna<Tfrmresultatmanad>();
