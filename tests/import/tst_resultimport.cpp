@@ -149,7 +149,7 @@ class TestResultImport : public QObject
         db().exec("INSERT INTO prog (id, tvlid, horseid, spar, atgkod, v43, rank, pvalue, v28) VALUES "
                   "(1001, 100, 1, 1, 'ATG1', 40, 3, 12.5, 15), (1002, 100, 2, 2, 'ATG2', 120, 1, 30.25, 12), "
                   "(1003, 100, 3, 3, 'ATG3', 0, 2, 20, 18), (1004, 100, 9, 4, 'ATG9', 20, 4, 5, 30), "
-                  "(1011, 101, 4, 1, 'ATG4', 0, 2, 22, 14), (1012, 101, 5, 2, 'ATG5', 0, 1, 25, 13), "
+                  "(1011, 101, 4, 1, 'ATG4', 0, 2, 22, 14), (1012, 101, 5, 2, 'ATG5', 120, 1, 25, 13), "
                   "(1101, 110, 6, 1, 'ATG6', 0, 1, 40, 11), (1102, 110, 7, 2, 'ATG7', 0, 2, 30, 19), "
                   "(1111, 111, 7, 3, 'ATG7', 0, 5, 8, 40), (1201, 120, 8, 1, 'ATG8', 0, 1, 33, 12)");
         // Horse 2 has its line of the race already, placing, odds and time stored.
@@ -266,6 +266,8 @@ private Q_SLOTS:
         QCOMPARE(rad("SELECT placering, tid, odds, tillagg FROM lopp WHERE horseid = 3"), "0|NULL|300|0");
         QCOMPARE(rad("SELECT id, placering, tid, odds, tillagg FROM lopp WHERE horseid = 2"), "500|3|151|120|6");
         QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = 8"), 0);
+        // A handicap of 120 m is code 6, as 20 m is 1.
+        QCOMPARE(rad("SELECT distans, tillagg, placering, tid FROM lopp WHERE horseid = 5"), "LT|6|1|148");
         QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), 5);
         QCOMPARE(r.lopprader, 4);
 

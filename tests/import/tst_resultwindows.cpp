@@ -168,6 +168,16 @@ private Q_SLOTS:
         db().exec("DELETE FROM utd WHERE id = 11");
     }
 
+    // The second tool button runs the total statistics after the results and closes the window.
+    void resultsThenStatistics()
+    {
+        QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
+        QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QTRY_COMPARE(m_mdi->subWindowList().size(), 0);
+    }
+
     void monthWindow()
     {
         QPointer<Tfrmresultatmanad> w = oppna<Tfrmresultatmanad>();
