@@ -234,10 +234,12 @@ int main(int argc, char *argv[])
                     r.files, poster, r.uppdaterade, r.raderad, r.noteringar, r.lopprader, r.utdelningar, r.vinnarrader,
                     qint64(r.dodaLopp.size()), msKorning / 1000.0);
         std::printf("  %.1f files/s, %.0f lines/s\n", perSecond(r.files, msKorning), perSecond(f.lines, msKorning));
-        std::printf("  where the time goes: fetching %lld ms, reading %lld ms, time placings (read only, %lld races) %lld ms, "
-                    "leg winners (read only, %d rows) %lld ms, the rest (the writes) about %lld ms\n",
-                    msHamta, msLas, qint64(lopp.size()), msTider, w.rows, msVinnare,
-                    msKorning - msHamta - msLas - msTider - msVinnare);
+        std::printf("  where the time goes: fetching %lld ms, reading %lld ms, the records' writes %lld ms, the new past "
+                    "races %lld ms, the time placings and commits %lld ms, the leg winners %lld ms\n",
+                    r.ms.hamta, r.ms.las, r.ms.poster, r.ms.nyaLopp, r.ms.tider, r.ms.vinnare);
+        std::printf("  with nothing left to write: fetching all %lld ms, reading all %lld ms, time placings of %lld races %lld ms, "
+                    "leg winners of %d rows %lld ms\n",
+                    msHamta, msLas, qint64(lopp.size()), msTider, w.rows, msVinnare);
         printStatements("statements", korning);
 
         fore = status_of(db);

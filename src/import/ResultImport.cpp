@@ -13,6 +13,7 @@
 #include "Tidsplac.h"
 #include "UnitLib.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -62,9 +63,14 @@ struct Start
 
 struct Tidigare
 {
-    int id = 0;
+    int id = 0; // 0 while the row waits to be written
     QVariant placering, odds, tid;
+    int vantar = -1; // its place among the file's new rows while it waits
 };
+
+// The columns of a new past race, in this order.
+const QString LoppKolumner = QStringLiteral("id, horseid, datum, bana, lopp, spar, distans, tillagg, placering, tid, odds, kusk");
+constexpr int AntalLoppKolumner = 12;
 
 // Stopping a file: the file's transaction is undone and the run ends with `what`.
 struct FilFel
@@ -227,8 +233,15 @@ private:
                 tid = utanForstaKomma(tid.toString());
             if (sammaText(tid, t.tid) && sammaText(placering, t.placering) && sammaText(odds, t.odds))
                 return;
-            m_db.execAffected(QStringLiteral("UPDATE lopp SET tid = ?, placering = ?, odds = ? WHERE id = ?"),
-                              {tid, placering, odds, t.id});
+            if (t.vantar >= 0) {
+                QVariantList &ny = m_nyaLopp[t.vantar];
+                ny[8] = placering;
+                ny[9] = tid;
+                ny[10] = odds;
+            } else {
+                m_db.execAffected(QStringLiteral("UPDATE lopp SET tid = ?, placering = ?, odds = ? WHERE id = ?"),
+                                  {tid, placering, odds, t.id});
+            }
             t.tid = tid;
             t.placering = placering;
             t.odds = odds;
@@ -236,17 +249,41 @@ private:
         }
         if (isoDatum(lopp.datum) > Clock::instance().today() || lopp.bana == u"N")
             return;
-        const int id = m_dm.getlastloppid() + 1;
         const QVariant tid = tomText(utanForstaKomma(s.tid));
         const QVariant odds = s.odds.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.odds.toString());
-        m_db.execAffected(QStringLiteral("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, distans, tillagg, placering, "
-                                         "tid, odds, kusk) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {id, st.horseid, lopp.datum, lopp.bana, lopp.lopp, st.spar, tomText(lopp.distans + lopp.banforh),
-                           st.v43.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(tillaggskod(st.v43.toString())),
-                           tomText(s.plac), tid, odds, st.atgkod});
-        tidigare.insert(k, {id, tomText(s.plac), odds, tid});
+        m_nyaLopp.append({0, st.horseid, lopp.datum, lopp.bana, lopp.lopp, st.spar, tomText(lopp.distans + lopp.banforh),
+                          st.v43.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(tillaggskod(st.v43.toString())),
+                          tomText(s.plac), tid, odds, st.atgkod});
+        tidigare.insert(k, {0, tomText(s.plac), odds, tid, int(m_nyaLopp.size()) - 1});
         ++m_r.lopprader;
     }
+
+public:
+    // The file's new past races, written together at its end. Their keys
+    // are read from the table just before: rows other windows added since the
+    // run began are never hit.
+    void skrivNyaLopp()
+    {
+        constexpr int PerSats = 500;
+        int id = m_dm.getlastloppid();
+        for (qsizetype fran = 0; fran < m_nyaLopp.size(); fran += PerSats) {
+            const qsizetype antal = qMin<qsizetype>(PerSats, m_nyaLopp.size() - fran);
+            QVariantList varden;
+            varden.reserve(antal * AntalLoppKolumner);
+            QStringList rader;
+            const QString rad = QLatin1Char('(') + Db::placeholders(AntalLoppKolumner) + QLatin1Char(')');
+            for (qsizetype i = fran; i < fran + antal; ++i) {
+                QVariantList r = m_nyaLopp.at(i);
+                r[0] = ++id;
+                varden += r;
+                rader << rad;
+            }
+            m_db.execAffected(QStringLiteral("INSERT INTO lopp (%1) VALUES %2").arg(LoppKolumner, rader.join(u',')), varden);
+        }
+        m_nyaLopp.clear();
+    }
+
+private:
 
     // ---- T: a race's track condition ----
     void banforh(const ResultRace &r)
@@ -285,6 +322,7 @@ private:
     QString m_gnyckel;                                    // date, track and race of the last P line
     std::optional<Lopp> m_aktuellt;
     QHash<int, Start> m_starter; // the current race's starts by post
+    QList<QVariantList> m_nyaLopp; // new past races waiting for the end of the file
 };
 
 } // namespace
@@ -356,12 +394,15 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
         const QString filnamn = resultFileName(datum);
         m_status.setStatusText(0, QStringLiteral(" Hämtar ") + filnamn);
         try {
+            QElapsedTimer klocka;
+            klocka.start();
             QString svar;
             try {
                 svar = m_files.download(filnamn);
             } catch (const HttpError &e) {
                 throw FilFel{ResultImportResult::Stoppad, e.text()};
             }
+            r.ms.hamta += klocka.restart();
             if (trimBlank(svar).isEmpty())
                 throw FilFel{ResultImportResult::Stoppad,
                              QStringLiteral("Resultatfilen %1 från %2 är tom.").arg(filnamn, m_files.host())};
@@ -371,6 +412,7 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
             if (!fel.isEmpty())
                 throw FilFel{ResultImportResult::Stoppad, fel};
             const ResultFileRead fil = readResultFile(svar);
+            r.ms.las += klocka.restart();
             if (!fil.error.isEmpty())
                 throw FilFel{ResultImportResult::Stoppad,
                              QStringLiteral("Resultatfilen %1 kan inte läsas, inget av den sparades: %2")
@@ -386,6 +428,9 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
                         throw FilFel{ResultImportResult::Avbruten, QString()};
                     skrivare.handle(rec);
                 }
+                r.ms.poster += klocka.restart();
+                skrivare.skrivNyaLopp();
+                r.ms.nyaLopp += klocka.restart();
                 QList<QPair<int, QString>> lopp;
                 {
                     QSqlQuery q = db.exec(QStringLiteral("SELECT id, distans FROM tvl WHERE datum = ? ORDER BY id"), {fil.datum});
@@ -395,6 +440,7 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
                 for (const auto &[id, distans] : lopp)
                     setallstid(m_dm, QString::number(id), distans);
                 t.commit();
+                r.ms.tider += klocka.restart();
             } catch (const DbError &e) {
                 throw FilFel{ResultImportResult::Stoppad,
                              QStringLiteral("Resultatfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
@@ -421,9 +467,12 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
     if (dates.isEmpty() || !tidigast.isEmpty()) {
         m_status.setStatusText(0, QStringLiteral(" Vinnare i utdelningarna"));
         try {
+            QElapsedTimer klocka;
+            klocka.start();
             Transaction t(db);
             const LegWinners w = uppdaterautd(m_dm, tidigast);
             t.commit();
+            r.ms.vinnare = klocka.elapsed();
             r.vinnarrader = w.changed;
             r.dodaLopp = w.dodaLopp;
         } catch (const DbError &e) {

@@ -44,6 +44,13 @@ struct ResultImportResult
     int vinnarrader = 0;  // payout rows whose winner columns changed
     QStringList dodaLopp; // legs with a dead heat
     QString status;       // the end text of the status bar
+    // Where the run's time went, in milliseconds: fetching the files, reading
+    // them, writing their records, the new past races, the time placings,
+    // the leg winners.
+    struct Tider
+    {
+        qint64 hamta = 0, las = 0, poster = 0, nyaLopp = 0, tider = 0, vinnare = 0;
+    } ms;
 };
 
 // The result import run behind "Hämta resultat": for each chosen date, in
