@@ -5,10 +5,10 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "ImportStatus.h"
-#include "ListMoves.h"
 #include "MdiBarn.h"
 #include "MemberFiles.h"
 #include "PanelStatusBar.h"
+#include "ResultWindowParts.h"
 #include "ResultImport.h"
 #include "Tfrmtotalstatistik.h"
 #include "Webbplats.h"
@@ -27,59 +27,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setToolTip(hint);
-    b->setText(hint);
-    b->setIcon(tb->style()->standardIcon(ikon));
-    b->setIconSize(QSize(24, 24));
-    tb->addWidget(b);
-    return b;
-}
-
-QPushButton *pilknapp(QWidget *parent, const char *namn, const char *text)
-{
-    auto *b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setFixedWidth(32);
-    return b;
-}
-
-// The run's status texts and boxes, on this window.
-class ResultatStatus : public ImportStatus
-{
-public:
-    ResultatStatus(TfrmAISResultat &w, RunInputGuard &guard) : m_w(w), m_guard(guard) {}
-
-    void setStatusText(int panel, const QString &text) override
-    {
-        if (QLabel *l = m_w.StatusBar1->panel(panel))
-            l->setText(text);
-    }
-    void showError(const QString &text) override
-    {
-        m_guard.suspend();
-        ErrorBox::show(&m_w, text);
-        m_guard.resume();
-    }
-    void currentEntry(int index) override
-    {
-        m_w.DstList->clearSelection();
-        if (QListWidgetItem *it = m_w.DstList->item(index)) {
-            it->setSelected(true);
-            m_w.DstList->setCurrentItem(it);
-        }
-    }
-
-private:
-    TfrmAISResultat &m_w;
-    RunInputGuard &m_guard;
-};
-} // namespace
 
 TfrmAISResultat::TfrmAISResultat(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     : QWidget(parent)
@@ -213,7 +160,7 @@ bool TfrmAISResultat::ToolBtnBlixtClick()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         RunInputGuard guard;
-        ResultatStatus status(*this, guard);
+        FonsterStatus status(this, StatusBar1, DstList, guard);
         BarProgress filer(ProgressBar1, guard);
         BarProgress rader(ProgressBar2, guard);
         MemberArea area(loadMemberAccount());

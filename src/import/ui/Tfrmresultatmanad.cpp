@@ -5,11 +5,11 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "ImportStatus.h"
-#include "ListMoves.h"
 #include "MdiBarn.h"
 #include "MemberFiles.h"
 #include "MonthResultImport.h"
 #include "PanelStatusBar.h"
+#include "ResultWindowParts.h"
 #include "Webbplats.h"
 
 #include <QApplication>
@@ -25,51 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setToolTip(hint);
-    b->setText(hint);
-    b->setIcon(tb->style()->standardIcon(ikon));
-    b->setIconSize(QSize(24, 24));
-    tb->addWidget(b);
-    return b;
-}
-
-QPushButton *pilknapp(QWidget *parent, const char *namn, const char *text)
-{
-    auto *b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setFixedWidth(32);
-    return b;
-}
-
-class ManadStatus : public ImportStatus
-{
-public:
-    explicit ManadStatus(Tfrmresultatmanad &w) : m_w(w) {}
-    void setStatusText(int panel, const QString &text) override
-    {
-        if (QLabel *l = m_w.StatusBar1->panel(panel))
-            l->setText(text);
-    }
-    void showError(const QString &text) override { ErrorBox::show(&m_w, text); }
-    void currentEntry(int index) override
-    {
-        m_w.DstList->clearSelection();
-        if (QListWidgetItem *it = m_w.DstList->item(index)) {
-            it->setSelected(true);
-            m_w.DstList->setCurrentItem(it);
-        }
-    }
-
-private:
-    Tfrmresultatmanad &m_w;
-};
-} // namespace
 
 Tfrmresultatmanad::Tfrmresultatmanad(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     : QWidget(parent)
@@ -181,7 +136,7 @@ void Tfrmresultatmanad::ToolBtnBlixtClick()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         RunInputGuard guard;
-        ManadStatus status(*this);
+        FonsterStatus status(this, StatusBar1, DstList, guard);
         BarProgress manader(ProgressBar1, guard);
         BarProgress rader(ProgressBar2, guard);
         MemberArea area(loadMemberAccount());
