@@ -11,11 +11,13 @@
 #include "TfrmOmrSpar.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
+#include "TfrmAISResultat.h"
 #include "TfrmLaddaXE5.h"
 #include "TfrmRegression.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "TfrmUppdatering.h"
+#include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
 
@@ -46,6 +48,8 @@ const Menyfonster menyfonster[] = {
     {nullptr, {}}, // keeps the table non-empty
     {"Nyatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmLaddaXE5(m.mdiArea(), dm)); }},
     {"N1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSummor(m.mdiArea(), dm)); }},
+    {"Resultat1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAISResultat(m.mdiArea(), dm)); }},
+    {"Mnadsresultat1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmresultatmanad(m.mdiArea(), dm)); }},
     {"Startlista2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTavling(m.mdiArea(), dm, m.homepath)); }},
     {"Uppdatering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppdatering(m.mdiArea(), dm)); }},
     {"otalstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmtotalstatistik(m.mdiArea(), dm)); }},

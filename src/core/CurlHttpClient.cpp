@@ -156,6 +156,11 @@ HttpResponse CurlHttpClient::get(const HttpRequest &request)
     long code = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     res.status = int(code);
+    if (code >= 300 && code < 400) {
+        char *location = nullptr;
+        if (curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            res.location = QString::fromUtf8(location);
+    }
     if (code >= 400) {
         QByteArray text = "HTTP/1.1 " + QByteArray::number(code);
         const QByteArray reason = statusText(code);

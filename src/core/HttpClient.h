@@ -32,6 +32,8 @@ struct HttpResponse
 {
     int status = 0;
     QByteArray body;
+    // Where a redirect (a status of 300 to 399 not followed) points; empty otherwise.
+    QString location;
 };
 
 // Raised for a transfer that failed: no connection, a time-out, or an HTTP error status.

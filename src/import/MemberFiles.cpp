@@ -167,6 +167,11 @@ QString memberErrorText(const HttpError &e, const QString &host, const QString &
         else if (e.status() == 403)
             vad = QStringLiteral("Medlemskontot ger inte tillgång till %1 på %2. Kontrollera kontot under Medlemskonto.")
                       .arg(fileName, host);
+        else if (e.status() >= 300 && e.status() < 400)
+            vad = QStringLiteral("%1 skickade vidare begäran om %2 till en annan adress. Medlemsfiler hämtas bara från "
+                                 "webbadressen under Medlemskonto och medlemskontot lämnas aldrig till någon annan server; "
+                                 "kontrollera webbadressen.")
+                      .arg(host, fileName);
         else if (e.status() == 404)
             vad = QStringLiteral("Filen %1 finns inte på %2. Kontrollera webbadressen under Medlemskonto.")
                       .arg(fileName, host);
@@ -235,9 +240,18 @@ QString MemberArea::download(const QString &fileName)
     if (!m_account.anvandare.isEmpty())
         // The account is bound to the configured host: curl offers it only to that host.
         r.account = HttpAccount{m_base.host(), m_account.anvandare, m_account.losenord};
+    HttpResponse svar;
     try {
-        return decodeMemberText(m_http->get(r).body);
+        svar = m_http->get(r);
     } catch (const HttpError &e) {
         throw HttpError(memberErrorText(e, host(), fileName, !m_account.anvandare.isEmpty()), e.kind(), e.status());
     }
+    // A redirect is never followed: the account belongs to the configured host
+    // alone, and the answer to it is no member file.
+    if (svar.status >= 300 && svar.status < 400) {
+        const HttpError e(QStringLiteral("HTTP/1.1 %1, Location: %2").arg(svar.status).arg(svar.location), HttpError::Status,
+                          svar.status);
+        throw HttpError(memberErrorText(e, host(), fileName, !m_account.anvandare.isEmpty()), e.kind(), e.status());
+    }
+    return decodeMemberText(svar.body);
 }

@@ -71,7 +71,8 @@ public:
 
 // Member files over HTTPS (or HTTP when the address says so): the account is
 // offered to the web host only, and only when the server asks for it;
-// redirects are not followed; answers above MaxMemberFileBytes are refused.
+// redirects are not followed, and an answer that redirects is an error, never
+// an (empty) member file; answers above MaxMemberFileBytes are refused.
 // Errors carry memberErrorText.
 class MemberArea : public MemberFiles
 {

@@ -89,29 +89,46 @@ private Q_SLOTS:
         QCOMPARE(http.get(r).body, QByteArray("x"));
     }
 
-    void accountDoesNotFollowRedirectToAnotherHost()
+    void accountDoesNotFollowRedirectToAnotherServer_data()
     {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("another host name") << "localhost";
+        // The same address, another port: another server, which gets no account either.
+        QTest::newRow("same address, another port") << "127.0.0.1";
+    }
+    void accountDoesNotFollowRedirectToAnotherServer()
+    {
+        QFETCH(QString, host);
         LocalHttpsServer other(*m_certs, User, Password);
         QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
         other.put(QStringLiteral("medlem/flyttad.txt"), "y");
-        m_server->redirect(QStringLiteral("medlem/flytt.txt"),
-                           QStringLiteral("https://localhost:%1/medlem/flyttad.txt").arg(other.port()));
+        const QString path = QStringLiteral("medlem/flytt-%1.txt").arg(QTest::currentDataTag()[0] == 'a' ? 1 : 2);
+        m_server->redirect(path, QStringLiteral("https://%1:%2/medlem/flyttad.txt").arg(host).arg(other.port()));
         CurlHttpClient http(m_certs->caFile());
-        HttpRequest r = request(QStringLiteral("medlem/flytt.txt"));
+        HttpRequest r = request(path);
         r.followRedirects = true;
         try {
             http.get(r);
-            QFAIL("the other host answered without being asked for the account");
+            QFAIL("the other server answered without being asked for the account");
         } catch (const HttpError &e) {
             QCOMPARE(e.kind(), HttpError::Status);
             QCOMPARE(e.status(), 401);
         }
-        const QStringList first = m_server->accessLog(QStringLiteral("/medlem/flytt.txt"));
+        const QStringList first = m_server->accessLog(QLatin1Char('/') + path);
         QVERIFY2(!first.isEmpty() && first.last().contains(QLatin1String(" Basic ")), qPrintable(first.join(u'\n')));
         const QStringList log = other.accessLog(QStringLiteral("/medlem/flyttad.txt"));
         QVERIFY(!log.isEmpty());
         for (const QString &line : log)
             QVERIFY2(line.endsWith(QLatin1String(" - 401")), qPrintable(line));
+    }
+
+    void redirectNotFollowedTellsWhere()
+    {
+        m_server->redirect(QStringLiteral("medlem/bort.txt"), QStringLiteral("https://localhost:1/medlem/x.txt"));
+        CurlHttpClient http(m_certs->caFile());
+        const HttpResponse r = http.get(request(QStringLiteral("medlem/bort.txt")));
+        QCOMPARE(r.status, 302);
+        QCOMPARE(r.location, QStringLiteral("https://localhost:1/medlem/x.txt"));
     }
 
     void sizeLimit_data()

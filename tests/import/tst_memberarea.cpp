@@ -15,12 +15,14 @@ public:
     std::optional<HttpRequest> last;
     std::optional<HttpError> error;
     QByteArray body = "2026-03-14 S Solvalla\r\n";
+    int status = 200;
+    QString location;
     HttpResponse get(const HttpRequest &request) override
     {
         last = request;
         if (error)
             throw *error;
-        return {200, body};
+        return {status, body, location};
     }
 };
 
@@ -161,6 +163,28 @@ private Q_SLOTS:
                 QCOMPARE(int(e.kind()), kind);
         }
         QCOMPARE(http.last.has_value(), kind >= 0);
+    }
+
+    void redirectIsNoMemberFile()
+    {
+        // The answer to a redirect is not taken for the file, and nothing follows it.
+        FakeHttp http;
+        http.status = 302;
+        http.body = "<html>Moved</html>";
+        http.location = QStringLiteral("https://annan.example/medlem/veckan.txt");
+        MemberArea area({QStringLiteral("t.se"), QStringLiteral("medlem"), QStringLiteral("pw")}, &http);
+        try {
+            area.download(QStringLiteral("veckan.txt"));
+            QFAIL("a redirect was taken for the file");
+        } catch (const HttpError &e) {
+            QCOMPARE(e.kind(), HttpError::Status);
+            QCOMPARE(e.status(), 302);
+            QCOMPARE(e.text(), QStringLiteral("t.se skickade vidare begäran om veckan.txt till en annan adress. Medlemsfiler "
+                                              "hämtas bara från webbadressen under Medlemskonto och medlemskontot lämnas "
+                                              "aldrig till någon annan server; kontrollera webbadressen.\n\nHTTP/1.1 302, "
+                                              "Location: https://annan.example/medlem/veckan.txt"));
+        }
+        QVERIFY(!http.last->followRedirects);
     }
 
     void noHostWithTheRealClientNamesNoHost()

@@ -132,6 +132,29 @@ private Q_SLOTS:
                  qPrintable(log.last()));
     }
 
+    // A member file moved to another server on the same machine that asks
+    // for the account: the redirect is not followed, the other server never
+    // hears of the account, and the import says what happened.
+    void redirectToAChallengingServerGetsNoAccount()
+    {
+        LocalHttpsServer other(*m_certs, Anvandare, Losenord);
+        QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
+        other.put(QStringLiteral("medlem/250605bo.txt"), testfil(QStringLiteral("250605bo.txt")));
+        m_server->redirect(QStringLiteral("medlem/250605rr.txt"),
+                           QStringLiteral("https://127.0.0.1:%1/medlem/250605bo.txt").arg(other.port()));
+        CurlHttpClient http(m_certs->caFile());
+        MemberArea area(konto(), &http);
+        Recorder status;
+        RaceDayImport run(*m_dm, area, status);
+        NullProgress days, lines;
+        const RaceDayImportResult r = run.run({QStringLiteral("2025-06-05 RR Bollnäs V64")}, days, lines);
+        QCOMPARE(r.outcome, RaceDayImportResult::Stoppad);
+        QVERIFY2(r.message.startsWith(QStringLiteral("%1 skickade vidare begäran om 250605rr.txt till en annan adress.").arg(host())),
+                 qPrintable(r.message));
+        QCOMPARE(other.accessLog(), QStringList());
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvldag WHERE datum = '2025-06-05' AND bana = 'RR'"), 0);
+    }
+
     void oversizedAnswersAreRefused_data()
     {
         QTest::addColumn<bool>("sized");

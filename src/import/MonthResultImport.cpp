@@ -1,0 +1,307 @@
+#include "MonthResultImport.h"
+
+#include "DbError.h"
+#include "HttpClient.h"
+#include "ImportStatus.h"
+#include "MemberFiles.h"
+#include "Progress.h"
+#include "ResultFiles.h"
+#include "ResultPayouts.h"
+#include "TableLayout.h"
+#include "Tdm.h"
+#include "Tidsplac.h"
+#include "UnitLib.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlQuery>
+
+namespace {
+
+bool tomt(const QVariant &v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
+bool sammaText(const QVariant &a, const QVariant &b)
+{
+    if (tomt(a) || tomt(b))
+        return tomt(a) == tomt(b);
+    return a.toString() == b.toString();
+}
+
+struct Lopp
+{
+    int id = 0;
+    QString distans, banforh;
+};
+
+struct Start
+{
+    int id = 0, horseid = 0;
+    QVariant plac, tid, v25, v40, v39, v28, v76;
+};
+
+struct ManadFel
+{
+    MonthResultImportResult::Outcome outcome;
+    QString what;
+};
+
+// The writes of one month file against the month's races and starts.
+class Manadsfil
+{
+public:
+    Manadsfil(Tdm &dm, MonthResultImportResult &r) : m_dm(dm), m_db(dm.db()), m_r(r) {}
+
+    // The races dated from `forsta` to the day before the same day of the next month, and their starts.
+    void las(const QString &forsta)
+    {
+        const QDate d = isoDatum(forsta);
+        const QString sista = sqldatum(d.addMonths(1).addDays(-1));
+        {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, datum, bana, lopp, distans, banforh FROM tvl "
+                                                   "WHERE datum BETWEEN ? AND ? ORDER BY datum, bana, lopp, id"),
+                                    {forsta, sista});
+            while (q.next()) {
+                const QString k = nyckel(sqldatum(q.value(1)), q.value(2).toString(), q.value(3).toInt());
+                if (m_lopp.contains(k))
+                    continue;
+                m_lopp.insert(k, {q.value(0).toInt(), q.value(4).toString(), q.value(5).toString()});
+                m_ordning << k;
+            }
+        }
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.id, p.tvlid, p.horseid, p.spar, p.plac, p.tid, p.v25, p.v40, p.v39, "
+                                               "p.v28, p.v76 FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                               "WHERE t.datum BETWEEN ? AND ? ORDER BY p.id"),
+                                {forsta, sista});
+        while (q.next()) {
+            const QString k = startnyckel(q.value(1).toInt(), q.value(3).toInt());
+            if (!m_starter.contains(k))
+                m_starter.insert(k, {q.value(0).toInt(), q.value(2).toInt(), q.value(4), q.value(5), q.value(6), q.value(7),
+                                     q.value(8), q.value(9), q.value(10)});
+        }
+    }
+
+    void handle(const MonthRecord &rec)
+    {
+        switch (rec.kind) {
+        case MonthRecord::Race: tvlrad(rec.race); break;
+        case MonthRecord::Start: prograd(rec.start); break;
+        case MonthRecord::Scratched: deleterad(rec.spar); break;
+        case MonthRecord::Payout:
+            if (utdelningManad(m_dm, rec.payout))
+                ++m_r.utdelningar;
+            break;
+        }
+    }
+
+    // The time placings of every race of the month.
+    void tider()
+    {
+        for (const QString &k : std::as_const(m_ordning)) {
+            const Lopp &l = m_lopp[k];
+            setallstid(m_dm, QString::number(l.id), l.distans);
+        }
+    }
+
+private:
+    static QString nyckel(const QString &datum, const QString &bana, int lopp)
+    {
+        return datum + u'\t' + bana.toLower() + u'\t' + QString::number(lopp);
+    }
+    static QString startnyckel(int tvlid, int spar) { return QString::number(tvlid) + u'\t' + QString::number(spar); }
+
+    void tvlrad(const ResultRace &r)
+    {
+        auto it = m_lopp.find(nyckel(r.datum, r.bana, r.lopp));
+        m_aktuellt = it == m_lopp.end() ? 0 : it->id;
+        if (!m_aktuellt)
+            return;
+        // A line without a condition says nothing of it: the stored one stays.
+        if (r.banforh.isEmpty() || it->banforh == r.banforh)
+            return;
+        m_db.execAffected(QStringLiteral("UPDATE tvl SET banforh = ? WHERE id = ?"), {r.banforh, it->id});
+        it->banforh = r.banforh;
+    }
+
+    void prograd(const MonthStart &s)
+    {
+        if (!m_aktuellt || s.plac.isEmpty())
+            return;
+        auto it = m_starter.find(startnyckel(m_aktuellt, s.spar));
+        if (it == m_starter.end())
+            return;
+        Start &st = *it;
+        // Only what would change is written, and only such a start is counted.
+        QStringList kolumner;
+        QVariantList varden;
+        const auto satt = [&](const char *kolumn, QVariant &lagrat, const QVariant &nytt) {
+            if (tomt(nytt) || sammaText(lagrat, nytt))
+                return;
+            kolumner << QLatin1String(kolumn) + QStringLiteral(" = ?");
+            varden << nytt;
+            lagrat = nytt;
+        };
+        satt("plac", st.plac, s.plac);
+        satt("tid", st.tid, s.tid);
+        satt("v25", st.v25, s.v25);
+        satt("v40", st.v40, s.v40);
+        satt("v39", st.v39, s.v39);
+        satt("v28", st.v28, s.v28);
+        satt("v76", st.v76, s.v76);
+        if (kolumner.isEmpty())
+            return;
+        varden << st.id;
+        m_db.execAffected(QStringLiteral("UPDATE prog SET %1 WHERE id = ?").arg(kolumner.join(QStringLiteral(", "))), varden);
+        ++m_r.ucnt;
+    }
+
+    void deleterad(int spar)
+    {
+        if (!m_aktuellt)
+            return;
+        auto it = m_starter.find(startnyckel(m_aktuellt, spar));
+        if (it == m_starter.end())
+            return;
+        // Recorded as scratched, as every other removal of a start is.
+        m_dm.struken(it->id, m_aktuellt, spar, it->horseid);
+        m_starter.erase(it);
+        ++m_r.raderad;
+    }
+
+    Tdm &m_dm;
+    const Db &m_db;
+    MonthResultImportResult &m_r;
+    QHash<QString, Lopp> m_lopp; // by date, track and race number
+    QStringList m_ordning;       // the races in date, track and race order
+    QHash<QString, Start> m_starter;
+    int m_aktuellt = 0;          // the race of the last T line, 0 when it was not found
+};
+
+} // namespace
+
+MonthListResult loadMonthList(MemberFiles &files)
+{
+    MonthListResult r;
+    QString svar;
+    try {
+        svar = files.download(QStringLiteral("resmanad.txt"));
+    } catch (const HttpError &e) {
+        r.error = e.text();
+        return r;
+    }
+    if (trimBlank(svar).isEmpty()) {
+        r.error = QStringLiteral("Ingen kontakt med ") + files.host();
+        return r;
+    }
+    QString fel = webbfeltext2(svar, files.host());
+    if (fel.isEmpty())
+        fel = webbfeltext(svar);
+    if (!fel.isEmpty()) {
+        r.error = fel;
+        return r;
+    }
+    const MonthListRead las = readMonthList(svar);
+    r.months = las.months;
+    r.error = las.error;
+    return r;
+}
+
+MonthResultImport::MonthResultImport(Tdm &dm, MemberFiles &files, ImportStatus &status)
+    : m_dm(dm)
+    , m_files(files)
+    , m_status(status)
+{
+}
+
+MonthResultImportResult MonthResultImport::run(const QStringList &months, Progress &monthProgress, Progress &lines)
+{
+    MonthResultImportResult r;
+    const Db &db = m_dm.db();
+    try {
+        // The database is asked first: without it nothing is fetched.
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM utd WHERE id = 0"));
+    } catch (const DbError &e) {
+        r.outcome = MonthResultImportResult::Stoppad;
+        r.message = e.text();
+        return r;
+    }
+    if (months.isEmpty()) {
+        r.outcome = MonthResultImportResult::Stoppad;
+        r.message = QStringLiteral("Ingen månad har valts");
+        return r;
+    }
+    monthProgress.start(QString(), int(months.size()));
+    for (int i = 0; i < months.size(); ++i) {
+        const QString &manad = months.at(i);
+        m_status.currentEntry(i);
+        if (!monthProgress.advance()) {
+            r.outcome = MonthResultImportResult::Avbruten;
+            break;
+        }
+        const QString filnamn = monthFileName(manad);
+        try {
+            QString svar;
+            try {
+                svar = m_files.download(filnamn);
+            } catch (const HttpError &e) {
+                throw ManadFel{MonthResultImportResult::Stoppad, e.text()};
+            }
+            if (trimBlank(svar).isEmpty())
+                throw ManadFel{MonthResultImportResult::Stoppad,
+                               QStringLiteral("Månadsfilen %1 från %2 är tom.").arg(filnamn, m_files.host())};
+            QString fel = webbfeltext2(svar, m_files.host());
+            if (fel.isEmpty())
+                fel = webbfeltext(svar);
+            if (!fel.isEmpty())
+                throw ManadFel{MonthResultImportResult::Stoppad, fel};
+            const MonthFileRead fil = readMonthFile(svar);
+            if (!fil.error.isEmpty())
+                throw ManadFel{MonthResultImportResult::Stoppad,
+                               QStringLiteral("Månadsfilen %1 kan inte läsas, inget av den sparades: %2").arg(filnamn, fil.error)};
+
+            MonthResultImportResult delta;
+            int antal = r.antal;
+            lines.start(QString(), int(fil.records.size()));
+            try {
+                Transaction t(db);
+                Manadsfil skrivare(m_dm, delta);
+                skrivare.las(fil.forstaDatum);
+                for (const MonthRecord &rec : fil.records) {
+                    if (!lines.advance())
+                        throw ManadFel{MonthResultImportResult::Avbruten, QString()};
+                    if (rec.kind == MonthRecord::Payout)
+                        m_status.setStatusText(0, QStringLiteral(" ") + rec.payout.datum);
+                    skrivare.handle(rec);
+                    if (++antal % 100 == 0)
+                        m_status.setStatusText(0, QStringLiteral(" Antal %1").arg(antal));
+                }
+                m_status.setStatusText(0, QStringLiteral(" Beräkning av Tider för tidsranking"));
+                skrivare.tider();
+                t.commit();
+            } catch (const DbError &e) {
+                throw ManadFel{MonthResultImportResult::Stoppad,
+                               QStringLiteral("Månadsfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
+            }
+            ++r.months;
+            r.antal = antal;
+            r.ucnt += delta.ucnt;
+            r.raderad += delta.raderad;
+            r.utdelningar += delta.utdelningar;
+        } catch (const ManadFel &f) {
+            r.outcome = f.outcome;
+            r.message = f.what;
+            break;
+        }
+    }
+    monthProgress.finish();
+    lines.finish();
+    r.status0 = QStringLiteral(" Antal %1  Uppdaterade %2").arg(r.antal).arg(r.ucnt);
+    if (r.outcome == MonthResultImportResult::Avbruten)
+        r.status0 = QStringLiteral(" Avbruten.") + r.status0;
+    r.status1 = QStringLiteral("  Strukna %1").arg(r.raderad);
+    m_status.setStatusText(0, r.status0);
+    m_status.setStatusText(1, r.status1);
+    return r;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ImportStatus;
+class MemberFiles;
+class Progress;
+class Tdm;
+
+struct MonthListResult
+{
+    QString error;      // the message to show
+    QStringList months; // the months read before any error, the earliest first
+};
+
+// Fetches `resmanad.txt`: the months whose result files are offered.
+MonthListResult loadMonthList(MemberFiles &files);
+
+struct MonthResultImportResult
+{
+    enum Outcome { Klar, Stoppad, Avbruten };
+    Outcome outcome = Klar;
+    QString message;     // the error box to show; empty when there is none
+    int months = 0;      // month files imported and kept
+    int antal = 0;       // record lines read in the months kept
+    int ucnt = 0;        // starts whose placing, time, odds or bet shares changed
+    int raderad = 0;     // scratched starts removed
+    int utdelningar = 0; // payout rows written
+    QString status0, status1; // the end texts of the two status panels
+};
+
+// The run behind "Resultat per månad": for each chosen month, in the order
+// given, it fetches "resm<yymm>.txt" and brings the month's starts up to date
+// where their values changed, removes scratched starters (recorded as
+// scratched), updates the track conditions and the payout rows, and
+// recomputes the time placings of the month's races. Past races, notes and
+// leg winners are not written.
+//
+// Each month file is one transaction: a file that cannot be fetched, read or
+// stored is not written at all and the run stops there with a message; the
+// months before it stay written.
+class MonthResultImport
+{
+public:
+    MonthResultImport(Tdm &dm, MemberFiles &files, ImportStatus &status);
+
+    MonthResultImportResult run(const QStringList &months, Progress &monthProgress, Progress &lines);
+
+private:
+    Tdm &m_dm;
+    MemberFiles &m_files;
+    ImportStatus &m_status;
+};

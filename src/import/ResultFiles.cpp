@@ -1,0 +1,428 @@
+#include "ResultFiles.h"
+
+#include "RaceDayRecords.h"
+#include "TableLayout.h"
+#include "UnitLib.h"
+#include "WeekList.h"
+
+#include <QDate>
+
+namespace {
+
+// What is wrong with one line; the reader adds where.
+struct LineError
+{
+    QString what;
+};
+
+[[noreturn]] void fel(const QString &what)
+{
+    throw LineError{what};
+}
+
+QString citat(const QString &rad)
+{
+    constexpr int Langst = 60;
+    return rad.size() <= Langst ? rad : rad.left(Langst) + QStringLiteral("…");
+}
+
+bool baraSiffror(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A date of six or eight digits, as the result file writes it, to "yyyy-mm-dd".
+QString filDatum(const QString &falt)
+{
+    if (!baraSiffror(falt) || (falt.size() != 6 && falt.size() != 8))
+        fel(QStringLiteral("'%1' är inget datum").arg(falt));
+    const QString d = datumtext(falt);
+    if (!isoDatum(d).isValid())
+        fel(QStringLiteral("'%1' är inget datum").arg(falt));
+    return d;
+}
+
+QString isoFalt(const QString &falt)
+{
+    if (falt.size() != 10 || !isoDatum(falt).isValid())
+        fel(QStringLiteral("'%1' är inget datum").arg(falt));
+    return falt;
+}
+
+QVariant heltal(const QString &falt)
+{
+    try {
+        return columnValue(TableLayout::Integer, falt);
+    } catch (const BadValue &e) {
+        fel(QString::fromUtf8(e.what()));
+    }
+}
+
+int nummer(const QString &falt, const char *vad)
+{
+    const QVariant v = heltal(falt);
+    if (v.isNull() || v.toLongLong() < 1 || v.toLongLong() > 99)
+        fel(QStringLiteral("%1 '%2' saknas eller är ogiltigt").arg(QString::fromUtf8(vad), falt));
+    return v.toInt();
+}
+
+QString text(const QString &falt, int langst, const char *vad)
+{
+    if (falt.size() > langst)
+        fel(QStringLiteral("%1 '%2' är längre än %3 tecken").arg(QString::fromUtf8(vad), falt).arg(langst));
+    return falt;
+}
+
+QString bana(const QString &falt)
+{
+    if (falt.isEmpty())
+        fel(QStringLiteral("bankod saknas"));
+    return text(falt, 5, "bankoden");
+}
+
+// A payout field: empty or a whole number, kept as its text.
+QString utdelning(const QString &falt)
+{
+    heltal(falt);
+    return falt;
+}
+
+void krav(const RecordFields &f, int antal)
+{
+    if (f.count() < antal)
+        fel(QStringLiteral("raden är ofullständig"));
+}
+
+// Every field of a start ends with ";": text after the last one is a field cut short.
+void helaFalt(const QString &rest)
+{
+    if (!trimBlank(rest.mid(rest.lastIndexOf(u';') + 1)).isEmpty())
+        fel(QStringLiteral("raden är avkortad"));
+}
+
+// The text after the `n`th ";" of `s`; `found` is false when `s` has fewer.
+QString efterSemikolon(const QString &s, int n, bool *found = nullptr)
+{
+    qsizetype i = -1;
+    for (int k = 0; k < n; ++k) {
+        i = s.indexOf(u';', i + 1);
+        if (i < 0) {
+            if (found)
+                *found = false;
+            return {};
+        }
+    }
+    if (found)
+        *found = true;
+    return s.mid(i + 1);
+}
+
+// A last field written as the rest of a line: blanks and one closing ";" removed.
+QString resten(QString s)
+{
+    s = trimBlank(s);
+    if (s.endsWith(u';'))
+        s.chop(1);
+    return trimBlank(s);
+}
+
+QString banforh(const QString &s)
+{
+    return text(resten(s), 5, "banförhållandet");
+}
+
+// ---- day's result file ----
+
+ResultRecord startRad(const QString &rad)
+{
+    const RecordFields f(rad.mid(2));
+    krav(f, 7);
+    helaFalt(rad);
+    ResultRecord r;
+    r.kind = ResultRecord::Start;
+    ResultStart &s = r.start;
+    s.datum = filDatum(f.at(0));
+    s.bana = bana(f.at(1));
+    s.lopp = nummer(f.at(2), "loppnumret");
+    s.spar = nummer(f.at(3), "spåret");
+    s.plac = text(f.at(4), 2, "placeringen");
+    const QString tid = f.at(5) == u"&nbsp" ? QString() : f.at(5);
+    s.tid = text(tid, 6, "tiden");
+    s.odds = heltal(f.at(6));
+    if (f.count() > 7) {
+        krav(f, 10);
+        s.andelar = true;
+        s.streckrank = heltal(f.at(7));
+        s.streckproc = heltal(f.at(8));
+        s.antal = heltal(f.at(9));
+        if (s.antal.isValid() && !s.antal.isNull() && s.antal.toLongLong() < 0)
+            fel(QStringLiteral("antalet '%1' är negativt").arg(f.at(9)));
+    }
+    if (f.count() > 10)
+        s.notering = text(f.at(10), 80, "noteringen");
+    return r;
+}
+
+ResultRecord loppRad(const QString &rad)
+{
+    const QString rest = rad.mid(2);
+    const RecordFields f(rest);
+    krav(f, 3);
+    ResultRecord r;
+    r.kind = ResultRecord::Race;
+    r.race.datum = filDatum(f.at(0));
+    r.race.bana = bana(f.at(1));
+    r.race.lopp = nummer(f.at(2), "loppnumret");
+    r.race.banforh = banforh(efterSemikolon(rest, 3));
+    return r;
+}
+
+ResultRecord utdelningRad(const QString &rad)
+{
+    const QString rest = rad.mid(2);
+    const RecordFields f(rest);
+    krav(f, 7);
+    ResultRecord r;
+    r.kind = ResultRecord::Payout;
+    ResultPayout &u = r.payout;
+    u.datum = filDatum(f.at(0));
+    u.bana = bana(f.at(1));
+    u.typ = text(f.at(2), 4, "spelformen");
+    if (u.typ.isEmpty())
+        fel(QStringLiteral("spelform saknas"));
+    u.ratt7 = utdelning(f.at(3));
+    u.ratt6 = utdelning(f.at(4));
+    u.ratt5 = utdelning(f.at(5));
+    u.ratt4 = utdelning(f.at(6));
+    // The rest of the line, when anything follows the seventh field.
+    QString atta = trimBlank(efterSemikolon(rest, 7));
+    if (atta.startsWith(u';'))
+        atta.remove(0, 1);
+    u.ratt8 = utdelning(resten(atta));
+    return r;
+}
+
+int struketSpar(const QString &rad)
+{
+    QString s = resten(rad.mid(1));
+    // "D;3;" and "D3" both name post 3.
+    if (s.startsWith(u';'))
+        s = resten(s.mid(1));
+    return nummer(s, "spåret");
+}
+
+// ---- month's result file ----
+
+MonthRecord manadLopp(const QString &rad)
+{
+    const QString rest = rad.mid(1);
+    MonthRecord r;
+    r.kind = MonthRecord::Race;
+    const RecordFields f(rest);
+    krav(f, 2);
+    r.race.datum = isoFalt(f.at(0));
+    r.race.bana = bana(f.at(1));
+    const QString efter = efterSemikolon(rest, 2);
+    const qsizetype semi = efter.indexOf(u';');
+    if (semi < 0) {
+        r.race.lopp = nummer(trimBlank(efter), "loppnumret");
+    } else {
+        r.race.lopp = nummer(trimBlank(efter.left(semi)), "loppnumret");
+        r.race.banforh = banforh(efter.mid(semi + 1));
+    }
+    return r;
+}
+
+MonthRecord manadStart(const QString &rad)
+{
+    const RecordFields f(rad.mid(1));
+    krav(f, 7);
+    helaFalt(rad);
+    MonthRecord r;
+    r.kind = MonthRecord::Start;
+    MonthStart &s = r.start;
+    s.spar = nummer(f.at(0), "spåret");
+    s.plac = text(f.at(1), 2, "placeringen");
+    s.tid = text(f.at(2) == u"&nbsp" ? QString() : f.at(2), 6, "tiden");
+    s.v25 = heltal(f.at(3));
+    s.v40 = heltal(f.at(4));
+    s.v39 = heltal(f.at(5));
+    s.v28 = heltal(f.at(6));
+    if (f.count() > 7) {
+        s.v76 = heltal(f.at(7));
+        if (!s.v76.isNull() && s.v76.toLongLong() < 0)
+            fel(QStringLiteral("antalet '%1' är negativt").arg(f.at(7)));
+    } else {
+        s.v76 = QVariant();
+    }
+    return r;
+}
+
+MonthRecord manadUtdelning(const QString &rad)
+{
+    const QString rest = rad.mid(1);
+    const RecordFields f(rest);
+    krav(f, 5);
+    MonthRecord r;
+    r.kind = MonthRecord::Payout;
+    ResultPayout &u = r.payout;
+    u.datum = isoFalt(f.at(0));
+    u.bana = bana(f.at(1));
+    u.ratt7 = utdelning(f.at(2));
+    u.ratt6 = utdelning(f.at(3));
+    u.ratt5 = utdelning(f.at(4));
+    const QString efter = efterSemikolon(rest, 5);
+    const qsizetype semi = efter.indexOf(u';');
+    if (semi < 0) {
+        u.ratt4 = utdelning(trimBlank(efter));
+    } else {
+        u.ratt4 = utdelning(trimBlank(efter.left(semi)));
+        u.ratt8 = utdelning(resten(efter.mid(semi + 1)));
+    }
+    return r;
+}
+
+QString radfel(int nr, const QString &rad, const QString &what)
+{
+    return QStringLiteral("rad %1: %2 (%3)").arg(nr).arg(what, citat(rad));
+}
+
+} // namespace
+
+ResultListRead readResultList(const QString &text)
+{
+    ResultListRead r;
+    int nr = 0;
+    for (const MemberLine &line : splitMemberLines(text)) {
+        ++nr;
+        const QString d = trimBlank(line.text);
+        if (d.isEmpty())
+            continue;
+        if (d.size() != 10 || !isoDatum(d).isValid()) {
+            r.error = radfel(nr, line.text, QStringLiteral("inget datum"));
+            break;
+        }
+        r.dates << d;
+    }
+    return r;
+}
+
+QString resultFileName(const QString &datum)
+{
+    return QStringLiteral("R") + kortdatum(datum) + QStringLiteral(".txt");
+}
+
+QString tillaggskod(const QString &v43)
+{
+    static const char *const koder[][2] = {{"20", "1"}, {"40", "2"}, {"60", "3"}, {"80", "4"}, {"100", "5"}, {"120", "6"}};
+    for (const auto &k : koder)
+        if (v43 == QLatin1String(k[0]))
+            return QLatin1String(k[1]);
+    return v43;
+}
+
+ResultFileRead readResultFile(const QString &text)
+{
+    ResultFileRead r;
+    int nr = 0;
+    for (const MemberLine &line : splitMemberLines(text)) {
+        ++nr;
+        const QString &rad = line.text;
+        if (trimBlank(rad).isEmpty())
+            continue;
+        try {
+            ResultRecord rec;
+            switch (rad.at(0).unicode()) {
+            case u'P': rec = startRad(rad); break;
+            case u'T': rec = loppRad(rad); break;
+            case u'U': rec = utdelningRad(rad); break;
+            case u'D':
+                rec.kind = ResultRecord::Scratched;
+                rec.spar = struketSpar(rad);
+                break;
+            default: fel(QStringLiteral("okänd post"));
+            }
+            if (rec.kind != ResultRecord::Scratched && r.datum.isEmpty())
+                r.datum = rec.kind == ResultRecord::Start ? rec.start.datum
+                          : rec.kind == ResultRecord::Race ? rec.race.datum
+                                                           : rec.payout.datum;
+            rec.line = nr;
+            r.records.append(rec);
+        } catch (const LineError &e) {
+            r.error = radfel(nr, rad, e.what);
+            r.records.clear();
+            return r;
+        }
+    }
+    if (r.datum.isEmpty() && r.error.isEmpty()) {
+        r.error = QStringLiteral("filen innehåller inga resultat");
+        r.records.clear();
+    }
+    return r;
+}
+
+MonthListRead readMonthList(const QString &text)
+{
+    MonthListRead r;
+    int nr = 0;
+    for (const MemberLine &line : splitMemberLines(text)) {
+        ++nr;
+        const QString m = trimBlank(line.text);
+        if (m.isEmpty())
+            continue;
+        if (m.size() != 6 || !baraSiffror(m) || !QDate(m.left(4).toInt(), m.mid(4).toInt(), 1).isValid()) {
+            r.error = QStringLiteral("Månadslistan: ") + radfel(nr, line.text, QStringLiteral("ingen månad"));
+            break;
+        }
+        r.months << m;
+    }
+    return r;
+}
+
+QString monthFileName(const QString &entry)
+{
+    return QStringLiteral("resm") + entry.mid(2) + QStringLiteral(".txt");
+}
+
+MonthFileRead readMonthFile(const QString &text)
+{
+    MonthFileRead r;
+    int nr = 0;
+    for (const MemberLine &line : splitMemberLines(text)) {
+        ++nr;
+        const QString &rad = line.text;
+        if (trimBlank(rad).isEmpty())
+            continue;
+        try {
+            if (r.forstaDatum.isEmpty())
+                r.forstaDatum = isoFalt(RecordFields(rad.mid(1)).at(0));
+            MonthRecord rec;
+            switch (rad.at(0).unicode()) {
+            case u'T': rec = manadLopp(rad); break;
+            case u'P': rec = manadStart(rad); break;
+            case u'U': rec = manadUtdelning(rad); break;
+            case u'D':
+                rec.kind = MonthRecord::Scratched;
+                rec.spar = struketSpar(rad);
+                break;
+            default: fel(QStringLiteral("okänd post"));
+            }
+            rec.line = nr;
+            r.records.append(rec);
+        } catch (const LineError &e) {
+            r.error = radfel(nr, rad, e.what);
+            r.records.clear();
+            return r;
+        }
+    }
+    if (r.forstaDatum.isEmpty() && r.error.isEmpty()) {
+        r.error = QStringLiteral("filen innehåller inga resultat");
+        r.records.clear();
+    }
+    return r;
+}

@@ -1,0 +1,230 @@
+#include "TfrmAISResultat.h"
+
+#include "BarProgress.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "ImportStatus.h"
+#include "MdiBarn.h"
+#include "MemberFiles.h"
+#include "PanelStatusBar.h"
+#include "ResultWindowParts.h"
+#include "ResultImport.h"
+#include "Tfrmtotalstatistik.h"
+#include "Webbplats.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmAISResultat::TfrmAISResultat(QMdiArea *mdi, Tdm &dm, QWidget *parent)
+    : QWidget(parent)
+    , m_mdi(mdi)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmAISResultat"));
+    setWindowTitle(QStringLiteral("Hämta resultat"));
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBtnBlixt = verktygsknapp(ToolBar1, "ToolBtnBlixt", QStringLiteral("Hämta resultat"), QStyle::SP_MediaPlay);
+    ToolButton2 = verktygsknapp(ToolBar1, "ToolButton2", QStringLiteral("Hämta resultat + beräkna statistik"),
+                                QStyle::SP_MediaSeekForward);
+    ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+
+    SrcLabel = new QLabel(QStringLiteral("Resultat:"), this);
+    SrcLabel->setObjectName(QStringLiteral("SrcLabel"));
+    DstLabel = new QLabel(QStringLiteral("Valda resultat:"), this);
+    DstLabel->setObjectName(QStringLiteral("DstLabel"));
+    SrcList = new QListWidget(this);
+    SrcList->setObjectName(QStringLiteral("SrcList"));
+    SrcList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DstList = new QListWidget(this);
+    DstList->setObjectName(QStringLiteral("DstList"));
+    DstList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    IncludeBtn = pilknapp(this, "IncludeBtn", ">");
+    ExcludeBtn = pilknapp(this, "ExcludeBtn", "<");
+    CheckBox1 = new QCheckBox(QStringLiteral("Visa alla"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar2 = new QProgressBar(this);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    for (QProgressBar *b : {ProgressBar1, ProgressBar2}) {
+        b->setTextVisible(false);
+        b->setValue(0);
+    }
+    StatusBar1 = new PanelStatusBar({185, 50}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto *knappar = new QVBoxLayout;
+    knappar->addStretch();
+    knappar->addWidget(IncludeBtn);
+    knappar->addWidget(ExcludeBtn);
+    knappar->addStretch();
+    auto *listor = new QGridLayout;
+    listor->addWidget(SrcLabel, 0, 0);
+    listor->addWidget(DstLabel, 0, 2);
+    listor->addWidget(SrcList, 1, 0);
+    listor->addLayout(knappar, 1, 1);
+    listor->addWidget(DstList, 1, 2);
+    listor->addWidget(CheckBox1, 2, 0);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 0, 4, 0);
+    lay->addWidget(ToolBar1);
+    lay->addLayout(listor, 1);
+    lay->addWidget(ProgressBar1);
+    lay->addWidget(ProgressBar2);
+    lay->addWidget(StatusBar1);
+
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, [this] { ToolBtnBlixtClick(); });
+    connect(ToolButton2, &QToolButton::clicked, this, &TfrmAISResultat::ToolButton2Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &TfrmAISResultat::ToolButton1Click);
+    connect(IncludeBtn, &QPushButton::clicked, this, &TfrmAISResultat::IncludeBtnClick);
+    connect(ExcludeBtn, &QPushButton::clicked, this, &TfrmAISResultat::ExcludeBtnClick);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TfrmAISResultat::hamtaresultatlista);
+    setButtons();
+
+    if (mdi) {
+        laggTillMdi(mdi, this);
+        connect(mdi, &QMdiArea::subWindowActivated, this, &TfrmAISResultat::subWindowActivated);
+    }
+    laddaformpos(this, 50, 100, 394, 396, QStringLiteral("Hämta resultat"));
+}
+
+void TfrmAISResultat::subWindowActivated(QMdiSubWindow *w)
+{
+    // A modal box takes the activation away and gives it back: that is no new activation.
+    if (!w)
+        return;
+    const bool ny = w != m_lastActive;
+    m_lastActive = w;
+    if (ny && w->widget() == this && !m_running)
+        FormActivate();
+}
+
+void TfrmAISResultat::FormActivate()
+{
+    hamtaresultatlista();
+}
+
+void TfrmAISResultat::hamtaresultatlista()
+{
+    SrcList->clear();
+    DstList->clear();
+    StatusBar1->setText(0, QString());
+    setButtons();
+    MemberArea area(loadMemberAccount());
+    ResultListResult r;
+    try {
+        r = loadResultList(m_dm, area, CheckBox1->isChecked());
+    } catch (const DbError &e) {
+        r.error = e.text();
+    }
+    if (!r.error.isEmpty()) {
+        ErrorBox::show(this, r.error);
+        return;
+    }
+    for (const ResultListEntry &e : r.entries) {
+        auto *it = new QListWidgetItem(e.datum, SrcList);
+        it->setSelected(e.selected);
+    }
+    if (r.nothingNew())
+        StatusBar1->setText(0, QStringLiteral(" Finns inget nytt att hämta"));
+    setButtons();
+}
+
+bool TfrmAISResultat::ToolBtnBlixtClick()
+{
+    if (m_running)
+        return false;
+    QStringList dates;
+    for (int i = 0; i < DstList->count(); ++i)
+        dates << DstList->item(i)->text();
+
+    m_running = true;
+    ResultImportResult r;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        RunInputGuard guard;
+        FonsterStatus status(this, StatusBar1, DstList, guard);
+        BarProgress filer(ProgressBar1, guard);
+        BarProgress rader(ProgressBar2, guard);
+        MemberArea area(loadMemberAccount());
+        ResultImport run(m_dm, area, status);
+        try {
+            r = run.run(dates, filer, rader);
+        } catch (const std::exception &e) {
+            r.outcome = ResultImportResult::Stoppad;
+            r.message = QString::fromUtf8(e.what());
+        }
+        ProgressBar1->setValue(0);
+        ProgressBar2->setValue(0);
+        QApplication::restoreOverrideCursor();
+    }
+    m_running = false;
+    if (!r.message.isEmpty())
+        ErrorBox::show(this, r.message);
+    return r.outcome == ResultImportResult::Klar;
+}
+
+void TfrmAISResultat::ToolButton2Click()
+{
+    if (m_running)
+        return;
+    ToolBtnBlixtClick();
+    auto *statistik = new Tfrmtotalstatistik(m_mdi, m_dm);
+    if (QWidget *ram = statistik->parentWidget())
+        ram->show();
+    statistik->show();
+    statistik->repaint();
+    statistik->beraknaalla();
+    delete statistik;
+    close();
+}
+
+void TfrmAISResultat::ToolButton1Click()
+{
+    Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("resultat2.htm")));
+}
+
+void TfrmAISResultat::setButtons()
+{
+    IncludeBtn->setEnabled(SrcList->count() > 0);
+    ExcludeBtn->setEnabled(DstList->count() > 0);
+}
+
+void TfrmAISResultat::IncludeBtnClick()
+{
+    flyttaValda(SrcList, DstList, false);
+    setButtons();
+}
+
+void TfrmAISResultat::ExcludeBtnClick()
+{
+    flyttaValda(DstList, SrcList, true);
+    setButtons();
+}
+
+void TfrmAISResultat::closeEvent(QCloseEvent *e)
+{
+    if (m_running) {
+        e->ignore();
+        return;
+    }
+    sparaformpos(this);
+    e->accept();
+}

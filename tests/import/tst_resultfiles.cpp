@@ -1,0 +1,238 @@
+#include "ResultFiles.h"
+
+#include <QtTest>
+
+// The readers of the result list, the day's result file, the month list and
+// the month's result file: what each record gives, and the lines that make a
+// file unreadable (nothing of such a file is handed on).
+class TestResultFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void resultList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("CR LF") << "2025-06-05\r\n2025-06-07\r\n" << QStringList{"2025-06-05", "2025-06-07"} << "";
+        QTest::newRow("last line without a break") << "2025-06-05\n2025-06-07" << QStringList{"2025-06-05", "2025-06-07"} << "";
+        QTest::newRow("empty lines skipped") << "\r\n2025-06-05\r\n\r\n" << QStringList{"2025-06-05"} << "";
+        QTest::newRow("an error page") << "<html><body>Not Found</body></html>\r\n" << QStringList{}
+                                       << "rad 1: inget datum (<html><body>Not Found</body></html>)";
+        QTest::newRow("cut in a date") << "2025-06-05\r\n2025-06" << QStringList{"2025-06-05"} << "rad 2: inget datum (2025-06)";
+    }
+    void resultList()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, dates);
+        QFETCH(QString, error);
+        const ResultListRead r = readResultList(text);
+        QCOMPARE(r.dates, dates);
+        QCOMPARE(r.error, error);
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("day") << resultFileName("2025-06-07") << "R250607.txt";
+        QTest::newRow("month 201908") << monthFileName("201908") << "resm1908.txt";
+        QTest::newRow("month 202512") << monthFileName("202512") << "resm2512.txt";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(name, expected);
+    }
+
+    void handicapCode_data()
+    {
+        QTest::addColumn<QString>("v43");
+        QTest::addColumn<QString>("tillagg");
+        QTest::newRow("20") << "20" << "1";
+        QTest::newRow("40") << "40" << "2";
+        QTest::newRow("60") << "60" << "3";
+        QTest::newRow("80") << "80" << "4";
+        QTest::newRow("100") << "100" << "5";
+        QTest::newRow("120") << "120" << "6";
+        QTest::newRow("0") << "0" << "0";
+        QTest::newRow("140 as it stands") << "140" << "140";
+    }
+    void handicapCode()
+    {
+        QFETCH(QString, v43);
+        QFETCH(QString, tillagg);
+        QCOMPARE(tillaggskod(v43), tillagg);
+    }
+
+    void startRecords()
+    {
+        const ResultFileRead r = readResultFile(QStringLiteral(
+            "P;250607;ÅR;4;1;1;14,5;45;2;18;1500;Vann enkelt;\r\n"
+            "P;20250607;ÅR;4;2;0;&nbsp;120;\r\n"
+            "\r\n"
+            "P;250607;ÅR;5;3;2;15,1;;;;;\r\n"
+            "T;250607;ÅR;4;L;\r\n"
+            "D3\r\n"
+            "D;7;\r\n"
+            "U;250607;ÅR;V75;12000;540;0;;\r\n"
+            "U;250607;ÅR;V75;12000;540;80;;;0;"));
+        QCOMPARE(r.error, QString());
+        QCOMPARE(r.datum, QStringLiteral("2025-06-07"));
+        QCOMPARE(r.records.size(), 8);
+
+        const ResultStart &a = r.records[0].start;
+        QCOMPARE(r.records[0].line, 1);
+        QCOMPARE(a.datum, QStringLiteral("2025-06-07"));
+        QCOMPARE(a.bana, QStringLiteral("ÅR"));
+        QCOMPARE(a.lopp, 4);
+        QCOMPARE(a.spar, 1);
+        QCOMPARE(a.plac, QStringLiteral("1"));
+        QCOMPARE(a.tid, QStringLiteral("14,5"));
+        QCOMPARE(a.odds.toInt(), 45);
+        QVERIFY(a.andelar);
+        QCOMPARE(a.streckrank.toInt(), 2);
+        QCOMPARE(a.streckproc.toInt(), 18);
+        QCOMPARE(a.antal.toInt(), 1500);
+        QCOMPARE(a.notering, QStringLiteral("Vann enkelt"));
+
+        const ResultStart &b = r.records[1].start;
+        QCOMPARE(b.datum, QStringLiteral("2025-06-07"));
+        QCOMPARE(b.tid, QString());
+        QCOMPARE(b.odds.toInt(), 120);
+        QVERIFY(!b.andelar);
+        QCOMPARE(b.notering, QString());
+
+        const ResultStart &c = r.records[2].start;
+        QCOMPARE(r.records[2].line, 4);
+        QVERIFY(c.odds.isNull());
+        QVERIFY(c.andelar && c.streckrank.isNull() && c.antal.isNull());
+
+        QCOMPARE(r.records[3].kind, ResultRecord::Race);
+        QCOMPARE(r.records[3].race.lopp, 4);
+        QCOMPARE(r.records[3].race.banforh, QStringLiteral("L"));
+        QCOMPARE(r.records[4].kind, ResultRecord::Scratched);
+        QCOMPARE(r.records[4].spar, 3);
+        QCOMPARE(r.records[5].spar, 7);
+
+        const ResultPayout &u7 = r.records[6].payout;
+        QCOMPARE(u7.typ, QStringLiteral("V75"));
+        QCOMPARE(u7.ratt7, QStringLiteral("12000"));
+        QCOMPARE(u7.ratt6, QStringLiteral("540"));
+        QCOMPARE(u7.ratt5, QStringLiteral("0"));
+        QCOMPARE(u7.ratt4, QString());
+        QCOMPARE(u7.ratt8, QString());
+        // The eighth field is the rest of the line without its first ";".
+        const ResultPayout &u8 = r.records[7].payout;
+        QCOMPARE(u8.ratt5, QStringLiteral("80"));
+        QCOMPARE(u8.ratt4, QString());
+        QCOMPARE(u8.ratt8, QStringLiteral("0"));
+    }
+
+    void unreadableResultFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QString ok = QStringLiteral("P;250607;ÅR;4;1;1;14,5;45;\r\n");
+        QTest::newRow("letters in the odds") << ok + "P;250607;ÅR;4;2;2;15,0;4x5;\r\n"
+                                             << "rad 2: '4x5' är inget heltal (P;250607;ÅR;4;2;2;15,0;4x5;)";
+        QTest::newRow("letters in the post") << "P;250607;ÅR;4;A;1;14,5;45;\r\n"
+                                             << "rad 1: 'A' är inget heltal (P;250607;ÅR;4;A;1;14,5;45;)";
+        QTest::newRow("letters in a payout") << ok + "U;250607;ÅR;V75;12 000;540;80;10;\r\n"
+                                             << "rad 2: '12 000' är inget heltal (U;250607;ÅR;V75;12 000;540;80;10;)";
+        QTest::newRow("unknown record") << ok + "X;250607;ÅR;\r\n" << "rad 2: okänd post (X;250607;ÅR;)";
+        QTest::newRow("an error page") << "<html><head><title>503</title></head></html>\r\n"
+                                       << "rad 1: okänd post (<html><head><title>503</title></head></html>)";
+        QTest::newRow("cut before the odds") << ok + "P;250607;ÅR;4;2;2;15,0" << "rad 2: raden är ofullständig (P;250607;ÅR;4;2;2;15,0)";
+        QTest::newRow("cut inside a field") << ok + "P;250607;ÅR;4;2;2;15,0;4" << "rad 2: raden är ofullständig (P;250607;ÅR;4;2;2;15,0;4)";
+        QTest::newRow("cut inside the shares") << ok + "P;250607;ÅR;4;2;2;15,0;45;3;1"
+                                               << "rad 2: raden är avkortad (P;250607;ÅR;4;2;2;15,0;45;3;1)";
+        QTest::newRow("cut after a whole odds field") << ok + "P;250607;ÅR;4;2;2;15,0;45;3"
+                                                      << "rad 2: raden är avkortad (P;250607;ÅR;4;2;2;15,0;45;3)";
+        QTest::newRow("no date") << "P;2506;ÅR;4;1;1;14,5;45;\r\n" << "rad 1: '2506' är inget datum (P;2506;ÅR;4;1;1;14,5;45;)";
+        QTest::newRow("no such date") << "P;250231;ÅR;4;1;1;14,5;45;\r\n" << "rad 1: '250231' är inget datum (P;250231;ÅR;4;1;1;14,5;45;)";
+        QTest::newRow("condition too long") << "T;250607;ÅR;4;lätt bana;\r\n"
+                                            << "rad 1: banförhållandet 'lätt bana' är längre än 5 tecken (T;250607;ÅR;4;lätt bana;)";
+        QTest::newRow("scratched without a post") << ok + "D\r\n" << "rad 2: spåret '' saknas eller är ogiltigt (D)";
+        QTest::newRow("nothing but scratchings") << "D3\r\n" << "filen innehåller inga resultat";
+    }
+    void unreadableResultFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const ResultFileRead r = readResultFile(text);
+        QCOMPARE(r.error, error);
+        QVERIFY(r.records.isEmpty());
+    }
+
+    void monthList()
+    {
+        MonthListRead r = readMonthList(QStringLiteral("201907\r\n201908"));
+        QCOMPARE(r.months, QStringList({"201907", "201908"}));
+        QCOMPARE(r.error, QString());
+        r = readMonthList(QStringLiteral("201907\r\n2019-08\r\n201909\r\n"));
+        QCOMPARE(r.months, QStringList({"201907"}));
+        QCOMPARE(r.error, QStringLiteral("Månadslistan: rad 2: ingen månad (2019-08)"));
+        r = readMonthList(QStringLiteral("201913\r\n"));
+        QVERIFY(r.months.isEmpty());
+        QVERIFY(!r.error.isEmpty());
+    }
+
+    void monthRecords()
+    {
+        const MonthFileRead r = readMonthFile(QStringLiteral("T2019-08-01;S;1;L;\r\n"
+                                                             "P3;1;14,5;45;12;2;15;1500;\r\n"
+                                                             "P4;2;15,0;80;8;4;30;\r\n"
+                                                             "D5\r\n"
+                                                             "T2019-08-01;S;2\r\n"
+                                                             "U2019-08-01;S;12000;540;80;10\r\n"
+                                                             "U2019-08-01;S;12000;540;80;10;0;\r\n"));
+        QCOMPARE(r.error, QString());
+        QCOMPARE(r.forstaDatum, QStringLiteral("2019-08-01"));
+        QCOMPARE(r.records.size(), 7);
+        QCOMPARE(r.records[0].race.lopp, 1);
+        QCOMPARE(r.records[0].race.banforh, QStringLiteral("L"));
+        const MonthStart &p = r.records[1].start;
+        QCOMPARE(p.spar, 3);
+        QCOMPARE(p.plac, QStringLiteral("1"));
+        QCOMPARE(p.tid, QStringLiteral("14,5"));
+        QCOMPARE(p.v25.toInt(), 45);
+        QCOMPARE(p.v40.toInt(), 12);
+        QCOMPARE(p.v39.toInt(), 2);
+        QCOMPARE(p.v28.toInt(), 15);
+        QCOMPARE(p.v76.toInt(), 1500);
+        QVERIFY(r.records[2].start.v76.isNull());
+        QCOMPARE(r.records[3].spar, 5);
+        // Without a ";" after the track code's field the rest is the race number.
+        QCOMPARE(r.records[4].race.lopp, 2);
+        QCOMPARE(r.records[4].race.banforh, QString());
+        QCOMPARE(r.records[5].payout.ratt4, QStringLiteral("10"));
+        QCOMPARE(r.records[5].payout.ratt8, QString());
+        QCOMPARE(r.records[6].payout.ratt4, QStringLiteral("10"));
+        QCOMPARE(r.records[6].payout.ratt8, QStringLiteral("0"));
+    }
+
+    void unreadableMonthFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("letters in bet shares") << "T2019-08-01;S;1;L;\r\nP3;1;14,5;45;1a;2;15;\r\n"
+                                               << "rad 2: '1a' är inget heltal (P3;1;14,5;45;1a;2;15;)";
+        QTest::newRow("unknown record") << "T2019-08-01;S;1;L;\r\nQ3;1;\r\n" << "rad 2: okänd post (Q3;1;)";
+        QTest::newRow("cut start") << "T2019-08-01;S;1;L;\r\nP3;1;14,5;45;12" << "rad 2: raden är ofullständig (P3;1;14,5;45;12)";
+        QTest::newRow("no first date") << "P3;1;14,5;45;12;2;15;\r\n" << "rad 1: '3' är inget datum (P3;1;14,5;45;12;2;15;)";
+    }
+    void unreadableMonthFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const MonthFileRead r = readMonthFile(text);
+        QCOMPARE(r.error, error);
+        QVERIFY(r.records.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultFiles)
+#include "tst_resultfiles.moc"
