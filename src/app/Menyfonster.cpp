@@ -9,7 +9,9 @@
 #include "TfrmOmrSpar.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
+#include "TfrmAISOdds.h"
 #include "TfrmLaddaXE5.h"
+#include "Tfrmplodds.h"
 #include "TfrmRegression.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
@@ -43,6 +45,17 @@ struct Menyfonster
 const Menyfonster menyfonster[] = {
     {nullptr, {}}, // keeps the table non-empty
     {"Nyatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmLaddaXE5(m.mdiArea(), dm)); }},
+    {"extTVOdds1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAISOdds(m.mdiArea(), dm)); }},
+    // One window for the whole run: closing hides it, the menu shows it again.
+    {"Odds1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         auto *w = m.findChild<Tfrmplodds *>(QString(), Qt::FindDirectChildrenOnly);
+         if (!w)
+             w = new Tfrmplodds(dm, m.homepath, &m);
+         w->show();
+         w->raise();
+         w->activateWindow();
+     }},
     {"N1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSummor(m.mdiArea(), dm)); }},
     {"Startlista2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTavling(m.mdiArea(), dm, m.homepath)); }},
     {"Uppdatering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppdatering(m.mdiArea(), dm)); }},
