@@ -211,6 +211,23 @@ private Q_SLOTS:
         QCOMPARE(allaRader(), fore);
     }
 
+    // The races are ranked under both dependent variables; the data module's stays as it was.
+    void dependentVariableKept_data()
+    {
+        QTest::addColumn<int>("beroende");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+    }
+    void dependentVariableKept()
+    {
+        QFETCH(int, beroende);
+        m_dm->beroende = beroende;
+        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;"});
+        QCOMPARE(r.rankade, 3);
+        QCOMPARE(m_dm->beroende, beroende);
+        m_dm->beroende = 1;
+    }
+
     void scratchingByHttp()
     {
         const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;3;999;0;;999;;", "P250607;ÅR;4;4;999;0;;25;;"};
@@ -322,11 +339,14 @@ private Q_SLOTS:
     void driverChangeToTheSameDriver()
     {
         Recorder status;
-        const QStringList fore = allaRader();
         const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;;;", "K250607;ÅR;4;1;501;abc;"}, &status);
         QCOMPARE(r.kuskbyten, 1);
         QVERIFY(status.panel0.last().contains(", kuskbyten 1"));
-        QCOMPARE(allaRader(), fore);
+        QCOMPARE(kol(101, "kusk").toInt(), 501);
+        QVERIFY(kol(101, "atgkod").isNull());
+        // No variable run either: the start's figures stay empty.
+        QVERIFY(kol(101, "v1").isNull());
+        QCOMPARE(antal("SELECT COUNT(*) FROM kuskbyte"), 0);
     }
 
     void driverChange()
@@ -337,6 +357,8 @@ private Q_SLOTS:
         QCOMPARE(r.ejSparade, QStringList());
         QCOMPARE(kol(101, "kusk").toInt(), 777);
         QCOMPARE(kol(101, "atgkod").toString(), "xy7");
+        // The start's figures are computed again with the new driver.
+        QVERIFY(!kol(101, "v1").isNull());
         QSqlQuery q = db().exec("SELECT tvlid, spar, kusk, atgkod, fgkusk FROM kuskbyte");
         QVERIFY(q.next());
         QCOMPARE(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
