@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -269,6 +270,35 @@ private Q_SLOTS:
         QVERIFY(m_meny->isVisible());
         m_meny->stangalla();
         QCOMPARE(children().size(), 0);
+    }
+
+    // "&Odds FTP" shows its one window again; closing hides it and stops its timer.
+    void oddsFtpIsOneWindow()
+    {
+        auto fonster = [this] {
+            QList<QWidget *> w;
+            for (QWidget *c : m_meny->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (c->objectName() == QLatin1String("frmplodds"))
+                    w << c;
+            return w;
+        };
+        m_meny->menyPost(QStringLiteral("Odds1"))->trigger();
+        QCOMPARE(fonster().size(), 1);
+        QWidget *w = fonster().first();
+        QVERIFY(w->isVisible());
+        auto *box = w->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+        auto *timer = w->findChild<QTimer *>(QStringLiteral("Timerauto"));
+        QVERIFY(box && timer);
+        box->click();
+        QVERIFY(timer->isActive());
+        w->close();
+        QVERIFY(!w->isVisible());
+        QVERIFY(!timer->isActive());
+        m_meny->menyPost(QStringLiteral("Odds1"))->trigger();
+        QCOMPARE(fonster().size(), 1);
+        QCOMPARE(fonster().first(), w);
+        QVERIFY(w->isVisible());
+        w->close();
     }
 
     // Still running: the menu works after all of that.
