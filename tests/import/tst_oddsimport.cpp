@@ -20,6 +20,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(OddsSource)
+
 namespace {
 const QString Anvandare = QStringLiteral("medlem");
 const QString Losenord = QStringLiteral("trav:åäö");
@@ -281,6 +283,51 @@ private Q_SLOTS:
             QCOMPARE(got.join('|'), "7|7|7|7");
         else
             QCOMPARE(got.join('|'), v39);
+    }
+
+    // Which legs get a computed share rank: over HTTP those of V5, V75 and V86,
+    // over FTP those of V5 and V75 only.
+    void betShareRankLegs_data()
+    {
+        QTest::addColumn<OddsSource>("source");
+        QTest::addColumn<QString>("leg");
+        QTest::addColumn<bool>("rankas");
+        for (OddsSource src : {OddsSource::Http, OddsSource::Ftp}) {
+            const char *n = src == OddsSource::Http ? "http " : "ftp ";
+            QTest::newRow(qPrintable(n + QStringLiteral("V5"))) << src << "v5" << true;
+            QTest::newRow(qPrintable(n + QStringLiteral("V75"))) << src << "v75" << true;
+            QTest::newRow(qPrintable(n + QStringLiteral("V86"))) << src << "v86" << (src == OddsSource::Http);
+            QTest::newRow(qPrintable(n + QStringLiteral("V65 only"))) << src << "v65" << false;
+        }
+    }
+    void betShareRankLegs()
+    {
+        QFETCH(OddsSource, source);
+        QFETCH(QString, leg);
+        QFETCH(bool, rankas);
+        exec(QStringLiteral("INSERT INTO tvl (id, datum, bana, lopp, v5, v75, v86, v65) VALUES (13, '2025-06-07', 'ÅR', 7, 0, 0, 0, 0)"));
+        exec(QStringLiteral("UPDATE tvl SET %1 = 3 WHERE id = 13").arg(leg));
+        for (int s = 1; s <= 3; ++s)
+            exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, 13, ?, ?)", {130 + s, 1300 + s, s});
+        const QStringList rader{source == OddsSource::Http ? "Oddsfil 14:35" : "14:35", "P250607;ÅR;7;1;50;10;",
+                                "P250607;ÅR;7;2;50;30;", "P250607;ÅR;7;3;50;20;"};
+        const OddsImportResult r = source == OddsSource::Http ? http(rader) : ftp(rader);
+        QCOMPARE(r.uppdaterade, 3);
+        QStringList got;
+        for (int id : {131, 132, 133})
+            got << (kol(id, "v39").isNull() ? QStringLiteral("-") : kol(id, "v39").toString());
+        QCOMPARE(got.join('|'), rankas ? "3|1|2" : "-|-|-");
+    }
+
+    void onlyTheHeader()
+    {
+        const QStringList fore = allaRader();
+        Recorder status;
+        const OddsImportResult r = http({"Oddsfil 14:35"}, &status);
+        QCOMPARE(r.outcome, OddsImportResult::Klar);
+        QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 0");
+        QCOMPARE(r.rankade, 0);
+        QCOMPARE(allaRader(), fore);
     }
 
     // A file that carries the rank: the file's ranks, none computed.
