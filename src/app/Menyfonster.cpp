@@ -12,7 +12,9 @@
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
 #include "TfrmAISResultat.h"
+#include "TfrmAISOdds.h"
 #include "TfrmLaddaXE5.h"
+#include "Tfrmplodds.h"
 #include "TfrmRegression.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
@@ -47,6 +49,17 @@ struct Menyfonster
 const Menyfonster menyfonster[] = {
     {nullptr, {}}, // keeps the table non-empty
     {"Nyatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmLaddaXE5(m.mdiArea(), dm)); }},
+    {"extTVOdds1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAISOdds(m.mdiArea(), dm)); }},
+    // One window for the whole run: closing hides it, the menu shows it again.
+    {"Odds1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         auto *w = m.findChild<Tfrmplodds *>(QString(), Qt::FindDirectChildrenOnly);
+         if (!w)
+             w = new Tfrmplodds(dm, m.homepath, &m);
+         w->show();
+         w->raise();
+         w->activateWindow();
+     }},
     {"N1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSummor(m.mdiArea(), dm)); }},
     {"Resultat1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAISResultat(m.mdiArea(), dm)); }},
     {"Mnadsresultat1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmresultatmanad(m.mdiArea(), dm)); }},

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -201,7 +202,7 @@ private Q_SLOTS:
                              "Startlista2", "Nyatvlingar1", "N1", "Uppdatering1", "otalstatistik1", "Dubletterilopp1",
                              "Antalhstarilopp1", "Regression1", "Ekvationsgrupper1", "Rankingvinnare1",
                              "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1", "Reduceradesystem1",
-                             "Generator1", "Resultat1", "Mnadsresultat1",
+                             "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};
@@ -270,6 +271,35 @@ private Q_SLOTS:
         QVERIFY(m_meny->isVisible());
         m_meny->stangalla();
         QCOMPARE(children().size(), 0);
+    }
+
+    // "&Odds FTP" shows its one window again; closing hides it and stops its timer.
+    void oddsFtpIsOneWindow()
+    {
+        auto fonster = [this] {
+            QList<QWidget *> w;
+            for (QWidget *c : m_meny->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (c->objectName() == QLatin1String("frmplodds"))
+                    w << c;
+            return w;
+        };
+        m_meny->menyPost(QStringLiteral("Odds1"))->trigger();
+        QCOMPARE(fonster().size(), 1);
+        QWidget *w = fonster().first();
+        QVERIFY(w->isVisible());
+        auto *box = w->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+        auto *timer = w->findChild<QTimer *>(QStringLiteral("Timerauto"));
+        QVERIFY(box && timer);
+        box->click();
+        QVERIFY(timer->isActive());
+        w->close();
+        QVERIFY(!w->isVisible());
+        QVERIFY(!timer->isActive());
+        m_meny->menyPost(QStringLiteral("Odds1"))->trigger();
+        QCOMPARE(fonster().size(), 1);
+        QCOMPARE(fonster().first(), w);
+        QVERIFY(w->isVisible());
+        w->close();
     }
 
     // Still running: the menu works after all of that.

@@ -1,0 +1,92 @@
+#include "DdOddsFile.h"
+
+#include "OddsFile.h"
+#include "RaceDayRecords.h"
+#include "TableLayout.h"
+#include "UnitLib.h"
+#include "WeekList.h"
+
+namespace {
+struct BadLine
+{
+    QString why;
+};
+
+int heltal(const QString &s, const char *vad)
+{
+    int v = 0;
+    if (!memberInt(s, v))
+        throw BadLine{QStringLiteral("%1 \"%2\" är inget heltal").arg(QLatin1String(vad), s)};
+    return v;
+}
+
+QString tvasiffror(const QString &s)
+{
+    return s.size() == 1 ? QStringLiteral("0") + s : s;
+}
+} // namespace
+
+DdOddsFileContent readDdOddsFile(const QString &text)
+{
+    DdOddsFileContent c;
+    const QList<MemberLine> rader = splitMemberLines(text);
+    if (rader.isEmpty())
+        return c;
+    const QString tid = trimBlank(rader.first().text);
+    const qsizetype kolon = tid.indexOf(u':');
+    c.tid = kolon < 0 ? tid : tvasiffror(tid.left(kolon)) + u':' + tvasiffror(tid.mid(kolon + 1));
+
+    int typ = 0;
+    for (int k = 1; k < rader.size(); ++k) {
+        const MemberLine &ml = rader.at(k);
+        if (ml.text.isEmpty())
+            continue;
+        const QChar bokstav = ml.text.at(0);
+        try {
+            if (!ml.terminated && !ml.text.endsWith(u';'))
+                throw BadLine{QStringLiteral("sista raden är avbruten")};
+            const RecordFields f(ml.text.mid(1));
+            if (bokstav == u'D') {
+                if (f.count() < 6)
+                    throw BadLine{QStringLiteral("raden har %1 fält, 6 behövs").arg(f.count())};
+                DdOddsHead h;
+                int d = 0;
+                if ((f.at(0).size() != 6 && f.at(0).size() != 8) || !memberInt(f.at(0), d))
+                    throw BadLine{QStringLiteral("datumet \"%1\" är inget datum").arg(f.at(0))};
+                h.datum = datumtext(f.at(0));
+                h.bana = f.at(1);
+                if (!f.at(2).isEmpty())
+                    typ = heltal(f.at(2), "spelformen");
+                h.typ = typ;
+                if (!memberInt64(f.at(3), h.oms))
+                    throw BadLine{QStringLiteral("omsättningen \"%1\" är inget heltal").arg(f.at(3))};
+                h.dd1ant = heltal(f.at(4), "antalet hästar i avdelning 1");
+                h.dd2ant = heltal(f.at(5), "antalet hästar i avdelning 2");
+                c.heads.append(h);
+            } else if (bokstav == u'O') {
+                if (c.heads.isEmpty()) {
+                    ++c.okanda;
+                    continue;
+                }
+                DdOddsHead &h = c.heads.last();
+                DdOddsRow r;
+                r.rad = heltal(f.at(0), "raden");
+                // Fields beyond the leg-2 starters are not odds of this double.
+                const int n = qMin(h.dd2ant, DdOddsColumns);
+                for (int i = 0; i < n; ++i) {
+                    const QString v = f.at(1 + i);
+                    r.odds << (v.isEmpty() ? std::optional<int>() : std::optional<int>(heltal(v, "oddset")));
+                }
+                h.rader.append(r);
+            } else {
+                ++c.okanda;
+            }
+        } catch (const BadLine &b) {
+            const QString rad = ml.text.size() <= 60 ? ml.text : ml.text.left(60) + QStringLiteral("…");
+            c.fel = QStringLiteral("rad %1: %2 (%3)").arg(k + 1).arg(rad, b.why);
+            c.heads.clear();
+            return c;
+        }
+    }
+    return c;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MemberFiles.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class FtpClient;
+
+// The maker's FTP host, as the user wrote it ("host" or "host:port"): a
+// per-user setting beside the member area's (section "medlem"). The account
+// is the member account: its user name from the settings, its password from
+// the protected credential store.
+QString loadFtpHost();
+bool saveFtpHost(const QString &host);
+
+// Member files over FTP from the folder "medlem".
+class FtpFiles
+{
+public:
+    virtual ~FtpFiles() = default;
+    // The file's bytes; throws HttpError with a text for the user.
+    virtual QByteArray download(const QString &fileName) = 0;
+    virtual QString host() const = 0;
+};
+
+class FtpArea : public FtpFiles
+{
+public:
+    // Uses its own libcurl client when `ftp` is null.
+    FtpArea(const QString &host, const MemberAccount &account, FtpClient *ftp = nullptr);
+    ~FtpArea() override;
+
+    QByteArray download(const QString &fileName) override;
+    QString host() const override { return m_host; }
+
+private:
+    QString m_host;
+    MemberAccount m_account;
+    std::unique_ptr<FtpClient> m_own;
+    FtpClient *m_ftp;
+};
+
+// What the user reads when the FTP transfer failed.
+QString ftpErrorText(const HttpError &e, const QString &host, const QString &fileName);

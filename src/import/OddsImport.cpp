@@ -1,0 +1,615 @@
+#include "OddsImport.h"
+
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "DbError.h"
+#include "DdOddsFile.h"
+#include "DriverFigures.h"
+#include "HttpClient.h"
+#include "ImportStatus.h"
+#include "MemberFiles.h"
+#include "OddsFtp.h"
+#include "PerRaceSums.h"
+#include "Progress.h"
+#include "RaceRanking.h"
+#include "StartUpdate.h"
+#include "TableLayout.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+namespace {
+const QString OddsFil = QStringLiteral("oddsfil3.txt");
+const QString DdOddsFil = QStringLiteral("ddoddsfil.txt");
+
+// How far back the driver-start set reaches for a new driver's figures, in race ids.
+constexpr int KuskHistorikLopp = 4700;
+
+struct Lopp
+{
+    int id = 0;
+    QString datum, bana;
+    int lopp = 0;
+    int v5 = 0, v75 = 0, v86 = 0;
+};
+
+// A start as the import reads and writes it.
+struct Start
+{
+    int id = 0;
+    int spar = 0;
+    int horseid = 0;
+    int kusk = 0;
+    QVariant v25, odds1, v26, v39, v40, v28, v76;
+};
+
+// One race's records, in file order.
+struct LoppGrupp
+{
+    QString datum, bana;
+    int lopp = 0;
+    QList<const OddsRecord *> rader;
+};
+
+QString loppnyckel(const QString &datum, const QString &bana, int lopp)
+{
+    return datum + u'|' + bana + u'|' + QString::number(lopp);
+}
+
+bool lika(const QVariant &stored, const std::optional<int> &value)
+{
+    return !stored.isNull() && stored.toInt() == *value;
+}
+
+// Counts of one race, taken into the run's only when the race is stored.
+struct Loppsiffror
+{
+    int uppdaterade = 0, strukna = 0, kuskbyten = 0, bilder = 0;
+};
+
+class Korning
+{
+public:
+    Korning(Tdm &dm, ImportStatus &status, Progress &progress, OddsSource source, OddsImportResult &r)
+        : m_dm(dm), m_db(dm.db()), m_status(status), m_progress(progress), m_source(source), m_r(r)
+    {
+    }
+
+    void run(const OddsFileContent &file);
+
+private:
+    void lasLopp(const QString &fran);
+    void dag(const OddsRecord &d);
+    void lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck);
+    void streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter);
+    void kuskbyte(const Lopp &l, Start &s, const OddsRecord &k);
+    void ranka();
+
+    Tdm &m_dm;
+    const Db &m_db;
+    ImportStatus &m_status;
+    Progress &m_progress;
+    OddsSource m_source;
+    OddsImportResult &m_r;
+    QHash<QString, Lopp> m_lopp;
+    QString m_tid;
+    // Race days met (date, track), in the order met.
+    QList<QPair<QString, QString>> m_dagar;
+    // Today's race day per bet type, for the current race day when none is set.
+    QHash<QString, int> m_dagensTyp;
+};
+
+void Korning::lasLopp(const QString &fran)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, datum, bana, lopp, v5, v75, v86 FROM tvl WHERE datum >= ?"), {fran});
+    while (q.next()) {
+        Lopp l;
+        l.id = q.value(0).toInt();
+        l.datum = sqldatum(q.value(1));
+        l.bana = q.value(2).toString();
+        l.lopp = q.value(3).toInt();
+        l.v5 = q.value(4).toInt();
+        l.v75 = q.value(5).toInt();
+        l.v86 = q.value(6).toInt();
+        m_lopp.insert(loppnyckel(l.datum, l.bana, l.lopp), l);
+    }
+}
+
+void Korning::dag(const OddsRecord &d)
+{
+    if (!d.oms || d.datum.size() != 10)
+        return;
+    try {
+        Transaction t(m_db);
+        m_db.exec(QStringLiteral("UPDATE tvldag SET oms = ? WHERE datum = ? AND bana = ?"), {*d.oms, d.datum, d.bana});
+        t.commit();
+    } catch (const DbError &e) {
+        m_r.ejSparade << QStringLiteral("Omsättningen %1 %2: %3").arg(d.datum, d.bana, e.text());
+    }
+}
+
+void Korning::streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter)
+{
+    const bool avdelning = m_source == OddsSource::Http ? (l.v5 > 0 || l.v75 > 0 || l.v86 > 0) : (l.v5 > 0 || l.v75 > 0);
+    if (!avdelning)
+        return;
+    const int spar = snapshotPosts(m_source);
+    QMap<int, int> kvar = andelar;
+    // Largest share first; on equal shares the lower post, as the map is ordered by post.
+    for (int rank = 1; rank <= spar; ++rank) {
+        int basta = 0, andel = 0;
+        for (auto it = kvar.cbegin(); it != kvar.cend(); ++it)
+            if (it.key() >= 1 && it.key() <= spar && it.value() > andel) {
+                basta = it.key();
+                andel = it.value();
+            }
+        if (basta == 0)
+            break;
+        kvar[basta] = 0;
+        auto s = starter.find(basta);
+        if (s == starter.end() || lika(s->v39, rank))
+            continue;
+        m_db.exec(QStringLiteral("UPDATE prog SET v39 = ? WHERE id = ?"), {rank, s->id});
+        s->v39 = rank;
+    }
+}
+
+void Korning::kuskbyte(const Lopp &l, Start &s, const OddsRecord &k)
+{
+    m_db.exec(QStringLiteral("UPDATE prog SET kusk = ?, atgkod = ? WHERE id = ?"), {k.kusk, k.atgkod, s.id});
+    // The start's figures with its new driver: his placed starts of the races before.
+    laddakuskstat(m_dm, qMax(0, l.id - KuskHistorikLopp), l.id, {k.kusk});
+    ClientDataSet dsprog(m_db);
+    dsprog.setProviderName(QStringLiteral("ProviderProg"));
+    dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE id = ?"));
+    dsprog.setParams({s.id});
+    ClientDataSet dstvl(m_db);
+    dstvl.setProviderName(QStringLiteral("ProviderTvl"));
+    dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE id = ?"));
+    dstvl.setParams({l.id});
+    dsprog.open();
+    dstvl.open();
+    if (!dsprog.isEmpty() && !dstvl.isEmpty())
+        uppdatprog(m_dm, m_dm.gettvltyp(l.datum, l.bana), dsprog, dstvl, true);
+    m_dm.dskuskstat().close();
+    m_db.exec(QStringLiteral("INSERT INTO kuskbyte (tvlid, spar, kusk, atgkod, fgkusk) VALUES (?, ?, ?, ?, ?)"),
+              {l.id, s.spar, k.kusk, k.atgkod, s.kusk});
+    s.kusk = k.kusk;
+}
+
+void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
+{
+    Loppsiffror sum;
+    QHash<int, Start> starter;
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, spar, horseid, kusk, v25, odds1, v26, v39, v40, v28, v76 "
+                                               "FROM prog WHERE tvlid = ?"),
+                                {l.id});
+        while (q.next()) {
+            Start s;
+            s.id = q.value(0).toInt();
+            s.spar = q.value(1).toInt();
+            s.horseid = q.value(2).toInt();
+            s.kusk = q.value(3).toInt();
+            s.v25 = q.value(4);
+            s.odds1 = q.value(5);
+            s.v26 = q.value(6);
+            s.v39 = q.value(7);
+            s.v40 = q.value(8);
+            s.v28 = q.value(9);
+            s.v76 = q.value(10);
+            starter.insert(s.spar, s);
+        }
+    }
+
+    Transaction t(m_db);
+    int lastaStarter = 0;
+    QMap<int, int> andelar;
+    const int sparMax = snapshotPosts(m_source);
+    for (const OddsRecord *rp : g.rader) {
+        const OddsRecord &r = *rp;
+        if (r.typ == u'P') {
+            auto it = starter.find(r.spar);
+            if (it == starter.end())
+                continue;
+            Start &s = *it;
+            if (r.struken) {
+                m_dm.struken(s.id, l.id, s.spar, s.horseid);
+                ++sum.strukna;
+                starter.erase(it);
+                continue;
+            }
+            if (!r.odds)
+                continue;
+            ++lastaStarter;
+            const int nya = *r.odds;
+            const int lagrad = s.v25.toInt();
+            QStringList kolumner;
+            QVariantList varden;
+            auto satt = [&](const char *kol, QVariant &lagratVarde, const std::optional<int> &v) {
+                if (!v || lika(lagratVarde, v))
+                    return;
+                kolumner << QLatin1String(kol) + QStringLiteral(" = ?");
+                varden << *v;
+                lagratVarde = *v;
+            };
+            // The move is measured from the odds stored before; unchanged odds
+            // keep the last move, so a file fetched twice measures nothing new.
+            if (lagrad != nya || s.odds1.isNull() || s.v26.isNull()) {
+                const int odds1 = lagrad > 0 ? lagrad : nya;
+                satt("v25", s.v25, nya);
+                satt("odds1", s.odds1, odds1);
+                satt("v26", s.v26, getoddsanalys(nya, odds1));
+            }
+            satt("v40", s.v40, r.streck);
+            if (r.harRank)
+                satt("v39", s.v39, r.streckrank);
+            satt("v28", s.v28, r.platsodds);
+            satt("v76", s.v76, r.antal);
+            if (!kolumner.isEmpty()) {
+                varden << s.id;
+                m_db.exec(QStringLiteral("UPDATE prog SET ") + kolumner.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
+                          varden);
+                ++sum.uppdaterade;
+            }
+            if (r.streck && r.spar >= 1 && r.spar <= sparMax)
+                andelar[r.spar] = *r.streck;
+        } else if (r.typ == u'O') {
+            if (!r.oms || (m_source == OddsSource::Http && *r.oms <= 0))
+                continue;
+            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM odds WHERE tvlid = ? AND kr = ?"), {l.id, *r.oms}).toInt() > 0)
+                continue;
+            QString kol = QStringLiteral("id, tvlid, kr, tid");
+            QVariantList varden{l.id, *r.oms, m_source == OddsSource::Http ? r.tid : m_tid};
+            for (int i = 0; i < r.oddslista.size(); ++i) {
+                kol += QStringLiteral(", n%1").arg(i + 1);
+                varden << (r.oddslista.at(i) ? QVariant(*r.oddslista.at(i)) : QVariant(QMetaType(QMetaType::Int)));
+            }
+            // The key is taken from the table as the row goes in: another
+            // window may have stored snapshots since this one opened.
+            m_db.exec(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
+                          + Db::placeholders(varden.size()) + QStringLiteral(" FROM odds"),
+                      varden);
+            ++sum.bilder;
+        } else if (r.typ == u'K') {
+            auto it = starter.find(r.spar);
+            if (it == starter.end())
+                continue;
+            ++sum.kuskbyten;
+            if (it->kusk != r.kusk)
+                kuskbyte(l, *it, r);
+        }
+    }
+    if (rankaStreck && lastaStarter > 0)
+        streckrank(l, andelar, starter);
+    t.commit();
+    m_r.uppdaterade += sum.uppdaterade;
+    m_r.strukna += sum.strukna;
+    m_r.kuskbyten += sum.kuskbyten;
+    m_r.bilder += sum.bilder;
+}
+
+void Korning::ranka()
+{
+    m_status.setStatusText(0, QStringLiteral(" Rankar tävlingar"));
+    QList<int> lopp;
+    for (const auto &[datum, bana] : std::as_const(m_dagar)) {
+        if (m_dm.gettvldag(datum, bana) == 0)
+            continue;
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"), {datum, bana});
+        while (q.next())
+            lopp << q.value(0).toInt();
+    }
+    m_progress.start(QStringLiteral(" Rankar tävlingar"), int(lopp.size()));
+    // Both dependent variables; the current one last, so that the own odds are its.
+    const int nu = m_dm.beroende == 1 ? 1 : 2;
+    const int andra = 3 - nu;
+    for (int id : std::as_const(lopp)) {
+        try {
+            Transaction t(m_db);
+            summorkvadrater3(m_dm, id);
+            rankaLopp(m_dm, id, andra);
+            rankaLopp(m_dm, id, nu);
+            t.commit();
+            ++m_r.rankade;
+        } catch (const DbError &e) {
+            m_r.ejSparade << QStringLiteral("Rankningen av lopp %1: %2").arg(id).arg(e.text());
+        }
+        m_progress.advance();
+    }
+    m_progress.finish();
+}
+
+void Korning::run(const OddsFileContent &file)
+{
+    m_tid = file.tid;
+    m_r.tid = file.tid;
+    m_r.felaktiga = int(file.felaktiga.size());
+    m_r.okanda = file.okanda;
+
+    QString fran;
+    for (const OddsRecord &r : file.records)
+        if (r.typ == u'P' && (fran.isEmpty() || r.datum < fran))
+            fran = r.datum;
+    if (!fran.isEmpty())
+        lasLopp(fran);
+
+    // The records of each race: its P lines and the O and K lines after them.
+    QList<LoppGrupp> grupper;
+    QList<const OddsRecord *> dagrader;
+    for (const OddsRecord &r : file.records) {
+        if (r.typ == u'D') {
+            dagrader << &r;
+            continue;
+        }
+        if (r.typ == u'P') {
+            if (grupper.isEmpty() || grupper.last().datum != r.datum || grupper.last().bana != r.bana
+                || grupper.last().lopp != r.lopp)
+                grupper.append(LoppGrupp{r.datum, r.bana, r.lopp, {}});
+            grupper.last().rader << &r;
+            continue;
+        }
+        // O and K belong to the race of the P lines before them; the HTTP file
+        // names the race day again, and a line of another day is not this race's.
+        if (grupper.isEmpty())
+            continue;
+        if ((r.typ == u'K' || m_source == OddsSource::Http)
+            && (r.datum != grupper.last().datum || r.bana != grupper.last().bana))
+            continue;
+        grupper.last().rader << &r;
+    }
+
+    m_progress.start(QString(), int(dagrader.size() + grupper.size()));
+    for (const OddsRecord *d : std::as_const(dagrader)) {
+        dag(*d);
+        m_progress.advance();
+    }
+
+    bool harRank = false;
+    const QString idag = sqldatum(Clock::instance().today());
+    QPair<QString, QString> forraDag;
+    for (const LoppGrupp &g : std::as_const(grupper)) {
+        m_progress.advance();
+        for (const OddsRecord *r : g.rader)
+            if (r->typ == u'P' && r->harRank)
+                harRank = true;
+        const auto l = m_lopp.constFind(loppnyckel(g.datum, g.bana, g.lopp));
+        if (l == m_lopp.cend())
+            continue;
+        m_status.setStatusText(0, QStringLiteral(" %1 %2 %3").arg(g.datum, g.bana).arg(g.lopp));
+        const QPair<QString, QString> dagen{g.datum, g.bana};
+        if (dagen != forraDag && !m_dagar.contains(dagen)) {
+            m_dagar << dagen;
+            const QString typ = m_dm.gettvltyp(g.datum, g.bana);
+            m_r.dagar << QStringLiteral("%1 %2 %3").arg(g.datum, g.bana, typ);
+            if (g.datum == idag && !m_dagensTyp.contains(typ))
+                m_dagensTyp.insert(typ, m_dm.gettvldag(g.datum, g.bana));
+        }
+        forraDag = dagen;
+        try {
+            lopp(g, *l, !harRank);
+        } catch (const DbError &e) {
+            m_r.ejSparade << QStringLiteral("%1 %2 lopp %3: %4").arg(g.datum, g.bana).arg(g.lopp).arg(e.text());
+        }
+    }
+    m_progress.finish();
+
+    if (m_dm.curdagid == 0) {
+        for (const char *typ : {"V75", "V65", "V64", "V5", "V4"}) {
+            const int id = m_dagensTyp.value(QLatin1String(typ));
+            if (id > 0) {
+                m_dm.curdagid = id;
+                break;
+            }
+        }
+    }
+    ranka();
+}
+
+QString bortfallText(const QStringList &rader, const QString &vad)
+{
+    constexpr int Visas = 20;
+    QString t = vad;
+    for (int i = 0; i < rader.size() && i < Visas; ++i)
+        t += u'\n' + rader.at(i);
+    if (rader.size() > Visas)
+        t += QStringLiteral("\n… och %1 till").arg(rader.size() - Visas);
+    return t;
+}
+
+// The answer is no odds file: an error page, or nothing that looks like one.
+QString felsida(const QString &svar, const QString &host)
+{
+    QString fel = webbfeltext2(svar, host);
+    if (fel.isEmpty())
+        fel = webbfeltext(svar);
+    if (fel.isEmpty() && svar.trimmed().startsWith(u'<'))
+        fel = QStringLiteral("Svaret från %1 är ingen oddsfil.").arg(host);
+    return fel;
+}
+} // namespace
+
+QString OddsImportResult::summering() const
+{
+    QString t = QStringLiteral(" Antal uppdaterade odds ") + QString::number(uppdaterade);
+    if (strukna > 0)
+        t += QStringLiteral(", strukna ") + QString::number(strukna);
+    if (kuskbyten > 0)
+        t += QStringLiteral(", kuskbyten ") + QString::number(kuskbyten);
+    if (felaktiga > 0)
+        t += QStringLiteral(", felaktiga rader ") + QString::number(felaktiga);
+    if (okanda > 0)
+        t += QStringLiteral(", okända rader ") + QString::number(okanda);
+    if (!ejSparade.isEmpty())
+        t += QStringLiteral(", ej sparade ") + QString::number(ejSparade.size());
+    return t;
+}
+
+OddsImport::OddsImport(Tdm &dm, ImportStatus &status, Progress &progress)
+    : m_dm(dm), m_status(status), m_progress(progress)
+{
+}
+
+OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource source)
+{
+    OddsImportResult r;
+    r.tid = file.tid;
+    if (file.avkortad) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = QStringLiteral("Oddsfilen är ofullständig: sista raden är avbruten. Inget har ändrats; försök igen.");
+        return r;
+    }
+    Korning k(m_dm, m_status, m_progress, source, r);
+    try {
+        k.run(file);
+    } catch (const DbError &e) {
+        // Reading the races failed: nothing was written.
+        r.ejSparade << e.text();
+    }
+    QStringList delar;
+    if (!file.felaktiga.isEmpty())
+        delar << bortfallText(file.felaktiga, file.felaktiga.size() == 1 ? QStringLiteral("1 rad kunde inte läsas:")
+                                                                          : QStringLiteral("%1 rader kunde inte läsas:")
+                                                                                .arg(file.felaktiga.size()));
+    if (!r.ejSparade.isEmpty())
+        delar << bortfallText(r.ejSparade, QStringLiteral("Detta kunde inte sparas:"));
+    r.message = delar.join(QStringLiteral("\n\n"));
+    m_status.setStatusText(0, r.summering());
+    return r;
+}
+
+OddsImportResult OddsImport::hamtaodds(MemberFiles &files)
+{
+    OddsImportResult r;
+    QString svar;
+    try {
+        svar = files.download(OddsFil);
+    } catch (const HttpError &e) {
+        if (!(e.kind() == HttpError::Status && e.status() == 404)) {
+            r.outcome = OddsImportResult::Fel;
+            r.message = e.text();
+            return r;
+        }
+    }
+    if (svar.isEmpty()) {
+        r.outcome = OddsImportResult::IngenFil;
+        r.message = QStringLiteral("Tävlingsfilen saknas på ") + files.host();
+        return r;
+    }
+    const QString fel = felsida(svar, files.host());
+    if (!fel.isEmpty()) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = fel;
+        return r;
+    }
+    const OddsFileContent fil = readOddsFile(svar, OddsSource::Http);
+    m_status.setStatusText(1, QStringLiteral("  ") + fil.tid);
+    return apply(fil, OddsSource::Http);
+}
+
+OddsImportResult OddsImport::laddaodds(FtpFiles &ftp, const QString &localFile)
+{
+    OddsImportResult r;
+    QFile::remove(localFile);
+    QByteArray data;
+    try {
+        data = ftp.download(OddsFil);
+    } catch (const HttpError &e) {
+        r.outcome = e.kind() == HttpError::Status && e.status() == 550 ? OddsImportResult::IngenFil : OddsImportResult::Fel;
+        r.message = e.text();
+        return r;
+    }
+    {
+        // Written whole under another name first: a reader never finds half a file.
+        QSaveFile f(localFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+            r.outcome = OddsImportResult::Fel;
+            r.message = QStringLiteral("Oddsfilen kunde inte sparas som %1: %2").arg(QDir::toNativeSeparators(localFile), f.errorString());
+            return r;
+        }
+    }
+    QFile f(localFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(localFile), f.errorString());
+        return r;
+    }
+    const QString text = decodeMemberText(f.readAll());
+    if (text.isEmpty()) {
+        r.outcome = OddsImportResult::IngenFil;
+        r.message = QStringLiteral("Oddsfilen på FTP-värden %1 är tom.").arg(ftp.host());
+        return r;
+    }
+    const QString fel = felsida(text, ftp.host());
+    if (!fel.isEmpty()) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = fel;
+        return r;
+    }
+    const OddsFileContent fil = readOddsFile(text, OddsSource::Ftp);
+    return apply(fil, OddsSource::Ftp);
+}
+
+DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress)
+{
+    DdOddsImportResult r;
+    QString svar;
+    try {
+        svar = files.download(DdOddsFil);
+    } catch (const HttpError &) {
+        // Not every day has a double: a missing file says nothing.
+        return r;
+    }
+    if (svar.isEmpty() || !felsida(svar, files.host()).isEmpty())
+        return r;
+    const DdOddsFileContent fil = readDdOddsFile(svar);
+    if (!fil.fel.isEmpty()) {
+        r.ok = false;
+        r.message = QStringLiteral("Dagens dubbel-oddsen sparades inte: ") + fil.fel;
+        return r;
+    }
+    ProgressScope slut(progress);
+    progress.start(QString(), int(fil.heads.size()));
+    const Db &db = dm.db();
+    try {
+        Transaction t(db);
+        for (const DdOddsHead &h : fil.heads) {
+            progress.advance();
+            const int dagid = dm.gettvldag(h.datum, h.bana);
+            // Rows of a race day that is not stored would belong to no day.
+            if (dagid == 0)
+                continue;
+            db.exec(QStringLiteral("DELETE FROM ddais WHERE tvldagid = ? AND typ = ?"), {dagid, h.typ});
+            db.exec(QStringLiteral("DELETE FROM ddaishuv WHERE tvldagid = ? AND typ = ?"), {dagid, h.typ});
+            db.exec(QStringLiteral("INSERT INTO ddaishuv (tvldagid, typ, oms, tid, dd1ant, dd2ant) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {dagid, h.typ, h.oms, fil.tid, h.dd1ant, h.dd2ant});
+            ++r.heads;
+            for (const DdOddsRow &rad : h.rader) {
+                QString kol = QStringLiteral("tvldagid, typ, rad");
+                QVariantList v{dagid, h.typ, rad.rad};
+                for (int i = 0; i < rad.odds.size(); ++i) {
+                    kol += QStringLiteral(", n%1").arg(i + 1);
+                    v << (rad.odds.at(i) ? QVariant(*rad.odds.at(i)) : QVariant(QMetaType(QMetaType::Int)));
+                }
+                // A row given twice under one head keeps its last odds.
+                db.exec(QStringLiteral("REPLACE INTO ddais (") + kol + QStringLiteral(") VALUES (") + Db::placeholders(v.size())
+                            + u')',
+                        v);
+                ++r.rader;
+            }
+        }
+        t.commit();
+    } catch (const DbError &e) {
+        r.ok = false;
+        r.heads = r.rader = 0;
+        r.message = QStringLiteral("Dagens dubbel-oddsen sparades inte: ") + e.text();
+    }
+    return r;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "OddsFile.h"
+
+#include <QString>
+#include <QStringList>
+
+class FtpFiles;
+class ImportStatus;
+class MemberFiles;
+class Progress;
+class Tdm;
+
+struct OddsImportResult
+{
+    enum Outcome {
+        Klar,       // the file was read and applied (races that failed are in ejSparade)
+        IngenFil,   // no answer, an empty answer or a missing file: nothing changed
+        Fel,        // an error page, a refused account, a file cut short: nothing changed
+    };
+    Outcome outcome = Klar;
+    // The error box to show; empty when there is none.
+    QString message;
+    QString tid; // the file's time
+
+    int uppdaterade = 0; // starts whose odds or bet figures changed
+    int strukna = 0;     // starts scratched
+    int kuskbyten = 0;   // driver changes read for starts found
+    int bilder = 0;      // odds snapshots stored
+    int felaktiga = 0;   // lines passed over: a number field that is no whole number, a short record
+    int okanda = 0;      // lines with a letter the import does not read
+    // Race days met, "yyyy-mm-dd BANA TYP", in the order met.
+    QStringList dagar;
+    // Races and race days whose changes could not be stored or ranked, with the reason.
+    QStringList ejSparade;
+    int rankade = 0; // races ranked
+
+    // " Antal uppdaterade odds N[, strukna N][, kuskbyten N]...", for the status bar.
+    QString summering() const;
+};
+
+// Applies the odds member file to the races already in the database: odds,
+// bet shares and counts of the starts, scratchings, snapshots, driver
+// changes; then ranks every race of every race day it met and gives the
+// races their own odds again.
+//
+// Each race is one unit of work: its odds, scratchings, snapshot, driver
+// changes and bet-share ranks are stored together or, when a statement is
+// refused, not at all (the race keeps what it had and the end says which).
+// A line the reader could not take is passed over and counted; the races
+// met are ranked all the same.
+class OddsImport
+{
+public:
+    OddsImport(Tdm &dm, ImportStatus &status, Progress &progress);
+
+    OddsImportResult apply(const OddsFileContent &file, OddsSource source);
+
+    // The member-area road: fetches "oddsfil3.txt" and applies it.
+    OddsImportResult hamtaodds(MemberFiles &files);
+    // The FTP road: fetches "medlem/oddsfil3.txt" into `localFile` (an older
+    // copy is removed first), then reads and applies the local copy.
+    OddsImportResult laddaodds(FtpFiles &ftp, const QString &localFile);
+
+private:
+    Tdm &m_dm;
+    ImportStatus &m_status;
+    Progress &m_progress;
+};
+
+struct DdOddsImportResult
+{
+    bool ok = true;
+    QString message; // the error box; empty when none
+    int heads = 0;
+    int rader = 0;
+};
+
+// Fetches the daily-double odds file "ddoddsfil.txt" and stores it in
+// `ddaishuv` and `ddais`: each double's head and rows replace those stored
+// before for its race day and type. The file is one unit of work: a line
+// that cannot be read stores nothing of it. A missing or empty file is
+// passed over in silence (not every day has a double).
+DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress);

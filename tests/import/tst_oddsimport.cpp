@@ -1,0 +1,654 @@
+#include "Clock.h"
+#include "CredentialStore.h"
+#include "ImportStatus.h"
+#include "LocalFtpServer.h"
+#include "LocalHttpServer.h"
+#include "MemberFiles.h"
+#include "OddsFtp.h"
+#include "OddsImport.h"
+#include "OddsSchedule.h"
+#include "Progress.h"
+#include "StartUpdate.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(OddsSource)
+
+namespace {
+const QString Anvandare = QStringLiteral("medlem");
+const QString Losenord = QStringLiteral("trav:åäö");
+const char *const Tabeller[] = {"tvldag", "tvl", "prog", "struken", "odds", "kuskbyte", "ddaishuv", "ddais",
+                                "stopphuv", "stoppspel"};
+
+// Text as the maker writes member files: Windows-1252, lines ended by CR LF.
+QByteArray ansi(const QStringList &rader)
+{
+    return (rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+struct Recorder : ImportStatus
+{
+    QStringList panel0, panel1, errors;
+    void setStatusText(int panel, const QString &text) override { (panel == 0 ? panel0 : panel1) << text; }
+    void showError(const QString &text) override { errors << text; }
+};
+} // namespace
+
+// The odds file from the member area (HTTP with basic authentication, a real
+// lighttpd) and over FTP (a real FTP server), and the daily-double odds file,
+// into a test database: what each record writes, what a second load of the
+// same file leaves, and the answers and lines that must change nothing.
+class TestOddsImport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<LocalHttpServer> m_http;
+    std::unique_ptr<LocalFtpServer> m_ftp;
+    QTemporaryDir m_dir;
+    MemoryCredentialStore m_store;
+    FixedClock m_clock{QDateTime(QDate(2025, 6, 7), QTime(14, 0))};
+
+    const Db &db() const { return m_t->db(); }
+    void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
+    int antal(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v).toInt(); }
+    QVariant kol(int progid, const char *k) const
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM prog WHERE id = ?").arg(QLatin1String(k)), {progid});
+    }
+
+    MemberAccount konto(const QString &losenord = Losenord) const
+    {
+        return {QStringLiteral("http://127.0.0.1:%1").arg(m_http->port()), Anvandare, losenord};
+    }
+
+    OddsImportResult http(const QStringList &rader, Recorder *status = nullptr, const QString &losenord = Losenord)
+    {
+        m_http->put(QStringLiteral("medlem/oddsfil3.txt"), ansi(rader));
+        return httpAsIs(status, losenord);
+    }
+    OddsImportResult httpAsIs(Recorder *status = nullptr, const QString &losenord = Losenord)
+    {
+        Recorder egen;
+        NullProgress p;
+        MemberArea area(konto(losenord));
+        return OddsImport(*m_dm, status ? *status : egen, p).hamtaodds(area);
+    }
+    OddsImportResult ftp(const QStringList &rader, const QString &losenord = Losenord)
+    {
+        m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"), ansi(rader));
+        return ftpAsIs(losenord);
+    }
+    QString lokalFil() const { return m_dir.filePath(QStringLiteral("odds.txt")); }
+    OddsImportResult ftpAsIs(const QString &losenord = Losenord)
+    {
+        Recorder status;
+        NullProgress p;
+        FtpArea area(m_ftp->host(), konto(losenord));
+        return OddsImport(*m_dm, status, p).laddaodds(area, lokalFil());
+    }
+
+    // Every row of the tables the imports write, as text, in key order.
+    QStringList allaRader() const
+    {
+        QStringList rows;
+        for (const char *t : Tabeller) {
+            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(QLatin1String(t)));
+            while (q.next()) {
+                QStringList v;
+                for (int i = 0; i < q.record().count(); ++i)
+                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                rows << QLatin1String(t) + u':' + v.join(u'|');
+            }
+        }
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setInstance(&m_clock);
+        CredentialStore::setInstance(&m_store);
+        m_http = std::make_unique<LocalHttpServer>(Anvandare, Losenord);
+        QVERIFY2(m_http->error().isEmpty(), qPrintable(m_http->error()));
+        m_ftp = std::make_unique<LocalFtpServer>(Anvandare, Losenord);
+        QVERIFY2(m_ftp->error().isEmpty(), qPrintable(m_ftp->error()));
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("oddsimport"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+    }
+
+    // A V75 day at Årjäng: race 4 (leg 1, 18:20) with posts 1-9, race 5 (leg 2)
+    // with posts 1-4, race 6 outside the game with posts 1-3; a V5 day at
+    // Bollnäs the same day with race 1 (V5 leg 1) of two posts.
+    void init()
+    {
+        exec("DROP TRIGGER IF EXISTS nej_prog");
+        for (const char *t : Tabeller)
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        exec("DELETE FROM tvlsum");
+        exec("DELETE FROM tvlkva");
+        exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'ÅR', 'V75'), (2, '2025-06-07', 'BO', 'V5')");
+        exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v5, v75, v86, starttid) VALUES "
+             "(10, '2025-06-07', 'ÅR', 4, 'A', 'M', 'K', 0, 1, 0, '18:20'), "
+             "(11, '2025-06-07', 'ÅR', 5, 'V', 'L', 'B', 0, 2, 0, '18:45'), "
+             "(12, '2025-06-07', 'ÅR', 6, 'A', 'M', 'K', 0, 0, 0, '19:10'), "
+             "(20, '2025-06-07', 'BO', 1, 'A', 'M', 'K', 1, 0, 0, '20:00')");
+        for (int s = 1; s <= 9; ++s)
+            exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, v39) VALUES (?, 10, ?, ?, ?, 7)", {100 + s, 1000 + s, s, 500 + s});
+        for (int s = 1; s <= 4; ++s)
+            exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk) VALUES (?, 11, ?, ?, 600)", {110 + s, 1100 + s, s});
+        for (int s = 1; s <= 3; ++s)
+            exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, v39) VALUES (?, 12, ?, ?, 700, 7)", {120 + s, 1200 + s, s});
+        for (int s = 1; s <= 2; ++s)
+            exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk) VALUES (?, 20, ?, ?, 800)", {200 + s, 2000 + s, s});
+        m_dm->dstvlsum->close();
+        m_dm->dsTvlKva->close();
+        m_dm->summadatum.clear();
+        m_dm->curdagid = 0;
+        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), QByteArray());
+        m_ftp->remove(QStringLiteral("medlem/oddsfil3.txt"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+        m_http.reset();
+        m_ftp.reset();
+        CredentialStore::setInstance(nullptr);
+        Clock::setInstance(nullptr);
+    }
+
+    // ---- HTTP ----
+
+    void oddsUpdateAndItsMove()
+    {
+        const OddsImportResult r = http({"Oddsfil 14:35", "D250607;ÅR;5000000;", "P250607;ÅR;4;1;35;12;2;14;1234;",
+                                          "P250607;ÅR;4;2;120;5;3;30;400;"});
+        QCOMPARE(r.outcome, OddsImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(r.tid, "14:35");
+        QCOMPARE(r.uppdaterade, 2);
+        QCOMPARE(r.dagar, QStringList{"2025-06-07 ÅR V75"});
+        // Every race of the day met is ranked again.
+        QCOMPARE(r.rankade, 3);
+        QCOMPARE(antal("SELECT oms FROM tvldag WHERE id = 1"), 5000000);
+        // The first load: the move is measured from the new odds itself.
+        QCOMPARE(kol(101, "v25").toInt(), 35);
+        QCOMPARE(kol(101, "odds1").toInt(), 35);
+        QCOMPARE(kol(101, "v26").toInt(), getoddsanalys(35, 35));
+        QCOMPARE(kol(101, "v40").toInt(), 12);
+        QCOMPARE(kol(101, "v39").toInt(), 2);
+        QCOMPARE(kol(101, "v28").toInt(), 14);
+        QCOMPARE(kol(101, "v76").toInt(), 1234);
+        QCOMPARE(m_dm->curdagid, 1);
+
+        // Odds that moved: the move from the odds stored before.
+        const OddsImportResult r2 = http({"Oddsfil 14:40", "P250607;ÅR;4;1;80;12;2;14;1234;", "P250607;ÅR;4;2;120;5;3;30;400;"});
+        QCOMPARE(r2.uppdaterade, 1);
+        QCOMPARE(kol(101, "v25").toInt(), 80);
+        QCOMPARE(kol(101, "odds1").toInt(), 35);
+        QCOMPARE(kol(101, "v26").toInt(), getoddsanalys(80, 35));
+
+        // The same file again changes nothing and counts nothing.
+        const QStringList fore = allaRader();
+        Recorder status;
+        const OddsImportResult r3 = httpAsIs(&status);
+        QCOMPARE(r3.uppdaterade, 0);
+        QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 0");
+        QCOMPARE(allaRader(), fore);
+    }
+
+    // The races are ranked under both dependent variables; the data module's stays as it was.
+    void dependentVariableKept_data()
+    {
+        QTest::addColumn<int>("beroende");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+    }
+    void dependentVariableKept()
+    {
+        QFETCH(int, beroende);
+        m_dm->beroende = beroende;
+        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;"});
+        QCOMPARE(r.rankade, 3);
+        QCOMPARE(m_dm->beroende, beroende);
+        m_dm->beroende = 1;
+    }
+
+    void scratchingByHttp()
+    {
+        const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;3;999;0;;999;;", "P250607;ÅR;4;4;999;0;;25;;"};
+        Recorder status;
+        const OddsImportResult r = http(fil, &status);
+        QCOMPARE(r.strukna, 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM struken WHERE progid = 103 AND tvlid = 10 AND spar = 3 AND horseid = 1003"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE id = 103"), 0);
+        QVERIFY(status.panel0.last().contains(", strukna 1"));
+        // 999 with ordinary place odds is odds 99.9.
+        QCOMPARE(kol(104, "v25").toInt(), 999);
+        QCOMPARE(antal("SELECT COUNT(*) FROM struken"), 1);
+
+        const QStringList fore = allaRader();
+        Recorder status2;
+        const OddsImportResult r2 = httpAsIs(&status2);
+        QCOMPARE(r2.strukna, 0);
+        QCOMPARE(r2.uppdaterade, 0);
+        QCOMPARE(status2.panel0.last(), " Antal uppdaterade odds 0");
+        QCOMPARE(allaRader(), fore);
+    }
+
+    void betShareRank_data()
+    {
+        QTest::addColumn<int>("lopp");
+        QTest::addColumn<int>("forsta"); // id of post 1
+        QTest::addColumn<QString>("v39");  // posts 2, 5, 7, 9
+        QTest::newRow("V75 leg") << 4 << 100 << "1|2|3|7";
+        QTest::newRow("race outside the game") << 6 << 120 << "7|-|-|-";
+    }
+    void betShareRank()
+    {
+        QFETCH(int, lopp);
+        QFETCH(int, forsta);
+        QFETCH(QString, v39);
+        if (lopp == 6)
+            for (int s = 4; s <= 9; ++s)
+                exec("INSERT INTO prog (id, tvlid, horseid, spar, v39) VALUES (?, 12, ?, ?, 7)", {120 + s, 1200 + s, s});
+        QStringList fil{"Oddsfil 14:35"};
+        const QList<QPair<int, int>> andelar{{2, 30}, {5, 30}, {7, 20}, {9, 0}};
+        for (const auto &[spar, andel] : andelar)
+            fil << QStringLiteral("P250607;ÅR;%1;%2;50;%3;").arg(lopp).arg(spar).arg(andel);
+        http(fil);
+        QStringList got;
+        for (const auto &[spar, andel] : andelar) {
+            Q_UNUSED(andel);
+            const QVariant v = kol(forsta + spar, "v39");
+            got << (v.isNull() ? QStringLiteral("-") : v.toString());
+        }
+        if (lopp == 6)
+            QCOMPARE(got.join('|'), "7|7|7|7");
+        else
+            QCOMPARE(got.join('|'), v39);
+    }
+
+    // Which legs get a computed share rank: over HTTP those of V5, V75 and V86,
+    // over FTP those of V5 and V75 only.
+    void betShareRankLegs_data()
+    {
+        QTest::addColumn<OddsSource>("source");
+        QTest::addColumn<QString>("leg");
+        QTest::addColumn<bool>("rankas");
+        for (OddsSource src : {OddsSource::Http, OddsSource::Ftp}) {
+            const char *n = src == OddsSource::Http ? "http " : "ftp ";
+            QTest::newRow(qPrintable(n + QStringLiteral("V5"))) << src << "v5" << true;
+            QTest::newRow(qPrintable(n + QStringLiteral("V75"))) << src << "v75" << true;
+            QTest::newRow(qPrintable(n + QStringLiteral("V86"))) << src << "v86" << (src == OddsSource::Http);
+            QTest::newRow(qPrintable(n + QStringLiteral("V65 only"))) << src << "v65" << false;
+        }
+    }
+    void betShareRankLegs()
+    {
+        QFETCH(OddsSource, source);
+        QFETCH(QString, leg);
+        QFETCH(bool, rankas);
+        exec(QStringLiteral("INSERT INTO tvl (id, datum, bana, lopp, v5, v75, v86, v65) VALUES (13, '2025-06-07', 'ÅR', 7, 0, 0, 0, 0)"));
+        exec(QStringLiteral("UPDATE tvl SET %1 = 3 WHERE id = 13").arg(leg));
+        for (int s = 1; s <= 3; ++s)
+            exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, 13, ?, ?)", {130 + s, 1300 + s, s});
+        const QStringList rader{source == OddsSource::Http ? "Oddsfil 14:35" : "14:35", "P250607;ÅR;7;1;50;10;",
+                                "P250607;ÅR;7;2;50;30;", "P250607;ÅR;7;3;50;20;"};
+        const OddsImportResult r = source == OddsSource::Http ? http(rader) : ftp(rader);
+        QCOMPARE(r.uppdaterade, 3);
+        QStringList got;
+        for (int id : {131, 132, 133})
+            got << (kol(id, "v39").isNull() ? QStringLiteral("-") : kol(id, "v39").toString());
+        QCOMPARE(got.join('|'), rankas ? "3|1|2" : "-|-|-");
+    }
+
+    void onlyTheHeader()
+    {
+        const QStringList fore = allaRader();
+        Recorder status;
+        const OddsImportResult r = http({"Oddsfil 14:35"}, &status);
+        QCOMPARE(r.outcome, OddsImportResult::Klar);
+        QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 0");
+        QCOMPARE(r.rankade, 0);
+        QCOMPARE(allaRader(), fore);
+    }
+
+    // A file that carries the rank: the file's ranks, none computed.
+    void rankFromFile()
+    {
+        http({"Oddsfil 14:35", "P250607;ÅR;4;2;50;30;4;;;", "P250607;ÅR;4;5;50;20;1;;;", "P250607;ÅR;5;1;50;40;;;;"});
+        QCOMPARE(kol(102, "v39").toInt(), 4);
+        QCOMPARE(kol(105, "v39").toInt(), 1);
+        QVERIFY(kol(111, "v39").isNull());
+    }
+
+    void snapshots()
+    {
+        QString odds;
+        for (int i = 1; i <= 20; ++i)
+            odds += (i <= 9 ? QString::number(10 + i) : QString()) + ';';
+        const QString o1 = QStringLiteral("O250607;ÅR;4;10000;14:30;") + odds;
+        const QString o1igen = QStringLiteral("O250607;ÅR;9;10000;14:31;") + odds;
+        const QString o2 = QStringLiteral("O250607;ÅR;4;25000;14:40;") + odds;
+        const QString annanDag = QStringLiteral("O250608;ÅR;4;30000;14:40;") + odds;
+        exec("INSERT INTO odds (id, tvlid, kr) VALUES (41, 99, 1)");
+        http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", o1, o1igen, annanDag});
+        QCOMPARE(antal("SELECT COUNT(*) FROM odds WHERE tvlid = 10"), 1);
+        QCOMPARE(antal("SELECT id FROM odds WHERE tvlid = 10"), 42);
+        QCOMPARE(db().scalar("SELECT tid FROM odds WHERE tvlid = 10").toString(), "14:30");
+        QCOMPARE(antal("SELECT n9 FROM odds WHERE tvlid = 10"), 19);
+        QVERIFY(db().scalar("SELECT n10 FROM odds WHERE tvlid = 10").isNull());
+        // Fetched again: still one; a higher turnover: the next id.
+        http({"Oddsfil 14:45", "P250607;ÅR;4;1;35;12;", o1, o2});
+        QCOMPARE(antal("SELECT COUNT(*) FROM odds WHERE tvlid = 10"), 2);
+        QCOMPARE(antal("SELECT id FROM odds WHERE tvlid = 10 AND kr = 25000"), 43);
+    }
+
+    // Another window stores a snapshot after this import was made: the key is
+    // read as the row goes in, so both rows stand.
+    void snapshotKeyTakenAtInsert()
+    {
+        QString odds;
+        for (int i = 1; i <= 20; ++i)
+            odds += QStringLiteral("20;");
+        m_http->put(QStringLiteral("medlem/oddsfil3.txt"),
+                    ansi({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", QStringLiteral("O250607;ÅR;4;10000;14:30;") + odds}));
+        exec("INSERT INTO odds (id, tvlid, kr) VALUES (7, 99, 1)");
+        Recorder status;
+        NullProgress p;
+        MemberArea area(konto());
+        OddsImport denna(*m_dm, status, p);
+        // The other window's snapshot.
+        exec("INSERT INTO odds (id, tvlid, kr) VALUES (8, 98, 1)");
+        const OddsImportResult r = denna.hamtaodds(area);
+        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(antal("SELECT id FROM odds WHERE tvlid = 10"), 9);
+        QCOMPARE(antal("SELECT COUNT(*) FROM odds"), 3);
+    }
+
+    void driverChangeToTheSameDriver()
+    {
+        Recorder status;
+        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;;;", "K250607;ÅR;4;1;501;abc;"}, &status);
+        QCOMPARE(r.kuskbyten, 1);
+        QVERIFY(status.panel0.last().contains(", kuskbyten 1"));
+        QCOMPARE(kol(101, "kusk").toInt(), 501);
+        QVERIFY(kol(101, "atgkod").isNull());
+        // No variable run either: the start's figures stay empty.
+        QVERIFY(kol(101, "v1").isNull());
+        QCOMPARE(antal("SELECT COUNT(*) FROM kuskbyte"), 0);
+    }
+
+    void driverChange()
+    {
+        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;;;", "K250607;ÅR;4;1;777;xy7;",
+                                          "K250608;ÅR;4;2;778;xy8;"});
+        QCOMPARE(r.kuskbyten, 1);
+        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(kol(101, "kusk").toInt(), 777);
+        QCOMPARE(kol(101, "atgkod").toString(), "xy7");
+        // The start's figures are computed again with the new driver.
+        QVERIFY(!kol(101, "v1").isNull());
+        QSqlQuery q = db().exec("SELECT tvlid, spar, kusk, atgkod, fgkusk FROM kuskbyte");
+        QVERIFY(q.next());
+        QCOMPARE(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                              q.value(4).toString()})
+                     .join('|'),
+                 "10|1|777|xy7|501");
+        QVERIFY(!q.next());
+    }
+
+    // A post or odds that is no whole number: the line is passed over and
+    // counted, the rest of the file is applied and the races are ranked.
+    void notANumberPassedOver()
+    {
+        Recorder status;
+        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;x2;40;12;",
+                                          "P250607;ÅR;4;3;4,5;12;", "P250607;ÅR;5;1;60;12;"},
+                                         &status);
+        QCOMPARE(r.outcome, OddsImportResult::Klar);
+        QCOMPARE(r.felaktiga, 2);
+        QCOMPARE(r.uppdaterade, 2);
+        QCOMPARE(kol(101, "v25").toInt(), 35);
+        QVERIFY(kol(102, "v25").isNull());
+        QVERIFY(kol(103, "v25").isNull());
+        QCOMPARE(kol(111, "v25").toInt(), 60);
+        QCOMPARE(r.rankade, 3);
+        QVERIFY(r.message.contains("rad 3: "));
+        QVERIFY(r.message.contains("rad 4: "));
+        QVERIFY(status.panel0.last().contains(", felaktiga rader 2"));
+    }
+
+    // A race whose update the server refuses is left whole as it was and not
+    // counted; the other races are stored and every race is ranked.
+    void refusedRaceUndoneAndNotCounted()
+    {
+        db().execDirect("CREATE TRIGGER nej_prog BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.id = 102 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nej'; END IF");
+        Recorder status;
+        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;40;12;",
+                                          "P250607;ÅR;4;3;999;0;;999;;", "P250607;ÅR;5;1;60;12;"},
+                                         &status);
+        exec("DROP TRIGGER IF EXISTS nej_prog");
+        QCOMPARE(r.uppdaterade, 1);
+        QCOMPARE(r.strukna, 0);
+        QVERIFY(kol(101, "v25").isNull());
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE id = 103"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM struken"), 0);
+        QCOMPARE(kol(111, "v25").toInt(), 60);
+        QCOMPARE(r.ejSparade.size(), 1);
+        QVERIFY2(r.message.contains("ÅR lopp 4") && r.message.contains("nej"), qPrintable(r.message));
+        QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 1, ej sparade 1");
+        QCOMPARE(r.rankade, 3);
+    }
+
+    void badAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("fil"); // null: no file
+        QTest::addColumn<QString>("losenord");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        const QByteArray bra = ansi({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;"});
+        QTest::newRow("missing file") << QByteArray() << Losenord << int(OddsImportResult::IngenFil)
+                                      << "Tävlingsfilen saknas på 127.0.0.1:";
+        QTest::newRow("empty file") << QByteArray("") << Losenord << int(OddsImportResult::IngenFil)
+                                    << "Tävlingsfilen saknas på 127.0.0.1:";
+        QTest::newRow("refused account") << bra << "fel" << int(OddsImportResult::Fel) << "Medlemskontot godtogs inte";
+        QTest::newRow("error page") << QByteArray("<html><body>The requested URL was not found</body></html>") << Losenord
+                                    << int(OddsImportResult::Fel) << "Filen saknas på 127.0.0.1:";
+        QTest::newRow("html page") << QByteArray("<html><body>Underhåll</body></html>") << Losenord
+                                   << int(OddsImportResult::Fel) << "är ingen oddsfil";
+        QTest::newRow("cut short") << QByteArray("Oddsfil 14:35\r\nP250607;\xc5R;4;1;35;12;\r\nP250607;\xc5R;4;2;40;12;3;1")
+                                   << Losenord << int(OddsImportResult::Fel) << "Oddsfilen är ofullständig";
+    }
+    void badAnswers()
+    {
+        QFETCH(QByteArray, fil);
+        QFETCH(QString, losenord);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        const QString namn = QStringLiteral("medlem/oddsfil3.txt");
+        const QStringList fore = allaRader();
+        OddsImportResult r;
+        if (fil.isNull()) {
+            // A server that has no odds file.
+            LocalHttpServer tom(Anvandare, Losenord);
+            Recorder status;
+            NullProgress p;
+            MemberArea area({QStringLiteral("http://127.0.0.1:%1").arg(tom.port()), Anvandare, Losenord});
+            r = OddsImport(*m_dm, status, p).hamtaodds(area);
+        } else {
+            m_http->put(namn, fil);
+            r = httpAsIs(nullptr, losenord);
+        }
+        QCOMPARE(int(r.outcome), outcome);
+        QVERIFY2(r.message.contains(message), qPrintable(r.message));
+        QCOMPARE(allaRader(), fore);
+    }
+
+    void unknownRecordsCounted()
+    {
+        Recorder status;
+        const OddsImportResult r = http({"Oddsfil 14:35", "X250607;ÅR;4;1;", "P250607;ÅR;4;1;35;12;"}, &status);
+        QCOMPARE(r.okanda, 1);
+        QCOMPARE(r.uppdaterade, 1);
+        QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 1, okända rader 1");
+    }
+
+    // ---- FTP ----
+
+    void ftpFile()
+    {
+        QString odds;
+        for (int i = 1; i <= 15; ++i)
+            odds += QStringLiteral("%1;").arg(10 * i);
+        const OddsImportResult r = ftp({"14:50", "P250607;ÅR;4;1;EJ;;", "P250607;ÅR;4;2;999;0;;999;;",
+                                        "P250607;ÅR;4;16;40;;", "O250608;XX;9;20000;;" + odds, "K250607;ÅR;4;2;777;x;"});
+        QCOMPARE(r.outcome, OddsImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(r.strukna, 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM struken WHERE progid = 101"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE id = 101"), 0);
+        QCOMPARE(kol(102, "v25").toInt(), 999);
+        // The snapshot belongs to the race of the P lines, with the file's time.
+        QCOMPARE(antal("SELECT COUNT(*) FROM odds WHERE tvlid = 10 AND kr = 20000 AND tid = '14:50' AND n15 = 150"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM kuskbyte"), 0);
+        QVERIFY(QFile::exists(lokalFil()));
+        QCOMPARE(r.rankade, 3);
+
+        const QStringList fore = allaRader();
+        const OddsImportResult r2 = ftpAsIs();
+        QCOMPARE(r2.strukna + r2.uppdaterade + r2.bilder, 0);
+        QCOMPARE(allaRader(), fore);
+    }
+
+    void ftpBetShareRankOnly15Posts()
+    {
+        for (int s = 10; s <= 16; ++s)
+            exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, 10, ?, ?)", {300 + s, 1000 + s, s});
+        ftp({"14:50", "P250607;ÅR;4;2;50;30;", "P250607;ÅR;4;16;50;60;", "P250607;ÅR;4;5;50;20;"});
+        QCOMPARE(kol(102, "v39").toInt(), 1);
+        QCOMPARE(kol(105, "v39").toInt(), 2);
+        // Post 16 gets its odds, but no rank.
+        QVERIFY(kol(316, "v39").isNull());
+        QCOMPARE(kol(316, "v25").toInt(), 50);
+    }
+
+    void ftpFailures_data()
+    {
+        QTest::addColumn<bool>("fil");
+        QTest::addColumn<QString>("losenord");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << false << Losenord << "Filen oddsfil3.txt finns inte på FTP-värden";
+        QTest::newRow("refused account") << true << "fel" << "Medlemskontot godtogs inte av FTP-värden";
+    }
+    void ftpFailures()
+    {
+        QFETCH(bool, fil);
+        QFETCH(QString, losenord);
+        QFETCH(QString, message);
+        if (fil)
+            m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"), ansi({"14:50", "P250607;ÅR;4;2;50;30;"}));
+        QFile old(lokalFil());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("14:00\r\nP250607;\xc5R;4;2;50;30;\r\n");
+        old.close();
+        const QStringList fore = allaRader();
+        const OddsImportResult r = ftpAsIs(losenord);
+        QVERIFY2(r.message.contains(message), qPrintable(r.message));
+        QCOMPARE(allaRader(), fore);
+        // The older copy is gone: nothing stale is read in its place.
+        QVERIFY(!QFile::exists(lokalFil()));
+    }
+
+    // ---- the daily-double odds file ----
+
+    void dailyDoubleTwice()
+    {
+        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"),
+                    ansi({"9:05", "D250607;ÅR;1;250000;2;3;", "O1;55;60;70;99;", "O2;11;;13;", "D250607;XX;1;1;1;1;", "O1;5;"}));
+        NullProgress p;
+        MemberArea area(konto());
+        for (int i = 0; i < 2; ++i) {
+            const DdOddsImportResult r = laddaddodds(*m_dm, area, p);
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(r.heads, 1);
+        }
+        QCOMPARE(antal("SELECT COUNT(*) FROM ddaishuv"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM ddaishuv WHERE tvldagid = 1 AND typ = 1 AND oms = 250000 AND tid = '09:05' "
+                       "AND dd1ant = 2 AND dd2ant = 3"),
+                 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM ddais"), 2);
+        QCOMPARE(antal("SELECT n3 FROM ddais WHERE tvldagid = 1 AND typ = 1 AND rad = 1"), 70);
+        QVERIFY(db().scalar("SELECT n4 FROM ddais WHERE rad = 1").isNull());
+        QVERIFY(db().scalar("SELECT n2 FROM ddais WHERE rad = 2").isNull());
+    }
+
+    void dailyDoubleBadLineStoresNothing()
+    {
+        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), ansi({"9:05", "D250607;ÅR;1;250000;2;2;", "O1;55;60;"}));
+        NullProgress p;
+        MemberArea area(konto());
+        QVERIFY(laddaddodds(*m_dm, area, p).ok);
+        const QStringList fore = allaRader();
+        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"),
+                    ansi({"9:10", "D250607;ÅR;1;300000;2;2;", "O1;56;61;", "D250607;ÅR;2;3x0;2;2;"}));
+        const DdOddsImportResult r = laddaddodds(*m_dm, area, p);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains("rad 4"), qPrintable(r.message));
+        QCOMPARE(allaRader(), fore);
+        // An empty file: silence, nothing changed.
+        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), QByteArray());
+        const DdOddsImportResult r2 = laddaddodds(*m_dm, area, p);
+        QVERIFY(r2.ok);
+        QCOMPARE(r2.message, QString());
+        QCOMPARE(allaRader(), fore);
+    }
+
+    // ---- bet stop ----
+
+    void betStopWindow_data()
+    {
+        QTest::addColumn<QString>("tid");
+        QTest::addColumn<bool>("sparas");
+        QTest::newRow("18:14") << "18:14" << false;
+        QTest::newRow("18:15") << "18:15" << true;
+        QTest::newRow("18:18") << "18:18" << true;
+        QTest::newRow("18:20") << "18:20" << true;
+        QTest::newRow("18:21") << "18:21" << false;
+    }
+    void betStopWindow()
+    {
+        QFETCH(QString, tid);
+        QFETCH(bool, sparas);
+        exec("UPDATE prog SET pvalue = spar WHERE tvlid = 10");
+        const QDateTime nu(QDate(2025, 6, 7), QTime::fromString(tid, "HH:mm"));
+        m_clock.set(nu);
+        const auto dagar = sparaSpelstopp(*m_dm, nu);
+        m_clock.set(QDateTime(QDate(2025, 6, 7), QTime(14, 0)));
+        QCOMPARE(dagar.size(), sparas ? 1 : 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM stopphuv WHERE datum = '2025-06-07' AND bana = 'ÅR'"), sparas ? 1 : 0);
+        // Race 5 (leg 2 at 18:45) does not start the save; the starts of both legs are kept.
+        QCOMPARE(antal("SELECT COUNT(*) FROM stoppspel"), sparas ? 13 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOddsImport)
+#include "tst_oddsimport.moc"
