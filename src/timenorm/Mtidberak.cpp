@@ -42,7 +42,7 @@ MtidberakResultat mtidberak(Tdm &dm, const QString &from, const QString &tom, Pr
     QSqlQuery q = dm.db().exec(
         QStringLiteral("SELECT p.id, p.plac, p.v21, p.v30, p.v41, p.v42, p.v43, p.horseid, p.tvlid, "
                        "t.distans, t.datum, t.bana, t.lopp FROM prog p JOIN tvl t ON t.id = p.tvlid "
-                       "WHERE t.datum >= ? AND t.datum <= ? ORDER BY t.datum"),
+                       "WHERE t.datum >= ? AND t.datum <= ? ORDER BY t.datum, t.bana, t.lopp, p.id"),
         {from, tom});
     visa(1, QString());
     const int antal = dm.getprogant(from, tom);
