@@ -753,7 +753,8 @@ void TfrmRanking::ToolBtnKuskClick()
         report(e.text());
         return;
     }
-    if (licens.trimmed().isEmpty()) {
+    // An empty licence column reads as 0: no driver has the licence 0.
+    if (licens.trimmed().isEmpty() || licens.trimmed() == QLatin1String("0")) {
         report(QStringLiteral("Kusklicens saknas"));
         return;
     }
