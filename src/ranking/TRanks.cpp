@@ -66,6 +66,8 @@ void TRanks::numrera(const Db &db, bool tid)
             spara(*kandidat);
         } catch (const DbError &) {
             // One start that cannot be written does not stop the others.
+            if (m_stopOnError)
+                throw;
         }
         ++numrerade;
     }

@@ -13,16 +13,23 @@ public:
     explicit TRanks(int beroende = 1) : m_beroende(beroende) {}
     // Numbers the items 1, 2, ... by increasing pvalue (of equal values the
     // earlier in the list first) and writes each at once. A value of 10000 or
-    // more is never numbered. A failing update is passed over.
+    // more is never numbered. A failing update is passed over, unless the list
+    // stops on errors.
     void setrankingandsave(const Db &db, int typ);
     // The same by tidsrank, into rankingtid, ranktid.
     void setrankingandsavetid(const Db &db, int typ);
     // How many items have a value not above `pvarde`: a start is first only
     // when its value is strictly the lowest.
     int vinnarrank(double pvarde) const;
+    // On: the first update the table refuses ends the numbering and its
+    // DbError reaches the caller, who rolls the race back as a whole; passing
+    // it over would leave the race with a hole in its numbers and the old
+    // values of the start. Off by default.
+    void setStopOnError(bool on) { m_stopOnError = on; }
 
 private:
     void numrera(const Db &db, bool tid);
 
     int m_beroende;
+    bool m_stopOnError = false;
 };
