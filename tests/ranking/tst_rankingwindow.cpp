@@ -240,6 +240,31 @@ private Q_SLOTS:
         QCOMPARE(column(w, "Rank"), (QStringList{"1", "2", "3"}));
     }
 
+    // A start the server refuses to store: the race is left as it was, and the user is told why.
+    void refusedRankingLeavesTheRaceAsItWas()
+    {
+        db().execDirect(QStringLiteral("DROP TRIGGER IF EXISTS prog_vagrar"));
+        db().execDirect(QStringLiteral("CREATE TRIGGER prog_vagrar BEFORE UPDATE ON prog FOR EACH ROW "
+                                       "BEGIN IF NEW.id = 123 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; "
+                                       "END IF; END"));
+        TfrmRanking *w = open();
+        w->ToolBtnBlixt->click();
+        db().execDirect(QStringLiteral("DROP TRIGGER prog_vagrar"));
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.at(0).startsWith(QStringLiteral("Errormessage: ")), qPrintable(g_errors.at(0)));
+        QVERIFY2(g_errors.at(0).contains(QStringLiteral("vagrad")), qPrintable(g_errors.at(0)));
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 121").toInt(), 1);
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 122").toInt(), 2);
+        QCOMPARE(cell("SELECT pvalue FROM prog WHERE id = 122").toDouble(), 2.0);
+        QCOMPARE(column(w, "Rank"), (QStringList{"1", "2", "3"}));
+        // The next try, with nothing in the way, ranks the race.
+        g_errors.clear();
+        w->ToolBtnBlixt->click();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(column(w, "Rank"), (QStringList{"1", "2", "3"}));
+        QCOMPARE(column(w, "horse"), (QStringList{"Åsa", "Örnfjäll", "Zäta"}));
+    }
+
     // Double clicks on a column order the rows by it.
     void doubleClickOrdersTheGrid()
     {
