@@ -289,6 +289,11 @@ private Q_SLOTS:
         w->RBPlacering->click();
         QCOMPARE(m_dm->beroende, 1);
         QCOMPARE(column(w, "horse"), (QStringList{"Örnfjäll", "Åsa", "Zäta"}));
+        // Another window switched the setting: the next race shown follows it.
+        db().exec("UPDATE installning SET beroende = 2 WHERE id = 1");
+        w->DBNavigator1->button(DBNavigator::Next)->click();
+        QVERIFY(w->RBTid->isChecked());
+        QCOMPARE(m_dm->beroende, 2);
     }
 
     // The driver's licence page below the configured address; an address that

@@ -277,6 +277,7 @@ void TfrmRanking::buildFields()
     auto group = [](const char *name, const char *title, QWidget *w) {
         auto *g = new QGroupBox(QString::fromUtf8(title));
         g->setObjectName(QString::fromLatin1(name));
+        g->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         auto *l = new QHBoxLayout(g);
         l->setContentsMargins(4, 0, 4, 2);
         l->addWidget(w);
@@ -420,6 +421,8 @@ void TfrmRanking::showEquation()
 {
     try {
         const RankingView::Ekvationsfakta f = m_view->nymodell();
+        // The choice shows the program's dependent variable, whichever window set it last.
+        (m_dm.beroende == 1 ? RBPlacering : RBTid)->setChecked(true);
         StatusBar1->setText(1, QStringLiteral(" Ekvation: ") + f.ekv);
         StatusBar1->setText(2, QStringLiteral(" Beräknad: ") + f.datum);
         StatusBar1->setText(3, QStringLiteral(" Antal obs.: ") + f.ant);
