@@ -1,5 +1,6 @@
 #include "PeriodRanking.h"
 
+#include "ClientDataSet.h"
 #include "Progress.h"
 #include "RaceRanking.h"
 #include "Tdm.h"
@@ -51,28 +52,40 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
         }
     }
 
+    // What every race asks again is read once for the run.
+    Rankningskorning korning(dm);
     ProgressScope scope(progress);
     progress.start(QString(), res.dagar);
     for (auto d = dagarPerDatum.cbegin(); d != dagarPerDatum.cend(); ++d) {
         const QString &datum = d.key();
         visa(0, QStringLiteral("  ") + datum);
-        QList<int> lopp;
-        {
-            QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? ORDER BY id"), {datum});
-            while (q.next())
-                lopp << q.value(0).toInt();
-        }
-        // Each race of the date once, under its own race day (rankaLopp finds it by date and track).
-        for (int tvlid : std::as_const(lopp)) {
+        // The date's races and their starts, read once for all of them.
+        ClientDataSet dstvl(dm.db());
+        dstvl.setProviderName(QStringLiteral("ProviderTvl"));
+        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? ORDER BY id"));
+        dstvl.setParams({datum});
+        dstvl.open();
+        ClientDataSet dsprog(dm.db());
+        dsprog.setProviderName(QStringLiteral("ProviderProg"));
+        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? ORDER BY p.tvlid, p.spar, p.id"));
+        dsprog.setParams({datum});
+        dsprog.open();
+        dsprog.setApplyOnPost(false);
+        const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
+        // Each race of the date once, under its own race day (found by date and track).
+        for (int rad = 0; rad < dstvl.recordCount(); ++rad) {
             // Escape is looked at between races: the race under way is finished.
             if (!progress.advance(0)) {
                 res.avbruten = true;
                 return res;
             }
+            dstvl.moveTo(rad);
+            const int tvlid = dstvl.fieldByName(QStringLiteral("id")).toInt();
+            dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
             ++res.lopp;
             visa(1, QStringLiteral(" Antal ") + QString::number(res.lopp));
             try {
-                rankaLopp(dm, tvlid);
+                korning.rankaLopp(tvlid, dstvl, dsprog);
             } catch (const DbError &e) {
                 if (fel)
                     fel(e.text());
