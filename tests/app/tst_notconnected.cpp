@@ -202,6 +202,7 @@ private Q_SLOTS:
                              "Antalhstarilopp1", "Regression1", "Ekvationsgrupper1", "Rankingvinnare1",
                              "Ranking1",
                              "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1",
+                             "Rankingallatvlingar1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};
