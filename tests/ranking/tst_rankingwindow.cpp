@@ -10,6 +10,7 @@
 #include "RankingView.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "Tdlgtvldagar.h"
 #include "TfrmRanking.h"
 #include "TfrmRegression.h"
 #include "Tfrmteechartrank.h"
@@ -17,6 +18,8 @@
 #include <QAreaSeries>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +40,19 @@ QStringList g_errors;
 void recordError(QWidget *, const QString &text)
 {
     g_errors << text;
+}
+
+// Runs `act` on the next modal window once it is up.
+void whenModal(std::function<void(QWidget *)> act, int tries = 200)
+{
+    QTimer::singleShot(10, [act, tries] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            act(w);
+            return;
+        }
+        if (tries > 0)
+            whenModal(act, tries - 1);
+    });
 }
 } // namespace
 
@@ -70,13 +86,15 @@ class TestRankingWindow : public QObject
         db().exec("UPDATE installning SET beroende = 1, ekvgrp = 1, bortdivision = NULL WHERE id = 1");
         db().exec("INSERT INTO ekvgrp (id, namn) VALUES (1, 'Vinter')");
         db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
-        db().exec("INSERT INTO tvldag (id, datum, bana, typ, starttid, oms) VALUES (1, '2024-03-09', 'S', 'V75', '18:20', "
-                  "5000000)");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ, starttid, oms, sh) VALUES (1, '2024-03-09', 'S', 'V75', "
+                  "'18:20', 5000000, NULL), (2, '2024-03-13', 'S', 'V64', NULL, NULL, 12.5)");
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v5, v75, v86, forstapris, starttid) "
                   "VALUES (11, '2024-03-09', 'S', 1, 'A', 'M', 'B', 0, 0, 0, 30000, '18:20'), "
                   "(12, '2024-03-09', 'S', 2, 'V', 'L', 'S', 0, 1, 0, 100000, '18:45'), "
                   "(13, '2024-03-09', 'S', 3, 'A', 'K', 'G', 0, 2, 0, 200000, '19:05'), "
-                  "(14, '2024-03-09', 'S', 4, 'A', 'K', 'G', 0, 3, 0, 200000, NULL)");
+                  "(14, '2024-03-09', 'S', 4, 'A', 'K', 'G', 0, 3, 0, 200000, NULL), "
+                  "(21, '2024-03-13', 'S', 1, 'A', 'K', 'G', 0, 0, 0, 0, NULL), "
+                  "(22, '2024-03-13', 'S', 2, 'A', 'K', 'G', 1, 0, 0, 0, NULL)");
         db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll'), (2, 'Åsa'), (3, 'Zäta'), (4, 'Bellman')");
         db().exec("INSERT INTO kusk (nr, namn, licens) VALUES (10, 'Ek Ola', 4711), (11, 'Eld Eva', NULL)");
         db().exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, atgkod, rank, pvalue, v12, v25, v91) VALUES "
@@ -198,6 +216,41 @@ private Q_SLOTS:
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
             QVERIFY(b->toolTip().endsWith(TfrmRanking::notYetText()));
         }
+    }
+
+    // "Sök " opens the picker's race day on leg 1 of its bet type; cancelled,
+    // the window is empty with only "Töm" and "Sök " to act.
+    void choosingARaceDay()
+    {
+        TfrmRanking *w = open();
+        QVERIFY(!w->GroupBoxSh->isVisibleTo(w));
+        whenModal([this](QWidget *dlg) {
+            auto *picker = qobject_cast<Tdlgtvldagar *>(dlg);
+            if (!picker)
+                return;
+            m_dm->dstvldag->locate(QStringLiteral("id"), {2});
+            picker->OKBtn->click();
+        });
+        w->ToolBtnSearch->click();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(m_dm->curdagid, 2);
+        QCOMPARE(m_dm->curtvlid, 22);
+        QCOMPARE(w->EditLopp->text(), QStringLiteral("2"));
+        QCOMPARE(w->LabelV5->text(), QStringLiteral("V64"));
+        QVERIFY(w->GroupBoxSh->isVisibleTo(w));
+        QCOMPARE(w->EditSh->text(), QStringLiteral("12,50"));
+        QVERIFY(w->ToolBtnBlixt->isEnabled());
+
+        whenModal([](QWidget *dlg) {
+            if (auto *picker = qobject_cast<Tdlgtvldagar *>(dlg))
+                picker->CancelBtn->click();
+        });
+        w->ToolBtnSearch->click();
+        QVERIFY(!w->view().dayShown());
+        QVERIFY(!w->ToolBtnBlixt->isEnabled());
+        QVERIFY(w->ToolBtnEmpty->isEnabled());
+        QVERIFY(w->ToolBtnSearch->isEnabled());
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
     }
 
     // "Ranka loppet" ranks the shown race with the group's equation: the
