@@ -175,6 +175,27 @@ private Q_SLOTS:
         QCOMPARE(v.modell(), QStringLiteral("VMBZ"));
     }
 
+    // Each row is painted in the colour of the database's band of its value,
+    // the winner in the winners' colour.
+    void rowColoursComeFromTheColourTable()
+    {
+        exec("UPDATE prog SET pvalue = 1.2, plac = NULL WHERE id = 121");
+        exec("UPDATE prog SET pvalue = 3.0, plac = '1' WHERE id = 122");
+        exec("UPDATE prog SET pvalue = 4.0, plac = '2' WHERE id = 123");
+        RankingView v(*m_dm);
+        QVERIFY(v.openChosenDay(1));
+        const auto farg = [&v](int row) {
+            quint8 r = 0, g = 0, b = 0;
+            v.radfarg(row, r, g, b);
+            return QList<int>{r, g, b};
+        };
+        // The seeded table: band 1 below 1.5 (184, 233, 169), band 4 from 4 (253, 181, 170), winners (147, 135, 252).
+        QCOMPARE(farg(0), (QList<int>{184, 233, 169}));
+        QCOMPARE(farg(1), (QList<int>{147, 135, 252}));
+        QCOMPARE(farg(2), (QList<int>{253, 181, 170}));
+        QVERIFY(v.visaPlacering());
+    }
+
     // A race older than the sums held in memory has them all read first, once.
     void oldRaceWidensTheSums()
     {
