@@ -5,13 +5,22 @@
 // - the fit over every start of the season,
 // - the evaluation over every race (scoring, first rank won or placed),
 // - the numbering of every race's starts with the fitted equation,
-// - the win estimate per rank number from the stored ranks.
-// Prints rows per second of each step and peak memory.
+// - the win estimate per rank number from the stored ranks,
+// - the ranking of every race as the imports and the period run rank it
+//   (rankaLopp: equation choice, scores, numbering, win-chance steps, own
+//   odds, one transaction per race), once race by race and once as the period
+//   run does it, each from the same stored state; the two must store the same rows.
+// Prints rows per second of each step, the statements sent and peak memory.
 //
 //   bench_ranking [race days, default 900]
+//
+// With BENCH_DEBUG set, the server's statement counters of the period run are listed too.
 
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "EquationFitter.h"
+#include "PeriodRanking.h"
+#include "RaceRanking.h"
 #include "Progress.h"
 #include "SeasonGenerator.h"
 #include "TRanks.h"
@@ -23,20 +32,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/resource.h>
 
 #include <cstdio>
 
 namespace {
-
-double perSecond(qint64 rows, qint64 ms) { return ms > 0 ? rows * 1000.0 / ms : 0; }
-
-long peakMegabytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 // Variables that follow the placing loosely, so that the fit explains
 // something; about one in twenty v12 is empty.
@@ -99,6 +101,74 @@ qint64 rankSeason(Tdm &dm, int mlrid)
     }
     skriv();
     return starts;
+}
+
+// The columns a ranking writes, and those it reads that it may write.
+const char *const Rankkolumner = "pvalue, v88, `rank`, tidsrank, v89, ranktid, v85, v65, v92, v86, v87, pvalue2, v90, v91";
+
+// The equations of the race's keys (one per start method, the fitted terms)
+// and the tables the win-chance steps read, as a season's database holds them.
+void rankingtabeller(const Db &db, int mlrid)
+{
+    for (const auto &[id, startsatt] : {std::pair{900001, "A"}, std::pair{900002, "V"}}) {
+        db.exec(QStringLiteral("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, antal, "
+                               "berakfromdatum, datum, antlopp, bortfall, antplats) SELECT ?, ekvgrp, typ, ?, 'Z', 'Z', 'Z', "
+                               "bortdivision, antal, berakfromdatum, datum, antlopp, bortfall, antplats FROM mlr WHERE id = ?"),
+                {id, QString::fromLatin1(startsatt), mlrid});
+        db.exec(QStringLiteral("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde, varians, tvarde, sign, manuell) "
+                               "SELECT id + ?, ?, varid, proc, medel, bvarde * ?, varians, tvarde, sign, manuell FROM mlrrad WHERE mlrid = ?"),
+                {(id - 900000) * 1000000, id, startsatt[0] == 'A' ? 1.1 : 0.9, mlrid});
+        db.exec(QStringLiteral("INSERT INTO winest (mlrid, `rank`, ant, vinnare, procent, odds) "
+                               "SELECT ?, `rank`, ant, vinnare, procent, odds FROM winest WHERE mlrid = ?"),
+                {id, mlrid});
+    }
+    db.exec(QStringLiteral("UPDATE parm SET modell = 'XZZZ' WHERE id = 1"));
+    for (int n = 1; n <= 16; ++n)
+        for (int r = 1; r <= n; ++r)
+            db.exec(QStringLiteral("INSERT INTO vpla (id, `rank`, ant, vinnare, proc, odds) VALUES (?, ?, 100, ?, ?, ?)"),
+                    {n, r, 100 / (r + 1), 100.0 / (r + 1), 10 * (r + 1)});
+    for (const char *typ : {"V75", "V64", "V65", "V5", "V4", "V86"})
+        for (int k = 1; k <= 16; ++k)
+            db.exec(QStringLiteral("INSERT INTO winp2 (typ, `rank`, ant, vinnare, procent, odds) VALUES (?, ?, 100, ?, ?, ?)"),
+                    {QString::fromLatin1(typ), k, 40 / k, 40.0 / k, 25 * k});
+    // The earnings ranks the variable update leaves.
+    db.exec(QStringLiteral("UPDATE prog p JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY v12 DESC, id) AS r "
+                           "FROM prog) x ON x.id = p.id SET p.v91 = x.r"));
+    db.exec(QStringLiteral("CREATE TABLE prog_fore AS SELECT id, %1 FROM prog").arg(QLatin1String(Rankkolumner)));
+    db.exec(QStringLiteral("CREATE TABLE tvl_fore AS SELECT id, antilopp FROM tvl"));
+    db.exec(QStringLiteral("CREATE TABLE tvlsum_fore AS SELECT * FROM tvlsum"));
+    db.exec(QStringLiteral("CREATE TABLE tvlkva_fore AS SELECT * FROM tvlkva"));
+}
+
+// Back to the state before the first ranking.
+void aterstall(const Db &db)
+{
+    QStringList satt;
+    for (const QString &k : QString::fromLatin1(Rankkolumner).split(QStringLiteral(", ")))
+        satt << QStringLiteral("p.%1 = f.%1").arg(k);
+    db.exec(QStringLiteral("UPDATE prog p JOIN prog_fore f ON f.id = p.id SET ") + satt.join(QStringLiteral(", ")));
+    db.exec(QStringLiteral("UPDATE tvl t JOIN tvl_fore f ON f.id = t.id SET t.antilopp = f.antilopp"));
+    for (const char *t : {"tvlsum", "tvlkva"}) {
+        db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %1_fore").arg(QLatin1String(t)));
+    }
+}
+
+// What a ranking may have changed: a checksum of each table it writes.
+QString kontrollsummor(const Db &db)
+{
+    QStringList s;
+    QSqlQuery q = db.exec(QStringLiteral("CHECKSUM TABLE prog, tvl, tvlsum, tvlkva EXTENDED"));
+    while (q.next())
+        s << q.value(1).toString();
+    return s.join(u',');
+}
+
+void skrivStatements(const char *namn, const Statements &s, qint64 lopp)
+{
+    std::printf("  %s per race: %.1f requests, %.1f selects, %.1f updates, %.1f statements executed, %.2f prepared\n", namn,
+                double(s.requests) / lopp, double(s.select) / lopp, double(s.update) / lopp, double(s.execute) / lopp,
+                double(s.prepare) / lopp);
 }
 
 } // namespace
@@ -165,6 +235,102 @@ int main(int argc, char **argv)
         const int ant = fitter.winestberak(fit.mlrid, sel, hem.path());
         const qint64 msWinest = timer.elapsed();
         std::printf("win estimate: %d starts, %lld ms, %.0f starts/s\n", ant, msWinest, perSecond(ant, msWinest));
+
+        // ---- every race ranked as the imports and the period run rank it ----
+        rankingtabeller(db, fit.mlrid);
+        // The races the period run ranks: those of the dates with a race day of its bet types.
+        QList<int> lopp;
+        {
+            QStringList typer;
+            for (const QString &t : rankingtyper())
+                typer << QLatin1Char('\'') + t + QLatin1Char('\'');
+            QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum IN (SELECT datum FROM tvldag WHERE typ IN (%1)) "
+                                                 "ORDER BY datum, id")
+                                      .arg(typer.join(u',')));
+            while (q.next())
+                lopp << q.value(0).toInt();
+        }
+        auto franBorjan = [&] {
+            aterstall(db);
+            dm.dstvlsum->close();
+            dm.dsTvlKva->close();
+            dm.summadatum.clear();
+            dm.stangvarcacher();
+        };
+        struct Pass
+        {
+            qint64 ms = 0;
+            Statements s;
+            QString summor;
+            int antal = 0;
+        };
+        auto kor = [&](const char *namn, const std::function<int()> &run) {
+            franBorjan();
+            Pass p;
+            const Statements fore = status(db);
+            timer.restart();
+            const int antal = run();
+            p.ms = timer.elapsed();
+            p.s = status(db) - fore;
+            std::printf("%s: %d races, %lld ms, %.0f races/s\n", namn, antal, p.ms, perSecond(antal, p.ms));
+            skrivStatements(namn, p.s, std::max(antal, 1));
+            p.summor = kontrollsummor(db);
+            p.antal = antal;
+            return p;
+        };
+        auto lika = [](const Pass &a, const Pass &b) {
+            return a.summor == b.summor ? QStringLiteral("yes (checksums of prog, tvl, tvlsum, tvlkva ") + a.summor + u')'
+                                        : QStringLiteral("NO: ") + a.summor + QStringLiteral(" against ") + b.summor;
+        };
+        // What one round trip to the server costs now: the figures below are many of them.
+        double rundtur = 0; // microseconds
+        {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < 2000; ++i)
+                db.scalar(QStringLiteral("SELECT 1"));
+            rundtur = t.nsecsElapsed() / 2000.0 / 1000.0;
+            std::printf("server round trip: %.0f us (2000 statements of SELECT 1)\n", rundtur);
+        }
+        int resultat[4] = {};
+        const Pass stegvis = kor("ranking step by step, race by race (rankaLoppStegvis)", [&] {
+            for (int tvlid : std::as_const(lopp))
+                ++resultat[rankaLoppStegvis(dm, tvlid) & 3];
+            return int(lopp.size());
+        });
+        std::printf("  results: %d own equation, %d total, %d none\n", resultat[0], resultat[2], resultat[3]);
+        const Pass ensam = kor("ranking race by race (rankaLopp)", [&] {
+            for (int tvlid : std::as_const(lopp))
+                rankaLopp(dm, tvlid);
+            return int(lopp.size());
+        });
+        std::printf("  stores the same rows as step by step: %s\n", qPrintable(lika(stegvis, ensam)));
+        auto alla = [&db] {
+            QMap<QString, qint64> m;
+            QSqlQuery q = db.exec(QStringLiteral("SHOW SESSION STATUS"));
+            while (q.next())
+                m.insert(q.value(0).toString(), q.value(1).toLongLong());
+            return m;
+        };
+        const QMap<QString, qint64> f0 = alla();
+        const Pass period = kor("period run (rankaperiod)", [&] {
+            NullProgress np;
+            return rankaperiod(dm, QStringLiteral("1990-01-01"), QStringLiteral("2099-12-31"), rankingtyper(), np, {},
+                               [](const QString &t) { std::printf("race failed: %s\n", qPrintable(t)); })
+                .lopp;
+        });
+        std::printf("  stores the same rows as step by step: %s\n", qPrintable(lika(stegvis, period)));
+        for (const Pass *p : {&stegvis, &ensam, &period}) {
+            const double n = std::max(p->antal, 1);
+            std::printf("  time per race: %.2f ms, of which about %.2f ms its %.1f round trips\n", p->ms / n,
+                        p->s.requests / n * rundtur / 1000.0, p->s.requests / n);
+        }
+        if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
+            const QMap<QString, qint64> f1 = alla();
+            for (auto it = f1.cbegin(); it != f1.cend(); ++it)
+                if (it.key().startsWith(QLatin1String("Com_")) && it.value() != f0.value(it.key()))
+                    std::printf("    %s %lld\n", qPrintable(it.key()), it.value() - f0.value(it.key()));
+        }
         std::printf("peak memory: %ld MB\n", peakMegabytes());
     } catch (const DbError &e) {
         std::printf("database error: %s\n", qPrintable(e.text()));

@@ -1,9 +1,11 @@
 #include "RaceRanking.h"
 
+#include "BatchUpdate.h"
 #include "ClientDataSet.h"
 #include "EquationLookups.h"
 #include "EquationScorer.h"
 #include "PerRaceSums.h"
+#include "RaceWrites.h"
 #include "RaceRanks.h"
 #include "TRanks.h"
 #include "Tdm.h"
@@ -14,7 +16,10 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 // getoddsanalys is defined with the start update (StartUpdate.cpp), which
 // stores it as v26; the odds imports reach it through this header too.
@@ -116,9 +121,100 @@ bool tomt(const QVariant &v)
     return v.isNull() || v.toString().isEmpty();
 }
 
+// The race as the ranking reads it.
+struct Lopp
+{
+    int tvlid = 0;
+    QString datum, typ;
+    QString startsatt, distans, division, bana;
+};
+
+Lopp lopp(int tvlid, const ClientDataSet &dstvldag, const ClientDataSet &dstvl)
+{
+    Lopp l;
+    l.tvlid = tvlid;
+    l.datum = sqldatum(dstvldag.isEmpty() ? QVariant() : dstvldag.fieldByName(QStringLiteral("datum")));
+    if (l.datum.isEmpty() && !dstvl.isEmpty())
+        l.datum = sqldatum(dstvl.fieldByName(QStringLiteral("datum")));
+    l.typ = dstvldag.isEmpty() ? QString() : text(dstvldag.fieldByName(QStringLiteral("typ")));
+    l.startsatt = text(dstvl.fieldByName(QStringLiteral("startsatt")));
+    l.distans = text(dstvl.fieldByName(QStringLiteral("distans")));
+    l.division = text(dstvl.fieldByName(QStringLiteral("division")));
+    l.bana = text(dstvl.fieldByName(QStringLiteral("bana")));
+    return l;
+}
+
 } // namespace
 
-int ranka2(Tdm &dm, int tvlid, ClientDataSet &dstvldag, ClientDataSet &dstvl, ClientDataSet &dsprog)
+// What a run reads once. Keys hold the group, the dependent variable and the
+// excluded classes, which a run may change between its races.
+struct Rankningskorning::Cache
+{
+    bool harModell = false;
+    QString modell;
+    QHash<QString, std::pair<int, int>> val;          // equation and result by race keys
+    QHash<int, QList<EquationTerm>> termer;           // by equation
+    QHash<QString, int> egenEkvation;                 // getekvationsinfo's equation by whole keys (0: none)
+    QHash<int, QList<std::pair<int, int>>> winest;    // rank and odds by equation, in rank order
+    QHash<QString, std::pair<QString, QString>> dag;  // datum and typ of the race day by date and track
+};
+
+namespace {
+
+QString modellen(Tdm &dm, Rankningskorning::Cache *c)
+{
+    if (!c)
+        return parmmodell(dm);
+    if (!c->harModell) {
+        c->modell = parmmodell(dm);
+        c->harModell = true;
+    }
+    return c->modell;
+}
+
+QString nyckel(Tdm &dm, const Nycklar &n)
+{
+    return QStringList{QString::number(dm.ekvgrp), QString::number(dm.beroende), dm.bortdivision, n.startsatt, n.distans,
+                       n.division, n.bana}
+        .join(QChar(0x1f));
+}
+
+// Step 4: the equation and the result, or IngenEkvation.
+std::pair<int, int> valjEkvation(Tdm &dm, const Nycklar &n, Rankningskorning::Cache *c)
+{
+    const QString k = c ? nyckel(dm, n) : QString();
+    if (c) {
+        const auto it = c->val.constFind(k);
+        if (it != c->val.cend())
+            return *it;
+    }
+    const QString id = QStringLiteral("id");
+    std::pair<int, int> v{ekvation(dm, n, dm.bortdivision, id), RankadEgenEkvation};
+    if (v.first == 0 && !dm.bortdivision.isEmpty())
+        v.first = ekvation(dm, n, QString(), id);
+    if (v.first == 0) {
+        const QString z = QStringLiteral("Z");
+        v.first = ekvation(dm, Nycklar{z, z, z, z}, QString(), id);
+        v.second = v.first == 0 ? IngenEkvation : RankadTotalekvation;
+    }
+    if (c)
+        c->val.insert(k, v);
+    return v;
+}
+
+QList<EquationTerm> ekvationstermer(Tdm &dm, int mlrid, Rankningskorning::Cache *c)
+{
+    if (!c)
+        return termer(dm, mlrid);
+    auto it = c->termer.constFind(mlrid);
+    if (it == c->termer.cend())
+        it = c->termer.insert(mlrid, termer(dm, mlrid));
+    return *it;
+}
+
+// Steps 1 to 8: the starts scored with the race's equation and shifted so that
+// the best has 1, into `ranks`. IngenEkvation when no equation is found.
+int poangsatt(Tdm &dm, const Lopp &l, const ClientDataSet &dsprog, Rankningskorning::Cache *c, TRanks &ranks)
 {
     const int v91falt = dsprog.fieldIndex(QStringLiteral("v91"));
     const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
@@ -134,59 +230,37 @@ int ranka2(Tdm &dm, int tvlid, ClientDataSet &dstvldag, ClientDataSet &dstvl, Cl
             saknarIntaktrank = true;
     }
     if (saknarIntaktrank) {
-        skapaintaktrank(dm, QString::number(tvlid));
+        skapaintaktrank(dm, QString::number(l.tvlid));
         // The loaded starts still hold the missing ranks; the equation reads the new ones.
-        QSqlQuery &q = dm.db().execKept(QStringLiteral("SELECT id, v91 FROM prog WHERE tvlid = ?"), {tvlid});
+        QSqlQuery &q = dm.db().execKept(QStringLiteral("SELECT id, v91 FROM prog WHERE tvlid = ?"), {l.tvlid});
         while (q.next())
             intaktrank.insert(q.value(0).toInt(), q.value(1));
     }
 
     // 2. The sums cache.
-    QString datum = sqldatum(dstvldag.isEmpty() ? QVariant() : dstvldag.fieldByName(QStringLiteral("datum")));
-    if (datum.isEmpty() && !dstvl.isEmpty())
-        datum = sqldatum(dstvl.fieldByName(QStringLiteral("datum")));
-    forberedSummor(dm, datum);
-
-    // 3. Bound views stay still while the race is ranked.
-    dsprog.disableControls();
-    const auto visa = qScopeGuard([&dsprog] { dsprog.enableControls(); });
+    forberedSummor(dm, l.datum);
 
     // 4. The equation.
-    const QString modell = parmmodell(dm);
-    const Nycklar n = nycklar(modell, text(dstvl.fieldByName(QStringLiteral("startsatt"))),
-                              text(dstvl.fieldByName(QStringLiteral("distans"))),
-                              text(dstvl.fieldByName(QStringLiteral("division"))),
-                              text(dstvl.fieldByName(QStringLiteral("bana"))), true);
-    const QString id = QStringLiteral("id");
-    int resultat = RankadEgenEkvation;
-    int mlrid = ekvation(dm, n, dm.bortdivision, id);
-    if (mlrid == 0 && !dm.bortdivision.isEmpty())
-        mlrid = ekvation(dm, n, QString(), id);
-    if (mlrid == 0) {
-        const QString z = QStringLiteral("Z");
-        mlrid = ekvation(dm, Nycklar{z, z, z, z}, QString(), id);
-        if (mlrid == 0)
-            return IngenEkvation;
-        resultat = RankadTotalekvation;
-    }
+    const Nycklar n = nycklar(modellen(dm, c), l.startsatt, l.distans, l.division, l.bana, true);
+    const auto [mlrid, resultat] = valjEkvation(dm, n, c);
+    if (resultat == IngenEkvation)
+        return IngenEkvation;
 
     // 5. The race's sums; a race without them gets them now.
     RaceSumReader summor(dm);
-    RaceSums sums = summor.las(tvlid);
+    RaceSums sums = summor.las(l.tvlid);
     if (!sums.harSumma) {
-        summorkvadrater3(dm, tvlid);
-        sums = summor.las(tvlid);
+        summorkvadrater3(dm, l.tvlid);
+        sums = summor.las(l.tvlid);
     }
 
     // 6. and 7. Every start scored in the loaded order.
-    const EquationScorer scorer(termer(dm, mlrid));
+    const EquationScorer scorer(ekvationstermer(dm, mlrid, c));
     std::array<int, 100> falt{};
     for (int v : scorer.variabler())
         falt[std::size_t(v)] = dsprog.fieldIndex(QStringLiteral("v%1").arg(v));
     const int v25falt = dsprog.fieldIndex(QStringLiteral("v25"));
     const bool tid = dm.beroende != 1;
-    TRanks ranks(dm.beroende);
-    ranks.setStopOnError(true);
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int progid = dsprog.value(rad, idfalt).toInt();
         StartVariables sv;
@@ -219,29 +293,46 @@ int ranka2(Tdm &dm, int tvlid, ClientDataSet &dstvldag, ClientDataSet &dstvl, Cl
         TRank *r = ranks.GetObject(i);
         (tid ? r->tidsrank : r->pvalue) += 1 - minsta;
     }
+    return resultat;
+}
 
-    // 9. Numbered and stored.
-    if (tid)
-        ranks.setrankingandsavetid(dm.db(), 1);
-    else
-        ranks.setrankingandsave(dm.db(), 1);
-
-    // 10. The win-chance steps under the placing model. A failure leaves them
-    // as the last ranking left them, the new ranking stays.
-    if (!tid) {
-        const QString loppid = QString::number(tvlid);
-        const QString typ = dstvldag.isEmpty() ? QString() : text(dstvldag.fieldByName(QStringLiteral("typ")));
-        try {
-            Transaction steg(dm.db());
-            updvinstchans(dm, tvlid);
-            updvinstchansII(dm, tvlid);
-            skapaSHRank(dm, loppid);
-            skapawinp2(dm, loppid);
-            updv90(dm, typ, loppid);
-            steg.commit();
-        } catch (const DbError &) {
-        }
+// Step 10 as each step stores it: a failure leaves the win-chance figures as
+// the last ranking left them, the new ranking stays.
+void vinstchanssteg(Tdm &dm, const Lopp &l)
+{
+    const QString loppid = QString::number(l.tvlid);
+    try {
+        Transaction steg(dm.db());
+        updvinstchans(dm, l.tvlid);
+        updvinstchansII(dm, l.tvlid);
+        skapaSHRank(dm, loppid);
+        skapawinp2(dm, loppid);
+        updv90(dm, l.typ, loppid);
+        steg.commit();
+    } catch (const DbError &) {
     }
+}
+
+} // namespace
+
+int ranka2(Tdm &dm, int tvlid, ClientDataSet &dstvldag, ClientDataSet &dstvl, ClientDataSet &dsprog)
+{
+    const Lopp l = lopp(tvlid, dstvldag, dstvl);
+    // Bound views stay still while the race is ranked.
+    dsprog.disableControls();
+    const auto visa = qScopeGuard([&dsprog] { dsprog.enableControls(); });
+    TRanks ranks(dm.beroende);
+    ranks.setStopOnError(true);
+    const int resultat = poangsatt(dm, l, dsprog, nullptr, ranks);
+    if (resultat == IngenEkvation)
+        return resultat;
+    // 9. Numbered and stored.
+    if (dm.beroende != 1) {
+        ranks.setrankingandsavetid(dm.db(), 1);
+        return resultat;
+    }
+    ranks.setrankingandsave(dm.db(), 1);
+    vinstchanssteg(dm, l);
     return resultat;
 }
 
@@ -339,13 +430,78 @@ void mostimportant(Tdm &dm, const QString &datum, QString &bana, QString &typ)
     typ = vald;
 }
 
-int rankaLopp(Tdm &dm, int tvlid, int beroende)
-{
-    const int forra = dm.beroende;
-    const auto aterstall = qScopeGuard([&dm, forra] { dm.beroende = forra; });
-    if (beroende == 1 || beroende == 2)
-        dm.beroende = beroende;
+namespace {
 
+// The cached sums may hold the race's sums written in a unit that is rolled
+// back: they are read again at the next use.
+void glomSummor(Tdm &dm)
+{
+    dm.dstvlsum->close();
+    dm.dsTvlKva->close();
+    dm.summadatum.clear();
+}
+
+// dm.beroende for one race when 1 or 2 is asked for.
+class Beroende
+{
+public:
+    Beroende(Tdm &dm, int beroende) : m_dm(dm), m_forra(dm.beroende)
+    {
+        if (beroende == 1 || beroende == 2)
+            dm.beroende = beroende;
+    }
+    ~Beroende() { m_dm.beroende = m_forra; }
+    Beroende(const Beroende &) = delete;
+    Beroende &operator=(const Beroende &) = delete;
+
+private:
+    Tdm &m_dm;
+    int m_forra;
+};
+
+// v92 as updvinstchansII gives it, from the loaded starts: the shares of the
+// inverse ranking values in id order (the order the table gives them), each
+// post taking the value of its last start.
+void vinstchansII(Tdm &dm, const ClientDataSet &dsprog)
+{
+    const RaceWrites *kept = dm.raceWrites;
+    const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
+    const int pfalt = dsprog.fieldIndex(QStringLiteral("pvalue"));
+    const int sparfalt = dsprog.fieldIndex(QStringLiteral("spar"));
+    QList<int> rader(dsprog.recordCount());
+    for (int r = 0; r < rader.size(); ++r)
+        rader[r] = r;
+    std::sort(rader.begin(), rader.end(),
+              [&](int a, int b) { return dsprog.value(a, idfalt).toInt() < dsprog.value(b, idfalt).toInt(); });
+    double summa = 0;
+    for (int r : std::as_const(rader)) {
+        const double p = dsprog.value(r, pfalt).toDouble();
+        if (p > 0)
+            summa += 1.0 / p;
+    }
+    if (!(summa > 0))
+        return;
+    QHash<int, int> perSpar;
+    for (int r : std::as_const(rader)) {
+        const double p = dsprog.value(r, pfalt).toDouble();
+        perSpar.insert(dsprog.value(r, sparfalt).toInt(), p > 0 ? int(std::nearbyint((1.0 / p) * 100.0 / summa)) : 0);
+    }
+    BatchUpdate nya({QStringLiteral("v92")});
+    for (int r = 0; r < dsprog.recordCount(); ++r) {
+        const int id = dsprog.value(r, idfalt).toInt();
+        const int v92 = perSpar.value(dsprog.value(r, sparfalt).toInt());
+        const QVariant nu = keptOrLoaded(kept, dsprog, r, id, QStringLiteral("v92"));
+        if (nu.isNull() || nu.toLongLong() != v92)
+            nya.add(id, {v92});
+    }
+    nya.write(dm);
+}
+
+} // namespace
+
+int rankaLoppStegvis(Tdm &dm, int tvlid, int beroende)
+{
+    const Beroende b(dm, beroende);
     const Db &db = dm.db();
     Transaction tx(db);
     try {
@@ -372,11 +528,167 @@ int rankaLopp(Tdm &dm, int tvlid, int beroende)
         tx.commit();
         return resultat;
     } catch (...) {
-        // The cached sums may hold the race's sums written in the unit that is
-        // now rolled back: they are read again at the next use.
-        dm.dstvlsum->close();
-        dm.dsTvlKva->close();
-        dm.summadatum.clear();
+        glomSummor(dm);
+        throw;
+    }
+}
+
+int rankaLopp(Tdm &dm, int tvlid, int beroende)
+{
+    Rankningskorning k(dm);
+    return k.rankaLopp(tvlid, beroende);
+}
+
+Rankningskorning::Rankningskorning(Tdm &dm)
+    : m_dm(dm)
+    , m_cache(std::make_unique<Cache>())
+{
+}
+
+Rankningskorning::~Rankningskorning() = default;
+
+int Rankningskorning::rankaLopp(int tvlid, int beroende)
+{
+    // The race and its starts with every column: the win-chance steps work
+    // on the loaded rows instead of reading them again.
+    const Db &db = m_dm.db();
+    ClientDataSet dstvl(db);
+    dstvl.setProviderName(QStringLiteral("ProviderTvl"));
+    dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE id = ?"));
+    dstvl.setParams({tvlid});
+    dstvl.open();
+    ClientDataSet dsprog(db);
+    dsprog.setProviderName(QStringLiteral("ProviderProg"));
+    dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
+    dsprog.setParams({tvlid});
+    dsprog.open();
+    dsprog.setApplyOnPost(false);
+    return rankaLopp(tvlid, dstvl, dsprog, beroende);
+}
+
+int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &dsprog, int beroende)
+{
+    Tdm &dm = m_dm;
+    Cache *c = m_cache.get();
+    const Beroende b(dm, beroende);
+    const Db &db = dm.db();
+    Transaction tx(db);
+    try {
+        Lopp l;
+        l.tvlid = tvlid;
+        const QString tvldatum = sqldatum(dstvl.isEmpty() ? QVariant() : dstvl.fieldByName(QStringLiteral("datum")));
+        l.startsatt = text(dstvl.isEmpty() ? QVariant() : dstvl.fieldByName(QStringLiteral("startsatt")));
+        l.distans = text(dstvl.isEmpty() ? QVariant() : dstvl.fieldByName(QStringLiteral("distans")));
+        l.division = text(dstvl.isEmpty() ? QVariant() : dstvl.fieldByName(QStringLiteral("division")));
+        l.bana = text(dstvl.isEmpty() ? QVariant() : dstvl.fieldByName(QStringLiteral("bana")));
+        {
+            const QString k = tvldatum + QChar(0x1f) + l.bana;
+            auto it = c->dag.constFind(k);
+            if (it == c->dag.cend()) {
+                std::pair<QString, QString> d;
+                QSqlQuery &q = db.execKept(QStringLiteral("SELECT datum, typ FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1"),
+                                           {tvldatum, l.bana});
+                if (q.next())
+                    d = {sqldatum(q.value(0)), text(q.value(1))};
+                q.finish();
+                it = c->dag.insert(k, d);
+            }
+            l.datum = it->first.isEmpty() ? tvldatum : it->first;
+            l.typ = it->second;
+        }
+
+        TRanks ranks(dm.beroende);
+        const int resultat = poangsatt(dm, l, dsprog, c, ranks);
+        const bool tid = dm.beroende != 1;
+        std::optional<RaceWrites> skriv;
+        if (resultat != IngenEkvation) {
+            // 9. Numbered, and stored in one statement; the loaded starts take the stored values.
+            if (tid)
+                ranks.setrankingtid(1);
+            else
+                ranks.setranking(1);
+            QHash<int, int> rader;
+            for (int r = 0; r < dsprog.recordCount(); ++r)
+                rader.insert(dsprog.value(r, QStringLiteral("id")).toInt(), r);
+            {
+                RaceWrites nummer(dm);
+                for (int i = 0; i < ranks.Count(); ++i) {
+                    const TRank *r = ranks.GetObject(i);
+                    if (r->klar != 1)
+                        continue;
+                    QStringList k;
+                    QVariantList v;
+                    r->sparkolumner(tid, k, v);
+                    nummer.add(r->id, k, v);
+                    for (int j = 0; j < k.size(); ++j)
+                        dsprog.setLoadedValue(rader.value(r->id), k.at(j), v.at(j));
+                }
+                nummer.write();
+            }
+            // 10. The win-chance steps from the loaded starts, kept and stored together
+            // with the own odds; a failure drops them as a whole.
+            if (!tid) {
+                skriv.emplace(dm);
+                try {
+                    updvinstchans(dm, dsprog, dstvl);
+                    vinstchansII(dm, dsprog);
+                    skapaSHRank(dm, dsprog, tvlid);
+                    if (skapawinp2(dm, dsprog, tvlid))
+                        updv90(dm, l.typ, QString::number(tvlid));
+                    else
+                        updv90(dm, l.typ, dsprog);
+                } catch (const DbError &) {
+                    skriv.reset();
+                }
+            }
+        }
+        if (!skriv)
+            skriv.emplace(dm);
+
+        // Own odds from the race's own equation (getekvationsinfo and skapaplvodds).
+        const Nycklar hel = nycklar(modellen(dm, c), l.startsatt, l.distans, l.division, l.bana, false);
+        const QString hk = nyckel(dm, hel);
+        auto egen = c->egenEkvation.constFind(hk);
+        if (egen == c->egenEkvation.cend()) {
+            int id = 0;
+            if (modellen(dm, c).size() >= 4)
+                id = ekvation(dm, hel, dm.bortdivision, QStringLiteral("id"));
+            egen = c->egenEkvation.insert(hk, id);
+        }
+        if (*egen != 0 && dsprog.recordCount() > 0) {
+            auto w = c->winest.constFind(*egen);
+            if (w == c->winest.cend()) {
+                QList<std::pair<int, int>> rader;
+                QSqlQuery &q = db.execKept(QStringLiteral("SELECT `rank`, odds FROM winest WHERE mlrid = ? ORDER BY `rank`"), {*egen});
+                while (q.next())
+                    rader.append({q.value(0).toInt(), q.value(1).toInt()});
+                w = c->winest.insert(*egen, rader);
+            }
+            BatchUpdate odds({QStringLiteral("v65")});
+            const RaceWrites *kept = dm.raceWrites;
+            const int antal = dsprog.recordCount();
+            for (int i = 0; i < std::min<qsizetype>(antal, w->size()); ++i) {
+                const auto [rank, o] = w->at(i);
+                if (rank <= 0 || o <= 0)
+                    continue;
+                for (int r = 0; r < antal; ++r) {
+                    const int id = dsprog.value(r, QStringLiteral("id")).toInt();
+                    const QVariant rk = keptOrLoaded(kept, dsprog, r, id, QStringLiteral("rank"));
+                    if (rk.isNull() || rk.toInt() != rank)
+                        continue;
+                    const QVariant nu = keptOrLoaded(kept, dsprog, r, id, QStringLiteral("v65"));
+                    if (nu.isNull() || nu.toLongLong() != o)
+                        odds.add(id, {o});
+                }
+            }
+            odds.write(dm);
+        }
+        skriv->write();
+        skriv.reset();
+        tx.commit();
+        return resultat;
+    } catch (...) {
+        glomSummor(dm);
         throw;
     }
 }

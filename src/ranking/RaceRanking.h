@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class ClientDataSet;
 class Tdm;
 
@@ -56,3 +58,36 @@ void mostimportant(Tdm &dm, const QString &datum, QString &bana, QString &typ);
 // data module's current dependent variable; 1 or 2 ranks under that one for
 // this race only. Returns the ranka2 result.
 int rankaLopp(Tdm &dm, int tvlid, int beroende = 0);
+
+// The same, step by step as ranka2 and skapaplvodds store: each step reads
+// what the one before wrote. The reference that rankaLopp's result is held to.
+int rankaLoppStegvis(Tdm &dm, int tvlid, int beroende = 0);
+
+// A run over many races (the period run, an import's races): what every race
+// asks again and does not change while the run lasts (the model mask, the
+// equation of each set of race keys, its terms and win estimate, the race
+// days) is read once. Each race is one unit of work as with rankaLopp, and is
+// stored as rankaLopp stores it, in a few statements: its numbers in one, the
+// win-chance steps and own odds together in another. Equations changed during
+// the run are not seen by it.
+class Rankningskorning
+{
+public:
+    explicit Rankningskorning(Tdm &dm);
+    ~Rankningskorning();
+    Rankningskorning(const Rankningskorning &) = delete;
+    Rankningskorning &operator=(const Rankningskorning &) = delete;
+
+    int rankaLopp(int tvlid, int beroende = 0);
+    // The same for race `tvlid` on which `dstvl` stands (every `tvl` column),
+    // whose starts `dsprog` holds with every `prog` column, by post, and no
+    // other race's (a run reads a race day's at once and filters them). The
+    // loaded starts take what is stored.
+    int rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &dsprog, int beroende = 0);
+
+    struct Cache;
+
+private:
+    Tdm &m_dm;
+    std::unique_ptr<Cache> m_cache;
+};

@@ -27,22 +27,33 @@ double TRank::tvadecimaler(double varde)
 
 // The value column, then v88 and v89 only when their number is above 0, then
 // the number column.
-void TRank::sparsats(bool tid, QString &sql, QVariantList &v) const
+void TRank::sparkolumner(bool tid, QStringList &k, QVariantList &v) const
 {
-    sql = tid ? QStringLiteral("UPDATE prog SET tidsrank = ?") : QStringLiteral("UPDATE prog SET pvalue = ?");
+    k = {tid ? QStringLiteral("tidsrank") : QStringLiteral("pvalue")};
     v = {tvadecimaler(tid ? tidsrank : pvalue)};
     const qint64 v88 = tiondelar(pvalue);
     const qint64 v89 = tiondelar(tidsrank);
     if (v88 > 0) {
-        sql += QStringLiteral(", v88 = ?");
+        k << QStringLiteral("v88");
         v << v88;
     }
     if (v89 > 0) {
-        sql += QStringLiteral(", v89 = ?");
+        k << QStringLiteral("v89");
         v << v89;
     }
-    sql += tid ? QStringLiteral(", ranktid = ? WHERE id = ?") : QStringLiteral(", rank = ? WHERE id = ?");
-    v << (tid ? rankingtid : ranking) << id;
+    k << (tid ? QStringLiteral("ranktid") : QStringLiteral("rank"));
+    v << (tid ? rankingtid : ranking);
+}
+
+void TRank::sparsats(bool tid, QString &sql, QVariantList &v) const
+{
+    QStringList k;
+    sparkolumner(tid, k, v);
+    QStringList satt;
+    for (const QString &c : std::as_const(k))
+        satt << (c == QLatin1String("rank") ? QStringLiteral("`rank`") : c) + QStringLiteral(" = ?");
+    sql = QStringLiteral("UPDATE prog SET ") + satt.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?");
+    v << id;
 }
 
 void TRank::savepvalue(const Db &db) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class Db;
@@ -31,6 +32,8 @@ public:
 
     // The statement of savepvalue (tid false) or savepvaluetid and its values.
     void sparsats(bool tid, QString &sql, QVariantList &values) const;
+    // The columns that statement sets and their values, in its order.
+    void sparkolumner(bool tid, QStringList &columns, QVariantList &values) const;
 
     // A ranking value times ten, rounded half to even: v88 and v89.
     static qint64 tiondelar(double varde);

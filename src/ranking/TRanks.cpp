@@ -10,16 +10,28 @@
 void TRanks::setrankingandsave(const Db &db, int typ)
 {
     Q_UNUSED(typ);
-    numrera(db, false);
+    numrera(&db, false);
 }
 
 void TRanks::setrankingandsavetid(const Db &db, int typ)
 {
     Q_UNUSED(typ);
-    numrera(db, true);
+    numrera(&db, true);
 }
 
-void TRanks::numrera(const Db &db, bool tid)
+void TRanks::setranking(int typ)
+{
+    Q_UNUSED(typ);
+    numrera(nullptr, false);
+}
+
+void TRanks::setrankingtid(int typ)
+{
+    Q_UNUSED(typ);
+    numrera(nullptr, true);
+}
+
+void TRanks::numrera(const Db *db, bool tid)
 {
     // A race sends the same one or two statements for each of its starts:
     // each is prepared once.
@@ -30,7 +42,7 @@ void TRanks::numrera(const Db &db, bool tid)
         r.sparsats(tid, sql, v);
         auto it = forberedda.find(sql);
         if (it == forberedda.end()) {
-            QSqlQuery q(db.database());
+            QSqlQuery q(db->database());
             if (!q.prepare(sql))
                 throw DbError(q.lastError().text());
             it = forberedda.insert(sql, q);
@@ -63,7 +75,8 @@ void TRanks::numrera(const Db &db, bool tid)
         const qint16 nummer = qint16(numrerade + 1);
         try {
             (tid ? kandidat->rankingtid : kandidat->ranking) = nummer;
-            spara(*kandidat);
+            if (db)
+                spara(*kandidat);
         } catch (const DbError &) {
             // One start that cannot be written does not stop the others.
             if (m_stopOnError)

@@ -18,6 +18,10 @@ public:
     void setrankingandsave(const Db &db, int typ);
     // The same by tidsrank, into rankingtid, ranktid.
     void setrankingandsavetid(const Db &db, int typ);
+    // The same numbering without writing, for a caller that stores the whole
+    // race in one statement (TRank::sparkolumner of each item marked klar).
+    void setranking(int typ);
+    void setrankingtid(int typ);
     // How many items have a value not above `pvarde`: a start is first only
     // when its value is strictly the lowest.
     int vinnarrank(double pvarde) const;
@@ -28,7 +32,8 @@ public:
     void setStopOnError(bool on) { m_stopOnError = on; }
 
 private:
-    void numrera(const Db &db, bool tid);
+    // `db` null: numbered only.
+    void numrera(const Db *db, bool tid);
 
     int m_beroende;
     bool m_stopOnError = false;

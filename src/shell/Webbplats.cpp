@@ -10,15 +10,19 @@
 
 namespace Webbplats {
 
-QUrl adress()
+QString installning(const QString &nyckel, const QString &standard)
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.config");
     const QSettings s(base + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
-    QString a = s.value(QStringLiteral("Webbplats"), QString::fromLatin1(StandardAdress)).toString().trimmed();
-    if (a.isEmpty())
-        a = QString::fromLatin1(StandardAdress);
+    const QString v = s.value(nyckel, standard).toString().trimmed();
+    return v.isEmpty() ? standard : v;
+}
+
+QUrl adress()
+{
+    QString a = installning(QStringLiteral("Webbplats"), QString::fromLatin1(StandardAdress));
     if (!a.endsWith(QLatin1Char('/')))
         a += QLatin1Char('/');
     return QUrl(a);

@@ -13,6 +13,9 @@ inline constexpr const char *StandardAdress = "https://www.pelmoran.se/";
 
 // The base address, always ending with "/".
 QUrl adress();
+// Another setting of the same file (the addresses of other sites' pages);
+// `standard` when the key is missing or empty.
+QString installning(const QString &nyckel, const QString &standard);
 // The site's name, shown as the caption of the main menu's web-site item.
 QString namn();
 // A page of the help folder, e.g. hjalpsida("soekvaegar.htm").

@@ -202,7 +202,8 @@ private Q_SLOTS:
                              "Startlista2", "Nyatvlingar1", "N1", "Uppdatering1", "otalstatistik1", "Dubletterilopp1",
                              "Antalhstarilopp1", "Regression1", "Ekvationsgrupper1", "Rankingvinnare1",
                              "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1", "Reduceradesystem1",
-                             "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1",
+                             "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1", "Ranking1",
+                             "Rankingallatvlingar1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
@@ -227,8 +228,10 @@ private Q_SLOTS:
         QVERIFY(w->ToolBtndelete->isEnabled());
         QVERIFY(!w->ToolBtnSave->isEnabled());
         QVERIFY(w->ToolButton1->isEnabled());
+        QVERIFY(w->ToolBtnBlixt->isEnabled());
+        QVERIFY(!w->ToolBtnBlixt->toolTip().endsWith(TfrmTavling::notYetText()));
         // Their windows come later: shown but not usable, and they say so.
-        for (QToolButton *b : {w->ToolBtnBlixt, w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg,
+        for (QToolButton *b : {w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg,
                                w->ToolBtnKusk, w->ToolBtnbill, w->ToolBtnMoney, w->ToolButton2}) {
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
             QVERIFY2(b->toolTip().endsWith(TfrmTavling::notYetText()), qPrintable(b->toolTip()));
@@ -267,6 +270,37 @@ private Q_SLOTS:
         QVERIFY(!w->ToolBtnSave->isEnabled());
         QCOMPARE(cell("SELECT rank FROM prog WHERE id = 122").toInt(), 4);
         QCOMPARE(cell("SELECT atgkod FROM prog WHERE id = 123").toString(), QStringLiteral("o'hara"));
+    }
+
+    // "Uppdatera variabler" with an edit not yet saved: the edit is neither
+    // lost nor run over; the user saves it first or nothing is run.
+    void updateRunAsksAboutUnsavedEdits()
+    {
+        m_dm->curtvlid = 12;
+        TfrmTavling *w = open();
+        QVERIFY(w->ToolBtnBlixt->isEnabled());
+        QVERIFY(editRight(w, 2, QStringLiteral("rank"), 4));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+
+        answer(QMessageBox::Cancel);
+        w->ToolBtnBlixt->click();
+        QCOMPARE(g_errors, QStringList());
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        QCOMPARE(w->DBGrid2->dataSetModel()->index(rowOfSpar(w, 2), w->DBGrid2->dataSetModel()->columnOfField("rank")).data().toInt(), 4);
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 122").toInt(), 1);
+        QVERIFY(cell("SELECT v68 FROM prog WHERE id = 122").isNull());
+
+        answer(QMessageBox::Yes);
+        w->ToolBtnBlixt->click();
+        QCOMPARE(g_errors, QStringList());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QVERIFY(!w->ProgressBar1->isVisible());
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 122").toInt(), 4);
+        QCOMPARE(cell("SELECT COUNT(*) FROM prog WHERE tvlid = 12 AND v68 IS NOT NULL").toInt(), 3);
+        QCOMPARE(cell("SELECT COUNT(*) FROM tvlsum WHERE id = 12").toInt(), 1);
+        // The grid shows the stored starts again.
+        QCOMPARE(w->DBGrid2->dataSetModel()->index(rowOfSpar(w, 2), w->DBGrid2->dataSetModel()->columnOfField("rank")).data().toInt(), 4);
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 3);
     }
 
     void editingTheRaceAndDoublesThroughTheControls()

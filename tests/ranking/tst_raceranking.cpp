@@ -236,6 +236,73 @@ private Q_SLOTS:
         QCOMPARE(kolumn(102, "v89").toInt(), 40);
     }
 
+    // ---- one statement for the race: the same rows as step by step ----
+
+    void storedAsStepByStep_data()
+    {
+        QTest::addColumn<QString>("andring"); // SQL run on the fixture first
+        QTest::addColumn<int>("beroende");
+        QTest::addColumn<bool>("summor");
+        QTest::newRow("placering") << "" << 1 << true;
+        QTest::newRow("tid") << "" << 2 << true;
+        QTest::newRow("utan summor") << "" << 1 << false;
+        QTest::newRow("utan intäktsrank") << "UPDATE prog SET v91 = NULL WHERE id = 102" << 1 << true;
+        QTest::newRow("lika värden") << "UPDATE prog SET v1 = 7, v5 = 1, v12 = 10, v25 = 100" << 1 << true;
+        QTest::newRow("gamla värden") << "UPDATE prog SET pvalue = 3, `rank` = 2, v65 = 99, v85 = 1, v92 = 7, v86 = 5, "
+                                         "pvalue2 = 4, v90 = 3"
+                                      << 1 << true;
+        QTest::newRow("en start utan nummer") << "UPDATE prog SET v1 = 90000 WHERE id = 104" << 1 << true;
+        QTest::newRow("ingen ekvation") << "DELETE FROM mlr" << 1 << true;
+        QTest::newRow("utan starter") << "DELETE FROM prog" << 1 << true;
+        QTest::newRow("lika spår") << "UPDATE prog SET spar = 2 WHERE id = 103" << 1 << true;
+    }
+    void storedAsStepByStep()
+    {
+        QFETCH(QString, andring);
+        QFETCH(int, beroende);
+        QFETCH(bool, summor);
+        TableRows prog[2], tvl[2], sum[2];
+        double rankmin[2] = {};
+        for (int satt = 0; satt < 2; ++satt) {
+            lopp();
+            huvud(5, "AMKS");
+            exec("UPDATE mlrrad SET medel = 2 WHERE mlrid = 5");
+            term(5, 1, "_", 9, 0.5);
+            term(5, 205, "_", 20, 0.1);
+            term(5, 12, "P", 25, -0.05);
+            term(5, 65, "_", 100, 0.01);
+            term(5, 91, "_", 0, 0.3);
+            huvud(6, "AMKS", QString(), 1, 2);
+            term(6, 1, "_", 9, -0.5);
+            exec("INSERT INTO vpla (id, `rank`, proc, odds) VALUES (4, 1, 40.4, 25), (4, 2, 25.4, 39), (4, 3, 20.6, 49), "
+                 "(4, 4, 13.6, 74), (3, 1, 50, 20), (3, 2, 30, 33), (3, 3, 20, 50)");
+            for (int r = 1; r <= 16; ++r)
+                exec("INSERT INTO winp2 (typ, `rank`, procent) VALUES ('V75', ?, ?)", {r, r * 2.4});
+            exec("INSERT INTO winest (mlrid, `rank`, odds) VALUES (5, 1, 21), (5, 2, 45), (5, 3, 0), (5, 4, 88), "
+                 "(6, 1, 30), (6, 2, 31)");
+            if (summor) {
+                exec("INSERT INTO tvlsum (id, s12) VALUES (10, 4500)");
+                exec("INSERT INTO tvlkva (id, s1) VALUES (10, 344)");
+            }
+            if (!andring.isEmpty())
+                exec(andring);
+            m_dm->stangvarcacher();
+            if (satt == 0)
+                rankaLoppStegvis(*m_dm, 10, beroende);
+            else
+                rankaLopp(*m_dm, 10, beroende);
+            prog[satt] = tableRows(db(), "prog");
+            tvl[satt] = tableRows(db(), "tvl");
+            sum[satt] = tableRows(db(), "tvlsum");
+            rankmin[satt] = m_dm->rankmin;
+        }
+        QCOMPARE(prog[1].rows, prog[0].rows);
+        QCOMPARE(tvl[1].rows, tvl[0].rows);
+        QCOMPARE(sum[1].rows, sum[0].rows);
+        QCOMPARE(rankmin[1], rankmin[0]);
+        QVERIFY(!db().transactionOpen());
+    }
+
     // ---- the scores ----
 
     void scores_data()

@@ -7,7 +7,9 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "GridColumnFile.h"
+#include "BarProgress.h"
 #include "PanelStatusBar.h"
+#include "RaceUpdate.h"
 #include "StartListEditor.h"
 #include "Tdlgprogdelete.h"
 #include "Tdlgtvldagar.h"
@@ -136,9 +138,11 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
     // Clicking Save takes the focus, so a grid cell still being typed in is posted first.
     ToolBtnSave->setFocusPolicy(Qt::StrongFocus);
+    // So does the update, which asks about what is not saved.
+    ToolBtnBlixt->setFocusPolicy(Qt::StrongFocus);
     // The windows and pages behind these buttons are not part of the program yet:
     // the buttons are shown, stay off, and say so where the user looks for their hint.
-    m_notYet = {ToolBtnBlixt, ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg,
+    m_notYet = {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg,
                 ToolBtnKusk,  ToolBtnbill, ToolBtnMoney, ToolButton2};
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
@@ -165,6 +169,7 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmTavling::ToolBtnEmptyClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmTavling::ToolBtnSearchClick);
     connect(ToolBtnSave, &QToolButton::clicked, this, &TfrmTavling::ToolBtnSaveClick);
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmTavling::ToolBtnBlixtClick);
     connect(ToolBtndelete, &QToolButton::clicked, this, &TfrmTavling::ToolBtndeleteClick);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmTavling::ToolButton1Click);
 
@@ -564,6 +569,54 @@ void TfrmTavling::ToolBtnSaveClick()
     } catch (const std::exception &e) {
         report(QString::fromUtf8(e.what()));
     }
+}
+
+void TfrmTavling::ToolBtnBlixtClick()
+{
+    if (m_running)
+        return;
+    if (!m_editor->dayShown() || m_editor->currentRace() <= 0) {
+        report(QStringLiteral("Ingen tävling har valts"));
+        EditDatum->setFocus();
+        return;
+    }
+    // The run ends by loading the race's starters again: what is not saved
+    // would go with it. It is saved first, or the run is not started.
+    if (m_editor->isChanged()) {
+        if (QMessageBox::question(this, QStringLiteral("Bekräfta"), QStringLiteral("Ändringar har ej sparats. Vill du spara först?"),
+                                  QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes)
+            != QMessageBox::Yes)
+            return;
+        ToolBtnSaveClick();
+        if (m_editor->isChanged())
+            return;
+    }
+    m_running = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DBGrid1->setUpdatesEnabled(false);
+    DBGrid2->setUpdatesEnabled(false);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(true);
+    QString fel;
+    {
+        RunInputGuard guard;
+        BarProgress bar(ProgressBar1, guard);
+        try {
+            uppdateravariabler(*m_editor, bar, [this](const QString &text) { StatusBar1->setText(3, text); });
+        } catch (const DbError &e) {
+            fel = e.text();
+        } catch (const std::exception &e) {
+            fel = QString::fromUtf8(e.what());
+        }
+    }
+    DBGrid1->setUpdatesEnabled(true);
+    DBGrid2->setUpdatesEnabled(true);
+    ProgressBar1->setVisible(false);
+    ToolBtnSave->setEnabled(m_editor->isChanged());
+    QApplication::restoreOverrideCursor();
+    m_running = false;
+    if (!fel.isEmpty())
+        report(fel);
 }
 
 void TfrmTavling::ToolBtndeleteClick()

@@ -69,6 +69,8 @@ public:
     void ToolBtnEmptyClick();
     void ToolBtnSearchClick();
     void ToolBtnSaveClick();
+    // "Uppdatera variabler": every figure of the race on screen.
+    void ToolBtnBlixtClick();
     void ToolBtndeleteClick();
     void ToolButton1Click();
 
@@ -107,4 +109,5 @@ private:
     // Buttons whose windows the program does not have yet: shown, never enabled, saying so.
     QList<QToolButton *> m_notYet;
     bool m_activating = false;
+    bool m_running = false;
 };

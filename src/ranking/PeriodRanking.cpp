@@ -1,0 +1,101 @@
+#include "PeriodRanking.h"
+
+#include "ClientDataSet.h"
+#include "Progress.h"
+#include "RaceRanking.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+const QStringList &rankingtyper()
+{
+    static const QStringList typer{QStringLiteral("V75"), QStringLiteral("V64"), QStringLiteral("V65"), QStringLiteral("V5"),
+                                   QStringLiteral("V4"),  QStringLiteral("V86"), QStringLiteral("GS75")};
+    return typer;
+}
+
+PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &tom, const QStringList &typer,
+                                  Progress &progress, const PeriodStatus &status, const PeriodFel &fel)
+{
+    PeriodRankingResultat res;
+    auto visa = [&status](int panel, const QString &text) {
+        if (status)
+            status(panel, text);
+    };
+    // Only the known types reach the statement, in their fixed order.
+    QStringList valda;
+    for (const QString &t : rankingtyper())
+        if (typer.contains(t))
+            valda << t;
+    if (valda.isEmpty())
+        return res;
+
+    dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"),
+                   [&visa](const QString &t) { visa(2, t); });
+
+    // The race days of the period, counted by date: a date is ranked once,
+    // whatever number of its race days are chosen.
+    QVariantList v{from, tom};
+    for (const QString &t : valda)
+        v << t;
+    QMap<QString, int> dagarPerDatum;
+    {
+        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT datum FROM tvldag WHERE datum >= ? AND datum <= ? AND typ IN (%1) "
+                                                  "ORDER BY datum, bana")
+                                       .arg(Db::placeholders(valda.size())),
+                                   v);
+        while (q.next()) {
+            ++dagarPerDatum[sqldatum(q.value(0))];
+            ++res.dagar;
+        }
+    }
+
+    // What every race asks again is read once for the run.
+    Rankningskorning korning(dm);
+    ProgressScope scope(progress);
+    progress.start(QString(), res.dagar);
+    for (auto d = dagarPerDatum.cbegin(); d != dagarPerDatum.cend(); ++d) {
+        const QString &datum = d.key();
+        visa(0, QStringLiteral("  ") + datum);
+        // The date's races and their starts, read once for all of them.
+        ClientDataSet dstvl(dm.db());
+        dstvl.setProviderName(QStringLiteral("ProviderTvl"));
+        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? ORDER BY id"));
+        dstvl.setParams({datum});
+        dstvl.open();
+        ClientDataSet dsprog(dm.db());
+        dsprog.setProviderName(QStringLiteral("ProviderProg"));
+        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? ORDER BY p.tvlid, p.spar, p.id"));
+        dsprog.setParams({datum});
+        dsprog.open();
+        dsprog.setApplyOnPost(false);
+        const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
+        // Each race of the date once, under its own race day (found by date and track).
+        for (int rad = 0; rad < dstvl.recordCount(); ++rad) {
+            // Escape is looked at between races: the race under way is finished.
+            if (!progress.advance(0)) {
+                res.avbruten = true;
+                return res;
+            }
+            dstvl.moveTo(rad);
+            const int tvlid = dstvl.fieldByName(QStringLiteral("id")).toInt();
+            dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+            ++res.lopp;
+            visa(1, QStringLiteral(" Antal ") + QString::number(res.lopp));
+            try {
+                korning.rankaLopp(tvlid, dstvl, dsprog);
+            } catch (const DbError &e) {
+                if (fel)
+                    fel(e.text());
+                break;
+            }
+        }
+        if (!progress.advance(d.value())) {
+            res.avbruten = true;
+            break;
+        }
+    }
+    return res;
+}

@@ -1,0 +1,199 @@
+#include "Clock.h"
+#include "PeriodRanking.h"
+#include "Progress.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// Answers Escape at the `stopp`-th question.
+class StoppProgress : public NullProgress
+{
+public:
+    explicit StoppProgress(int stopp) : m_stopp(stopp) {}
+    bool advance(int) override { return ++m_fragor < m_stopp; }
+
+private:
+    int m_stopp;
+    int m_fragor = 0;
+};
+} // namespace
+
+// Ranking every race of the race days of a period.
+class TestPeriodRanking : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    FixedClock m_clock{QDateTime(QDate(2024, 5, 20), QTime(12, 0))};
+    QStringList m_status[3];
+    QStringList m_fel;
+
+    const Db &db() const { return m_t->db(); }
+    void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
+
+    // 2024-05-04: a V75 day at S (races 10, 11) and a V5 day at F (race 20), and
+    // race 50 at a track without a race day; 2024-05-05: a V64 day at J (race
+    // 30); 2024-05-11: a V75 day at S (race 40). Two starts each, the first the
+    // better; the total equation; P2 percentages differing by bet type.
+    void fixture()
+    {
+        for (const char *t : {"prog", "tvl", "tvldag", "tvlsum", "tvlkva", "mlr", "mlrrad", "winest", "vpla", "winp2"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-05-04', 'S', 'V75'), (2, '2024-05-04', 'F', 'V5'), "
+             "(3, '2024-05-05', 'J', 'V64'), (4, '2024-05-11', 'S', 'V75')");
+        exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES "
+             "(10, '2024-05-04', 'S', 1, 'A', 'M', 'K'), (11, '2024-05-04', 'S', 2, 'A', 'M', 'K'), "
+             "(20, '2024-05-04', 'F', 1, 'V', 'M', 'K'), (50, '2024-05-04', 'X', 1, 'A', 'M', 'K'), "
+             "(30, '2024-05-05', 'J', 1, 'A', 'L', 'K'), (40, '2024-05-11', 'S', 1, 'A', 'K', 'K')");
+        for (int tvl : {10, 11, 20, 50, 30, 40})
+            exec("INSERT INTO prog (id, tvlid, spar, v1, v91) VALUES (?, ?, 1, 2, 1), (?, ?, 2, 8, 2)",
+                 {tvl * 10 + 1, tvl, tvl * 10 + 2, tvl});
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) VALUES (1, 1, 1, 'Z', 'Z', 'Z', 'Z', '')");
+        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde) VALUES (1, 1, 0, '_', 0, 0), (2, 1, 1, '_', 0, 1)");
+        for (int c = 1; c <= 16; ++c)
+            exec("INSERT INTO winp2 (typ, `rank`, procent) VALUES ('V75', ?, ?), ('V5', ?, ?), ('V64', ?, ?)",
+                 {c, 10 + c, c, 40 + c, c, 70 + c});
+        m_dm->stangvarcacher();
+        m_dm->dstvlsum->close();
+        m_dm->dsTvlKva->close();
+        m_dm->summadatum.clear();
+        m_dm->ekvgrp = 1;
+        m_dm->beroende = 1;
+        m_dm->bortdivision.clear();
+        exec("UPDATE parm SET modell = 'XXXX' WHERE id = 1");
+        for (QStringList &s : m_status)
+            s.clear();
+        m_fel.clear();
+    }
+    PeriodRankingResultat kor(const QString &from, const QString &tom, const QStringList &typer, Progress &progress)
+    {
+        return rankaperiod(
+            *m_dm, from, tom, typer, progress, [this](int panel, const QString &t) { m_status[panel] << t; },
+            [this](const QString &t) { m_fel << t; });
+    }
+    // The races whose first start has a rank, ascending.
+    QList<int> rankade() const
+    {
+        QList<int> r;
+        QSqlQuery q = db().exec("SELECT tvlid FROM prog WHERE spar = 1 AND `rank` IS NOT NULL ORDER BY tvlid");
+        while (q.next())
+            r << q.value(0).toInt();
+        return r;
+    }
+    QVariant v90(int tvlid) const { return db().scalar("SELECT v90 FROM prog WHERE tvlid = ? AND spar = 1", {tvlid}); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setInstance(&m_clock);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("periodranking"));
+            m_dm = m_t->attachDataModule();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        QVERIFY(m_dm);
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+        Clock::setInstance(nullptr);
+    }
+
+    // Each race once, with its own race day's bet type: the F race of the V5 day
+    // keeps V5's percentages although the S day of V75 comes after it.
+    void eachRaceOnceWithItsOwnDay()
+    {
+        fixture();
+        NullProgress p;
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        QCOMPARE(r.dagar, 3);
+        QCOMPARE(r.lopp, 5);
+        QVERIFY(!r.avbruten);
+        QVERIFY2(m_fel.isEmpty(), qPrintable(m_fel.join('\n')));
+        QCOMPARE(rankade(), (QList<int>{10, 11, 20, 30, 50}));
+        QCOMPARE(m_status[1], (QStringList{" Antal 1", " Antal 2", " Antal 3", " Antal 4", " Antal 5"}));
+        QCOMPARE(m_status[0], (QStringList{"  2024-05-04", "  2024-05-05"}));
+        QCOMPARE(v90(10).toInt(), 11);
+        QCOMPARE(v90(11).toInt(), 11);
+        QCOMPARE(v90(20).toInt(), 41);
+        QCOMPARE(v90(30).toInt(), 71);
+        // A race without a race day has no bet type: no percentage.
+        QVERIFY(v90(50).isNull());
+        // The sums were read whole once, and said so in the third panel.
+        QCOMPARE(m_status[2], (QStringList{" Öppnar summor", QString()}));
+        QCOMPARE(m_dm->summadatum, QStringLiteral("1990-01-01"));
+    }
+
+    void chosenTypes_data()
+    {
+        QTest::addColumn<QStringList>("typer");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("tom");
+        QTest::addColumn<QList<int>>("lopp");
+        QTest::addColumn<int>("dagar");
+        // A race day of a type not chosen still has its races ranked when a chosen day shares its date.
+        QTest::newRow("bara V5") << QStringList{"V5"} << "2024-05-01" << "2024-05-31" << QList<int>{10, 11, 20, 50} << 1;
+        QTest::newRow("V75 hela månaden") << QStringList{"V75"} << "2024-05-01" << "2024-05-31"
+                                          << QList<int>{10, 11, 20, 40, 50} << 2;
+        QTest::newRow("GS75: ingen dag") << QStringList{"GS75"} << "2024-05-01" << "2024-05-31" << QList<int>{} << 0;
+        QTest::newRow("från efter till") << rankingtyper() << "2024-05-11" << "2024-05-04" << QList<int>{} << 0;
+        QTest::newRow("okänd typ räknas inte") << QStringList{"V9' OR '1'='1"} << "2024-05-01" << "2024-05-31"
+                                               << QList<int>{} << 0;
+        QTest::newRow("en dag") << QStringList{"V64", "V75"} << "2024-05-05" << "2024-05-05" << QList<int>{30} << 1;
+    }
+    void chosenTypes()
+    {
+        QFETCH(QStringList, typer);
+        QFETCH(QString, from);
+        QFETCH(QString, tom);
+        QFETCH(QList<int>, lopp);
+        QFETCH(int, dagar);
+        fixture();
+        NullProgress p;
+        const PeriodRankingResultat r = kor(from, tom, typer, p);
+        QCOMPARE(rankade(), lopp);
+        QCOMPARE(r.lopp, int(lopp.size()));
+        QCOMPARE(r.dagar, dagar);
+    }
+
+    // Escape stops after the race under way.
+    void escapeStops()
+    {
+        fixture();
+        StoppProgress p(2);
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-31", rankingtyper(), p);
+        QVERIFY(r.avbruten);
+        QCOMPARE(r.lopp, 1);
+        QCOMPARE(rankade(), (QList<int>{10}));
+    }
+
+    // A race that cannot be ranked is told and left as it was; the rest of its
+    // date is passed over and the next date is ranked.
+    void failedRaceIsToldAndRunGoesOn()
+    {
+        fixture();
+        db().execDirect("CREATE TRIGGER vagra_11 BEFORE UPDATE ON prog FOR EACH ROW "
+                        "BEGIN IF NEW.tvlid = 11 AND NOT (NEW.pvalue <=> OLD.pvalue) THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END");
+        const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra_11"); });
+        NullProgress p;
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        QCOMPARE(m_fel.size(), 1);
+        QVERIFY2(m_fel.first().contains(QStringLiteral("vagrad")), qPrintable(m_fel.first()));
+        QCOMPARE(rankade(), (QList<int>{10, 30}));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND pvalue IS NOT NULL").toInt(), 0);
+        QCOMPARE(r.lopp, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPeriodRanking)
+#include "tst_periodranking.moc"

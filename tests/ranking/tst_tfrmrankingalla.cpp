@@ -1,0 +1,151 @@
+#include "Clock.h"
+#include "CredentialStore.h"
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmRankingAlla.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_boxes;
+void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+} // namespace
+
+// "Ranking av tävlingar": its choices and a run over one day.
+class TestTfrmRankingAlla : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    MemoryCredentialStore m_store;
+    FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
+
+    const Db &db() const { return m_t->db(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        Clock::setInstance(&m_clock);
+        CredentialStore::setInstance(&m_store);
+        ErrorBox::setHandler(recordBox);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("tfrmrankingalla"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+        db().exec("UPDATE parm SET modell = 'XZZZ' WHERE id = 1");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'S', 'V75'), (2, '2025-06-08', 'J', 'V64')");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES "
+                  "(1, '2025-06-07', 'S', 1, 'A', 'M', 'K'), (2, '2025-06-07', 'S', 2, 'V', 'M', 'K'), "
+                  "(3, '2025-06-08', 'J', 1, 'A', 'M', 'K')");
+        db().exec("INSERT INTO prog (id, tvlid, spar, v1, v91) VALUES (1, 1, 1, 9, 1), (2, 1, 2, 3, 2), (3, 2, 1, 5, 1), "
+                  "(4, 2, 2, 6, 2), (5, 3, 1, 1, 1)");
+        // An equation for auto start and the total equation.
+        db().exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) VALUES "
+                  "(1, ?, 1, 'A', 'Z', 'Z', 'Z', ''), (2, ?, 1, 'Z', 'Z', 'Z', 'Z', '')",
+                  {m_dm->ekvgrp, m_dm->ekvgrp});
+        db().exec("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde) VALUES (1, 1, 0, '_', 0, 0), "
+                  "(2, 1, 1, '_', 0, 1), (3, 2, 0, '_', 0, 0), (4, 2, 1, '_', 0, -1)");
+        db().exec("INSERT INTO winest (mlrid, `rank`, odds) VALUES (1, 1, 17), (1, 2, 33)");
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+        ErrorBox::setHandler(nullptr);
+        Clock::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+    }
+
+    void choices()
+    {
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmRankingAlla> w = new TfrmRankingAlla(&mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ranking av tävlingar"));
+        QCOMPARE(w->ToolBtnBlixt->toolTip(), QStringLiteral("Ranka alla"));
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2025, 6, 10));
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2025, 6, 10));
+        QCOMPARE(w->StatusBar1->text(2), QStringLiteral(" Urval XZZZ"));
+        const QList<QCheckBox *> typer{w->Chkv75, w->Chkv64, w->Chkv5, w->Chkv4, w->Chkv65, w->chkV86, w->chkGS75};
+        for (QCheckBox *c : typer)
+            QVERIFY(c->isChecked());
+        QVERIFY(w->CheckBox1->isChecked());
+        QVERIFY(w->RBPlacering->isChecked());
+
+        // "Alla" clears and ticks the seven.
+        w->CheckBox1->click();
+        for (QCheckBox *c : typer)
+            QVERIFY(!c->isChecked());
+        g_boxes.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("Ange tävlingsform för beräkning")});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE `rank` IS NOT NULL").toInt(), 0);
+
+        // The from-date moves the to-date along.
+        w->DateTimePicker1->setDate(QDate(2025, 6, 1));
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2025, 6, 1));
+
+        // "Tid" chooses the time model for the program and its settings row.
+        w->RBTid->setChecked(true);
+        QCOMPARE(m_dm->beroende, 2);
+        QCOMPARE(db().scalar("SELECT beroende FROM installning WHERE id = 1").toInt(), 2);
+        w->RBPlacering->setChecked(true);
+        QCOMPARE(m_dm->beroende, 1);
+        QCOMPARE(db().scalar("SELECT beroende FROM installning WHERE id = 1").toInt(), 1);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // One day, V75 only: the day's two races are ranked with their equations
+    // and given their own odds; the next day's race is not touched.
+    void ranksOneDay()
+    {
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmRankingAlla> w = new TfrmRankingAlla(&mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        w->CheckBox1->click();
+        w->Chkv75->setChecked(true);
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        g_boxes.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral("  2025-06-07"));
+        QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Antal 2"));
+        QCOMPARE(w->ProgressBar1->value(), 0);
+        // Race 1 (auto start): v1 9, 3 -> the second start first; own odds from the equation's win estimate.
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT(`rank`, ':', pvalue, ':', v65) ORDER BY id) FROM prog WHERE tvlid = 1")
+                     .toString(),
+                 QStringLiteral("2:7:33,1:1:17"));
+        // Race 2 (volt start) by the total equation, v1 times -1: no own equation, no own odds of it.
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT(`rank`, ':', pvalue) ORDER BY id) FROM prog WHERE tvlid = 2").toString(),
+                 QStringLiteral("2:2,1:1"));
+        QVERIFY(db().scalar("SELECT `rank` FROM prog WHERE tvlid = 3").isNull());
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TestTfrmRankingAlla)
+#include "tst_tfrmrankingalla.moc"
