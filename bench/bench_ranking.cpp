@@ -35,6 +35,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdio>
 
@@ -101,6 +102,14 @@ qint64 rankSeason(Tdm &dm, int mlrid)
     }
     skriv();
     return starts;
+}
+
+// This process's CPU time, user and system, in microseconds.
+qint64 cpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 // The columns a ranking writes, and those it reads that it may write.
@@ -263,14 +272,17 @@ int main(int argc, char **argv)
             Statements s;
             QString summor;
             int antal = 0;
+            qint64 cpuMs = 0; // this program's own work
         };
         auto kor = [&](const char *namn, const std::function<int()> &run) {
             franBorjan();
             Pass p;
             const Statements fore = status(db);
+            const qint64 cpuFore = cpuUs();
             timer.restart();
             const int antal = run();
             p.ms = timer.elapsed();
+            p.cpuMs = (cpuUs() - cpuFore) / 1000;
             p.s = status(db) - fore;
             std::printf("%s: %d races, %lld ms, %.0f races/s\n", namn, antal, p.ms, perSecond(antal, p.ms));
             skrivStatements(namn, p.s, std::max(antal, 1));
@@ -322,8 +334,9 @@ int main(int argc, char **argv)
         std::printf("  stores the same rows as step by step: %s\n", qPrintable(lika(stegvis, period)));
         for (const Pass *p : {&stegvis, &ensam, &period}) {
             const double n = std::max(p->antal, 1);
-            std::printf("  time per race: %.2f ms, of which about %.2f ms its %.1f round trips\n", p->ms / n,
-                        p->s.requests / n * rundtur / 1000.0, p->s.requests / n);
+            std::printf("  time per race: %.2f ms: %.2f ms this program's work, about %.2f ms its %.1f round trips, the rest "
+                        "the server's work on its statements\n",
+                        p->ms / n, p->cpuMs / n, p->s.requests / n * rundtur / 1000.0, p->s.requests / n);
         }
         if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
             const QMap<QString, qint64> f1 = alla();
