@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Tdm.h"
+#include "UnitLib.h"
 
 #include <QSqlQuery>
 
@@ -29,6 +30,17 @@ bool Ramlager::huvud(int ramid, Huvud &h) const
     if (!q.next())
         return false;
     h = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+    return true;
+}
+
+bool Ramlager::dag(int tvldag, QString &datum, QString &bannamn, QString &typ) const
+{
+    QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT datum, bana, typ FROM tvldag WHERE id = ?"), {tvldag});
+    if (!q.next())
+        return false;
+    datum = sqldatum(q.value(0));
+    bannamn = m_dm.getbana(q.value(1).toString());
+    typ = q.value(2).toString();
     return true;
 }
 

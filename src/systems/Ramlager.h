@@ -32,6 +32,9 @@ public:
     // below a higher one.
     int nyttNr(int tvldag) const { return hogstaNr(tvldag) + 1; }
     bool huvud(int ramid, Huvud &h) const;
+    // The date ("yyyy-mm-dd"), track name and bet type of a race day, as the
+    // frame lists show them; false when there is no such day.
+    bool dag(int tvldag, QString &datum, QString &bannamn, QString &typ) const;
 
     // Reads frame `ramid`: its day, number, system, the day's bet type and its
     // horses (at most 15 a leg). False when there is no such frame.
