@@ -6,6 +6,7 @@
 #include "TfrmEkvgrp.h"
 #include "TfrmGenerator.h"
 #include "TfrmRedusystem.h"
+#include "TfrmBong.h"
 #include "TFrmOmr.h"
 #include "TfrmMaskintid.h"
 #include "TfrmOmrSpar.h"
@@ -77,6 +78,7 @@ const Menyfonster menyfonster[] = {
     {"Omrkningtiderperspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmOmrSpar(m.mdiArea(), dm)); }},
     {"Maskintid1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmMaskintid(m.mdiArea(), dm)); }},
     {"Reduceradesystem1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRedusystem(m.mdiArea(), dm)); }},
+    {"Speladesystem1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBong(m.mdiArea(), dm)); }},
     {"Generator1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGenerator(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
     {"Ekvationsgrupper1",
