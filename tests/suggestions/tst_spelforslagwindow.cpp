@@ -7,6 +7,7 @@
 #include "RaceRanking.h"
 #include "Ramlager.h"
 #include "Spelforslag.h"
+#include "SkrivSystemDialoger.h"
 #include "SuggestionFixture.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -91,6 +92,8 @@ private Q_SLOTS:
         }
         m_dm = m_t->connectDataModule(m_dir.path());
         QVERIFY(m_dm);
+        // "Skriv system" goes on to the system choice: cancelled here, it writes the frame only.
+        SkrivSystemDialoger::setSystemval([](TdlgSystemval &) { return int(QDialog::Rejected); });
         m_f = std::make_unique<SuggestionFixture>(db());
         m_mdi = std::make_unique<QMdiArea>();
         m_mdi->resize(1300, 800);
