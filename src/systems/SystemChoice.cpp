@@ -138,9 +138,25 @@ bool prissatt(Tdm &dm, const Systemram &ram, const std::vector<Systemmall> &mall
     }
     const Db &db = dm.db();
     Transaction tx(db);
-    for (const Rad &r : std::as_const(prissatta))
-        db.execAffected(QStringLiteral("UPDATE redu SET pris = ?, vinst = ? WHERE nr = ?"),
-                        {double(r.pris), double(r.vinst), r.nr});
+    // A whole library is a thousand rows: written a few hundred to a
+    // statement, a round trip each, not one per template.
+    constexpr qsizetype bit = 250;
+    for (qsizetype forsta = 0; forsta < prissatta.size(); forsta += bit) {
+        const qsizetype n = std::min(bit, prissatta.size() - forsta);
+        QString pris, vinst;
+        QVariantList pv, vv, nr;
+        for (qsizetype i = forsta; i < forsta + n; ++i) {
+            const Rad &r = prissatta[i];
+            pris += QStringLiteral(" WHEN ? THEN ?");
+            vinst += QStringLiteral(" WHEN ? THEN ?");
+            pv << r.nr << double(r.pris);
+            vv << r.nr << double(r.vinst);
+            nr << r.nr;
+        }
+        db.execAffected(QStringLiteral("UPDATE redu SET pris = CASE nr%1 END, vinst = CASE nr%2 END WHERE nr IN (%3)")
+                            .arg(pris, vinst, Db::placeholders(n)),
+                        pv + vv + nr);
+    }
     tx.commit();
     rader = prissatta;
     return true;
