@@ -1,3 +1,4 @@
+#include "BetFileCommands.h"
 #include "ClientDataSet.h"
 #include "DBNavigator.h"
 #include "DbError.h"
@@ -297,6 +298,20 @@ private Q_SLOTS:
         QCOMPARE(w->EditNr->text(), QString());
         w->ToolBtnUtskrift->click();
         QCOMPARE(g_fel, QStringList{"Inget system valt"});
+        w->ToolBtnXML->click();
+        QCOMPARE(g_fel, (QStringList{"Inget system valt", "Inget system har valts"}));
+        // "Öppna XML-fil" opens only a name ending in .xml.
+        QStringList oppnat;
+        BetFileCommands::setFileChooser([](QWidget *, const QString &) { return QStringLiteral("/tmp/spel.xml.txt"); });
+        BetFileCommands::setOpener([&](const QUrl &u) {
+            oppnat << u.toLocalFile();
+            return true;
+        });
+        w->ToolBtnOppnaXML->click();
+        QCOMPARE(oppnat, QStringList());
+        QCOMPARE(g_fel.last(), QString("Ingen Xml-fil vald"));
+        BetFileCommands::setFileChooser({});
+        BetFileCommands::setOpener({});
         delete w;
     }
 
