@@ -303,6 +303,29 @@ private Q_SLOTS:
         QVERIFY(!QDir(spelmapp()).exists());
     }
 
+    // A file picked with "Visa XML" closes the dialog as OK does; the played
+    // system's command writes its own file all the same.
+    void visaXmlWritesAsOk()
+    {
+        QVERIFY(lagratSystem() > 0);
+        QTemporaryDir dir;
+        const QString valdFil = dir.filePath("tidigare.xml");
+        {
+            QFile x(valdFil);
+            QVERIFY(x.open(QIODevice::WriteOnly));
+        }
+        BetFileCommands::setDialogRunner([&](TDlgXML &d) {
+            d.valjFil = [&](QWidget *, const QString &) { return valdFil; };
+            d.BtnVisaXml->click();
+            return d.result();
+        });
+        QString fil;
+        QVERIFY(!BetFileCommands::skapaXmlFil(nullptr, *m_dm, 5, &fil).isEmpty());
+        QCOMPARE(spelfiler(), QStringList{QFileInfo(fil).fileName()});
+        QVERIFY(readBack(fil).coupons.size() > 0);
+        QCOMPARE(QFileInfo(valdFil).size(), 0);
+    }
+
     void noSystem()
     {
         bool visad = false;
