@@ -8,13 +8,18 @@
 // - the pricing path per template (letter sets worked out once per leg),
 // - the single-row reference of the tests (every row counted),
 // - the library priced end to end (read and price), the system choice's case,
-// - the same one template at a time through the database.
+// - the same one template at a time through the database,
+// - the system-choice dialog's "Beräkna pris": the list of templates read,
+//   the frame and the library read, every template priced and the prices
+//   stored in one transaction; and a second press with the library held.
 // The pricing path counts only when its totals equal the builder's and the
 // reference's for every template.
 //
 //   bench_systems [templates, default 1000]
 
 #include "BenchSupport.h"
+#include "Progress.h"
+#include "SystemChoice.h"
 #include "SystemReferens.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -218,6 +223,44 @@ int main(int argc, char **argv)
     const Statements efter = status(db) - fore;
     const qint64 tPerMall = klocka.nsecsElapsed();
 
+    // The system choice: what one press of "Beräkna pris" costs, the first
+    // time (the library is read) and again (the library held by the dialog).
+    NullProgress ingen;
+    std::vector<qint64> lista, forsta, igen, lagra;
+    for (int i = 0; i < 5; ++i) {
+        klocka.restart();
+        QList<SystemChoice::Rad> rader = SystemChoice::lasLista(*dm, {});
+        lista.push_back(klocka.nsecsElapsed());
+        klocka.restart();
+        Systemram r;
+        s.lasram(1, r, systemnr);
+        const std::vector<Systemmall> bibliotek = s.lasmallar();
+        bool vann = false;
+        SystemChoice::prissatt(*dm, r, bibliotek, rader, ingen, vann);
+        forsta.push_back(klocka.nsecsElapsed());
+        klocka.restart();
+        s.lasram(1, r, systemnr);
+        SystemChoice::prissatt(*dm, r, bibliotek, rader, ingen, vann);
+        igen.push_back(klocka.nsecsElapsed());
+        // The store alone: pricing again with a frame read once and the library held.
+        s.lasram(1, r, systemnr);
+        klocka.restart();
+        const auto utan = Tfrmsystem2::prissattmallar(r, bibliotek);
+        const qint64 rakna = klocka.nsecsElapsed();
+        klocka.restart();
+        SystemChoice::prissatt(*dm, r, bibliotek, rader, ingen, vann);
+        lagra.push_back(klocka.nsecsElapsed() - rakna);
+        if (i == 0) {
+            SystemChoice::sortera(rader, SystemChoice::Ordning::Nr);
+            for (std::size_t m = 0; m < mallar.size(); ++m)
+                if (rader[qsizetype(m)].pris != prissatta[m].pris ||
+                    rader[qsizetype(m)].vinst != prissatta[m].vinst - prissatta[m].pris)
+                    ++fel;
+        }
+    }
+    for (auto *v : {&lista, &forsta, &igen, &lagra})
+        std::sort(v->begin(), v->end());
+
     auto ms = [](qint64 ns) { return ns / 1e6; };
     std::printf("frame read:                     %8.2f ms\n", ms(tRam));
     std::printf("library read (2 statements):    %8.2f ms  (first read %.2f ms)\n", ms(tMallar), ms(tMallarForsta));
@@ -230,6 +273,12 @@ int main(int argc, char **argv)
     std::printf("library held, frame read+priced:%8.2f ms\n", ms(tHallen));
     std::printf("one template at a time via db:  %8.2f ms  (%lld statements)\n", ms(tPerMall),
                 static_cast<long long>(efter.requests));
+    std::printf("system choice, list read:       %8.2f ms  median of 5\n", ms(lista[2]));
+    std::printf("system choice, first pricing:   %8.2f ms  median of 5 (frame, library, price, store)\n",
+                ms(forsta[2]));
+    std::printf("system choice, pricing again:   %8.2f ms  median of 5 (library held)\n", ms(igen[2]));
+    std::printf("  of which storing the prices:  %8.2f ms  median of 5 (%d rows, one transaction)\n",
+                ms(lagra[2]), antal);
     std::printf("sum over templates: price %lld kr, winnings %lld kr; disagreements: %d\n", static_cast<long long>(pris),
                 static_cast<long long>(vinst), fel);
     std::printf("peak memory: %ld MB\n", peakMegabytes());

@@ -6,6 +6,7 @@
 #include "TfrmEkvgrp.h"
 #include "TfrmGenerator.h"
 #include "TfrmRedusystem.h"
+#include "TfrmBong.h"
 #include "TFrmOmr.h"
 #include "TfrmMaskintid.h"
 #include "TfrmOmrSpar.h"
@@ -18,6 +19,7 @@
 #include "Tfrmplodds.h"
 #include "TfrmRankingAlla.h"
 #include "TfrmRegression.h"
+#include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "TfrmUppdatering.h"
@@ -71,10 +73,12 @@ const Menyfonster menyfonster[] = {
     {"Regression1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRegression(m.mdiArea(), dm)); }},
     {"Ranking1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRanking(m.mdiArea(), dm)); }},
     {"Rankingallatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRankingAlla(m.mdiArea(), dm)); }},
+    {"Spelfrslag1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpelObj(m.mdiArea(), dm)); }},
     {"Omrkningtider1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOmr(m.mdiArea(), dm)); }},
     {"Omrkningtiderperspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmOmrSpar(m.mdiArea(), dm)); }},
     {"Maskintid1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmMaskintid(m.mdiArea(), dm)); }},
     {"Reduceradesystem1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRedusystem(m.mdiArea(), dm)); }},
+    {"Speladesystem1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBong(m.mdiArea(), dm)); }},
     {"Generator1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGenerator(m.mdiArea(), dm)); }},
     {"Dubletterilopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgdubletter(dm, &m), true); }},
     {"Ekvationsgrupper1",

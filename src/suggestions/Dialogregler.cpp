@@ -1,0 +1,71 @@
+#include "Dialogregler.h"
+
+#include "UnitLib.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+QString ranktalFel(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Ranktal måste anges");
+    if (!numerisk(text))
+        return QStringLiteral("Enbart siffror kan anges");
+    return {};
+}
+
+int ramdialogNr(const std::vector<int> &nummer, bool nyRam, int vald)
+{
+    if (nyRam)
+        return (nummer.empty() ? 0 : *std::max_element(nummer.begin(), nummer.end())) + 1;
+    if (vald < 0 || vald >= int(nummer.size()))
+        return 0;
+    return nummer[std::size_t(vald)];
+}
+
+namespace {
+int heltal(const QString &s)
+{
+    bool ok = false;
+    const int v = s.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(("'" + s + "' is not a valid integer value").toStdString());
+    return v;
+}
+} // namespace
+
+EgnaSpikar lasEgna(const std::array<std::array<QString, 3>, 9> &falt)
+{
+    EgnaSpikar e;
+    for (int leg = 1; leg <= 8; ++leg) {
+        const auto &f = falt[std::size_t(leg)];
+        if (f[0].trimmed().isEmpty())
+            continue;
+        if (f[1].trimmed().isEmpty()) {
+            if (numerisk(f[0])) {
+                e.spikar[std::size_t(leg)] = texttillheltal(f[0]);
+                ++e.spikant;
+            }
+            continue;
+        }
+        e.sparlopp[std::size_t(leg)][0] = heltal(f[0]);
+        e.sparlopp[std::size_t(leg)][1] = heltal(f[1]);
+        if (!f[2].trimmed().isEmpty())
+            e.sparlopp[std::size_t(leg)][2] = heltal(f[2]);
+    }
+    e.egna = e.spikant > 0;
+    return e;
+}
+
+Automatfel automatspelFel(int antalSpikar, int spiktyp, bool egna, const QString &insats, const QString &systemnr)
+{
+    if (antalSpikar == 0 && insats.trimmed().isEmpty())
+        return {QStringLiteral("Inget ifyllt i dialogen"), Automatfel::Insats};
+    if (antalSpikar > 0 && spiktyp == 0 && !egna)
+        return {QStringLiteral("Spiktyp måste anges"), Automatfel::Spiktyp};
+    if (!insats.trimmed().isEmpty() && !numerisk(insats))
+        return {QStringLiteral("Enbart siffror kan anges"), Automatfel::Insats};
+    if (!systemnr.trimmed().isEmpty() && !numerisk(systemnr))
+        return {QStringLiteral("Enbart siffror kan anges"), Automatfel::Systemnr};
+    return {};
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Ramlager.h"
+#include "Spelram.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class Tdm;
+class TspelF;
+class TspelFs;
+
+// What the bet-suggestion window "Spelförslag" does, without its widgets: the
+// loaded race day and its legs, the day's starters in ranking order with the
+// cursor of how many are taken, the frame the grid shows, the result of the
+// day, and the stored frames. The window shows the frame and the texts made
+// here; it counts nothing itself.
+class Spelforslag
+{
+public:
+    explicit Spelforslag(Tdm &dm);
+    ~Spelforslag();
+    Spelforslag(const Spelforslag &) = delete;
+    Spelforslag &operator=(const Spelforslag &) = delete;
+
+    Tdm &dm() const { return m_dm; }
+
+    // ---- the race day ----
+    enum class Laddning { Ok, Saknas, FelTyp, TomRanking };
+    // Loads the day, its legs and its starters in ranking order (ranktyp 0
+    // placing, 1 time), places the first-ranked horses and reads the day's
+    // winners. `typ` empty: the day's own bet type; otherwise the bet type
+    // played (a V5 on a V75 day). The frame of the previous day is let go:
+    // a frame belongs to its day. Throws DbError.
+    Laddning laddaDag(int dagid, const QString &typ, int ranktyp, bool spelstoppat = false);
+    // "Töm bilden": the day is closed and the frame emptied; the ranking list,
+    // its cursor, the bet type and the system number stay.
+    void tom();
+    bool dagLaddad() const { return m_laddad; }
+    int dagid() const { return m_dagid; }
+    const QString &datum() const { return m_datum; }
+    const QString &bana() const { return m_bana; }
+    const QString &dagtyp() const { return m_dagtyp; }
+    const QString &typ() const { return m_typ; }
+    int antlopp() const { return m_antlopp; }
+    int first() const { return m_first; }
+    int last() const { return m_last; }
+    int avd1() const { return m_avd1; }
+    double oms() const { return m_oms; }
+    QString bannamn() const;
+    // The heading of leg 1..8: "AVD 1 AK", with "  [division]" for V86, V75 and GS75.
+    QString rubrik(int leg) const;
+
+    // ---- the ranking list and the frame ----
+    const TspelFs *ranking() const { return m_ranking.get(); }
+    int ranknr() const { return m_ranknr; }
+    Spelram &ram() { return m_ram; }
+    const Spelram &ram() const { return m_ram; }
+    int systemnr() const { return m_systemnr; }
+    void setStopp(int leg, bool stopp);
+    bool stoppatlopp(int leg) const;
+
+    // "Nästa häst": the next untaken starter of a leg that is not stopped and
+    // does not hold it yet. A full leg takes no more: the starter stays untaken.
+    struct Steg
+    {
+        enum Utfall { Tagen, Slut, Full } utfall = Slut;
+        int leg = 0;
+        double pvalue = 0;
+    };
+    Steg nestahast();
+    // "Alla hästar": every untaken starter into its leg; the legs that were
+    // full are given back, each once.
+    QList<int> allaHastar(double &sistaPvalue);
+    // "Ta bort häst": gives back the starter taken last to a leg with more than
+    // one horse; false when nothing was given back. The first-ranked stay.
+    bool taBortHast(double &pvalue);
+
+    // The grid cell of the frame's horse in row 1..15 of the leg:
+    // " 7  Namn", "12  Namn"; empty when the leg has no horse there.
+    QString celltext(int leg, int rad) const;
+    static QString celltext(int spar, const QString &namn);
+    // The start number of a cell: its first two characters, trimmed; 0 when no number.
+    static int cellspar(const QString &cell);
+    // "Hämta hästnamn": the frame becomes what the grid's cells say, leg by
+    // leg from row 1 down; an empty row is passed over, so no horse below it
+    // is lost. Gives the largest ranking value among the horses.
+    double lasCeller(const std::array<QStringList, 9> &celler);
+    double pvalue(int leg, int spar) const;
+    QString namn(int leg, int spar) const;
+
+    // The dependent variable of the ranking, 1 placing, 2 time: kept for the
+    // run and in the settings row (a failure there is ignored).
+    void setBeroende(int beroende);
+
+    // ---- counting and status ----
+    // Reloads the day's winners and payout (a V5 on a V75 day takes the
+    // winners of its first two legs from those races' results). Throws DbError.
+    void kollavinnare();
+    const Ramutfall &utfall() const { return m_utfall; }
+    int winnerNo(int leg) const { return leg >= 1 && leg <= 8 ? m_utfall.vinnare[std::size_t(leg)] : 0; }
+    Ramrakning rakna() const { return m_ram.rakna(m_utfall); }
+    struct Status
+    {
+        QString rader;     // panel 1
+        QString pris;      // panel 2
+        QString omsattning; // panel 3
+    };
+    Status status() const;
+    QString omsattningText() const;
+    static QString ranktalText(double pvalue, bool tid = false);
+
+    // ---- stored frames ----
+    Ramlager &lager() { return m_lager; }
+    // Writes the frame as frame `nr` of the day (0: a new number) and makes it
+    // the current frame. Throws DbError.
+    void sparaRam(int nr);
+    // Fetches frame `ramid` into the grid; horses the ranking list no longer
+    // holds (scratched) are left out. The largest ranking value in `maxpvalue`.
+    bool hamtaRam(int ramid, double &maxpvalue);
+    // Deletes the frame (from the fetch dialog with its settings rows); the
+    // current frame, when it was that one, is no longer stored.
+    void taBortRam(int ramid, bool medInstallningar);
+    // The text of status panel 4 for the current frame.
+    QString ramText() const;
+
+private:
+    Tdm &m_dm;
+    Ramlager m_lager;
+    bool m_laddad = false;
+    int m_dagid = 0;
+    QString m_datum, m_bana, m_dagtyp, m_typ;
+    int m_antlopp = 0, m_first = 0, m_last = 0, m_avd1 = 0;
+    double m_oms = 0;
+    std::array<QString, 9> m_rubrik;
+    std::unique_ptr<TspelFs> m_ranking;
+    int m_ranknr = 0;
+    std::array<bool, 9> m_stopp{};
+    Spelram m_ram;
+    int m_systemnr = 0;
+    Ramutfall m_utfall;
+};

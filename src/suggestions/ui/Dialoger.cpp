@@ -1,0 +1,378 @@
+#include "Dialoger.h"
+
+#include "DbError.h"
+#include "Dialogregler.h"
+#include "ErrorBox.h"
+#include "Ramlager.h"
+#include "Tdm.h"
+#include "Webbplats.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QDate>
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace {
+
+QPushButton *knapp(const char *namn, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(namn));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout *knapprad(std::initializer_list<QPushButton *> knappar)
+{
+    auto *l = new QHBoxLayout;
+    l->addStretch();
+    for (QPushButton *b : knappar)
+        l->addWidget(b);
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TdlgRam
+
+TdlgRam::TdlgRam(Tdm &dm, Ramlager &lager, QWidget *parent) : QDialog(parent), m_dm(dm), m_lager(lager)
+{
+    setObjectName(QStringLiteral("dlgRam"));
+    setWindowTitle(QStringLiteral("Välj en Ram eller Ny Ram"));
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setHeaderLabels({"Ram Nr", "Datum", "Bana", "Typ", "Systemnr"});
+    auto *val = new QGroupBox(QStringLiteral("Val"), this);
+    RadioButton1 = new QRadioButton(QStringLiteral("Välj ram"), val);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("Ta bort ram"), val);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton3 = new QRadioButton(QStringLiteral("Ny ram"), val);
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton1->setChecked(true);
+    auto *vl = new QHBoxLayout(val);
+    vl->addWidget(RadioButton1);
+    vl->addWidget(RadioButton2);
+    vl->addWidget(RadioButton3);
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avbryt"), this);
+    HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(ListView1);
+    l->addWidget(val);
+    l->addLayout(knapprad({OKBtn, CancelBtn, HelpBtn}));
+    l->addWidget(StatusBar1);
+    connect(OKBtn, &QPushButton::clicked, this, &TdlgRam::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("sparaochhamtaram.htm"))); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TdlgRam::OKBtnClick);
+    resize(420, 300);
+}
+
+void TdlgRam::utanNyRam()
+{
+    setWindowTitle(QStringLiteral("Välj ram"));
+    RadioButton3->setVisible(false);
+    if (RadioButton3->isChecked())
+        RadioButton1->setChecked(true);
+}
+
+TdlgRam::Val TdlgRam::val() const
+{
+    if (RadioButton3->isChecked() && RadioButton3->isVisibleTo(this))
+        return Val::Ny;
+    return RadioButton2->isChecked() ? Val::TaBort : Val::Valj;
+}
+
+int TdlgRam::ramid() const
+{
+    if (val() == Val::Ny)
+        return 0;
+    const QTreeWidgetItem *i = ListView1->currentItem();
+    return i ? i->data(0, Qt::UserRole).toInt() : 0;
+}
+
+void TdlgRam::showEvent(QShowEvent *e)
+{
+    lasRamar();
+    QDialog::showEvent(e);
+}
+
+void TdlgRam::lasRamar()
+{
+    ListView1->clear();
+    try {
+        const auto ramar = m_lager.ramar(tvldag);
+        QString datum, bana, typ;
+        m_lager.dag(m_dm.curdagid, datum, bana, typ);
+        ramnr = 0;
+        for (const auto &h : ramar) {
+            auto *it = new QTreeWidgetItem(ListView1, {QString::number(h.nr), datum, bana, typ,
+                                                      h.systemnr > 0 ? QString::number(h.systemnr) : QString()});
+            it->setData(0, Qt::UserRole, h.id);
+            it->setData(1, Qt::UserRole, h.nr);
+            ramnr = std::max(ramnr, h.nr);
+        }
+        StatusBar1->setText(QStringLiteral("  Antal ramar ") + QString::number(ramar.size()));
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
+    }
+}
+
+void TdlgRam::OKBtnClick()
+{
+    std::vector<int> nummer;
+    int vald = -1;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        nummer.push_back(ListView1->topLevelItem(i)->data(1, Qt::UserRole).toInt());
+        if (ListView1->topLevelItem(i) == ListView1->currentItem())
+            vald = i;
+    }
+    const int nr = ramdialogNr(nummer, val() == Val::Ny, vald);
+    if (nr == 0) {
+        ErrorBox::show(this, QStringLiteral("Inget är valt."));
+        ListView1->setFocus();
+        return;
+    }
+    ramnr = nr;
+    accept();
+}
+
+// ---------------------------------------------------------------- Tdlgranktal
+
+Tdlgranktal::Tdlgranktal(double ub2, double ub3, QWidget *parent) : QDialog(parent), m_ub2(ub2), m_ub3(ub3)
+{
+    setObjectName(QStringLiteral("dlgranktal"));
+    setWindowTitle(QStringLiteral("Välj ranktal"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    auto *rank = new QGroupBox(QStringLiteral("Rank"), this);
+    RBab = new QRadioButton(QStringLiteral("AB-hästar"), rank);
+    RBab->setObjectName(QStringLiteral("RBab"));
+    RBabc = new QRadioButton(QStringLiteral("ABC-hästar"), rank);
+    RBabc->setObjectName(QStringLiteral("RBabc"));
+    RBab->setChecked(true);
+    auto *rl = new QVBoxLayout(rank);
+    rl->addWidget(RBab);
+    rl->addWidget(RBabc);
+    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avbryt"), this);
+    auto *l = new QVBoxLayout(this);
+    auto *f = new QHBoxLayout;
+    f->addWidget(new QLabel(QStringLiteral("Ange tal"), this));
+    f->addWidget(Edit1);
+    l->addLayout(f);
+    l->addWidget(rank);
+    l->addLayout(knapprad({OKBtn, CancelBtn}));
+    auto band = [](double v) { return QLocale().toString(v, 'g', QLocale::FloatingPointShortest); };
+    connect(RBab, &QRadioButton::clicked, this, [this, band] { Edit1->setText(band(m_ub2)); });
+    connect(RBabc, &QRadioButton::clicked, this, [this, band] { Edit1->setText(band(m_ub3)); });
+    connect(OKBtn, &QPushButton::clicked, this, &Tdlgranktal::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    Edit1->setText(band(m_ub2));
+}
+
+void Tdlgranktal::OKBtnClick()
+{
+    const QString fel = ranktalFel(Edit1->text());
+    if (!fel.isEmpty()) {
+        ErrorBox::show(this, fel);
+        Edit1->setFocus();
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------- Tdlgspelstopp
+
+Tdlgspelstopp::Tdlgspelstopp(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgspelstopp"));
+    setWindowTitle(QStringLiteral("Spara ranking"));
+    auto *g = new QGroupBox(QStringLiteral("Välj funktion"), this);
+    RBAterlas = new QRadioButton(QStringLiteral("Återläs sparad ranking"), g);
+    RBAterlas->setObjectName(QStringLiteral("RBAterlas"));
+    RBSpara = new QRadioButton(QStringLiteral("Spara Ranking"), g);
+    RBSpara->setObjectName(QStringLiteral("RBSpara"));
+    RBSpara->setChecked(true);
+    auto *gl = new QVBoxLayout(g);
+    gl->addWidget(RBAterlas);
+    gl->addWidget(RBSpara);
+    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avslua"), this);
+    HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(g);
+    l->addLayout(knapprad({OKBtn, CancelBtn, HelpBtn}));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("spararanking.htm"))); });
+}
+
+// ---------------------------------------------------------------- TDlgSpikar
+
+TDlgSpikar::TDlgSpikar(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DlgSpikar"));
+    setWindowTitle(QStringLiteral("Val av spikar/sparlopp"));
+    auto *g = new QGridLayout;
+    for (int leg = 1; leg <= 8; ++leg) {
+        Label[std::size_t(leg)] = new QLabel(leg == 1 ? QStringLiteral("Avdelning   1") : QString::number(leg), this);
+        Label[std::size_t(leg)]->setObjectName(QStringLiteral("Label%1").arg(leg));
+        Label[std::size_t(leg)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->addWidget(Label[std::size_t(leg)], leg, 0);
+        for (int k = 0; k < 3; ++k) {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(QStringLiteral("Edit%1").arg(leg + 8 * k));
+            e->setFixedWidth(40);
+            Edit[std::size_t(leg)][std::size_t(k)] = e;
+            g->addWidget(e, leg, k + 1);
+        }
+    }
+    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avsluta"), this);
+    HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(g);
+    l->addLayout(knapprad({OKBtn, CancelBtn, HelpBtn}));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("egnaspikarsparlopp2.htm"))); });
+}
+
+void TDlgSpikar::visaAvdelningar(int legs)
+{
+    for (int leg = 1; leg <= 8; ++leg) {
+        Label[std::size_t(leg)]->setVisible(leg <= legs);
+        for (QLineEdit *e : Edit[std::size_t(leg)])
+            e->setVisible(leg <= legs);
+    }
+}
+
+std::array<std::array<QString, 3>, 9> TDlgSpikar::falt() const
+{
+    std::array<std::array<QString, 3>, 9> f;
+    for (int leg = 1; leg <= 8; ++leg)
+        for (int k = 0; k < 3; ++k)
+            f[std::size_t(leg)][std::size_t(k)] = Edit[std::size_t(leg)][std::size_t(k)]->text();
+    return f;
+}
+
+// ---------------------------------------------------------------- Tdlgautomatspel
+
+Tdlgautomatspel::Tdlgautomatspel(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgautomatspel"));
+    setWindowTitle(QStringLiteral("Skapa System"));
+    ComboBox3 = new QComboBox(this);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->addItems({QString(), "1", "2", "3"});
+    ComboBox6 = new QComboBox(this);
+    ComboBox6->setObjectName(QStringLiteral("ComboBox6"));
+    ComboBox6->addItems({QString(), "Ranktal", "Odds", "Streck", "Unibet"});
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    ComboBox5 = new QComboBox(this);
+    ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
+    ComboBox5->addItem(QString());
+    for (int i = 1; i <= 15; ++i)
+        ComboBox5->addItem(QString::number(i));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Button1 = knapp("Button1", QStringLiteral(" . . . ."), this);
+    // The reduced-system picker is not part of the program yet.
+    Button1->setEnabled(false);
+    Button1->setToolTip(QStringLiteral("Finns inte i den här versionen av programmet."));
+    Button3 = knapp("Button3", QStringLiteral("Egna"), this);
+    Button2 = knapp("Button2", QStringLiteral("Hjälp"), this);
+    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avbryt"), this);
+    auto *g = new QGridLayout;
+    int r = 0;
+    auto rad = [&](const QString &text, QWidget *w, QWidget *extra = nullptr) {
+        g->addWidget(new QLabel(text, this), r, 0);
+        g->addWidget(w, r, 1);
+        if (extra)
+            g->addWidget(extra, r, 2);
+        ++r;
+    };
+    rad(QStringLiteral("Antal spikar"), ComboBox3, Button3);
+    rad(QStringLiteral("Spiktyp "), ComboBox6);
+    rad(QStringLiteral("Insats"), Edit1);
+    rad(QStringLiteral("Max antal hästar"), ComboBox5);
+    rad(QStringLiteral("Systemnr"), Edit2, Button1);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(g);
+    l->addLayout(knapprad({OKBtn, CancelBtn, Button2}));
+    connect(OKBtn, &QPushButton::clicked, this, &Tdlgautomatspel::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button3, &QPushButton::clicked, this, &Tdlgautomatspel::Button3Click);
+    connect(Button2, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("skapasystem3.htm"))); });
+}
+
+void Tdlgautomatspel::OKBtnClick()
+{
+    const Automatfel f = automatspelFel(ComboBox3->currentIndex() < 0 ? 0 : ComboBox3->currentIndex(),
+                                        ComboBox6->currentIndex() < 0 ? 0 : ComboBox6->currentIndex(), egna,
+                                        Edit1->text(), Edit2->text());
+    if (f.falt == Automatfel::Ingen) {
+        accept();
+        return;
+    }
+    ErrorBox::show(this, f.text);
+    if (f.falt == Automatfel::Insats)
+        Edit1->setFocus();
+    else if (f.falt == Automatfel::Spiktyp)
+        ComboBox6->setFocus();
+    else
+        Edit2->setFocus();
+}
+
+void Tdlgautomatspel::egnaLasta(const std::array<std::array<QString, 3>, 9> &falt)
+{
+    spikar = {};
+    sparlopp = {};
+    spikant = 0;
+    egna = false;
+    EgnaSpikar e;
+    try {
+        e = lasEgna(falt);
+    } catch (const std::invalid_argument &x) {
+        ErrorBox::show(this, QString::fromStdString(x.what()));
+        return;
+    }
+    spikar = e.spikar;
+    sparlopp = e.sparlopp;
+    spikant = e.spikant;
+    egna = e.egna;
+    ComboBox3->setCurrentIndex(spikant <= 3 ? spikant : -1);
+    ComboBox6->setCurrentIndex(0);
+    Edit1->setFocus();
+}
+
+void Tdlgautomatspel::Button3Click()
+{
+    TDlgSpikar dlg(this);
+    if (dlg.exec() == QDialog::Accepted)
+        egnaLasta(dlg.falt());
+}

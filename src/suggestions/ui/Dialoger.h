@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class Ramlager;
+class Tdm;
+
+// The small modal dialogs of the betting windows. Each is created, shown and
+// freed by its opener; OK closes it with Accepted, its cancel button with Rejected.
+
+// "Välj en Ram eller Ny Ram": the frames of a race day, and what to do.
+class TdlgRam : public QDialog
+{
+    Q_OBJECT
+public:
+    TdlgRam(Tdm &dm, Ramlager &lager, QWidget *parent = nullptr);
+
+    int tvldag = 0; // set by the opener
+    int ramnr = 0;  // the result
+
+    enum class Val { Valj, TaBort, Ny };
+    Val val() const;
+    // Only "Välj ram" and "Ta bort ram", with the caption "Välj ram" (the fetch).
+    void utanNyRam();
+    // The id of the chosen frame; 0 with "Ny ram" or none chosen.
+    int ramid() const;
+
+    QTreeWidget *ListView1;
+    QRadioButton *RadioButton1; // "Välj ram"
+    QRadioButton *RadioButton2; // "Ta bort ram"
+    QRadioButton *RadioButton3; // "Ny ram"
+    QLabel *StatusBar1;
+    QPushButton *OKBtn, *CancelBtn, *HelpBtn;
+
+    void lasRamar();
+    void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    Tdm &m_dm;
+    Ramlager &m_lager;
+};
+
+// "Välj ranktal": a limit of the ranking value.
+class Tdlgranktal : public QDialog
+{
+    Q_OBJECT
+public:
+    Tdlgranktal(double ub2, double ub3, QWidget *parent = nullptr);
+    QLineEdit *Edit1;
+    QRadioButton *RBab;  // "AB-hästar"
+    QRadioButton *RBabc; // "ABC-hästar"
+    QPushButton *OKBtn, *CancelBtn;
+    void OKBtnClick();
+
+private:
+    double m_ub2, m_ub3;
+};
+
+// "Spara ranking": recall the ranking saved at bet stop, or save it.
+class Tdlgspelstopp : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tdlgspelstopp(QWidget *parent = nullptr);
+    QRadioButton *RBAterlas; // "Återläs sparad ranking"
+    QRadioButton *RBSpara;   // "Spara Ranking" (chosen at start)
+    QPushButton *OKBtn, *CancelBtn, *HelpBtn;
+};
+
+// "Val av spikar/sparlopp": three post fields per leg, no logic of its own.
+class TDlgSpikar : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TDlgSpikar(QWidget *parent = nullptr);
+    // Edit[leg][0..2]: Edit1..Edit8, Edit9..Edit16, Edit17..Edit24.
+    std::array<std::array<QLineEdit *, 3>, 9> Edit{};
+    std::array<QLabel *, 9> Label{};
+    QPushButton *OKBtn, *CancelBtn, *HelpBtn;
+    // Hides the legs after `legs`.
+    void visaAvdelningar(int legs);
+    std::array<std::array<QString, 3>, 9> falt() const;
+};
+
+// "Skapa System": bankers, their source, stake, horse limit and system number.
+class Tdlgautomatspel : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tdlgautomatspel(QWidget *parent = nullptr);
+
+    std::array<int, 9> spikar{};
+    std::array<std::array<int, 3>, 9> sparlopp{};
+    int spikant = 0;
+    bool egna = false;
+
+    QComboBox *ComboBox3; // "Antal spikar"
+    QComboBox *ComboBox6; // "Spiktyp "
+    QLineEdit *Edit1;     // "Insats"
+    QComboBox *ComboBox5; // "Max antal hästar"
+    QLineEdit *Edit2;     // "Systemnr"
+    QPushButton *Button1; // " . . . ."
+    QPushButton *Button3; // "Egna"
+    QPushButton *Button2; // "Hjälp"
+    QPushButton *OKBtn, *CancelBtn;
+
+    void OKBtnClick();
+    // "Egna": reads the own bankers from the fields of a banker dialog shown
+    // and accepted; the fields given here (tests give them without the dialog).
+    void egnaLasta(const std::array<std::array<QString, 3>, 9> &falt);
+    void Button3Click();
+};

@@ -1,0 +1,581 @@
+#include "TfrmSpelObj.h"
+
+#include "DbError.h"
+#include "Dialoger.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "PanelStatusBar.h"
+#include "SkrivSystem.h"
+#include "Spelforslag.h"
+#include "Tdlgtvldagar.h"
+#include "Tdm.h"
+#include "TspelF.h"
+#include "UnitLib.h"
+#include "Webbplats.h"
+
+#include "ClientDataSet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
+{
+    auto *b = new QToolButton(tb);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setIcon(tb->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(32, 31);
+    tb->addWidget(b);
+    return b;
+}
+
+void gomVerktyg(QToolBar *tb, QWidget *w)
+{
+    for (QAction *a : tb->actions())
+        if (tb->widgetForAction(a) == w)
+            a->setVisible(false);
+}
+
+class Vantmarkor
+{
+public:
+    Vantmarkor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Vantmarkor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
+    : TfrmMall2(mdi, parent)
+    , m_dm(dm)
+    , m_view(std::make_unique<Spelforslag>(dm))
+{
+    setObjectName(QStringLiteral("frmSpelObj"));
+    setWindowTitle(QStringLiteral("Spelförslag"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    ToolBtnEmpty->setToolTip(QStringLiteral("Töm bilden"));
+    ToolBtnSearch->setToolTip(QStringLiteral("Sök tävling"));
+    gomVerktyg(ToolBar1, ToolBtnBlixt);
+    gomVerktyg(ToolBar1, ToolBtnHelp);
+    Panel3->setVisible(false);
+
+    ToolBtnSave = toolButton(ToolBar1, "ToolBtnSave", QStringLiteral("Spara ram"), QStyle::SP_DialogSaveButton);
+    ToolBtnFetch = toolButton(ToolBar1, "ToolBtnFetch", QStringLiteral("Hämta ram"), QStyle::SP_DialogOpenButton);
+    ToolBtnAlla = toolButton(ToolBar1, "ToolBtnAlla", QStringLiteral("Alla hästar"), QStyle::SP_MediaSeekForward);
+    ToolBtnNext = toolButton(ToolBar1, "ToolBtnNext", QStringLiteral("Nästa häst"), QStyle::SP_ArrowRight);
+    ToolBtnPrior = toolButton(ToolBar1, "ToolBtnPrior", QStringLiteral("Ta bort häst"), QStyle::SP_ArrowLeft);
+    ToolBtnrank1 = toolButton(ToolBar1, "ToolBtnrank1", QStringLiteral("Töm bilden behåll 1:a rankade"), QStyle::SP_BrowserReload);
+    ToolBtnHemta = toolButton(ToolBar1, "ToolBtnHemta", QStringLiteral("Hämta hästnamn"), QStyle::SP_FileDialogContentsView);
+    auto *valjRanktal = toolButton(ToolBar1, "ToolBtnRanktal", QStringLiteral("Välj ranktal"), QStyle::SP_FileDialogDetailedView);
+    auto *kvar = toolButton(ToolBar1, "ToolBtnKvar", QStringLiteral("Kvarvarande system"), QStyle::SP_FileDialogListView);
+    auto *utdRam = toolButton(ToolBar1, "ToolBtnUtdRam", QStringLiteral("Utdelning i ramen"), QStyle::SP_DialogYesButton);
+    auto *nyRank = toolButton(ToolBar1, "ToolBtnNyRank", QStringLiteral("Ny ranking"), QStyle::SP_MediaPlay);
+    ToolBtnBong = toolButton(ToolBar1, "ToolBtnBong", QStringLiteral("Skriv system"), QStyle::SP_FileIcon);
+    auto *utskr = toolButton(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrifter"), QStyle::SP_ComputerIcon);
+    auto *stab = toolButton(ToolBar1, "ToolBtnStab", QStringLiteral("Borttag med stabilitetsvärde"), QStyle::SP_TrashIcon);
+    auto *komm = toolButton(ToolBar1, "ToolBtnKomm", QStringLiteral("Kommentarer"), QStyle::SP_FileDialogInfoView);
+    auto *oddsf = toolButton(ToolBar1, "ToolBtnOddsf", QStringLiteral("Oddsfördelning i systemet"), QStyle::SP_DesktopIcon);
+    auto *smygen = toolButton(ToolBar1, "ToolBtnSmygen", QStringLiteral("ATG - Smygen"), QStyle::SP_DriveNetIcon);
+    auto *skapaRam = toolButton(ToolBar1, "ToolBtnSkapaRam", QStringLiteral("Skapa ram"), QStyle::SP_FileDialogNewFolder);
+    auto *sida = toolButton(ToolBar1, "ToolBtnSida", QStringLiteral("Spelförslag från webben"), QStyle::SP_DirHomeIcon);
+    auto *kusk = toolButton(ToolBar1, "ToolBtnKusk", QStringLiteral("Hästar per kusk"), QStyle::SP_DirIcon);
+    auto *datasys = toolButton(ToolBar1, "ToolBtnDatasystem", QStringLiteral("Skapa Datasystem"), QStyle::SP_DirOpenIcon);
+    auto *strukna = toolButton(ToolBar1, "ToolBtnStrukna", QStringLiteral("Strukna hästar"), QStyle::SP_DialogCancelButton);
+    auto *mtid = toolButton(ToolBar1, "ToolBtnMtid", QStringLiteral("Ta med maskintidsrank"), QStyle::SP_MediaSeekBackward);
+    auto *sparaRank = toolButton(ToolBar1, "ToolBtnSparaRank", QStringLiteral("Spara Ranking"), QStyle::SP_DriveFDIcon);
+    auto *sql = toolButton(ToolBar1, "ToolBtnSql", QStringLiteral("SQL Urval & Ranking"), QStyle::SP_FileDialogStart);
+    auto *svar = toolButton(ToolBar1, "ToolBtnSvarighet", QStringLiteral("Svårighetsgrad"), QStyle::SP_MessageBoxWarning);
+    ToolBtnStarttid = toolButton(ToolBar1, "ToolBtnStarttid", QStringLiteral("Starttid"), QStyle::SP_BrowserStop);
+    ToolBtnHjalp = toolButton(ToolBar1, "ToolBtnHjalp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+
+    m_dagKnappar = {ToolBtnEmpty, ToolBtnSave, ToolBtnFetch, ToolBtnAlla, ToolBtnNext, ToolBtnPrior, ToolBtnrank1,
+                    ToolBtnHemta, ToolBtnBong};
+    // The windows behind these buttons are not part of the program yet: the
+    // buttons are shown, stay off, and say so where the user looks for their hint.
+    ejIVersion = {valjRanktal, kvar, utdRam, nyRank, utskr, stab, komm, oddsf, smygen, skapaRam, sida, kusk, datasys,
+                  strukna, mtid, sparaRank, sql, svar, ToolBtnStarttid};
+    for (QToolButton *b : std::as_const(ejIVersion)) {
+        b->setEnabled(false);
+        b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
+        b->setStatusTip(notYetText());
+    }
+
+    PanelStatusBar *mall = StatusBar1;
+    StatusBar1 = new PanelStatusBar({90, 111, 111, 200, 150, 50}, Panel2);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    Panel2->layout()->replaceWidget(mall, StatusBar1);
+    delete mall;
+
+    buildFields();
+    setDagKnappar(false);
+
+    visaRamdialog = [](TdlgRam &d) { return d.exec(); };
+
+    connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnEmptyClick);
+    connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmSpelObj::ToolButton2Click);
+    connect(ToolBtnSave, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnSaveClick);
+    connect(ToolBtnFetch, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnFetchClick);
+    connect(ToolBtnAlla, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnAllaClick);
+    connect(ToolBtnNext, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnNextClick);
+    connect(ToolBtnPrior, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnPriorClick);
+    connect(ToolBtnrank1, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnrank1Click);
+    connect(ToolBtnHemta, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHemtaClick);
+    connect(ToolBtnBong, &QToolButton::clicked, this, &TfrmSpelObj::skrivSystem);
+    connect(ToolBtnHjalp, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHjalpClick);
+    connect(StringGrid3, &QTableWidget::cellChanged, this, &TfrmSpelObj::cellAndrad);
+
+    if (mdi)
+        connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+            if (sub && sub->widget() == this)
+                FormActivate();
+        });
+
+    try {
+        Label4->setText(m_dm.getekvgrpnamn(m_dm.ekvgrp));
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+    laddaformpos(this, 20, 30, 1000, 590, windowTitle());
+}
+
+TfrmSpelObj::~TfrmSpelObj() = default;
+
+QString TfrmSpelObj::notYetText() { return QStringLiteral("Finns inte i den här versionen av programmet."); }
+
+void TfrmSpelObj::buildFields()
+{
+    auto edit = [this](const char *name, int width) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setFixedWidth(width);
+        return e;
+    };
+    DBEdit1 = edit("DBEdit1", 90);
+    DBEdit2 = edit("DBEdit2", 120);
+    Edittyp = edit("Edittyp", 50);
+    DBRadioGroup1 = new QGroupBox(QStringLiteral("Beroende variabel"), this);
+    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
+    RBPlacering = new QRadioButton(QStringLiteral("Placering"), DBRadioGroup1);
+    RBPlacering->setObjectName(QStringLiteral("RBPlacering"));
+    RBTid = new QRadioButton(QStringLiteral("Tid"), DBRadioGroup1);
+    RBTid->setObjectName(QStringLiteral("RBTid"));
+    (m_dm.beroende == 2 ? RBTid : RBPlacering)->setChecked(true);
+    auto *rl = new QHBoxLayout(DBRadioGroup1);
+    rl->setContentsMargins(4, 0, 4, 2);
+    rl->addWidget(RBPlacering);
+    rl->addWidget(RBTid);
+    connect(RBPlacering, &QRadioButton::clicked, this, [this] { m_view->setBeroende(1); });
+    connect(RBTid, &QRadioButton::clicked, this, [this] { m_view->setBeroende(2); });
+    auto box = [this](const char *title, QLabel *&label, const char *name) {
+        auto *g = new QGroupBox(QString::fromUtf8(title), this);
+        label = new QLabel(g);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setMinimumWidth(60);
+        auto *l = new QHBoxLayout(g);
+        l->setContentsMargins(4, 0, 4, 2);
+        l->addWidget(label);
+        return g;
+    };
+    QGroupBox *ekv = box("Ekvation", Label4, "Label4");
+    QGroupBox *odds = box("Odds", Label21, "Label21");
+
+    auto *rad1 = new QHBoxLayout;
+    rad1->setContentsMargins(4, 2, 4, 2);
+    auto falt = [&](const char *text, QWidget *w) {
+        auto *c = new QVBoxLayout;
+        c->addWidget(new QLabel(QString::fromUtf8(text), this));
+        c->addWidget(w);
+        rad1->addLayout(c);
+    };
+    falt("Datum", DBEdit1);
+    falt("Bana", DBEdit2);
+    falt("Typ", Edittyp);
+    rad1->addWidget(ekv);
+    rad1->addWidget(odds);
+    rad1->addWidget(DBRadioGroup1);
+    rad1->addStretch();
+
+    auto *stopp = new QGridLayout;
+    stopp->setContentsMargins(4, 0, 4, 0);
+    for (int leg = 1; leg <= 8; ++leg) {
+        auto *c = new QCheckBox(QStringLiteral("Stopp Avd %1").arg(leg), this);
+        c->setObjectName(QStringLiteral("CheckBox%1").arg(leg));
+        connect(c, &QCheckBox::toggled, this, [this, leg](bool on) { m_view->setStopp(leg, on); });
+        CheckBox[std::size_t(leg)] = c;
+        auto *b = new QPushButton(QString::number(leg), this);
+        b->setObjectName(QStringLiteral("AvdKnapp%1").arg(leg));
+        b->setEnabled(false); // the race-program picker is not part of the program yet
+        b->setToolTip(notYetText());
+        AvdKnapp[std::size_t(leg)] = b;
+        stopp->addWidget(c, 0, leg - 1);
+        stopp->addWidget(b, 1, leg - 1);
+    }
+
+    StringGrid3 = new QTableWidget(16, 8, this);
+    StringGrid3->setObjectName(QStringLiteral("StringGrid3"));
+    StringGrid3->horizontalHeader()->setVisible(false);
+    QStringList rader{QString()};
+    for (int r = 1; r <= 15; ++r)
+        rader << QString::number(r);
+    StringGrid3->setVerticalHeaderLabels(rader);
+    StringGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    StringGrid3->verticalHeader()->setDefaultSectionSize(20);
+    m_fyller = true;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 8; ++c) {
+            auto *it = new QTableWidgetItem;
+            if (r == 0)
+                it->setFlags(Qt::ItemIsEnabled);
+            StringGrid3->setItem(r, c, it);
+        }
+    m_fyller = false;
+
+    panel2Layout()->addLayout(rad1);
+    panel2Layout()->addLayout(stopp);
+    panel2Layout()->addWidget(StringGrid3, 1);
+}
+
+QString TfrmSpelObj::cell(int leg, int rad) const
+{
+    const QTableWidgetItem *it = StringGrid3->item(rad, leg - 1);
+    return it ? it->text() : QString();
+}
+
+void TfrmSpelObj::setCell(int leg, int rad, const QString &text)
+{
+    if (QTableWidgetItem *it = StringGrid3->item(rad, leg - 1))
+        it->setText(text);
+}
+
+void TfrmSpelObj::report(const QString &text) { ErrorBox::show(this, text); }
+
+void TfrmSpelObj::setDagKnappar(bool on)
+{
+    for (QToolButton *b : std::as_const(m_dagKnappar))
+        b->setEnabled(on);
+}
+
+void TfrmSpelObj::FormActivate()
+{
+    try {
+        if (m_dm.dsparm && !m_dm.dsparm->isOpen())
+            m_dm.dsparm->open();
+        if (m_dm.curdagid > 0 && !m_view->dagLaddad())
+            forstarankade(m_dm.curdagid);
+        else if (m_view->dagLaddad())
+            setDagKnappar(true);
+        if (m_dm.dsparm && m_dm.dsparm->isOpen() && !m_dm.dsparm->isEmpty())
+            StatusBar1->setText(0, QStringLiteral(" Urval: ") + m_dm.dsparm->asString(QStringLiteral("modell")));
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+    visaRam();
+}
+
+void TfrmSpelObj::forstarankade(int dagid)
+{
+    Vantmarkor v;
+    setDagKnappar(true);
+    if (m_dm.r1 == 0)
+        m_dm.colorinit();
+    const Spelforslag::Laddning l = m_view->laddaDag(dagid, m_view->typ(), RBTid->isChecked() ? 1 : 0, m_spelstoppat);
+    switch (l) {
+    case Spelforslag::Laddning::Saknas:
+        setDagKnappar(false);
+        return;
+    case Spelforslag::Laddning::FelTyp:
+        setDagKnappar(false);
+        visaRam();
+        report(QStringLiteral("Enbart V75,GS75,V86,V65,V64,V5 och V4 kan väljas"));
+        return;
+    case Spelforslag::Laddning::TomRanking:
+        visaRam();
+        report(QStringLiteral("Uppgifter saknas i startlistan"));
+        return;
+    case Spelforslag::Laddning::Ok:
+        break;
+    }
+    StatusBar1->setText(4, QString());
+    visaRam();
+    try {
+        Label21->setText(m_dm.getodds());
+    } catch (const DbError &) {
+        Label21->clear();
+    }
+}
+
+void TfrmSpelObj::valjDag(int dagid)
+{
+    m_spelstoppat = false;
+    ToolBtnEmptyClick();
+    try {
+        // A day picked anew is played as its own bet type.
+        m_view->tom();
+        m_dm.curdagid = dagid;
+        Vantmarkor v;
+        if (m_dm.r1 == 0)
+            m_dm.colorinit();
+        const auto l = m_view->laddaDag(dagid, QString(), RBTid->isChecked() ? 1 : 0, false);
+        if (l == Spelforslag::Laddning::Saknas)
+            return;
+        if (l == Spelforslag::Laddning::FelTyp) {
+            visaRam();
+            report(QStringLiteral("Enbart V75,GS75,V86,V65,V64,V5 och V4 kan väljas"));
+            return;
+        }
+        setDagKnappar(true);
+        visaRam();
+        if (l == Spelforslag::Laddning::TomRanking)
+            report(QStringLiteral("Uppgifter saknas i startlistan"));
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::ToolButton2Click()
+{
+    m_spelstoppat = false;
+    ToolBtnEmptyClick();
+    std::unique_ptr<Tdlgtvldagar> own;
+    Tdlgtvldagar *dlg = dlgtvldagar;
+    if (!dlg) {
+        own = std::make_unique<Tdlgtvldagar>(this);
+        dlg = own.get();
+    }
+    if (dlg->dataSet() != m_dm.dstvldag)
+        dlg->setDataSet(m_dm.dstvldag);
+    if (dlg->exec() == QDialog::Accepted && m_dm.dstvldag->isOpen() && !m_dm.dstvldag->isEmpty())
+        valjDag(m_dm.dstvldag->asInteger(QStringLiteral("id")));
+}
+
+void TfrmSpelObj::ToolBtnEmptyClick()
+{
+    m_view->tom();
+    setDagKnappar(false);
+    m_fyller = true;
+    for (QCheckBox *c : CheckBox)
+        if (c)
+            c->setChecked(false);
+    m_fyller = false;
+    for (int p = 1; p <= 5; ++p)
+        StatusBar1->setText(p, QString());
+    Label21->clear();
+    visaRam();
+}
+
+void TfrmSpelObj::ToolBtnrank1Click()
+{
+    ToolBtnEmptyClick();
+    try {
+        forstarankade(m_dm.curdagid);
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::ToolBtnNextClick()
+{
+    const Spelforslag::Steg s = m_view->nestahast();
+    if (s.utfall == Spelforslag::Steg::Slut) {
+        report(QStringLiteral("Det finns inga fler hästar"));
+        return;
+    }
+    if (s.utfall == Spelforslag::Steg::Full) {
+        report(QStringLiteral("Avd %1 har redan 15 hästar. Stoppa avdelningen för att gå vidare.").arg(s.leg));
+        return;
+    }
+    StatusBar1->setText(5, Spelforslag::ranktalText(s.pvalue));
+    visaRam();
+}
+
+void TfrmSpelObj::ToolBtnAllaClick()
+{
+    double pv = 0;
+    const QList<int> fulla = m_view->allaHastar(pv);
+    StatusBar1->setText(5, Spelforslag::ranktalText(pv));
+    visaRam();
+    if (!fulla.isEmpty()) {
+        QStringList l;
+        for (int leg : fulla)
+            l << QString::number(leg);
+        report(QStringLiteral("Avd %1 har redan 15 hästar; fler hästar togs inte med där.").arg(l.join(QStringLiteral(", "))));
+    }
+}
+
+void TfrmSpelObj::ToolBtnPriorClick()
+{
+    double pv = 0;
+    if (m_view->taBortHast(pv))
+        StatusBar1->setText(5, QStringLiteral(" Ranktal: ") + QString::number(pv));
+    visaRam();
+}
+
+void TfrmSpelObj::ToolBtnHemtaClick()
+{
+    std::array<QStringList, 9> celler;
+    for (int leg = 1; leg <= 8; ++leg)
+        for (int r = 1; r <= 15; ++r)
+            celler[std::size_t(leg)] << cell(leg, r);
+    const double hogsta = m_view->lasCeller(celler);
+    StatusBar1->setText(5, Spelforslag::ranktalText(hogsta));
+    visaRam();
+}
+
+void TfrmSpelObj::cellAndrad(int row, int col)
+{
+    Q_UNUSED(col);
+    if (m_fyller || row < 1)
+        return;
+    // A start number typed into the grid becomes a horse of the frame at once.
+    ToolBtnHemtaClick();
+}
+
+void TfrmSpelObj::visaRam()
+{
+    const Spelforslag &v = *m_view;
+    m_fyller = true;
+    const bool laddad = v.dagLaddad();
+    DBEdit1->setText(laddad ? v.datum() : QString());
+    DBEdit2->setText(laddad ? v.bannamn() : QString());
+    Edittyp->setText(v.typ());
+    for (int leg = 1; leg <= 8; ++leg) {
+        setCell(leg, 0, v.rubrik(leg));
+        for (int r = 1; r <= 15; ++r)
+            setCell(leg, r, laddad ? v.celltext(leg, r) : QString());
+    }
+    fargaCeller();
+    m_fyller = false;
+    if (laddad)
+        raknaratt();
+}
+
+void TfrmSpelObj::fargaCeller()
+{
+    quint8 wr = 0, wg = 0, wb = 0;
+    m_dm.getWinnerColor(wr, wg, wb);
+    for (int leg = 1; leg <= 8; ++leg)
+        for (int r = 1; r <= 15; ++r) {
+            QTableWidgetItem *it = StringGrid3->item(r, leg - 1);
+            const int spar = Spelforslag::cellspar(it->text());
+            if (!m_view->dagLaddad() || spar <= 0) {
+                it->setData(Qt::BackgroundRole, QVariant());
+                continue;
+            }
+            quint8 cr = 255, cg = 255, cb = 255;
+            if (spar == m_view->winnerNo(leg))
+                cr = wr, cg = wg, cb = wb;
+            else
+                m_dm.getbrushcolor(m_view->pvalue(leg, spar), cr, cg, cb);
+            it->setBackground(QColor(cr, cg, cb));
+        }
+}
+
+void TfrmSpelObj::raknaratt()
+{
+    const Spelforslag::Status s = m_view->status();
+    StatusBar1->setText(1, s.rader);
+    StatusBar1->setText(2, s.pris);
+    StatusBar1->setText(3, s.omsattning);
+}
+
+void TfrmSpelObj::ToolBtnSaveClick()
+{
+    try {
+        Ramlager &lager = m_view->lager();
+        const int dag = m_view->dagid();
+        if (lager.antal(dag) == 0) {
+            m_view->sparaRam(1);
+        } else {
+            TdlgRam dlg(m_dm, lager, this);
+            dlg.tvldag = dag;
+            if (visaRamdialog(dlg) != QDialog::Accepted)
+                return;
+            QString p4 = QStringLiteral(" Ram: ") + QString::number(dlg.ramnr);
+            if (dlg.val() == TdlgRam::Val::TaBort) {
+                m_view->taBortRam(dlg.ramid(), false);
+                StatusBar1->setText(4, p4 + QStringLiteral(" borttagen"));
+                return;
+            }
+            m_view->sparaRam(dlg.ramnr);
+        }
+        StatusBar1->setText(4, m_view->ramText());
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::ToolBtnFetchClick()
+{
+    try {
+        Ramlager &lager = m_view->lager();
+        if (lager.antal(m_view->dagid()) == 0)
+            return;
+        TdlgRam dlg(m_dm, lager, this);
+        dlg.tvldag = m_view->dagid();
+        dlg.utanNyRam();
+        m_view->ram().tom();
+        visaRam();
+        if (visaRamdialog(dlg) != QDialog::Accepted)
+            return;
+        if (dlg.val() == TdlgRam::Val::TaBort) {
+            m_view->taBortRam(dlg.ramid(), true);
+            StatusBar1->setText(4, QStringLiteral(" Ram ") + QString::number(dlg.ramnr) + QStringLiteral(" är borttagen"));
+            return;
+        }
+        double maxpvalue = 0;
+        {
+            Vantmarkor v;
+            m_view->hamtaRam(dlg.ramid(), maxpvalue);
+        }
+        StatusBar1->setText(5, Spelforslag::ranktalText(maxpvalue, m_dm.beroende != 1));
+        visaRam();
+        StatusBar1->setText(4, m_view->ramText());
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::skrivSystem()
+{
+    if (!m_view->dagLaddad())
+        return;
+    Spelram &ram = m_view->ram();
+    // The frame is the loaded day's: a frame number of a day loaded earlier
+    // never names a frame here.
+    if (ram.tvldag != m_view->dagid()) {
+        ram.tvldag = m_view->dagid();
+        ram.id = 0;
+        ram.nr = 0;
+    }
+    try {
+        ::skrivSystem(this, m_dm, ram);
+        StatusBar1->setText(4, m_view->ramText());
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::ToolBtnHjalpClick() { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("spelforslag.htm"))); }
+
+void TfrmSpelObj::closeEvent(QCloseEvent *e) { TfrmMall2::closeEvent(e); }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "TfrmMall2.h"
+
+#include <QList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class Spelforslag;
+class Tdm;
+class TdlgRam;
+
+// "Spelförslag": the workbench of one race day's pool bet. The leg grid shows
+// the frame, one column per leg and one row per horse, built from the day's
+// ranking one horse at a time, all at once or by typing start numbers; the
+// status bar shows rows, price and, after the races, correct legs and payout.
+// Frames are saved, fetched and deleted here and handed on by "Skriv system".
+class TfrmSpelObj : public TfrmMall2
+{
+    Q_OBJECT
+
+public:
+    TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent = nullptr);
+    ~TfrmSpelObj() override;
+
+    Spelforslag &view() const { return *m_view; }
+
+    QToolButton *ToolBtnSave;      // "Spara ram"
+    QToolButton *ToolBtnFetch;     // "Hämta ram"
+    QToolButton *ToolBtnAlla;      // "Alla hästar"
+    QToolButton *ToolBtnNext;      // "Nästa häst"
+    QToolButton *ToolBtnPrior;     // "Ta bort häst"
+    QToolButton *ToolBtnrank1;     // "Töm bilden behåll 1:a rankade"
+    QToolButton *ToolBtnHemta;     // "Hämta hästnamn"
+    QToolButton *ToolBtnBong;      // "Skriv system"
+    QToolButton *ToolBtnStarttid;  // "Starttid"
+    QToolButton *ToolBtnHjalp;     // "Hjälp"
+    QList<QToolButton *> ejIVersion; // the buttons whose windows the program does not have yet
+
+    QLineEdit *DBEdit1; // date
+    QLineEdit *DBEdit2; // track name
+    QLineEdit *Edittyp;
+    QGroupBox *DBRadioGroup1; // "Beroende variabel"
+    QRadioButton *RBPlacering, *RBTid;
+    QLabel *Label4;  // equation group
+    QLabel *Label21; // time of the latest odds
+    std::array<QCheckBox *, 9> CheckBox{}; // "Stopp Avd 1".."8"
+    std::array<QPushButton *, 9> AvdKnapp{}; // "1".."8"
+    QTableWidget *StringGrid3;
+
+    // Where the frame dialogs come from: tests answer them without showing them.
+    std::function<int(TdlgRam &)> visaRamdialog;
+
+    void FormActivate();
+    void ToolButton2Click(); // "Sök tävling"
+    // Loads the day as the picker's OK does.
+    void valjDag(int dagid);
+    void ToolBtnEmptyClick();
+    void ToolBtnrank1Click();
+    void ToolBtnNextClick();
+    void ToolBtnPriorClick();
+    void ToolBtnAllaClick();
+    void ToolBtnHemtaClick();
+    void ToolBtnSaveClick();
+    void ToolBtnFetchClick();
+    void skrivSystem();
+    void ToolBtnHjalpClick();
+
+    // The grid's cell texts of leg 1..8, rows 1..15.
+    QString cell(int leg, int rad) const;
+    void setCell(int leg, int rad, const QString &text);
+
+    static QString notYetText();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildFields();
+    void forstarankade(int dagid);
+    void visaRam();
+    void raknaratt();
+    void setDagKnappar(bool on);
+    void cellAndrad(int row, int col);
+    void report(const QString &text);
+    void fargaCeller();
+
+    Tdm &m_dm;
+    std::unique_ptr<Spelforslag> m_view;
+    QList<QToolButton *> m_dagKnappar;
+    bool m_fyller = false;
+    bool m_spelstoppat = false;
+};

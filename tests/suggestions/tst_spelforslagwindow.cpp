@@ -1,0 +1,383 @@
+#include "Clock.h"
+#include "CredentialStore.h"
+#include "DbError.h"
+#include "Dialoger.h"
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "RaceRanking.h"
+#include "Ramlager.h"
+#include "Spelforslag.h"
+#include "SkrivSystemDialoger.h"
+#include "SuggestionFixture.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmSpelObj.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+} // namespace
+
+// The bet-suggestion window "Spelförslag" and its dialogs on a test database,
+// drawn offscreen in an MDI frame as the program shows it.
+class TestSpelforslagWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<SuggestionFixture> m_f;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_config;
+    MemoryCredentialStore m_store;
+    std::unique_ptr<QMdiArea> m_mdi;
+    int m_dialoger = 0;
+
+    const Db &db() const { return m_t->db(); }
+
+    TfrmSpelObj *open()
+    {
+        auto *w = new TfrmSpelObj(m_mdi.get(), *m_dm);
+        // The frame dialog answered as a user would: the first frame listed, OK.
+        w->visaRamdialog = [this](TdlgRam &d) {
+            ++m_dialoger;
+            d.lasRamar();
+            d.ListView1->setCurrentItem(d.ListView1->topLevelItem(0));
+            d.OKBtnClick();
+            return d.result();
+        };
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        w->show();
+        m_mdi->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        return w;
+    }
+    static QStringList kolumn(TfrmSpelObj *w, int leg)
+    {
+        QStringList t;
+        for (int r = 1; r <= 15; ++r)
+            if (!w->cell(leg, r).isEmpty())
+                t << w->cell(leg, r);
+        return t;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("spelforslagwindow"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+        // "Skriv system" goes on to the system choice: cancelled here, it writes the frame only.
+        SkrivSystemDialoger::setSystemval([](TdlgSystemval &) { return int(QDialog::Rejected); });
+        m_f = std::make_unique<SuggestionFixture>(db());
+        m_mdi = std::make_unique<QMdiArea>();
+        m_mdi->resize(1300, 800);
+        m_mdi->show();
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        m_f.reset();
+        m_dm.reset();
+        m_t.reset();
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+    void init()
+    {
+        g_errors.clear();
+        m_dialoger = 0;
+        m_mdi->closeAllSubWindows();
+        m_f->tom();
+        m_dm->curdagid = 0;
+        m_dm->beroende = 1;
+        m_dm->ekvgrp = 1;
+    }
+
+    // Ranked first, then built, saved and fetched back through the window.
+    void buildSaveAndFetchAFrame()
+    {
+        m_f->dag(1, "V75", 101, 10);
+        m_f->ekvation();
+        db().exec("UPDATE prog SET pvalue = NULL, rank = NULL");
+        m_dm->dstvlsum->close();
+        m_dm->dsTvlKva->close();
+        m_dm->summadatum.clear();
+        m_dm->stangvarcacher();
+        for (int tvl = 101; tvl <= 107; ++tvl)
+            QVERIFY(rankaLopp(*m_dm, tvl) != int(IngenEkvation));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE pvalue = 1 AND spar = 1").toInt(), 7);
+
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        QVERIFY(w->view().dagLaddad());
+        QCOMPARE(w->DBEdit1->text(), QString("2026-12-12"));
+        QCOMPARE(w->Edittyp->text(), QString("V75"));
+        QCOMPARE(w->cell(1, 0), QString("AVD 1 AM  [K]"));
+        for (int leg = 1; leg <= 7; ++leg)
+            QCOMPARE(kolumn(w, leg), QStringList{QStringLiteral(" 1  Häst %1-1").arg(leg)});
+        QCOMPARE(w->StatusBar1->text(1), QString(" Rader:  1"));
+        QCOMPARE(w->StatusBar1->text(2), QString(" Pris: 0,5"));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+
+        // One more horse, then a start number typed into leg 2.
+        w->ToolBtnNext->click();
+        int tillagd = 0;
+        for (int leg = 1; leg <= 7; ++leg)
+            if (kolumn(w, leg).size() == 2)
+                tillagd = leg;
+        QVERIFY(tillagd > 0);
+        QCOMPARE(w->cell(tillagd, 2), QStringLiteral(" 2  Häst %1-2").arg(tillagd));
+        const int rad = w->view().ram().antal(2) + 2; // a gap above the typed row
+        w->StringGrid3->item(rad, 1)->setText("7");
+        QCOMPARE(w->cell(2, w->view().ram().antal(2)), QString(" 7  Häst 2-7"));
+        QCOMPARE(w->StatusBar1->text(1), QString(" Rader:  4"));
+        QCOMPARE(w->StatusBar1->text(2), QString(" Pris: 2"));
+        QList<QStringList> sparat;
+        for (int leg = 1; leg <= 7; ++leg)
+            sparat << kolumn(w, leg);
+
+        // The day's first frame is saved without the dialog.
+        w->ToolBtnSave->click();
+        QCOMPARE(m_dialoger, 0);
+        QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 1"));
+        QCOMPARE(Ramlager(*m_dm).antal(1), 1);
+
+        // Back to the first-ranked, then the frame fetched again.
+        w->ToolBtnrank1->click();
+        QCOMPARE(kolumn(w, 2), QStringList{" 1  Häst 2-1"});
+        w->ToolBtnFetch->click();
+        QCOMPARE(m_dialoger, 1);
+        for (int leg = 1; leg <= 7; ++leg)
+            QCOMPARE(kolumn(w, leg), sparat[leg - 1]);
+        QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 1"));
+        QCOMPARE(w->StatusBar1->text(1), QString(" Rader:  4"));
+        QVERIFY(g_errors.isEmpty());
+
+        // A second save asks which frame; the first listed is overwritten.
+        w->ToolBtnSave->click();
+        QCOMPARE(m_dialoger, 2);
+        QCOMPARE(Ramlager(*m_dm).antal(1), 1);
+    }
+
+    void counterPanelsWithAPayoutRow()
+    {
+        m_f->dag(1, "V75", 101, 10);
+        m_f->resultat(1, "2026-12-12", "S", "V75", {1, 1, 1, 1, 1, 1, 1}, {0, 25000, 300, 20, 0});
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        QCOMPARE(w->StatusBar1->text(3), QString("7 rätt   Vinst 25000 kr"));
+        w->ToolBtnEmptyClick();
+        QCOMPARE(w->StatusBar1->text(3), QString());
+        QCOMPARE(w->cell(1, 1), QString());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QVERIFY(w->ToolBtnSearch->isEnabled());
+    }
+
+    // "Nästa häst" on a full leg says so and leaves row 15 as it was.
+    void aFullLegInTheWindow()
+    {
+        m_f->dag(1, "V4", 101, 18);
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        for (int leg = 2; leg <= 4; ++leg)
+            w->CheckBox[std::size_t(leg)]->setChecked(true);
+        for (int i = 0; i < 14; ++i)
+            w->ToolBtnNext->click();
+        QCOMPARE(w->cell(1, 15), QString("15  Häst 1-15"));
+        w->ToolBtnNext->click();
+        QCOMPARE(g_errors, QStringList{"Avd 1 har redan 15 hästar. Stoppa avdelningen för att gå vidare."});
+        QCOMPARE(w->cell(1, 15), QString("15  Häst 1-15"));
+        g_errors.clear();
+        w->ToolBtnAlla->click();
+        QCOMPARE(g_errors, QStringList{"Avd 1 har redan 15 hästar; fler hästar togs inte med där."});
+        QCOMPARE(w->cell(1, 15), QString("15  Häst 1-15"));
+        QCOMPARE(kolumn(w, 2).size(), 1);
+    }
+
+    // "Skriv system" after another day was loaded writes a frame of the new
+    // day and leaves that day's frame of the same number alone.
+    void writeSystemAfterAnotherDay()
+    {
+        m_f->dag(1, "V4", 101);
+        m_f->dag(2, "V4", 201, 12, "2026-12-13");
+        Ramlager lager(*m_dm);
+        Spelram annan("V4", 2);
+        for (int leg = 1; leg <= 4; ++leg)
+            annan.satt(leg, {9, 10});
+        lager.spara(annan, 1);
+
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        w->ToolBtnSave->click();
+        QCOMPARE(w->view().ram().nr, 1);
+        w->valjDag(2);
+        QCOMPARE(w->DBEdit1->text(), QString("2026-12-13"));
+        w->ToolBtnBong->click();
+        Spelram tillbaka;
+        QVERIFY(lager.hamta(annan.id, tillbaka));
+        QVERIFY(tillbaka.sammaHastar(annan));
+        QCOMPARE(lager.antal(2), 2);
+        QCOMPARE(w->view().ram().nr, 2);
+        QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 2"));
+        QVERIFY(g_errors.isEmpty());
+    }
+
+    void aDayOfAnotherType()
+    {
+        m_f->dag(1, "DD", 101, 10, "2026-12-12", "S", "V4");
+        TfrmSpelObj *w = open();
+        w->valjDag(1);
+        QCOMPARE(g_errors, QStringList{"Enbart V75,GS75,V86,V65,V64,V5 och V4 kan väljas"});
+        QVERIFY(!w->view().dagLaddad());
+        QVERIFY(!w->ToolBtnNext->isEnabled());
+    }
+
+    void buttonsOfLaterWindowsSayWhy()
+    {
+        TfrmSpelObj *w = open();
+        QVERIFY(!w->ejIVersion.isEmpty());
+        for (QToolButton *b : std::as_const(w->ejIVersion)) {
+            QVERIFY(!b->isEnabled());
+            QCOMPARE(b->statusTip(), QString("Finns inte i den här versionen av programmet."));
+        }
+        QVERIFY(w->ToolBtnSearch->isEnabled());
+        QVERIFY(w->ToolBtnHjalp->isEnabled());
+        QVERIFY(!w->ToolBtnNext->isEnabled());
+    }
+
+    // ---- the dialogs ----
+
+    void frameDialog_data()
+    {
+        QTest::addColumn<int>("val"); // 0 Välj ram, 1 Ta bort ram, 2 Ny ram
+        QTest::addColumn<int>("rad"); // -1 none chosen
+        QTest::addColumn<int>("ramnr");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("new frame with frames 1, 2, 5: 6") << 2 << -1 << 6 << true;
+        QTest::newRow("chosen frame") << 0 << 2 << 5 << true;
+        QTest::newRow("delete chosen frame") << 1 << 1 << 2 << true;
+        QTest::newRow("nothing chosen") << 0 << -1 << 5 << false;
+    }
+    void frameDialog()
+    {
+        QFETCH(int, val);
+        QFETCH(int, rad);
+        QFETCH(int, ramnr);
+        QFETCH(bool, ok);
+        m_f->dag(1, "V4", 101);
+        db().exec("INSERT INTO ramh (id, tvldag, nr, systemnr) VALUES (1, 1, 1, NULL), (2, 1, 2, 14), (3, 1, 5, NULL)");
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
+        m_dm->curdagid = 1;
+        Ramlager lager(*m_dm);
+        TdlgRam d(*m_dm, lager);
+        d.tvldag = 1;
+        d.lasRamar();
+        QCOMPARE(d.ListView1->topLevelItemCount(), 3);
+        QCOMPARE(d.StatusBar1->text(), QString("  Antal ramar 3"));
+        const QTreeWidgetItem *andra = d.ListView1->topLevelItem(1);
+        QCOMPARE(andra->text(0), QString("2"));
+        QCOMPARE(andra->text(1), QString("2026-12-12"));
+        QCOMPARE(andra->text(2), QString("Solvalla"));
+        QCOMPARE(andra->text(3), QString("V4"));
+        QCOMPARE(andra->text(4), QString("14"));
+        QList<QRadioButton *>{d.RadioButton1, d.RadioButton2, d.RadioButton3}[val]->setChecked(true);
+        if (rad >= 0)
+            d.ListView1->setCurrentItem(d.ListView1->topLevelItem(rad));
+        else
+            d.ListView1->setCurrentItem(nullptr);
+        d.OKBtnClick();
+        QCOMPARE(d.result() == QDialog::Accepted, ok);
+        QCOMPARE(d.ramnr, ramnr);
+        QCOMPARE(g_errors, ok ? QStringList{} : QStringList{"Inget är valt."});
+        db().execDirect("DELETE FROM ban");
+    }
+
+    void rankingLimitDialog_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("12,5 accepted") << "12,5" << true << "";
+        QTest::newRow("12.5 refused") << "12.5" << false << "Enbart siffror kan anges";
+        QTest::newRow("empty refused") << "" << false << "Ranktal måste anges";
+    }
+    void rankingLimitDialog()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(QString, fel);
+        Tdlgranktal d(2.5, 4.25);
+        QCOMPARE(d.Edit1->text(), QString("2,5"));
+        d.RBabc->click();
+        QCOMPARE(d.Edit1->text(), QString("4,25"));
+        d.Edit1->setText(text);
+        d.OKBtnClick();
+        QCOMPARE(d.result() == QDialog::Accepted, ok);
+        QCOMPARE(g_errors, fel.isEmpty() ? QStringList{} : QStringList{fel});
+    }
+
+    // The banker dialog read by "Egna" of "Skapa System".
+    void ownBankersDialog()
+    {
+        Tdlgautomatspel d;
+        TDlgSpikar s;
+        s.Edit[2][0]->setText("4");
+        s.Edit[5][0]->setText("3");
+        s.Edit[5][1]->setText("7");
+        QCOMPARE(s.Edit[2][0]->objectName(), QString("Edit2"));
+        QCOMPARE(s.Edit[5][1]->objectName(), QString("Edit13"));
+        d.egnaLasta(s.falt());
+        QCOMPARE(d.spikar[2], 4);
+        QCOMPARE(d.sparlopp[5][0], 3);
+        QCOMPARE(d.sparlopp[5][1], 7);
+        QCOMPARE(d.ComboBox3->currentText(), QString("1"));
+        QCOMPARE(d.ComboBox6->currentIndex(), 0);
+        // Again with leg 5 empty: its restricted leg goes.
+        s.Edit[5][0]->clear();
+        s.Edit[5][1]->clear();
+        d.egnaLasta(s.falt());
+        QCOMPARE(d.sparlopp[5][0], 0);
+        QCOMPARE(d.spikar[2], 4);
+        // Own bankers lift the source check.
+        d.ComboBox3->setCurrentIndex(2);
+        d.OKBtnClick();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        Tdlgautomatspel utan;
+        utan.ComboBox3->setCurrentIndex(2);
+        utan.OKBtnClick();
+        QCOMPARE(g_errors, QStringList{"Spiktyp måste anges"});
+        QVERIFY(utan.result() != QDialog::Accepted);
+        s.visaAvdelningar(5);
+        QVERIFY(s.Edit[6][0]->isHidden());
+        QVERIFY(!s.Edit[5][0]->isHidden());
+    }
+};
+
+QTEST_MAIN(TestSpelforslagWindow)
+#include "tst_spelforslagwindow.moc"

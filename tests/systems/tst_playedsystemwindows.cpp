@@ -1,0 +1,368 @@
+#include "BetFileCommands.h"
+#include "ClientDataSet.h"
+#include "DBNavigator.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "SystemFixture.h"
+#include "TQRkupeti.h"
+#include "Tdlgbong.h"
+#include "Tdlgmarkera.h"
+#include "TdlgSystemval.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmBong.h"
+#include "report/BandedReport.h"
+#include "report/ReportOutput.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_fel;
+void registreraFel(QWidget *, const QString &text)
+{
+    g_fel << text;
+}
+} // namespace
+
+// The system choice "Val av System" on a saved frame and the played-systems
+// window "System" with its picker and its label print. The frame and the
+// templates are those of the system-choice tests: a V4 frame of 2, 1, 2 and
+// 1 horses and the templates 1 (8 kr), 2 (4 kr) and 3 (6 kr) for its two
+// guarded legs.
+class TestPlayedSystemWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<SystemFixture> m_f;
+    QTemporaryDir m_dir;
+
+    const Db &db() const { return m_t->db(); }
+    int tal(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v).toInt(); }
+
+    QString pdfText(const BandedReport &r, const QString &namn)
+    {
+        const QString pdf = QDir(m_dir.path()).filePath(namn + ".pdf");
+        ReportOutput::savePdf(r, pdf);
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return QStringLiteral("pdftotext misslyckades: ") + QString::fromUtf8(p.readAllStandardError());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static QStringList kolumn(const QTreeWidget *t, int c)
+    {
+        QStringList l;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            l << t->topLevelItem(i)->text(c);
+        return l;
+    }
+    std::unique_ptr<TdlgSystemval> dialog()
+    {
+        auto d = std::make_unique<TdlgSystemval>(*m_dm);
+        d->tvldag = 1;
+        d->ramnr = 1;
+        d->ramid = 5;
+        d->laddaGarderade(2);
+        return d;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
+        ErrorBox::setHandler(registreraFel);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("speladesystem"));
+            m_dm = m_t->attachDataModule();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        QVERIFY(m_dm);
+        m_f = std::make_unique<SystemFixture>(db());
+    }
+    void cleanupTestCase()
+    {
+        ErrorBox::setHandler(nullptr);
+        m_f.reset();
+        m_dm.reset();
+        m_t.reset();
+    }
+    void init()
+    {
+        g_fel.clear();
+        m_f->tom();
+        db().execDirect("DELETE FROM garanti");
+        db().execDirect("DELETE FROM spel");
+        m_dm->beroende = 1;
+        m_f->dag(1, "V4", 101);
+        m_f->ram(5, 1, 7, {{1, 2}, {3}, {4, 5}, {6}});
+        m_f->mall(1, 2, 0, {1, 1}, {{"A", "A"}, {"A", "B"}, {"B", "A"}, {"B", "B"}});
+        m_f->mall(2, 2, 0, {1, 1}, {{"A", "A"}, {"B", "B"}});
+        m_f->mall(3, 2, 0, {1, 1}, {{"AB", "A"}, {"A", "B"}});
+        m_f->mall(4, 3, 0, {1, 1}, {{"A", "A", "A"}});
+        db().exec("INSERT INTO garanti (id, systemnr, rad, beskr) VALUES (1, 1, 1, ' Alla rätt om'), (2, 1, 5, ' A = 1 - 2')");
+    }
+
+    // Pricing sorts by price, or by net win once a template has won; the grid
+    // shows the figures; a cancelled choice leaves the frame's template.
+    void pricingInTheDialog_data()
+    {
+        QTest::addColumn<bool>("utfall");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QStringList>("nr");
+        QTest::addColumn<QStringList>("pris");
+        QTest::addColumn<QStringList>("vinst");
+        QTest::newRow("before the payouts") << false << "RadioPris" << QStringList{"2", "3", "1"}
+                                            << QStringList{"4", "6", "8"} << QStringList{"-4", "-6", "-8"};
+        QTest::newRow("after the payouts") << true << "RadioVinst" << QStringList{"3", "1", "2"}
+                                           << QStringList{"6", "8", "4"} << QStringList{"94", "92", "-4"};
+    }
+    void pricingInTheDialog()
+    {
+        QFETCH(bool, utfall);
+        QFETCH(QString, radio);
+        QFETCH(QStringList, nr);
+        QFETCH(QStringList, pris);
+        QFETCH(QStringList, vinst);
+        if (utfall)
+            m_f->resultat(1, {2, 3, 4, 6}, {100});
+        auto d = dialog();
+        QCOMPARE(d->windowTitle(), QString("Val av System"));
+        QCOMPARE(d->ComboBox1->currentText(), QString("2"));
+        QVERIFY(d->RadioNr->isChecked());
+        QCOMPARE(kolumn(d->DBGrid1, 0), (QStringList{"1", "2", "3"}));
+        d->ToolBtnBerakna->click();
+        QCOMPARE(g_fel, QStringList());
+        QVERIFY(d->findChild<QRadioButton *>(radio)->isChecked());
+        QCOMPARE(kolumn(d->DBGrid1, 0), nr);
+        QCOMPARE(kolumn(d->DBGrid1, 5), pris);
+        QCOMPARE(kolumn(d->DBGrid1, 6), vinst);
+        QVERIFY(!d->ProgressBar1->isVisible());
+        // "Nr" puts the list back in number order.
+        d->RadioNr->click();
+        QCOMPARE(kolumn(d->DBGrid1, 0), (QStringList{"1", "2", "3"}));
+        d->CancelBtn->click();
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        QCOMPARE(tal("SELECT systemnr FROM ramh WHERE id = 5"), 7);
+    }
+
+    void selectionMarksAndOk()
+    {
+        auto d = dialog();
+        // Nothing typed: the list stays.
+        d->ComboBox1->setCurrentText(QString());
+        d->RadioMarkerade->setChecked(true);
+        d->ToolBtnUrval->click();
+        QVERIFY(d->RadioAlla->isChecked());
+        QCOMPARE(kolumn(d->DBGrid1, 0), (QStringList{"1", "2", "3"}));
+        // Three guarded legs.
+        d->ComboBox1->setCurrentText("3");
+        d->ToolBtnUrval->click();
+        QCOMPARE(kolumn(d->DBGrid1, 0), QStringList{"4"});
+        d->laddaGarderade(2);
+        d->ToolBtnBerakna->click();
+
+        // The mark dialog's checks, then templates with a net win of -5 or more... refused: a minus is no digit.
+        QStringList svar{"", "x", "-5", "6"};
+        QStringList felet;
+        d->visaDialog = [&](QDialog &dlg) {
+            auto *m = qobject_cast<Tdlgmarkera *>(&dlg);
+            for (const QString &s : std::as_const(svar)) {
+                m->Edit1->setText(s);
+                m->OKBtn->click();
+            }
+            return m->result();
+        };
+        d->ToolBtnMarkera->click();
+        QCOMPARE(g_fel, (QStringList{"Vinst måste anges", "Enbart siffror kan användas", "Enbart siffror kan användas"}));
+        // Limit 6 on the price order (-4, -6, -8): nothing reaches it.
+        QCOMPARE(tal("SELECT COUNT(*) FROM redu WHERE utv = 1"), 0);
+        g_fel.clear();
+        svar = QStringList{"0"};
+        db().exec("UPDATE redu SET utv = 1 WHERE nr IN (1, 4)");
+        d->laddaGarderade(2);
+        d->RadioMarkerade->click();
+        QCOMPARE(kolumn(d->DBGrid1, 0), QStringList{"1"});
+        // Only the marked template is priced.
+        db().exec("UPDATE redu SET pris = 0, vinst = 0");
+        d->ToolBtnBerakna->click();
+        QCOMPARE(tal("SELECT COUNT(*) FROM redu WHERE pris > 0"), 1);
+
+        // The guarantee of the current template.
+        QString info;
+        d->visaInfo = [&](const QString &t) { info = t; };
+        d->ToolBtnInfo->click();
+        QCOMPARE(info, QString(" Alla rätt om\r\n A = 1 - 2\r\n"));
+
+        // The list print: the race day's heading and every template of the selection.
+        QString text;
+        d->forhandsgranska = [&](const BandedReport &r) { text = pdfText(r, "lista"); };
+        d->ToolBtnUtskrift->click();
+        QVERIFY2(text.contains(QRegularExpression("2026-12-12\\s+S")), qPrintable(text));
+        QVERIFY(text.contains("Vinst"));
+        QCOMPARE(text.count(QRegularExpression("\\n\\s*[123]\\s+AB\\s+2\\s")), 3);
+
+        // OK with a number typed: that template alone is chosen.
+        d->EditSystemnr->setText("3");
+        d->OKBtn->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(d->dsredunr(), 3);
+        QCOMPARE(g_fel, QStringList());
+    }
+
+    void okWithANumberNobodyHas()
+    {
+        auto d = dialog();
+        d->EditSystemnr->setText("77");
+        d->OKBtn->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(d->DBGrid1->topLevelItemCount(), 0);
+        QCOMPARE(d->dsredunr(), 0);
+    }
+
+    // The played system shown, browsed, printed as labels and deleted.
+    void playedSystemWindow()
+    {
+        db().exec("UPDATE ramh SET systemnr = 1 WHERE id = 5");
+        auto *w = new TfrmBong(nullptr, *m_dm);
+        QPointer<TfrmBong> p(w);
+        QCOMPARE(w->windowTitle(), QString("System"));
+        QVERIFY(w->skrivsystem(5));
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(w->EditNr->text(), QString("1"));
+        QCOMPARE(w->EditTyp->text(), QString("V4"));
+        QCOMPARE(w->EditRam->text(), QString("1"));
+        QCOMPARE(w->EditDatum->text(), QString("2026-12-12"));
+        QCOMPARE(w->EditTotalt->text(), QString("8"));
+        QCOMPARE(w->EditTotInlavg->text(), QString("8,0"));
+        QCOMPARE(w->EditKupong->text(), QString("1"));
+        QCOMPARE(w->EditKupongpris->text(), QString("2"));
+        QCOMPARE(w->EditKupInlavg->text(), QString("2,0"));
+        QCOMPARE(w->dsBong->recordCount(), 4);
+        QCOMPARE(w->dsBonglopp->recordCount(), 4);
+        QCOMPARE(w->dsBonglopp->fieldByName("n1").toInt(), 1);
+        QVERIFY(!w->ToolBtnSpara->isEnabled());
+        w->DBNavigator1->btnClick(DBNavigator::Last);
+        QCOMPARE(w->EditKupong->text(), QString("4"));
+        QCOMPARE(w->dsBonglopp->recordCount(), 4);
+        QCOMPARE(w->dsBonglopp->fieldByName("n1").toInt(), 2); // B in leg 1
+        QCOMPARE(w->dsBonglopp->fieldByName("r1").toInt(), 1);
+
+        // The statistics box enables "Spara", which stores it.
+        w->CheckStatistik->click();
+        QVERIFY(w->ToolBtnSpara->isEnabled());
+        w->ToolBtnSpara->click();
+        QCOMPARE(tal("SELECT statistik FROM bonghuv WHERE ramid = 5"), 1);
+        QVERIFY(!w->ToolBtnSpara->isEnabled());
+
+        // The labels: the frame with its guarantee lines, then the coupons.
+        QString text;
+        w->forhandsgranska = [&](const BandedReport &r) { text = pdfText(r, "etiketter"); };
+        w->ToolBtnUtskrift->click();
+        QVERIFY2(text.contains("System 1"), qPrintable(text));
+        QVERIFY(text.contains("V4"));
+        QVERIFY(text.contains("Totalt pris 8 kr"));
+        QVERIFY(text.contains("Ram"));
+        QVERIFY(text.contains("Garanti"));
+        QVERIFY(text.contains("Alla rätt om"));
+        QVERIFY(text.contains("Kupong 4"));
+        QVERIFY(text.contains("Reserv"));
+        QCOMPARE(tal("SELECT COUNT(*) FROM spel"), 4 + 16);
+
+        // Deleting asks; Cancel keeps the system.
+        w->fraga = [](const QString &t) { return t != QString("OK att ta bort systemet"); };
+        w->ToolBtnTaBort->click();
+        QCOMPARE(tal("SELECT COUNT(*) FROM bonghuv"), 1);
+        w->fraga = [](const QString &) { return true; };
+        w->ToolBtnTaBort->click();
+        QCOMPARE(tal("SELECT COUNT(*) FROM bonghuv"), 0);
+        QCOMPARE(tal("SELECT COUNT(*) FROM bong"), 0);
+        QCOMPARE(w->EditNr->text(), QString());
+        w->ToolBtnUtskrift->click();
+        QCOMPARE(g_fel, QStringList{"Inget system valt"});
+        w->ToolBtnXML->click();
+        QCOMPARE(g_fel, (QStringList{"Inget system valt", "Inget system har valts"}));
+        // "Öppna XML-fil" opens only a name ending in .xml.
+        QStringList oppnat;
+        BetFileCommands::setFileChooser([](QWidget *, const QString &) { return QStringLiteral("/tmp/spel.xml.txt"); });
+        BetFileCommands::setOpener([&](const QUrl &u) {
+            oppnat << u.toLocalFile();
+            return true;
+        });
+        w->ToolBtnOppnaXML->click();
+        QCOMPARE(oppnat, QStringList());
+        QCOMPARE(g_fel.last(), QString("Ingen Xml-fil vald"));
+        BetFileCommands::setFileChooser({});
+        BetFileCommands::setOpener({});
+        delete w;
+    }
+
+    // A template that cannot be built: the message, and the window goes.
+    void templateThatCannotBeBuilt()
+    {
+        db().exec("UPDATE ramh SET systemnr = 4 WHERE id = 5");
+        m_f->mall(9, 5, 0, {1, 1}, {{"A", "A", "A", "A", "A"}});
+        db().exec("UPDATE ramh SET systemnr = 9 WHERE id = 5");
+        auto *w = new TfrmBong(nullptr, *m_dm);
+        QPointer<TfrmBong> p(w);
+        w->show();
+        QVERIFY(!w->skrivsystem(5));
+        QCOMPARE(g_fel, QStringList{"System 9 kan ej skapas för denna ram."});
+        QTRY_VERIFY(p.isNull());
+    }
+
+    // "Sök": the picker lists the date's systems; OK without a row refuses.
+    void picker()
+    {
+        auto *w = new TfrmBong(nullptr, *m_dm);
+        QPointer<TfrmBong> p(w);
+        int rader = -1;
+        w->visaDialog = [&](QDialog &dlg) {
+            auto *b = qobject_cast<Tdlgbong *>(&dlg);
+            b->show();
+            rader = b->ListView1->topLevelItemCount();
+            b->OKBtn->click();
+            if (rader > 0) {
+                b->ListView1->setCurrentItem(b->ListView1->topLevelItem(0));
+                b->OKBtn->click();
+            }
+            return b->result();
+        };
+        w->ToolBtnSearch->click();
+        QCOMPARE(rader, 0);
+        QCOMPARE(g_fel, (QStringList{"Det finns inga lagrade system för detta datum", "Inget är valt."}));
+        g_fel.clear();
+        db().exec("UPDATE ramh SET systemnr = 2 WHERE id = 5");
+        QVERIFY(w->skrivsystem(5));
+        w->ToolBtnEmpty->click();
+        QCOMPARE(w->EditNr->text(), QString());
+        // The latest date with a saved frame comes first.
+        w->ToolBtnSearch->click();
+        QCOMPARE(rader, 1);
+        QCOMPARE(g_fel, QStringList{"Inget är valt."});
+        QCOMPARE(w->EditNr->text(), QString("2"));
+        QCOMPARE(w->dsBong->recordCount(), 2);
+        delete w;
+    }
+};
+
+QTEST_MAIN(TestPlayedSystemWindows)
+#include "tst_playedsystemwindows.moc"
