@@ -66,8 +66,15 @@ Spelforslag::Laddning Spelforslag::laddaDag(int dagid, const QString &typ, int r
     m_oms = d.value(4).toDouble();
     m_antlopp = betLegs(m_typ);
     m_dm.curdagid = dagid;
-    // The frame of the day loaded before is that day's: it is never written here.
-    m_ram = Spelram(m_typ, dagid);
+    // The frame of the day loaded before is that day's: it is never written
+    // here. The same day loaded again keeps its current frame.
+    Spelram ny(m_typ, dagid);
+    if (m_ram.tvldag == dagid) {
+        ny.id = m_ram.id;
+        ny.nr = m_ram.nr;
+        ny.systemnr = m_ram.systemnr;
+    }
+    m_ram = ny;
     m_rubrik = {};
     m_first = m_last = m_avd1 = 0;
 

@@ -288,6 +288,9 @@ private Q_SLOTS:
         v.sparaRam(0);
         QCOMPARE(v.ram().nr, 1);
         QCOMPARE(v.ramText(), QString(" Ram: 1"));
+        // The same day again ("Töm bilden behåll 1:a rankade") keeps its current frame.
+        v.laddaDag(1, QString(), 0);
+        QCOMPARE(v.ram().nr, 1);
         v.laddaDag(2, QString(), 0);
         // The frame of day 1 is not the current frame of day 2.
         QCOMPARE(v.ram().id, 0);

@@ -513,7 +513,8 @@ void TfrmSpelObj::ToolBtnSaveClick()
                 return;
             QString p4 = QStringLiteral(" Ram: ") + QString::number(dlg.ramnr);
             if (dlg.val() == TdlgRam::Val::TaBort) {
-                m_view->taBortRam(dlg.ramid(), false);
+                // Its settings rows go too: a later frame may get its id.
+                m_view->taBortRam(dlg.ramid(), true);
                 StatusBar1->setText(4, p4 + QStringLiteral(" borttagen"));
                 return;
             }
