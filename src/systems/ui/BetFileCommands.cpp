@@ -71,6 +71,10 @@ QString skapaXmlFil(QWidget *parent, Tdm &dm, int ramid, QString *path)
         // The name carries the moment of writing, not of opening the dialog.
         const BetFileIssuer issuer{schemaHost(), dm.version, Clock::instance().now()};
         const PlayedSystem system = PlayedSystemBetFile::read(dm, ramid);
+        if (system.typ.isEmpty()) { // the frame went while the dialog was open
+            ErrorBox::show(parent, QStringLiteral("Inget system har valts"));
+            return {};
+        }
         const QString fil = PlayedSystemBetFile::readyFolder(dm)
                             + BetFile::fileName(system.typ, system.datum, system.bannamn, issuer.created);
         const int antal =
