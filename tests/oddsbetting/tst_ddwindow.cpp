@@ -241,6 +241,37 @@ private Q_SLOTS:
         QCOMPARE(w->StringGrid3Farg(1, 2), DdFarg::Gul);
     }
 
+    // Single-row mode: a range of three new cells adds all three; a click on a
+    // chosen one removes it and nothing else.
+    void picksSingleRows()
+    {
+        TfrmDD *w = open();
+        w->CheckBoxenkel->setChecked(true);
+        w->StringGrid3->setRangeSelected(QTableWidgetSelectionRange(1, 1, 3, 1), true);
+        w->StringGrid3Click();
+        QCOMPARE(w->val.dsddgreen.size(), 3);
+        QCOMPARE(w->val.dsFirst.size(), 0);
+        const DdEnkelrad &e = w->val.dsddgreen.first();
+        QCOMPARE((QList<int>{e.id, e.avd1, e.avd2, e.odds, e.ddodds}), (QList<int>{1, 1, 1, 400, 400}));
+        QCOMPARE(e.horse1, "Åsa");
+        QCOMPARE(e.horse2, "Örn");
+        QCOMPARE(e.pvalue, 1.5);
+        QCOMPARE(w->val.dsddgreen[2].id, 3);
+        QCOMPARE(w->Edit9->text(), "3");
+        QCOMPARE(w->Edit10->text(), "30");
+        QCOMPARE(w->StringGrid3Farg(1, 2), DdFarg::Gul);
+
+        w->StringGrid3->clearSelection();
+        w->StringGrid3->setRangeSelected(QTableWidgetSelectionRange(2, 1, 2, 1), true);
+        w->StringGrid3Click();
+        QCOMPARE(w->val.dsddgreen.size(), 2);
+        QVERIFY(!w->val.finnsidsddgreen(1, 2));
+        QVERIFY(w->val.finnsidsddgreen(1, 1) && w->val.finnsidsddgreen(1, 3));
+        QCOMPARE(w->Edit9->text(), "2");
+        QCOMPARE(w->Edit10->text(), "20");
+        QCOMPARE(w->StringGrid3Farg(1, 2), DdFarg::Vit);
+    }
+
     // "Sök Dagens Dubbel" takes the picker's day; a day with its double
     // but no stored odds says so and offers the operator's page.
     void searchesARaceDay()
