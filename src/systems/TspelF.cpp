@@ -21,12 +21,13 @@ int sparnummer(const QString &spar)
     return nr;
 }
 
+// Equal values keep one order from run to run: race, then post.
 QString ordning(int ranktyp, const char *tabell)
 {
     if (ranktyp == 0)
-        return QStringLiteral(" ORDER BY %1.pvalue").arg(QLatin1String(tabell));
+        return QStringLiteral(" ORDER BY %1.pvalue, t.id, %1.spar").arg(QLatin1String(tabell));
     if (ranktyp == 1)
-        return QStringLiteral(" ORDER BY %1.tidsrank").arg(QLatin1String(tabell));
+        return QStringLiteral(" ORDER BY %1.tidsrank, t.id, %1.spar").arg(QLatin1String(tabell));
     return {};
 }
 
