@@ -4,7 +4,7 @@
 #include "Reduction.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <memory>
 
 namespace ds {
 
@@ -61,7 +61,7 @@ struct Item
 
 struct Key
 {
-    std::uint64_t a = 0, b = 0;
+    std::uint64_t a, b; // left unset in empty slots of the index
     bool operator==(const Key &o) const { return a == o.a && b == o.b; }
 };
 
@@ -79,7 +79,7 @@ struct KeyHash
 
 Key keyWithout(const Item &it, int leg)
 {
-    Key k;
+    Key k{0, 0};
     for (int l = 0; l < kMaxLegs; ++l) {
         const std::uint64_t m = l == leg ? 0 : it.mask[l];
         if (l < 4)
@@ -90,47 +90,126 @@ Key keyWithout(const Item &it, int leg)
     return k;
 }
 
+// Per leg: an open-addressing table from the other legs' sets to the first
+// item of a bucket, and per item a link to the next item of its bucket in
+// list order. A bucket holds items that are pairwise disjoint in that leg,
+// so never more than 16 of them.
 class Index
 {
 public:
-    explicit Index(int legs) : m_legs(legs), m_map(legs) {}
+    Index(int legs, int items) : m_legs(legs), m_next(static_cast<std::size_t>(legs) * items, -1)
+    {
+        std::size_t cap = 16;
+        while (cap * 2 < static_cast<std::size_t>(items) * 3)
+            cap <<= 1;
+        m_tables.resize(static_cast<std::size_t>(legs));
+        for (Table &t : m_tables) {
+            t.keys.reset(new Key[cap]);
+            t.cap = cap;
+            t.head.assign(cap, kFree);
+        }
+    }
 
     void add(const Item &it, int i)
     {
         for (int l = 0; l < m_legs; ++l) {
-            auto &v = m_map[l][keyWithout(it, l)];
-            v.insert(std::upper_bound(v.begin(), v.end(), i), i);
+            int &head = slot(l, keyWithout(it, l), true);
+            int *link = &head;
+            while (*link >= 0 && *link < i)
+                link = &next(l, *link);
+            next(l, i) = *link;
+            *link = i;
         }
     }
     void remove(const Item &it, int i)
     {
         for (int l = 0; l < m_legs; ++l) {
-            auto found = m_map[l].find(keyWithout(it, l));
-            auto &v = found->second;
-            v.erase(std::lower_bound(v.begin(), v.end(), i));
-            if (v.empty())
-                m_map[l].erase(found);
+            int *link = &slot(l, keyWithout(it, l), false);
+            while (*link != i)
+                link = &next(l, *link);
+            *link = next(l, i);
         }
     }
     // The first item after `pos` that shares t's sets on all legs but one.
-    int next(const Item &t, int pos) const
+    int first(const Item &t, int pos)
     {
         int best = -1;
         for (int l = 0; l < m_legs; ++l) {
-            auto found = m_map[l].find(keyWithout(t, l));
-            if (found == m_map[l].end())
-                continue;
-            const auto &v = found->second;
-            auto it = std::upper_bound(v.begin(), v.end(), pos);
-            if (it != v.end() && (best < 0 || *it < best))
-                best = *it;
+            int c = find(l, keyWithout(t, l));
+            while (c >= 0 && c <= pos)
+                c = next(l, c);
+            if (c >= 0 && (best < 0 || c < best))
+                best = c;
         }
         return best;
     }
 
 private:
+    static constexpr int kFree = -2; // never used; -1 is an empty bucket
+    struct Table
+    {
+        std::unique_ptr<Key[]> keys; // only slots whose head is not kFree are set
+        std::size_t cap = 0;
+        std::vector<int> head;
+        std::size_t used = 0;
+    };
+
+    int &next(int l, int i) { return m_next[static_cast<std::size_t>(i) * m_legs + l]; }
+
+    int find(int l, const Key &k) const
+    {
+        const Table &t = m_tables[l];
+        const std::size_t mask = t.cap - 1;
+        for (std::size_t s = KeyHash{}(k) & mask;; s = (s + 1) & mask) {
+            if (t.head[s] == kFree)
+                return -1;
+            if (t.keys[s] == k)
+                return t.head[s];
+        }
+    }
+
+    int &slot(int l, const Key &k, bool create)
+    {
+        Table &t = m_tables[l];
+        if (create && (t.used + 1) * 10 > t.cap * 7)
+            grow(t);
+        const std::size_t mask = t.cap - 1;
+        for (std::size_t s = KeyHash{}(k) & mask;; s = (s + 1) & mask) {
+            if (t.head[s] == kFree) {
+                t.keys[s] = k;
+                t.head[s] = -1;
+                ++t.used;
+                return t.head[s];
+            }
+            if (t.keys[s] == k)
+                return t.head[s];
+        }
+    }
+
+    // Twice the room, leaving out the buckets that became empty.
+    static void grow(Table &t)
+    {
+        Table bigger;
+        bigger.cap = t.cap * 2;
+        bigger.keys.reset(new Key[bigger.cap]);
+        bigger.head.assign(bigger.cap, kFree);
+        const std::size_t mask = bigger.cap - 1;
+        for (std::size_t s = 0; s < t.cap; ++s) {
+            if (t.head[s] < 0)
+                continue;
+            std::size_t d = KeyHash{}(t.keys[s]) & mask;
+            while (bigger.head[d] != kFree)
+                d = (d + 1) & mask;
+            bigger.keys[d] = t.keys[s];
+            bigger.head[d] = t.head[s];
+            ++bigger.used;
+        }
+        t = std::move(bigger);
+    }
+
     int m_legs;
-    std::vector<std::unordered_map<Key, std::vector<int>, KeyHash>> m_map;
+    std::vector<Table> m_tables;
+    std::vector<int> m_next;
 };
 
 } // namespace
@@ -154,7 +233,7 @@ CompressionResult compress(const Frame &f, const std::vector<std::uint64_t> &row
         it.firstRow = rows[i];
         it.rsum = rankSum(f, pos);
     }
-    Index index(L);
+    Index index(L, n);
     for (int i = 0; i < n; ++i)
         index.add(items[i], i);
 
@@ -172,7 +251,7 @@ CompressionResult compress(const Frame &f, const std::vector<std::uint64_t> &row
                 continue;
             res.comparisons += static_cast<std::uint64_t>(n - 1 - i);
             int at = i;
-            for (int c; (c = index.next(t, at)) >= 0; at = c) {
+            for (int c; (c = index.first(t, at)) >= 0; at = c) {
                 Item &o = items[c];
                 int leg = 0;
                 while (o.mask[leg] == t.mask[leg])
