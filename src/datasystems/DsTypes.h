@@ -111,3 +111,10 @@ void rowPositions(const Frame &f, std::uint64_t row, std::array<int, kMaxLegs> &
 std::string format2(double v);
 
 } // namespace ds
+
+namespace ds {
+// Price of one row of a bet type: V86 0.25, V75 0.5, V4 2.0, every other 1.0.
+double radprisFor(const std::string &typ);
+// Legs of a bet type: V86 8, V75 and GS75 7, V65 and V64 6, V5 5, V4 4; 0 for an unknown type.
+int legsFor(const std::string &typ);
+} // namespace ds

@@ -50,6 +50,7 @@ std::vector<GridRow> buildGroupGridImpl(const std::vector<GroupStart> &kept, con
         r.post[s.leg] = s.post;
         r.p[s.leg] = s.pvalue;
         r.s[s.leg] = s.v39;
+        r.r[s.leg] = s.rank;
         r.ranktal = std::max(r.ranktal, s.pvalue);
     }
     std::vector<GridRow> out;

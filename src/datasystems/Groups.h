@@ -36,6 +36,7 @@ struct GroupStart
     int post = 0;
     double pvalue = 0;
     int v39 = 0;
+    int rank = 0;
 };
 
 struct GridRow
@@ -43,7 +44,8 @@ struct GridRow
     std::string key;
     std::array<int, kMaxLegs> post{};   // 0 = empty cell
     std::array<double, kMaxLegs> p{};
-    std::array<int, kMaxLegs> s{};
+    std::array<int, kMaxLegs> s{};   // bet-share rank
+    std::array<int, kMaxLegs> r{};   // rank in the race
     double ranktal = 0;
 };
 
