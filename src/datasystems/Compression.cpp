@@ -110,9 +110,12 @@ public:
         }
     }
 
-    void add(const Item &it, int i)
+    // `keep`: a leg whose entry stays as it is (-1: none).
+    void add(const Item &it, int i, int keep = -1)
     {
         for (int l = 0; l < m_legs; ++l) {
+            if (l == keep)
+                continue;
             int &head = slot(l, keyWithout(it, l), true);
             int *link = &head;
             while (*link >= 0 && *link < i)
@@ -121,9 +124,11 @@ public:
             *link = i;
         }
     }
-    void remove(const Item &it, int i)
+    void remove(const Item &it, int i, int keep = -1)
     {
         for (int l = 0; l < m_legs; ++l) {
+            if (l == keep)
+                continue;
             int *link = &slot(l, keyWithout(it, l), false);
             while (*link != i)
                 link = &next(l, *link);
@@ -237,15 +242,24 @@ CompressionResult compress(const Frame &f, const std::vector<std::uint64_t> &row
     for (int i = 0; i < n; ++i)
         index.add(items[i], i);
 
-    if (progress)
-        progress->start(QStringLiteral(" Komprimering av kuponger steg  1"), n);
     bool previousMergedNothing = false;
     for (int pass = 1; pass <= L - 1; ++pass) {
         res.passes = pass;
         const bool writing = pass == L - 1 || previousMergedNothing;
+        if (progress)
+            progress->start(writing ? QStringLiteral(" Skriver kuponger")
+                                    : QStringLiteral(" Komprimering av kuponger steg  %1").arg(pass),
+                            n);
         bool merged = false;
         int written = 0;
         for (int i = 0; i < n; ++i) {
+            // Asked every 16384 items: a few times a second at the largest sizes.
+            if (progress && (i & 0x3FFF) == 0x3FFF && !progress->advance(0x4000)) {
+                progress->finish();
+                res.status = Status::Cancelled;
+                res.coupons.clear();
+                return res;
+            }
             Item &t = items[i];
             if (t.merged)
                 continue;
@@ -256,13 +270,14 @@ CompressionResult compress(const Frame &f, const std::vector<std::uint64_t> &row
                 int leg = 0;
                 while (o.mask[leg] == t.mask[leg])
                     ++leg;
-                index.remove(t, i);
+                // Growing in one leg leaves t's entry of that leg where it is.
+                index.remove(t, i, leg);
                 index.remove(o, c);
                 for (int k = 0; k < o.count[leg]; ++k)
                     t.order[leg][t.count[leg]++] = o.order[leg][k];
                 t.mask[leg] |= o.mask[leg];
                 o.merged = true;
-                index.add(t, i);
+                index.add(t, i, leg);
                 merged = true;
             }
             if (writing) {
@@ -281,15 +296,7 @@ CompressionResult compress(const Frame &f, const std::vector<std::uint64_t> &row
                 setReserves(cp, L, f.rankorder);
                 res.coupons.push_back(cp);
             }
-            if (progress && (i & 0x3FFF) == 0 && !progress->advance(0)) {
-                progress->finish();
-                res.status = Status::Cancelled;
-                res.coupons.clear();
-                return res;
-            }
         }
-        if (progress)
-            progress->setText(QStringLiteral(" Skriver kuponger"));
         if (writing)
             break;
         previousMergedNothing = !merged;

@@ -23,20 +23,6 @@ std::array<int, ds::kMaxLegs> legsRow(std::initializer_list<int> posts)
     return r;
 }
 
-// Row numbers of the given rows (posts 1.. = positions 0..) of a frame.
-std::vector<std::uint64_t> rowsOf(const ds::Frame &f, std::initializer_list<std::initializer_list<int>> rows)
-{
-    std::vector<std::uint64_t> out;
-    for (const auto &r : rows) {
-        std::uint64_t n = 0;
-        int l = 0;
-        for (int p : r)
-            n = n * static_cast<std::uint64_t>(f.gard[l++]) + static_cast<std::uint64_t>(p - 1);
-        out.push_back(n);
-    }
-    return out;
-}
-
 QString legText(const ds::Coupon &c, int leg)
 {
     QStringList s;
@@ -232,6 +218,20 @@ private Q_SLOTS:
         const ds::ReductionResult r = ds::reduce(f, flt, o);
         QCOMPARE(r.status, ds::Status::Cancelled);
         QCOMPARE(esc.asked, 1);
+    }
+
+    void escapeStopsTheCompression()
+    {
+        const ds::Frame f = makeFrame({12, 12, 12, 12});
+        const ds::ReductionResult r = ds::reduce(f, ds::Filters{});
+        Escape esc;
+        const ds::CompressionResult c = ds::compress(f, r.rows, &esc);
+        QCOMPARE(c.status, ds::Status::Cancelled);
+        QVERIFY(c.coupons.empty());
+        // Uninterrupted, the three passes of a V4 leave the full frame in 12 coupons of 12^3 rows.
+        const ds::CompressionResult all = ds::compress(f, r.rows);
+        QCOMPARE(all.coupons.size(), std::size_t(12));
+        QCOMPARE(all.coupons.back().rows, 1728ull);
     }
 
     // ---- compression ----
