@@ -1,0 +1,203 @@
+// The data-system engine at the sizes of its bet types: the enumeration with
+// and without filters on one core and on all, the V86 frame of 15 horses in
+// 8 legs counted, and the compression of kept rows next to the tests'
+// step-by-step reference.
+
+#include "Compression.h"
+#include "DsFixture.h"
+#include "DsReferens.h"
+#include "Reduction.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <sys/resource.h>
+
+namespace {
+
+long peakMegabytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+double seconds(std::chrono::steady_clock::time_point a)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+std::string load()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string s;
+    std::getline(in, s);
+    return s;
+}
+
+// n horses in every leg; groups by position (A 0-2, B 3-6, C 7-10, D 11-14).
+ds::Frame frame(int legs, int horses)
+{
+    ds::Frame f;
+    f.legs = legs;
+    f.radpris = 0.25;
+    for (int l = 0; l < legs; ++l) {
+        f.gard[l] = horses;
+        for (int k = 0; k < horses; ++k) {
+            ds::FrameHorse &h = f.horse[l][k];
+            h.post = k + 1;
+            h.streck = k + 1;
+            h.group = k < 3 ? 1 : (k < 7 ? 2 : (k < 11 ? 3 : 4));
+            h.spar = k < 7 ? 'F' : 'B';
+        }
+        for (int s = 0; s < 15; ++s)
+            f.rankorder[l][s] = f.systrank[l][s] = s + 1;
+    }
+    return f;
+}
+
+// Active but keeping all rows but one: the row loop runs in full.
+ds::Filters nearlyNone(const ds::Frame &f)
+{
+    ds::Filters flt;
+    int mx = 0;
+    for (int l = 0; l < f.legs; ++l)
+        mx += f.gard[l];
+    flt.ranksummax = mx - 1;
+    return flt;
+}
+
+// A rank-sum interval around the middle, one horse condition and group limits.
+ds::Filters typical(const ds::Frame &f)
+{
+    ds::Filters flt;
+    int mid = 0;
+    for (int l = 0; l < f.legs; ++l)
+        mid += f.gard[l] + 1;
+    mid /= 2;
+    flt.ranksummin = mid - 4;
+    flt.ranksummax = mid + 4;
+    ds::Condition c;
+    c.min = 1;
+    for (int p = 1; p <= std::min(8, f.gard[0]); ++p) {
+        std::array<int, ds::kMaxLegs> r{};
+        r[0] = p;
+        c.rows.push_back(r);
+    }
+    flt.conditions.push_back(c);
+    flt.garmax[3] = 2;
+    flt.garmin[0] = 1;
+    return flt;
+}
+
+void enumerate(const char *what, const ds::Frame &f, const ds::Filters &flt, int threads)
+{
+    ds::ReductionOptions o;
+    o.threads = threads;
+    o.keepRows = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    const ds::ReductionResult r = ds::reduce(f, flt, o);
+    const double s = seconds(t0);
+    const int cores = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+    std::printf("%-34s %14llu rows %2d threads %9.3f s %7.3f ns/row %7.3f ns/row/core kept %6.2f %%  peak %ld MB\n",
+                what, static_cast<unsigned long long>(r.maxrader), cores, s, s * 1e9 / double(r.maxrader),
+                s * 1e9 * cores / double(r.maxrader), 100.0 * double(r.kept) / double(r.maxrader), peakMegabytes());
+}
+
+void compression(const char *what, const ds::Frame &f, const std::vector<std::uint64_t> &rows, bool oracle)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    const ds::CompressionResult got = ds::compress(f, rows);
+    const double fast = seconds(t0);
+    std::printf("%-26s %7zu rows: engine %9.4f s  %7zu coupons  %5d passes  %16s comparisons",
+                what, rows.size(), fast, got.coupons.size(), got.passes, ds::formatGrouped(got.comparisons).c_str());
+    if (oracle) {
+        Tranksums items;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            auto t = std::make_unique<Tranksum>();
+            std::array<int, ds::kMaxLegs> pos{};
+            ds::rowPositions(f, rows[i], pos);
+            t->id = static_cast<int>(rows[i]);
+            t->kup = static_cast<int>(i) + 1;
+            for (int l = 0; l < f.legs; ++l)
+                t->avd(l + 1)[1] = f.horse[l][pos[l]].post;
+            t->rsum = ds::rankSum(f, pos);
+            t->radberak();
+            items.Add(std::move(t));
+        }
+        t0 = std::chrono::steady_clock::now();
+        const ref::Compressed want = ref::compress(f, items);
+        const double slow = seconds(t0);
+        bool same = want.coupons.size() == got.coupons.size() && want.comparisons == got.comparisons;
+        for (std::size_t i = 0; same && i < want.coupons.size(); ++i)
+            same = want.coupons[i] == got.coupons[i];
+        std::printf("  reference %9.3f s  %7.0fx  %s", slow, slow / fast, same ? "same coupons" : "DIFFERENT");
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // --oracle-max N: the reference runs up to N kept rows (default 11000).
+    std::size_t oracleMax = 11000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--oracle-max") == 0)
+            oracleMax = std::strtoull(argv[i + 1], nullptr, 10);
+    std::printf("load at start: %s\n", load().c_str());
+    std::printf("-- enumeration, no filter active (count only: the rows are the product, nothing enumerated)\n");
+    enumerate("V86 15^8 no filter", frame(8, 15), {}, 0);
+    std::printf("-- enumeration, one bound keeping all rows but one (the full row loop)\n");
+    const struct { const char *name; int legs, horses; } sizes[] = {
+        {"10^4 (4 legs x 10)", 4, 10}, {"10^5 (5 legs x 10)", 5, 10}, {"10^6 (6 legs x 10)", 6, 10},
+        {"10^7 (7 legs x 10)", 7, 10}, {"10^8 (8 legs x 10)", 8, 10}, {"V86 15^8", 8, 15}};
+    for (const auto &s : sizes) {
+        const ds::Frame f = frame(s.legs, s.horses);
+        if (s.horses < 15 || true)
+            enumerate(s.name, f, nearlyNone(f), 1);
+        enumerate(s.name, f, nearlyNone(f), 0);
+    }
+    std::printf("-- enumeration with typical filters (rank-sum interval, one horse condition, group limits)\n");
+    for (const auto &s : sizes) {
+        const ds::Frame f = frame(s.legs, s.horses);
+        enumerate(s.name, f, typical(f), 1);
+        enumerate(s.name, f, typical(f), 0);
+    }
+    std::printf("peak memory after counting: %ld MB\n", peakMegabytes());
+    std::printf("-- keeping the rows: V75 10^7 with typical filters, all cores\n");
+    {
+        const ds::Frame f = frame(7, 10);
+        ds::ReductionOptions o;
+        const auto t0 = std::chrono::steady_clock::now();
+        const ds::ReductionResult r = ds::reduce(f, typical(f), o);
+        std::printf("kept %llu of %llu in %.3f s, peak %ld MB\n", static_cast<unsigned long long>(r.kept),
+                    static_cast<unsigned long long>(r.maxrader), seconds(t0), peakMegabytes());
+    }
+    std::printf("-- compression\n");
+    for (std::size_t n : {std::size_t(1000), std::size_t(10000), std::size_t(100000)}) {
+        // Contiguous: the first n rows of a V75 frame of 10 horses a leg.
+        const ds::Frame f = frame(7, 10);
+        std::vector<std::uint64_t> rows(n);
+        for (std::size_t i = 0; i < n; ++i)
+            rows[i] = i;
+        compression("contiguous", f, rows, n <= oracleMax);
+        // Scattered: every row of a V64-sized frame kept with chance 1 in 10.
+        int legs = n == 1000 ? 4 : (n == 10000 ? 5 : 6);
+        const ds::Frame g = frame(legs, 10);
+        std::mt19937_64 rng(n);
+        std::vector<std::uint64_t> s;
+        for (std::uint64_t r = 0; r < g.rows(); ++r)
+            if (rng() % 10 == 0)
+                s.push_back(r);
+        compression("scattered (1 in 10)", g, s, s.size() <= oracleMax);
+    }
+    std::printf("load at end: %s\n", load().c_str());
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "Compression.h"
+#include "DsFixture.h"
+#include "DsReferens.h"
+#include "GroupPatterns.h"
+#include "Reduction.h"
+
+#include <QTest>
+#include <set>
+
+// The engine against the step-by-step reference over random frames and
+// filter sets (fixed seed): kept rows, counts, reduction, coupons with their
+// order, horses and reserves, and the comparison count must all agree.
+class TestDsProperties : public QObject
+{
+    Q_OBJECT
+
+    static std::set<std::uint64_t> expand(const ds::Frame &f, const ds::Coupon &c, int &duplicates,
+                                          std::set<std::uint64_t> &seen)
+    {
+        std::set<std::uint64_t> rows;
+        std::array<int, ds::kMaxLegs> k{};
+        for (;;) {
+            std::uint64_t n = 0;
+            for (int l = 0; l < f.legs; ++l) {
+                int pos = 0;
+                while (f.horse[l][pos].post != c.post[l][k[l]])
+                    ++pos;
+                n = n * static_cast<std::uint64_t>(f.gard[l]) + static_cast<std::uint64_t>(pos);
+            }
+            rows.insert(n);
+            if (!seen.insert(n).second)
+                ++duplicates;
+            int l = f.legs - 1;
+            while (l >= 0 && ++k[l] == c.count[l])
+                k[l--] = 0;
+            if (l < 0)
+                break;
+        }
+        return rows;
+    }
+
+private Q_SLOTS:
+    void reductionAndCompressionEqualTheReference()
+    {
+        std::mt19937 rng(20261215);
+        int nonTrivial = 0;
+        for (int round = 0; round < 300; ++round) {
+            const int legs = std::uniform_int_distribution<int>(4, 8)(rng);
+            const int maxHorses = legs >= 7 ? 3 : (legs == 6 ? 4 : 6);
+            const ds::Frame f = randomFrame(rng, legs, maxHorses);
+            const ds::Filters flt = randomFilters(rng, f);
+            Tranksums items;
+            const ref::Reduced want = ref::reduce(f, flt, &items);
+            for (int threads : {1, 3}) {
+                ds::ReductionOptions o;
+                o.threads = threads;
+                const ds::ReductionResult got = ds::reduce(f, flt, o);
+                QCOMPARE(got.maxrader, want.maxrader);
+                QCOMPARE(got.kept, want.kept);
+                QCOMPARE(got.rejected, want.rejected);
+                QCOMPARE(got.rows, want.rows);
+                QCOMPARE(got.reduction, want.reduction);
+                QCOMPARE(got.status, want.kept == 0 ? ds::Status::NoRowsKept : ds::Status::Ok);
+                ds::ReductionOptions count = o;
+                count.keepRows = false;
+                QCOMPARE(ds::reduce(f, flt, count).kept, want.kept);
+            }
+            if (want.kept > 0 && want.kept < want.maxrader)
+                ++nonTrivial;
+            const ds::CompressionResult got = ds::compress(f, want.rows);
+            const ref::Compressed cw = ref::compress(f, items);
+            QCOMPARE(got.comparisons, cw.comparisons);
+            QCOMPARE(got.passes, cw.passes);
+            QCOMPARE(got.coupons.size(), cw.coupons.size());
+            for (std::size_t i = 0; i < cw.coupons.size(); ++i)
+                QVERIFY2(got.coupons[i] == cw.coupons[i], qPrintable(QStringLiteral("round %1 coupon %2").arg(round).arg(i)));
+            // The coupons cover exactly the kept rows, each once.
+            int duplicates = 0;
+            std::set<std::uint64_t> seen;
+            std::uint64_t rows = 0;
+            for (const ds::Coupon &c : got.coupons) {
+                expand(f, c, duplicates, seen);
+                rows += c.rows;
+            }
+            QCOMPARE(duplicates, 0);
+            QCOMPARE(seen, std::set<std::uint64_t>(want.rows.begin(), want.rows.end()));
+            QCOMPARE(rows, want.kept);
+        }
+        QVERIFY(nonTrivial > 50);
+    }
+
+    void groupPatternsEqualTheReferenceAndCoverTheRowsWithinTheLimits()
+    {
+        std::mt19937 rng(4711);
+        for (int round = 0; round < 200; ++round) {
+            const int legs = std::uniform_int_distribution<int>(4, 6)(rng);
+            const ds::Frame f = randomFrame(rng, legs, 5);
+            ds::Filters flt = randomFilters(rng, f);
+            ds::GroupLimits lim{flt.garmin, flt.garmax};
+            const ds::PatternSystem got = ds::patternSystem(f, lim, 0);
+            // With grp at 4 the reference applies every limit the engine does.
+            const ref::Patterns want = ref::skapasystem(f, lim.garmin, lim.garmax, 0, 4);
+            QCOMPARE(got.totrader, want.totrader);
+            QCOMPARE(got.maxrader, want.maxrader);
+            QCOMPARE(got.reduction, want.reduction);
+            QCOMPARE(got.coupons.size(), want.coupons.size());
+            for (std::size_t i = 0; i < want.coupons.size(); ++i)
+                QVERIFY(got.coupons[i] == want.coupons[i]);
+            // Exactly the rows within the group limits, each once.
+            ds::Filters only;
+            only.garmin = lim.garmin;
+            only.garmax = lim.garmax;
+            const ref::Reduced rows = ref::reduce(f, only);
+            int duplicates = 0;
+            std::set<std::uint64_t> seen;
+            for (const ds::Coupon &c : got.coupons)
+                expand(f, c, duplicates, seen);
+            QCOMPARE(duplicates, 0);
+            QCOMPARE(seen, std::set<std::uint64_t>(rows.rows.begin(), rows.rows.end()));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDsProperties)
+#include "tst_dsproperties.moc"
