@@ -2,6 +2,7 @@
 
 #include "DailyDoubleChoices.h"
 #include "DailyDoubleRows.h"
+#include "Clock.h"
 #include "Tdm.h"
 
 namespace DdBetFile {
@@ -47,6 +48,11 @@ void spara(const Tdm &dm, DdBetHead &head)
         db.exec(QStringLiteral("INSERT INTO atgkup (huvid, couponid, datum, marks1, marks2, stake) VALUES (?, ?, ?, ?, ?, ?)"),
                 {head.id, c.couponid, head.datum, c.marks1, c.marks2, c.stake});
     t.commit();
+}
+
+BetFileIssuer issuer(const QString &version)
+{
+    return {QString::fromLatin1(SchemaHost), version, Clock::instance().now()};
 }
 
 QString couponElement(const QString &typ)

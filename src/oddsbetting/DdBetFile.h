@@ -44,6 +44,11 @@ QString kuponger(DailyDoubleChoices &choices, bool singleRowMode, int stake, DdB
 // transaction and sets head.id. Throws DbError; nothing is stored then.
 void spara(const Tdm &dm, DdBetHead &head);
 
+// The operator's host in the schema address of the issuer.
+inline constexpr const char *SchemaHost = "http://www.atg.se";
+// The issuer of a file written now: the program's version, the time from the clock.
+BetFileIssuer issuer(const QString &version);
+
 // The coupon element of the type: "DDCoupon" or "LDCoupon".
 QString couponElement(const QString &typ);
 
