@@ -6,6 +6,8 @@
 #include "UnitLib.h"
 #include "WeekList.h"
 
+#include <QRegularExpression>
+
 namespace {
 struct BadLine
 {
@@ -18,6 +20,14 @@ int heltal(const QString &s, const char *vad)
     if (!memberInt(s, v))
         throw BadLine{QStringLiteral("%1 \"%2\" är inget heltal").arg(QLatin1String(vad), s)};
     return v;
+}
+
+// A track code as race days store it: one or two letters, or two such codes
+// joined by "/" for a combined two-track day ("S/Å").
+bool arBankod(const QString &s)
+{
+    static const QRegularExpression kod(QStringLiteral("^\\p{L}{1,2}(/\\p{L}{1,2})?$"));
+    return s.size() <= 5 && kod.match(s).hasMatch();
 }
 
 QString tvasiffror(const QString &s)
@@ -55,8 +65,13 @@ DdOddsFileContent readDdOddsFile(const QString &text)
                     throw BadLine{QStringLiteral("datumet \"%1\" är inget datum").arg(f.at(0))};
                 h.datum = datumtext(f.at(0));
                 h.bana = f.at(1);
+                if (!arBankod(h.bana))
+                    throw BadLine{QStringLiteral("bankoden \"%1\" är ingen bankod").arg(h.bana)};
                 if (!f.at(2).isEmpty())
                     typ = heltal(f.at(2), "spelformen");
+                // The type keys the stored odds: only the two doubles exist.
+                if (typ != 1 && typ != 2)
+                    throw BadLine{QStringLiteral("spelformen \"%1\" är varken 1 (DD) eller 2 (LD)").arg(f.at(2))};
                 h.typ = typ;
                 if (!memberInt64(f.at(3), h.oms))
                     throw BadLine{QStringLiteral("omsättningen \"%1\" är inget heltal").arg(f.at(3))};

@@ -575,6 +575,12 @@ DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress)
         r.message = QStringLiteral("Dagens dubbel-oddsen sparades inte: ") + fil.fel;
         return r;
     }
+    return sparaddodds(dm, fil, progress);
+}
+
+DdOddsImportResult sparaddodds(Tdm &dm, const DdOddsFileContent &fil, Progress &progress)
+{
+    DdOddsImportResult r;
     ProgressScope slut(progress);
     progress.start(QString(), int(fil.heads.size()));
     const Db &db = dm.db();

@@ -10,6 +10,7 @@ class ImportStatus;
 class MemberFiles;
 class Progress;
 class Tdm;
+struct DdOddsFileContent;
 
 struct OddsImportResult
 {
@@ -82,3 +83,7 @@ struct DdOddsImportResult
 // that cannot be read stores nothing of it. A missing or empty file is
 // passed over in silence (not every day has a double).
 DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress);
+// Stores a daily-double odds file already read: each head with its rows
+// replaces what was stored for its race day and type, under the file's time;
+// heads of race days not in the database are passed over. One unit of work.
+DdOddsImportResult sparaddodds(Tdm &dm, const DdOddsFileContent &file, Progress &progress);

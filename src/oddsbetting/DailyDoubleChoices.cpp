@@ -100,13 +100,13 @@ void DailyDoubleChoices::nestahastHast(int rankmetod)
         return;
     if (m_nastaStart < 0) {
         m_nastaStart = 0;
-        skapaFirst(order.at(0).leg, order.at(0).spar);
+        valjHast(order.at(0).leg, order.at(0).spar);
     }
     // The position is a place in the order now chosen: a change of rank method
     // between presses goes on from the same place, as the sorted starts did.
     if (m_nastaStart + 1 < order.size()) {
         ++m_nastaStart;
-        skapaFirst(order.at(m_nastaStart).leg, order.at(m_nastaStart).spar);
+        valjHast(order.at(m_nastaStart).leg, order.at(m_nastaStart).spar);
     }
 }
 
@@ -129,95 +129,6 @@ void DailyDoubleChoices::foregaendehast(bool singleRowMode)
     for (DdCandidate &c : dsdd)
         if (c.id == id)
             c.vald = 0;
-}
-
-bool DailyDoubleChoices::addera(int kol, int rad)
-{
-    bool added = false;
-    const auto chosen = [this](int avd, int spar) {
-        return std::any_of(dsFirst.begin(), dsFirst.end(), [&](const DdHorse &h) { return h.avd == avd && h.spar == spar; });
-    };
-    if (!chosen(1, rad)) {
-        skapaFirst(1, rad);
-        added = true;
-    }
-    if (!chosen(2, kol)) {
-        skapaFirst(2, kol);
-        added = true;
-    }
-    return added;
-}
-
-void DailyDoubleChoices::adderagreen(int kol, int rad)
-{
-    if (finnsidsddgreen(kol, rad))
-        return;
-    auto cand = std::find_if(dsdd.begin(), dsdd.end(), [&](const DdCandidate &c) { return c.avd1 == rad && c.avd2 == kol; });
-    if (cand == dsdd.end()) {
-        int highest = 0;
-        for (const DdCandidate &c : dsdd)
-            highest = std::max(highest, c.id);
-        for (const DdSingleRow &r : dsddgreen)
-            highest = std::max(highest, r.id);
-        dsddgreen.append(singleRow(highest + 1, rad, kol));
-        return;
-    }
-    if (cand->vald != 0)
-        return;
-    cand->vald = 1;
-    dsddgreen.append(singleRow(cand->id, rad, kol));
-}
-
-void DailyDoubleChoices::tabortgreen(int kol, int rad)
-{
-    auto cand = std::find_if(dsdd.begin(), dsdd.end(), [&](const DdCandidate &c) { return c.avd1 == rad && c.avd2 == kol; });
-    if (cand != dsdd.end()) {
-        if (cand->vald != 0) {
-            const int id = cand->id;
-            dsddgreen.removeIf([id](const DdSingleRow &r) { return r.id == id; });
-        }
-        cand->vald = 0;
-        return;
-    }
-    dsddgreen.removeIf([&](const DdSingleRow &r) { return r.avd1 == rad && r.avd2 == kol; });
-}
-
-bool DailyDoubleChoices::finnsidsfirst(int kol, int rad) const
-{
-    bool leg1 = false, leg2 = false;
-    for (const DdHorse &h : dsFirst) {
-        leg1 = leg1 || (h.avd == 1 && h.spar == rad);
-        leg2 = leg2 || (h.avd == 2 && h.spar == kol);
-    }
-    return leg1 && leg2;
-}
-
-bool DailyDoubleChoices::finnsidsddgreen(int kol, int rad) const
-{
-    return std::any_of(dsddgreen.begin(), dsddgreen.end(), [&](const DdSingleRow &r) { return r.avd1 == rad && r.avd2 == kol; });
-}
-
-void DailyDoubleChoices::skapaFirst(int avd, int spar)
-{
-    dsFirst.append({++ddlopnr, avd, spar, horsePv(avd, spar), horseName(avd, spar)});
-}
-
-void DailyDoubleChoices::tabortdialog(int avd, int nr)
-{
-    dsFirst.removeIf([&](const DdHorse &h) { return h.avd == avd && h.spar == nr; });
-}
-
-int DailyDoubleChoices::gard(int leg) const
-{
-    return int(std::count_if(dsFirst.begin(), dsFirst.end(), [leg](const DdHorse &h) { return h.avd == leg; }));
-}
-
-int DailyDoubleChoices::beraknakostnad(bool singleRowMode)
-{
-    if (singleRowMode)
-        return int(dsddgreen.size());
-    rader = gard(1) * gard(2);
-    return rader;
 }
 
 // ---- the play dialog ----
@@ -257,22 +168,30 @@ void DailyDoubleChoices::fromSpeldialog(const QStringList &leg1, const QStringLi
     for (int row = 0; row < DdMaxPost; ++row) {
         const QString c1 = leg1.value(row);
         if (!c1.trimmed().isEmpty())
-            skapaFirst(1, post(c1));
+            valjHast(1, post(c1));
         const QString c2 = leg2.value(row);
         if (!c2.trimmed().isEmpty())
-            skapaFirst(2, post(c2));
+            valjHast(2, post(c2));
     }
 }
 
 void DailyDoubleChoices::tombilden()
 {
-    dsFirst.clear();
-    dsdd.clear();
-    dsddgreen.clear();
+    rensa();
     dsKup.clear();
-    ddlopnr = 0;
     rader = 0;
     m_nastaStart = -1;
+}
+
+void DailyDoubleChoices::valjHast(int avd, int spar)
+{
+    DdHorse h;
+    h.id = ++ddlopnr;
+    h.avd = avd;
+    h.spar = spar;
+    h.pv = horsePv(avd, spar);
+    h.horse = horseName(avd, spar).left(24);
+    dsFirst.append(h);
 }
 
 // ---- helpers ----
@@ -295,8 +214,8 @@ DdSingleRow DailyDoubleChoices::singleRow(int id, int avd1, int avd2) const
     r.id = id;
     r.avd1 = avd1;
     r.avd2 = avd2;
-    r.horse1 = horseName(1, avd1);
-    r.horse2 = horseName(2, avd2);
+    r.horse1 = horseName(1, avd1).left(22);
+    r.horse2 = horseName(2, avd2).left(22);
     r.pvalue = std::max(horsePv(1, avd1), horsePv(2, avd2));
     if (grids) {
         r.odds = grids->ownOdds(avd1, avd2);

@@ -2,6 +2,7 @@
 
 #include "DailyDoubleRows.h"
 #include "DailyDoubleStarters.h"
+#include "DdVal.h"
 
 #include <QList>
 #include <QString>
@@ -24,38 +25,10 @@ struct DdGrids
     int operatorOdds(int avd1, int avd2) const;
 };
 
-// A chosen horse (dsFirst).
-struct DdHorse
-{
-    int id = 0;
-    int avd = 0;
-    int spar = 0;
-    double pv = 0;
-    QString horse;
-};
-
-// A candidate single row (dsdd).
-struct DdCandidate
-{
-    int id = 0;
-    int avd1 = 0;
-    int avd2 = 0;
-    int vald = 0;
-};
-
-// A chosen single row (dsddgreen).
-struct DdSingleRow
-{
-    int id = 0;
-    int avd1 = 0;
-    QString horse1;
-    int avd2 = 0;
-    QString horse2;
-    double pvalue = 0;
-    int odds = 0;
-    int ddodds = 0;
-    QString streck;
-};
+// The chosen horses, candidates and chosen single rows of the window's choice.
+using DdHorse = DdForsta;
+using DdCandidate = DdKandidat;
+using DdSingleRow = DdEnkelrad;
 
 // A coupon as the coupon window and the bet file read it (dsKup): the posts
 // and names of each leg in their slots 1..k; the rest are empty.
@@ -68,27 +41,23 @@ struct DdKupRow
     QStringList b;     // their names
 };
 
-// The choices of one daily-double window: chosen horses in horse mode, the
-// candidate and chosen single rows in single-row mode, and the coupons. The
-// window holds one and hands it the grids and starts of the double shown.
-class DailyDoubleChoices
+// The choices of one daily-double window with what the buttons do to them:
+// the next horse or single row, removing the latest, the candidate single
+// rows, the coupons and the play dialog. The window holds one and hands it
+// the grids and starts of the double shown.
+class DailyDoubleChoices : public DdVal
 {
 public:
-    QList<DdHorse> dsFirst;
-    QList<DdCandidate> dsdd;
-    QList<DdSingleRow> dsddgreen;
     QList<DdKupRow> dsKup;
-    int ddlopnr = 0;
-    int rader = 0;
 
     // Not owned; set by the window after each set-up of a double.
     const DdGrids *grids = nullptr;
     const DailyDoubleStarters *starters = nullptr;
 
     // ---- candidate single rows and coupons ----
-    // Rebuilds the candidates: every cell with enkel, else only green cells;
-    // with a rank interval (item indexes as the boxes give them) only cells
-    // whose two bet-share ranks sum inside it, bounds included.
+    // Rebuilds the candidates: every cell, or with `enbartGrona` only green
+    // cells; with a rank interval (item indexes as the boxes give them) only
+    // cells whose two bet-share ranks sum inside it, bounds included.
     void skapagreenarr(bool enbartGrona, int rankIndex1, int rankIndex2);
     // Rebuilds the coupons from the chosen single rows.
     void skapakuponger(bool lunch);
@@ -103,19 +72,6 @@ public:
     void nestahastHast(int rankmetod);
     // "Ta bort senast valda".
     void foregaendehast(bool singleRowMode);
-    // Horse mode click: the leg-1 horse at post `rad` and the leg-2 horse at `kol`
-    // where not chosen yet. Whether anything was added.
-    bool addera(int kol, int rad);
-    void adderagreen(int kol, int rad);
-    void tabortgreen(int kol, int rad);
-    bool finnsidsfirst(int kol, int rad) const;
-    bool finnsidsddgreen(int kol, int rad) const;
-    void skapaFirst(int avd, int spar);
-    void tabortdialog(int avd, int nr);
-
-    // Rows of the bet: the chosen single rows, or horses of leg 1 x horses of leg 2.
-    int beraknakostnad(bool singleRowMode);
-    int gard(int leg) const;
 
     // ---- the play dialog ----
     // The column of a leg: "post  name" per chosen horse in choice order.
@@ -134,6 +90,10 @@ public:
     void tombilden();
     // The horse-mode start order begins again (the double was switched or cleared).
     void stangddspel() { m_nastaStart = -1; }
+    bool ddspelOppen() const { return m_nastaStart >= 0; }
+
+    // A chosen horse from the starts held (name and ranking value), with the next running number.
+    void valjHast(int avd, int spar);
 
 private:
     QString horseName(int leg, int spar) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DdMatris.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,12 +12,12 @@
 // Single rows and coupons of a daily or lunch double, as plain values: the
 // window keeps the lists, these functions only order and group them.
 
-constexpr int DdMaxPost = 15;
+constexpr int DdMaxPost = DdPoster;
 // The highest own odds a cell holds; more means "no odds" to the players.
-constexpr int DdNoOdds = 9999;
+constexpr int DdNoOdds = DdIngaOdds;
 
 // [leg-2 post][leg-1 post], posts 1..15; odds in tenths, 0 = none.
-using DdMatrix = std::array<std::array<double, DdMaxPost + 1>, DdMaxPost + 1>;
+using DdMatrix = DdMatris;
 
 // One combination: a leg-1 post with a leg-2 post.
 struct DdCell

@@ -167,12 +167,12 @@ private Q_SLOTS:
     {
         DailyDoubleChoices ch;
         DdBetHead h = head(QStringLiteral("LD"));
-        ch.skapaFirst(1, 3);
-        ch.skapaFirst(1, 12);
+        ch.valjHast(1, 3);
+        ch.valjHast(1, 12);
         // a leg without a horse is no bet
         QCOMPARE(DdBetFile::kuponger(ch, false, 20, h), QStringLiteral("Inga kuponger har skapats"));
         QVERIFY(ch.dsKup.isEmpty());
-        ch.skapaFirst(2, 1);
+        ch.valjHast(2, 1);
         QCOMPARE(DdBetFile::kuponger(ch, false, 20, h), QString());
         QCOMPARE(h.coupons.size(), 1);
         QCOMPARE(h.coupons.at(0).couponid, 1);

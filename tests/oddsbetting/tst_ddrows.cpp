@@ -81,12 +81,9 @@ private Q_SLOTS:
     void cost();
     void rankInterval_data();
     void rankInterval();
-    void clickOutsideCandidates();
-    void clickOnCandidate();
     void removeLatestSingleRow();
     void removeLatestHorse();
     void nextHorseFollowsRankMethod();
-    void clickAddsOnlyMissingHorse();
     void playDialogCells();
     void marks_data();
     void marks();
@@ -222,8 +219,12 @@ void TestDdRows::couponRowsCarryNames()
     DailyDoubleChoices ch;
     ch.grids = &g;
     ch.starters = &s;
-    for (const DdCell &c : cellsOf(QStringLiteral("1-1 1-2 2-1")))
-        ch.adderagreen(c.avd2, c.avd1);
+    for (const DdCell &c : cellsOf(QStringLiteral("1-1 1-2 2-1"))) {
+        DdSingleRow r;
+        r.avd1 = c.avd1;
+        r.avd2 = c.avd2;
+        ch.dsddgreen.append(r);
+    }
     ch.skapakuponger(true);
     QCOMPARE(ch.dsKup.size(), 2);
     QCOMPARE(ch.dsKup.at(0).id, 1);
@@ -265,11 +266,12 @@ void TestDdRows::cost()
             ch.dsddgreen.append({i, i, {}, 1, {}, 0, 0, 0, {}});
     } else {
         for (int p = 1; p <= leg1; ++p)
-            ch.skapaFirst(1, p);
+            ch.valjHast(1, p);
         for (int p = 1; p <= leg2; ++p)
-            ch.skapaFirst(2, p);
+            ch.valjHast(2, p);
     }
-    const int n = ch.beraknakostnad(singleRowMode);
+    ch.raknagard();
+    const int n = ch.beraknarader(singleRowMode);
     QCOMPARE(QString::number(n), rows);
     QCOMPARE(QString::number(n * radpris), cost);
     if (!singleRowMode)
@@ -305,62 +307,6 @@ void TestDdRows::rankInterval()
         QCOMPARE(ddRankStatus(grona, index1, index2), status);
 }
 
-void TestDdRows::clickOutsideCandidates()
-{
-    DdGrids g;
-    g.ant1 = g.ant2 = 3;
-    g.sharr = matris(QStringLiteral("1,1=100;1,2=200;2,1=300"));
-    g.operatorText[3][3] = QStringLiteral("777");
-    const DailyDoubleStarters s = starters(3, 3);
-    DailyDoubleChoices ch;
-    ch.grids = &g;
-    ch.starters = &s;
-    ch.skapagreenarr(false, 0, 0);
-    QCOMPARE(ch.dsdd.size(), 3);
-    ch.adderagreen(3, 3); // leg-1 post 3, leg-2 post 3: no own odds, no candidate
-    QCOMPARE(ch.dsddgreen.size(), 1);
-    QCOMPARE(ch.dsddgreen.at(0).id, 4);
-    QCOMPARE(ch.dsddgreen.at(0).horse1, QStringLiteral("1-3"));
-    QCOMPARE(ch.dsddgreen.at(0).horse2, QStringLiteral("2-3"));
-    QCOMPARE(ch.dsddgreen.at(0).ddodds, 777);
-    ch.adderagreen(2, 3);
-    QCOMPARE(ch.dsddgreen.at(1).id, 5); // above the highest in use among candidates and chosen rows
-    ch.adderagreen(2, 3);
-    QCOMPARE(ch.dsddgreen.size(), 2); // the same row is not chosen twice
-    QVERIFY(ch.finnsidsddgreen(2, 3));
-    ch.tabortgreen(2, 3);
-    QCOMPARE(ch.dsddgreen.size(), 1);
-    QVERIFY(!ch.finnsidsddgreen(2, 3));
-}
-
-void TestDdRows::clickOnCandidate()
-{
-    DdGrids g;
-    g.ant1 = g.ant2 = 2;
-    g.sharr = matris(QStringLiteral("1,1=100;1,2=200;2,1=300;2,2=400"));
-    g.operatorText[2][1] = QStringLiteral("250");
-    const DailyDoubleStarters s = starters(2, 2);
-    DailyDoubleChoices ch;
-    ch.grids = &g;
-    ch.starters = &s;
-    ch.skapagreenarr(false, 0, 0);
-    ch.adderagreen(2, 1); // candidate 2
-    QCOMPARE(ch.dsddgreen.at(0).id, 2);
-    QCOMPARE(ch.dsddgreen.at(0).odds, 200);
-    QCOMPARE(ch.dsddgreen.at(0).ddodds, 250);
-    QCOMPARE(ch.dsddgreen.at(0).streck, QStringLiteral("1,2"));
-    QCOMPARE(ch.dsddgreen.at(0).pvalue, 0.2); // the larger ranking value
-    QCOMPARE(ch.dsdd.at(1).vald, 1);
-    // "Ny häst till DD" skips the candidate taken by the click
-    QVERIFY(ch.nestahastEnkel(false).isEmpty());
-    QVERIFY(ch.nestahastEnkel(false).isEmpty());
-    QCOMPARE(ch.dsddgreen.at(1).id, 1);
-    QCOMPARE(ch.dsddgreen.at(2).id, 3);
-    ch.tabortgreen(2, 1);
-    QCOMPARE(ch.dsdd.at(1).vald, 0);
-    QCOMPARE(ch.dsddgreen.size(), 2);
-}
-
 void TestDdRows::removeLatestSingleRow()
 {
     DdGrids g;
@@ -375,9 +321,9 @@ void TestDdRows::removeLatestSingleRow()
     QCOMPARE(ch.dsddgreen.size(), 0);
     for (int i = 0; i < 3; ++i)
         QVERIFY(ch.nestahastEnkel(false).isEmpty());
-    QCOMPARE(ch.beraknakostnad(true), 3);
+    QCOMPARE(ch.beraknarader(true), 3);
     ch.foregaendehast(true);
-    QCOMPARE(ch.beraknakostnad(true), 2);
+    QCOMPARE(ch.beraknarader(true), 2);
     QCOMPARE(ch.dsdd.at(2).vald, 0); // candidate 3 is free again
     QVERIFY(ch.nestahastEnkel(false).isEmpty());
     QCOMPARE(ch.dsddgreen.last().id, 3);
@@ -397,13 +343,14 @@ void TestDdRows::removeLatestHorse()
     const DailyDoubleStarters s = starters(3, 3);
     DailyDoubleChoices ch;
     ch.starters = &s;
-    ch.skapaFirst(1, 2);
-    ch.skapaFirst(2, 3);
-    ch.skapaFirst(1, 1);
+    ch.valjHast(1, 2);
+    ch.valjHast(2, 3);
+    ch.valjHast(1, 1);
     ch.foregaendehast(false);
     QCOMPARE(ch.dsFirst.size(), 2);
-    QCOMPARE(ch.gard(1), 1);
-    QCOMPARE(ch.gard(2), 1);
+    ch.raknagard();
+    QCOMPARE(ch.gard[1], 1);
+    QCOMPARE(ch.gard[2], 1);
     QCOMPARE(ch.dsFirst.last().spar, 3);
     ch.foregaendehast(false);
     ch.foregaendehast(false);
@@ -435,33 +382,16 @@ void TestDdRows::nextHorseFollowsRankMethod()
     QCOMPARE(ch.dsFirst.size(), 4);
     ch.nestahastHast(0); // at the end nothing is added twice
     QCOMPARE(ch.dsFirst.size(), 4);
-    QCOMPARE(ch.beraknakostnad(false), 4);
+    ch.raknagard();
+    QCOMPARE(ch.beraknarader(false), 4);
 
     ch.tombilden();
     ch.nestahastHast(2);
     QCOMPARE(ch.dsFirst.at(0).avd, 1);
     QCOMPARE(ch.dsFirst.at(0).spar, 2);
     QCOMPARE(ch.dsFirst.at(1).spar, 1);
-    QCOMPARE(ch.beraknakostnad(false), 0); // both in leg 1
-}
-
-void TestDdRows::clickAddsOnlyMissingHorse()
-{
-    const DailyDoubleStarters s = starters(3, 3);
-    DailyDoubleChoices ch;
-    ch.starters = &s;
-    ch.skapaFirst(1, 2);
-    QVERIFY(!ch.finnsidsfirst(3, 2));
-    QVERIFY(ch.addera(3, 2));
-    QCOMPARE(ch.dsFirst.size(), 2);
-    QCOMPARE(ch.dsFirst.at(1).avd, 2);
-    QCOMPARE(ch.dsFirst.at(1).spar, 3);
-    QCOMPARE(ch.dsFirst.at(1).horse, QStringLiteral("2-3"));
-    QVERIFY(ch.finnsidsfirst(3, 2));
-    QVERIFY(!ch.addera(3, 2));
-    ch.tabortdialog(1, 2);
-    QVERIFY(!ch.finnsidsfirst(3, 2));
-    QCOMPARE(ch.gard(1), 0);
+    ch.raknagard();
+    QCOMPARE(ch.beraknarader(false), 0); // both in leg 1
 }
 
 void TestDdRows::playDialogCells()
@@ -474,7 +404,8 @@ void TestDdRows::playDialogCells()
     QCOMPARE(ch.speldialogkolumn(2), (QStringList{QStringLiteral("5  2-5"), QStringLiteral("1  2-1")}));
     QCOMPARE(ch.speldialogpv(1), (QList<double>{0.3, 0.4}));
     QCOMPARE(ch.ddlopnr, 4);
-    QCOMPARE(ch.beraknakostnad(false), 4);
+    ch.raknagard();
+    QCOMPARE(ch.beraknarader(false), 4);
     // a cell that is no post stops the reading; the horses before it stay
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                              ch.fromSpeldialog({QStringLiteral("2"), QStringLiteral("x  y")}, {QStringLiteral("1")}));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+class Clock;
+class MemberFiles;
+class Progress;
+class Tdm;
+
+// What the daily-double window's load of the member file "ddoddsfil.txt" gave.
+struct DdOddsLaddning
+{
+    // The file was fetched, is dated today or later, and every double in it
+    // was stored (false also when a later double was dated before today and
+    // passed over).
+    bool funnen = false;
+    QString ddtid;  // time of the odds, "hh:mm"
+    QString ddoms;  // turnover of the last double read
+    // An error box to show: a file that could not be read or stored. A
+    // missing file, an error page or a file of an earlier day says nothing.
+    QString message;
+    int heads = 0; // doubles stored
+};
+
+// The time of the odds: the file's "h:m" with two digits each side, or the
+// clock's time when that is later (the odds are as new as the fetch).
+QString ddoddstid(const QString &filtid, const QTime &nu);
+
+// Fetches the file through the member area and stores its doubles in
+// `ddaishuv` and `ddais` under the time above. A file whose first double is
+// dated before today stores nothing; a later double dated before today is
+// passed over. The file is read whole first: a line that cannot be read
+// stores nothing of it.
+DdOddsLaddning laddaddodds(Tdm &dm, MemberFiles &files, const Clock &clock, Progress &progress);
