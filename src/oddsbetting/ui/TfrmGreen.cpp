@@ -90,7 +90,8 @@ TfrmGreen::TfrmGreen(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
 void TfrmGreen::visa(const QList<DdSingleRow> &rader)
 {
-    dsddgreen->createDataSet(dsddgreen->fields());
+    const QList<DataSetField> falt = dsddgreen->fields(); // a copy: the dataset empties its own list first
+    dsddgreen->createDataSet(falt);
     for (const DdSingleRow &r : rader)
         dsddgreen->appendLoaded({r.id, r.avd1, r.horse1, r.avd2, r.horse2, r.pvalue, r.odds, r.ddodds, QVariant(),
                                  r.streck});
