@@ -211,6 +211,9 @@ private Q_SLOTS:
         QTest::newRow("letter in starters") << "D250607;ÅR;1;250;3;y;";
         QTest::newRow("letter in odds") << "O1;5a;6;";
         QTest::newRow("short head") << "D250607;ÅR;1;";
+        QTest::newRow("type neither 1 nor 2") << "D250607;ÅR;3;250;2;2;";
+        QTest::newRow("track code with a quote") << "D250607;ÅR' OR 'a'='a;1;250;2;2;";
+        QTest::newRow("track code of digits") << "D250607;12;1;250;2;2;";
     }
     void ddFileRefused()
     {
@@ -219,6 +222,21 @@ private Q_SLOTS:
         QVERIFY(c.fel.startsWith("rad 4: "));
         // Nothing of the file is kept.
         QCOMPARE(c.heads.size(), 0);
+    }
+
+    void ddTrackCodesTaken_data()
+    {
+        QTest::addColumn<QString>("bana");
+        for (const char *b : {"S", "ÅR", "Bs", "S/Å", "Mp/Hd"})
+            QTest::newRow(b) << QString::fromUtf8(b);
+    }
+    void ddTrackCodesTaken()
+    {
+        QFETCH(QString, bana);
+        const DdOddsFileContent c = readDdOddsFile(fil({"18:05", "D250607;" + bana + ";2;250;2;2;", "O1;5;6;"}));
+        QCOMPARE(c.fel, QString());
+        QCOMPARE(c.heads.size(), 1);
+        QCOMPARE(c.heads.first().bana, bana);
     }
 
     void ddFileCut()
