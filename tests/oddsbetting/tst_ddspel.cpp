@@ -130,13 +130,13 @@ private Q_SLOTS:
     {
         auto w = oppna();
         w->ComboBox1->setCurrentText(QStringLiteral("20"));
-        // a range adds horses until a combination already chosen, which is taken away
+        // a range adds every horse in it
         w->StringGrid3->setRangeSelected(QTableWidgetSelectionRange(1, 1, 3, 2), true);
         w->StringGrid3Click();
-        QCOMPARE(w->Edit9->text(), QStringLiteral("4")); // leg 1: 1, 3; leg 2: 1, 2
+        QCOMPARE(w->Edit9->text(), QStringLiteral("6"));
         w->StringGrid3->clearSelection();
         w->StringGrid3->setRangeSelected(QTableWidgetSelectionRange(2, 3, 2, 4), true);
-        w->StringGrid3Click(); // leg-1 horse 2 again, leg-2 horses 3 and 4
+        w->StringGrid3Click(); // leg-2 horses 3 and 4
         QCOMPARE(w->val.dsFirst.size(), 7);
         QCOMPARE(w->Edit9->text(), QStringLiteral("12"));
         QCOMPARE(w->Edit10->text(), QStringLiteral("240"));

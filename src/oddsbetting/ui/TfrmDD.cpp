@@ -550,6 +550,8 @@ void TfrmDD::initfrmdd()
             typ = m_dag.typ;
         }
         tvldagid = m_dag.tvldagid;
+        // The day opened without a search offers its lunch double as the search does.
+        CheckBoxLD->setVisible(m_dag.harDD() && m_dag.harLD());
         ddtyp = CheckBoxLD->isChecked() ? QStringLiteral("2") : QStringLiteral("1");
         setCaption();
         dd1 = m_dag.dd1, dd2 = m_dag.dd2, ld1 = m_dag.ld1, ld2 = m_dag.ld2;
@@ -810,11 +812,15 @@ void TfrmDD::StringGrid3Click()
         return;
     const QTableWidgetSelectionRange s = val3.first();
     const DdLopp l = lopp();
+    // Whether a cell is a chosen one is decided on the choices before the
+    // click: adding a range's first horses must not make its later cells
+    // "chosen" and turn the rest of the range into a removal.
+    const DdVal fore = val;
     try {
         for (int c = qMax(1, s.leftColumn()); c <= s.rightColumn(); ++c) {
             for (int r = qMax(1, s.topRow()); r <= s.bottomRow(); ++r) {
                 if (!enkelradslage()) {
-                    if (val.finnsidsfirst(c, r)) {
+                    if (fore.finnsidsfirst(c, r)) {
                         tabortdialog(1, r);
                         matrisfromdialog();
                         return;
@@ -822,7 +828,7 @@ void TfrmDD::StringGrid3Click()
                     if (val.addera(m_dm, l, c, r))
                         initspeldlg();
                 } else {
-                    if (val.finnsidsddgreen(c, r)) {
+                    if (fore.finnsidsddgreen(c, r)) {
                         val.tabortgreen(c, r);
                         beraknakostnad();
                         initgreencolor();

@@ -43,7 +43,7 @@ QColor bas(const QLineEdit *e)
 // The coupon, single-row and bet-file windows and the play dialog of the
 // daily double, on a race day of two legs: leg 1 race 3 (posts 1..4),
 // leg 2 race 4 (posts 1..5) at Solvalla.
-class TestDdWindows : public QObject
+class TestDdCouponWindows : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
         ErrorBox::setHandler(registreraFel);
         Clock::setInstance(&m_clock);
         try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("ddwindows"));
+            m_t = std::make_unique<TestDb>(QStringLiteral("ddcouponwindows"));
             m_dm = m_t->attachDataModule();
             QVERIFY(m_dm);
             exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
@@ -287,5 +287,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDdWindows)
-#include "tst_ddwindows.moc"
+QTEST_MAIN(TestDdCouponWindows)
+#include "tst_ddcouponwindows.moc"
