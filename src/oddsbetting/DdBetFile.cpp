@@ -50,9 +50,9 @@ void spara(const Tdm &dm, DdBetHead &head)
     t.commit();
 }
 
-BetFileIssuer issuer(const QString &version)
+BetFileIssuer issuer(const QString &version, const QString &host)
 {
-    return {QString::fromLatin1(SchemaHost), version, Clock::instance().now()};
+    return {host, version, Clock::instance().now()};
 }
 
 QString couponElement(const QString &typ)

@@ -44,10 +44,10 @@ QString kuponger(DailyDoubleChoices &choices, bool singleRowMode, int stake, DdB
 // transaction and sets head.id. Throws DbError; nothing is stored then.
 void spara(const Tdm &dm, DdBetHead &head);
 
-// The operator's host in the schema address of the issuer.
+// The operator's host in the schema address of the issuer when the setting names none.
 inline constexpr const char *SchemaHost = "http://www.atg.se";
 // The issuer of a file written now: the program's version, the time from the clock.
-BetFileIssuer issuer(const QString &version);
+BetFileIssuer issuer(const QString &version, const QString &host = QString::fromLatin1(SchemaHost));
 
 // The coupon element of the type: "DDCoupon" or "LDCoupon".
 QString couponElement(const QString &typ);

@@ -12,6 +12,7 @@
 #include "TfrmGreen.h"
 #include "Tfrmatginlamning.h"
 #include "Tfrmddkuponger.h"
+#include "report/BandedReport.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -162,6 +163,16 @@ private Q_SLOTS:
         QCOMPARE(rader.size(), 2);
         QCOMPARE(rader.at(0).size(), 61);
         QCOMPARE(rader.at(1).mid(0, 5), (QStringList{"2", "1", "Ett 1", "2", "Två 2"}));
+        QList<QStringList> utskrift;
+        w->visaRapport = [&](const BandedReport &r) { utskrift = r.lines(); };
+        w->ToolBtnPrintClick();
+        // heading, column heads, then per coupon its number and one line per position with a horse
+        const QList<QStringList> vantad{{"LD", "2019-08-11", "Solvalla"}, {"Kupong", "LD-1", "LD-2"},
+                                        {"1"}, {"3", "Ett 3", "1", ""}, {"", "", "2", ""}, {"", "", "3", ""},
+                                        {"", "", "4", ""}, {"", "", "5", ""},
+                                        {"2"}, {"1", "Ett 1", "2", "Två 2"}, {"2", "Ett 2", "", ""}};
+        QCOMPARE(utskrift, vantad);
+        QCOMPARE(w->dsKup->recNo(), 2); // after the last coupon
     }
 
     void couponWindowOfTheDailyDouble()

@@ -30,6 +30,12 @@ const QStringList IssuerFalt{QStringLiteral("xsi"),         QStringLiteral("comp
 const QStringList KupongFalt{QStringLiteral("couponid"), QStringLiteral("date"), QStringLiteral("marks1"),
                              QStringLiteral("marks2"), QStringLiteral("stake")};
 
+// The same setting the played systems' bet files read.
+QString schemaHost()
+{
+    return Webbplats::installning(QStringLiteral("AtgWebservice"), QString::fromLatin1(DdBetFile::SchemaHost));
+}
+
 QTableWidget *grid(QWidget *parent, const QString &namn, const QStringList &kolumner)
 {
     auto *g = new QTableWidget(0, int(kolumner.size()), parent);
@@ -98,8 +104,12 @@ Tfrmatginlamning::Tfrmatginlamning(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
     connect(ToolBtnsave, &QToolButton::clicked, this, &Tfrmatginlamning::ToolBtnsaveClick);
     connect(ToolBtnATGinlogg, &QToolButton::clicked, this, [] {
-        Webbplats::oppna(QUrl(Webbplats::installning(QStringLiteral("ATGKundwebb"), QStringLiteral("https://www.atg.se"))
-                              + QStringLiteral("/kundweb/jsp/login/login.jsp")));
+        // The customer host of the daily-double window's login button, always over https.
+        QUrl u(Webbplats::installning(QStringLiteral("AtgKundwebbAdress"), QStringLiteral("https://www.atg.se/")));
+        u.setScheme(QStringLiteral("https"));
+        u.setPath(QStringLiteral("/kundweb/jsp/login/login.jsp"));
+        u.setQuery(QString());
+        Webbplats::oppna(u);
     });
     connect(ToolButton3, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("inlaemning_till_atg.htm"))); });
@@ -143,7 +153,7 @@ void Tfrmatginlamning::visa(const DdBetHead &head)
     Edit4->setText(filepath);
     filename = ddBetFileName(head.typ, DateTimePicker1->date(), m_dm.getbana(head.bana), Clock::instance().now().time());
     Edit3->setText(filename);
-    visaIssuer(DdBetFile::issuer(m_dm.version));
+    visaIssuer(DdBetFile::issuer(m_dm.version, schemaHost()));
     DBGridKup->setRowCount(int(head.coupons.size()));
     for (int r = 0; r < head.coupons.size(); ++r) {
         const DdBetCoupon &c = head.coupons.at(r);
@@ -169,7 +179,7 @@ void Tfrmatginlamning::ToolBtnsaveClick()
         return;
     huvud.typ = ddtyp;
     huvud.datum = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const BetFileIssuer issuer = DdBetFile::issuer(m_dm.version);
+    const BetFileIssuer issuer = DdBetFile::issuer(m_dm.version, schemaHost());
     Edit2->setText(ddtyp);
     filename = ddBetFileName(ddtyp, DateTimePicker1->date(), m_dm.getbana(Edit1->text()), issuer.created.time());
     Edit3->setText(filename);

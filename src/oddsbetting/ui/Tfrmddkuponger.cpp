@@ -259,7 +259,10 @@ void Tfrmddkuponger::ToolBtnPrintClick()
     rad.items << ReportItem{20, 8, {}, QStringLiteral("n")} << ReportItem{28, 70, {}, QStringLiteral("a")}
               << ReportItem{100, 8, {}, QStringLiteral("m")} << ReportItem{108, 70, {}, QStringLiteral("b")};
     rep.bands << rad;
-    ReportOutput::preview(rep, this);
+    if (visaRapport)
+        visaRapport(rep);
+    else
+        ReportOutput::preview(rep, this);
     dsKup->last();
 }
 

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QWidget>
 
+#include <functional>
+
 class ClientDataSet;
 class DBNavigator;
 class QLabel;
@@ -47,6 +49,8 @@ public:
     // The printout's rows: one per coupon, the fields of the coupon list as texts.
     QList<QStringList> utskriftsrader() const;
     void ToolBtnPrintClick();
+    // The printout: the preview unless a test takes it.
+    std::function<void(const class BandedReport &)> visaRapport;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
