@@ -2,6 +2,8 @@
 
 #include "DdDag.h"
 #include "DdMatris.h"
+#include "DailyDoubleChoices.h"
+#include "DailyDoubleStarters.h"
 #include "DdVal.h"
 #include "OddsSchedule.h"
 
@@ -115,7 +117,7 @@ public:
     DdArr dd1arr{}, dd2arr{};
     DdMatris sharr{};
     int matris1[3][DdPoster + 1] = {};
-    DdVal val; // chosen horses, candidates and chosen single rows
+    DailyDoubleChoices val; // chosen horses, candidates, chosen single rows and coupons
 
     // The double shown: its legs' races and post counts.
     bool lunch() const { return ddtyp == QLatin1String("2"); }
@@ -178,6 +180,14 @@ public:
     void initspeldlg();
     void initgreencolor();
     void matrisfromdialog();
+    // The grids and starts of the double shown, handed to the choices.
+    void valkalla();
+    // Open single-row windows show the chosen single rows again.
+    void visaEnkelrader();
+    DdGrids valGrids;
+    DailyDoubleStarters valStarter;
+    // Shows the play dialog; modal unless a test takes it. True for "&Inför i DD bilden".
+    std::function<bool(class TdlgDDSpel *)> visaSpeldialog;
 
     // Windows opened from this one (coupons, single rows, bet file): closed with it.
     QList<QPointer<QWidget>> satelliter;
