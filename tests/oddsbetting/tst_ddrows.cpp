@@ -263,7 +263,7 @@ void TestDdRows::cost()
     DailyDoubleChoices ch;
     if (singleRowMode) {
         for (int i = 1; i <= leg1; ++i)
-            ch.dsddgreen.append({i, i, {}, 1, {}, 0, 0, 0, {}});
+            ch.dsddgreen.append({i, i, {}, 1, {}, 0, 0, 0, 0, {}});
     } else {
         for (int p = 1; p <= leg1; ++p)
             ch.valjHast(1, p);
