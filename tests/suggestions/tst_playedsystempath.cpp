@@ -1,4 +1,7 @@
+#include "../systems/BetFileSamples.h"
+#include "Clock.h"
 #include "DbError.h"
+#include "PlayedSystemBetFile.h"
 #include "PlayedSystems.h"
 #include "Progress.h"
 #include "RaceRanking.h"
@@ -11,6 +14,8 @@
 #include "Tfrmsystem2.h"
 #include "TspelF.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,8 +28,10 @@ using Rad = std::vector<int>;
 
 // The road of a bet without windows: a race day ranked by its equation, a
 // frame built from the ranking, a template chosen for the frame among those
-// priced on it, and the played system stored. The stored coupons, expanded
-// row by row, must give exactly the rows the template promises on that frame.
+// priced on it, the played system stored and written as the bet file. The
+// stored coupons, expanded row by row, must give exactly the rows the template
+// promises on that frame, and so must the coupons the file holds when read
+// back with an XML reader.
 class TestPlayedSystemPath : public QObject
 {
     Q_OBJECT
@@ -92,8 +99,9 @@ private Q_SLOTS:
     void rankedFrameToPlayedSystem()
     {
         m_f->tom();
-        for (const char *t : {"redu", "kup", "garanti", "bonghuv", "bong", "bonglopp"})
+        for (const char *t : {"redu", "kup", "garanti", "bonghuv", "bong", "bonglopp", "ban"})
             db().execDirect(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
         m_f->dag(1, "V75", 101, 10);
         m_f->ekvation();
         // In legs 3 and 5 the equation puts the highest start numbers first.
@@ -176,6 +184,54 @@ private Q_SLOTS:
                                         {{1, 1, 10, 1, 9, 1, 1}, 1}};
         QCOMPARE(rader.size(), lovade.size());
         QVERIFY(rader == lovade);
+
+        // The bet file of that system, named and stamped by the fixed clock.
+        FixedClock klocka(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 5)));
+        Clock::setInstance(&klocka);
+        const BetFileIssuer issuer{QStringLiteral("http://www.atg.se"), QStringLiteral("1.57"), Clock::instance().now()};
+        Clock::setInstance(nullptr);
+        const PlayedSystem spelat = PlayedSystemBetFile::read(*m_dm, ram.id);
+        QCOMPARE(spelat.typ, QStringLiteral("V75"));
+        QCOMPARE(spelat.datum, QStringLiteral("2026-12-12"));
+        QCOMPARE(int(spelat.coupons.size()), 2);
+        QTemporaryDir filmapp;
+        QVERIFY(filmapp.isValid());
+        const QString fil = filmapp.filePath(BetFile::fileName(spelat.typ, spelat.datum, spelat.bannamn, issuer.created));
+        QCOMPARE(QFileInfo(fil).fileName(), QStringLiteral("V75 - 2026.12.12 - Solvalla (1212-093005).xml"));
+        QCOMPARE(PlayedSystemBetFile::write(spelat, {1, true}, issuer, fil), 2);
+        // Nothing but the file itself is left in the folder.
+        QCOMPARE(QDir(filmapp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(fil).fileName()});
+
+        const BetFileSamples::ReadFile r = BetFileSamples::readBack(fil);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(r.betcoupons);
+        QCOMPARE(BetFileSamples::attribute(r.issuer, "createdtime"), QStringLiteral("09:30:05"));
+        QCOMPARE(int(r.coupons.size()), 2);
+        std::map<Rad, int> ifilen;
+        for (size_t i = 0; i < r.coupons.size(); ++i) {
+            const BetFileSamples::ReadCoupon &c = r.coupons[i];
+            QCOMPARE(c.element, QStringLiteral("v75Coupon"));
+            QCOMPARE(BetFileSamples::attribute(c.attributes, "couponid"), QString::number(i + 1));
+            QCOMPARE(BetFileSamples::attribute(c.attributes, "date"), QStringLiteral("2026-12-12"));
+            QCOMPARE(int(c.legs.size()), 7);
+            std::vector<Rad> delar{{}};
+            for (size_t leg = 0; leg < c.legs.size(); ++leg) {
+                QCOMPARE(c.legs[leg].legno, QString::number(leg + 1));
+                QVERIFY(!c.legs[leg].posts.empty());
+                std::vector<Rad> nya;
+                for (const Rad &d : delar)
+                    for (int s : c.legs[leg].posts) {
+                        Rad rad = d;
+                        rad.push_back(s);
+                        nya.push_back(rad);
+                    }
+                delar = nya;
+            }
+            for (const Rad &rad : delar)
+                ++ifilen[rad];
+        }
+        QVERIFY(ifilen == lovade);
+        QVERIFY(ifilen == rader);
     }
 };
 
