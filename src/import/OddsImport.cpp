@@ -619,3 +619,10 @@ DdOddsImportResult sparaddodds(Tdm &dm, const DdOddsFileContent &fil, Progress &
     }
     return r;
 }
+
+int tavlingsdagarIdag(Tdm &dm)
+{
+    return dm.db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag WHERE datum = ?"), {sqldatum(Clock::instance().today())})
+        .toInt();
+}

@@ -87,3 +87,7 @@ DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress);
 // replaces what was stored for its race day and type, under the file's time;
 // heads of race days not in the database are passed over. One unit of work.
 DdOddsImportResult sparaddodds(Tdm &dm, const DdOddsFileContent &file, Progress &progress);
+
+// How many race days today has; the odds windows ask it when they open, so a
+// database that does not answer is said at once. Throws DbError.
+int tavlingsdagarIdag(Tdm &dm);

@@ -159,7 +159,7 @@ TfrmAISOdds::TfrmAISOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
     // Opening says at once when the database does not answer, before any timer is set.
     try {
-        m_dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag WHERE datum = ?"), {sqldatum(Clock::instance().today())});
+        tavlingsdagarIdag(m_dm);
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
     }
