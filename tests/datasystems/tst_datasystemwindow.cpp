@@ -10,6 +10,7 @@
 #include "TfrmSpelObj.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -200,6 +201,22 @@ private Q_SLOTS:
         QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Reduceringen tar bort alla rader. Sänk kraven.")});
         QCOMPARE(d->DBGrid2->rowCount(), 0);
         QCOMPARE(d->Editkup->text(), QString());
+        QCOMPARE(d->StatusBar1->text(0), QStringLiteral("0 rader kvar av 16"));
+
+        // Escape during "Reducera" stops the run and keeps no coupon.
+        d->ComboBox[1]->setCurrentIndex(0);
+        m_meddelanden.clear();
+        QCoreApplication::postEvent(d, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        d->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Reduceringen avbröts.")});
+        QCOMPARE(d->DBGrid2->rowCount(), 0);
+
+        // "Töm" leaves the window as it was created.
+        d->ToolBtnEmptyClick();
+        QCOMPARE(d->DBGrid1->rowCount(), 0);
+        QCOMPARE(qulonglong(d->maxrader), 0ULL);
+        QCOMPARE(d->Edittyp->text(), QString());
+        QVERIFY(!d->ToolBtnBlixt->isEnabled());
     }
 
     // Exactly 1 000 000 rows go over unasked; above that the user is asked,
