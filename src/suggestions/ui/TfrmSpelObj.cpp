@@ -1,5 +1,7 @@
 #include "TfrmSpelObj.h"
 
+#include "TfrmDataSystem.h"
+
 #include "DbError.h"
 #include "Dialoger.h"
 #include "ErrorBox.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -68,6 +71,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     : TfrmMall2(mdi, parent)
     , m_dm(dm)
     , m_view(std::make_unique<Spelforslag>(dm))
+    , m_mdi(mdi)
 {
     setObjectName(QStringLiteral("frmSpelObj"));
     setWindowTitle(QStringLiteral("Spelförslag"));
@@ -99,7 +103,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     auto *skapaRam = toolButton(ToolBar1, "ToolBtnSkapaRam", QStringLiteral("Skapa ram"), QStyle::SP_FileDialogNewFolder);
     auto *sida = toolButton(ToolBar1, "ToolBtnSida", QStringLiteral("Spelförslag från webben"), QStyle::SP_DirHomeIcon);
     auto *kusk = toolButton(ToolBar1, "ToolBtnKusk", QStringLiteral("Hästar per kusk"), QStyle::SP_DirIcon);
-    auto *datasys = toolButton(ToolBar1, "ToolBtnDatasystem", QStringLiteral("Skapa Datasystem"), QStyle::SP_DirOpenIcon);
+    ToolBtndatasystem = toolButton(ToolBar1, "ToolBtndatasystem", QStringLiteral("Skapa Datasystem"), QStyle::SP_DirOpenIcon);
     auto *strukna = toolButton(ToolBar1, "ToolBtnStrukna", QStringLiteral("Strukna hästar"), QStyle::SP_DialogCancelButton);
     auto *mtid = toolButton(ToolBar1, "ToolBtnMtid", QStringLiteral("Ta med maskintidsrank"), QStyle::SP_MediaSeekBackward);
     auto *sparaRank = toolButton(ToolBar1, "ToolBtnSparaRank", QStringLiteral("Spara Ranking"), QStyle::SP_DriveFDIcon);
@@ -109,10 +113,10 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnHjalp = toolButton(ToolBar1, "ToolBtnHjalp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     m_dagKnappar = {ToolBtnEmpty, ToolBtnSave, ToolBtnFetch, ToolBtnAlla, ToolBtnNext, ToolBtnPrior, ToolBtnrank1,
-                    ToolBtnHemta, ToolBtnBong};
+                    ToolBtnHemta, ToolBtnBong, ToolBtndatasystem};
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
-    ejIVersion = {valjRanktal, kvar, utdRam, nyRank, utskr, stab, komm, oddsf, smygen, skapaRam, sida, kusk, datasys,
+    ejIVersion = {valjRanktal, kvar, utdRam, nyRank, utskr, stab, komm, oddsf, smygen, skapaRam, sida, kusk,
                   strukna, mtid, sparaRank, sql, svar, ToolBtnStarttid};
     for (QToolButton *b : std::as_const(ejIVersion)) {
         b->setEnabled(false);
@@ -130,6 +134,11 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     setDagKnappar(false);
 
     visaRamdialog = [](TdlgRam &d) { return d.exec(); };
+    fraga = [this](const QString &text) {
+        return QMessageBox::question(this, QStringLiteral("Bekräfta"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                     QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    };
 
     connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnEmptyClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmSpelObj::ToolButton2Click);
@@ -141,6 +150,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnrank1, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnrank1Click);
     connect(ToolBtnHemta, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHemtaClick);
     connect(ToolBtnBong, &QToolButton::clicked, this, &TfrmSpelObj::skrivSystem);
+    connect(ToolBtndatasystem, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtndatasystemClick);
     connect(ToolBtnHjalp, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHjalpClick);
     connect(StringGrid3, &QTableWidget::cellChanged, this, &TfrmSpelObj::cellAndrad);
 
@@ -555,6 +565,45 @@ void TfrmSpelObj::ToolBtnFetchClick()
     } catch (const DbError &e) {
         report(e.text());
     }
+}
+
+TfrmDataSystem *TfrmSpelObj::ToolBtndatasystemClick()
+{
+    const Spelforslag &v = *m_view;
+    if (!v.dagLaddad())
+        return nullptr;
+    const qint64 rader = v.ram().rader();
+    if (rader > qint64(ds::kHandOverAsk)
+        && !fraga(QStringLiteral("Denna ram ger över 1 miljon rader! Vill du ändå fortsätta?")))
+        return nullptr;
+    TfrmDataSystem::Overlamning o;
+    o.datum = v.datum();
+    o.bana = v.bana();
+    o.bannamn = DBEdit2->text();
+    o.typ = v.typ();
+    o.tvldagid = v.dagid();
+    // The grid's walk: row by row, and leg by leg within a row.
+    const TspelFs *rank = v.ranking();
+    for (int rad = 0; rad < Spelram::maxHastar; ++rad)
+        for (int leg = 1; leg <= v.antlopp(); ++leg) {
+            const std::vector<int> &h = v.ram().hastar(leg);
+            if (rad >= int(h.size()))
+                continue;
+            ds::HandOverCell c;
+            c.leg = leg;
+            c.post = h[std::size_t(rad)];
+            c.pvalue = rank ? rank->getpvalue(leg, c.post) : 0;
+            c.rank = rank ? rank->getrank(leg, c.post) : 0;
+            const int streck = rank ? rank->getstreckrank(leg, c.post) : 0;
+            c.streck = streck != 0 ? streck : c.rank;
+            o.celler.push_back(c);
+        }
+    auto *w = new TfrmDataSystem(m_mdi, m_dm);
+    w->taEmotRam(o);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+    return w;
 }
 
 void TfrmSpelObj::skrivSystem()

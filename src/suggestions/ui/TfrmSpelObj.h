@@ -19,6 +19,7 @@ class QTableWidget;
 class Spelforslag;
 class Tdm;
 class TdlgRam;
+class TfrmDataSystem;
 
 // "Spelförslag": the workbench of one race day's pool bet. The leg grid shows
 // the frame, one column per leg and one row per horse, built from the day's
@@ -43,6 +44,7 @@ public:
     QToolButton *ToolBtnrank1;     // "Töm bilden behåll 1:a rankade"
     QToolButton *ToolBtnHemta;     // "Hämta hästnamn"
     QToolButton *ToolBtnBong;      // "Skriv system"
+    QToolButton *ToolBtndatasystem; // "Skapa Datasystem"
     QToolButton *ToolBtnStarttid;  // "Starttid"
     QToolButton *ToolBtnHjalp;     // "Hjälp"
     QList<QToolButton *> ejIVersion; // the buttons whose windows the program does not have yet
@@ -60,6 +62,8 @@ public:
 
     // Where the frame dialogs come from: tests answer them without showing them.
     std::function<int(TdlgRam &)> visaRamdialog;
+    // The OK/Cancel question before a large frame goes to a data system; true = OK.
+    std::function<bool(const QString &)> fraga;
 
     void FormActivate();
     void ToolButton2Click(); // "Sök tävling"
@@ -74,6 +78,8 @@ public:
     void ToolBtnSaveClick();
     void ToolBtnFetchClick();
     void skrivSystem();
+    // Opens a data system on the frame; the new window, or none when nothing was handed over.
+    TfrmDataSystem *ToolBtndatasystemClick();
     void ToolBtnHjalpClick();
 
     // The grid's cell texts of leg 1..8, rows 1..15.
@@ -97,6 +103,7 @@ private:
 
     Tdm &m_dm;
     std::unique_ptr<Spelforslag> m_view;
+    QMdiArea *m_mdi = nullptr;
     QList<QToolButton *> m_dagKnappar;
     bool m_fyller = false;
     bool m_spelstoppat = false;

@@ -1,0 +1,457 @@
+#include "TfrmDataSystem.h"
+
+#include "BarProgress.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "PanelStatusBar.h"
+#include "Reduction.h"
+#include "Tdm.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
+{
+    auto *b = new QToolButton(tb);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setIcon(tb->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(32, 31);
+    tb->addWidget(b);
+    return b;
+}
+
+class Vantmarkor
+{
+public:
+    Vantmarkor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Vantmarkor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString q(const std::string &s) { return QString::fromStdString(s); }
+
+// The coupon's horses of a leg, then its two reserves: "1 4 7 (2 3)".
+QString kupongAvd(const ds::Coupon &c, int l)
+{
+    QStringList p;
+    for (int i = 0; i < c.count[std::size_t(l)]; ++i)
+        p << QString::number(c.post[std::size_t(l)][std::size_t(i)]);
+    QString t = p.join(u' ');
+    if (c.r1[std::size_t(l)] || c.r2[std::size_t(l)]) {
+        QStringList r;
+        for (int v : {c.r1[std::size_t(l)], c.r2[std::size_t(l)]})
+            if (v)
+                r << QString::number(v);
+        t += QStringLiteral(" (") + r.join(u' ') + u')';
+    }
+    return t;
+}
+
+} // namespace
+
+TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
+    : TfrmMall2(mdi, parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmDataSystem"));
+    setWindowTitle(QStringLiteral("DataSystem"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    ToolBtnEmpty->setToolTip(QStringLiteral("Töm"));
+    ToolBtnSearch->setToolTip(QStringLiteral("Sök Datasystem"));
+    ToolBtnBlixt->setToolTip(QStringLiteral("Reducera"));
+    ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
+    Panel3->setVisible(false);
+
+    // The commands whose windows and stores the program does not have yet:
+    // shown, off, and saying so where the user looks for their hint.
+    const struct { const char *name; const char *hint; QStyle::StandardPixmap icon; } later[] = {
+        {"ToolBtnVizard", "Skapa Ram&System", QStyle::SP_FileDialogNewFolder},
+        {"ToolBtnRam", "Visa Ramen", QStyle::SP_FileDialogContentsView},
+        {"ToolBtnSpara", "Spara", QStyle::SP_DialogSaveButton},
+        {"ToolBtnPrint", "Utskrift av system", QStyle::SP_ComputerIcon},
+        {"ToolBtnhtml", "HTML-fil", QStyle::SP_FileIcon},
+        {"ToolBtnVillkorHast", "Villkor Häst", QStyle::SP_DirIcon},
+        {"ToolBtnHastar", "Hästar i systemet", QStyle::SP_FileDialogListView},
+        {"ToolBtnVillkorKusk", "Villkor kusk", QStyle::SP_DirOpenIcon},
+        {"ToolBtnHastKusk", "Hästar/Kusk", QStyle::SP_FileDialogDetailedView},
+        {"ToolBtnVillkor", "Skapade Villkor", QStyle::SP_FileDialogInfoView},
+        {"ToolBtnradkvar", "Kvarvarande system", QStyle::SP_FileDialogBack},
+        {"ToolBtnExp", "Vinstsannolikhet - Utdelning", QStyle::SP_DialogYesButton},
+        {"toolbtnpoeng", "Poängintervall", QStyle::SP_ArrowUp},
+        {"ToolBtnValRanksumma", "Val av Ranksumma", QStyle::SP_ArrowDown},
+        {"ToolBtnrsberak", "Beräkning Ranksumma", QStyle::SP_BrowserReload},
+        {"ToolBtnUtvardering", "Utvärdering Ranksumma", QStyle::SP_MediaSeekForward},
+        {"ToolBtnGrafRam", "Graf Ranksummor i ramen", QStyle::SP_DesktopIcon},
+        {"ToolBtnGrafSystem", "Graf Ranksummor i reducerat system", QStyle::SP_DriveHDIcon},
+        {"ToolBtnXml", "Skapa XML-fil för ATG", QStyle::SP_DriveFDIcon},
+        {"ToolBtnAtg", "ATG Inloggning", QStyle::SP_DriveNetIcon},
+        {"ToolBtnRattning", "Rättning av system", QStyle::SP_DialogApplyButton},
+        {"ToolBtnrattrad", "Kontroll av enkelrad", QStyle::SP_DialogNoButton},
+        {"ToolBtnEpost", "Epost", QStyle::SP_MessageBoxInformation},
+        {"ToolBtnStreck", "Streckantal", QStyle::SP_MediaPlay},
+        {"ToolBtnStarttid", "Starttid", QStyle::SP_BrowserStop},
+    };
+    for (const auto &l : later) {
+        QToolButton *b = toolButton(ToolBar1, l.name, QString::fromUtf8(l.hint), l.icon);
+        if (qstrcmp(l.name, "ToolBtnRam") == 0)
+            ToolBtnRam = b;
+        ejIVersion << b;
+    }
+    // Finding a stored system and the help page belong to later windows too.
+    ejIVersion << ToolBtnSearch << ToolBtnHelp;
+    for (QToolButton *b : std::as_const(ejIVersion)) {
+        b->setEnabled(false);
+        b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
+        b->setStatusTip(notYetText());
+    }
+
+    PanelStatusBar *mall = StatusBar1;
+    StatusBar1 = new PanelStatusBar({384, 185, 50}, Panel2);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    Panel2->layout()->replaceWidget(mall, StatusBar1);
+    delete mall;
+
+    buildFields();
+    ToolBtnBlixt->setEnabled(false);
+
+    meddela = [this](const QString &text) { ErrorBox::show(this, text); };
+
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmDataSystem::ToolBtnBlixtClick);
+    connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmDataSystem::ToolBtnEmptyClick);
+
+    // Group limits start at the colour bands; the bands are read once per run.
+    try {
+        if (m_dm.ub4 == 0)
+            m_dm.colorinit();
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+    grans = ds::limitsByColour({m_dm.ub1, m_dm.ub2, m_dm.ub3, m_dm.ub4, m_dm.lb2, m_dm.lb3, m_dm.lb4});
+    laddaformpos(this, 50, 50, 1130, 620, windowTitle());
+}
+
+TfrmDataSystem::~TfrmDataSystem() = default;
+
+QString TfrmDataSystem::notYetText() { return QStringLiteral("Finns inte i den här versionen av programmet."); }
+
+void TfrmDataSystem::buildFields()
+{
+    auto edit = [this](const char *name, int width) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setFixedWidth(width);
+        return e;
+    };
+    Editdatum = edit("Editdatum", 90);
+    Editbana = edit("Editbana", 140);
+    Edittyp = edit("Edittyp", 50);
+    auto *head = new QHBoxLayout;
+    head->addWidget(Editdatum);
+    head->addWidget(Editbana);
+    head->addWidget(Edittyp);
+    head->addStretch(1);
+
+    // Group and front/back limits.
+    auto *limits = new QGroupBox(QStringLiteral("Villkor grupper och spår"), this);
+    limits->setObjectName(QStringLiteral("GroupBoxGrupper"));
+    auto *lg = new QGridLayout(limits);
+    lg->addWidget(new QLabel(QStringLiteral("Min"), limits), 0, 1);
+    lg->addWidget(new QLabel(QStringLiteral("Max"), limits), 0, 2);
+    const char *rader[] = {"A", "B", "C", "D", "Framspår", "Bakspår"};
+    for (int i = 0; i < 6; ++i) {
+        lg->addWidget(new QLabel(QString::fromUtf8(rader[i]), limits), i + 1, 0);
+        for (int mm = 0; mm < 2; ++mm) {
+            const int n = 2 * i + mm + 1;
+            auto *c = new QComboBox(limits);
+            c->setObjectName(QStringLiteral("ComboBox%1").arg(n));
+            for (int v = 0; v <= (mm == 0 ? 7 : 8); ++v)
+                c->addItem(QString::number(v));
+            c->setCurrentIndex(mm == 0 ? 0 : 8);
+            connect(c, &QComboBox::currentIndexChanged, this, &TfrmDataSystem::limitsChanged);
+            ComboBox[std::size_t(n)] = c;
+            lg->addWidget(c, i + 1, mm + 1);
+        }
+    }
+
+    auto *sum = new QGroupBox(QStringLiteral("Summering"), this);
+    auto *sl = new QGridLayout(sum);
+    const struct { const char *label; QLineEdit **e; const char *name; } summor[] = {
+        {"Kuponger", &Editkup, "Editkup"}, {"Rader", &Editrad, "Editrad"},
+        {"Kostnad", &Editkr, "Editkr"}, {"Reducering %", &EditRed, "EditRed"},
+    };
+    int r = 0;
+    for (const auto &s : summor) {
+        *s.e = edit(s.name, 100);
+        sl->addWidget(new QLabel(QString::fromUtf8(s.label), sum), r, 0);
+        sl->addWidget(*s.e, r++, 1);
+    }
+
+    auto *villkor = new QGroupBox(QStringLiteral("Villkor"), this);
+    auto *vl = new QGridLayout(villkor);
+    const struct { const char *label; QLineEdit **e; const char *name; } antal[] = {
+        {"Häst", &Edithast, "Edithast"}, {"Kusk", &Editkusk, "Editkusk"},
+        {"Ranksumma", &Editranksumma, "Editranksumma"}, {"Grupp", &Editgrupp, "Editgrupp"},
+        {"Spår", &EditSpar, "EditSpar"}, {"Poäng", &EditPoengint, "EditPoengint"},
+        {"Utdelning", &EditUtdel, "EditUtdel"}, {"Kvar", &Editkvar, "Editkvar"},
+    };
+    r = 0;
+    for (const auto &a : antal) {
+        *a.e = edit(a.name, 40);
+        vl->addWidget(new QLabel(QString::fromUtf8(a.label), villkor), r / 2, (r % 2) * 2);
+        vl->addWidget(*a.e, r / 2, (r % 2) * 2 + 1);
+        ++r;
+    }
+
+    DBGrid1 = new QTableWidget(0, 10, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    QStringList rub{QStringLiteral("Typ")};
+    for (int l = 1; l <= 8; ++l)
+        rub << QStringLiteral("Avd%1").arg(l);
+    rub << QStringLiteral("Rmax");
+    DBGrid1->setHorizontalHeaderLabels(rub);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(52);
+
+    DBGrid2 = new QTableWidget(0, 11, this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    QStringList krub{QStringLiteral("Kupong"), QStringLiteral("Rader"), QStringLiteral("Kostnad")};
+    for (int l = 1; l <= 8; ++l)
+        krub << QStringLiteral("Avd %1").arg(l);
+    DBGrid2->setHorizontalHeaderLabels(krub);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->verticalHeader()->setVisible(false);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+
+    auto *left = new QVBoxLayout;
+    left->addLayout(head);
+    left->addWidget(DBGrid1, 1);
+    left->addWidget(DBGrid2, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(limits);
+    right->addWidget(sum);
+    right->addWidget(villkor);
+    right->addStretch(1);
+    auto *body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right);
+    panel2Layout()->addLayout(body, 1);
+    panel2Layout()->addWidget(ProgressBar1);
+}
+
+void TfrmDataSystem::setstartvalues()
+{
+    const ds::StartValues v = ds::startValues(typ.toStdString());
+    loppant = v.loppant;
+    startvalue = v.startvalue;
+    typint = v.typint;
+    radpris = v.radpris;
+    for (int l = 1; l <= 8; ++l)
+        DBGrid1->setColumnHidden(l, l > loppant);
+    for (int l = 1; l <= 8; ++l)
+        DBGrid2->setColumnHidden(2 + l, l > loppant);
+}
+
+void TfrmDataSystem::taEmotRam(const Overlamning &o)
+{
+    Vantmarkor vanta;
+    datum = o.datum;
+    bana = o.bana;
+    typ = o.typ;
+    tvldagid = o.tvldagid;
+    Editdatum->setText(o.datum);
+    Editbana->setText(o.bannamn);
+    Edittyp->setText(o.typ);
+    setstartvalues();
+    try {
+        rankdata = ds::readRankData(m_dm.db(), datum, bana, typ, m_dm.beroende);
+    } catch (const DbError &e) {
+        report(e.text());
+        return;
+    }
+    const ds::HandOverGrid g = ds::handOverGrid(o.celler, grans);
+    ramrader = g.rows;
+    arra = g.arra;
+    arrb = g.arrb;
+    arrc = g.arrc;
+    arrd = g.arrd;
+    ram = ds::buildFrame(ramrader, rankdata, typ, m_dm.progrank);
+    // The pattern system of the whole frame gives the rows the reduction is measured against.
+    maxrader = 0;
+    ds::GroupLimits all;
+    monster = ds::patternSystem(ram, all, maxrader);
+    maxrader = monster.maxrader;
+    gard = g.gard;
+    kuponger.clear();
+    visaRamen();
+    visaKuponger();
+    visaSummering({});
+    StatusBar1->setText(1, QStringLiteral("Ram %1 rader, %2 gruppmönster")
+                               .arg(q(ds::formatGrouped(maxrader)))
+                               .arg(monster.coupons.size()));
+    StatusBar1->setText(2, QString());
+    ToolBtnBlixt->setEnabled(realtid && maxrader > 0);
+    limitsChanged();
+}
+
+void TfrmDataSystem::visaRamen()
+{
+    DBGrid1->setRowCount(int(ramrader.size()));
+    const std::array<QColor, 4> band{QColor(m_dm.r1, m_dm.g1, m_dm.b1), QColor(m_dm.r2, m_dm.g2, m_dm.b2),
+                                     QColor(m_dm.r3, m_dm.g3, m_dm.b3), QColor(m_dm.r4, m_dm.g4, m_dm.b4)};
+    for (int i = 0; i < int(ramrader.size()); ++i) {
+        const ds::GridRow &row = ramrader[std::size_t(i)];
+        // A row is coloured by its own ranking value against the group limits.
+        const QBrush brush(band[std::size_t(ds::getgrp(grans, row.ranktal) - 1)]);
+        auto put = [&](int col, const QString &t) {
+            auto *it = new QTableWidgetItem(t);
+            it->setBackground(brush);
+            DBGrid1->setItem(i, col, it);
+        };
+        put(0, q(row.key));
+        for (int l = 0; l < 8; ++l)
+            put(l + 1, row.post[std::size_t(l)] ? QString::number(row.post[std::size_t(l)]) : QString());
+        put(9, QString::number(row.ranktal, 'f', 1));
+    }
+}
+
+void TfrmDataSystem::visaKuponger()
+{
+    DBGrid2->setRowCount(int(kuponger.size()));
+    for (int i = 0; i < int(kuponger.size()); ++i) {
+        const ds::Coupon &c = kuponger[std::size_t(i)];
+        DBGrid2->setItem(i, 0, new QTableWidgetItem(QString::number(c.kup)));
+        DBGrid2->setItem(i, 1, new QTableWidgetItem(q(ds::formatGrouped(c.rows))));
+        DBGrid2->setItem(i, 2, new QTableWidgetItem(q(ds::format2(c.kr))));
+        for (int l = 0; l < loppant; ++l)
+            DBGrid2->setItem(i, 3 + l, new QTableWidgetItem(kupongAvd(c, l)));
+    }
+}
+
+void TfrmDataSystem::visaSummering(const ds::Summering &s)
+{
+    const bool tom = s.kuponger == 0;
+    Editkup->setText(tom ? QString() : q(ds::formatGrouped(s.kuponger)));
+    Editrad->setText(tom ? QString() : q(ds::formatGrouped(s.rader)));
+    Editkr->setText(tom ? QString() : q(ds::format2(s.kr)));
+    EditRed->setText(tom ? QString() : q(s.reduction));
+}
+
+ds::Filters TfrmDataSystem::filters() const
+{
+    ds::Filters f;
+    for (int g = 0; g < 4; ++g) {
+        f.garmin[std::size_t(g)] = ComboBox[std::size_t(2 * g + 1)]->currentIndex();
+        f.garmax[std::size_t(g)] = ComboBox[std::size_t(2 * g + 2)]->currentIndex();
+    }
+    f.frontmin = ComboBox[9]->currentIndex();
+    f.frontmax = ComboBox[10]->currentIndex();
+    f.backmin = ComboBox[11]->currentIndex();
+    f.backmax = ComboBox[12]->currentIndex();
+    return f;
+}
+
+void TfrmDataSystem::limitsChanged()
+{
+    // The counts of active limits in "Villkor": groups with a limit, sides with a limit.
+    const int legs = loppant > 0 ? loppant : 8;
+    int grupper = 0;
+    for (int g = 0; g < 4; ++g)
+        if (ComboBox[std::size_t(2 * g + 1)]->currentIndex() > 0 || ComboBox[std::size_t(2 * g + 2)]->currentIndex() < legs)
+            ++grupper;
+    int sidor = 0;
+    for (int s = 0; s < 2; ++s)
+        if (ComboBox[std::size_t(9 + 2 * s)]->currentIndex() > 0 || ComboBox[std::size_t(10 + 2 * s)]->currentIndex() < legs)
+            ++sidor;
+    Editgrupp->setText(grupper ? QString::number(grupper) : QString());
+    EditSpar->setText(sidor ? QString::number(sidor) : QString());
+}
+
+void TfrmDataSystem::ToolBtnBlixtClick()
+{
+    if (m_kor || !realtid || ram.rows() == 0)
+        return;
+    m_kor = true;
+    Vantmarkor vanta;
+    RunInputGuard guard;
+    BarProgress bar(ProgressBar1, guard, StatusBar1->panel(0));
+    StatusBar1->setText(2, QStringLiteral("Reducerar"));
+    ds::ReductionOptions opt;
+    opt.progress = &bar;
+    // Kept rows are held until compressed; beyond this the user is asked to narrow the system.
+    opt.maxKept = 10000000;
+    const ds::ReductionResult red = ds::reduce(ram, filters(), opt);
+    kuponger.clear();
+    ds::Status status = red.status;
+    if (status == ds::Status::Ok) {
+        StatusBar1->setText(2, QStringLiteral("Komprimerar"));
+        ds::CompressionResult comp = ds::compress(ram, red.rows, &bar);
+        status = comp.status;
+        if (status == ds::Status::Ok)
+            kuponger = std::move(comp.coupons);
+    }
+    bar.finish();
+    m_kor = false;
+    visaKuponger();
+    visaSummering(ds::summering(kuponger, red.maxrader));
+    StatusBar1->setText(0, QStringLiteral("%1 rader kvar av %2")
+                               .arg(q(ds::formatGrouped(red.kept)), q(ds::formatGrouped(red.maxrader))));
+    StatusBar1->setText(1, QStringLiteral("%1 kuponger").arg(kuponger.size()));
+    StatusBar1->setText(2, QString());
+    if (status != ds::Status::Ok)
+        meddela(q(ds::statusText(status)));
+}
+
+void TfrmDataSystem::ToolBtnEmptyClick()
+{
+    datum.clear();
+    bana.clear();
+    typ.clear();
+    typint = -1;
+    tvldagid = 0;
+    loppant = 0;
+    startvalue = 0;
+    maxrader = 0;
+    gard = arra = arrb = arrc = arrd = {};
+    rankdata = {};
+    ramrader.clear();
+    ram = {};
+    monster = {};
+    kuponger.clear();
+    Editdatum->clear();
+    Editbana->clear();
+    Edittyp->clear();
+    visaRamen();
+    visaKuponger();
+    visaSummering({});
+    for (int i = 0; i < 3; ++i)
+        StatusBar1->setText(i, QString());
+    ToolBtnBlixt->setEnabled(false);
+}
+
+void TfrmDataSystem::report(const QString &text) { ErrorBox::show(this, QStringLiteral("Errormessage: ") + text); }
