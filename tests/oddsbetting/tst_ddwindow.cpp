@@ -1,7 +1,10 @@
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "CredentialStore.h"
+#include "DdOddsPageFixture.h"
 #include "ErrorBox.h"
+#include "HttpClient.h"
+#include "LocalHttpsServer.h"
 #include "LocalHttpServer.h"
 #include "MemberFiles.h"
 #include "PanelStatusBar.h"
@@ -10,6 +13,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmDD.h"
+#include "TfrmOddsBrowser.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
 
@@ -24,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,6 +77,9 @@ class TestDdWindow : public QObject
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<LocalHttpServer> m_http;
+    // The operator's site.
+    std::unique_ptr<TestCertificates> m_certs;
+    std::unique_ptr<LocalHttpsServer> m_atg;
     std::unique_ptr<QMdiArea> m_mdi;
     QTemporaryDir m_dir;
     QTemporaryDir m_config;
@@ -111,6 +119,8 @@ class TestDdWindow : public QObject
         const MemberAccount konto{QStringLiteral("http://127.0.0.1:%1").arg(m_http->port()), Anvandare, Losenord};
         auto *w = new TfrmDD(m_mdi.get(), *m_dm, [konto] { return std::unique_ptr<MemberFiles>(new MemberArea(konto)); });
         w->oppnaSida = [this](const QUrl &u) { m_urls << u; };
+        const QString ca = m_certs->caFile();
+        w->oddssidaHttp = [ca] { return std::unique_ptr<HttpClient>(new CurlHttpClient(ca)); };
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         sub->show();
         w->show();
@@ -138,6 +148,14 @@ private Q_SLOTS:
         Clock::setInstance(&m_clock);
         m_http = std::make_unique<LocalHttpServer>(Anvandare, Losenord);
         QVERIFY2(m_http->error().isEmpty(), qPrintable(m_http->error()));
+        m_certs = std::make_unique<TestCertificates>();
+        QVERIFY2(m_certs->error().isEmpty(), qPrintable(m_certs->error()));
+        m_atg = std::make_unique<LocalHttpsServer>(*m_certs, Anvandare, Losenord);
+        QVERIFY2(m_atg->error().isEmpty(), qPrintable(m_atg->error()));
+        {
+            QSettings s(m_config.path() + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("AtgKlassiskAdress"), m_atg->baseUrl());
+        }
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("ddwindow"));
         } catch (const DbError &e) {
@@ -155,6 +173,8 @@ private Q_SLOTS:
         m_dm.reset();
         m_t.reset();
         m_http.reset();
+        m_atg.reset();
+        m_certs.reset();
         Clock::setInstance(nullptr);
         CredentialStore::setInstance(nullptr);
         ErrorBox::setHandler(nullptr);
@@ -293,11 +313,64 @@ private Q_SLOTS:
         QCOMPARE(g_errors, QStringList{"DD Odds saknas. Välj Import/Odds och Ladda eller klicka på Blixten"});
         QVERIFY(w->ToolBtnblixt->isEnabled());
         w->ToolBtnblixt->click();
-        QCOMPARE(m_urls.size(), 1);
-        QVERIFY2(m_urls.first().toString().endsWith(
+        QVERIFY(w->oddsBrowser);
+        QVERIFY2(w->oddsBrowser->url.endsWith(
                      "StartlistServlet?datum=20250605&bankod=J&spelform=DD&startlista=enkel&proposition=enkel"
                      "&sub_view=dd_odds&lopp=9&sort="),
-                 qPrintable(m_urls.first().toString()));
+                 qPrintable(w->oddsBrowser->url));
+        QCOMPARE(w->oddsBrowser->filename, "DDOdds_20250605.html");
+        QCOMPARE(w->oddsBrowser->bana, "J");
+    }
+
+    // "DDOdds från ATG" fetches the operator's page and puts its odds,
+    // turnover and time into the window; a page that cannot be read says
+    // why and leaves the stored odds as they were.
+    void operatorPage_data()
+    {
+        QTest::addColumn<QByteArray>("sida"); // empty: no page on the server
+        QTest::addColumn<QString>("fel");
+        const QByteArray hel = ddOddsPage(3, 4, ddOddsCell).toUtf8();
+        // Before any page is put on the server.
+        QTest::newRow("no page") << QByteArray() << "svarade med fel";
+        QTest::newRow("the odds page") << hel << "";
+        QTest::newRow("an error page") << QByteArray("<html><body><h1>Tekniskt fel</h1></body></html>")
+                                       << "ingen DD-oddstabell";
+        QTest::newRow("cut off") << hel.left(hel.indexOf("&nbsp;2&nbsp;")) << "ofullständig";
+    }
+    void operatorPage()
+    {
+        QFETCH(QByteArray, sida);
+        QFETCH(QString, fel);
+        QFile::remove(m_dir.filePath(QStringLiteral("html/oddstemp.html")));
+        if (!sida.isEmpty())
+            m_atg->put(QStringLiteral("StartlistServlet"), sida);
+        TfrmDD *w = open();
+        QCOMPARE(g_errors, QStringList());
+        w->ToolBtnblixt->click();
+        QCoreApplication::processEvents();
+        if (fel.isEmpty()) {
+            QCOMPARE(g_errors, QStringList());
+            QCOMPARE(rad(w->StringGrid3, 1, 4), (QStringList{"101", "102", "103", "104"}));
+            QCOMPARE(rad(w->StringGrid3, 2, 4), (QStringList{"201", "202", "203", "204"}));
+            QCOMPARE(rad(w->StringGrid3, 3, 4), (QStringList{"301", "302", "303", "304"}));
+            QCOMPARE(w->oms, "1234567");
+            QCOMPARE(w->oddstid, "14:32");
+            QCOMPARE(w->Edit8->text(), "1234567");
+            QCOMPARE(w->Edit7->text(), "14:32");
+            QFile f(m_dir.filePath(QStringLiteral("html/oddstemp.html")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), sida);
+            // The browser has done its work and goes.
+            QTRY_VERIFY_WITH_TIMEOUT(!w->oddsBrowser, 3000);
+        } else {
+            QCOMPARE(g_errors.size(), 1);
+            QVERIFY2(g_errors.first().contains(fel), qPrintable(g_errors.first()));
+            QCOMPARE(rad(w->StringGrid3, 1, 4), (QStringList{"400", "99", "70", "80"}));
+            QCOMPARE(rad(w->StringGrid3, 3, 4), (QStringList{"", "", "", ""}));
+            QCOMPARE(w->oms, "123456");
+            QCOMPARE(w->Edit8->text(), "123456");
+            QVERIFY(w->oddsBrowser);
+        }
     }
 
     // The lunch double of the same day; a day without one refuses the box.

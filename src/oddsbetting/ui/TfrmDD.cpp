@@ -16,6 +16,7 @@
 #include "Tdlgddoddsrank.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
+#include "TfrmOddsBrowser.h"
 #include "Tqrddodds.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
@@ -678,7 +679,44 @@ void TfrmDD::skapaddodds()
         visaFel(QStringLiteral("Adressen till ATG:s sidor är inte en webbadress: ") + bas.toString());
         return;
     }
-    oppnaSida(u);
+    const DdLopp l = lopp();
+    int ant1 = lunch() ? ld1ant : dd1ant;
+    int ant2 = lunch() ? ld2ant : dd2ant;
+    // Without stored operator odds the starters come from the race day itself.
+    if (ant1 <= 0 || ant2 <= 0) {
+        ant1 = l.ant1;
+        ant2 = l.ant2;
+    }
+    auto *b = new TfrmOddsBrowser(m_mdi, m_dm, oddssidaHttp);
+    oddsBrowser = b;
+    b->url = u.toString(QUrl::FullyEncoded);
+    b->filename = QStringLiteral("DDOdds_") + siffrorkomma(d) + QStringLiteral(".html");
+    b->typ = QStringLiteral("DD");
+    b->datum = d;
+    b->bana = Edit1->text();
+    b->tvldagid = tvldagid;
+    b->dd1ant = ant1;
+    b->dd2ant = ant2;
+    QPointer<TfrmDD> jag(this);
+    b->ddLast = [jag, b, ant1, ant2](const DdOddssida &r) {
+        if (!jag)
+            return;
+        jag->oms = r.oms;
+        jag->oddstid = r.tid;
+        for (int i = 1; i <= ant1 && i < jag->StringGrid3->rowCount(); ++i)
+            for (int j = 1; j <= ant2 && j < jag->StringGrid3->columnCount(); ++j)
+                if (r.odds[i][j] > 0)
+                    setCell(jag->StringGrid3, j, i, QString::number(r.odds[i][j]));
+        jag->Edit7->setText(jag->oddstid);
+        jag->Edit8->setText(jag->oms);
+        jag->greencount();
+        jag->repaintGrids();
+        // The page has served its purpose: the browser goes a second later.
+        QTimer::singleShot(1000, b, &QWidget::close);
+    };
+    b->show();
+    if (b->initiera())
+        b->sparaknapp();
 }
 
 void TfrmDD::ToolBtnATGinloggClick()

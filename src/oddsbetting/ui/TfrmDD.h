@@ -16,6 +16,8 @@
 #include <memory>
 
 class BandedReport;
+class HttpClient;
+class TfrmOddsBrowser;
 class MemberFiles;
 class PanelStatusBar;
 class QButtonGroup;
@@ -194,6 +196,12 @@ public:
 
     // Pages the buttons open (help, the operator's pages): tests take them instead of a browser.
     std::function<void(const QUrl &)> oppnaSida;
+    // The client the odds browser fetches the operator's page with; libcurl
+    // with the system's certificate store unless a test sets another.
+    std::function<std::unique_ptr<HttpClient>()> oddssidaHttp;
+    // The odds browser last opened by "DDOdds från ATG"; it closes itself a
+    // second after a page was read.
+    QPointer<TfrmOddsBrowser> oddsBrowser;
     // The odds printout: the preview unless a test takes it.
     std::function<void(const BandedReport &)> visaRapport;
     // Shows the odds-rank dialog; modal unless a test takes it.

@@ -1,0 +1,210 @@
+#include "OperatorOddsPage.h"
+
+#include "HttpClient.h"
+#include "UnitLib.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <stdexcept>
+
+namespace {
+
+const QString Tempfil = QStringLiteral("oddstemp.html");
+
+// A reading position in the page text. Running out of tags before the
+// expected cells is remembered: such a page was cut off.
+class Markor
+{
+public:
+    explicit Markor(const QString &t) : m_t(t) {}
+
+    // Moves to the start of `marke`; false (and stays) when it is missing.
+    bool till(const QString &marke)
+    {
+        const qsizetype i = m_t.indexOf(marke, m_pos);
+        if (i < 0)
+            return false;
+        m_pos = i;
+        return true;
+    }
+    // Moves past the end of `marke`; false (and stays) when it is missing.
+    bool forbi(const QString &marke)
+    {
+        if (!till(marke))
+            return false;
+        m_pos += marke.size();
+        return true;
+    }
+    void hoppa(int n)
+    {
+        for (int k = 0; k < n; ++k) {
+            const qsizetype i = m_t.indexOf(u'>', m_pos);
+            if (i < 0) {
+                m_slut = true;
+                m_pos = m_t.size();
+                return;
+            }
+            m_pos = i + 1;
+        }
+    }
+    // The text up to the next "<"; the rest of the page when there is none.
+    QString cell() const
+    {
+        const qsizetype i = m_t.indexOf(u'<', m_pos);
+        return m_t.mid(m_pos, i < 0 ? -1 : i - m_pos);
+    }
+    bool slut() const { return m_slut; }
+
+private:
+    const QString &m_t;
+    qsizetype m_pos = 0;
+    bool m_slut = false;
+};
+
+// A table cell as odds in tenths: 0 for an empty or non-numeric cell.
+// Throws for digits that are no whole number ("12,5").
+int oddsicell(const QString &cell)
+{
+    const QString s = cell.trimmed();
+    if (!numerisk(s))
+        return 0;
+    bool ok = false;
+    const int v = s.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("odds");
+    return v;
+}
+
+} // namespace
+
+int DdOddssida::antal() const
+{
+    int n = 0;
+    for (const auto &rad : odds)
+        for (int v : rad)
+            n += v > 0 ? 1 : 0;
+    return n;
+}
+
+QString oddssidaText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString t = utf8(bytes);
+    if (!utf8.hasError())
+        return t;
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        throw std::runtime_error(("Sidans adress är inte en webbadress: " + url.toString()).toStdString());
+    HttpRequest r;
+    r.url = url.toString(QUrl::FullyEncoded);
+    r.followRedirects = false;
+    r.maxBytes = MaxOddssidaBytes;
+    HttpResponse svar;
+    try {
+        svar = http.get(r);
+    } catch (const HttpError &e) {
+        QString vad = e.kind() == HttpError::Status ? QStringLiteral("Oddssidan kunde inte hämtas: servern svarade med fel.")
+            : e.kind() == HttpError::TooLarge       ? QStringLiteral("Oddssidan är för stor för att vara en oddssida.")
+            : e.kind() == HttpError::Certificate    ? QStringLiteral("Oddssidans server har ett certifikat som inte godtas.")
+                                                    : QStringLiteral("Oddssidan kunde inte hämtas.");
+        throw std::runtime_error((vad + QStringLiteral("\n\n") + e.text()).toStdString());
+    }
+    if (svar.status >= 300 && svar.status < 400)
+        throw std::runtime_error(
+            ("Oddssidan kunde inte hämtas: servern hänvisar till en annan adress (" + svar.location + ").").toStdString());
+    if (svar.body.isEmpty())
+        throw std::runtime_error("Oddssidan är tom.");
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(("Kan inte skapa katalog " + folder).toStdString());
+    QSaveFile f(QDir(folder).filePath(Tempfil));
+    if (!f.open(QIODevice::WriteOnly) || f.write(svar.body) != svar.body.size() || !f.commit())
+        throw std::runtime_error(("Oddssidan kunde inte sparas i " + folder + ": " + f.errorString()).toStdString());
+    return oddssidaText(svar.body);
+}
+
+DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)
+{
+    DdOddssida r;
+    if (dd1ant < 1 || dd2ant < 1 || dd1ant > OddssidaPoster || dd2ant > OddssidaPoster) {
+        r.fel = QStringLiteral("Antalet startande i DD-loppen är okänt; oddssidan kan inte läsas.");
+        return r;
+    }
+    // The lines are read as one text without separators.
+    QString text = sida;
+    text.remove(u'\r');
+    text.remove(u'\n');
+    if (!text.contains(QStringLiteral("</html>"), Qt::CaseInsensitive)) {
+        r.fel = QStringLiteral("Oddssidan är ofullständig (den slutar innan sidans slut). Inga odds är ändrade.");
+        return r;
+    }
+    Markor m(text);
+    if (m.forbi(QStringLiteral("Omsättning"))) {
+        const QString cell = m.cell();
+        const qsizetype kl = cell.indexOf(QStringLiteral("kl"));
+        QString tid = siffrorkomma(kl < 0 ? cell : cell.mid(kl + 2));
+        // "kl 9.05": the hour gets its leading zero, as the other times of the window have.
+        if (tid.size() == 3)
+            tid.prepend(u'0');
+        if (tid.size() == 4)
+            tid.insert(2, u':');
+        r.tid = tid;
+        m.hoppa(1);
+        r.oms = siffrorkomma(m.cell());
+    }
+    if (!m.till(QStringLiteral("<!-- FÖRSTA TABELLEN -->"))) {
+        r.fel = QStringLiteral("Sidan har ingen DD-oddstabell. Inga odds är ändrade.");
+        r.tid.clear();
+        r.oms.clear();
+        return r;
+    }
+    try {
+        m.hoppa(65);
+        for (int j = 1; j <= dd1ant; ++j) {
+            if (j > 1)
+                m.hoppa(4);
+            for (int k = 1; k <= 8; ++k) {
+                m.hoppa(2);
+                const int v = oddsicell(m.cell());
+                if (k <= dd2ant)
+                    r.odds[j][k] = v;
+            }
+        }
+        // Leg-2 posts beyond 8 stand in rows of their own, found by the row's label.
+        if (dd2ant > 8) {
+            for (int i = 1; i <= dd1ant; ++i) {
+                if (!m.forbi(QStringLiteral(">&nbsp;") + QString::number(i) + QStringLiteral("&nbsp;<")))
+                    continue;
+                for (int k = 9; k <= dd2ant; ++k) {
+                    m.hoppa(2);
+                    r.odds[i][k] = oddsicell(m.cell());
+                }
+            }
+        }
+    } catch (const std::invalid_argument &) {
+        DdOddssida fel;
+        fel.fel = QStringLiteral("Oddstabellen har ett odds som inte är ett heltal i tiondelar. Inga odds är ändrade.");
+        return fel;
+    }
+    if (m.slut()) {
+        DdOddssida fel;
+        fel.fel = QStringLiteral("Oddstabellen tar slut innan alla starter är lästa. Inga odds är ändrade.");
+        return fel;
+    }
+    if (r.antal() == 0) {
+        DdOddssida fel;
+        fel.fel = QStringLiteral("Oddstabellen har inga odds. Inga odds är ändrade.");
+        return fel;
+    }
+    r.ok = true;
+    return r;
+}

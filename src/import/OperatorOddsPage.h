@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <array>
+
+class HttpClient;
+
+// The pool operator's odds pages, read as text: the page is fetched over
+// HTTP(S), kept as "oddstemp.html" in the html folder and read back by
+// markers and tag counts. A page laid out otherwise gives no odds.
+
+constexpr int OddssidaPoster = 15;
+// The largest page taken, in bytes; an odds page is a few hundred kilobytes.
+constexpr qint64 MaxOddssidaBytes = 5 * 1024 * 1024;
+
+// Fetches `url` (http or https only, the certificate checked, redirects not
+// followed) and saves it as "oddstemp.html" in `folder` (created when
+// missing; written under a temporary name and renamed when complete).
+// Returns the page as text. Throws std::runtime_error with a message for
+// the user on any failure; the saved file is then left as it was.
+QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder);
+
+// The bytes of a page as text: UTF-8 when they are valid UTF-8, otherwise
+// Windows-1252 (the operator's older pages).
+QString oddssidaText(const QByteArray &bytes);
+
+// The reading of a daily-double odds page.
+struct DdOddssida
+{
+    bool ok = false;
+    QString fel;     // why nothing was read, for the user
+    QString tid;     // "hh:mm", empty when the page gives none
+    QString oms;     // turnover, digits (and commas)
+    // Odds in tenths, [leg-1 post][leg-2 post], 1..15; 0: no odds.
+    std::array<std::array<int, OddssidaPoster + 1>, OddssidaPoster + 1> odds{};
+    int antal() const; // combinations with odds
+};
+
+// Reads a daily-double odds page of `dd1ant` × `dd2ant` starters. The page
+// must hold the odds table, run to its end and give at least one odds;
+// otherwise `ok` is false and `fel` says what is wrong.
+DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant);

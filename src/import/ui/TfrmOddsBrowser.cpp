@@ -1,0 +1,119 @@
+#include "TfrmOddsBrowser.h"
+
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "HttpClient.h"
+#include "MdiBarn.h"
+#include "PanelStatusBar.h"
+#include "Tdm.h"
+#include "Webbplats.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+TfrmOddsBrowser::TfrmOddsBrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidget *parent)
+    : QWidget(parent)
+    , m_dm(dm)
+    , m_http(std::move(http))
+{
+    setObjectName(QStringLiteral("frmOddsBrowser"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Odds Browser"));
+    if (!m_http)
+        m_http = [] { return std::unique_ptr<HttpClient>(new CurlHttpClient()); };
+    if (mdi)
+        laggTillMdi(mdi, this);
+    auto *verktyg = new QToolBar(this);
+    const auto knapp = [&](const QString &namn, const QString &text, QStyle::StandardPixmap ikon) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(namn);
+        b->setText(text);
+        b->setToolTip(text);
+        b->setIcon(style()->standardIcon(ikon));
+        verktyg->addWidget(b);
+        return b;
+    };
+    ToolBtnSearch = knapp(QStringLiteral("ToolBtnSearch"), QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
+    ToolBtnEmpty = knapp(QStringLiteral("ToolBtnEmpty"), QStringLiteral("Töm"), QStyle::SP_DialogResetButton);
+    ToolBtnBlixt = knapp(QStringLiteral("ToolBtnBlixt"), QStringLiteral("Gallra oddsfiler"), QStyle::SP_TrashIcon);
+    ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    // The saved-pages window is not in this program yet.
+    ToolBtnBlixt->setEnabled(false);
+    ToolBtnBlixt->setToolTip(ToolBtnBlixt->toolTip() + QStringLiteral("\nFinns inte ännu i denna version."));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    StatusBar1 = new PanelStatusBar({300, 600}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(verktyg);
+    lay->addWidget(Memo1, 1);
+    lay->addWidget(StatusBar1);
+
+    connect(ToolBtnSearch, &QToolButton::clicked, this, [this] {
+        if (initiera())
+            sparaknapp();
+    });
+    connect(ToolBtnHelp, &QToolButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("browseroddsochstreck.htm"))); });
+    laddaformpos(this, 50, 50, 950, 750, windowTitle());
+}
+
+bool TfrmOddsBrowser::initiera()
+{
+    m_hamtad = false;
+    m_sida.clear();
+    Memo1->clear();
+    StatusBar1->setText(0, QStringLiteral("Hämtar ") + url);
+    filepath = m_dm.mapp(Sokvagar::Mapp::Html);
+    try {
+        const std::unique_ptr<HttpClient> http = m_http();
+        m_sida = hamtaOddssida(*http, QUrl(url), filepath);
+    } catch (const std::exception &e) {
+        StatusBar1->setText(0, QStringLiteral("Sidan kunde inte hämtas"));
+        ErrorBox::show(this, QString::fromStdString(e.what()));
+        return false;
+    }
+    m_hamtad = true;
+    Memo1->setPlainText(m_sida);
+    StatusBar1->setText(0, QStringLiteral("Sparad som ") + filepath + QStringLiteral("oddstemp.html"));
+    return true;
+}
+
+bool TfrmOddsBrowser::sparaknapp()
+{
+    if (!m_hamtad) {
+        ErrorBox::show(this, QStringLiteral("Websidan finns inte!"));
+        return false;
+    }
+    if (typ != QStringLiteral("DD")) {
+        ErrorBox::show(this, QStringLiteral("Odds och streck från spelformens sidor läses inte ännu i denna version; "
+                                            "bara DD-oddssidan kan läsas."));
+        return false;
+    }
+    const DdOddssida r = lasDdOddssida(m_sida, dd1ant, dd2ant);
+    if (!r.ok) {
+        StatusBar1->setText(1, r.fel);
+        ErrorBox::show(this, r.fel);
+        return false;
+    }
+    StatusBar1->setText(1, QStringLiteral("DD-odds lästa: %1 kombinationer, omsättning %2 kl %3")
+                               .arg(r.antal())
+                               .arg(r.oms, r.tid));
+    if (ddLast)
+        ddLast(r);
+    return true;
+}
+
+void TfrmOddsBrowser::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    e->accept();
+}

@@ -1,0 +1,235 @@
+#include "DdOddsPageFixture.h"
+#include "HttpClient.h"
+#include "OperatorOddsPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+class FakeHttp : public HttpClient
+{
+public:
+    std::optional<HttpRequest> last;
+    std::optional<HttpError> error;
+    QByteArray body;
+    int status = 200;
+    QString location;
+    HttpResponse get(const HttpRequest &request) override
+    {
+        last = request;
+        if (error)
+            throw *error;
+        return {status, body, location};
+    }
+};
+
+QByteArray lasFil(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(saknas)");
+}
+} // namespace
+
+// The reading of the operator's daily-double odds page and the fetching of
+// a page into the html folder.
+class TestOperatorOddsPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheMatrix_data()
+    {
+        QTest::addColumn<int>("ant1");
+        QTest::addColumn<int>("ant2");
+        QTest::newRow("8 x 8") << 8 << 8;
+        QTest::newRow("fewer leg-2 starters than the table's columns") << 5 << 6;
+        QTest::newRow("leg 2 of 9: post 9 from the second table") << 7 << 9;
+        QTest::newRow("leg 2 of 12: posts 9 to 12 from the second table") << 10 << 12;
+        QTest::newRow("15 x 15") << 15 << 15;
+        QTest::newRow("one starter each") << 1 << 1;
+    }
+    void readsTheMatrix()
+    {
+        QFETCH(int, ant1);
+        QFETCH(int, ant2);
+        const DdOddssida r = lasDdOddssida(ddOddsPage(ant1, ant2, ddOddsCell), ant1, ant2);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(r.tid, QStringLiteral("14:32"));
+        QCOMPARE(r.oms, QStringLiteral("1234567"));
+        for (int j = 1; j <= OddssidaPoster; ++j)
+            for (int k = 1; k <= OddssidaPoster; ++k)
+                QCOMPARE(r.odds[j][k], j <= ant1 && k <= ant2 ? j * 100 + k : 0);
+        QCOMPARE(r.antal(), ant1 * ant2);
+    }
+
+    // Cells without odds (scratched, not yet open) leave their combination at 0.
+    void cellsWithoutOddsStayEmpty()
+    {
+        auto cell = [](int j, int k) {
+            if (j == 2 && k == 3)
+                return QStringLiteral("EJ");
+            if (j == 3 && k == 10)
+                return QStringLiteral("-");
+            if (j == 4 && k == 1)
+                return QString();
+            return QStringLiteral(" %1 ").arg(j * 100 + k);
+        };
+        const DdOddssida r = lasDdOddssida(ddOddsPage(4, 10, cell), 4, 10);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(r.odds[2][3], 0);
+        QCOMPARE(r.odds[3][10], 0);
+        QCOMPARE(r.odds[4][1], 0);
+        QCOMPARE(r.odds[2][4], 204);
+        QCOMPARE(r.odds[3][9], 309);
+        QCOMPARE(r.odds[4][10], 410);
+        QCOMPARE(r.antal(), 4 * 10 - 3);
+    }
+
+    void timeAndTurnover_data()
+    {
+        QTest::addColumn<QString>("rad");
+        QTest::addColumn<QString>("tid");
+        QTest::addColumn<QString>("oms");
+        QTest::newRow("hh.mm") << "<p>Omsättning kl 14.32 <b>1 234 567</b> kr</p>" << "14:32" << "1234567";
+        QTest::newRow("h:mm gets its leading zero") << "<p>Omsättning kl 9:05 <b>98 000</b> kr</p>" << "09:05" << "98000";
+        QTest::newRow("no turnover line") << "<p>Odds</p>" << "" << "";
+    }
+    void timeAndTurnover()
+    {
+        QFETCH(QString, rad);
+        QFETCH(QString, tid);
+        QFETCH(QString, oms);
+        const DdOddssida r = lasDdOddssida(ddOddsPage(3, 3, ddOddsCell, rad), 3, 3);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(r.tid, tid);
+        QCOMPARE(r.oms, oms);
+        QCOMPARE(r.odds[3][3], 303);
+    }
+
+    void badPagesReadNothing_data()
+    {
+        QTest::addColumn<QString>("sida");
+        QTest::addColumn<int>("ant1");
+        QTest::addColumn<int>("ant2");
+        QTest::addColumn<QString>("fel");
+        const QString hel = ddOddsPage(6, 10, ddOddsCell);
+        QTest::newRow("error page") << "<html><body><h1>Tekniskt fel</h1><p>Omsättning kl 10.00 <b>1</b></p></body></html>"
+                                    << 6 << 10 << "Sidan har ingen DD-oddstabell";
+        QTest::newRow("cut off inside the table") << hel.left(hel.indexOf(QStringLiteral("&nbsp;4&nbsp;"))) << 6 << 10
+                                                  << "ofullständig";
+        QTest::newRow("cut off before the end tag") << hel.left(hel.indexOf(QStringLiteral("</body>"))) << 6 << 10
+                                                    << "ofullständig";
+        QTest::newRow("table without odds") << ddOddsPage(6, 10, [](int, int) { return QStringLiteral("-"); }) << 6 << 10
+                                            << "inga odds";
+        QTest::newRow("odds with a decimal comma") << ddOddsPage(3, 3, [](int, int) { return QStringLiteral("12,5"); })
+                                                   << 3 << 3 << "inte är ett heltal";
+        QTest::newRow("marker and end, nothing between")
+            << "<html><!-- FÖRSTA TABELLEN --><table></table></html>" << 2 << 2 << "tar slut";
+        QTest::newRow("starters unknown") << hel << 0 << 10 << "Antalet startande";
+        QTest::newRow("more starters than posts") << hel << 6 << 16 << "Antalet startande";
+    }
+    void badPagesReadNothing()
+    {
+        QFETCH(QString, sida);
+        QFETCH(int, ant1);
+        QFETCH(int, ant2);
+        QFETCH(QString, fel);
+        const DdOddssida r = lasDdOddssida(sida, ant1, ant2);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.fel.contains(fel, Qt::CaseInsensitive), qPrintable(r.fel));
+        QCOMPARE(r.antal(), 0);
+        QVERIFY(r.tid.isEmpty());
+        QVERIFY(r.oms.isEmpty());
+    }
+
+    // Lines are joined without separators, whatever ends them.
+    void lineBreaksInsideCells()
+    {
+        QString sida = ddOddsPage(2, 2, ddOddsCell);
+        sida.replace(QStringLiteral("</td><td>"), QStringLiteral("</td>\r\n<td>"));
+        const DdOddssida r = lasDdOddssida(sida, 2, 2);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(r.odds[2][2], 202);
+    }
+
+    void decodesBothEncodings()
+    {
+        const QString sida = ddOddsPage(2, 2, ddOddsCell);
+        QCOMPARE(oddssidaText(sida.toUtf8()), sida);
+        QStringEncoder cp1252("windows-1252");
+        QVERIFY(cp1252.isValid());
+        const QByteArray gammal = cp1252(sida);
+        QVERIFY(gammal != sida.toUtf8());
+        QCOMPARE(oddssidaText(gammal), sida);
+        QVERIFY(lasDdOddssida(oddssidaText(gammal), 2, 2).ok);
+    }
+
+    void fetchSavesThePage()
+    {
+        QTemporaryDir dir;
+        const QString mapp = dir.filePath(QStringLiteral("html/"));
+        FakeHttp http;
+        http.body = ddOddsPage(2, 2, ddOddsCell).toUtf8();
+        const QString text = hamtaOddssida(http, QUrl(QStringLiteral("https://example.se/StartlistServlet?datum=20261215&bankod=S")), mapp);
+        QCOMPARE(text, QString::fromUtf8(http.body));
+        QCOMPARE(lasFil(mapp + QStringLiteral("oddstemp.html")), http.body);
+        QVERIFY(http.last);
+        QCOMPARE(http.last->url, QStringLiteral("https://example.se/StartlistServlet?datum=20261215&bankod=S"));
+        QVERIFY(!http.last->followRedirects);
+        QVERIFY(!http.last->account);
+        QCOMPARE(http.last->maxBytes, MaxOddssidaBytes);
+    }
+
+    void fetchFailuresKeepTheSavedPage_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("fall"); // 0 answer, 1 status error, 2 too large, 3 redirect, 4 empty
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("file address") << "file:///etc/passwd" << 0 << "inte en webbadress";
+        QTest::newRow("ftp address") << "ftp://example.se/x.html" << 0 << "inte en webbadress";
+        QTest::newRow("no host") << "https:///x.html" << 0 << "inte en webbadress";
+        QTest::newRow("error status") << "https://example.se/x" << 1 << "svarade med fel";
+        QTest::newRow("too large") << "https://example.se/x" << 2 << "för stor";
+        QTest::newRow("redirect") << "https://example.se/x" << 3 << "annan adress";
+        QTest::newRow("empty answer") << "https://example.se/x" << 4 << "tom";
+    }
+    void fetchFailuresKeepTheSavedPage()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, fall);
+        QFETCH(QString, fel);
+        QTemporaryDir dir;
+        const QString mapp = dir.path() + u'/';
+        {
+            QFile f(mapp + QStringLiteral("oddstemp.html"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("tidigare");
+        }
+        FakeHttp http;
+        http.body = "<html>ny</html>";
+        if (fall == 1)
+            http.error = HttpError(QStringLiteral("HTTP/1.1 500 Internal Server Error"), HttpError::Status, 500);
+        if (fall == 2)
+            http.error = HttpError(QStringLiteral("too large"), HttpError::TooLarge);
+        if (fall == 3) {
+            http.status = 302;
+            http.location = QStringLiteral("https://annan.example/");
+        }
+        if (fall == 4)
+            http.body.clear();
+        try {
+            hamtaOddssida(http, QUrl(url), mapp);
+            QFAIL("no error");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromStdString(e.what()).contains(fel), e.what());
+        }
+        QCOMPARE(lasFil(mapp + QStringLiteral("oddstemp.html")), QByteArray("tidigare"));
+        if (fall == 0)
+            QVERIFY(!http.last);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOperatorOddsPage)
+#include "tst_operatoroddspage.moc"
