@@ -19,6 +19,7 @@ class QTableWidget;
 class Spelforslag;
 class Tdm;
 class TdlgRam;
+class TdlgHastperKusk;
 
 // "Spelförslag": the workbench of one race day's pool bet. The leg grid shows
 // the frame, one column per leg and one row per horse, built from the day's
@@ -43,6 +44,7 @@ public:
     QToolButton *ToolBtnrank1;     // "Töm bilden behåll 1:a rankade"
     QToolButton *ToolBtnHemta;     // "Hämta hästnamn"
     QToolButton *ToolBtnBong;      // "Skriv system"
+    QToolButton *ToolBtnKusk;      // "Hästar per kusk"
     QToolButton *ToolBtnStarttid;  // "Starttid"
     QToolButton *ToolBtnHjalp;     // "Hjälp"
     QList<QToolButton *> ejIVersion; // the buttons whose windows the program does not have yet
@@ -60,6 +62,7 @@ public:
 
     // Where the frame dialogs come from: tests answer them without showing them.
     std::function<int(TdlgRam &)> visaRamdialog;
+    std::function<int(TdlgHastperKusk &)> visaKuskdialog;
 
     void FormActivate();
     void ToolButton2Click(); // "Sök tävling"
@@ -71,6 +74,10 @@ public:
     void ToolBtnPriorClick();
     void ToolBtnAllaClick();
     void ToolBtnHemtaClick();
+    // "Hästar per kusk": the starts marked there join the frame at the first free row of their leg.
+    void ToolBtnhastperKuskClick();
+    // Whether the frame grid holds the post in the leg.
+    bool finnsnr(int post, int leg) const;
     void ToolBtnSaveClick();
     void ToolBtnFetchClick();
     void skrivSystem();
