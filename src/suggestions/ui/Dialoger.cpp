@@ -1,5 +1,7 @@
 #include "Dialoger.h"
 
+#include <algorithm>
+
 #include "DbError.h"
 #include "Dialogregler.h"
 #include "ErrorBox.h"
@@ -8,6 +10,7 @@
 #include "Webbplats.h"
 
 #include <QButtonGroup>
+#include <QLocale>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QDate>
@@ -375,4 +380,124 @@ void Tdlgautomatspel::Button3Click()
     TDlgSpikar dlg(this);
     if (dlg.exec() == QDialog::Accepted)
         egnaLasta(dlg.falt());
+}
+
+// ---------------------------------------------------------------- TdlgHastperKusk
+
+TdlgHastperKusk::TdlgHastperKusk(Tdm &dm, std::function<bool(int, int)> finnsnr, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_finnsnr(std::move(finnsnr))
+{
+    setObjectName(QStringLiteral("dlgHastperKusk"));
+    setWindowTitle(QStringLiteral("Hästar per kusk"));
+    resize(594, 346);
+    auto *kl = new QLabel(QStringLiteral("Kusk"), this);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    DBGrid1 = new QTableWidget(0, 10, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Avd"), QStringLiteral("Spår"), QStringLiteral("Häst"),
+                                        QStringLiteral("Odds"), QStringLiteral("Streck%"), QStringLiteral("Ranktal"),
+                                        QStringLiteral("Rank"), QStringLiteral("Mtidrank"), QStringLiteral("M-tid"),
+                                        QStringLiteral("Vald")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->verticalHeader()->hide();
+    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avbryt"), this);
+    HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(kl);
+    top->addWidget(ComboBox1, 1);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(DBGrid1, 1);
+    l->addLayout(knapprad({OKBtn, CancelBtn, HelpBtn}));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("hastarperkusk.htm"))); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { visahastar(); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { vaxla(r); });
+}
+
+void TdlgHastperKusk::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_init)
+        initform();
+}
+
+void TdlgHastperKusk::initform()
+{
+    m_init = true;
+    m_dm.getfirstlasttvlidtyp(datum, bana, typ, first, last);
+    std::vector<KuskPaDagen> kuskar;
+    try {
+        kuskar = kuskarPaDagen(m_dm.db(), typ, first, last);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
+    }
+    kusknr.clear();
+    const QSignalBlocker b(ComboBox1);
+    ComboBox1->clear();
+    for (const KuskPaDagen &k : kuskar) {
+        kusknr.push_back(k.nr);
+        ComboBox1->addItem(k.namn);
+    }
+    ComboBox1->setCurrentIndex(kuskar.empty() ? -1 : 0);
+    visahastar();
+}
+
+void TdlgHastperKusk::visahastar()
+{
+    const int i = ComboBox1->currentIndex();
+    if (i >= 0 && i < int(kusknr.size())) {
+        const int d = kusknr[size_t(i)];
+        const bool har = std::any_of(m_dsprog.begin(), m_dsprog.end(), [d](const KuskStart &s) { return s.kusk == d; });
+        if (!har) {
+            try {
+                std::vector<KuskStart> nya = kuskensStarter(m_dm.db(), d, first, last);
+                for (KuskStart &s : nya) {
+                    if (m_finnsnr && m_finnsnr(s.spar, s.avd))
+                        s.vald = QStringLiteral("X");
+                    m_dsprog.push_back(s);
+                }
+            } catch (const DbError &e) {
+                // What was read before stays; this driver is tried again next time.
+                ErrorBox::show(this, e.text());
+            }
+        }
+    }
+    m_visade.clear();
+    const int d = i >= 0 && i < int(kusknr.size()) ? kusknr[size_t(i)] : -1;
+    for (size_t k = 0; k < m_dsprog.size(); ++k)
+        if (m_dsprog[k].kusk == d)
+            m_visade.push_back(int(k));
+    DBGrid1->setRowCount(int(m_visade.size()));
+    QLocale sv(QLocale::Swedish, QLocale::Sweden);
+    for (int r = 0; r < int(m_visade.size()); ++r) {
+        const KuskStart &s = m_dsprog[size_t(m_visade[size_t(r)])];
+        const QStringList t{QString::number(s.avd), QString::number(s.spar), s.hast, QString::number(s.odds),
+                            QString::number(s.streck), sv.toString(s.ranktal, 'f', 2), QString::number(s.rank),
+                            QString::number(s.mtidrank), QString::number(s.mtid), s.vald};
+        for (int c = 0; c < t.size(); ++c)
+            DBGrid1->setItem(r, c, new QTableWidgetItem(t[c]));
+    }
+}
+
+void TdlgHastperKusk::vaxla(int rad)
+{
+    if (rad < 0 || rad >= int(m_visade.size()))
+        return;
+    KuskStart &s = m_dsprog[size_t(m_visade[size_t(rad)])];
+    s.vald = s.vald.isEmpty() ? QStringLiteral("X") : QString();
+    DBGrid1->setItem(rad, 9, new QTableWidgetItem(s.vald));
+}
+
+std::vector<KuskStart> TdlgHastperKusk::visade() const
+{
+    std::vector<KuskStart> v;
+    for (int k : m_visade)
+        v.push_back(m_dsprog[size_t(k)]);
+    return v;
 }

@@ -2,7 +2,11 @@
 
 #include <QDialog>
 
+#include "HastarPerKusk.h"
+
 #include <array>
+#include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -10,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 class QTreeWidget;
 class Ramlager;
 class Tdm;
@@ -121,4 +126,41 @@ public:
     // and accepted; the fields given here (tests give them without the dialog).
     void egnaLasta(const std::array<std::array<QString, 3>, 9> &falt);
     void Button3Click();
+};
+
+// "Hästar per kusk": the starts of one driver at a time in the legs of the
+// race day's bet type; a double click marks a start for the frame.
+class TdlgHastperKusk : public QDialog
+{
+    Q_OBJECT
+public:
+    // `finnsnr(post, leg)`: whether the opener's frame already holds that post.
+    TdlgHastperKusk(Tdm &dm, std::function<bool(int, int)> finnsnr, QWidget *parent = nullptr);
+
+    QString datum, bana, typ; // set by the opener
+    int first = 0, last = 0;
+    std::vector<int> kusknr; // driver number by list position
+
+    QComboBox *ComboBox1; // "Kusk"
+    QTableWidget *DBGrid1;
+    QPushButton *OKBtn, *CancelBtn, *HelpBtn;
+
+    // Reads the legs and the drivers and shows the first driver.
+    void initform();
+    // Shows the chosen driver's starts, read once and kept with their marks.
+    void visahastar();
+    // Marks or unmarks the start on the grid's row.
+    void vaxla(int rad);
+    // The starts of the driver shown, with their marks.
+    std::vector<KuskStart> visade() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    Tdm &m_dm;
+    std::function<bool(int, int)> m_finnsnr;
+    std::vector<KuskStart> m_dsprog;
+    std::vector<int> m_visade; // indexes into m_dsprog of the grid's rows
+    bool m_init = false;
 };

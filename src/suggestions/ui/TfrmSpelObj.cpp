@@ -102,7 +102,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     auto *smygen = toolButton(ToolBar1, "ToolBtnSmygen", QStringLiteral("ATG - Smygen"), QStyle::SP_DriveNetIcon);
     auto *skapaRam = toolButton(ToolBar1, "ToolBtnSkapaRam", QStringLiteral("Skapa ram"), QStyle::SP_FileDialogNewFolder);
     auto *sida = toolButton(ToolBar1, "ToolBtnSida", QStringLiteral("Spelförslag från webben"), QStyle::SP_DirHomeIcon);
-    auto *kusk = toolButton(ToolBar1, "ToolBtnKusk", QStringLiteral("Hästar per kusk"), QStyle::SP_DirIcon);
+    ToolBtnKusk = toolButton(ToolBar1, "ToolBtnKusk", QStringLiteral("Hästar per kusk"), QStyle::SP_DirIcon);
     ToolBtndatasystem = toolButton(ToolBar1, "ToolBtndatasystem", QStringLiteral("Skapa Datasystem"), QStyle::SP_DirOpenIcon);
     auto *strukna = toolButton(ToolBar1, "ToolBtnStrukna", QStringLiteral("Strukna hästar"), QStyle::SP_DialogCancelButton);
     auto *mtid = toolButton(ToolBar1, "ToolBtnMtid", QStringLiteral("Ta med maskintidsrank"), QStyle::SP_MediaSeekBackward);
@@ -113,10 +113,10 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnHjalp = toolButton(ToolBar1, "ToolBtnHjalp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     m_dagKnappar = {ToolBtnEmpty, ToolBtnSave, ToolBtnFetch, ToolBtnAlla, ToolBtnNext, ToolBtnPrior, ToolBtnrank1,
-                    ToolBtnHemta, ToolBtnBong, ToolBtndatasystem};
+                    ToolBtnHemta, ToolBtnBong, ToolBtndatasystem, ToolBtnKusk};
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
-    ejIVersion = {valjRanktal, kvar, utdRam, nyRank, utskr, stab, komm, oddsf, smygen, skapaRam, sida, kusk,
+    ejIVersion = {valjRanktal, kvar, utdRam, nyRank, utskr, stab, komm, oddsf, smygen, skapaRam, sida,
                   strukna, mtid, sparaRank, sql, svar, ToolBtnStarttid};
     for (QToolButton *b : std::as_const(ejIVersion)) {
         b->setEnabled(false);
@@ -149,6 +149,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnPrior, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnPriorClick);
     connect(ToolBtnrank1, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnrank1Click);
     connect(ToolBtnHemta, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHemtaClick);
+    connect(ToolBtnKusk, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnhastperKuskClick);
     connect(ToolBtnBong, &QToolButton::clicked, this, &TfrmSpelObj::skrivSystem);
     connect(ToolBtndatasystem, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtndatasystemClick);
     connect(ToolBtnHjalp, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHjalpClick);
@@ -450,6 +451,47 @@ void TfrmSpelObj::ToolBtnHemtaClick()
     const double hogsta = m_view->lasCeller(celler);
     StatusBar1->setText(5, Spelforslag::ranktalText(hogsta));
     visaRam();
+}
+
+bool TfrmSpelObj::finnsnr(int post, int leg) const
+{
+    if (leg < 1 || leg > 8)
+        return false;
+    for (int r = 1; r <= 15; ++r) {
+        // A cell reads "post  name" or only the post typed.
+        const QString t = cell(leg, r).trimmed();
+        if (t.isEmpty())
+            continue;
+        bool ok = false;
+        if (t.section(QLatin1Char(' '), 0, 0).toInt(&ok) == post && ok)
+            return true;
+    }
+    return false;
+}
+
+void TfrmSpelObj::ToolBtnhastperKuskClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    TdlgHastperKusk dlg(m_dm, [this](int post, int leg) { return finnsnr(post, leg); }, this);
+    dlg.datum = m_view->datum();
+    dlg.bana = m_view->bana();
+    dlg.typ = m_view->typ();
+    const int svar = visaKuskdialog ? visaKuskdialog(dlg) : dlg.exec();
+    if (svar != QDialog::Accepted)
+        return;
+    m_fyller = true;
+    for (const KuskStart &s : dlg.visade()) {
+        if (s.vald != QLatin1String("X") || s.avd < 1 || s.avd > 8 || finnsnr(s.spar, s.avd))
+            continue;
+        for (int r = 1; r <= 15; ++r)
+            if (cell(s.avd, r).trimmed().isEmpty()) {
+                setCell(s.avd, r, QString::number(s.spar));
+                break;
+            }
+    }
+    m_fyller = false;
+    ToolBtnHemtaClick();
 }
 
 void TfrmSpelObj::cellAndrad(int row, int col)

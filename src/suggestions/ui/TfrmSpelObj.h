@@ -20,6 +20,7 @@ class Spelforslag;
 class Tdm;
 class TdlgRam;
 class TfrmDataSystem;
+class TdlgHastperKusk;
 
 // "Spelförslag": the workbench of one race day's pool bet. The leg grid shows
 // the frame, one column per leg and one row per horse, built from the day's
@@ -45,6 +46,7 @@ public:
     QToolButton *ToolBtnHemta;     // "Hämta hästnamn"
     QToolButton *ToolBtnBong;      // "Skriv system"
     QToolButton *ToolBtndatasystem; // "Skapa Datasystem"
+    QToolButton *ToolBtnKusk;      // "Hästar per kusk"
     QToolButton *ToolBtnStarttid;  // "Starttid"
     QToolButton *ToolBtnHjalp;     // "Hjälp"
     QList<QToolButton *> ejIVersion; // the buttons whose windows the program does not have yet
@@ -64,6 +66,7 @@ public:
     std::function<int(TdlgRam &)> visaRamdialog;
     // The OK/Cancel question before a large frame goes to a data system; true = OK.
     std::function<bool(const QString &)> fraga;
+    std::function<int(TdlgHastperKusk &)> visaKuskdialog;
 
     void FormActivate();
     void ToolButton2Click(); // "Sök tävling"
@@ -75,6 +78,10 @@ public:
     void ToolBtnPriorClick();
     void ToolBtnAllaClick();
     void ToolBtnHemtaClick();
+    // "Hästar per kusk": the starts marked there join the frame at the first free row of their leg.
+    void ToolBtnhastperKuskClick();
+    // Whether the frame grid holds the post in the leg.
+    bool finnsnr(int post, int leg) const;
     void ToolBtnSaveClick();
     void ToolBtnFetchClick();
     void skrivSystem();

@@ -1,0 +1,242 @@
+#include "CredentialStore.h"
+#include "DbError.h"
+#include "Dialoger.h"
+#include "ErrorBox.h"
+#include "Spelforslag.h"
+#include "SuggestionFixture.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmSpelObj.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+} // namespace
+
+// "Hästar per kusk" on a test database: the drivers of a day's legs, their
+// starts with marks kept while the dialog lives, and the frame it adds to.
+class TestHastarPerKusk : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<SuggestionFixture> m_f;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_config;
+    MemoryCredentialStore m_store;
+
+    const Db &db() const { return m_t->db(); }
+
+    // A V75 day of races 101..107, six starts each. Driver 1 "Anna" drives
+    // post 1 of every leg, driver 2 "Bo" post 2, driver 3 "Cia" post 3 of
+    // legs 1..3 only. The driver figures put Bo first by v20, Cia first by v18.
+    void dag(const QString &typ = QStringLiteral("V75"))
+    {
+        m_f->tom();
+        db().execDirect("DELETE FROM kusk");
+        m_f->dag(1, typ, 101, 6);
+        db().exec("INSERT INTO kusk (nr, namn) VALUES (1, 'Anna'), (2, 'Bo'), (3, 'Cia')");
+        db().exec("UPDATE prog SET kusk = spar, v20 = CASE spar WHEN 1 THEN 5 WHEN 2 THEN 9 ELSE 1 END, "
+                  "v18 = CASE spar WHEN 1 THEN 20 WHEN 2 THEN 10 ELSE 30 END, v25 = 10 * spar + tvlid % 100, "
+                  "v40 = spar, v68 = spar, v21 = 1400 + spar WHERE spar <= 3");
+        db().exec("UPDATE prog SET kusk = NULL WHERE spar = 3 AND tvlid > 103");
+    }
+    static QStringList kolumn(const TdlgHastperKusk &d, int c)
+    {
+        QStringList t;
+        for (int r = 0; r < d.DBGrid1->rowCount(); ++r)
+            t << d.DBGrid1->item(r, c)->text();
+        return t;
+    }
+    std::unique_ptr<TdlgHastperKusk> dialog(const QString &typ, std::function<bool(int, int)> finns = {})
+    {
+        auto d = std::make_unique<TdlgHastperKusk>(*m_dm, std::move(finns));
+        d->datum = QStringLiteral("2026-12-12");
+        d->bana = QStringLiteral("S");
+        d->typ = typ;
+        d->initform();
+        return d;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("hastarperkusk"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+        m_f = std::make_unique<SuggestionFixture>(db());
+    }
+    void cleanupTestCase()
+    {
+        m_f.reset();
+        m_dm.reset();
+        m_t.reset();
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+    void init() { g_errors.clear(); }
+
+    void driversByTheBetTypesFigure_data()
+    {
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QStringList>("kuskar");
+        QTest::addColumn<QList<int>>("nr");
+        QTest::newRow("V75 by v20") << "V75" << QStringList{"Bo", "Anna", "Cia"} << QList<int>{2, 1, 3};
+        QTest::newRow("V86 by v18") << "V86" << QStringList{"Cia", "Anna", "Bo"} << QList<int>{3, 1, 2};
+        QTest::newRow("V64 by v18") << "V64" << QStringList{"Cia", "Anna", "Bo"} << QList<int>{3, 1, 2};
+    }
+    void driversByTheBetTypesFigure()
+    {
+        QFETCH(QString, typ);
+        QFETCH(QStringList, kuskar);
+        QFETCH(QList<int>, nr);
+        dag(typ);
+        auto d = dialog(typ);
+        QCOMPARE(d->first, 101);
+        QStringList namn;
+        for (int i = 0; i < d->ComboBox1->count(); ++i)
+            namn << d->ComboBox1->itemText(i);
+        QCOMPARE(namn, kuskar);
+        QCOMPARE(QList<int>(d->kusknr.begin(), d->kusknr.end()), nr);
+        // The first driver is shown at once: one start per leg he drives.
+        QCOMPARE(d->ComboBox1->currentIndex(), 0);
+        QCOMPARE(kolumn(*d, 1).count(QString::number(nr.first())), kolumn(*d, 1).size());
+        QCOMPARE(kolumn(*d, 1).first(), QString::number(nr.first()));
+    }
+
+    void startsOfADriverWithTheirFigures()
+    {
+        dag();
+        auto d = dialog("V75", [](int post, int leg) { return leg == 2 && post == 1; });
+        d->ComboBox1->setCurrentIndex(1); // Anna
+        QCOMPARE(kolumn(*d, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+        QCOMPARE(kolumn(*d, 2).at(3), QString("Häst 4-1"));
+        QCOMPARE(kolumn(*d, 3).at(3), QString("14")); // v25
+        QCOMPARE(kolumn(*d, 5).at(3), QString("1,04")); // pvalue
+        QCOMPARE(kolumn(*d, 8).at(3), QString("1401")); // v21
+        // A post already in the frame comes marked.
+        QCOMPARE(kolumn(*d, 9), (QStringList{"", "X", "", "", "", "", ""}));
+    }
+
+    void aMarkStaysWhenSwitchingDriversAndBack()
+    {
+        dag();
+        auto d = dialog("V75");
+        d->ComboBox1->setCurrentIndex(2); // Cia: legs 1..3
+        QCOMPARE(d->DBGrid1->rowCount(), 3);
+        d->DBGrid1->cellDoubleClicked(1, 0);
+        QCOMPARE(kolumn(*d, 9), (QStringList{"", "X", ""}));
+        d->ComboBox1->setCurrentIndex(0);
+        QCOMPARE(kolumn(*d, 9), QStringList(7, QString()));
+        d->ComboBox1->setCurrentIndex(2);
+        QCOMPARE(kolumn(*d, 9), (QStringList{"", "X", ""}));
+        // A second double click takes the mark away.
+        d->DBGrid1->cellDoubleClicked(1, 0);
+        QCOMPARE(kolumn(*d, 9), QStringList(3, QString()));
+        QCOMPARE(d->visade().size(), size_t(3));
+    }
+
+    // The rows of a driver are read once: odds changed later are not shown.
+    void aDriverIsReadOnce()
+    {
+        dag();
+        auto d = dialog("V75");
+        const QStringList odds = kolumn(*d, 3);
+        db().exec("UPDATE prog SET v25 = 999");
+        d->ComboBox1->setCurrentIndex(1);
+        d->ComboBox1->setCurrentIndex(0);
+        QCOMPARE(kolumn(*d, 3), odds);
+    }
+
+    void aDatabaseErrorKeepsWhatTheListHad()
+    {
+        dag();
+        auto d = dialog("V75");
+        d->DBGrid1->cellDoubleClicked(0, 0);
+        const QStringList bo = kolumn(*d, 2);
+        QCOMPARE(bo.size(), 7);
+        db().execDirect("RENAME TABLE prog TO prog_borta");
+        d->ComboBox1->setCurrentIndex(1);
+        db().execDirect("RENAME TABLE prog_borta TO prog");
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.first().contains("prog"), qPrintable(g_errors.first()));
+        QCOMPARE(d->DBGrid1->rowCount(), 0);
+        d->ComboBox1->setCurrentIndex(0);
+        QCOMPARE(kolumn(*d, 2), bo);
+        QCOMPARE(kolumn(*d, 9).first(), QString("X"));
+        // The driver that failed is read when chosen again.
+        d->ComboBox1->setCurrentIndex(1);
+        QCOMPARE(d->DBGrid1->rowCount(), 7);
+    }
+
+    // The bet-suggestion window adds the marked starts not yet in its frame at
+    // the first free row of their leg.
+    void theFrameGetsTheMarkedStarts()
+    {
+        dag();
+        QMdiArea mdi;
+        m_dm->curdagid = 1;
+        auto *w = new TfrmSpelObj(&mdi, *m_dm);
+        w->show();
+        QCoreApplication::processEvents();
+        w->valjDag(1);
+        QVERIFY(w->view().dagLaddad());
+        QVERIFY(w->ToolBtnKusk->isEnabled());
+        for (int leg = 1; leg <= 8; ++leg)
+            for (int r = 1; r <= 15; ++r)
+                w->setCell(leg, r, QString());
+        w->setCell(1, 1, "4");
+        w->setCell(2, 1, "2");
+        w->ToolBtnHemtaClick();
+        int visningar = 0;
+        QStringList markerade;
+        w->visaKuskdialog = [&](TdlgHastperKusk &d) {
+            ++visningar;
+            d.initform(); // Bo
+            markerade = kolumn(d, 9);
+            d.DBGrid1->cellDoubleClicked(0, 0); // leg 1
+            d.DBGrid1->cellDoubleClicked(4, 0); // leg 5
+            return int(QDialog::Accepted);
+        };
+        w->ToolBtnKusk->click();
+        QCOMPARE(visningar, 1);
+        QCOMPARE(markerade, (QStringList{"", "X", "", "", "", "", ""}));
+        QVERIFY(w->cell(1, 1).startsWith(" 4  "));
+        QCOMPARE(w->cell(1, 2), QString(" 2  Häst 1-2"));
+        QCOMPARE(w->cell(2, 1), QString(" 2  Häst 2-2"));
+        QVERIFY(w->cell(2, 2).isEmpty());
+        QCOMPARE(w->cell(5, 1), QString(" 2  Häst 5-2"));
+        QVERIFY(w->cell(3, 1).isEmpty());
+        // Cancelled, nothing changes.
+        w->visaKuskdialog = [&](TdlgHastperKusk &d) {
+            d.initform();
+            d.DBGrid1->cellDoubleClicked(2, 0);
+            return int(QDialog::Rejected);
+        };
+        w->ToolBtnKusk->click();
+        QVERIFY(w->cell(3, 1).isEmpty());
+        QVERIFY(g_errors.isEmpty());
+        w->parentWidget()->close();
+    }
+};
+
+QTEST_MAIN(TestHastarPerKusk)
+#include "tst_hastarperkusk.moc"
