@@ -148,7 +148,24 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         report(e.text());
     }
     grans = ds::limitsByColour({m_dm.ub1, m_dm.ub2, m_dm.ub3, m_dm.ub4, m_dm.lb2, m_dm.lb3, m_dm.lb4});
+    // The features' own commands.
+
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
+}
+
+QToolButton *TfrmDataSystem::kommando(const char *name, std::function<void()> handler)
+{
+    QToolButton *b = findChild<QToolButton *>(QString::fromLatin1(name));
+    if (!b)
+        return nullptr;
+    ejIVersion.removeAll(b);
+    b->setEnabled(true);
+    const QString tip = b->toolTip();
+    const qsizetype nl = tip.indexOf(QLatin1Char('\n'));
+    b->setToolTip(nl < 0 ? tip : tip.left(nl));
+    b->setStatusTip(QString());
+    connect(b, &QToolButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    return b;
 }
 
 TfrmDataSystem::~TfrmDataSystem() = default;

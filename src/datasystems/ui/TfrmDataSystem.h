@@ -93,6 +93,11 @@ public:
 
     static QString notYetText();
 
+    // Turns on one of the toolbar's later commands (by object name) and joins
+    // it to its handler. Each feature of the window wires its own commands
+    // through this in its own kopplaXxx() function called from the constructor.
+    QToolButton *kommando(const char *name, std::function<void()> handler);
+
 private:
     void buildFields();
     void visaRamen();
