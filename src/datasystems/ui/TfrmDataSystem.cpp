@@ -149,8 +149,8 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         report(e.text());
     }
     initgrans();
-    // The features' own commands.
     visaTomt();
+    // The features' own commands.
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
