@@ -441,7 +441,14 @@ private Q_SLOTS:
                 p->CheckBox[1]->setChecked(true);
                 p->OKBtnClick();
                 QVERIFY(p->isVisible());
-                p->CheckBox[1]->setChecked(false);
+                // A double click on a marked leg unmarks it and keeps the tick; on
+                // the ticked, unmarked leg it marks it and clears the tick.
+                p->toggla(0, 2);
+                QCOMPARE(p->DBGrid1->item(0, 3)->text(), QString());
+                QVERIFY(p->CheckBox[1]->isChecked());
+                p->toggla(0, 2);
+                QCOMPARE(p->DBGrid1->item(0, 3)->text(), QStringLiteral("X"));
+                QVERIFY(!p->CheckBox[1]->isChecked());
                 p->DBGrid1->item(0, 11)->setText(QStringLiteral("3")); // legs 2 and 3 at most 3 points
                 p->OKBtn->click();
                 steg = 1;
@@ -460,6 +467,43 @@ private Q_SLOTS:
         // Legs 2 and 3 with points (rank) 1+1, 1+2, 2+1 of 3 x 2: 3 of 6 pairs, times 4 in leg 4.
         QVERIFY(m_meddelanden.isEmpty());
         QCOMPARE(d->Editrad->text(), QStringLiteral("12"));
+    }
+
+    // The group-1 size: an empty or non-whole number is refused, the current
+    // size stores nothing, a new one is stored and said.
+    void groupOneSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("meddelande");
+        QTest::addColumn<int>("lagrat");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("empty") << "" << "Antal måste anges" << 4 << "";
+        QTest::newRow("a comma") << "3,5" << "Enbart siffror kan användas" << 4 << "";
+        QTest::newRow("letters") << "tre" << "Enbart siffror kan användas" << 4 << "";
+        QTest::newRow("the current size") << "4" << "" << 4 << "";
+        QTest::newRow("a new size") << "5" << "" << 5 << " Antal 5 sparat";
+    }
+    void groupOneSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, meddelande);
+        QFETCH(int, lagrat);
+        QFETCH(QString, status);
+        db().exec(QStringLiteral("UPDATE installning SET sparlopp = 4 WHERE id = 1"));
+        m_dm->sparlopp = 4;
+        TdlgSParlopp2 d(*m_dm);
+        QStringList sagt;
+        d.meddela = [&](const QString &t) { sagt << t; };
+        QCOMPARE(d.Edit1->text(), QStringLiteral("4"));
+        d.Edit1->setText(text);
+        d.OKBtnClick();
+        QCOMPARE(sagt, meddelande.isEmpty() ? QStringList{} : QStringList{meddelande});
+        QCOMPARE(d.result(), meddelande.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(d.StatusBar1->text(), status);
+        QCOMPARE(int(m_dm->sparlopp), lagrat);
+        QSqlQuery q = db().exec(QStringLiteral("SELECT sparlopp FROM installning WHERE id = 1"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), lagrat);
     }
 
     // The commands of later windows are off and say why.
