@@ -469,6 +469,61 @@ private Q_SLOTS:
         QCOMPARE(d->Editrad->text(), QStringLiteral("12"));
     }
 
+    // A driver condition: "Kusk Ett" drives start 1 in legs 1 and 2 and
+    // start 3 in leg 3, "Kusk Två" the others. The pick list puts the driver
+    // of the higher figure first; at most one leg won by "Kusk Ett" keeps
+    // 4 of the 8 combinations of legs 1-3, times the two horses of leg 4.
+    void aDriverConditionCountsTheDriversLegs()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        db().exec(QStringLiteral("DELETE FROM kusk WHERE nr IN (901, 902)"));
+        db().exec(QStringLiteral("INSERT INTO kusk (nr, namn) VALUES (901, 'Kusk Ett'), (902, 'Kusk Två')"));
+        db().exec(QStringLiteral("UPDATE prog SET kusk = 902, v18 = 10"));
+        db().exec(QStringLiteral("UPDATE prog SET kusk = 901, v18 = 5 WHERE id IN (10001, 10101, 10203)"));
+        TfrmSpelObj *s = spelforslag(1);
+        ram(s, {1, 3});
+        TfrmDataSystem *d = overlamna(s);
+        QVERIFY(d);
+        QStringList erbjudna;
+        d->fore = [&](QDialog *dlg) {
+            auto *k = qobject_cast<Tdlgvillkorkusk *>(dlg);
+            QVERIFY(k);
+            QTimer::singleShot(0, k, [k, &erbjudna] {
+                [&] {
+                k->NavInsert->click();
+                auto *c = qobject_cast<QComboBox *>(k->DBGrid1->cellWidget(0, 0));
+                for (int i = 0; c && i < c->count(); ++i)
+                    erbjudna << c->itemText(i);
+                k->ComboMin->setCurrentIndex(0);
+                Q_EMIT k->ComboMin->activated(0);
+                k->ComboMax->setCurrentIndex(1);
+                Q_EMIT k->ComboMax->activated(1);
+                QVERIFY(!k->valjNamn(0, QStringLiteral("Ingen Kusk")));
+                QVERIFY(k->valjNamn(0, QStringLiteral("Kusk Ett")));
+                k->OKBtn->click();
+                }();
+                if (k->isVisible())
+                    k->reject();
+            });
+        };
+        d->findChild<QToolButton *>(QStringLiteral("ToolBtnVillkorKusk"))->click();
+        QCOMPARE(erbjudna, (QStringList{QStringLiteral("Kusk Två"), QStringLiteral("Kusk Ett")}));
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Kusken \"Ingen Kusk\" finns inte i kuskregistret")});
+        QCOMPARE(d->Editkusk->text(), QStringLiteral("1"));
+        QCOMPARE(d->Edithast->text(), QString());
+        QCOMPARE(d->villkor.villkor.size(), std::size_t(1));
+        const ds::Villkor &v = d->villkor.villkor[0];
+        QCOMPARE(v.typ, ds::kKusk);
+        QCOMPARE(v.min, 0);
+        QCOMPARE(v.max, 1);
+        QCOMPARE(v.rader[0].nr, 901);
+        QCOMPARE(v.rader[0].avd, (std::array<int, ds::kMaxLegs>{1, 1, 3, 0, 0, 0, 0, 0}));
+        m_meddelanden.clear();
+        d->ToolBtnBlixtClick();
+        QVERIFY(m_meddelanden.isEmpty());
+        QCOMPARE(d->Editrad->text(), QStringLiteral("8"));
+    }
+
     // The group-1 size: an empty or non-whole number is refused, the current
     // size stores nothing, a new one is stored and said.
     void groupOneSize_data()
