@@ -254,7 +254,7 @@ private Q_SLOTS:
             QCOMPARE(d->arra[0] + d->arrb[0] + d->arrc[0] + d->arrd[0], 2);
             QCOMPARE(d->ComboBox[1]->currentIndex(), 0);
             QCOMPARE(d->ComboBox[4]->currentIndex(), 4);
-            QCOMPARE(d->Editgrupp->text(), QString());
+            QCOMPARE(d->Editgrupp->text(), QStringLiteral("0"));
         } else {
             QCOMPARE(m_meddelanden.size(), 1);
             QVERIFY2(m_meddelanden.first().contains(meddelande), qPrintable(m_meddelanden.first()));

@@ -7,7 +7,10 @@
 #include "Groups.h"
 #include "Handover.h"
 #include "RankData.h"
+#include "Villkor.h"
 #include "TfrmMall2.h"
+#include "report/BandedReport.h"
+#include "report/ReportTable.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +22,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLineEdit;
 class QMdiArea;
@@ -120,6 +124,34 @@ public:
     // Sets the limits by the chosen split and sorts the frame's horses into
     // the groups again; an own limit that is no number changes nothing.
     void gruppchange();
+
+    // ---- horse and driver conditions, points intervals ----
+    // The conditions live here as the user made them; their posts are
+    // compiled against the frame at every "Reducera", so a frame changed
+    // after a condition was made never leaves a condition on old posts.
+    ds::VillkorData villkor;
+    // "Villkor Häst", "Villkor kusk", "Skapade Villkor", "Poängintervall".
+    void ToolBtnVillkorHastClick();
+    void ToolBtnVillkorKuskClick();
+    void ToolBtnVillkorClick();
+    void toolbtnpoengClick();
+    // The frame's posts into the conditions and the conditions and points
+    // rows into `f`; false (and the user told why) when the day's starts
+    // cannot be read.
+    bool kompileraVillkor(ds::Filters &f);
+    // The item index of the twelve limit boxes.
+    ds::SystGar systgar() const;
+    // "Häst", "Kusk", "Poäng", "Grupp" and "Spår" of the box "Villkor".
+    void visaVillkorAntal();
+    // The printout of "Skapade Villkor" over rows put in `tabell`.
+    BandedReport villkorRapport(ReportTable &tabell) const;
+    // Dialogs opened by the window call this before showing, so tests can answer them.
+    std::function<void(QDialog *)> fore;
+
+private:
+    void kopplaVillkor();
+    void tomVillkor();
+    std::vector<ds::DagStart> dagstarter();
 
 private:
     void buildFields();
