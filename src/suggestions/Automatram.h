@@ -57,7 +57,7 @@ public:
     // The list position the fill stopped at.
     int cursor() const { return m_cursor; }
     // Legs given a banker by the search (the own bankers not counted).
-    std::vector<int> valdaSpikar() const { return m_valda; }
+    const std::vector<int> &valdaSpikar() const { return m_valda; }
 
 private:
     bool oppen(int leg) const;
