@@ -225,6 +225,8 @@ private Q_SLOTS:
         w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->click();
         QCOMPARE(pagar, QList<bool>{true});
         QCOMPARE(g_errors.size(), 1);
+        // A tick run inside would have put its own report into the status bar.
+        QCOMPARE(w->StatusBar1->text(3), w->view().omsattningText());
         QVERIFY(!w->rankningPagar());
     }
 
