@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Dialoger.h"
 #include "ErrorBox.h"
+#include "OddsNotifier.h"
 #include "PanelStatusBar.h"
 #include "Spelforslag.h"
 #include "SuggestionFixture.h"
@@ -247,6 +248,24 @@ private Q_SLOTS:
         QVERIFY(w->TimerOdds->isActive());
         // The frame keeps its horses all the same.
         QCOMPARE(kolumn(w, 1).size(), 3);
+    }
+
+    // An odds import switches the timer of an open window on; a timer that
+    // runs keeps its pace.
+    void anOddsImportSwitchesTheTimerOn()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        QVERIFY(!w->TimerOdds->isActive());
+        OddsNotifier::instance().notifyImported();
+        QVERIFY(w->TimerOdds->isActive());
+        const int kvar = w->TimerOdds->remainingTime();
+        QTest::qWait(20);
+        OddsNotifier::instance().notifyImported();
+        QVERIFY(w->TimerOdds->remainingTime() < kvar);
+        w->ToolBtnEmptyClick();
+        w->TimerOdds->stop();
+        OddsNotifier::instance().notifyImported();
+        QVERIFY(!w->TimerOdds->isActive());
     }
 
     void closingStopsTheTimer()

@@ -18,6 +18,7 @@
 #include "Automatram.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
+#include "OddsNotifier.h"
 #include "Progress.h"
 
 #include <QApplication>
@@ -193,6 +194,12 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     TimerOdds->setInterval(300000);
     connect(TimerOdds, &QTimer::timeout, this, &TfrmSpelObj::TimerOddsTimer);
     visaAutomatdialog = [](Tdlgautomatspel &d) { return d.exec(); };
+    // Fresh odds from an import switch the timer on; one already running
+    // keeps its pace, or imports every few minutes would put its tick off for ever.
+    connect(&OddsNotifier::instance(), &OddsNotifier::oddsImported, this, [this] {
+        if (m_view->dagLaddad() && !TimerOdds->isActive())
+            TimerOdds->start();
+    });
     kommando("ToolBtnNyRank", [this] { ToolBtnBlixtClick(); });
     kommando("ToolBtnStab", [this] { ToolBtnBortClick(); });
     kommando("ToolBtnSkapaRam", [this] { ToolBtntrollClick(); });
