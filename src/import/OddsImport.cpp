@@ -1,5 +1,7 @@
 #include "OddsImport.h"
 
+#include "OddsNotifier.h"
+
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DbError.h"
@@ -482,6 +484,8 @@ OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource sourc
         delar << bortfallText(r.ejSparade, QStringLiteral("Detta kunde inte sparas:"));
     r.message = delar.join(QStringLiteral("\n\n"));
     m_status.setStatusText(0, r.summering());
+    if (r.uppdaterade > 0 || r.rankade > 0)
+        OddsNotifier::instance().notifyImported();
     return r;
 }
 

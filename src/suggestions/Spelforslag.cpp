@@ -128,6 +128,7 @@ void Spelforslag::tom()
     m_stopp = {};
     m_utfall = Ramutfall{};
     m_rubrik = {};
+    utv = Automatval{};
 }
 
 void Spelforslag::setStopp(int leg, bool stopp)

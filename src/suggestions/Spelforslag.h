@@ -3,12 +3,16 @@
 #include "Ramlager.h"
 #include "Spelram.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <vector>
 
+class Progress;
 class Tdm;
 class TspelF;
 class TspelFs;
@@ -127,7 +131,64 @@ public:
     // The text of status panel 4 for the current frame.
     QString ramText() const;
 
+    // ---- the live betting day ----
+    // How a re-ranking went. Legs that no equation fits keep the values they
+    // had; a leg the database refused is named with the server's text; horses
+    // of the frame that the new list does not hold are named too.
+    struct Omrankning
+    {
+        int rankade = 0;
+        QList<int> utanEkvation;
+        QStringList fel;
+        QList<QPair<int, int>> saknas; // (leg, start number)
+        double hogsta = 0;             // largest ranking value in the frame
+        bool felfri() const { return utanEkvation.isEmpty() && fel.isEmpty(); }
+    };
+    // "Ny ranking": ranks every leg race again under the data module's
+    // dependent variable, reads the current ranking (also after the bet-stop
+    // ranking was recalled) and puts the horses of each leg in the new order,
+    // best first. A horse the new list does not hold stays, after the others.
+    // The cursor is not moved. Each race is ranked alone: one that fails keeps
+    // what it had. Throws DbError when the new list cannot be read; the frame
+    // and the old list stay then.
+    Omrankning nyRanking(int ranktyp, Progress &progress);
+    // "Borttag med stabilitetsvärde": the horses whose starts are marked for
+    // removal (bort) leave the frame, stopped legs too; the others close up in
+    // their order. Start numbers the list does not hold stay. Gives the
+    // largest ranking value of the frame outside stopped legs.
+    double stabilitetborttag();
+
+    // "Skapa ram": what the dialog "Skapa System" asked for.
+    struct Automatval
+    {
+        int spikant = 0;   // bankers to choose
+        int spiktyp = 0;   // Automatram::Spiktyp
+        int kostnad = 0;   // stake in kr, 0 none
+        int maxhastar = 0; // horses per leg, 0 = 15
+        int systemnr = 0;  // reduced system, 0 none
+        std::array<int, 9> spikar{};                  // own bankers
+        std::array<std::array<int, 3>, 9> sparlopp{}; // own horses
+    };
+    struct Automatresultat
+    {
+        bool okantSystem = false;  // the system number names no reduced system: nothing built
+        bool berakningsfel = false; // a starter's value was no number: built as far as it came
+        bool sparad = false;       // the frame was stored (frame 0 and a new numbered frame)
+        qint64 pris = 0;           // the reduced system's price; 0 without one
+        int ram0id = 0;
+        QList<int> stoppade;       // banker legs stopped (no stake)
+        double hogsta = 0;
+    };
+    // Builds the frame. With a stake it becomes the day's frame 0 and is saved
+    // as a new frame as well; without one only the banker legs change (one
+    // horse each) and are stopped. Throws DbError.
+    Automatresultat skapaRam(const Automatval &val);
+    // The last run's choices, offered again by the dialog; emptied with the window.
+    Automatval utv;
+
 private:
+    int skrivnyram0(const std::array<std::vector<int>, 9> &sysmat, int systemnr);
+
     Tdm &m_dm;
     Ramlager m_lager;
     bool m_laddad = false;

@@ -6,6 +6,7 @@
 #include "MemberFiles.h"
 #include "OddsFtp.h"
 #include "OddsImport.h"
+#include "OddsNotifier.h"
 #include "OddsSchedule.h"
 #include "Progress.h"
 #include "StartUpdate.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -328,6 +330,17 @@ private Q_SLOTS:
         QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 0");
         QCOMPARE(r.rankade, 0);
         QCOMPARE(allaRader(), fore);
+    }
+
+    // Fresh odds are announced to the windows that rank on them; a file
+    // with nothing in it announces nothing.
+    void freshOddsAreAnnounced()
+    {
+        QSignalSpy spy(&OddsNotifier::instance(), &OddsNotifier::oddsImported);
+        http({"Oddsfil 14:35"});
+        QCOMPARE(spy.count(), 0);
+        http({"Oddsfil 14:35", "D250607;ÅR;5000000;", "P250607;ÅR;4;1;35;12;2;14;1234;"});
+        QCOMPARE(spy.count(), 1);
     }
 
     // A file that carries the rank: the file's ranks, none computed.

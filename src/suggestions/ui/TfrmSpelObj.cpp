@@ -15,11 +15,16 @@
 #include "UnitLib.h"
 #include "Webbplats.h"
 
+#include "Automatram.h"
 #include "ClientDataSet.h"
+#include "Clock.h"
+#include "OddsNotifier.h"
+#include "Progress.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,10 +34,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +64,33 @@ void gomVerktyg(QToolBar *tb, QWidget *w)
         if (tb->widgetForAction(a) == w)
             a->setVisible(false);
 }
+
+// The hidden bar under the grid, one step per leg race. The ranking runs
+// to its end without letting other work of the window in, so the bar is
+// painted at once rather than through the event loop.
+class Stapelsteg : public Progress
+{
+public:
+    explicit Stapelsteg(QProgressBar *bar) : m_bar(bar) {}
+    void start(const QString &, int total) override
+    {
+        m_bar->setRange(0, std::max(total, 1));
+        m_bar->setValue(0);
+        m_bar->setVisible(true);
+        m_bar->repaint();
+    }
+    bool advance(int steps) override
+    {
+        m_bar->setValue(m_bar->value() + steps);
+        m_bar->repaint();
+        return true;
+    }
+    void setText(const QString &) override {}
+    void finish() override { m_bar->setVisible(false); }
+
+private:
+    QProgressBar *m_bar;
+};
 
 class Vantmarkor
 {
@@ -155,6 +189,21 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnHjalp, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHjalpClick);
     connect(StringGrid3, &QTableWidget::cellChanged, this, &TfrmSpelObj::cellAndrad);
 
+    TimerOdds = new QTimer(this);
+    TimerOdds->setObjectName(QStringLiteral("TimerOdds"));
+    TimerOdds->setInterval(300000);
+    connect(TimerOdds, &QTimer::timeout, this, &TfrmSpelObj::TimerOddsTimer);
+    visaAutomatdialog = [](Tdlgautomatspel &d) { return d.exec(); };
+    // Fresh odds from an import switch the timer on; one already running
+    // keeps its pace, or imports every few minutes would put its tick off for ever.
+    connect(&OddsNotifier::instance(), &OddsNotifier::oddsImported, this, [this] {
+        if (m_view->dagLaddad() && !TimerOdds->isActive())
+            TimerOdds->start();
+    });
+    kommando("ToolBtnNyRank", [this] { ToolBtnBlixtClick(); });
+    kommando("ToolBtnStab", [this] { ToolBtnBortClick(); });
+    kommando("ToolBtnSkapaRam", [this] { ToolBtntrollClick(); });
+
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
             if (sub && sub->widget() == this)
@@ -196,8 +245,8 @@ void TfrmSpelObj::buildFields()
     rl->setContentsMargins(4, 0, 4, 2);
     rl->addWidget(RBPlacering);
     rl->addWidget(RBTid);
-    connect(RBPlacering, &QRadioButton::clicked, this, [this] { m_view->setBeroende(1); });
-    connect(RBTid, &QRadioButton::clicked, this, [this] { m_view->setBeroende(2); });
+    connect(RBPlacering, &QRadioButton::clicked, this, [this] { DBRadioGroup1Change(1); });
+    connect(RBTid, &QRadioButton::clicked, this, [this] { DBRadioGroup1Change(2); });
     auto box = [this](const char *title, QLabel *&label, const char *name) {
         auto *g = new QGroupBox(QString::fromUtf8(title), this);
         label = new QLabel(g);
@@ -265,6 +314,11 @@ void TfrmSpelObj::buildFields()
     panel2Layout()->addLayout(rad1);
     panel2Layout()->addLayout(stopp);
     panel2Layout()->addWidget(StringGrid3, 1);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setVisible(false);
+    panel2Layout()->addWidget(ProgressBar1);
 }
 
 QString TfrmSpelObj::cell(int leg, int rad) const
@@ -670,4 +724,177 @@ void TfrmSpelObj::skrivSystem()
 
 void TfrmSpelObj::ToolBtnHjalpClick() { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("spelforslag.htm"))); }
 
-void TfrmSpelObj::closeEvent(QCloseEvent *e) { TfrmMall2::closeEvent(e); }
+void TfrmSpelObj::closeEvent(QCloseEvent *e)
+{
+    if (m_guard.busy()) {
+        e->ignore();
+        return;
+    }
+    TimerOdds->stop();
+    TfrmMall2::closeEvent(e);
+}
+
+QToolButton *TfrmSpelObj::kommando(const char *name, std::function<void()> handler)
+{
+    QToolButton *b = findChild<QToolButton *>(QString::fromLatin1(name));
+    if (!b)
+        return nullptr;
+    ejIVersion.removeAll(b);
+    if (!m_dagKnappar.contains(b))
+        m_dagKnappar << b;
+    b->setEnabled(m_view->dagLaddad());
+    const QString tip = b->toolTip();
+    const qsizetype nl = tip.indexOf(QLatin1Char('\n'));
+    b->setToolTip(nl < 0 ? tip : tip.left(nl));
+    b->setStatusTip(QString());
+    connect(b, &QToolButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    return b;
+}
+
+// ---- the live betting day ----
+
+void TfrmSpelObj::ToolBtnBlixtClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    m_guard.run([this] { NyRanking(false); });
+    TimerOdds->start();
+}
+
+void TfrmSpelObj::TimerOddsTimer()
+{
+    if (!m_view->dagLaddad())
+        return;
+    // Only the day being played is ranked by the clock: a window left open
+    // on another day would otherwise rewrite that day's stored ranking with
+    // whatever equations hold now, every five minutes.
+    if (QDate::fromString(m_view->datum(), QStringLiteral("yyyy-MM-dd")) != Clock::instance().today()) {
+        TimerOdds->stop();
+        return;
+    }
+    m_guard.run([this] { NyRanking(true); });
+}
+
+void TfrmSpelObj::NyRanking(bool franTimer)
+{
+    Spelforslag::Omrankning o;
+    try {
+        Vantmarkor v;
+        if (!m_dm.dstvlsum->isOpen())
+            StatusBar1->setText(3, QStringLiteral(" Öppnar summaregister"));
+        Stapelsteg steg(ProgressBar1);
+        o = m_view->nyRanking(RBTid->isChecked() ? 1 : 0, steg);
+    } catch (const DbError &e) {
+        // The list could not be read: the frame stays as it was, and the
+        // clock does not try again every five minutes on its own.
+        TimerOdds->stop();
+        visaRam();
+        report(e.text());
+        return;
+    }
+    visaRam();
+    StatusBar1->setText(5, Spelforslag::ranktalText(o.hogsta));
+    try {
+        Label21->setText(m_dm.getodds());
+    } catch (const DbError &) {
+        Label21->clear();
+    }
+    if (o.felfri() && o.saknas.isEmpty())
+        return;
+    QStringList rader;
+    for (int leg : std::as_const(o.utanEkvation))
+        rader << QStringLiteral("Avd %1 kunde inte rankas: ingen ekvation passar loppet.").arg(leg);
+    rader << o.fel;
+    for (const auto &[leg, spar] : std::as_const(o.saknas))
+        rader << QStringLiteral("Avd %1: nr %2 finns inte i den nya rankingen och står kvar sist.").arg(leg).arg(spar);
+    if (!franTimer) {
+        report(rader.join(QLatin1Char('\n')));
+        return;
+    }
+    // A tick asks nothing of the user: what went wrong stands in the status
+    // bar until the next ranking.
+    StatusBar1->setText(3, QLatin1Char(' ') + rader.first());
+    StatusBar1->setToolTip(rader.join(QLatin1Char('\n')));
+}
+
+void TfrmSpelObj::DBRadioGroup1Change(int beroende)
+{
+    m_view->setBeroende(beroende);
+    if (m_view->dagLaddad())
+        ToolBtnBlixtClick();
+}
+
+void TfrmSpelObj::ToolBtnBortClick()
+{
+    if (!m_view->dagLaddad() || DBEdit1->text().isEmpty()) {
+        report(QStringLiteral("Ingen tävling vald"));
+        return;
+    }
+    try {
+        m_view->kollavinnare();
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+    double hogsta = 0;
+    {
+        Vantmarkor v;
+        hogsta = m_view->stabilitetborttag();
+    }
+    visaRam();
+    StatusBar1->setText(5, Spelforslag::ranktalText(hogsta));
+}
+
+void TfrmSpelObj::ToolBtntrollClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    Tdlgautomatspel dlg(this);
+    const Spelforslag::Automatval &u = m_view->utv;
+    if (u.kostnad > 0) {
+        dlg.Edit1->setText(QString::number(u.kostnad));
+        if (u.systemnr > 0)
+            dlg.Edit2->setText(QString::number(u.systemnr));
+        if (u.maxhastar > 0)
+            dlg.ComboBox5->setCurrentIndex(u.maxhastar);
+        if (u.spikant > 0)
+            dlg.ComboBox3->setCurrentIndex(u.spikant);
+        if (u.spiktyp > 0)
+            dlg.ComboBox6->setCurrentIndex(u.spiktyp);
+    }
+    if (visaAutomatdialog(dlg) != QDialog::Accepted)
+        return;
+    auto heltal = [](const QString &text) {
+        const QString t = text.trimmed();
+        return !t.isEmpty() && numerisk(t) ? texttillheltal(t) : 0;
+    };
+    Spelforslag::Automatval val;
+    val.spikant = std::max(dlg.ComboBox3->currentIndex(), 0);
+    val.spiktyp = std::max(dlg.ComboBox6->currentIndex(), 0);
+    val.maxhastar = dlg.ComboBox5->currentIndex() > 0 ? dlg.ComboBox5->currentIndex() : 15;
+    val.kostnad = heltal(dlg.Edit1->text());
+    val.systemnr = heltal(dlg.Edit2->text());
+    if (dlg.egna)
+        val.spikar = dlg.spikar;
+    val.sparlopp = dlg.sparlopp;
+    try {
+        Spelforslag::Automatresultat r;
+        {
+            Vantmarkor v;
+            r = m_view->skapaRam(val);
+        }
+        if (r.okantSystem) {
+            report(QStringLiteral("Det finns inget reducerat system med nummer %1.").arg(val.systemnr));
+            return;
+        }
+        if (r.berakningsfel)
+            report(DBEdit1->text() + QStringLiteral("  kan ej beräknas."));
+        for (int leg : std::as_const(r.stoppade))
+            CheckBox[std::size_t(leg)]->setChecked(true);
+        visaRam();
+        StatusBar1->setText(5, Spelforslag::ranktalText(r.hogsta));
+        if (r.sparad)
+            StatusBar1->setText(4, m_view->ramText());
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OddsSchedule.h"
 #include "TfrmMall2.h"
 
 #include <QList>
@@ -13,7 +14,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
+class QProgressBar;
 class QPushButton;
+class QTimer;
 class QRadioButton;
 class QTableWidget;
 class Spelforslag;
@@ -21,6 +24,7 @@ class Tdm;
 class TdlgRam;
 class TfrmDataSystem;
 class TdlgHastperKusk;
+class Tdlgautomatspel;
 
 // "Spelförslag": the workbench of one race day's pool bet. The leg grid shows
 // the frame, one column per leg and one row per horse, built from the day's
@@ -67,6 +71,20 @@ public:
     // The OK/Cancel question before a large frame goes to a data system; true = OK.
     std::function<bool(const QString &)> fraga;
     std::function<int(TdlgHastperKusk &)> visaKuskdialog;
+    std::function<int(Tdlgautomatspel &)> visaAutomatdialog;
+
+    // Re-ranks every five minutes once "Ny ranking" or the model switch has
+    // run, while the loaded day is today; a tick that finds a ranking under
+    // way is skipped; it stops with the window.
+    QTimer *TimerOdds;
+    QProgressBar *ProgressBar1; // shown while the legs are ranked
+    void ToolBtnBlixtClick();   // "Ny ranking", then the odds timer runs
+    void TimerOddsTimer();
+    // The dependent variable chosen: 1 placing, 2 time; the legs are ranked anew under it.
+    void DBRadioGroup1Change(int beroende);
+    void ToolBtnBortClick();    // "Borttag med stabilitetsvärde"
+    void ToolBtntrollClick();   // "Skapa ram"
+    bool rankningPagar() const { return m_guard.busy(); }
 
     void FormActivate();
     void ToolButton2Click(); // "Sök tävling"
@@ -107,6 +125,10 @@ private:
     void cellAndrad(int row, int col);
     void report(const QString &text);
     void fargaCeller();
+    void NyRanking(bool franTimer);
+    // Turns a tool-bar command that was shown as not yet in the program on,
+    // as one of the buttons a loaded day enables, and joins it to its handler.
+    QToolButton *kommando(const char *name, std::function<void()> handler);
 
     Tdm &m_dm;
     std::unique_ptr<Spelforslag> m_view;
@@ -114,4 +136,5 @@ private:
     QList<QToolButton *> m_dagKnappar;
     bool m_fyller = false;
     bool m_spelstoppat = false;
+    RunGuard m_guard;
 };

@@ -1,0 +1,7 @@
+#include "OddsNotifier.h"
+
+OddsNotifier &OddsNotifier::instance()
+{
+    static OddsNotifier n;
+    return n;
+}

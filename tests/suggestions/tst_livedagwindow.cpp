@@ -1,0 +1,386 @@
+#include "Clock.h"
+#include "CredentialStore.h"
+#include "DbError.h"
+#include "Dialoger.h"
+#include "ErrorBox.h"
+#include "OddsNotifier.h"
+#include "PanelStatusBar.h"
+#include "Spelforslag.h"
+#include "SuggestionFixture.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmSpelObj.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+QStringList g_errors;
+std::function<void()> g_underFel;
+void recordError(QWidget *, const QString &text)
+{
+    g_errors << text;
+    if (g_underFel)
+        g_underFel();
+}
+} // namespace
+
+// "Spelförslag" on a racing day: "Ny ranking" and the odds timer driven by
+// an injected clock, removal by stability, and "Skapa ram", offscreen in an
+// MDI frame as the program shows them.
+class TestLivedagWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<SuggestionFixture> m_f;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_config;
+    MemoryCredentialStore m_store;
+    std::unique_ptr<QMdiArea> m_mdi;
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 12), QTime(14, 30))};
+
+    const Db &db() const { return m_t->db(); }
+
+    TfrmSpelObj *open()
+    {
+        auto *w = new TfrmSpelObj(m_mdi.get(), *m_dm);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        w->show();
+        m_mdi->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        return w;
+    }
+    // A V4 day of 2026-12-12 ranked by v1, open in a window, leg 1 of the
+    // frame typed as 7, 3, 11.
+    TfrmSpelObj *dagMedRam()
+    {
+        m_f->dag(1, "V4", 101, 12);
+        m_f->ekvation();
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        w->setCell(1, 2, QStringLiteral("3"));
+        w->setCell(1, 3, QStringLiteral("11"));
+        w->setCell(1, 1, QStringLiteral("7"));
+        return w;
+    }
+    static QStringList kolumn(TfrmSpelObj *w, int leg)
+    {
+        QStringList t;
+        for (int r = 1; r <= 15; ++r)
+            if (!w->cell(leg, r).isEmpty())
+                t << w->cell(leg, r);
+        return t;
+    }
+    static QStringList hastar(int leg, const QList<int> &spar)
+    {
+        QStringList t;
+        for (int s : spar)
+            t << Spelforslag::celltext(s, QStringLiteral("Häst %1-%2").arg(leg).arg(s));
+        return t;
+    }
+    // Fresh odds: these starters of leg 1 become the best, in this order.
+    void nyaOdds(const QList<int> &ordning)
+    {
+        db().exec("UPDATE prog SET v1 = spar + 20 WHERE tvlid = 101");
+        int x = 1;
+        for (int s : ordning)
+            db().exec("UPDATE prog SET v1 = ? WHERE tvlid = 101 AND spar = ?", {x++, s});
+    }
+    int bastaILeg1() const { return db().scalar("SELECT spar FROM prog WHERE tvlid = 101 AND pvalue = 1").toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        Clock::setInstance(&m_clock);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("livedagwindow"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+        m_f = std::make_unique<SuggestionFixture>(db());
+        m_mdi = std::make_unique<QMdiArea>();
+        m_mdi->resize(1300, 800);
+        m_mdi->show();
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        m_f.reset();
+        m_dm.reset();
+        m_t.reset();
+        Clock::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+    void init()
+    {
+        g_errors.clear();
+        g_underFel = nullptr;
+        m_mdi->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        m_f->tom();
+        for (const char *t : {"redu", "kup", "odds"})
+            db().execDirect(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 30)));
+        m_dm->curdagid = 0;
+        m_dm->beroende = 1;
+        m_dm->ekvgrp = 1;
+        m_dm->dstvlsum->close();
+        m_dm->dsTvlKva->close();
+        m_dm->summadatum.clear();
+        m_dm->stangvarcacher();
+    }
+
+    void theLiveDayButtons()
+    {
+        TfrmSpelObj *w = open();
+        for (const char *namn : {"ToolBtnNyRank", "ToolBtnStab", "ToolBtnSkapaRam"}) {
+            auto *b = w->findChild<QToolButton *>(QString::fromLatin1(namn));
+            QVERIFY(b);
+            QVERIFY(!w->ejIVersion.contains(b));
+            QVERIFY(!b->isEnabled());
+            QCOMPARE(b->statusTip(), QString());
+        }
+        QVERIFY(!w->TimerOdds->isActive());
+        QCOMPARE(w->TimerOdds->interval(), 300000);
+        w->close();
+        m_f->dag(1, "V4", 101, 12);
+        m_dm->curdagid = 1;
+        w = open();
+        for (const char *namn : {"ToolBtnNyRank", "ToolBtnStab", "ToolBtnSkapaRam"})
+            QVERIFY(w->findChild<QToolButton *>(QString::fromLatin1(namn))->isEnabled());
+        w->ToolBtnEmptyClick();
+        QVERIFY(!w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->isEnabled());
+    }
+
+    // "Ny ranking" ranks at once and starts the timer; a tick of the timer on
+    // the day being played ranks the open suggestion again on the new odds.
+    void aTimedTickReRanksTheOpenSuggestion()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        QCOMPARE(kolumn(w, 1), hastar(1, {7, 3, 11}));
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->click();
+        QVERIFY(g_errors.isEmpty());
+        QVERIFY(w->TimerOdds->isActive());
+        QCOMPARE(kolumn(w, 1), hastar(1, {3, 7, 11}));
+        QVERIFY(w->StatusBar1->text(5).startsWith(" Ranktal:  "));
+
+        nyaOdds({11, 7, 3});
+        w->TimerOdds->setInterval(5);
+        QTRY_COMPARE(kolumn(w, 1), hastar(1, {11, 7, 3}));
+        QCOMPARE(bastaILeg1(), 11);
+        QVERIFY(w->TimerOdds->isActive());
+        QVERIFY(g_errors.isEmpty());
+    }
+
+    // A window left open on another day does not rewrite that day's stored
+    // ranking every five minutes: the tick stops the timer and ranks nothing.
+    void aTickOnAnotherDayRanksNothing()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->click();
+        QCOMPARE(bastaILeg1(), 1);
+        m_clock.set(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        nyaOdds({11, 7, 3});
+        w->TimerOddsTimer();
+        QVERIFY(!w->TimerOdds->isActive());
+        QCOMPARE(bastaILeg1(), 1);
+        QCOMPARE(kolumn(w, 1), hastar(1, {3, 7, 11}));
+    }
+
+    // A tick that comes while a ranking is under way (here: while its message
+    // is shown) is skipped, never run inside it.
+    void aTickDuringARankingIsSkipped()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        db().exec("DELETE FROM mlrrad");
+        db().exec("DELETE FROM mlr");
+        QList<bool> pagar;
+        g_underFel = [&] {
+            pagar << w->rankningPagar();
+            if (pagar.size() == 1)
+                w->TimerOddsTimer();
+        };
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->click();
+        QCOMPARE(pagar, QList<bool>{true});
+        QCOMPARE(g_errors.size(), 1);
+        // A tick run inside would have put its own report into the status bar.
+        QCOMPARE(w->StatusBar1->text(3), w->view().omsattningText());
+        QVERIFY(!w->rankningPagar());
+    }
+
+    // The ranking's result is not ignored: by hand the legs not ranked are
+    // named in a box; on a tick, which asks nothing of the user, in the status bar.
+    void legsNotRankedAreNamed()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        db().exec("DELETE FROM mlrrad");
+        db().exec("DELETE FROM mlr");
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->click();
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY(g_errors.first().startsWith("Avd 1 kunde inte rankas: ingen ekvation passar loppet.\nAvd 2 "));
+        g_errors.clear();
+        w->TimerOddsTimer();
+        QVERIFY(g_errors.isEmpty());
+        QCOMPARE(w->StatusBar1->text(3), QString(" Avd 1 kunde inte rankas: ingen ekvation passar loppet."));
+        QVERIFY(w->TimerOdds->isActive());
+        // The frame keeps its horses all the same.
+        QCOMPARE(kolumn(w, 1).size(), 3);
+    }
+
+    // An odds import switches the timer of an open window on; a timer that
+    // runs keeps its pace.
+    void anOddsImportSwitchesTheTimerOn()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        QVERIFY(!w->TimerOdds->isActive());
+        OddsNotifier::instance().notifyImported();
+        QVERIFY(w->TimerOdds->isActive());
+        const int kvar = w->TimerOdds->remainingTime();
+        QTest::qWait(20);
+        OddsNotifier::instance().notifyImported();
+        QVERIFY(w->TimerOdds->remainingTime() < kvar);
+        w->ToolBtnEmptyClick();
+        w->TimerOdds->stop();
+        OddsNotifier::instance().notifyImported();
+        QVERIFY(!w->TimerOdds->isActive());
+    }
+
+    void closingStopsTheTimer()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->click();
+        QPointer<QTimer> t = w->TimerOdds;
+        QVERIFY(t->isActive());
+        m_mdi->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        QVERIFY(t.isNull() || !t->isActive());
+    }
+
+    // The model switch ranks anew under the chosen model and starts the timer;
+    // the list is then read in that model's order.
+    void theModelSwitch()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        w->RBTid->click();
+        QCOMPARE(m_dm->beroende, 2);
+        QVERIFY(w->TimerOdds->isActive());
+        // No time equation here: the legs keep their values, and the box says so.
+        QCOMPARE(g_errors.size(), 1);
+        // tidsrank is 100 - start number: the highest start number first.
+        QCOMPARE(kolumn(w, 1), hastar(1, {11, 7, 3}));
+        w->RBPlacering->click();
+        QCOMPARE(m_dm->beroende, 1);
+        QCOMPARE(kolumn(w, 1), hastar(1, {3, 7, 11}));
+    }
+
+    void removalByStability()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        db().exec("UPDATE prog SET bort = 'X' WHERE tvlid = 101 AND spar = 3");
+        // The mark reaches the window with the next ranking list.
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->click();
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnStab"))->click();
+        QCOMPARE(kolumn(w, 1), hastar(1, {7, 11}));
+        QCOMPARE(w->StatusBar1->text(1), QString(" Rader:  2"));
+    }
+
+    // "Skapa ram" with a stake builds the frame, stores it as frame 0 and as a
+    // new frame, and offers the stake again the next time.
+    void theAutomaticFrameForAStake()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        QStringList forifyllt;
+        w->visaAutomatdialog = [&](Tdlgautomatspel &d) {
+            forifyllt << d.Edit1->text();
+            d.Edit1->setText(QStringLiteral("100"));
+            d.OKBtnClick();
+            return d.result();
+        };
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        QCOMPARE(kolumn(w, 1), hastar(1, {1, 2, 3}));
+        QCOMPARE(kolumn(w, 2), hastar(2, {1, 2, 3}));
+        QCOMPARE(kolumn(w, 3), hastar(3, {1, 2}));
+        QCOMPARE(kolumn(w, 4), hastar(4, {1, 2}));
+        QCOMPARE(w->StatusBar1->text(1), QString(" Rader:  36"));
+        QCOMPARE(w->StatusBar1->text(2), QString(" Pris: 72"));
+        QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 1"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ramh WHERE tvldag = 1 AND nr = 0").toInt(), 1);
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
+        QCOMPARE(forifyllt, (QStringList{QString(), QStringLiteral("100")}));
+        QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 2"));
+    }
+
+    void theAutomaticFrameSaysWhatItCannotDo()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        QString systemnr = QStringLiteral("7");
+        w->visaAutomatdialog = [&](Tdlgautomatspel &d) {
+            d.Edit1->setText(QStringLiteral("100"));
+            d.Edit2->setText(systemnr);
+            d.ComboBox3->setCurrentIndex(1);
+            d.ComboBox6->setCurrentIndex(2); // "Odds"
+            d.OKBtnClick();
+            return d.result();
+        };
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
+        QCOMPARE(g_errors, QStringList{"Det finns inget reducerat system med nummer 7."});
+        QCOMPARE(kolumn(w, 1), hastar(1, {7, 3, 11}));
+
+        // Without a system: the starters have no odds, so the banker search
+        // stops at the first one; the run goes on with what was placed, here nothing.
+        g_errors.clear();
+        systemnr.clear();
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
+        QCOMPARE(g_errors, QStringList{"2026-12-12  kan ej beräknas."});
+        QVERIFY(kolumn(w, 1).isEmpty());
+        QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 1"));
+    }
+
+    // Bankers without a stake: the banker leg shows its banker alone and is stopped.
+    void bankersWithoutAStake()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        db().exec("UPDATE prog SET pvalue = 5 WHERE tvlid = 102 AND spar = 2");
+        w->ToolBtnrank1Click();
+        w->setCell(2, 2, QStringLiteral("4"));
+        w->visaAutomatdialog = [](Tdlgautomatspel &d) {
+            d.ComboBox3->setCurrentIndex(1);
+            d.ComboBox6->setCurrentIndex(1); // "Ranktal"
+            d.OKBtnClick();
+            return d.result();
+        };
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
+        QVERIFY(g_errors.isEmpty());
+        QCOMPARE(kolumn(w, 2), hastar(2, {1}));
+        QVERIFY(w->CheckBox[2]->isChecked());
+        QVERIFY(!w->CheckBox[1]->isChecked());
+        QVERIFY(w->view().stoppatlopp(2));
+    }
+};
+
+QTEST_MAIN(TestLivedagWindow)
+#include "tst_livedagwindow.moc"
