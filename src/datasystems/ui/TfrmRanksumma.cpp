@@ -313,6 +313,7 @@ void TfrmRanksumma::berakna2()
         f = Ranksumma::anpassa(dagar, &bar);
     } catch (const DbError &e) {
         m_kor = false;
+        guard.suspend();
         report(e.text());
         return;
     }
