@@ -24,6 +24,7 @@
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
+#include "TfrmDataSystem.h"
 #include "TfrmUppdatering.h"
 #include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
@@ -83,6 +84,8 @@ const Menyfonster menyfonster[] = {
          w->initieraranksumma();
          m.visaMdi(w);
      }},
+    // An empty system: a frame comes from "Spelförslag" or the window's own commands.
+    {"Datasystem1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmDataSystem(m.mdiArea(), dm)); }},
     {"Omrkningtider1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOmr(m.mdiArea(), dm)); }},
     {"Omrkningtiderperspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmOmrSpar(m.mdiArea(), dm)); }},
     {"Maskintid1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmMaskintid(m.mdiArea(), dm)); }},

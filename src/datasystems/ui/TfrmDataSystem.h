@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Compression.h"
+#include "CountLimits.h"
 #include "DsTypes.h"
 #include "GroupPatterns.h"
 #include "Groups.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class PanelStatusBar;
+class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -101,6 +103,27 @@ public:
     // through this in its own kopplaXxx() function called from the constructor.
     QToolButton *kommando(const char *name, std::function<void()> handler);
 
+    // ---- count limits and the menu's empty window ----
+    // Group limits A..D as the reduction last read them from the combo boxes.
+    std::array<int, 4> garmin{0, 0, 0, 0}, garmax{8, 8, 8, 8};
+    bool abcdkontroll = false, sparkontroll = false;
+    // Reads the group and front/back combo boxes into the limits above; a box
+    // that does not hold a whole number is named in a message and false returned.
+    bool setabcdkontroll();
+    // An empty window says in its status bar where a system comes from.
+    void visaTomt();
+    static QString tomtText();
+
+    // ---- group split ("Gruppfördelning": 0 "Enl Färg", 1 "Jämn", 2 "Egen") ----
+    QGroupBox *RadioGroup1;
+    QButtonGroup *RadioGroup1Knappar;
+    QLineEdit *EditA, *EditB, *EditC, *EditD; // "Egna gränser"
+    // The colour bands' upper limits into grans and the edits A..D.
+    void initgrans();
+    // Sets the limits by the chosen split and sorts the frame's horses into
+    // the groups again; an own limit that is no number changes nothing.
+    void gruppchange();
+
     // ---- Rank sums: bounds chosen over the stored estimates, the shown coupon's rank sums ----
     int ranksummin = 0, ranksummax = 0; // 0 = no bound
     PanelStatusBar *StatusBar2 = nullptr; // the coupon on display: its rank sums, its legs' values
@@ -128,4 +151,7 @@ private:
 
     Tdm &m_dm;
     bool m_kor = false;
+    ds::CountLimits m_antal; // what setabcdkontroll() last read
+    QWidget *byggGruppfordelning();
+    ds::ColourBands fargband() const;
 };
