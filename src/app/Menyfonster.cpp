@@ -18,6 +18,7 @@
 #include "TfrmLaddaXE5.h"
 #include "Tfrmplodds.h"
 #include "TfrmRankingAlla.h"
+#include "TfrmRanksumma.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
@@ -77,6 +78,12 @@ const Menyfonster menyfonster[] = {
     {"DagensDubbel1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmDD(m.mdiArea(), dm)); }},
     {"Rankingallatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRankingAlla(m.mdiArea(), dm)); }},
     {"Spelfrslag1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpelObj(m.mdiArea(), dm)); }},
+    {"P2Odds1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         auto *w = new TfrmRanksumma(m.mdiArea(), dm);
+         w->initieraranksumma();
+         m.visaMdi(w);
+     }},
     // An empty system: a frame comes from "Spelförslag" or the window's own commands.
     {"Datasystem1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmDataSystem(m.mdiArea(), dm)); }},
     {"Omrkningtider1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOmr(m.mdiArea(), dm)); }},

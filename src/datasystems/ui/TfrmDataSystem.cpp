@@ -152,6 +152,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     visaTomt();
     // The features' own commands.
     kopplaVillkor();
+    kopplaRanksumma();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
@@ -389,6 +390,8 @@ ds::Filters TfrmDataSystem::filters() const
     ds::Filters f;
     // The count limits as the last setabcdkontroll() read them.
     ds::putCountLimits(m_antal, f);
+    f.ranksummin = ranksummin;
+    f.ranksummax = ranksummax;
     return f;
 }
 

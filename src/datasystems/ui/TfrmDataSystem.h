@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+class PanelStatusBar;
 class QButtonGroup;
 class QComboBox;
 class QDialog;
@@ -30,6 +31,8 @@ class QProgressBar;
 class QTableWidget;
 class QToolButton;
 class Tdm;
+class TdlgRankSUmmaRedu;
+class TfrmRanksumma;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -125,6 +128,21 @@ public:
     // the groups again; an own limit that is no number changes nothing.
     void gruppchange();
 
+    // ---- Rank sums: bounds chosen over the stored estimates, the shown coupon's rank sums ----
+    int ranksummin = 0, ranksummax = 0; // 0 = no bound
+    PanelStatusBar *StatusBar2 = nullptr; // the coupon on display: its rank sums, its legs' values
+    QWidget *KupongNavigator = nullptr;   // first, prior, next, last coupon; delete the coupon
+    void ToolBtnValRanksummaClick();      // "Val av Ranksumma"
+    void ToolBtnrsberakClick();           // "Beräkning Ranksumma"
+    void visaKupongRanksumma();
+    void taBortKupong();                  // "Ta bort kupong"
+    // Boxes a test replaces: the information box, the rank-sum dialog (true
+    // for OK) and the question before a coupon is deleted.
+    std::function<void(const QString &)> informera;
+    std::function<bool(TdlgRankSUmmaRedu &)> visaRanksummaVal;
+    std::function<bool(const QString &)> fragaTaBort;
+    TfrmRanksumma *ranksummafonster = nullptr; // the estimate window opened last
+    void kopplaRanksumma();
     // ---- horse and driver conditions, points intervals ----
     // The conditions live here as the user made them; their posts are
     // compiled against the frame at every "Reducera", so a frame changed
