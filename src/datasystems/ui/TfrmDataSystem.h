@@ -9,7 +9,9 @@
 #include "TfrmMall2.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <array>
 #include <cstdint>
@@ -23,7 +25,9 @@ class QMdiArea;
 class QProgressBar;
 class QTableWidget;
 class QToolButton;
+class TDlgXML;
 class Tdm;
+class Tfrmpengar;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -98,7 +102,24 @@ public:
     // through this in its own kopplaXxx() function called from the constructor.
     QToolButton *kommando(const char *name, std::function<void()> handler);
 
+    // ---- grading and the bet file ----
+    // "Rättning av system": opens the grading window (one at a time); returns it.
+    Tfrmpengar *ToolBtnPengarClick();
+    QPointer<Tfrmpengar> frmpengar;
+    bool frmpengaropen() const { return !frmpengar.isNull(); }
+    // "Skapa XML-fil för ATG": the coupons as the operator's bet file.
+    void skapaspelfil();
+    // "ATG Inloggning": the operator's login page.
+    void ToolBtnATGClick();
+    // The bet-file dialog, the question before a file is replaced, and the
+    // opening of a file or page; tests answer them.
+    std::function<int(TDlgXML &)> korXmlDialog;
+    std::function<bool(const QString &)> fraga;
+    std::function<bool(const QUrl &)> oppna;
+    QString spelfil; // the bet file last written
+
 private:
+    void kopplaGradering();
     void buildFields();
     void visaRamen();
     void visaKuponger();
