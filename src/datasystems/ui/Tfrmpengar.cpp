@@ -72,7 +72,6 @@ Tfrmpengar::Tfrmpengar(QMdiArea *mdi, Tdm &dm, TfrmDataSystem &system, QWidget *
     ToolBtnBlixt->setToolTip(QStringLiteral("Rättning av system"));
     ToolBtnvizard = toolButton(ToolBar1, "ToolBtnvizard", QStringLiteral("Vinstrader"), QStyle::SP_FileDialogListView);
     ToolBtnprint = toolButton(ToolBar1, "ToolBtnprint", QStringLiteral("Utskrift"), QStyle::SP_ComputerIcon);
-    ToolBar1->addWidget(ToolBtnHelp); // help last, as on every tool bar
     ToolBtnvizard->setEnabled(false);
     ToolBtnprint->setEnabled(false);
 
