@@ -175,9 +175,17 @@ QString fileName(const QString &typ, const QString &datum, const QString &bannam
         punkter[4] = QLatin1Char('.');
         punkter[7] = QLatin1Char('.');
     }
+    // The track name is the only outside text in the name: a separator of
+    // either kind or a drive colon would make a folder of it, and ".." a way
+    // out of the bet-file folder. Each separator becomes a blank (" / " one
+    // blank) and a run of dots one dot.
     QString bana = bannamn;
+    bana.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    bana.replace(QLatin1Char(':'), QLatin1Char('/'));
     bana.replace(QStringLiteral(" / "), QStringLiteral(" "));
     bana.replace(QLatin1Char('/'), QLatin1Char(' '));
+    while (bana.contains(QStringLiteral("..")))
+        bana.replace(QStringLiteral(".."), QStringLiteral("."));
     const QDate d = now.date();
     const QTime t = now.time();
     return typ + QStringLiteral(" - ") + punkter + QStringLiteral(" - ") + bana + QStringLiteral(" (")

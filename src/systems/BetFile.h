@@ -94,8 +94,10 @@ QString marks(const std::vector<int> &posts, int length, int *outside = nullptr)
 BetFileAttributes legAttributes(int legno, const QString &marks, bool reserves, int r1, int r2);
 
 // "<typ> - <yyyy.mm.dd> - <track name> (<MMDD>-<HHMMSS>).xml" with today's
-// month and day and the time of `now`. A slash in the track name would make a
-// folder of the name, so it becomes a blank (" / " as one blank).
+// month and day and the time of `now`. A slash, backslash or colon in the
+// track name would make a folder or a drive of the name, so each becomes a
+// blank (" / " as one blank); ".." becomes "." so the name never leads out of
+// its folder.
 QString fileName(const QString &typ, const QString &datum, const QString &bannamn, const QDateTime &now);
 
 // A name the program opens as a bet file: an existing file (not a folder)

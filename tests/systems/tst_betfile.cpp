@@ -179,6 +179,18 @@ private Q_SLOTS:
         QTest::newRow("a slash makes no folder")
             << "GS75" << "2026-12-12" << "Bergsåker / Dannero" << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))
             << "GS75 - 2026.12.12 - Bergsåker Dannero (1231-235959).xml";
+        QTest::newRow("a backslash makes no folder")
+            << "V75" << "2026-12-12" << "Bergsåker \\ Dannero" << QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))
+            << "V75 - 2026.12.12 - Bergsåker Dannero (1213-080000).xml";
+        QTest::newRow("a colon makes no drive")
+            << "V4" << "2026-12-12" << "C:Solvalla" << QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))
+            << "V4 - 2026.12.12 - C Solvalla (1213-080000).xml";
+        QTest::newRow("no way out of the folder")
+            << "V5" << "2026-12-12" << "../../etc/x" << QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))
+            << "V5 - 2026.12.12 - . . etc x (1213-080000).xml";
+        QTest::newRow("dots in a row")
+            << "V5" << "2026-12-12" << "a....b" << QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0))
+            << "V5 - 2026.12.12 - a.b (1213-080000).xml";
         QTest::newRow("no track name") << "V86" << "2026-12-12" << "" << QDateTime(QDate(2026, 12, 12), QTime(9, 8, 7))
                                        << "V86 - 2026.12.12 -  (1212-090807).xml";
     }

@@ -153,6 +153,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     // The features' own commands.
     kopplaVillkor();
     kopplaRanksumma();
+    kopplaGradering();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }

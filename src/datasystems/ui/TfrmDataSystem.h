@@ -13,7 +13,9 @@
 #include "report/ReportTable.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <array>
 #include <cstdint>
@@ -30,9 +32,11 @@ class QMdiArea;
 class QProgressBar;
 class QTableWidget;
 class QToolButton;
+class TDlgXML;
 class Tdm;
 class TdlgRankSUmmaRedu;
 class TfrmRanksumma;
+class Tfrmpengar;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -107,6 +111,22 @@ public:
     // through this in its own kopplaXxx() function called from the constructor.
     QToolButton *kommando(const char *name, std::function<void()> handler);
 
+    // ---- grading and the bet file ----
+    // "Rättning av system": opens the grading window (one at a time); returns it.
+    Tfrmpengar *ToolBtnPengarClick();
+    QPointer<Tfrmpengar> frmpengar;
+    bool frmpengaropen() const { return !frmpengar.isNull(); }
+    // "Skapa XML-fil för ATG": the coupons as the operator's bet file.
+    void skapaspelfil();
+    // "ATG Inloggning": the operator's login page.
+    void ToolBtnATGClick();
+    // The bet-file dialog, the question before a file is replaced, and the
+    // opening of a file or page; tests answer them.
+    std::function<int(TDlgXML &)> korXmlDialog;
+    std::function<bool(const QString &)> fraga;
+    std::function<bool(const QUrl &)> oppna;
+    QString spelfil; // the bet file last written
+
     // ---- count limits and the menu's empty window ----
     // Group limits A..D as the reduction last read them from the combo boxes.
     std::array<int, 4> garmin{0, 0, 0, 0}, garmax{8, 8, 8, 8};
@@ -172,6 +192,7 @@ private:
     std::vector<ds::DagStart> dagstarter();
 
 private:
+    void kopplaGradering();
     void buildFields();
     void visaRamen();
     void visaKuponger();

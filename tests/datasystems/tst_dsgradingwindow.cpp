@@ -1,0 +1,414 @@
+#include "../suggestions/SuggestionFixture.h"
+#include "../systems/BetFileSamples.h"
+#include "BetFile.h"
+#include "Clock.h"
+#include "CredentialStore.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "Spelforslag.h"
+#include "TDlgXML.h"
+#include "Tdlgvinstrader.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmDataSystem.h"
+#include "TfrmSpelObj.h"
+#include "Tfrmpengar.h"
+#include "report/BandedReport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace BetFileSamples;
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+
+QString cell(const QTableWidget *g, int r, int c)
+{
+    const QTableWidgetItem *it = g->item(r, c);
+    return it ? it->text() : QStringLiteral("<tom>");
+}
+
+// The texts a report prints, band by band, joined by blanks.
+QString reportText(const BandedReport &r)
+{
+    QStringList l;
+    for (const QStringList &b : r.lines())
+        l << b.join(QLatin1Char(' '));
+    return l.join(QLatin1Char('\n'));
+}
+} // namespace
+
+// A frame handed from "Spelförslag" to "DataSystem", reduced, graded in
+// "Rättning av system" against the race day's winners, payouts and a
+// scratched horse, and written as the operator's bet file from the window.
+class TestDsGradingWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<SuggestionFixture> m_f;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_config;
+    QTemporaryDir m_spel;
+    MemoryCredentialStore m_store;
+    std::unique_ptr<QMdiArea> m_mdi;
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 12), QTime(14, 30, 5))};
+    QStringList m_meddelanden;
+    QStringList m_fragor;
+    bool m_svar = true;
+    QList<QUrl> m_oppnade;
+
+    const Db &db() const { return m_t->db(); }
+
+    // A V4 day of start numbers 1 and 3 in every leg, group A (start 1) in
+    // at most one leg: rows 1333, 3133, 3313, 3331 and 3333 in four coupons
+    // {1,3}333, 3{1}33, 33{1}3 and 333{1}, each leg with reserves of the
+    // best starters left (leg 2 of the first coupon: 1 and 2).
+    TfrmDataSystem *reduceratSystem()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        auto *s = new TfrmSpelObj(m_mdi.get(), *m_dm);
+        s->fraga = [](const QString &) { return true; };
+        qobject_cast<QMdiSubWindow *>(s->parentWidget())->show();
+        s->show();
+        s->valjDag(1);
+        for (int leg = 1; leg <= 4; ++leg)
+            s->view().ram().satt(leg, {1, 3});
+        TfrmDataSystem *d = s->ToolBtndatasystemClick();
+        if (!d)
+            return nullptr;
+        d->meddela = [this](const QString &t) { m_meddelanden << t; };
+        d->fraga = [this](const QString &t) {
+            m_fragor << t;
+            return m_svar;
+        };
+        d->oppna = [this](const QUrl &u) {
+            m_oppnade << u;
+            return true;
+        };
+        d->ComboBox[2]->setCurrentIndex(1);
+        d->ToolBtnBlixtClick();
+        return d;
+    }
+
+    Tfrmpengar *rattning(TfrmDataSystem *d)
+    {
+        Tfrmpengar *p = d->ToolBtnPengarClick();
+        if (p) {
+            p->meddela = [this](const QString &t) { m_meddelanden << t; };
+            p->oppna = [this](const QUrl &u) {
+                m_oppnade << u;
+                return true;
+            };
+        }
+        return p;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        Clock::setInstance(&m_clock);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("dsgradingwindow"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+        m_f = std::make_unique<SuggestionFixture>(db());
+        m_mdi = std::make_unique<QMdiArea>();
+        m_mdi->resize(1300, 800);
+        m_mdi->show();
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        m_f.reset();
+        m_dm.reset();
+        m_t.reset();
+        Clock::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+    void init()
+    {
+        g_errors.clear();
+        m_meddelanden.clear();
+        m_fragor.clear();
+        m_oppnade.clear();
+        m_svar = true;
+        m_mdi->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        m_f->tom();
+        db().execDirect(QStringLiteral("DELETE FROM ban"));
+        m_dm->curdagid = 0;
+        m_dm->beroende = 1;
+        m_dm->ekvgrp = 1;
+        m_dm->progrank = 1;
+        m_dm->ub1 = 2.5;
+        m_dm->ub2 = 4.5;
+        m_dm->ub3 = 6.5;
+        m_dm->ub4 = 20;
+    }
+
+    // Winners 3, 1, 3, 3 with start 3 of leg 2 scratched: its first reserve
+    // (1) won, so the first coupon's row 3133 has four right besides the
+    // second coupon's; the window's own coupons keep the scratched horse.
+    void gradesAReducedSystemAgainstItsDay()
+    {
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        QCOMPARE(d->kuponger.size(), std::size_t(4));
+        QCOMPARE(d->DBGrid2->item(0, 4)->text(), QStringLiteral("3 (1 2)"));
+        m_f->resultat(7, QStringLiteral("2026-12-12"), QStringLiteral("S"), QStringLiteral("V4"), {3, 1, 3, 3},
+                      {0, 0, 0, 0, 500});
+        db().exec("INSERT INTO struken (progid, tvlid, horseid, spar, stryktid) VALUES (?, ?, ?, ?, NOW())",
+                  {101 * 100 + 3, 101, 12003, 3});
+        const std::vector<ds::Coupon> fore = d->kuponger;
+
+        Tfrmpengar *p = rattning(d);
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Rättning av system"));
+        QVERIFY(d->frmpengaropen());
+        QCOMPARE(p->DBGridRattrad->columnCount(), 8);
+        QVERIFY(p->DBGridRattrad->isColumnHidden(4));
+        QVERIFY(!p->DBGridRattrad->isColumnHidden(3));
+        QCOMPARE(cell(p->DBGridRattrad, 0, 0), QStringLiteral("3"));
+        QCOMPARE(cell(p->DBGridRattrad, 0, 1), QStringLiteral("1"));
+        QCOMPARE(p->DBGridUtdelning->rowCount(), 1);
+        QCOMPARE(cell(p->DBGridUtdelning, 0, 0), QStringLiteral("4"));
+        QCOMPARE(cell(p->DBGridUtdelning, 0, 1), QStringLiteral("500"));
+        QVERIFY(!p->ToolBtnvizard->isEnabled());
+        QVERIFY(!p->ToolBtnprint->isEnabled());
+
+        // A second window is refused.
+        QVERIFY(!d->ToolBtnPengarClick());
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Formuläret Rättning är redan öppnat")});
+        m_meddelanden.clear();
+
+        p->ToolBtnBlixtClick();
+        QVERIFY2(m_meddelanden.isEmpty(), qPrintable(m_meddelanden.join(u'\n')));
+        QCOMPARE(p->DBGridResultat->rowCount(), 2);
+        QCOMPARE(cell(p->DBGridResultat, 0, 0), QStringLiteral("2 x 4 rätt"));
+        QCOMPARE(cell(p->DBGridResultat, 0, 1), QStringLiteral("1000"));
+        QCOMPARE(cell(p->DBGridResultat, 1, 0), QStringLiteral("Totalt"));
+        QCOMPARE(cell(p->DBGridResultat, 1, 1), QStringLiteral("1000"));
+        QCOMPARE(p->totalt, qint64(1000));
+        QVERIFY(p->utdelningfinns);
+        // Ranks of the winners by the ranking: start s has rank s.
+        QCOMPARE(p->LabelRanksumma->text(), QStringLiteral("Ranksumma 10"));
+        QCOMPARE(p->StatusBar1->text(0), QStringLiteral(" Rank 3-1-3-3"));
+        QVERIFY(p->ToolBtnvizard->isEnabled());
+        QVERIFY(p->ToolBtnprint->isEnabled());
+        QVERIFY(d->kuponger == fore);
+        QCOMPARE(d->DBGrid2->item(0, 4)->text(), QStringLiteral("3 (1 2)"));
+
+        // The winning rows: coupon 1's row with the reserve, then coupon 2's.
+        QStringList rader;
+        QString utskrift;
+        p->visaVinstrader = [&](Tdlgvinstrader &dlg) {
+            for (int r = 0; r < dlg.DBGrid1->rowCount(); ++r) {
+                QStringList c;
+                for (int k = 0; k < 7; ++k)
+                    c << cell(dlg.DBGrid1, r, k);
+                rader << c.join(QLatin1Char(' '));
+            }
+            QVERIFY(dlg.DBGrid1->isColumnHidden(7));
+            dlg.forhandsgranska = [&](const BandedReport &r) { utskrift = reportText(r); };
+            dlg.Button1->click();
+        };
+        p->ToolBtnvizard->click();
+        QCOMPARE(rader, (QStringList{QStringLiteral("4 500 1 3 1 3 3"), QStringLiteral("4 500 2 3 1 3 3")}));
+        QVERIFY2(utskrift.startsWith(QStringLiteral("Vinstrader V4 2026-12-12  ")), qPrintable(utskrift));
+        QVERIFY2(utskrift.contains(QStringLiteral("4 500 1 3 1 3 3")), qPrintable(utskrift));
+
+        // The printed grading: the system, the correct row with the winners' names, results beside payouts.
+        QString grading;
+        p->forhandsgranska = [&](const BandedReport &r) { grading = reportText(r); };
+        p->ToolBtnprint->click();
+        QVERIFY2(grading.startsWith(QStringLiteral("V4 2026-12-12 ")), qPrintable(grading));
+        QVERIFY2(grading.contains(QStringLiteral("Pris ") + d->Editkr->text()), qPrintable(grading));
+        QVERIFY2(grading.contains(QStringLiteral("Avd 2 1 Häst 2-1")), qPrintable(grading));
+        QVERIFY2(grading.contains(QStringLiteral("Avd 4 3 Häst 4-3")), qPrintable(grading));
+        QVERIFY2(grading.contains(QStringLiteral("1 2 x 4 rätt 1000 4 500")), qPrintable(grading));
+        QVERIFY2(grading.contains(QStringLiteral("2 Totalt 1000")), qPrintable(grading));
+
+        // A day in progress: legs 1 and 2 run. Rows with both right, and with one.
+        p->DBGridRattrad->item(0, 2)->setText(QString());
+        p->ToolBtnBlixtClick();
+        QCOMPARE(p->DBGridResultat->rowCount(), 2);
+        QCOMPARE(cell(p->DBGridResultat, 0, 0), QStringLiteral("4 x 2 rätt"));
+        QCOMPARE(cell(p->DBGridResultat, 0, 1), QString());
+        QCOMPARE(cell(p->DBGridResultat, 1, 0), QStringLiteral("1 x 1 rätt"));
+        QVERIFY(!p->utdelningfinns);
+
+        // A cell that is no number stops the grading.
+        p->DBGridRattrad->item(0, 0)->setText(QStringLiteral("x"));
+        p->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'x' is not a valid integer value")});
+
+        // "ATG resultat" opens the operator's result page of the day.
+        p->ToolBtnSearch->click();
+        QCOMPARE(m_oppnade.size(), 1);
+        QVERIFY2(m_oppnade[0].toString().contains(QStringLiteral("ResultatServlet?datum=20261212&bankod=S&action=ratt_rad&betType=V4")),
+                 qPrintable(m_oppnade[0].toString()));
+
+        // Closed, a new grading window may open.
+        qobject_cast<QMdiSubWindow *>(p->parentWidget())->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!d->frmpengaropen());
+        QVERIFY(rattning(d));
+        QVERIFY(g_errors.isEmpty());
+    }
+
+    // Without a payout row the correct row is typed; the counts come without amounts.
+    void gradesATypedCorrectRow()
+    {
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        Tfrmpengar *p = rattning(d);
+        QVERIFY(p);
+        QCOMPARE(cell(p->DBGridRattrad, 0, 0), QString());
+        QCOMPARE(p->DBGridUtdelning->rowCount(), 0);
+        for (int l = 0; l < 4; ++l)
+            p->DBGridRattrad->item(0, l)->setText(QStringLiteral("3"));
+        p->ToolBtnBlixtClick();
+        QCOMPARE(p->DBGridResultat->rowCount(), 1);
+        QCOMPARE(cell(p->DBGridResultat, 0, 0), QStringLiteral("1 x 4 rätt"));
+        QCOMPARE(cell(p->DBGridResultat, 0, 1), QString());
+        QCOMPARE(p->StatusBar1->text(1), QStringLiteral(" Max antal rätt = 4. Ingen vinst."));
+        QVERIFY(!p->ToolBtnvizard->isEnabled());
+    }
+
+    // "Skapa XML-fil för ATG": from coupon 2, ten times, with reserves, into
+    // the dialog's folder under the name of the track and the clock's moment.
+    void writesTheBetFileFromTheWindow()
+    {
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', ?)", {QStringLiteral("Sol/va\\lla: ..")});
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        QString from = QStringLiteral("2");
+        QString multiplier = QStringLiteral("10");
+        int dialoger = 0;
+        d->korXmlDialog = [&](TDlgXML &dlg) {
+            ++dialoger;
+            dlg.EditAtgpath->setText(m_spel.path());
+            dlg.Edit1->setText(from);
+            dlg.ComboBox1->setCurrentText(multiplier);
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        d->findChild<QToolButton *>(QStringLiteral("ToolBtnXml"))->click();
+        QCOMPARE(dialoger, 1);
+        QVERIFY2(m_meddelanden.isEmpty(), qPrintable(m_meddelanden.join(u'\n')));
+        // The track name's separators and dots stay out of the path.
+        const QString vantad = m_spel.path() + QStringLiteral("/V4 - 2026.12.12 - Sol va lla  . (1212-143005).xml");
+        QCOMPARE(d->spelfil, vantad);
+        QCOMPARE(QDir(m_spel.path()).entryList(QDir::Files), QStringList{QFileInfo(vantad).fileName()});
+        QCOMPARE(d->StatusBar1->text(2), QStringLiteral(" XML-fil till ATG skapad. 3 kuponger."));
+
+        ReadFile r = readBack(vantad);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(attribute(r.issuer, "createdtime"), QStringLiteral("14:30:05"));
+        QCOMPARE(r.coupons.size(), std::size_t(3));
+        for (std::size_t i = 0; i < 3; ++i) {
+            const ds::Coupon &c = d->kuponger[i + 1];
+            const ReadCoupon &rc = r.coupons[i];
+            QCOMPARE(rc.element, QStringLiteral("v4Coupon"));
+            QCOMPARE(attribute(rc.attributes, "couponid"), QString::number(i + 2));
+            QCOMPARE(attribute(rc.attributes, "betmultiplier"), QStringLiteral("10"));
+            QCOMPARE(rc.legs.size(), std::size_t(4));
+            for (int l = 0; l < 4; ++l) {
+                std::vector<int> p(c.post[std::size_t(l)].begin(), c.post[std::size_t(l)].begin() + c.count[std::size_t(l)]);
+                std::sort(p.begin(), p.end());
+                QCOMPARE(rc.legs[std::size_t(l)].posts, p);
+                QCOMPARE(rc.legs[std::size_t(l)].r1, QString::number(c.r1[std::size_t(l)]));
+                QCOMPARE(rc.legs[std::size_t(l)].r2, QString::number(c.r2[std::size_t(l)]));
+            }
+        }
+
+        // The same name again: asked first; No leaves the file as it was.
+        QFile f(vantad);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray forra = f.readAll();
+        f.close();
+        from.clear();
+        m_svar = false;
+        d->skapaspelfil();
+        QCOMPARE(m_fragor.size(), 1);
+        QVERIFY(m_fragor[0].contains(QStringLiteral("finns redan")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), forra);
+        f.close();
+        // Yes replaces it: now every coupon.
+        m_svar = true;
+        d->skapaspelfil();
+        QCOMPARE(m_fragor.size(), 2);
+        QCOMPARE(readBack(vantad).coupons.size(), std::size_t(4));
+        QCOMPARE(d->StatusBar1->text(2), QStringLiteral(" XML-fil till ATG skapad. 4 kuponger."));
+
+        // A "from" that is no number writes nothing, nor does a multiplier
+        // beyond the dialog's range (the dialog refuses it).
+        QVERIFY(QFile::remove(vantad));
+        from = QStringLiteral("fem");
+        d->skapaspelfil();
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'fem' is not a valid integer value")});
+        from.clear();
+        multiplier = QStringLiteral("1000");
+        d->skapaspelfil();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Kuponger X måste vara ett heltal från 1 till 100")});
+        QVERIFY(QDir(m_spel.path()).entryList(QDir::Files).isEmpty());
+
+        // "Visa XML" shows a chosen file instead of writing one.
+        d->korXmlDialog = [&](TDlgXML &dlg) {
+            dlg.vald = QStringLiteral("/tmp/annan.xml");
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        d->skapaspelfil();
+        QCOMPARE(m_oppnade, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/annan.xml"))});
+        QVERIFY(QDir(m_spel.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // An empty window has no system to grade or write.
+    void noSystem()
+    {
+        auto *d = new TfrmDataSystem(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(d->parentWidget())->show();
+        d->meddela = [this](const QString &t) { m_meddelanden << t; };
+        int dialoger = 0;
+        d->korXmlDialog = [&](TDlgXML &) { return ++dialoger; };
+        QToolButton *xml = d->findChild<QToolButton *>(QStringLiteral("ToolBtnXml"));
+        QToolButton *ratt = d->findChild<QToolButton *>(QStringLiteral("ToolBtnRattning"));
+        QVERIFY(xml && xml->isEnabled() && !d->ejIVersion.contains(xml));
+        QVERIFY(ratt && ratt->isEnabled() && !d->ejIVersion.contains(ratt));
+        xml->click();
+        ratt->click();
+        QCOMPARE(m_meddelanden, (QStringList{QStringLiteral("Inget system har valts"), QStringLiteral("Inget system har valts")}));
+        QCOMPARE(dialoger, 0);
+        QVERIFY(!d->frmpengaropen());
+    }
+};
+
+QTEST_MAIN(TestDsGradingWindow)
+#include "tst_dsgradingwindow.moc"
