@@ -69,8 +69,11 @@ public:
     ds::PatternSystem monster;          // the group-pattern system of the frame
     std::vector<ds::Coupon> kuponger;   // the last reduction's coupons
 
-    // Sets the legs, pattern count, bet-type index and row price from `typ`.
+    // Sets the legs, pattern count, bet-type index and row price from `typ`;
+    // a type outside the bet-type table changes nothing.
     void setstartvalues();
+    // Sets the row price and the legs from `typ` (1.0 kr and 6 legs for an unknown type).
+    void setradpris();
     // "Reducera".
     void ToolBtnBlixtClick();
     // "Töm": the window as it was created.
