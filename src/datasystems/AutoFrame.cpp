@@ -136,6 +136,30 @@ AutoFrameResult autoFrame(const RankData &rank, const WizardSettings &w, const R
     return r;
 }
 
+AutoFrameGrid autoFrameGrid(const RankData &rank, const Frame &walked, const Limits &grans)
+{
+    AutoFrameGrid out;
+    std::vector<GroupStart> starts;
+    starts.reserve(rank.starts.size());
+    for (const RankStart &s : rank.starts)
+        starts.push_back({s.leg - 1, s.post, s.ranktal, s.streck, s.rank});
+    const auto inFrame = [&](int leg, int post) {
+        if (leg < 0 || leg >= walked.legs)
+            return false;
+        for (int k = 0; k < walked.gard[leg]; ++k)
+            if (walked.horse[leg][k].post == post)
+                return true;
+        return false;
+    };
+    out.rows = buildGroupGrid(starts, inFrame, grans);
+    for (const GroupStart &s : starts)
+        if (inFrame(s.leg, s.post)) {
+            std::array<int, kMaxLegs> *count[] = {&out.arra, &out.arrb, &out.arrc, &out.arrd};
+            ++(*count[getgrp(grans, s.pvalue) - 1])[s.leg];
+        }
+    return out;
+}
+
 std::string autoFrameText(const AutoFrameResult &r)
 {
     switch (r.end) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class Progress;
 
@@ -65,6 +66,15 @@ struct AutoFrameResult
 // counts the starters and stops the run on Escape.
 AutoFrameResult autoFrame(const RankData &rank, const WizardSettings &s, const ReduceStep &step,
                           const std::function<void(double)> &kostnad = {}, Progress *progress = nullptr);
+
+// The frame grid of the walked frame (groups A..D by the limits, horses in
+// ranking order) and its horses per group and leg.
+struct AutoFrameGrid
+{
+    std::vector<GridRow> rows;
+    std::array<int, kMaxLegs> arra{}, arrb{}, arrc{}, arrd{};
+};
+AutoFrameGrid autoFrameGrid(const RankData &rank, const Frame &walked, const Limits &grans);
 
 // The message of an end that stops the wizard; empty for the ends after
 // which the frame is shown and reduced.

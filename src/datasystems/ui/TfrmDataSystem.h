@@ -22,6 +22,8 @@ class QLineEdit;
 class QMdiArea;
 class QProgressBar;
 class QTableWidget;
+class QTimer;
+class TdlgDSVizard;
 class QToolButton;
 class Tdm;
 
@@ -101,7 +103,21 @@ public:
     // through this in its own kopplaXxx() function called from the constructor.
     QToolButton *kommando(const char *name, std::function<void()> handler);
 
+    // ---- the wizard "Skapa Ram&System" and its automatic frame ----
+    double prize = 0;                                        // the stake in kr
+    int maxhastar = 0;                                       // most horses per leg, 15 = no limit, 0 = not set
+    int spikant = 0, spiktyp = 0, sparloppant = 0;
+    std::array<int, ds::kMaxLegs> spikar{};                  // leg 1 at index 0
+    std::array<std::array<int, 3>, ds::kMaxLegs> sparlopp{};
+    std::uint64_t totrader = 0;
+    QTimer *Timer1 = nullptr;                                // 400 ms after the wizard's OK, once
+    void ToolBtnVizardClick();
+    void Timer1Timer();
+    // The wizard's dialog is shown through this; tests answer it.
+    std::function<int(TdlgDSVizard &)> visaVizard;
+
 private:
+    void kopplaWizard();
     void buildFields();
     void visaRamen();
     void visaKuponger();
