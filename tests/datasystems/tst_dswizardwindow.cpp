@@ -241,6 +241,42 @@ private Q_SLOTS:
         QTEST(t.join(u' '), "spikar");
     }
 
+    // The bet type's settings row: an empty window takes the banker count
+    // and type from it (not the stake); "Sök Tävling" takes the stake too and
+    // sets the window's race day, legs and row price.
+    void theSettingsOfTheBetType()
+    {
+        v4dag();
+        db().exec(QStringLiteral("INSERT INTO utvardering (id, datum1, ranksummin, ranksummax, insats, maxhastar, "
+                                 "spikant, spiktyp) VALUES (5, '2026-01-01', 20, 30, '150', 4, 2, 3)"));
+        m_dm->curdagid = 1;
+        TfrmDataSystem *d = fonster();
+        QStringList sett;
+        d->visaVizard = [&](TdlgDSVizard &dlg) {
+            sett << dlg.Edit4->text() << QString::number(dlg.ComboBox3->currentIndex())
+                 << QString::number(dlg.ComboBox6->currentIndex()) << dlg.StatusBar1->text(0);
+            return int(QDialog::Rejected);
+        };
+        d->ToolBtnVizardClick();
+        QCOMPARE(sett, (QStringList{QString(), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral(" Ranksumma 20 - 30")}));
+        QVERIFY(!d->Timer1->isActive());
+
+        TfrmDataSystem *e = fonster();
+        TdlgDSVizard dlg(*e, *m_dm, e);
+        dlg.valjTavling(QStringLiteral("2026-12-12"), QStringLiteral("S"), QStringLiteral("V4"));
+        QCOMPARE(dlg.Edit1->text(), QStringLiteral("2026-12-12"));
+        QCOMPARE(dlg.Edit3->text(), QStringLiteral("V4"));
+        QCOMPARE(dlg.Edit4->text(), QStringLiteral("150"));
+        QCOMPARE(dlg.ComboBox3->currentIndex(), 2);
+        QCOMPARE(dlg.ComboBox6->currentText(), QStringLiteral("Streck"));
+        QCOMPARE(dlg.StatusBar1->text(0), QStringLiteral(" Ranksumma 20 - 30"));
+        QCOMPARE(e->typ, QStringLiteral("V4"));
+        QCOMPARE(e->bana, QStringLiteral("S"));
+        QCOMPARE(e->loppant, 4);
+        QCOMPARE(e->typint, 5);
+        QCOMPARE(e->radpris, 2.0);
+    }
+
     // The dialog's checks keep it open with the field to mend.
     void theDialogsChecks_data()
     {
