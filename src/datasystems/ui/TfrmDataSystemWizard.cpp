@@ -195,6 +195,9 @@ void TfrmDataSystem::Timer1Timer()
     w.sparlopp = sparlopp;
     w.grans = grans;
     w.progrank = m_dm.progrank;
+    // The walk reduces with the window's limits as "Reducera" reads them.
+    if (!setabcdkontroll())
+        return;
     const ds::Filters villkor = filters();
 
     m_kor = true;
