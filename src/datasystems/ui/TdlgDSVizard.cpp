@@ -133,9 +133,9 @@ TdlgDSVizard::TdlgDSVizard(TfrmDataSystem &frm, Tdm &dm, QWidget *parent)
 
     visaSpikar = [this](std::array<std::array<QString, 3>, 9> &falt) {
         TDlgSpikar dlg(this);
-        dlg.visaAvdelningar(ds::startValues(Edit3->text().toStdString()).loppant > 0
-                                ? ds::startValues(Edit3->text().toStdString()).loppant
-                                : 8);
+        // A bet type outside the table hides no leg.
+        const int legs = ds::startValues(Edit3->text().toStdString()).loppant;
+        dlg.visaAvdelningar(legs > 0 ? legs : 8);
         for (int leg = 1; leg <= 8; ++leg)
             for (int k = 0; k < 3; ++k)
                 dlg.Edit[std::size_t(leg)][std::size_t(k)]->setText(falt[std::size_t(leg)][std::size_t(k)]);
