@@ -63,31 +63,3 @@ void rowPositions(const Frame &f, std::uint64_t row, std::array<int, kMaxLegs> &
 }
 
 } // namespace ds
-
-namespace ds {
-double radprisFor(const std::string &typ)
-{
-    if (typ == "V86")
-        return 0.25;
-    if (typ == "V75")
-        return 0.5;
-    if (typ == "V4")
-        return 2.0;
-    return 1.0;
-}
-
-int legsFor(const std::string &typ)
-{
-    if (typ == "V86")
-        return 8;
-    if (typ == "V75" || typ == "GS75")
-        return 7;
-    if (typ == "V65" || typ == "V64")
-        return 6;
-    if (typ == "V5")
-        return 5;
-    if (typ == "V4")
-        return 4;
-    return 0;
-}
-} // namespace ds

@@ -113,6 +113,7 @@ std::string format2(double v);
 } // namespace ds
 
 namespace ds {
+// Both read the bet-type table of StartValues.cpp.
 // Price of one row of a bet type: V86 0.25, V75 0.5, V4 2.0, every other 1.0.
 double radprisFor(const std::string &typ);
 // Legs of a bet type: V86 8, V75 and GS75 7, V65 and V64 6, V5 5, V4 4; 0 for an unknown type.

@@ -4,22 +4,6 @@
 
 namespace ds {
 
-StartValues startValues(const std::string &typ)
-{
-    StartValues v;
-    static const struct { const char *typ; int legs; int typint; } table[] = {
-        {"V86", 8, 0}, {"V75", 7, 1}, {"GS75", 7, 1}, {"V65", 6, 2}, {"V64", 6, 3}, {"V5", 5, 4}, {"V4", 4, 5},
-    };
-    for (const auto &t : table)
-        if (typ == t.typ) {
-            v.loppant = t.legs;
-            v.typint = t.typint;
-            v.startvalue = std::uint64_t{1} << (2 * t.legs);
-            v.radpris = radprisFor(typ);
-        }
-    return v;
-}
-
 HandOverGrid handOverGrid(const std::vector<HandOverCell> &cells, const Limits &grans)
 {
     HandOverGrid out;

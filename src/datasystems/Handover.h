@@ -2,6 +2,7 @@
 
 #include "DsTypes.h"
 #include "Groups.h"
+#include "StartValues.h"
 
 #include <array>
 #include <cstdint>
@@ -9,18 +10,6 @@
 #include <vector>
 
 namespace ds {
-
-// What a bet type fixes of a data system: its legs, the number of group
-// patterns (4 to the power of the legs) and its index among the bet types
-// (V86 0, V75 and GS75 1, V65 2, V64 3, V5 4, V4 5). An unknown type gives 0 legs.
-struct StartValues
-{
-    int loppant = 0;
-    std::uint64_t startvalue = 0;
-    int typint = -1;
-    double radpris = 1.0;
-};
-StartValues startValues(const std::string &typ);
 
 // A horse of the frame handed over, as the bet-suggestion window has it.
 struct HandOverCell

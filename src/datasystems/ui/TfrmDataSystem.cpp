@@ -154,6 +154,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaVillkor();
     kopplaRanksumma();
     kopplaGradering();
+    kopplaWizard();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
@@ -289,7 +290,8 @@ void TfrmDataSystem::buildFields()
 
 void TfrmDataSystem::setstartvalues()
 {
-    const ds::StartValues v = ds::startValues(typ.toStdString());
+    ds::StartValues v{loppant, startvalue, typint, radpris};
+    ds::setstartvalues(typ.toStdString(), v);
     loppant = v.loppant;
     startvalue = v.startvalue;
     typint = v.typint;
@@ -298,6 +300,14 @@ void TfrmDataSystem::setstartvalues()
         DBGrid1->setColumnHidden(l, l > loppant);
     for (int l = 1; l <= 8; ++l)
         DBGrid2->setColumnHidden(2 + l, l > loppant);
+}
+
+void TfrmDataSystem::setradpris()
+{
+    ds::StartValues v{loppant, startvalue, typint, radpris};
+    ds::setradpris(typ.toStdString(), v);
+    radpris = v.radpris;
+    loppant = v.loppant;
 }
 
 void TfrmDataSystem::taEmotRam(const Overlamning &o)

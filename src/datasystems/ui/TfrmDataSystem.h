@@ -31,6 +31,8 @@ class QLineEdit;
 class QMdiArea;
 class QProgressBar;
 class QTableWidget;
+class QTimer;
+class TdlgDSVizard;
 class QToolButton;
 class TDlgXML;
 class Tdm;
@@ -82,8 +84,11 @@ public:
     ds::PatternSystem monster;          // the group-pattern system of the frame
     std::vector<ds::Coupon> kuponger;   // the last reduction's coupons
 
-    // Sets the legs, pattern count, bet-type index and row price from `typ`.
+    // Sets the legs, pattern count, bet-type index and row price from `typ`;
+    // a type outside the bet-type table changes nothing.
     void setstartvalues();
+    // Sets the row price and the legs from `typ` (1.0 kr and 6 legs for an unknown type).
+    void setradpris();
     // "Reducera".
     void ToolBtnBlixtClick();
     // "Töm": the window as it was created.
@@ -126,6 +131,18 @@ public:
     std::function<bool(const QString &)> fraga;
     std::function<bool(const QUrl &)> oppna;
     QString spelfil; // the bet file last written
+    // ---- the wizard "Skapa Ram&System" and its automatic frame ----
+    double prize = 0;                                        // the stake in kr
+    int maxhastar = 0;                                       // most horses per leg, 15 = no limit, 0 = not set
+    int spikant = 0, spiktyp = 0, sparloppant = 0;
+    std::array<int, ds::kMaxLegs> spikar{};                  // leg 1 at index 0
+    std::array<std::array<int, 3>, ds::kMaxLegs> sparlopp{};
+    std::uint64_t totrader = 0;
+    QTimer *Timer1 = nullptr;                                // 400 ms after the wizard's OK, once
+    void ToolBtnVizardClick();
+    void Timer1Timer();
+    // The wizard's dialog is shown through this; tests answer it.
+    std::function<int(TdlgDSVizard &)> visaVizard;
 
     // ---- count limits and the menu's empty window ----
     // Group limits A..D as the reduction last read them from the combo boxes.
@@ -193,6 +210,7 @@ private:
 
 private:
     void kopplaGradering();
+    void kopplaWizard();
     void buildFields();
     void visaRamen();
     void visaKuponger();

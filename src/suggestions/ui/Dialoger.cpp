@@ -234,56 +234,6 @@ Tdlgspelstopp::Tdlgspelstopp(QWidget *parent) : QDialog(parent)
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("spararanking.htm"))); });
 }
 
-// ---------------------------------------------------------------- TDlgSpikar
-
-TDlgSpikar::TDlgSpikar(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("DlgSpikar"));
-    setWindowTitle(QStringLiteral("Val av spikar/sparlopp"));
-    auto *g = new QGridLayout;
-    for (int leg = 1; leg <= 8; ++leg) {
-        Label[std::size_t(leg)] = new QLabel(leg == 1 ? QStringLiteral("Avdelning   1") : QString::number(leg), this);
-        Label[std::size_t(leg)]->setObjectName(QStringLiteral("Label%1").arg(leg));
-        Label[std::size_t(leg)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        g->addWidget(Label[std::size_t(leg)], leg, 0);
-        for (int k = 0; k < 3; ++k) {
-            auto *e = new QLineEdit(this);
-            e->setObjectName(QStringLiteral("Edit%1").arg(leg + 8 * k));
-            e->setFixedWidth(40);
-            Edit[std::size_t(leg)][std::size_t(k)] = e;
-            g->addWidget(e, leg, k + 1);
-        }
-    }
-    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
-    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avsluta"), this);
-    HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(g);
-    l->addLayout(knapprad({OKBtn, CancelBtn, HelpBtn}));
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this,
-            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("egnaspikarsparlopp2.htm"))); });
-}
-
-void TDlgSpikar::visaAvdelningar(int legs)
-{
-    for (int leg = 1; leg <= 8; ++leg) {
-        Label[std::size_t(leg)]->setVisible(leg <= legs);
-        for (QLineEdit *e : Edit[std::size_t(leg)])
-            e->setVisible(leg <= legs);
-    }
-}
-
-std::array<std::array<QString, 3>, 9> TDlgSpikar::falt() const
-{
-    std::array<std::array<QString, 3>, 9> f;
-    for (int leg = 1; leg <= 8; ++leg)
-        for (int k = 0; k < 3; ++k)
-            f[std::size_t(leg)][std::size_t(k)] = Edit[std::size_t(leg)][std::size_t(k)]->text();
-    return f;
-}
-
 // ---------------------------------------------------------------- Tdlgautomatspel
 
 Tdlgautomatspel::Tdlgautomatspel(QWidget *parent) : QDialog(parent)

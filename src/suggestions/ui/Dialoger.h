@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "HastarPerKusk.h"
+#include "TDlgSpikar.h"
 
 #include <array>
 #include <functional>
@@ -83,21 +84,6 @@ public:
     QRadioButton *RBAterlas; // "Återläs sparad ranking"
     QRadioButton *RBSpara;   // "Spara Ranking" (chosen at start)
     QPushButton *OKBtn, *CancelBtn, *HelpBtn;
-};
-
-// "Val av spikar/sparlopp": three post fields per leg, no logic of its own.
-class TDlgSpikar : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TDlgSpikar(QWidget *parent = nullptr);
-    // Edit[leg][0..2]: Edit1..Edit8, Edit9..Edit16, Edit17..Edit24.
-    std::array<std::array<QLineEdit *, 3>, 9> Edit{};
-    std::array<QLabel *, 9> Label{};
-    QPushButton *OKBtn, *CancelBtn, *HelpBtn;
-    // Hides the legs after `legs`.
-    void visaAvdelningar(int legs);
-    std::array<std::array<QString, 3>, 9> falt() const;
 };
 
 // "Skapa System": bankers, their source, stake, horse limit and system number.
