@@ -20,14 +20,6 @@ namespace {
 QVariant orNull(int v) { return v ? QVariant(v) : QVariant(QMetaType(QMetaType::Int)); }
 QVariant orNull(double v) { return v != 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Double)); }
 
-QString poengintText(const std::array<int, kMaxLegs> &p)
-{
-    QString t;
-    for (int v : p)
-        t += QString::number(v);
-    return t;
-}
-
 void sparaidbsystgar(const Db &db, int id, const std::array<int, 12> &gar)
 {
     for (int i = 0; i < 12; ++i)
@@ -59,17 +51,18 @@ void sparaidbsystram(const Db &db, int id, const std::vector<GridRow> &frame)
     }
 }
 
-void sparaidbsystvillkor(const Db &db, int id, const std::vector<StoredConditionMember> &villkor)
+void sparaidbsystvillkor(const Db &db, int id, const std::vector<Villkor> &villkor)
 {
     const QString sql = QStringLiteral("INSERT INTO systvillkor (systemid, huvid, subid, typ, nr, namn, min, max, "
                                        "avd1, avd2, avd3, avd4, avd5, avd6, avd7, avd8) VALUES (%1)")
                             .arg(Db::placeholders(16));
-    for (const StoredConditionMember &m : villkor) {
-        QVariantList v{id, m.huvid, m.subid, m.typ, m.nr, m.namn, m.min, m.max};
-        for (int p : m.avd)
-            v << orNull(p);
-        db.exec(sql, v);
-    }
+    for (const Villkor &h : villkor)
+        for (const VillkorRad &m : h.rader) {
+            QVariantList v{id, h.id, m.subid, QString(QLatin1Char(h.typ)), m.nr, m.namn, h.min, h.max};
+            for (int p : m.avd)
+                v << orNull(p);
+            db.exec(sql, v);
+        }
 }
 
 void sparaidbsystrad(const Db &db, int id, const std::vector<Coupon> &coupons)
@@ -94,12 +87,12 @@ void sparaidbsystrad(const Db &db, int id, const std::vector<Coupon> &coupons)
     }
 }
 
-void sparaidbpoengint(const Db &db, int id, const std::vector<StoredPoints> &points)
+void sparaidbpoengint(const Db &db, int id, const std::vector<PoengRad> &points)
 {
     const QString sql = QStringLiteral("INSERT INTO poengint (id, subid, pmin, pmax, avd1, avd2, avd3, avd4, avd5, avd6, "
                                        "avd7, avd8) VALUES (%1)")
                             .arg(Db::placeholders(12));
-    for (const StoredPoints &p : points) {
+    for (const PoengRad &p : points) {
         QVariantList v{id, p.subid, p.pmin, p.pmax};
         for (bool x : p.avd)
             v << (x ? QVariant(QStringLiteral("X")) : QVariant(QMetaType(QMetaType::QString)));
@@ -119,16 +112,16 @@ void deleteChildren(const Db &db, int id)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.key)), {id});
 }
 
-QVariantList headValues(const StoredHead &h, const QDateTime &now)
+QVariantList headValues(const StoredHead &h, const std::array<int, kMaxLegs> &poengintervall, const QDateTime &now)
 {
     return {now, qulonglong(h.maxrader), qulonglong(h.kuponger), h.ranksummin, h.ranksummax, h.progrank,
-            poengintText(h.poengintervall), orNull(h.slh1), orNull(h.slh2), orNull(h.bel1), orNull(h.bel2),
+            poengintText(poengintervall), orNull(h.slh1), orNull(h.slh2), orNull(h.bel1), orNull(h.bel2),
             orNull(h.radmax), orNull(h.radmin)};
 }
 
 } // namespace
 
-GroupLimits groupLimitsOf(const std::array<int, 12> &systgar)
+GroupLimits groupLimitsOf(const SystGar &systgar)
 {
     GroupLimits g;
     for (int i = 0; i < 4; ++i) {
@@ -146,7 +139,7 @@ int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTim
     if (current > 0 && db.scalar(QStringLiteral("SELECT id FROM system WHERE id = ? FOR UPDATE"), {current}).isValid()) {
         id = current;
         deleteChildren(db, id);
-        QVariantList v = headValues(s.head, now);
+        QVariantList v = headValues(s.head, s.villkor.poengintervall, now);
         v << id;
         db.exec(QStringLiteral("UPDATE system SET datum = ?, maxrader = ?, kuponger = ?, ranksummin = ?, ranksummax = ?, "
                                "progrank = ?, poengint = ?, slh1 = ?, slh2 = ?, bel1 = ?, bel2 = ?, radmax = ?, radmin = ? "
@@ -157,7 +150,7 @@ int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTim
         // leaving its rows under an id without a head.
         id = dm.getlastsystemid() + 1;
         QVariantList v{id, s.head.tvldagid, s.head.beroende};
-        v << headValues(s.head, now);
+        v << headValues(s.head, s.villkor.poengintervall, now);
         db.exec(QStringLiteral("INSERT INTO system (id, tvldagid, beroende, datum, maxrader, kuponger, ranksummin, "
                                "ranksummax, progrank, poengint, slh1, slh2, bel1, bel2, radmax, radmin) VALUES (%1)")
                     .arg(Db::placeholders(16)),
@@ -165,9 +158,9 @@ int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTim
     }
     sparaidbsystgar(db, id, s.systgar);
     sparaidbsystram(db, id, s.frame);
-    sparaidbsystvillkor(db, id, s.villkor);
+    sparaidbsystvillkor(db, id, s.villkor.villkor);
     sparaidbsystrad(db, id, s.coupons);
-    sparaidbpoengint(db, id, s.points);
+    sparaidbpoengint(db, id, s.villkor.poeng);
     tx.commit();
     return id;
 }
@@ -205,24 +198,31 @@ void laddafrandbsystgar(const Db &db, int id, std::array<int, 12> &gar)
     }
 }
 
-void laddafrandbsystvillkor(const Db &db, int id, std::vector<StoredConditionMember> &villkor)
+void laddafrandbsystvillkor(const Db &db, int id, std::vector<Villkor> &villkor)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT typ, huvid, subid, nr, namn, min, max, avd1, avd2, avd3, avd4, avd5, "
                                          "avd6, avd7, avd8 FROM systvillkor WHERE systemid = ? ORDER BY typ, huvid, subid"),
                           {id});
     while (q.next()) {
-        StoredConditionMember m;
         // Every kind but a driver condition is a horse condition.
-        m.typ = q.value(0).toString() == u"K" ? QStringLiteral("K") : QStringLiteral("H");
-        m.huvid = q.value(1).toInt();
+        const char typ = q.value(0).toString() == u"K" ? kKusk : kHast;
+        const int huvid = q.value(1).toInt();
+        // The head's bounds are those of its first row.
+        if (villkor.empty() || villkor.back().typ != typ || villkor.back().id != huvid) {
+            Villkor h;
+            h.typ = typ;
+            h.id = huvid;
+            h.min = q.value(5).toInt();
+            h.max = q.value(6).toInt();
+            villkor.push_back(h);
+        }
+        VillkorRad m;
         m.subid = q.value(2).toInt();
         m.nr = q.value(3).toInt();
         m.namn = q.value(4).toString();
-        m.min = q.value(5).toInt();
-        m.max = q.value(6).toInt();
         for (int l = 0; l < kMaxLegs; ++l)
             m.avd[l] = q.value(7 + l).toInt();
-        villkor.push_back(m);
+        villkor.back().rader.push_back(m);
     }
 }
 
@@ -263,13 +263,14 @@ void laddafrandbsystrad(const Db &db, int id, std::vector<Coupon> &coupons)
     }
 }
 
-void laddafrandbpoengint(const Db &db, int id, std::vector<StoredPoints> &points)
+void laddafrandbpoengint(const Db &db, int id, std::vector<PoengRad> &points)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT subid, pmin, pmax, avd1, avd2, avd3, avd4, avd5, avd6, avd7, avd8 "
                                          "FROM poengint WHERE id = ? ORDER BY subid"),
                           {id});
     while (q.next()) {
-        StoredPoints p;
+        PoengRad p;
+        p.id = id;
         p.subid = q.value(0).toInt();
         p.pmin = q.value(1).toInt();
         p.pmax = q.value(2).toInt();
@@ -298,11 +299,7 @@ StoredSystem loadSystem(const Db &db, int id)
     h.ranksummin = q.value(5).toInt();
     h.ranksummax = q.value(6).toInt();
     h.progrank = q.value(7).toInt();
-    // Each digit present sets its leg; legs beyond the text keep 0.
-    const QString p = q.value(8).toString();
-    for (int l = 0; l < kMaxLegs && l < p.size(); ++l)
-        if (p.at(l).isDigit())
-            h.poengintervall[std::size_t(l)] = p.at(l).digitValue();
+    s.villkor.poengintervall = poengintFranText(q.value(8).toString());
     h.slh1 = q.value(9).toDouble();
     h.slh2 = q.value(10).toDouble();
     h.bel1 = q.value(11).toInt();
@@ -312,9 +309,9 @@ StoredSystem loadSystem(const Db &db, int id)
     h.beroende = q.value(15).isNull() ? 1 : q.value(15).toInt();
     laddafrandbsystram(db, id, s.frame);
     laddafrandbsystgar(db, id, s.systgar);
-    laddafrandbsystvillkor(db, id, s.villkor);
+    laddafrandbsystvillkor(db, id, s.villkor.villkor);
     laddafrandbsystrad(db, id, s.coupons);
-    laddafrandbpoengint(db, id, s.points);
+    laddafrandbpoengint(db, id, s.villkor.poeng);
     return s;
 }
 

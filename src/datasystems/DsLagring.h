@@ -4,6 +4,7 @@
 #include "GroupPatterns.h"
 #include "Groups.h"
 #include "RankData.h"
+#include "Villkor.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,32 +34,10 @@ struct StoredHead
     std::uint64_t kuponger = 0;
     int ranksummin = 0, ranksummax = 0; // 0 = open
     int progrank = 0;         // "Ranksumma enligt": 0 "Streck", 1 "Rank"
-    std::array<int, kMaxLegs> poengintervall{}; // stored as one digit per leg, "01000000"
     double slh1 = 0, slh2 = 0; // share-sum band, 0 = open
     int bel1 = 0, bel2 = 0;    // the payouts entered with that band
     double radmax = 0, radmin = 0; // remaining-systems band, 0 = open
     int beroende = 1;          // the dependent variable at the first save; kept from then on
-};
-
-// One member of a horse or driver condition, as `systvillkor` holds it: the
-// condition's bounds repeat on every member.
-struct StoredConditionMember
-{
-    QString typ;      // "H" horse, "K" driver
-    int huvid = 0;    // the condition's number within its kind
-    int subid = 0;    // the member's number within the condition
-    int nr = 0;       // horse id or driver number
-    QString namn;
-    int min = 0, max = 0;
-    std::array<int, kMaxLegs> avd{}; // post per leg, 0 = none
-};
-
-// One points interval (`poengint`).
-struct StoredPoints
-{
-    int subid = 0;
-    int pmin = 0, pmax = 0;
-    std::array<bool, kMaxLegs> avd{}; // the legs that count in the sum
 };
 
 // A whole data system as it is stored.
@@ -66,14 +45,15 @@ struct StoredSystem
 {
     StoredHead head;
     std::vector<GridRow> frame;                      // the group grid in key order
-    std::array<int, 12> systgar{0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8}; // item index of limit boxes 1..12
-    std::vector<StoredConditionMember> villkor;      // heads by kind and number, members by subid
+    SystGar systgar{0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8};
+    // Conditions, points intervals and the legs outside them. A condition
+    // is stored through its rows: a head without rows is not kept.
+    VillkorData villkor;
     std::vector<Coupon> coupons;                     // in coupon order
-    std::vector<StoredPoints> points;                // by subid
 };
 
 // The limit boxes of a stored system in their own terms.
-GroupLimits groupLimitsOf(const std::array<int, 12> &systgar);
+GroupLimits groupLimitsOf(const SystGar &systgar);
 
 // Stores the system. `current` is the id of the window's current stored
 // system, 0 for none. When that system still exists it is rewritten under the
