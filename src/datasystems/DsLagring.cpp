@@ -348,7 +348,7 @@ bool betStopPassed(const QDate &raceDate, const QString &starttid, const QDateTi
         return false;
     if (now.date() != raceDate)
         return now.date() > raceDate;
-    const QTime start = QTime::fromString(starttid.trimmed().left(5), QStringLiteral("HH:mm"));
+    const QTime start = QTime::fromString(starttid.trimmed().left(5), QStringLiteral("H:mm"));
     if (!start.isValid())
         return false;
     return now.time() > start;
