@@ -149,6 +149,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     }
     grans = ds::limitsByColour({m_dm.ub1, m_dm.ub2, m_dm.ub3, m_dm.ub4, m_dm.lb2, m_dm.lb3, m_dm.lb4});
     // The features' own commands.
+    kopplaLagring();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }

@@ -7,6 +7,8 @@
 #include "Handover.h"
 #include "RankData.h"
 #include "TfrmMall2.h"
+#include "DsLagring.h"
+#include "Villkor.h"
 
 #include <QList>
 #include <QString>
@@ -24,6 +26,7 @@ class QProgressBar;
 class QTableWidget;
 class QToolButton;
 class Tdm;
+class Tdlgsokdatasystem;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -97,6 +100,30 @@ public:
     // it to its handler. Each feature of the window wires its own commands
     // through this in its own kopplaXxx() function called from the constructor.
     QToolButton *kommando(const char *name, std::function<void()> handler);
+
+    // ---- stored systems: "Spara", "Sök Datasystem" ----
+    int sparatSystemId = 0; // the window's current stored system, 0 before its first save or load
+    void ToolBtnSaveClick();
+    void ToolBtnSearchClick();
+    // Loads stored system `id` whole or, with `enbartVillkor`, its limits,
+    // conditions and points intervals onto the frame the window holds. All is
+    // read first: a load that fails leaves the window as it was. False when
+    // nothing was loaded.
+    bool laddaSystem(int id, bool enbartVillkor);
+    // The search dialog is shown through this; tests answer it.
+    std::function<int(Tdlgsokdatasystem &)> visaSok;
+    // Settings stored with a system that other parts of the window own (the
+    // rank-sum bounds, the payout and remaining-systems bands, the
+    // conditions); kept here until those parts declare them.
+    int ranksummin = 0, ranksummax = 0;
+    double slh1 = 0, slh2 = 0;
+    int slhbel1 = 0, slhbel2 = 0;
+    double radmin = 0, radmax = 0;
+    ds::VillkorData villkor;
+
+private:
+    void kopplaLagring();
+    ds::StoredSystem lagratSystem() const;
 
 private:
     void buildFields();
