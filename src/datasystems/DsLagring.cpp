@@ -136,7 +136,12 @@ int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTim
     const Db &db = dm.db();
     Transaction tx(db);
     int id = 0;
-    if (current > 0 && db.scalar(QStringLiteral("SELECT id FROM system WHERE id = ? FOR UPDATE"), {current}).isValid()) {
+    // The stored race day of the current system: invalid when it is gone.
+    const QVariant dag = current > 0 ? db.scalar(QStringLiteral("SELECT COALESCE(tvldagid, 0) FROM system WHERE id = ? FOR UPDATE"), {current})
+                                     : QVariant();
+    // A frame of another race day put into the window since would be stored
+    // under the old day's card; such a system is a new one.
+    if (dag.isValid() && (s.head.tvldagid == 0 || dag.toInt() == 0 || dag.toInt() == s.head.tvldagid)) {
         id = current;
         deleteChildren(db, id);
         QVariantList v = headValues(s.head, s.villkor.poengintervall, now);

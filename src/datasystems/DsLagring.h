@@ -56,10 +56,11 @@ struct StoredSystem
 GroupLimits groupLimitsOf(const SystGar &systgar);
 
 // Stores the system. `current` is the id of the window's current stored
-// system, 0 for none. When that system still exists it is rewritten under the
-// same id, keeping its race day and dependent variable; otherwise (a new
-// system, or one deleted since it was loaded) the system is stored under a new
-// id from the highest one, with `s.head.tvldagid` and `s.head.beroende`.
+// system, 0 for none. When that system still exists and is of the same race
+// day it is rewritten under the same id, keeping its dependent variable;
+// otherwise (a new system, one deleted since it was loaded, or a frame of
+// another race day) the system is stored under a new id from the highest
+// one, with `s.head.tvldagid` and `s.head.beroende`.
 // Returns the id. Any database error throws DbError after the whole save is
 // undone; `s` is not changed.
 int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTime &now);

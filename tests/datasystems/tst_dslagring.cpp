@@ -224,8 +224,7 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT poengint FROM system WHERE id = 1").toString(), QStringLiteral("01000000"));
         QCOMPARE(db().scalar("SELECT beroende FROM system WHERE id = 1").toInt(), 2);
 
-        s.head.tvldagid = 2; // what a later window might hold: not written over the first
-        s.head.beroende = 1;
+        s.head.beroende = 1; // the program's setting now: not written over the first
         s.coupons.pop_back();
         s.head.kuponger = 1;
         QCOMPARE(ds::saveSystem(*m_dm, s, id, at("2026-12-12T11:30:00")), 1);
@@ -239,6 +238,11 @@ private Q_SLOTS:
 
         // The next new system takes the next number.
         QCOMPARE(ds::saveSystem(*m_dm, s, 0, at("2026-12-12T12:00:00")), 2);
+        // A frame of another race day saved from the window of system 1 is a new system.
+        s.head.tvldagid = 2;
+        QCOMPARE(ds::saveSystem(*m_dm, s, 1, at("2026-12-12T12:30:00")), 3);
+        QCOMPARE(ds::loadSystem(db(), 1).head.datum, at("2026-12-12T11:30:00"));
+        QCOMPARE(ds::loadSystem(db(), 3).head.tvldagid, 2);
     }
 
     // Every field comes back as it went: a V75 frame leaves leg 8 empty, a
