@@ -149,6 +149,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     }
     grans = ds::limitsByColour({m_dm.ub1, m_dm.ub2, m_dm.ub3, m_dm.ub4, m_dm.lb2, m_dm.lb3, m_dm.lb4});
     // The features' own commands.
+    kopplaVillkor();
     kopplaLagring();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
@@ -394,25 +395,14 @@ ds::Filters TfrmDataSystem::filters() const
     return f;
 }
 
-void TfrmDataSystem::limitsChanged()
-{
-    // The counts of active limits in "Villkor": groups with a limit, sides with a limit.
-    const int legs = loppant > 0 ? loppant : 8;
-    int grupper = 0;
-    for (int g = 0; g < 4; ++g)
-        if (ComboBox[std::size_t(2 * g + 1)]->currentIndex() > 0 || ComboBox[std::size_t(2 * g + 2)]->currentIndex() < legs)
-            ++grupper;
-    int sidor = 0;
-    for (int s = 0; s < 2; ++s)
-        if (ComboBox[std::size_t(9 + 2 * s)]->currentIndex() > 0 || ComboBox[std::size_t(10 + 2 * s)]->currentIndex() < legs)
-            ++sidor;
-    Editgrupp->setText(grupper ? QString::number(grupper) : QString());
-    EditSpar->setText(sidor ? QString::number(sidor) : QString());
-}
+void TfrmDataSystem::limitsChanged() { visaVillkorAntal(); }
 
 void TfrmDataSystem::ToolBtnBlixtClick()
 {
     if (m_kor || !realtid || ram.rows() == 0)
+        return;
+    ds::Filters flt = filters();
+    if (!kompileraVillkor(flt))
         return;
     m_kor = true;
     Vantmarkor vanta;
@@ -423,7 +413,7 @@ void TfrmDataSystem::ToolBtnBlixtClick()
     opt.progress = &bar;
     // Kept rows are held until compressed; beyond this the user is asked to narrow the system.
     opt.maxKept = 10000000;
-    const ds::ReductionResult red = ds::reduce(ram, filters(), opt);
+    const ds::ReductionResult red = ds::reduce(ram, flt, opt);
     kuponger.clear();
     ds::Status status = red.status;
     if (status == ds::Status::Ok) {
@@ -461,6 +451,7 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     ram = {};
     monster = {};
     kuponger.clear();
+    tomVillkor();
     Editdatum->clear();
     Editbana->clear();
     Edittyp->clear();

@@ -6,9 +6,11 @@
 #include "Groups.h"
 #include "Handover.h"
 #include "RankData.h"
+#include "Villkor.h"
 #include "TfrmMall2.h"
 #include "DsLagring.h"
-#include "Villkor.h"
+#include "report/BandedReport.h"
+#include "report/ReportTable.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +21,7 @@
 #include <vector>
 
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLineEdit;
 class QMdiArea;
@@ -101,6 +104,35 @@ public:
     // through this in its own kopplaXxx() function called from the constructor.
     QToolButton *kommando(const char *name, std::function<void()> handler);
 
+    // ---- horse and driver conditions, points intervals ----
+    // The conditions live here as the user made them; their posts are
+    // compiled against the frame at every "Reducera", so a frame changed
+    // after a condition was made never leaves a condition on old posts.
+    ds::VillkorData villkor;
+    // "Villkor Häst", "Villkor kusk", "Skapade Villkor", "Poängintervall".
+    void ToolBtnVillkorHastClick();
+    void ToolBtnVillkorKuskClick();
+    void ToolBtnVillkorClick();
+    void toolbtnpoengClick();
+    // The frame's posts into the conditions and the conditions and points
+    // rows into `f`; false (and the user told why) when the day's starts
+    // cannot be read.
+    bool kompileraVillkor(ds::Filters &f);
+    // The item index of the twelve limit boxes.
+    ds::SystGar systgar() const;
+    // "Häst", "Kusk", "Poäng", "Grupp" and "Spår" of the box "Villkor".
+    void visaVillkorAntal();
+    // The printout of "Skapade Villkor" over rows put in `tabell`.
+    BandedReport villkorRapport(ReportTable &tabell) const;
+    // Dialogs opened by the window call this before showing, so tests can answer them.
+    std::function<void(QDialog *)> fore;
+
+private:
+    void kopplaVillkor();
+    void tomVillkor();
+    std::vector<ds::DagStart> dagstarter();
+
+public:
     // ---- stored systems: "Spara", "Sök Datasystem" ----
     int sparatSystemId = 0; // the window's current stored system, 0 before its first save or load
     void ToolBtnSaveClick();
@@ -113,13 +145,12 @@ public:
     // The search dialog is shown through this; tests answer it.
     std::function<int(Tdlgsokdatasystem &)> visaSok;
     // Settings stored with a system that other parts of the window own (the
-    // rank-sum bounds, the payout and remaining-systems bands, the
-    // conditions); kept here until those parts declare them.
+    // rank-sum bounds, the payout and remaining-systems bands); kept here
+    // until those parts declare them.
     int ranksummin = 0, ranksummax = 0;
     double slh1 = 0, slh2 = 0;
     int slhbel1 = 0, slhbel2 = 0;
     double radmin = 0, radmax = 0;
-    ds::VillkorData villkor;
 
 private:
     void kopplaLagring();

@@ -68,8 +68,7 @@ ds::StoredSystem TfrmDataSystem::lagratSystem() const
     h.radmin = radmin;
     h.beroende = m_dm.beroende;
     s.frame = ramrader;
-    for (int i = 0; i < 12; ++i)
-        s.systgar[std::size_t(i)] = ComboBox[std::size_t(i + 1)]->currentIndex();
+    s.systgar = systgar();
     s.villkor = villkor;
     s.coupons = kuponger;
     return s;
@@ -169,16 +168,7 @@ bool TfrmDataSystem::laddaSystem(int id, bool enbartVillkor)
             ComboBox[std::size_t(i + 1)]->setCurrentIndex(s.systgar[std::size_t(i)]);
         }
     }
-    limitsChanged();
-    auto huvuden = [this](char t) {
-        int n = 0;
-        for (const ds::Villkor &v : villkor.villkor)
-            n += v.typ == t;
-        return n;
-    };
-    Edithast->setText(antalText(huvuden(ds::kHast)));
-    Editkusk->setText(antalText(huvuden(ds::kKusk)));
-    EditPoengint->setText(antalText(int(villkor.poeng.size())));
+    visaVillkorAntal();
     Editranksumma->setText(QString::number(int(ranksummin > 0) + int(ranksummax > 0)));
     EditUtdel->setText(bandText(slh1, slh2));
     Editkvar->setText(bandText(radmax, radmin));
