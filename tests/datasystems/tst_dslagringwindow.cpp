@@ -158,13 +158,18 @@ private Q_SLOTS:
         d->ComboBox[2]->setCurrentIndex(1); // group A in at most one leg
         d->ToolBtnBlixtClick();
         QCOMPARE(d->Editkup->text(), QStringLiteral("4"));
-        const QStringList kuponger = kupongtexter(d);
+        const QStringList utanVillkor = kupongtexter(d);
+        // Horse 1 of leg 2 in at least one leg, and legs 1 and 2 summing to 2..4.
         ds::Villkor h{ds::kHast, 1, 1, 4, {}};
-        h.rader.push_back({1, 11001, QStringLiteral("Häst 1-1"), {1, 0, 0, 0, 0, 0, 0, 0}});
+        h.rader.push_back({1, 12001, QStringLiteral("Häst 2-1"), {0, 1, 0, 0, 0, 0, 0, 0}});
         d->villkor.villkor = {h};
-        d->villkor.poeng = {{1, 1, {true, true, false, false, false, false, false, false}, 2, 6}};
+        d->villkor.poeng = {{1, 1, {true, true, false, false, false, false, false, false}, 2, 4}};
         d->villkor.poengintervall = {0, 0, 1, 0, 0, 0, 0, 0};
         d->ranksummin = 4;
+        d->ToolBtnBlixtClick();
+        const QStringList kuponger = kupongtexter(d);
+        QVERIFY(kuponger != utanVillkor);
+        const QString rader = d->Editrad->text(), red = d->EditRed->text(), kup = d->Editkup->text();
 
         spara->click();
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
@@ -175,7 +180,7 @@ private Q_SLOTS:
         m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(10, 5)));
         spara->click();
         QCOMPARE(count("SELECT COUNT(*) FROM system"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM systhuv WHERE huvid = 1"), 4);
+        QCOMPARE(count("SELECT COUNT(*) FROM systhuv WHERE huvid = 1"), kup.toInt());
 
         TfrmDataSystem *f = nytt();
         QVERIFY(!knapp(f, "ToolBtnSpara")->isEnabled());
@@ -197,9 +202,9 @@ private Q_SLOTS:
         QCOMPARE(f->DBGrid1->rowCount(), 2);
         QCOMPARE(f->DBGrid1->item(1, 0)->text(), QStringLiteral("B1"));
         QCOMPARE(kupongtexter(f), kuponger);
-        QCOMPARE(f->Editkup->text(), QStringLiteral("4"));
-        QCOMPARE(f->Editrad->text(), QStringLiteral("5"));
-        QCOMPARE(f->EditRed->text(), QStringLiteral("68.75"));
+        QCOMPARE(f->Editkup->text(), kup);
+        QCOMPARE(f->Editrad->text(), rader);
+        QCOMPARE(f->EditRed->text(), red);
         QCOMPARE(f->ComboBox[2]->currentIndex(), 1);
         QCOMPARE(f->Editgrupp->text(), QStringLiteral("1"));
         QCOMPARE(f->Edithast->text(), QStringLiteral("1"));
@@ -213,8 +218,7 @@ private Q_SLOTS:
         QVERIFY(knapp(f, "ToolBtnSpara")->isEnabled());
         QCOMPARE(f->villkor, d->villkor);
         // "Reducera" in the fresh window keeps what the first one kept.
-        f->villkor = {};
-        f->ranksummin = 0;
+        f->DBGrid2->setRowCount(0);
         f->ToolBtnBlixtClick();
         QCOMPARE(kupongtexter(f), kuponger);
 
@@ -252,7 +256,7 @@ private Q_SLOTS:
         // The first window still holds system 1: its next save stores it anew, whole.
         spara->click();
         QCOMPARE(d->sparatSystemId, 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM systhuv WHERE huvid = 1"), 4);
+        QCOMPARE(count("SELECT COUNT(*) FROM systhuv WHERE huvid = 1"), kup.toInt());
         QCOMPARE(count("SELECT COUNT(*) FROM system"), 1);
     }
 
