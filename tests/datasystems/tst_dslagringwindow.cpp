@@ -226,11 +226,13 @@ private Q_SLOTS:
         sok(f, 0);
         QCOMPARE(f->villkor.poeng.size(), std::size_t(1));
         QCOMPARE(f->villkor.villkor.size(), std::size_t(1));
-        // Conditions only, onto the frame the window holds.
+        // Conditions only, onto the frame and conditions the window holds:
+        // the stored ones take their place.
         f->ComboBox[2]->setCurrentIndex(4);
-        f->villkor = {};
+        f->villkor.villkor[0].min = 3;
         sok(f, 0, true);
         QCOMPARE(f->ComboBox[2]->currentIndex(), 1);
+        QCOMPARE(f->villkor.poeng.size(), std::size_t(1));
         QCOMPARE(f->villkor, d->villkor);
         QCOMPARE(kupongtexter(f), kuponger);
 
