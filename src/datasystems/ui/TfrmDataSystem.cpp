@@ -1,6 +1,7 @@
 #include "TfrmDataSystem.h"
 
 #include "BarProgress.h"
+#include "CountLimits.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -147,7 +148,8 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     } catch (const DbError &e) {
         report(e.text());
     }
-    grans = ds::limitsByColour({m_dm.ub1, m_dm.ub2, m_dm.ub3, m_dm.ub4, m_dm.lb2, m_dm.lb3, m_dm.lb4});
+    initgrans();
+    visaTomt();
     // The features' own commands.
     kopplaVillkor();
     kopplaLagring();
@@ -273,6 +275,7 @@ void TfrmDataSystem::buildFields()
     left->addWidget(DBGrid2, 1);
     auto *right = new QVBoxLayout;
     right->addWidget(limits);
+    right->addWidget(byggGruppfordelning());
     right->addWidget(sum);
     right->addWidget(villkor);
     right->addStretch(1);
@@ -333,6 +336,7 @@ void TfrmDataSystem::taEmotRam(const Overlamning &o)
     StatusBar1->setText(1, QStringLiteral("Ram %1 rader, %2 gruppmönster")
                                .arg(q(ds::formatGrouped(maxrader)))
                                .arg(monster.coupons.size()));
+    StatusBar1->setText(0, QString());
     StatusBar1->setText(2, QString());
     ToolBtnBlixt->setEnabled(realtid && maxrader > 0);
     limitsChanged();
@@ -384,14 +388,8 @@ void TfrmDataSystem::visaSummering(const ds::Summering &s)
 ds::Filters TfrmDataSystem::filters() const
 {
     ds::Filters f;
-    for (int g = 0; g < 4; ++g) {
-        f.garmin[std::size_t(g)] = ComboBox[std::size_t(2 * g + 1)]->currentIndex();
-        f.garmax[std::size_t(g)] = ComboBox[std::size_t(2 * g + 2)]->currentIndex();
-    }
-    f.frontmin = ComboBox[9]->currentIndex();
-    f.frontmax = ComboBox[10]->currentIndex();
-    f.backmin = ComboBox[11]->currentIndex();
-    f.backmax = ComboBox[12]->currentIndex();
+    // The count limits as the last setabcdkontroll() read them.
+    ds::putCountLimits(m_antal, f);
     return f;
 }
 
@@ -400,6 +398,8 @@ void TfrmDataSystem::limitsChanged() { visaVillkorAntal(); }
 void TfrmDataSystem::ToolBtnBlixtClick()
 {
     if (m_kor || !realtid || ram.rows() == 0)
+        return;
+    if (!setabcdkontroll())
         return;
     ds::Filters flt = filters();
     if (!kompileraVillkor(flt))
@@ -461,6 +461,7 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     for (int i = 0; i < 3; ++i)
         StatusBar1->setText(i, QString());
     ToolBtnBlixt->setEnabled(false);
+    visaTomt();
 }
 
 void TfrmDataSystem::report(const QString &text) { ErrorBox::show(this, QStringLiteral("Errormessage: ") + text); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Compression.h"
+#include "CountLimits.h"
 #include "DsTypes.h"
 #include "GroupPatterns.h"
 #include "Groups.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+class QButtonGroup;
 class QComboBox;
 class QDialog;
 class QGroupBox;
@@ -104,6 +106,27 @@ public:
     // through this in its own kopplaXxx() function called from the constructor.
     QToolButton *kommando(const char *name, std::function<void()> handler);
 
+    // ---- count limits and the menu's empty window ----
+    // Group limits A..D as the reduction last read them from the combo boxes.
+    std::array<int, 4> garmin{0, 0, 0, 0}, garmax{8, 8, 8, 8};
+    bool abcdkontroll = false, sparkontroll = false;
+    // Reads the group and front/back combo boxes into the limits above; a box
+    // that does not hold a whole number is named in a message and false returned.
+    bool setabcdkontroll();
+    // An empty window says in its status bar where a system comes from.
+    void visaTomt();
+    static QString tomtText();
+
+    // ---- group split ("Gruppfördelning": 0 "Enl Färg", 1 "Jämn", 2 "Egen") ----
+    QGroupBox *RadioGroup1;
+    QButtonGroup *RadioGroup1Knappar;
+    QLineEdit *EditA, *EditB, *EditC, *EditD; // "Egna gränser"
+    // The colour bands' upper limits into grans and the edits A..D.
+    void initgrans();
+    // Sets the limits by the chosen split and sorts the frame's horses into
+    // the groups again; an own limit that is no number changes nothing.
+    void gruppchange();
+
     // ---- horse and driver conditions, points intervals ----
     // The conditions live here as the user made them; their posts are
     // compiled against the frame at every "Reducera", so a frame changed
@@ -167,4 +190,7 @@ private:
 
     Tdm &m_dm;
     bool m_kor = false;
+    ds::CountLimits m_antal; // what setabcdkontroll() last read
+    QWidget *byggGruppfordelning();
+    ds::ColourBands fargband() const;
 };
