@@ -155,6 +155,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaRanksumma();
     kopplaGradering();
     kopplaWizard();
+    kopplaLagring();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }

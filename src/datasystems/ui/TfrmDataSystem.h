@@ -9,6 +9,7 @@
 #include "RankData.h"
 #include "Villkor.h"
 #include "TfrmMall2.h"
+#include "DsLagring.h"
 #include "report/BandedReport.h"
 #include "report/ReportTable.h"
 
@@ -39,6 +40,7 @@ class Tdm;
 class TdlgRankSUmmaRedu;
 class TfrmRanksumma;
 class Tfrmpengar;
+class Tdlgsokdatasystem;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -207,6 +209,29 @@ private:
     void kopplaVillkor();
     void tomVillkor();
     std::vector<ds::DagStart> dagstarter();
+
+public:
+    // ---- stored systems: "Spara", "Sök Datasystem" ----
+    int sparatSystemId = 0; // the window's current stored system, 0 before its first save or load
+    void ToolBtnSaveClick();
+    void ToolBtnSearchClick();
+    // Loads stored system `id` whole or, with `enbartVillkor`, its limits,
+    // conditions and points intervals onto the frame the window holds. All is
+    // read first: a load that fails leaves the window as it was. False when
+    // nothing was loaded.
+    bool laddaSystem(int id, bool enbartVillkor);
+    // The search dialog is shown through this; tests answer it.
+    std::function<int(Tdlgsokdatasystem &)> visaSok;
+    // Settings stored with a system that other parts of the window own (the
+    // payout and remaining-systems bands); kept here until those parts
+    // declare them. The rank-sum bounds are the rank-sum part's.
+    double slh1 = 0, slh2 = 0;
+    int slhbel1 = 0, slhbel2 = 0;
+    double radmin = 0, radmax = 0;
+
+private:
+    void kopplaLagring();
+    ds::StoredSystem lagratSystem() const;
 
 private:
     void kopplaGradering();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DsLagring.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class Db;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+
+// "Sök Datasystem": every stored data system, newest first, with its race
+// day. The user deletes stored systems here (each at once, whole or not at
+// all) and chooses the one to load, whole ("Allt") or only its limits,
+// conditions and points intervals onto the window's frame ("Enbart villkor").
+class Tdlgsokdatasystem : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `harRam`: the window holds a frame, so "Enbart villkor" may be chosen.
+    Tdlgsokdatasystem(const Db &db, bool harRam, QWidget *parent = nullptr);
+
+    // Reads the list again; false (and the user told why) when it cannot.
+    bool lasLista();
+    const std::vector<ds::StoredListRow> &lista() const { return m_rader; }
+
+    // The chosen system's id, 0 when the list is empty.
+    int valtId() const;
+    // The row of the list to stand on.
+    void valj(int rad);
+    // 0 "Allt", 1 "Enbart villkor".
+    int urval() const;
+
+    // The navigator's delete: asks, then deletes the current system.
+    void taBort();
+
+    // The question before a deletion; tests answer it.
+    std::function<bool(const QString &)> fraga;
+
+    QTableWidget *DBGrid1;
+    QRadioButton *Allt, *EnbartVillkor;
+    QToolButton *NavForsta, *NavForeg, *NavNasta, *NavSista, *NavTaBort;
+
+private:
+    void visa();
+
+    const Db &m_db;
+    std::vector<ds::StoredListRow> m_rader;
+};

@@ -1,0 +1,375 @@
+#include "../suggestions/SuggestionFixture.h"
+#include "Clock.h"
+#include "CredentialStore.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "Spelforslag.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "Tdlgsokdatasystem.h"
+#include "TfrmDataSystem.h"
+#include "TfrmSpelObj.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+} // namespace
+
+// "Spara" and "Sök Datasystem" in the DataSystem window, offscreen: a
+// system reduced, saved, found, loaded into a fresh window and deleted; the
+// bet stop of a loaded system; a save the server refuses.
+class TestDsLagringWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<SuggestionFixture> m_f;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_config;
+    MemoryCredentialStore m_store;
+    std::unique_ptr<QMdiArea> m_mdi;
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
+
+    const Db &db() const { return m_t->db(); }
+    int count(const QString &sql) const { return db().scalar(sql).toInt(); }
+
+    // The frame of start numbers `spar` in every leg of day `dag`, handed over.
+    TfrmDataSystem *overlamnad(int dag, const std::vector<int> &spar)
+    {
+        auto *w = new TfrmSpelObj(m_mdi.get(), *m_dm);
+        w->fraga = [](const QString &) { return true; };
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        w->show();
+        w->valjDag(dag);
+        for (int leg = 1; leg <= w->view().antlopp(); ++leg)
+            w->view().ram().satt(leg, spar);
+        TfrmDataSystem *d = w->ToolBtndatasystemClick();
+        if (d)
+            d->meddela = [](const QString &t) { g_errors << t; };
+        QCoreApplication::processEvents();
+        return d;
+    }
+    TfrmDataSystem *nytt()
+    {
+        auto *d = new TfrmDataSystem(m_mdi.get(), *m_dm);
+        d->meddela = [](const QString &t) { g_errors << t; };
+        qobject_cast<QMdiSubWindow *>(d->parentWidget())->show();
+        d->show();
+        return d;
+    }
+    static QToolButton *knapp(QWidget *w, const char *name) { return w->findChild<QToolButton *>(QString::fromLatin1(name)); }
+    // "Sök Datasystem" choosing the list's row `rad` ("Allt" unless `villkor`).
+    static void sok(TfrmDataSystem *d, int rad, bool villkor = false)
+    {
+        d->visaSok = [rad, villkor](Tdlgsokdatasystem &dlg) {
+            dlg.valj(rad);
+            (villkor ? dlg.EnbartVillkor : dlg.Allt)->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        knapp(d, "ToolBtnSearch")->click();
+    }
+    static QStringList kupongtexter(const TfrmDataSystem *d)
+    {
+        QStringList out;
+        for (int r = 0; r < d->DBGrid2->rowCount(); ++r) {
+            QStringList rad;
+            for (int c = 0; c < d->DBGrid2->columnCount(); ++c)
+                rad << (d->DBGrid2->item(r, c) ? d->DBGrid2->item(r, c)->text() : QString());
+            out << rad.join(u'|');
+        }
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        Clock::setInstance(&m_clock);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("dslagringwindow"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+        m_f = std::make_unique<SuggestionFixture>(db());
+        m_mdi = std::make_unique<QMdiArea>();
+        m_mdi->resize(1300, 800);
+        m_mdi->show();
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        m_f.reset();
+        m_dm.reset();
+        m_t.reset();
+        Clock::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+    void init()
+    {
+        g_errors.clear();
+        m_mdi->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        m_f->tom();
+        for (const char *t : {"system", "systhuv", "systrad", "systgar", "systram", "systvillkor", "poengint"})
+            db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().execDirect(QStringLiteral("DROP TRIGGER IF EXISTS vagra"));
+        m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+        m_dm->curdagid = 0;
+        m_dm->beroende = 1;
+        m_dm->ekvgrp = 1;
+        m_dm->progrank = 0;
+        m_dm->ub1 = 2.5;
+        m_dm->ub2 = 4.5;
+        m_dm->ub3 = 6.5;
+        m_dm->ub4 = 20;
+    }
+
+    // Reduce, save, find the system in "Sök Datasystem", load it into a
+    // fresh window, reduce there to the same coupons, load it again without
+    // doubling its points rows, and delete it.
+    void reduceSaveLoadDelete()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        QToolButton *spara = knapp(d, "ToolBtnSpara");
+        QVERIFY(spara->isEnabled());
+        QVERIFY(knapp(d, "ToolBtnSearch")->isEnabled());
+        d->ComboBox[2]->setCurrentIndex(1); // group A in at most one leg
+        d->ToolBtnBlixtClick();
+        QCOMPARE(d->Editkup->text(), QStringLiteral("4"));
+        const QStringList utanVillkor = kupongtexter(d);
+        // Horse 1 of leg 2 in at least one leg, and legs 1 and 2 summing to 2..4.
+        ds::Villkor h{ds::kHast, 1, 1, 4, {}};
+        h.rader.push_back({1, 12001, QStringLiteral("Häst 2-1"), {0, 1, 0, 0, 0, 0, 0, 0}});
+        d->villkor.villkor = {h};
+        d->villkor.poeng = {{1, 1, {true, true, false, false, false, false, false, false}, 2, 4}};
+        d->villkor.poengintervall = {0, 0, 1, 0, 0, 0, 0, 0};
+        d->ranksummin = 4;
+        d->ToolBtnBlixtClick();
+        const QStringList kuponger = kupongtexter(d);
+        QVERIFY(kuponger != utanVillkor);
+        const QString rader = d->Editrad->text(), red = d->EditRed->text(), kup = d->Editkup->text();
+
+        spara->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        QCOMPARE(d->sparatSystemId, 1);
+        QCOMPARE(d->StatusBar1->text(2), QStringLiteral(" Sparar systemet med nr 1"));
+        QCOMPARE(db().scalar("SELECT poengint FROM system WHERE id = 1").toString(), QStringLiteral("00100000"));
+        // Saved again from the same window: the same number.
+        m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(10, 5)));
+        spara->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM system"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM systhuv WHERE huvid = 1"), kup.toInt());
+
+        TfrmDataSystem *f = nytt();
+        QVERIFY(!knapp(f, "ToolBtnSpara")->isEnabled());
+        bool villkorValbart = true;
+        QStringList lista;
+        f->visaSok = [&](Tdlgsokdatasystem &dlg) {
+            villkorValbart = dlg.EnbartVillkor->parentWidget()->isEnabled();
+            for (int c = 0; c < 5; ++c)
+                lista << dlg.DBGrid1->item(0, c)->text();
+            return int(QDialog::Accepted);
+        };
+        knapp(f, "ToolBtnSearch")->click();
+        QVERIFY(!villkorValbart); // an empty window loads everything
+        QCOMPARE(lista, (QStringList{"2026-12-12", "S", "V4", "2026-12-12 10:05", "1"}));
+        QCOMPARE(f->sparatSystemId, 1);
+        QCOMPARE(f->typ, QStringLiteral("V4"));
+        QCOMPARE(f->loppant, 4);
+        QCOMPARE(f->Editdatum->text(), QStringLiteral("2026-12-12"));
+        QCOMPARE(f->DBGrid1->rowCount(), 2);
+        QCOMPARE(f->DBGrid1->item(1, 0)->text(), QStringLiteral("B1"));
+        QCOMPARE(kupongtexter(f), kuponger);
+        QCOMPARE(f->Editkup->text(), kup);
+        QCOMPARE(f->Editrad->text(), rader);
+        QCOMPARE(f->EditRed->text(), red);
+        QCOMPARE(f->ComboBox[2]->currentIndex(), 1);
+        QCOMPARE(f->Editgrupp->text(), QStringLiteral("1"));
+        QCOMPARE(f->Edithast->text(), QStringLiteral("1"));
+        QCOMPARE(f->EditPoengint->text(), QStringLiteral("1"));
+        QCOMPARE(f->Editranksumma->text(), QStringLiteral("1"));
+        QCOMPARE(f->ranksummin, 4);
+        QCOMPARE(f->gard[0], 2);
+        QCOMPARE(f->arrb[3], 1);
+        QVERIFY(f->realtid);
+        QVERIFY(f->ToolBtnBlixt->isEnabled());
+        QVERIFY(knapp(f, "ToolBtnSpara")->isEnabled());
+        QCOMPARE(f->villkor, d->villkor);
+        // "Reducera" in the fresh window keeps what the first one kept.
+        f->DBGrid2->setRowCount(0);
+        f->ToolBtnBlixtClick();
+        QCOMPARE(kupongtexter(f), kuponger);
+
+        // Loading again replaces the conditions and points rows.
+        sok(f, 0);
+        QCOMPARE(f->villkor.poeng.size(), std::size_t(1));
+        QCOMPARE(f->villkor.villkor.size(), std::size_t(1));
+        // Conditions only, onto the frame and conditions the window holds:
+        // the stored ones take their place.
+        f->ComboBox[2]->setCurrentIndex(4);
+        f->villkor.villkor[0].min = 3;
+        sok(f, 0, true);
+        QCOMPARE(f->ComboBox[2]->currentIndex(), 1);
+        QCOMPARE(f->villkor.poeng.size(), std::size_t(1));
+        QCOMPARE(f->villkor, d->villkor);
+        QCOMPARE(kupongtexter(f), kuponger);
+
+        // Deleted in the dialog: gone from the list and every table.
+        QStringList fragor;
+        int kvar = -1;
+        f->visaSok = [&](Tdlgsokdatasystem &dlg) {
+            dlg.fraga = [&](const QString &t) {
+                fragor << t;
+                return true;
+            };
+            dlg.NavTaBort->click();
+            kvar = dlg.DBGrid1->rowCount();
+            return int(QDialog::Rejected);
+        };
+        knapp(f, "ToolBtnSearch")->click();
+        QCOMPARE(fragor, QStringList{QStringLiteral("Ta bort post?")});
+        QCOMPARE(kvar, 0);
+        for (const char *t : {"system", "systhuv", "systrad", "systgar", "systram", "systvillkor", "poengint"})
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0);
+        QVERIFY(g_errors.isEmpty());
+
+        // The first window still holds system 1: its next save stores it anew, whole.
+        spara->click();
+        QCOMPARE(d->sparatSystemId, 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM systhuv WHERE huvid = 1"), kup.toInt());
+        QCOMPARE(count("SELECT COUNT(*) FROM system"), 1);
+    }
+
+    // A start at 15:00 today: loaded at 14:59 the system can still be
+    // reduced with live rank data; at 15:01 it is kept as played, its rank
+    // data from its own frame; a later load before the stop opens it again.
+    void betStopOfALoadedSystem_data()
+    {
+        QTest::addColumn<QTime>("nu");
+        QTest::addColumn<bool>("realtid");
+        QTest::newRow("14:59") << QTime(14, 59) << true;
+        QTest::newRow("15:00") << QTime(15, 0) << true;
+        QTest::newRow("15:01") << QTime(15, 1) << false;
+    }
+    void betStopOfALoadedSystem()
+    {
+        QFETCH(QTime, nu);
+        QFETCH(bool, realtid);
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        db().exec("UPDATE tvl SET starttid = '15:00' WHERE id = 100");
+        db().exec("UPDATE tvl SET starttid = '15:30' WHERE id = 101");
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        d->ToolBtnBlixtClick();
+        d->ToolBtnSaveClick();
+        // The race card's values change after the save.
+        db().exec("UPDATE prog SET pvalue = pvalue + 50");
+
+        m_clock.set(QDateTime(QDate(2026, 12, 12), nu));
+        TfrmDataSystem *f = nytt();
+        sok(f, 0);
+        QCOMPARE(f->realtid, realtid);
+        QCOMPARE(f->ToolBtnBlixt->isEnabled(), realtid);
+        QCOMPARE(f->rankdata.starts.size(), realtid ? std::size_t(48) : std::size_t(8));
+        QCOMPARE(f->rankdata.starts.front().ranktal, realtid ? 51.01 : 1.01);
+        QCOMPARE(f->DBGrid2->rowCount(), 2);
+
+        // The same window, the clock back before the stop: open again.
+        m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 0)));
+        sok(f, 0);
+        QVERIFY(f->realtid);
+        QVERIFY(f->ToolBtnBlixt->isEnabled());
+    }
+
+    // The bet type's legs, pattern count and type index come with a loaded system.
+    void theBetTypeOfALoadedSystem_data()
+    {
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<int>("typint");
+        QTest::addColumn<qulonglong>("startvalue");
+        QTest::newRow("V86") << "V86" << 0 << 65536ULL;
+        QTest::newRow("V64") << "V64" << 3 << 4096ULL;
+        QTest::newRow("GS75") << "GS75" << 1 << 16384ULL;
+    }
+    void theBetTypeOfALoadedSystem()
+    {
+        QFETCH(QString, typ);
+        QFETCH(int, typint);
+        QFETCH(qulonglong, startvalue);
+        m_f->dag(1, typ, 100);
+        TfrmDataSystem *d = overlamnad(1, {2});
+        QVERIFY(d);
+        d->ToolBtnSaveClick();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        TfrmDataSystem *f = nytt();
+        f->typint = -7;
+        sok(f, 0);
+        QCOMPARE(f->typ, typ);
+        QCOMPARE(f->typint, typint);
+        QCOMPARE(qulonglong(f->startvalue), startvalue);
+        QCOMPARE(f->DBGrid1->isColumnHidden(7), f->loppant < 7);
+        QCOMPARE(f->DBGrid1->isColumnHidden(8), f->loppant < 8);
+    }
+
+    // The server refuses a row in the middle of a save: the user sees its
+    // text and the stored system is the one saved before, whole.
+    void aRefusedSaveIsShownAndChangesNothing()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        d->ComboBox[2]->setCurrentIndex(1);
+        d->ToolBtnBlixtClick();
+        const QStringList forsta = kupongtexter(d);
+        d->ToolBtnSaveClick();
+        db().execDirect(QStringLiteral("CREATE TRIGGER vagra BEFORE INSERT ON systrad FOR EACH ROW "
+                                       "IF NEW.kup = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Disken full'; END IF"));
+        d->ComboBox[2]->setCurrentIndex(4);
+        d->ToolBtnBlixtClick();
+        QCOMPARE(d->Editkup->text(), QStringLiteral("2"));
+        d->ToolBtnSaveClick();
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.first().contains(QStringLiteral("Disken full")), qPrintable(g_errors.first()));
+        db().execDirect(QStringLiteral("DROP TRIGGER vagra"));
+        TfrmDataSystem *f = nytt();
+        sok(f, 0);
+        QCOMPARE(kupongtexter(f), forsta);
+        QCOMPARE(f->ComboBox[2]->currentIndex(), 1);
+
+        // A load that fails leaves the window as it was.
+        g_errors.clear();
+        db().execDirect(QStringLiteral("RENAME TABLE systrad TO systrad_borta"));
+        d->ComboBox[2]->setCurrentIndex(4);
+        const QStringList fore = kupongtexter(d);
+        sok(d, 0);
+        db().execDirect(QStringLiteral("RENAME TABLE systrad_borta TO systrad"));
+        QCOMPARE(g_errors.size(), 1);
+        QCOMPARE(kupongtexter(d), fore);
+        QCOMPARE(d->ComboBox[2]->currentIndex(), 4);
+        QCOMPARE(d->DBGrid1->rowCount(), 2);
+    }
+};
+
+QTEST_MAIN(TestDsLagringWindow)
+#include "tst_dslagringwindow.moc"
