@@ -9,6 +9,7 @@
 #include "Reduction.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,9 @@ ds::Frame frame(int legs, int horses)
             h.streck = k + 1;
             h.group = k < 3 ? 1 : (k < 7 ? 2 : (k < 11 ? 3 : 4));
             h.spar = k < 7 ? 'F' : 'B';
+            // Shares falling with the position; leg 1's factor a bet count.
+            h.sh = (horses - k) * 2.0 / (horses * (horses + 1));
+            h.kvar = l == 0 ? 100000.0 * h.sh : h.sh;
         }
         for (int s = 0; s < 15; ++s)
             f.rankorder[l][s] = f.systrank[l][s] = s + 1;
@@ -92,6 +96,24 @@ ds::Filters typical(const ds::Frame &f)
     flt.conditions.push_back(c);
     flt.garmax[3] = 2;
     flt.garmin[0] = 1;
+    return flt;
+}
+
+// The typical filters with both bands: share sums and remaining-systems
+// figures cut at a quarter and three quarters of their ranges.
+ds::Filters withBands(const ds::Frame &f, ds::Filters flt)
+{
+    double smin = 0, smax = 0, kmin = 1, kmax = 1;
+    for (int l = 0; l < f.legs; ++l) {
+        smin += f.horse[l][f.gard[l] - 1].sh;
+        smax += f.horse[l][0].sh;
+        kmin *= f.horse[l][f.gard[l] - 1].kvar;
+        kmax *= f.horse[l][0].kvar;
+    }
+    flt.slh2 = smin + (smax - smin) / 4;
+    flt.slh1 = smin + (smax - smin) * 3 / 4;
+    flt.radmin = std::exp(std::log(kmin) + (std::log(kmax) - std::log(kmin)) / 4);
+    flt.radmax = std::exp(std::log(kmin) + (std::log(kmax) - std::log(kmin)) * 3 / 4);
     return flt;
 }
 
@@ -169,6 +191,18 @@ int main(int argc, char **argv)
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, typical(f), 1);
         enumerate(s.name, f, typical(f), 0);
+    }
+    std::printf("-- enumeration with both bands alone (share sum and remaining systems)\n");
+    for (const auto &s : sizes) {
+        const ds::Frame f = frame(s.legs, s.horses);
+        enumerate(s.name, f, withBands(f, {}), 1);
+        enumerate(s.name, f, withBands(f, {}), 0);
+    }
+    std::printf("-- enumeration with typical filters and both bands\n");
+    for (const auto &s : sizes) {
+        const ds::Frame f = frame(s.legs, s.horses);
+        enumerate(s.name, f, withBands(f, typical(f)), 1);
+        enumerate(s.name, f, withBands(f, typical(f)), 0);
     }
     std::printf("peak memory after counting: %ld MB\n", peakMegabytes());
     std::printf("-- keeping the rows: V75 10^7 with typical filters, all cores\n");

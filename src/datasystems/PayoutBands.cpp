@@ -122,6 +122,7 @@ QString format00(double v)
     return sv.toString(v, 'f', 2);
 }
 
+QString formatGrouped0(double v) { return grouped(v, 0); }
 QString formatGrouped1(double v) { return grouped(v, 1); }
 QString formatGrouped2(double v) { return grouped(v, 2); }
 

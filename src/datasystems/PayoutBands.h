@@ -67,8 +67,9 @@ Turnovers readTurnovers(const Db &db, const QString &datum, const QString &bana,
 double kvarForPayout(double vinstandel, double turnover, double payout);
 
 // Swedish number texts of the dialogs: "##0.00" ("0,00"), "#0.00", and
-// "### ### ##0.0" / "### ### ##0.00" with spaces between thousands.
+// "### ### ##0", "### ### ##0.0" and "### ### ##0.00" with spaces between thousands.
 QString format00(double v);
+QString formatGrouped0(double v);
 QString formatGrouped1(double v);
 QString formatGrouped2(double v);
 

@@ -233,12 +233,12 @@ Bands bandsOf(const Frame &f, const Filters &flt)
 // on, in enumeration order. Expanded in place from the back, so a slot is
 // read before anything is written over it.
 template <class Op>
-void expand(const Frame &f, int first, double prefix, const std::array<std::array<double, kMaxHorses>, kMaxLegs> &v,
-            double *out, Op op)
+void expand(const Frame &f, int first, int end, double prefix,
+            const std::array<std::array<double, kMaxHorses>, kMaxLegs> &v, double *out, Op op)
 {
     std::size_t n = 1;
     out[0] = prefix;
-    for (int l = first; l < f.legs; ++l) {
+    for (int l = first; l < end; ++l) {
         const std::size_t g = static_cast<std::size_t>(f.gard[l]);
         const double *x = v[l].data();
         for (std::size_t i = n; i-- > 0;) {
@@ -308,9 +308,18 @@ void runChunk(const Frame &f, const Packed &p, const Bands &bands, const Plan &p
         tops[w] = p.tops[w];
         expd[w] = p.expected[w];
     }
-    // The bands' values of one inner block and whether each row passes them.
-    std::vector<double> shBuf(BANDS && bands.share ? n : 0), kBuf(BANDS && bands.kvar ? n : 0);
+    // The bands' values of one inner block up to its last leg, and whether
+    // each row of the block passes them.
+    const int last = f.legs - 1;
+    const std::uint64_t g = static_cast<std::uint64_t>(f.gard[last]);
+    const std::uint64_t m = n / g;
+    std::vector<double> shBuf(BANDS ? m : 0), kBuf(BANDS ? m : 0);
     std::vector<unsigned char> bandOk(BANDS ? n : 0);
+    std::array<double, kMaxHorses> xs{}, ys{};
+    for (std::uint64_t k = 0; k < g; ++k) {
+        xs[k] = bands.share ? bands.sh[last][k] : 0;
+        ys[k] = bands.kvar ? bands.kv[last][k] : 0;
+    }
     const unsigned char *ok1 = bandOk.data();
     for (std::uint64_t o = o0; o < o1; ++o) {
         if (stop.load(std::memory_order_relaxed))
@@ -322,30 +331,31 @@ void runChunk(const Frame &f, const Packed &p, const Bands &bands, const Plan &p
             base[w] = s;
         }
         if constexpr (BANDS) {
-            if (bands.share) {
-                double s = 0;
-                for (int l = 0; l < plan.outerLegs; ++l)
-                    s += bands.sh[l][pos[l]];
-                expand(f, plan.outerLegs, s, bands.sh, shBuf.data(), [](double a, double x) { return a + x; });
+            // An off band folds zeros and meets infinite bounds: every row passes it.
+            double s = 0, k = 1;
+            for (int l = 0; l < plan.outerLegs; ++l) {
+                s += bands.share ? bands.sh[l][pos[l]] : 0;
+                k *= bands.kvar ? bands.kv[l][pos[l]] : 0;
             }
-            if (bands.kvar) {
-                double k = 1;
-                for (int l = 0; l < plan.outerLegs; ++l)
-                    k *= bands.kv[l][pos[l]];
-                expand(f, plan.outerLegs, k, bands.kv, kBuf.data(), [](double a, double x) { return a * x; });
-            }
+            if (bands.share)
+                expand(f, plan.outerLegs, last, s, bands.sh, shBuf.data(), [](double a, double x) { return a + x; });
+            else
+                std::fill(shBuf.begin(), shBuf.end(), 0.0);
+            if (bands.kvar)
+                expand(f, plan.outerLegs, last, k, bands.kv, kBuf.data(), [](double a, double x) { return a * x; });
+            else
+                std::fill(kBuf.begin(), kBuf.end(), 0.0);
             const double shHi = bands.shHi, shLo = bands.shLo, kHi = bands.kHi, kLo = bands.kLo;
             const double *sv = shBuf.data(), *kv = kBuf.data();
             unsigned char *ok = bandOk.data();
-            if (bands.share && bands.kvar) {
-                for (std::uint64_t j = 0; j < n; ++j)
-                    ok[j] = !(sv[j] > shHi) & !(sv[j] < shLo) & !(kv[j] > kHi) & !(kv[j] < kLo);
-            } else if (bands.share) {
-                for (std::uint64_t j = 0; j < n; ++j)
-                    ok[j] = !(sv[j] > shHi) & !(sv[j] < shLo);
-            } else {
-                for (std::uint64_t j = 0; j < n; ++j)
-                    ok[j] = !(kv[j] > kHi) & !(kv[j] < kLo);
+            // The last leg folded in and tested in one pass.
+            for (std::uint64_t i = 0; i < m; ++i) {
+                const double a = sv[i], b = kv[i];
+                unsigned char *o = ok + i * g;
+                for (std::uint64_t q = 0; q < g; ++q) {
+                    const double v = a + xs[q], w = b * ys[q];
+                    o[q] = !(v > shHi) & !(v < shLo) & !(w > kHi) & !(w < kLo);
+                }
             }
         }
         const std::uint64_t row0 = o * n;

@@ -149,6 +149,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     }
     grans = ds::limitsByColour({m_dm.ub1, m_dm.ub2, m_dm.ub3, m_dm.ub4, m_dm.lb2, m_dm.lb3, m_dm.lb4});
     // The features' own commands.
+    kopplaGuide();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
@@ -312,6 +313,7 @@ void TfrmDataSystem::taEmotRam(const Overlamning &o)
         return;
     }
     const ds::HandOverGrid g = ds::handOverGrid(o.celler, grans);
+    taEmotBand(o);
     ramrader = g.rows;
     arra = g.arra;
     arrb = g.arrb;
@@ -390,6 +392,7 @@ ds::Filters TfrmDataSystem::filters() const
     f.frontmax = ComboBox[10]->currentIndex();
     f.backmin = ComboBox[11]->currentIndex();
     f.backmax = ComboBox[12]->currentIndex();
+    bandFilters(f);
     return f;
 }
 
@@ -414,6 +417,7 @@ void TfrmDataSystem::ToolBtnBlixtClick()
     if (m_kor || !realtid || ram.rows() == 0)
         return;
     m_kor = true;
+    nyttodds();
     Vantmarkor vanta;
     RunInputGuard guard;
     BarProgress bar(ProgressBar1, guard, StatusBar1->panel(0));
@@ -460,6 +464,7 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     ram = {};
     monster = {};
     kuponger.clear();
+    tomBand();
     Editdatum->clear();
     Editbana->clear();
     Edittyp->clear();
