@@ -173,7 +173,23 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--oracle-max") == 0)
             oracleMax = std::strtoull(argv[i + 1], nullptr, 10);
+    // --bands: only the enumeration with both bands.
+    bool bandsOnly = false;
+    for (int i = 1; i < argc; ++i)
+        bandsOnly |= std::strcmp(argv[i], "--bands") == 0;
     std::printf("load at start: %s\n", load().c_str());
+    const struct { const char *name; int legs, horses; } bandSizes[] = {
+        {"10^6 (6 legs x 10)", 6, 10}, {"10^7 (7 legs x 10)", 7, 10}, {"10^8 (8 legs x 10)", 8, 10}, {"V86 15^8", 8, 15}};
+    if (bandsOnly) {
+        for (const auto &s : bandSizes) {
+            const ds::Frame f = frame(s.legs, s.horses);
+            enumerate(s.name, f, typical(f), 1);
+            enumerate(s.name, f, withBands(f, typical(f)), 1);
+            enumerate(s.name, f, withBands(f, {}), 1);
+        }
+        std::printf("peak memory: %ld MB\n", peakMegabytes());
+        return 0;
+    }
     std::printf("-- enumeration, no filter active (count only: the rows are the product, nothing enumerated)\n");
     enumerate("V86 15^8 no filter", frame(8, 15), {}, 0);
     std::printf("-- enumeration, one bound keeping all rows but one (the full row loop)\n");

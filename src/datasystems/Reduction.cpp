@@ -7,6 +7,7 @@
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -315,7 +316,9 @@ void runChunk(const Frame &f, const Packed &p, const Bands &bands, const Plan &p
     const std::uint64_t m = n / g;
     std::vector<double> shBuf(BANDS ? m : 0), kBuf(BANDS ? m : 0);
     std::vector<unsigned char> bandOk(BANDS ? n : 0);
-    std::array<double, kMaxHorses> xs{}, ys{};
+    // The last leg padded to 16 lanes, so the fused loop below has a fixed
+    // length the compiler turns into vector code.
+    alignas(64) std::array<double, 16> xs{}, ys{};
     for (std::uint64_t k = 0; k < g; ++k) {
         xs[k] = bands.share ? bands.sh[last][k] : 0;
         ys[k] = bands.kvar ? bands.kv[last][k] : 0;
@@ -351,11 +354,12 @@ void runChunk(const Frame &f, const Packed &p, const Bands &bands, const Plan &p
             // The last leg folded in and tested in one pass.
             for (std::uint64_t i = 0; i < m; ++i) {
                 const double a = sv[i], b = kv[i];
-                unsigned char *o = ok + i * g;
-                for (std::uint64_t q = 0; q < g; ++q) {
+                alignas(16) unsigned char lane[16];
+                for (int q = 0; q < 16; ++q) {
                     const double v = a + xs[q], w = b * ys[q];
-                    o[q] = !(v > shHi) & !(v < shLo) & !(w > kHi) & !(w < kLo);
+                    lane[q] = static_cast<unsigned char>(!(v > shHi) & !(v < shLo) & !(w > kHi) & !(w < kLo));
                 }
+                std::memcpy(ok + i * g, lane, g);
             }
         }
         const std::uint64_t row0 = o * n;
