@@ -331,6 +331,44 @@ private Q_SLOTS:
         QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Odds/Streck saknas för tävlingen. Läs in odds.")});
     }
 
+    // The turnover the remaining-systems band is figured on.
+    void turnovers()
+    {
+        // V75: Saturdays 2026-11-28 and 12-05, a Wednesday 12-09, a coming Saturday 12-19 without turnover.
+        const struct { int id; const char *datum; const char *typ; int oms; } dagar[] = {
+            {11, "2026-11-28", "V75", 100000}, {12, "2026-12-05", "V75", 300000}, {13, "2026-12-09", "V75", 1000000},
+            {14, "2026-12-19", "V75", 0}, {15, "2026-12-16", "V75", 0}, {16, "2026-12-01", "GS75", 50000},
+            {17, "2026-12-08", "GS75", 70000},
+        };
+        for (const auto &d : dagar)
+            db().exec(QStringLiteral("INSERT INTO tvldag (id, datum, bana, typ, oms) VALUES (?, ?, 'S', ?, ?)"),
+                      {d.id, QString::fromLatin1(d.datum), QString::fromLatin1(d.typ), d.oms});
+        const QDate today(2026, 12, 15);
+        const ds::Turnovers lordag = ds::readTurnovers(db(), QStringLiteral("2026-12-19"), QStringLiteral("S"),
+                                                       QStringLiteral("V75"), today);
+        QCOMPARE(lordag.avgoms, 200000);
+        QCOMPARE(lordag.aktoms, 0);
+        QCOMPARE(lordag.used(), 200000);
+        const ds::Turnovers onsdag = ds::readTurnovers(db(), QStringLiteral("2026-12-16"), QStringLiteral("S"),
+                                                       QStringLiteral("V75"), today);
+        QCOMPARE(onsdag.avgoms, 1000000);
+        // A past day below the average: its own turnover is known, the average is used.
+        const ds::Turnovers forra = ds::readTurnovers(db(), QStringLiteral("2026-11-28"), QStringLiteral("S"),
+                                                      QStringLiteral("V75"), today);
+        QCOMPARE(forra.aktoms, 100000);
+        QCOMPARE(forra.used(), 200000);
+        const ds::Turnovers gs = ds::readTurnovers(db(), QStringLiteral("2026-12-08"), QStringLiteral("S"),
+                                                   QStringLiteral("GS75"), today);
+        QCOMPARE(gs.avgoms, 60000);
+        QCOMPARE(gs.used(), 70000);
+        // The model row of a bet type.
+        const std::optional<ds::PayoutModel> v4 = ds::readPayoutModel(db(), ds::shhuvId("V4"));
+        QVERIFY(v4);
+        QCOMPARE(v4->a, 5000.0);
+        QCOMPARE(v4->r, -3.0);
+        QVERIFY(!ds::readPayoutModel(db(), 99));
+    }
+
     // "Ranksumma enligt" stores and refreshes only on a change.
     void rankSumBasis()
     {
