@@ -7,6 +7,7 @@
 #include "DsFixture.h"
 #include "DsReferens.h"
 #include "Reduction.h"
+#include "Villkor.h"
 
 #include <chrono>
 #include <cmath>
@@ -117,6 +118,62 @@ ds::Filters withBands(const ds::Frame &f, ds::Filters flt)
     return flt;
 }
 
+// What a user typically adds in the window: two horse conditions (at least
+// one of three favourites, at most one of two outsiders), a driver
+// condition (a driver with a horse in four legs wins at most two), the two
+// points rows "Poängintervall" proposes with narrowed bounds, on top of the
+// typical filters, compiled from named horses as "Reducera" does.
+ds::Filters withConditions(const ds::Frame &f)
+{
+    ds::Filters flt = typical(f);
+    std::vector<ds::DagStart> dag;
+    for (int l = 1; l <= f.legs; ++l)
+        for (int p = 1; p <= 15; ++p) {
+            ds::DagStart s;
+            s.leg = l;
+            s.post = p;
+            s.horseid = 100 * l + p;
+            s.kusknr = p == 4 && l <= 4 ? 77 : 1000 + 100 * l + p;
+            dag.push_back(s);
+        }
+    ds::VillkorData v;
+    auto named = [&](char typ, int min, int max, std::initializer_list<int> nrs) {
+        ds::Villkor &h = ds::nyttHuvud(v, typ);
+        h.min = min;
+        h.max = max;
+        for (int nr : nrs)
+            ds::nyRad(h).nr = nr;
+    };
+    named(ds::kHast, 1, 0, {101, 201, 301});
+    named(ds::kHast, 0, 1, {f.legs * 100 + 9, (f.legs - 1) * 100 + 8});
+    named(ds::kKusk, 0, 2, {77});
+    std::array<int, ds::kMaxLegs> pgard{};
+    for (int l = 0; l < f.legs; ++l)
+        pgard[l] = f.gard[l];
+    std::array<bool, ds::kMaxLegs> tick{};
+    const ds::PoengGrupper g = ds::forberedPoeng(v, pgard, f.legs, f.gard[0] > 4 ? f.gard[0] - 1 : 4, 1, tick);
+    // Half the legs in each row, each row a third narrower than the widest.
+    v.poeng.clear();
+    ds::PoengRad a, b;
+    a.subid = 1;
+    b.subid = 2;
+    int na = 0, nb = 0, ha = 0, hb = 0;
+    for (int l = 0; l < f.legs; ++l) {
+        (l % 2 ? b : a).avd[l] = true;
+        (l % 2 ? nb : na) += 1;
+        (l % 2 ? hb : ha) += f.gard[l];
+    }
+    a.pmin = na + (ha - na) / 6;
+    a.pmax = ha - (ha - na) / 6;
+    b.pmin = nb + (hb - nb) / 6;
+    b.pmax = hb - (hb - nb) / 6;
+    v.poeng = {a, b};
+    (void)g;
+    ds::kompilera(v, dag, f);
+    ds::fyllFilter(v, flt);
+    return flt;
+}
+
 void enumerate(const char *what, const ds::Frame &f, const ds::Filters &flt, int threads)
 {
     ds::ReductionOptions o;
@@ -219,6 +276,18 @@ int main(int argc, char **argv)
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, withBands(f, typical(f)), 1);
         enumerate(s.name, f, withBands(f, typical(f)), 0);
+    }
+    std::printf("-- enumeration with typical filters plus horse and driver conditions and two points rows\n");
+    {
+        const ds::Frame f = frame(4, 10);
+        const ds::Filters flt = withConditions(f);
+        const bool same = ds::reduce(f, flt).rows == ref::reduce(f, flt).rows;
+        std::printf("10^4 against the reference: %s\n", same ? "same rows" : "DIFFERENT");
+    }
+    for (const auto &s : sizes) {
+        const ds::Frame f = frame(s.legs, s.horses);
+        enumerate(s.name, f, withConditions(f), 1);
+        enumerate(s.name, f, withConditions(f), 0);
     }
     std::printf("peak memory after counting: %ld MB\n", peakMegabytes());
     std::printf("-- keeping the rows: V75 10^7 with typical filters, all cores\n");

@@ -123,53 +123,6 @@ FavouritesCheck favouritesCheck(const std::vector<Coupon> &coupons, const std::a
     return out;
 }
 
-PointsProposal proposePoints(const std::vector<GridRow> &grid, int loppant, int sparlopp, int progrank)
-{
-    PointsProposal out;
-    std::array<int, kMaxLegs> horses{};
-    for (const GridRow &r : grid)
-        for (int l = 0; l < kMaxLegs; ++l) {
-            if (r.post[l] == 0)
-                continue;
-            ++horses[l];
-            if (l < loppant)
-                out.poengpmax = std::max(out.poengpmax, progrank == 1 ? r.r[l] : r.s[l]);
-        }
-    PointsRowProposal kort, lang;
-    kort.subid = 1;
-    lang.subid = 2;
-    for (int l = 0; l < loppant && l < kMaxLegs; ++l) {
-        out.pgard[l] = horses[l];
-        if (horses[l] == 1)
-            out.poengintervall[l] = 1;
-        if (horses[l] <= 1)
-            continue;
-        PointsRowProposal &g = horses[l] <= sparlopp ? kort : lang;
-        g.leg[l] = true;
-        ++g.pmin;
-        g.pmax += horses[l];
-    }
-    if (kort.pmin > 0) {
-        out.orgkortmin = kort.pmin;
-        out.orgkortmax = kort.pmax;
-        out.rows.push_back(kort);
-    }
-    if (lang.pmin > 0) {
-        out.orglongmin = lang.pmin;
-        out.orglongmax = lang.pmax;
-        out.rows.push_back(lang);
-    }
-    if (out.rows.empty()) {
-        // Only one-horse legs: one row over no leg, from 2 to the largest rank value.
-        PointsRowProposal r;
-        r.subid = 1;
-        r.pmin = 2;
-        r.pmax = out.poengpmax;
-        out.rows.push_back(r);
-    }
-    return out;
-}
-
 void freshValues(std::vector<GridRow> &grid, const RankData &rank, int loppant)
 {
     for (GridRow &row : grid)

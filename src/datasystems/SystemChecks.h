@@ -41,28 +41,6 @@ struct FavouritesCheck
 FavouritesCheck favouritesCheck(const std::vector<Coupon> &coupons, const std::array<int, kMaxLegs> &favourites,
                                 int legs);
 
-// ---- the points intervals proposed from the frame ----
-
-struct PointsRowProposal
-{
-    int subid = 0;
-    std::array<bool, kMaxLegs> leg{}; // "X" legs
-    int pmin = 0, pmax = 0;
-};
-
-struct PointsProposal
-{
-    std::array<int, kMaxLegs> pgard{};          // horses per leg
-    std::array<int, kMaxLegs> poengintervall{}; // 1 for a leg with one horse
-    int poengpmax = 0;                          // largest rank value of the frame
-    int orgkortmin = 0, orgkortmax = 0;         // group 1: legs of 2..sparlopp horses
-    int orglongmin = 0, orglongmax = 0;         // group 2: the other legs of several horses
-    std::vector<PointsRowProposal> rows;
-};
-
-// From the frame grid: rank values by bet-share rank (progrank 0) or rank (1).
-PointsProposal proposePoints(const std::vector<GridRow> &grid, int loppant, int sparlopp, int progrank);
-
 // ---- fresh values ----
 
 // Every frame horse's ranking value, bet-share rank and rank from the race

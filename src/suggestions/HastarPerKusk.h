@@ -12,12 +12,18 @@ struct KuskPaDagen
 {
     int nr = 0;
     QString namn;
+    int segrar = 0; // the driver figure the list is ordered by
 };
 
-// The distinct drivers of the starts in the races first .. last, by the
-// starts' driver figure, highest first (v20 for V75, v18 otherwise); at most
-// 81, the most the list holds. Throws DbError.
-std::vector<KuskPaDagen> kuskarPaDagen(const Db &db, const QString &typ, int first, int last);
+// The distinct drivers of the starts in the bet type's legs of the race day,
+// by the starts' driver figure, highest first (v20, the wins in V75 races,
+// for V75 and GS75; v18, the wins, otherwise); at most 81, the most the list
+// holds. Races of the day that are not legs of the bet type are left out.
+// Throws DbError.
+std::vector<KuskPaDagen> kuskarPaDagen(const Db &db, const QString &datum, const QString &bana, const QString &typ);
+
+// A driver's item in the list: "Namn   Rank 2   Segrar 14"; `plats` counts from 1.
+QString kuskText(const KuskPaDagen &k, int plats);
 
 struct KuskStart
 {
@@ -32,8 +38,21 @@ struct KuskStart
     int mtidrank = 0; // v68
     int mtid = 0;     // v21
     QString vald;     // "X" when marked
+    QString plac;     // placing, "1" for the winner
+    double tidsrank = 0;
 };
 
-// The starts of driver `kusk` in the races first .. last, by race and post,
-// unmarked. Throws DbError.
-std::vector<KuskStart> kuskensStarter(const Db &db, int kusk, int first, int last);
+// The starts of driver `kusk` in the legs of bet type `typ` among the races
+// first .. last, by leg and post, unmarked; `avd` is the race's leg number.
+// Throws DbError.
+std::vector<KuskStart> kuskensStarter(const Db &db, int kusk, const QString &typ, int first, int last);
+
+// The colour of a start's row: the winner's own colour, or the band of its
+// ranking value (the model's value: pvalue under `beroende` 1, the time rank
+// otherwise).
+struct KuskRadFarg
+{
+    bool vinnare = false;
+    double varde = 0; // the value whose band colours the row when not a winner
+};
+KuskRadFarg kuskRadFarg(const KuskStart &s, int beroende);

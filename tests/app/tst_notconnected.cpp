@@ -203,7 +203,7 @@ private Q_SLOTS:
                              "Antalhstarilopp1", "Regression1", "Ekvationsgrupper1", "Rankingvinnare1",
                              "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1", "Reduceradesystem1",
                              "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1", "Ranking1",
-                             "Rankingallatvlingar1", "Spelfrslag1", "Speladesystem1", "DagensDubbel1",
+                             "Rankingallatvlingar1", "Spelfrslag1", "Speladesystem1", "DagensDubbel1", "Datasystem1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};

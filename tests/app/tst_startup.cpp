@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTableWidget>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -221,6 +222,25 @@ private Q_SLOTS:
             QVERIFY2(!titel.isEmpty(), post);
         }
         QCOMPARE(m_meny->findChildren<TdlgAntilopp *>().size(), 1);
+    }
+
+    // "&Datasystem" opens an empty data-system window each time it is chosen.
+    void dataSystemItemOpensAnEmptyWindow()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        m_meny->menyPost("Datasystem1")->trigger();
+        m_meny->menyPost("Datasystem1")->trigger();
+        QCOMPARE(children().size(), 2);
+        for (QMdiSubWindow *sub : children()) {
+            QCOMPARE(sub->widget()->windowTitle(), QStringLiteral("DataSystem"));
+            auto *grid = sub->widget()->findChild<QTableWidget *>(QStringLiteral("DBGrid1"));
+            QVERIFY(grid);
+            QCOMPARE(grid->rowCount(), 0);
+            QVERIFY(!sub->widget()->findChild<QToolButton *>(QStringLiteral("ToolBtnBlixt"))->isEnabled());
+        }
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        m_meny->stangalla();
     }
 
     void stangAllaClosesEveryChild()

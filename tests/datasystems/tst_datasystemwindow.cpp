@@ -8,14 +8,22 @@
 #include "TestDb.h"
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
+#include "VillkorDialoger.h"
+#include "report/ReportTable.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
+#include <QSqlQuery>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -259,6 +267,298 @@ private Q_SLOTS:
             QCOMPARE(d->arrd[0], hastar - 6);
             QCOMPARE(qulonglong(d->startvalue), typ == u"V86" ? 65536ULL : 4096ULL);
         }
+    }
+
+    // A V4 frame straight into the window: leg L gets the posts of posts[L-1].
+    static TfrmDataSystem::Overlamning v4(const std::vector<std::vector<int>> &posts)
+    {
+        TfrmDataSystem::Overlamning o;
+        o.datum = QStringLiteral("2026-12-12");
+        o.bana = o.bannamn = QStringLiteral("S");
+        o.typ = QStringLiteral("V4");
+        o.tvldagid = 1;
+        std::size_t rader = 0;
+        for (const auto &p : posts)
+            rader = std::max(rader, p.size());
+        for (std::size_t r = 0; r < rader; ++r)
+            for (int leg = 1; leg <= 4; ++leg)
+                if (r < posts[std::size_t(leg - 1)].size()) {
+                    const int post = posts[std::size_t(leg - 1)][r];
+                    o.celler.push_back({leg, post, post + leg / 100.0, post, post});
+                }
+        return o;
+    }
+    // The horses of leg 1 of every coupon, without the reserves.
+    static QStringList avd1(TfrmDataSystem *d)
+    {
+        QStringList l;
+        for (int i = 0; i < d->DBGrid2->rowCount(); ++i)
+            l << d->DBGrid2->item(i, 3)->text().section(QStringLiteral(" ("), 0, 0);
+        return l;
+    }
+
+    // A horse condition made in "Villkor Häst" on a horse that is not in
+    // the frame yet, then the frame changes: "Reducera" takes the horse's
+    // post from the frame of the moment. An unknown name is refused and
+    // nothing is added to the horse register.
+    void aHorseConditionFollowsTheFrame()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmSpelObj *s = spelforslag(1);
+        ram(s, {1, 3});
+        TfrmDataSystem *d = overlamna(s);
+        QVERIFY(d);
+        d->taEmotRam(v4({{1, 5}, {1, 3}, {1, 3}, {1, 3}}));
+        QCOMPARE(qulonglong(d->maxrader), 16ULL);
+
+        QStringList erbjudna;
+        d->fore = [&](QDialog *dlg) {
+            auto *h = qobject_cast<TdlgHvillkor *>(dlg);
+            QVERIFY(h);
+            QTimer::singleShot(0, h, [h, &erbjudna] {
+                [&] {
+                // A new head says what is missing before it has a horse.
+                h->NavInsert->click();
+                h->OKBtn->click();
+                auto *c = qobject_cast<QComboBox *>(h->DBGrid1->cellWidget(0, 0));
+                for (int i = 0; c && i < c->count(); ++i)
+                    erbjudna << c->itemText(i);
+                QVERIFY(!h->valjNamn(0, QStringLiteral("Ingen Sådan Häst")));
+                QVERIFY(h->valjNamn(0, QStringLiteral("häst 1-3")));
+                QCOMPARE(h->DBGrid1->rowCount(), 2);
+                h->OKBtn->click();
+                }();
+                if (h->isVisible())
+                    h->reject();
+            });
+        };
+        d->findChild<QToolButton *>(QStringLiteral("ToolBtnVillkorHast"))->click();
+        QCOMPARE(erbjudna.first(), QStringLiteral("Häst 1-1"));
+        QVERIFY(!erbjudna.contains(QStringLiteral("Häst 1-3"))); // not a horse of the frame
+        QCOMPARE(m_meddelanden, (QStringList{QStringLiteral("Ingen Häst vald"),
+                                             QStringLiteral("Hästen \"Ingen Sådan Häst\" finns inte i hästregistret")}));
+        {
+            QSqlQuery q = db().exec(QStringLiteral("SELECT COUNT(*) FROM horse WHERE namn = ?"),
+                                    {QStringLiteral("Ingen Sådan Häst")});
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+        }
+        QCOMPARE(d->villkor.villkor.size(), std::size_t(1));
+        QCOMPARE(d->villkor.villkor[0].max, 4); // max 0 posted as the number of legs
+        QCOMPARE(d->villkor.villkor[0].rader[0].nr, 11003);
+        QCOMPARE(d->Edithast->text(), QStringLiteral("1"));
+
+        // Horse 1-3 is not in the frame: no row holds it.
+        m_meddelanden.clear();
+        d->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Reduceringen tar bort alla rader. Sänk kraven.")});
+
+        // Now it is: the rows with it in leg 1 are kept, and only they.
+        m_meddelanden.clear();
+        d->taEmotRam(v4({{1, 3}, {1, 3}, {1, 3}, {1, 3}}));
+        d->ToolBtnBlixtClick();
+        QVERIFY(m_meddelanden.isEmpty());
+        QCOMPARE(d->Editrad->text(), QStringLiteral("8"));
+        QCOMPARE(d->EditRed->text(), QStringLiteral("50.00"));
+        QVERIFY(d->DBGrid2->rowCount() > 0);
+        for (const QString &t : avd1(d))
+            QCOMPARE(t, QStringLiteral("3"));
+
+        // "Skapade Villkor" shows the condition with its post, and prints it.
+        d->fore = [](QDialog *dlg) {
+            auto *k = qobject_cast<Tdlgkeep *>(dlg);
+            QVERIFY(k);
+            QTimer::singleShot(0, k, [k] {
+                [&] {
+                QCOMPARE(k->StatusBar1->currentMessage(), QStringLiteral(" Antal villkor 1"));
+                QCOMPARE(k->DBGrid1->rowCount(), 1);
+                QCOMPARE(k->DBGrid1->item(0, 0)->text(), QStringLiteral("H"));
+                QCOMPARE(k->DBGrid1->item(0, 1)->text(), QStringLiteral("Häst 1-3"));
+                QCOMPARE(k->DBGrid1->item(0, 6)->text(), QStringLiteral("3"));
+                QCOMPARE(k->DBGrid1->item(0, 7)->text(), QString());
+                k->OKBtn->click();
+                }();
+                if (k->isVisible())
+                    k->reject();
+            });
+        };
+        d->findChild<QToolButton *>(QStringLiteral("ToolBtnVillkor"))->click();
+        d->ComboBox[4]->setCurrentIndex(2); // group B in at most two legs
+        ReportTable tabell;
+        const QList<QStringList> rader = d->villkorRapport(tabell).lines();
+        QVERIFY(!rader.isEmpty());
+        QVERIFY2(rader.first().join(u' ').startsWith(QStringLiteral("Villkor V4  2026-12-12")),
+                 qPrintable(rader.first().join(u' ')));
+        QCOMPARE(tabell.rowCount(), 2);
+        QCOMPARE(tabell.value(0, QStringLiteral("Namn")), QStringLiteral("Häst 1-3"));
+        QCOMPARE(tabell.value(0, QStringLiteral("Avd1")), QStringLiteral("3"));
+        QCOMPARE(tabell.value(1, QStringLiteral("Namn")), QStringLiteral("B hästar"));
+        QCOMPARE(tabell.value(1, QStringLiteral("Id")), QStringLiteral("2"));
+        QCOMPARE(tabell.value(1, QStringLiteral("Max")), QStringLiteral("2"));
+        d->ComboBox[4]->setCurrentIndex(8);
+
+        // "Töm" takes the conditions with it: the next system is not
+        // reduced by a condition left without horses.
+        d->ToolBtnEmptyClick();
+        QVERIFY(d->villkor.villkor.empty());
+        QCOMPARE(d->Edithast->text(), QString());
+        d->taEmotRam(v4({{1, 3}, {1, 3}, {1, 3}, {1, 3}}));
+        m_meddelanden.clear();
+        d->ToolBtnBlixtClick();
+        QVERIFY(m_meddelanden.isEmpty());
+        QCOMPARE(d->Editrad->text(), QStringLiteral("16"));
+    }
+
+    // "Poängintervall" on a V4 frame of 1, 3, 2 and 4 horses with the group-1
+    // size 3: the one-horse leg is ticked, rows 1 and 2 are proposed; a tick
+    // on a leg of row 1 is refused; the accepted rows reduce the system.
+    void pointsIntervalsFromTheDialog()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmSpelObj *s = spelforslag(1);
+        ram(s, {1, 3});
+        TfrmDataSystem *d = overlamna(s);
+        QVERIFY(d);
+        m_dm->progrank = 1; // points by rank: the fixture's rank is the start number
+        d->taEmotRam(v4({{1}, {1, 2, 3}, {1, 2}, {1, 2, 3, 4}}));
+        m_dm->sparlopp = 3;
+        int steg = 0;
+        d->fore = [&](QDialog *dlg) {
+            auto *p = qobject_cast<Tdlgpoengint *>(dlg);
+            QVERIFY(p);
+            QTimer::singleShot(0, p, [p, &steg] {
+                [&] {
+                QCOMPARE(p->Label1->text(), QStringLiteral("Antal hästar grupp 1: 3"));
+                QVERIFY(p->CheckBox[0]->isChecked());
+                QCOMPARE(p->DBGrid1->rowCount(), 2);
+                // Row 1: legs 2 and 3 (3 and 2 horses), 2..5; row 2: leg 4, 1..4.
+                QCOMPARE(p->DBGrid1->item(0, 3)->text(), QStringLiteral("X"));
+                QCOMPARE(p->DBGrid1->item(0, 4)->text(), QStringLiteral("X"));
+                QCOMPARE(p->DBGrid1->item(0, 10)->text(), QStringLiteral("2"));
+                QCOMPARE(p->DBGrid1->item(0, 11)->text(), QStringLiteral("5"));
+                QCOMPARE(p->DBGrid1->item(1, 5)->text(), QStringLiteral("X"));
+                QCOMPARE(p->DBGrid1->item(1, 11)->text(), QStringLiteral("4"));
+                p->CheckBox[1]->setChecked(true);
+                p->OKBtnClick();
+                QVERIFY(p->isVisible());
+                // A double click on a marked leg unmarks it and keeps the tick; on
+                // the ticked, unmarked leg it marks it and clears the tick.
+                p->toggla(0, 2);
+                QCOMPARE(p->DBGrid1->item(0, 3)->text(), QString());
+                QVERIFY(p->CheckBox[1]->isChecked());
+                p->toggla(0, 2);
+                QCOMPARE(p->DBGrid1->item(0, 3)->text(), QStringLiteral("X"));
+                QVERIFY(!p->CheckBox[1]->isChecked());
+                p->DBGrid1->item(0, 11)->setText(QStringLiteral("3")); // legs 2 and 3 at most 3 points
+                p->OKBtn->click();
+                steg = 1;
+                }();
+                if (p->isVisible())
+                    p->reject();
+            });
+        };
+        d->findChild<QToolButton *>(QStringLiteral("toolbtnpoeng"))->click();
+        QCOMPARE(steg, 1);
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Spikar kolliderar med garderad avdelning")});
+        QCOMPARE(d->EditPoengint->text(), QStringLiteral("2"));
+        QCOMPARE(d->villkor.poengintervall[0], 1);
+        m_meddelanden.clear();
+        d->ToolBtnBlixtClick();
+        // Legs 2 and 3 with points (rank) 1+1, 1+2, 2+1 of 3 x 2: 3 of 6 pairs, times 4 in leg 4.
+        QVERIFY(m_meddelanden.isEmpty());
+        QCOMPARE(d->Editrad->text(), QStringLiteral("12"));
+    }
+
+    // A driver condition: "Kusk Ett" drives start 1 in legs 1 and 2 and
+    // start 3 in leg 3, "Kusk Två" the others. The pick list puts the driver
+    // of the higher figure first; at most one leg won by "Kusk Ett" keeps
+    // 4 of the 8 combinations of legs 1-3, times the two horses of leg 4.
+    void aDriverConditionCountsTheDriversLegs()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        db().exec(QStringLiteral("DELETE FROM kusk WHERE nr IN (901, 902)"));
+        db().exec(QStringLiteral("INSERT INTO kusk (nr, namn) VALUES (901, 'Kusk Ett'), (902, 'Kusk Två')"));
+        db().exec(QStringLiteral("UPDATE prog SET kusk = 902, v18 = 10"));
+        db().exec(QStringLiteral("UPDATE prog SET kusk = 901, v18 = 5 WHERE id IN (10001, 10101, 10203)"));
+        TfrmSpelObj *s = spelforslag(1);
+        ram(s, {1, 3});
+        TfrmDataSystem *d = overlamna(s);
+        QVERIFY(d);
+        QStringList erbjudna;
+        d->fore = [&](QDialog *dlg) {
+            auto *k = qobject_cast<Tdlgvillkorkusk *>(dlg);
+            QVERIFY(k);
+            QTimer::singleShot(0, k, [k, &erbjudna] {
+                [&] {
+                k->NavInsert->click();
+                auto *c = qobject_cast<QComboBox *>(k->DBGrid1->cellWidget(0, 0));
+                for (int i = 0; c && i < c->count(); ++i)
+                    erbjudna << c->itemText(i);
+                k->ComboMin->setCurrentIndex(0);
+                Q_EMIT k->ComboMin->activated(0);
+                k->ComboMax->setCurrentIndex(1);
+                Q_EMIT k->ComboMax->activated(1);
+                QVERIFY(!k->valjNamn(0, QStringLiteral("Ingen Kusk")));
+                QVERIFY(k->valjNamn(0, QStringLiteral("Kusk Ett")));
+                k->OKBtn->click();
+                }();
+                if (k->isVisible())
+                    k->reject();
+            });
+        };
+        d->findChild<QToolButton *>(QStringLiteral("ToolBtnVillkorKusk"))->click();
+        QCOMPARE(erbjudna, (QStringList{QStringLiteral("Kusk Två"), QStringLiteral("Kusk Ett")}));
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Kusken \"Ingen Kusk\" finns inte i kuskregistret")});
+        QCOMPARE(d->Editkusk->text(), QStringLiteral("1"));
+        QCOMPARE(d->Edithast->text(), QString());
+        QCOMPARE(d->villkor.villkor.size(), std::size_t(1));
+        const ds::Villkor &v = d->villkor.villkor[0];
+        QCOMPARE(v.typ, ds::kKusk);
+        QCOMPARE(v.min, 0);
+        QCOMPARE(v.max, 1);
+        QCOMPARE(v.rader[0].nr, 901);
+        QCOMPARE(v.rader[0].avd, (std::array<int, ds::kMaxLegs>{1, 1, 3, 0, 0, 0, 0, 0}));
+        m_meddelanden.clear();
+        d->ToolBtnBlixtClick();
+        QVERIFY(m_meddelanden.isEmpty());
+        QCOMPARE(d->Editrad->text(), QStringLiteral("8"));
+    }
+
+    // The group-1 size: an empty or non-whole number is refused, the current
+    // size stores nothing, a new one is stored and said.
+    void groupOneSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("meddelande");
+        QTest::addColumn<int>("lagrat");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("empty") << "" << "Antal måste anges" << 4 << "";
+        QTest::newRow("a comma") << "3,5" << "Enbart siffror kan användas" << 4 << "";
+        QTest::newRow("letters") << "tre" << "Enbart siffror kan användas" << 4 << "";
+        QTest::newRow("the current size") << "4" << "" << 4 << "";
+        QTest::newRow("a new size") << "5" << "" << 5 << " Antal 5 sparat";
+    }
+    void groupOneSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, meddelande);
+        QFETCH(int, lagrat);
+        QFETCH(QString, status);
+        db().exec(QStringLiteral("UPDATE installning SET sparlopp = 4 WHERE id = 1"));
+        m_dm->sparlopp = 4;
+        TdlgSParlopp2 d(*m_dm);
+        QStringList sagt;
+        d.meddela = [&](const QString &t) { sagt << t; };
+        QCOMPARE(d.Edit1->text(), QStringLiteral("4"));
+        d.Edit1->setText(text);
+        d.OKBtnClick();
+        QCOMPARE(sagt, meddelande.isEmpty() ? QStringList{} : QStringList{meddelande});
+        QCOMPARE(d.result(), meddelande.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(d.StatusBar1->text(), status);
+        QCOMPARE(int(m_dm->sparlopp), lagrat);
+        QSqlQuery q = db().exec(QStringLiteral("SELECT sparlopp FROM installning WHERE id = 1"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), lagrat);
     }
 
     // The commands of later windows are off and say why.

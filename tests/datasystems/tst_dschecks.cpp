@@ -34,7 +34,7 @@ ds::GridRow row(std::initializer_list<int> posts, int s, int r)
 
 } // namespace
 
-// The single-row check, the favourites' text and the points proposal.
+// The single-row check, the favourites' text and the fresh values.
 class TestDsChecks : public QObject
 {
     Q_OBJECT
@@ -105,58 +105,6 @@ private Q_SLOTS:
         QCOMPARE(two.lines.at(2), QStringLiteral(" Avd 1 nr 8, Avd 2 nr 7."));
         QCOMPARE(two.lines.at(3), QStringLiteral(" 1 streckfavoriter på samma kupong 1 gånger."));
         QCOMPARE(two.lines.at(4), QStringLiteral(" Kupong: 3."));
-    }
-
-    // Legs of 1, 2, 3 and 5 horses with sparlopp 3: group 1 the legs of 2 and 3.
-    void pointsProposal()
-    {
-        std::vector<ds::GridRow> grid{row({1, 1, 1, 1}, 1, 2), row({0, 2, 2, 2}, 3, 4), row({0, 0, 3, 3}, 5, 6),
-                                      row({0, 0, 0, 4}, 7, 8), row({0, 0, 0, 5}, 9, 10)};
-        const ds::PointsProposal p = ds::proposePoints(grid, 4, 3, 0);
-        QCOMPARE(p.pgard, (std::array<int, ds::kMaxLegs>{1, 2, 3, 5}));
-        QCOMPARE(p.poengintervall, (std::array<int, ds::kMaxLegs>{1, 0, 0, 0}));
-        QCOMPARE(p.poengpmax, 12); // bet-share rank 9 + leg 3
-        QCOMPARE(p.orgkortmin, 2);
-        QCOMPARE(p.orgkortmax, 5);
-        QCOMPARE(p.orglongmin, 1);
-        QCOMPARE(p.orglongmax, 5);
-        QCOMPARE(p.rows.size(), std::size_t(2));
-        QCOMPARE(p.rows[0].subid, 1);
-        QCOMPARE(p.rows[0].leg, (std::array<bool, ds::kMaxLegs>{false, true, true, false}));
-        QCOMPARE(p.rows[0].pmin, 2);
-        QCOMPARE(p.rows[0].pmax, 5);
-        QCOMPARE(p.rows[1].subid, 2);
-        QCOMPARE(p.rows[1].leg, (std::array<bool, ds::kMaxLegs>{false, false, false, true}));
-        QCOMPARE(p.rows[1].pmin, 1);
-        QCOMPARE(p.rows[1].pmax, 5);
-        // Under "Rank" the largest value is the rank's.
-        QCOMPARE(ds::proposePoints(grid, 4, 3, 1).poengpmax, 13);
-    }
-
-    // Every leg of several horses longer than sparlopp: only a group-2 row, subid 2.
-    void pointsProposalLongLegsOnly()
-    {
-        std::vector<ds::GridRow> grid{row({1, 1, 1, 1}, 1, 1), row({2, 0, 2, 2}, 2, 2), row({3, 0, 3, 3}, 3, 3)};
-        const ds::PointsProposal p = ds::proposePoints(grid, 4, 2, 0);
-        QCOMPARE(p.rows.size(), std::size_t(1));
-        QCOMPARE(p.rows[0].subid, 2);
-        QCOMPARE(p.rows[0].pmin, 3);
-        QCOMPARE(p.rows[0].pmax, 9);
-        QCOMPARE(p.orgkortmin, 0);
-        QCOMPARE(p.poengintervall[1], 1);
-    }
-
-    // Only one-horse legs: one row, subid 1, pmin 2, pmax the largest rank value.
-    void pointsProposalBankersOnly()
-    {
-        std::vector<ds::GridRow> grid{row({4, 2, 7, 1, 3}, 6, 2)};
-        const ds::PointsProposal p = ds::proposePoints(grid, 5, 3, 0);
-        QCOMPARE(p.rows.size(), std::size_t(1));
-        QCOMPARE(p.rows[0].subid, 1);
-        QCOMPARE(p.rows[0].pmin, 2);
-        QCOMPARE(p.rows[0].pmax, 10);
-        QCOMPARE(p.rows[0].leg, (std::array<bool, ds::kMaxLegs>{}));
-        QCOMPARE(p.poengintervall, (std::array<int, ds::kMaxLegs>{1, 1, 1, 1, 1}));
     }
 
     // Fresh values: a horse the race data lacks gets 0 in all three fields.

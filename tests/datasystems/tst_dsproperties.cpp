@@ -3,6 +3,7 @@
 #include "DsReferens.h"
 #include "GroupPatterns.h"
 #include "Reduction.h"
+#include "Villkor.h"
 
 #include <QTest>
 #include <set>
@@ -136,6 +137,133 @@ private Q_SLOTS:
                 ++nonTrivial;
         }
         QVERIFY(nonTrivial > 60);
+    }
+
+    // Conditions as the window holds them (named horses and drivers of the
+    // day, some not in the frame, some unknown, heads without rows) and
+    // points rows, compiled against random frames: the engine equals the
+    // reference, and both equal a count made straight from the horses'
+    // identities, without the compiled posts.
+    void compiledConditionsEqualTheReferenceAndTheNamedHorses()
+    {
+        std::mt19937 rng(1215);
+        auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+        int nonTrivial = 0;
+        for (int round = 0; round < 300; ++round) {
+            const int legs = pick(4, 8);
+            const int maxHorses = legs >= 7 ? 3 : (legs == 6 ? 4 : 6);
+            const ds::Frame f = randomFrame(rng, legs, maxHorses);
+            // Every post of every leg starts; drivers 1..15 drive one horse in every leg.
+            std::vector<ds::DagStart> dag;
+            for (int l = 1; l <= legs; ++l) {
+                const int shift = pick(0, 14);
+                for (int p = 1; p <= 15; ++p) {
+                    ds::DagStart s;
+                    s.leg = l;
+                    s.post = p;
+                    s.horseid = 1000 * l + p;
+                    s.kusknr = 1 + (p + shift) % 15;
+                    dag.push_back(s);
+                }
+            }
+            ds::VillkorData v;
+            const int heads = pick(1, 4);
+            for (int h = 0; h < heads; ++h) {
+                ds::Villkor &c = ds::nyttHuvud(v, pick(0, 2) == 0 ? ds::kKusk : ds::kHast);
+                c.min = pick(0, 2);
+                c.max = pick(0, 1) ? 0 : pick(1, legs);
+                const int rows = pick(0, 8) == 0 ? 0 : pick(1, 4);
+                for (int r = 0; r < rows; ++r) {
+                    ds::VillkorRad &m = ds::nyRad(c);
+                    if (c.typ == ds::kKusk) {
+                        m.nr = pick(0, 16); // 0 and 16 drive nothing
+                    } else {
+                        const int l = pick(0, legs - 1);
+                        // Mostly a frame horse, sometimes any starter, sometimes an unknown id.
+                        const int k = pick(0, 3);
+                        m.nr = k == 0 ? 99999
+                             : k == 1 ? 1000 * (l + 1) + pick(1, 15)
+                                      : 1000 * (l + 1) + f.horse[l][pick(0, f.gard[l] - 1)].post;
+                    }
+                    // What an earlier frame left: the compile must not keep it.
+                    m.avd[std::size_t(pick(0, legs - 1))] = pick(1, 15);
+                }
+            }
+            if (pick(0, 1)) {
+                for (int i = 0, n = pick(1, 3); i < n; ++i) {
+                    ds::PoengRad p;
+                    p.subid = i + 1;
+                    for (int l = 0; l < legs; ++l)
+                        p.avd[std::size_t(l)] = pick(0, 1);
+                    p.pmin = pick(0, 6);
+                    p.pmax = p.pmin + pick(0, 25);
+                    v.poeng.push_back(p);
+                }
+                for (int l = 0; l < legs; ++l)
+                    v.poengintervall[std::size_t(l)] = pick(0, 4) == 0;
+            }
+            ds::kompilera(v, dag, f);
+
+            ds::Filters only;
+            ds::fyllFilter(v, only);
+            // With every other filter at random too.
+            ds::Filters all = randomFilters(rng, f);
+            ds::fyllFilter(v, all);
+            for (const ds::Filters *flt : {&only, &all}) {
+                const ref::Reduced want = ref::reduce(f, *flt);
+                for (int threads : {1, 3}) {
+                    ds::ReductionOptions o;
+                    o.threads = threads;
+                    const ds::ReductionResult got = ds::reduce(f, *flt, o);
+                    QCOMPARE(got.kept, want.kept);
+                    QCOMPARE(got.rows, want.rows);
+                    QCOMPARE(got.rejected, want.rejected);
+                }
+            }
+
+            // Straight from the identities: a head's hits are the legs whose
+            // horse (or its driver) is named by one of its rows.
+            std::vector<std::uint64_t> straight;
+            const ds::Frame &fr = f;
+            std::array<int, ds::kMaxLegs> pos{};
+            for (std::uint64_t n = 0; n < f.rows(); ++n) {
+                ds::rowPositions(fr, n, pos);
+                bool ok = true;
+                for (const ds::Villkor &c : v.villkor) {
+                    if (c.rader.empty()) {
+                        ok = false;
+                        break;
+                    }
+                    int hits = 0;
+                    for (int l = 0; l < legs; ++l) {
+                        const int post = fr.horse[l][pos[l]].post;
+                        const ds::DagStart &s = dag[std::size_t(l * 15 + post - 1)];
+                        for (const ds::VillkorRad &m : c.rader)
+                            if (m.nr != 0 && m.nr == (c.typ == ds::kKusk ? s.kusknr : s.horseid))
+                                ++hits;
+                    }
+                    const int max = c.max == 0 ? legs : c.max;
+                    if (hits < c.min || hits > max) {
+                        ok = false;
+                        break;
+                    }
+                }
+                for (const ds::PoengRad &p : v.poeng) {
+                    int sum = 0;
+                    for (int l = 0; l < legs; ++l)
+                        if (p.avd[std::size_t(l)] && v.poengintervall[std::size_t(l)] == 0)
+                            sum += fr.horse[l][pos[l]].streck;
+                    if (sum < p.pmin || sum > p.pmax)
+                        ok = false;
+                }
+                if (ok)
+                    straight.push_back(n);
+            }
+            QCOMPARE(ds::reduce(f, only).rows, straight);
+            if (!straight.empty() && straight.size() < f.rows())
+                ++nonTrivial;
+        }
+        QVERIFY(nonTrivial > 30);
     }
 
     void groupPatternsEqualTheReferenceAndCoverTheRowsWithinTheLimits()

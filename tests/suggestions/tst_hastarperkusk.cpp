@@ -99,9 +99,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typ");
         QTest::addColumn<QStringList>("kuskar");
         QTest::addColumn<QList<int>>("nr");
-        QTest::newRow("V75 by v20") << "V75" << QStringList{"Bo", "Anna", "Cia"} << QList<int>{2, 1, 3};
-        QTest::newRow("V86 by v18") << "V86" << QStringList{"Cia", "Anna", "Bo"} << QList<int>{3, 1, 2};
-        QTest::newRow("V64 by v18") << "V64" << QStringList{"Cia", "Anna", "Bo"} << QList<int>{3, 1, 2};
+        const QStringList v20{"Bo   Rank 1   Segrar 9", "Anna   Rank 2   Segrar 5", "Cia   Rank 3   Segrar 1"};
+        const QStringList v18{"Cia   Rank 1   Segrar 30", "Anna   Rank 2   Segrar 20", "Bo   Rank 3   Segrar 10"};
+        QTest::newRow("V75 by v20") << "V75" << v20 << QList<int>{2, 1, 3};
+        QTest::newRow("GS75 by v20") << "GS75" << v20 << QList<int>{2, 1, 3};
+        QTest::newRow("V86 by v18") << "V86" << v18 << QList<int>{3, 1, 2};
+        QTest::newRow("V64 by v18") << "V64" << v18 << QList<int>{3, 1, 2};
     }
     void driversByTheBetTypesFigure()
     {
@@ -120,6 +123,79 @@ private Q_SLOTS:
         QCOMPARE(d->ComboBox1->currentIndex(), 0);
         QCOMPARE(kolumn(*d, 1).count(QString::number(nr.first())), kolumn(*d, 1).size());
         QCOMPARE(kolumn(*d, 1).first(), QString::number(nr.first()));
+    }
+
+    // A V4 day whose legs are races 101, 102, 104 and 105: race 103 between
+    // them is no leg. Its driver Dan is not listed, and Anna's start there is
+    // neither shown nor counted; her starts carry the leg numbers 1..4.
+    void onlyTheBetTypesLegsCount()
+    {
+        dag(QStringLiteral("V4"));
+        db().exec("UPDATE tvl SET v5 = 0 WHERE id = 103");
+        db().exec("UPDATE tvl SET v5 = 3 WHERE id = 104");
+        m_f->lopp(1, 105, 4, QStringLiteral("V4"), 6, QStringLiteral("2026-12-12"), QStringLiteral("S"), 5);
+        db().exec("INSERT INTO kusk (nr, namn) VALUES (4, 'Dan')");
+        db().exec("UPDATE prog SET kusk = 1, v18 = 20 WHERE tvlid = 105 AND spar = 1");
+        db().exec("UPDATE prog SET kusk = 4, v18 = 99 WHERE tvlid = 103 AND spar = 4");
+        // Leg 3 (race 104) holds post 1 in the frame.
+        auto d = dialog("V4", [](int post, int leg) { return leg == 3 && post == 1; });
+        QCOMPARE(d->first, 101);
+        QCOMPARE(d->last, 105);
+        QCOMPARE(QList<int>(d->kusknr.begin(), d->kusknr.end()), (QList<int>{3, 1, 2}));
+        d->ComboBox1->setCurrentIndex(1); // Anna
+        QCOMPARE(kolumn(*d, 0), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(kolumn(*d, 2), (QStringList{"Häst 1-1", "Häst 2-1", "Häst 4-1", "Häst 5-1"}));
+        QCOMPARE(kolumn(*d, 9), (QStringList{"", "", "X", ""}));
+        d->ComboBox1->setCurrentIndex(0); // Cia: races 101..103, so legs 1 and 2 only
+        QCOMPARE(kolumn(*d, 0), (QStringList{"1", "2"}));
+    }
+
+    // A winner's row in the winner colour, every other row in the band of
+    // its ranking value: pvalue under the placing model, the time rank under
+    // the time model. Bands: below 1.5, below 2.5, below 3.5, the rest.
+    void rowColoursByWinnerAndBand_data()
+    {
+        QTest::addColumn<int>("kusk"); // list position
+        QTest::addColumn<int>("beroende");
+        QTest::addColumn<QList<int>>("band"); // per row, 5 = the winner colour
+        // Anna (post 1, pvalue 1.0x), Bo (post 2, 2.0x), Cia (post 3, 3.0x); tidsrank 100 - post.
+        // Post 2 of leg 4 and post 3 of leg 2 won.
+        QTest::newRow("Anna by pvalue") << 1 << 1 << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("Bo by pvalue, won leg 4") << 0 << 1 << QList<int>{2, 2, 2, 5, 2, 2, 2};
+        QTest::newRow("Cia by pvalue, won leg 2") << 2 << 1 << QList<int>{3, 5, 3};
+        QTest::newRow("Bo by time") << 0 << 2 << QList<int>{4, 4, 4, 5, 4, 4, 4};
+    }
+    void rowColoursByWinnerAndBand()
+    {
+        QFETCH(int, kusk);
+        QFETCH(int, beroende);
+        QFETCH(QList<int>, band);
+        dag();
+        db().exec("UPDATE prog SET plac = '1' WHERE (tvlid = 104 AND spar = 2) OR (tvlid = 102 AND spar = 3)");
+        db().exec("UPDATE prog SET plac = '2' WHERE tvlid = 105 AND spar = 1");
+        const int gammalt = m_dm->beroende;
+        m_dm->beroende = beroende;
+        m_dm->ub1 = 1.5;
+        m_dm->ub2 = 2.5;
+        m_dm->ub3 = 3.5;
+        m_dm->ub4 = 20;
+        const QList<QColor> farg{QColor(), QColor(10, 20, 30), QColor(40, 50, 60), QColor(70, 80, 90),
+                                 QColor(100, 110, 120), QColor(200, 210, 220)};
+        m_dm->r1 = 10, m_dm->g1 = 20, m_dm->b1 = 30;
+        m_dm->r2 = 40, m_dm->g2 = 50, m_dm->b2 = 60;
+        m_dm->r3 = 70, m_dm->g3 = 80, m_dm->b3 = 90;
+        m_dm->r4 = 100, m_dm->g4 = 110, m_dm->b4 = 120;
+        m_dm->r5 = 200, m_dm->g5 = 210, m_dm->b5 = 220;
+        auto d = dialog("V75");
+        d->ComboBox1->setCurrentIndex(kusk);
+        QCOMPARE(d->DBGrid1->rowCount(), band.size());
+        for (int r = 0; r < band.size(); ++r)
+            for (int c : {0, 2, 9}) // every cell of the row, the mark's too
+                QCOMPARE(d->DBGrid1->item(r, c)->background().color(), farg[band[r]]);
+        // A mark set afterwards keeps the row's colour.
+        d->DBGrid1->cellDoubleClicked(0, 0);
+        QCOMPARE(d->DBGrid1->item(0, 9)->background().color(), farg[band[0]]);
+        m_dm->beroende = gammalt;
     }
 
     void startsOfADriverWithTheirFigures()

@@ -1,6 +1,7 @@
 #include "TfrmDataSystem.h"
 
 #include "BarProgress.h"
+#include "CountLimits.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -147,9 +148,11 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     } catch (const DbError &e) {
         report(e.text());
     }
-    grans = ds::limitsByColour({m_dm.ub1, m_dm.ub2, m_dm.ub3, m_dm.ub4, m_dm.lb2, m_dm.lb3, m_dm.lb4});
+    initgrans();
+    visaTomt();
     // The features' own commands.
     kopplaGuide();
+    kopplaVillkor();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
@@ -272,6 +275,7 @@ void TfrmDataSystem::buildFields()
     left->addWidget(DBGrid2, 1);
     auto *right = new QVBoxLayout;
     right->addWidget(limits);
+    right->addWidget(byggGruppfordelning());
     right->addWidget(sum);
     right->addWidget(villkor);
     right->addStretch(1);
@@ -333,6 +337,7 @@ void TfrmDataSystem::taEmotRam(const Overlamning &o)
     StatusBar1->setText(1, QStringLiteral("Ram %1 rader, %2 gruppmönster")
                                .arg(q(ds::formatGrouped(maxrader)))
                                .arg(monster.coupons.size()));
+    StatusBar1->setText(0, QString());
     StatusBar1->setText(2, QString());
     ToolBtnBlixt->setEnabled(realtid && maxrader > 0);
     limitsChanged();
@@ -384,37 +389,22 @@ void TfrmDataSystem::visaSummering(const ds::Summering &s)
 ds::Filters TfrmDataSystem::filters() const
 {
     ds::Filters f;
-    for (int g = 0; g < 4; ++g) {
-        f.garmin[std::size_t(g)] = ComboBox[std::size_t(2 * g + 1)]->currentIndex();
-        f.garmax[std::size_t(g)] = ComboBox[std::size_t(2 * g + 2)]->currentIndex();
-    }
-    f.frontmin = ComboBox[9]->currentIndex();
-    f.frontmax = ComboBox[10]->currentIndex();
-    f.backmin = ComboBox[11]->currentIndex();
-    f.backmax = ComboBox[12]->currentIndex();
+    // The count limits as the last setabcdkontroll() read them.
+    ds::putCountLimits(m_antal, f);
     bandFilters(f);
     return f;
 }
 
-void TfrmDataSystem::limitsChanged()
-{
-    // The counts of active limits in "Villkor": groups with a limit, sides with a limit.
-    const int legs = loppant > 0 ? loppant : 8;
-    int grupper = 0;
-    for (int g = 0; g < 4; ++g)
-        if (ComboBox[std::size_t(2 * g + 1)]->currentIndex() > 0 || ComboBox[std::size_t(2 * g + 2)]->currentIndex() < legs)
-            ++grupper;
-    int sidor = 0;
-    for (int s = 0; s < 2; ++s)
-        if (ComboBox[std::size_t(9 + 2 * s)]->currentIndex() > 0 || ComboBox[std::size_t(10 + 2 * s)]->currentIndex() < legs)
-            ++sidor;
-    Editgrupp->setText(grupper ? QString::number(grupper) : QString());
-    EditSpar->setText(sidor ? QString::number(sidor) : QString());
-}
+void TfrmDataSystem::limitsChanged() { visaVillkorAntal(); }
 
 void TfrmDataSystem::ToolBtnBlixtClick()
 {
     if (m_kor || !realtid || ram.rows() == 0)
+        return;
+    if (!setabcdkontroll())
+        return;
+    ds::Filters flt = filters();
+    if (!kompileraVillkor(flt))
         return;
     m_kor = true;
     nyttodds();
@@ -426,7 +416,7 @@ void TfrmDataSystem::ToolBtnBlixtClick()
     opt.progress = &bar;
     // Kept rows are held until compressed; beyond this the user is asked to narrow the system.
     opt.maxKept = 10000000;
-    const ds::ReductionResult red = ds::reduce(ram, filters(), opt);
+    const ds::ReductionResult red = ds::reduce(ram, flt, opt);
     kuponger.clear();
     ds::Status status = red.status;
     if (status == ds::Status::Ok) {
@@ -465,6 +455,7 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     monster = {};
     kuponger.clear();
     tomBand();
+    tomVillkor();
     Editdatum->clear();
     Editbana->clear();
     Edittyp->clear();
@@ -474,6 +465,7 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     for (int i = 0; i < 3; ++i)
         StatusBar1->setText(i, QString());
     ToolBtnBlixt->setEnabled(false);
+    visaTomt();
 }
 
 void TfrmDataSystem::report(const QString &text) { ErrorBox::show(this, QStringLiteral("Errormessage: ") + text); }

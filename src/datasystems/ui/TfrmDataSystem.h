@@ -1,12 +1,16 @@
 #pragma once
 
 #include "Compression.h"
+#include "CountLimits.h"
 #include "DsTypes.h"
 #include "GroupPatterns.h"
 #include "Groups.h"
 #include "Handover.h"
 #include "RankData.h"
+#include "Villkor.h"
 #include "TfrmMall2.h"
+#include "report/BandedReport.h"
+#include "report/ReportTable.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +23,7 @@
 class QButtonGroup;
 class QDialog;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLineEdit;
 class QMdiArea;
@@ -127,6 +132,54 @@ public:
     // How the window shows its modal dialogs; tests read them instead.
     std::function<int(QDialog &)> visaModal;
     Tdm &dm() const { return m_dm; }
+    // ---- count limits and the menu's empty window ----
+    // Group limits A..D as the reduction last read them from the combo boxes.
+    std::array<int, 4> garmin{0, 0, 0, 0}, garmax{8, 8, 8, 8};
+    bool abcdkontroll = false, sparkontroll = false;
+    // Reads the group and front/back combo boxes into the limits above; a box
+    // that does not hold a whole number is named in a message and false returned.
+    bool setabcdkontroll();
+    // An empty window says in its status bar where a system comes from.
+    void visaTomt();
+    static QString tomtText();
+
+    // ---- group split ("Gruppfördelning": 0 "Enl Färg", 1 "Jämn", 2 "Egen") ----
+    QGroupBox *RadioGroup1;
+    QButtonGroup *RadioGroup1Knappar;
+    QLineEdit *EditA, *EditB, *EditC, *EditD; // "Egna gränser"
+    // The colour bands' upper limits into grans and the edits A..D.
+    void initgrans();
+    // Sets the limits by the chosen split and sorts the frame's horses into
+    // the groups again; an own limit that is no number changes nothing.
+    void gruppchange();
+
+    // ---- horse and driver conditions, points intervals ----
+    // The conditions live here as the user made them; their posts are
+    // compiled against the frame at every "Reducera", so a frame changed
+    // after a condition was made never leaves a condition on old posts.
+    ds::VillkorData villkor;
+    // "Villkor Häst", "Villkor kusk", "Skapade Villkor", "Poängintervall".
+    void ToolBtnVillkorHastClick();
+    void ToolBtnVillkorKuskClick();
+    void ToolBtnVillkorClick();
+    void toolbtnpoengClick();
+    // The frame's posts into the conditions and the conditions and points
+    // rows into `f`; false (and the user told why) when the day's starts
+    // cannot be read.
+    bool kompileraVillkor(ds::Filters &f);
+    // The item index of the twelve limit boxes.
+    ds::SystGar systgar() const;
+    // "Häst", "Kusk", "Poäng", "Grupp" and "Spår" of the box "Villkor".
+    void visaVillkorAntal();
+    // The printout of "Skapade Villkor" over rows put in `tabell`.
+    BandedReport villkorRapport(ReportTable &tabell) const;
+    // Dialogs opened by the window call this before showing, so tests can answer them.
+    std::function<void(QDialog *)> fore;
+
+private:
+    void kopplaVillkor();
+    void tomVillkor();
+    std::vector<ds::DagStart> dagstarter();
 
 private:
     void taEmotBand(const Overlamning &o);
@@ -141,4 +194,7 @@ private:
 
     Tdm &m_dm;
     bool m_kor = false;
+    ds::CountLimits m_antal; // what setabcdkontroll() last read
+    QWidget *byggGruppfordelning();
+    ds::ColourBands fargband() const;
 };

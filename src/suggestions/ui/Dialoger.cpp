@@ -9,7 +9,9 @@
 #include "Tdm.h"
 #include "Webbplats.h"
 
+#include <QBrush>
 #include <QButtonGroup>
+#include <QColor>
 #include <QLocale>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -430,10 +432,17 @@ void TdlgHastperKusk::showEvent(QShowEvent *e)
 void TdlgHastperKusk::initform()
 {
     m_init = true;
+    // The rows are coloured by the bands; they are read once per run.
+    try {
+        if (m_dm.ub4 == 0)
+            m_dm.colorinit();
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
+    }
     m_dm.getfirstlasttvlidtyp(datum, bana, typ, first, last);
     std::vector<KuskPaDagen> kuskar;
     try {
-        kuskar = kuskarPaDagen(m_dm.db(), typ, first, last);
+        kuskar = kuskarPaDagen(m_dm.db(), datum, bana, typ);
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
     }
@@ -442,7 +451,7 @@ void TdlgHastperKusk::initform()
     ComboBox1->clear();
     for (const KuskPaDagen &k : kuskar) {
         kusknr.push_back(k.nr);
-        ComboBox1->addItem(k.namn);
+        ComboBox1->addItem(kuskText(k, int(kusknr.size())));
     }
     ComboBox1->setCurrentIndex(kuskar.empty() ? -1 : 0);
     visahastar();
@@ -456,7 +465,7 @@ void TdlgHastperKusk::visahastar()
         const bool har = std::any_of(m_dsprog.begin(), m_dsprog.end(), [d](const KuskStart &s) { return s.kusk == d; });
         if (!har) {
             try {
-                std::vector<KuskStart> nya = kuskensStarter(m_dm.db(), d, first, last);
+                std::vector<KuskStart> nya = kuskensStarter(m_dm.db(), d, typ, first, last);
                 for (KuskStart &s : nya) {
                     if (m_finnsnr && m_finnsnr(s.spar, s.avd))
                         s.vald = QStringLiteral("X");
@@ -480,8 +489,12 @@ void TdlgHastperKusk::visahastar()
         const QStringList t{QString::number(s.avd), QString::number(s.spar), s.hast, QString::number(s.odds),
                             QString::number(s.streck), sv.toString(s.ranktal, 'f', 2), QString::number(s.rank),
                             QString::number(s.mtidrank), QString::number(s.mtid), s.vald};
-        for (int c = 0; c < t.size(); ++c)
-            DBGrid1->setItem(r, c, new QTableWidgetItem(t[c]));
+        const QBrush farg(radfarg(s));
+        for (int c = 0; c < t.size(); ++c) {
+            auto *it = new QTableWidgetItem(t[c]);
+            it->setBackground(farg);
+            DBGrid1->setItem(r, c, it);
+        }
     }
 }
 
@@ -491,7 +504,20 @@ void TdlgHastperKusk::vaxla(int rad)
         return;
     KuskStart &s = m_dsprog[size_t(m_visade[size_t(rad)])];
     s.vald = s.vald.isEmpty() ? QStringLiteral("X") : QString();
-    DBGrid1->setItem(rad, 9, new QTableWidgetItem(s.vald));
+    auto *it = new QTableWidgetItem(s.vald);
+    it->setBackground(radfarg(s));
+    DBGrid1->setItem(rad, 9, it);
+}
+
+QColor TdlgHastperKusk::radfarg(const KuskStart &s) const
+{
+    const KuskRadFarg f = kuskRadFarg(s, m_dm.beroende);
+    quint8 r = 0, g = 0, b = 0;
+    if (f.vinnare)
+        m_dm.getWinnerColor(r, g, b);
+    else
+        m_dm.getbrushcolor(f.varde, r, g, b);
+    return QColor(r, g, b);
 }
 
 std::vector<KuskStart> TdlgHastperKusk::visade() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 
 #include "HastarPerKusk.h"
@@ -160,6 +161,8 @@ protected:
 private:
     Tdm &m_dm;
     std::function<bool(int, int)> m_finnsnr;
+    // A winner's row in the winner colour, any other in its ranking value's band.
+    QColor radfarg(const KuskStart &s) const;
     std::vector<KuskStart> m_dsprog;
     std::vector<int> m_visade; // indexes into m_dsprog of the grid's rows
     bool m_init = false;
