@@ -10,6 +10,7 @@
 #include "Villkor.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,9 @@ ds::Frame frame(int legs, int horses)
             h.streck = k + 1;
             h.group = k < 3 ? 1 : (k < 7 ? 2 : (k < 11 ? 3 : 4));
             h.spar = k < 7 ? 'F' : 'B';
+            // Shares falling with the position; leg 1's factor a bet count.
+            h.sh = (horses - k) * 2.0 / (horses * (horses + 1));
+            h.kvar = l == 0 ? 100000.0 * h.sh : h.sh;
         }
         for (int s = 0; s < 15; ++s)
             f.rankorder[l][s] = f.systrank[l][s] = s + 1;
@@ -93,6 +97,24 @@ ds::Filters typical(const ds::Frame &f)
     flt.conditions.push_back(c);
     flt.garmax[3] = 2;
     flt.garmin[0] = 1;
+    return flt;
+}
+
+// The typical filters with both bands: share sums and remaining-systems
+// figures cut at a quarter and three quarters of their ranges.
+ds::Filters withBands(const ds::Frame &f, ds::Filters flt)
+{
+    double smin = 0, smax = 0, kmin = 1, kmax = 1;
+    for (int l = 0; l < f.legs; ++l) {
+        smin += f.horse[l][f.gard[l] - 1].sh;
+        smax += f.horse[l][0].sh;
+        kmin *= f.horse[l][f.gard[l] - 1].kvar;
+        kmax *= f.horse[l][0].kvar;
+    }
+    flt.slh2 = smin + (smax - smin) / 4;
+    flt.slh1 = smin + (smax - smin) * 3 / 4;
+    flt.radmin = std::exp(std::log(kmin) + (std::log(kmax) - std::log(kmin)) / 4);
+    flt.radmax = std::exp(std::log(kmin) + (std::log(kmax) - std::log(kmin)) * 3 / 4);
     return flt;
 }
 
@@ -208,7 +230,23 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--oracle-max") == 0)
             oracleMax = std::strtoull(argv[i + 1], nullptr, 10);
+    // --bands: only the enumeration with both bands.
+    bool bandsOnly = false;
+    for (int i = 1; i < argc; ++i)
+        bandsOnly |= std::strcmp(argv[i], "--bands") == 0;
     std::printf("load at start: %s\n", load().c_str());
+    const struct { const char *name; int legs, horses; } bandSizes[] = {
+        {"10^6 (6 legs x 10)", 6, 10}, {"10^7 (7 legs x 10)", 7, 10}, {"10^8 (8 legs x 10)", 8, 10}, {"V86 15^8", 8, 15}};
+    if (bandsOnly) {
+        for (const auto &s : bandSizes) {
+            const ds::Frame f = frame(s.legs, s.horses);
+            enumerate(s.name, f, typical(f), 1);
+            enumerate(s.name, f, withBands(f, typical(f)), 1);
+            enumerate(s.name, f, withBands(f, {}), 1);
+        }
+        std::printf("peak memory: %ld MB\n", peakMegabytes());
+        return 0;
+    }
     std::printf("-- enumeration, no filter active (count only: the rows are the product, nothing enumerated)\n");
     enumerate("V86 15^8 no filter", frame(8, 15), {}, 0);
     std::printf("-- enumeration, one bound keeping all rows but one (the full row loop)\n");
@@ -226,6 +264,18 @@ int main(int argc, char **argv)
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, typical(f), 1);
         enumerate(s.name, f, typical(f), 0);
+    }
+    std::printf("-- enumeration with both bands alone (share sum and remaining systems)\n");
+    for (const auto &s : sizes) {
+        const ds::Frame f = frame(s.legs, s.horses);
+        enumerate(s.name, f, withBands(f, {}), 1);
+        enumerate(s.name, f, withBands(f, {}), 0);
+    }
+    std::printf("-- enumeration with typical filters and both bands\n");
+    for (const auto &s : sizes) {
+        const ds::Frame f = frame(s.legs, s.horses);
+        enumerate(s.name, f, withBands(f, typical(f)), 1);
+        enumerate(s.name, f, withBands(f, typical(f)), 0);
     }
     std::printf("-- enumeration with typical filters plus horse and driver conditions and two points rows\n");
     {

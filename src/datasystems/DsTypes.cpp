@@ -62,4 +62,20 @@ void rowPositions(const Frame &f, std::uint64_t row, std::array<int, kMaxLegs> &
     }
 }
 
+double shareSum(const Frame &f, const std::array<int, kMaxLegs> &pos)
+{
+    double s = 0;
+    for (int l = 0; l < f.legs; ++l)
+        s += f.horse[l][pos[l]].sh;
+    return s;
+}
+
+double kvarFigure(const Frame &f, const std::array<int, kMaxLegs> &pos)
+{
+    double k = 1;
+    for (int l = 0; l < f.legs; ++l)
+        k *= f.horse[l][pos[l]].kvar;
+    return k;
+}
+
 } // namespace ds

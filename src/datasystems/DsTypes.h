@@ -69,9 +69,20 @@ struct Filters
     std::array<int, 4> garmin{0, 0, 0, 0};      // groups A..D
     std::array<int, 4> garmax{8, 8, 8, 8};
     int frontmin = 0, frontmax = 8, backmin = 0, backmax = 8;
-    // The share-sum and remaining-systems bands need their per-row tables,
-    // which are not built yet; those two filters are off until they are.
+    // The payout band on the row's share sum (sum of the horses' `sh`, leg
+    // order) and the remaining-systems band on its figure (product of their
+    // `kvar`, leg order). slh1 is the upper bound, slh2 the lower one.
+    double slh1 = 0, slh2 = 0;     // 0 = no bound
+    double radmin = 0, radmax = 0; // 0 = no bound
+    bool hasBands() const { return slh1 > 0 || slh2 > 0 || radmin > 0 || radmax > 0; }
 };
+
+// Shares are whole percents, so a share sum equal to a two-decimal bound can
+// land a hair beside it in binary; the band compares with this much slack.
+constexpr double kShareSlack = 1e-9;
+// The remaining-systems figure is compared with a slack relative to the bound.
+constexpr double kKvarSlack = 1e-12;
+
 
 enum class Status {
     Ok,
@@ -106,6 +117,12 @@ bool operator==(const Coupon &a, const Coupon &b);
 
 // Row number n in enumeration order (leg 0 outermost) to a position per leg.
 void rowPositions(const Frame &f, std::uint64_t row, std::array<int, kMaxLegs> &pos);
+
+// A row's share sum and remaining-systems figure, folded leg by leg in leg
+// order (the order every part of the program uses, so equal rows give equal
+// doubles).
+double shareSum(const Frame &f, const std::array<int, kMaxLegs> &pos);
+double kvarFigure(const Frame &f, const std::array<int, kMaxLegs> &pos);
 
 // "#0.00" formatting shared by the totals.
 std::string format2(double v);

@@ -7,6 +7,8 @@
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -194,6 +196,61 @@ std::vector<Quantity> quantities(const Frame &f, const Filters &flt, bool &impos
     return qs;
 }
 
+// The payout and remaining-systems bands read one double per row each: the
+// share sum and the remaining-systems figure. They are folded leg by leg in
+// leg order, like the packed sums but in floating point, so they cannot be
+// split into an outer and an inner part and added: per outer combination the
+// outer legs' partial value is carried through the inner legs into a buffer of
+// one inner block (at most 4096 rows), which the row loop reads beside the
+// packed sums. Nothing is kept per frame row.
+struct Bands
+{
+    bool share = false, kvar = false;
+    // A row fails when its value is above hi or below lo (an off bound is infinite).
+    double shHi = 0, shLo = 0, kHi = 0, kLo = 0;
+    std::array<std::array<double, kMaxHorses>, kMaxLegs> sh{}, kv{};
+    bool any() const { return share || kvar; }
+};
+
+Bands bandsOf(const Frame &f, const Filters &flt)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    Bands b;
+    b.share = flt.slh1 > 0 || flt.slh2 > 0;
+    b.kvar = flt.radmin > 0 || flt.radmax > 0;
+    b.shHi = flt.slh1 > 0 ? flt.slh1 + kShareSlack : inf;
+    b.shLo = flt.slh2 > 0 ? flt.slh2 - kShareSlack : -inf;
+    b.kHi = flt.radmax > 0 ? flt.radmax * (1 + kKvarSlack) : inf;
+    b.kLo = flt.radmin > 0 ? flt.radmin * (1 - kKvarSlack) : -inf;
+    for (int l = 0; l < f.legs; ++l)
+        for (int k = 0; k < f.gard[l]; ++k) {
+            b.sh[l][k] = f.horse[l][k].sh;
+            b.kv[l][k] = f.horse[l][k].kvar;
+        }
+    return b;
+}
+
+// out[0..inner) := the value `prefix` folded through the legs from `first`
+// on, in enumeration order. Expanded in place from the back, so a slot is
+// read before anything is written over it.
+template <class Op>
+void expand(const Frame &f, int first, int end, double prefix,
+            const std::array<std::array<double, kMaxHorses>, kMaxLegs> &v, double *out, Op op)
+{
+    std::size_t n = 1;
+    out[0] = prefix;
+    for (int l = first; l < end; ++l) {
+        const std::size_t g = static_cast<std::size_t>(f.gard[l]);
+        const double *x = v[l].data();
+        for (std::size_t i = n; i-- > 0;) {
+            const double a = out[i];
+            for (std::size_t k = g; k-- > 0;)
+                out[i * g + k] = op(a, x[k]);
+        }
+        n *= g;
+    }
+}
+
 struct Plan
 {
     int outerLegs = 0;
@@ -231,9 +288,9 @@ struct Chunk
     std::vector<std::uint64_t> rows;
 };
 
-template <int WC>
-void runChunk(const Frame &f, const Packed &p, const Plan &plan, std::uint64_t o0, std::uint64_t o1, bool keep,
-              Chunk &out, const std::atomic<bool> &stop)
+template <int WC, bool BANDS>
+void runChunk(const Frame &f, const Packed &p, const Bands &bands, const Plan &plan, std::uint64_t o0,
+              std::uint64_t o1, bool keep, Chunk &out, const std::atomic<bool> &stop)
 {
     const int W = WC > 0 ? WC : p.words;
     const std::uint64_t n = plan.innerSize;
@@ -252,6 +309,21 @@ void runChunk(const Frame &f, const Packed &p, const Plan &plan, std::uint64_t o
         tops[w] = p.tops[w];
         expd[w] = p.expected[w];
     }
+    // The bands' values of one inner block up to its last leg, and whether
+    // each row of the block passes them.
+    const int last = f.legs - 1;
+    const std::uint64_t g = static_cast<std::uint64_t>(f.gard[last]);
+    const std::uint64_t m = n / g;
+    std::vector<double> shBuf(BANDS ? m : 0), kBuf(BANDS ? m : 0);
+    std::vector<unsigned char> bandOk(BANDS ? n : 0);
+    // The last leg padded to 16 lanes, so the fused loop below has a fixed
+    // length the compiler turns into vector code.
+    alignas(64) std::array<double, 16> xs{}, ys{};
+    for (std::uint64_t k = 0; k < g; ++k) {
+        xs[k] = bands.share ? bands.sh[last][k] : 0;
+        ys[k] = bands.kvar ? bands.kv[last][k] : 0;
+    }
+    const unsigned char *ok1 = bandOk.data();
     for (std::uint64_t o = o0; o < o1; ++o) {
         if (stop.load(std::memory_order_relaxed))
             return;
@@ -261,16 +333,52 @@ void runChunk(const Frame &f, const Packed &p, const Plan &plan, std::uint64_t o
                 s += p.horse[w][l][pos[l]];
             base[w] = s;
         }
+        if constexpr (BANDS) {
+            // An off band folds zeros and meets infinite bounds: every row passes it.
+            double s = 0, k = 1;
+            for (int l = 0; l < plan.outerLegs; ++l) {
+                s += bands.share ? bands.sh[l][pos[l]] : 0;
+                k *= bands.kvar ? bands.kv[l][pos[l]] : 0;
+            }
+            if (bands.share)
+                expand(f, plan.outerLegs, last, s, bands.sh, shBuf.data(), [](double a, double x) { return a + x; });
+            else
+                std::fill(shBuf.begin(), shBuf.end(), 0.0);
+            if (bands.kvar)
+                expand(f, plan.outerLegs, last, k, bands.kv, kBuf.data(), [](double a, double x) { return a * x; });
+            else
+                std::fill(kBuf.begin(), kBuf.end(), 0.0);
+            const double shHi = bands.shHi, shLo = bands.shLo, kHi = bands.kHi, kLo = bands.kLo;
+            const double *sv = shBuf.data(), *kv = kBuf.data();
+            unsigned char *ok = bandOk.data();
+            // The last leg folded in and tested in one pass.
+            for (std::uint64_t i = 0; i < m; ++i) {
+                const double a = sv[i], b = kv[i];
+                alignas(16) unsigned char lane[16];
+                for (int q = 0; q < 16; ++q) {
+                    const double v = a + xs[q], w = b * ys[q];
+                    lane[q] = static_cast<unsigned char>(!(v > shHi) & !(v < shLo) & !(w > kHi) & !(w < kLo));
+                }
+                std::memcpy(ok + i * g, lane, g);
+            }
+        }
         const std::uint64_t row0 = o * n;
         if (!keep) {
             std::uint64_t c = 0;
-            if constexpr (WC == 1) {
+            if constexpr (BANDS && WC == 0) {
+                for (std::uint64_t j = 0; j < n; ++j)
+                    c += ok1[j];
+            } else if constexpr (BANDS && WC == 1) {
+                const std::uint64_t b = base[0], t = tops[0], e = expd[0];
+                for (std::uint64_t j = 0; j < n; ++j)
+                    c += (((b + in[j]) & t) == e) & ok1[j];
+            } else if constexpr (WC == 1) {
                 const std::uint64_t b = base[0], t = tops[0], e = expd[0];
                 for (std::uint64_t j = 0; j < n; ++j)
                     c += ((b + in[j]) & t) == e;
             } else {
                 for (std::uint64_t j = 0; j < n; ++j) {
-                    bool ok = true;
+                    bool ok = !BANDS || ok1[j];
                     for (int w = 0; w < W; ++w)
                         ok &= ((base[w] + in[j * W + w]) & tops[w]) == expd[w];
                     c += ok;
@@ -279,7 +387,7 @@ void runChunk(const Frame &f, const Packed &p, const Plan &plan, std::uint64_t o
             out.kept += c;
         } else {
             for (std::uint64_t j = 0; j < n; ++j) {
-                bool ok = true;
+                bool ok = !BANDS || ok1[j];
                 for (int w = 0; w < W; ++w)
                     ok &= ((base[w] + in[j * W + w]) & tops[w]) == expd[w];
                 if (ok)
@@ -325,8 +433,9 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
     }
     plan.outerSize = res.maxrader / plan.innerSize;
     plan.W = p.words;
+    const Bands bands = bandsOf(f, filters);
 
-    if (p.words == 0 && (!opt.keepRows || res.maxrader > opt.maxKept)) {
+    if (p.words == 0 && !bands.any() && (!opt.keepRows || res.maxrader > opt.maxKept)) {
         // No filter is active: every row passes.
         res.kept = res.maxrader;
     } else {
@@ -347,12 +456,18 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
                 if (c >= chunks || stop.load())
                     return;
                 const std::uint64_t o0 = c * per, o1 = std::min(plan.outerSize, o0 + per);
-                switch (p.words) {
-                case 0: runChunk<0>(f, p, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                case 1: runChunk<1>(f, p, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                case 2: runChunk<2>(f, p, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                default: runChunk<-1>(f, p, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                }
+                const auto run = [&]<bool B>() {
+                    switch (p.words) {
+                    case 0: runChunk<0, B>(f, p, bands, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    case 1: runChunk<1, B>(f, p, bands, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    case 2: runChunk<2, B>(f, p, bands, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    default: runChunk<-1, B>(f, p, bands, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    }
+                };
+                if (bands.any())
+                    run.template operator()<true>();
+                else
+                    run.template operator()<false>();
                 if (opt.keepRows && kept.fetch_add(out[c].kept) + out[c].kept > opt.maxKept) {
                     tooMany = true;
                     stop = true;
@@ -408,7 +523,7 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
             }
         }
     }
-    if (p.words == 0 && opt.keepRows && res.maxrader > opt.maxKept) {
+    if (p.words == 0 && !bands.any() && opt.keepRows && res.maxrader > opt.maxKept) {
         res.status = Status::TooManyRows;
         res.kept = 0;
         return res;

@@ -55,6 +55,10 @@ inline ds::Frame randomFrame(std::mt19937 &rng, int legs, int maxHorses)
             h.group = group;
             const int side = std::uniform_int_distribution<int>(0, 4)(rng);
             h.spar = side == 0 ? 0 : (side <= 2 ? 'F' : 'B');
+            // Shares in whole percents as the race data has them; leg 1's
+            // remaining-systems factor is a bet count, later legs' the share.
+            h.sh = std::uniform_int_distribution<int>(0, 60)(rng) / 100.0;
+            h.kvar = l == 0 ? double(std::uniform_int_distribution<int>(0, 40000)(rng)) : h.sh;
         }
         const int starters = std::uniform_int_distribution<int>(n, 15)(rng);
         std::shuffle(posts.begin(), posts.begin() + starters, rng);
@@ -117,6 +121,29 @@ inline ds::Filters randomFilters(std::mt19937 &rng, const ds::Frame &f)
         flt.frontmax = pick(0, 1) ? pick(0, L) : 8;
         flt.backmin = pick(0, 2);
         flt.backmax = pick(0, 1) ? pick(0, L) : 8;
+    }
+    // The bands, often exactly on some row's value so that equal values are met.
+    const auto someRow = [&] {
+        std::array<int, ds::kMaxLegs> pos{};
+        for (int l = 0; l < L; ++l)
+            pos[l] = pick(0, f.gard[l] - 1);
+        return pos;
+    };
+    if (pick(0, 2) == 0) {
+        const auto band = [&](bool kvar) {
+            const int how = pick(0, 2);
+            if (how == 0)
+                return 0.0;
+            if (how == 1)
+                return kvar ? ds::kvarFigure(f, someRow()) : ds::shareSum(f, someRow());
+            return kvar ? pick(1, 4000) * 1.0 : pick(1, 300) / 100.0;
+        };
+        flt.slh1 = band(false);
+        flt.slh2 = band(false);
+        if (pick(0, 1)) {
+            flt.radmin = band(true);
+            flt.radmax = band(true);
+        }
     }
     return flt;
 }

@@ -25,6 +25,65 @@ struct Reduced
     std::string reduction;
 };
 
+// A row table of the window: one value per frame row in enumeration order,
+// `maxrader` + 1 entries, the spare last one 0.
+struct RowTable
+{
+    std::vector<double> table;
+    std::uint64_t maxrader = 0;
+    std::uint64_t counter = 0;   // shant / kvant
+    double maxk = 0, mink = 0;   // remaining-systems tables only
+};
+
+// skapashv86 .. skapashv4 (sum) and skapakvarv86 .. skapakvarv4 (product),
+// nested loops with the leg's entry at the row's position, 1-based as the window.
+inline RowTable skapaRowTable(const Frame &f, bool product)
+{
+    RowTable t;
+    const int L = f.legs;
+    int gard[9] = {};
+    double val[9][16] = {};
+    for (int l = 1; l <= L; ++l) {
+        gard[l] = f.gard[l - 1];
+        for (int k = 1; k <= gard[l]; ++k)
+            val[l][k] = product ? f.horse[l - 1][k - 1].kvar : f.horse[l - 1][k - 1].sh;
+    }
+    if (product) {
+        t.mink = 1000000.0;
+        t.maxk = 0;
+    }
+    std::uint64_t maxrader = 1;
+    for (int l = 1; l <= L; ++l)
+        maxrader *= static_cast<std::uint64_t>(gard[l] > 0 ? gard[l] : 0);
+    t.maxrader = maxrader;
+    t.table.assign(maxrader + 1, 0.0);
+    if (gard[1] <= 0)
+        return t;
+    int k[9] = {};
+    auto walk = [&](auto &&self, int leg) -> void {
+        if (leg > L) {
+            double v = product ? 1.0 : 0.0;
+            for (int l = 1; l <= L; ++l)
+                v = product ? v * val[l][k[l]] : v + val[l][k[l]];
+            t.table[t.counter] = v;
+            if (product) {
+                if (v > t.maxk)
+                    t.maxk = v;
+                if (v < t.mink)
+                    t.mink = v;
+            }
+            ++t.counter;
+            return;
+        }
+        for (k[leg] = 1; k[leg] <= gard[leg]; ++k[leg])
+            self(self, leg + 1);
+    };
+    walk(walk, 1);
+    return t;
+}
+inline RowTable skapash(const Frame &f) { return skapaRowTable(f, false); }
+inline RowTable skapakvar(const Frame &f) { return skapaRowTable(f, true); }
+
 inline Reduced reduce(const Frame &f, const Filters &flt, Tranksums *items = nullptr)
 {
     Reduced out;
@@ -89,6 +148,11 @@ inline Reduced reduce(const Frame &f, const Filters &flt, Tranksums *items = nul
         walk(walk, 1);
     }
 
+    // The payout table always, the remaining-systems table only with a bound.
+    const std::vector<double> slh = skapash(f).table;
+    const bool kvarOn = flt.radmin > 0 || flt.radmax > 0;
+    const std::vector<double> totk = kvarOn ? skapakvar(f).table : std::vector<double>();
+
     bool abcdkontroll = false;
     for (int g = 0; g < 4; ++g)
         abcdkontroll |= flt.garmin[g] > 0 || flt.garmax[g] < L;
@@ -128,6 +192,18 @@ inline Reduced reduce(const Frame &f, const Filters &flt, Tranksums *items = nul
             if (walked)
                 close();
             if (passed < villkorantal)
+                flag = false;
+        }
+        if (flag && kvarOn) {
+            if (flt.radmin > 0 && totk[n] < flt.radmin * (1 - kKvarSlack))
+                flag = false;
+            if (flt.radmax > 0 && totk[n] > flt.radmax * (1 + kKvarSlack))
+                flag = false;
+        }
+        if (flag && (flt.slh1 > 0 || flt.slh2 > 0)) {
+            if (flt.slh1 > 0 && slh[n] > flt.slh1 + kShareSlack)
+                flag = false;
+            if (flt.slh2 > 0 && slh[n] < flt.slh2 - kShareSlack)
                 flag = false;
         }
         if (flag && (flt.ranksummin > 0 || flt.ranksummax > 0)) {

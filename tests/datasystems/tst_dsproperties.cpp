@@ -90,6 +90,55 @@ private Q_SLOTS:
         QVERIFY(nonTrivial > 50);
     }
 
+    // The payout and remaining-systems bands on larger frames, where the
+    // engine splits the legs into outer and inner blocks: alone, together and
+    // with packed filters beside them, kept and counted, on 1 and 4 threads.
+    void bandsEqualTheReference()
+    {
+        std::mt19937 rng(77);
+        int nonTrivial = 0;
+        for (int round = 0; round < 120; ++round) {
+            const int legs = std::uniform_int_distribution<int>(4, 8)(rng);
+            const int maxHorses = legs == 8 ? 5 : (legs == 7 ? 6 : 9);
+            const ds::Frame f = randomFrame(rng, legs, maxHorses);
+            ds::Filters flt;
+            if (round % 3 == 2)
+                flt = randomFilters(rng, f);
+            std::array<int, ds::kMaxLegs> pos{};
+            for (int l = 0; l < legs; ++l)
+                pos[l] = std::uniform_int_distribution<int>(0, f.gard[l] - 1)(rng);
+            const double s = ds::shareSum(f, pos), k = ds::kvarFigure(f, pos);
+            // Bounds exactly on a row's value, or around it.
+            const int how = std::uniform_int_distribution<int>(0, 5)(rng);
+            if (how == 0 || how == 2)
+                flt.slh1 = s;
+            if (how == 1 || how == 2)
+                flt.slh2 = s;
+            if (how == 3 || how == 5)
+                flt.radmax = k;
+            if (how == 4 || how == 5)
+                flt.radmin = k > 0 ? k : 1;
+            if (round % 4 == 0) {
+                flt.slh1 = s + 0.3;
+                flt.slh2 = std::max(0.01, s - 0.3);
+            }
+            const ref::Reduced want = ref::reduce(f, flt);
+            for (int threads : {1, 4}) {
+                ds::ReductionOptions o;
+                o.threads = threads;
+                const ds::ReductionResult got = ds::reduce(f, flt, o);
+                QCOMPARE(got.kept, want.kept);
+                QCOMPARE(got.rows, want.rows);
+                QCOMPARE(got.reduction, want.reduction);
+                o.keepRows = false;
+                QCOMPARE(ds::reduce(f, flt, o).kept, want.kept);
+            }
+            if (want.kept > 0 && want.kept < want.maxrader)
+                ++nonTrivial;
+        }
+        QVERIFY(nonTrivial > 60);
+    }
+
     // Conditions as the window holds them (named horses and drivers of the
     // day, some not in the frame, some unknown, heads without rows) and
     // points rows, compiled against random frames: the engine equals the

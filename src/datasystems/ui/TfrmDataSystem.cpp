@@ -151,6 +151,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     initgrans();
     visaTomt();
     // The features' own commands.
+    kopplaGuide();
     kopplaVillkor();
     kopplaRanksumma();
     kopplaGradering();
@@ -329,6 +330,7 @@ void TfrmDataSystem::taEmotRam(const Overlamning &o)
         return;
     }
     const ds::HandOverGrid g = ds::handOverGrid(o.celler, grans);
+    taEmotBand(o);
     ramrader = g.rows;
     arra = g.arra;
     arrb = g.arrb;
@@ -404,6 +406,7 @@ ds::Filters TfrmDataSystem::filters() const
     ds::putCountLimits(m_antal, f);
     f.ranksummin = ranksummin;
     f.ranksummax = ranksummax;
+    bandFilters(f);
     return f;
 }
 
@@ -419,6 +422,7 @@ void TfrmDataSystem::ToolBtnBlixtClick()
     if (!kompileraVillkor(flt))
         return;
     m_kor = true;
+    nyttodds();
     Vantmarkor vanta;
     RunInputGuard guard;
     BarProgress bar(ProgressBar1, guard, StatusBar1->panel(0));
@@ -465,6 +469,7 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     ram = {};
     monster = {};
     kuponger.clear();
+    tomBand();
     tomVillkor();
     Editdatum->clear();
     Editbana->clear();

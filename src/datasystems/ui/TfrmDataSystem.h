@@ -25,6 +25,7 @@
 
 class PanelStatusBar;
 class QButtonGroup;
+class QDialog;
 class QComboBox;
 class QDialog;
 class QGroupBox;
@@ -65,6 +66,9 @@ public:
         QString typ;
         int tvldagid = 0;
         std::vector<ds::HandOverCell> celler; // grid walk order: row by row, leg by leg
+        // The bet-suggestion window's payout and remaining-systems bands (0 = not set).
+        double slh1 = 0, slh2 = 0, radmin = 0, radmax = 0;
+        int slhbel1 = 0, slhbel2 = 0;
     };
     // Builds the rank data, the group grid and the group-pattern system of the frame.
     void taEmotRam(const Overlamning &o);
@@ -146,6 +150,30 @@ public:
     // The wizard's dialog is shown through this; tests answer it.
     std::function<int(TdlgDSVizard &)> visaVizard;
 
+    // ---- payout and remaining-systems bands, the single-row check, the
+    // bet-share favourites and the frame's fresh values ----
+    double slh1 = 0, slh2 = 0;     // share-sum bounds: upper, lower (0 = none)
+    int slhbel1 = 0, slhbel2 = 0;  // the payouts in kronor the bands were asked for
+    double radmin = 0, radmax = 0; // remaining-systems bounds (0 = none)
+    double maxk = 0, mink = 0;     // the frame's largest and smallest remaining-systems figure
+    std::uint64_t shant = 0, kvant = 0;
+    QButtonGroup *RadioGroup2 = nullptr;        // "Ranksumma enligt": 0 Streck, 1 Rank
+    QButtonGroup *RadioGroupBeroende = nullptr; // "Beroende variabel": 0 Placering, 1 Tid (shown)
+    void kopplaGuide();
+    void ToolBtnExpClick();     // "Vinstsannolikhet - Utdelning"
+    void ToolBtnradkvarClick(); // "Kvarvarande system"
+    void ToolBtnrattradClick(); // "Kontroll av enkelrad"
+    void toolbtnstreckClick();  // "Streckantal"
+    void RadioGroup2Click(int index);
+    // The frame's ranking values, bet-share ranks and ranks from the race data as it stands.
+    void nyttodds();
+    // The count edits of the bands in "Villkor".
+    void visaBandantal();
+    // No bands, as the window is created.
+    void tomBand();
+    // How the window shows its modal dialogs; tests read them instead.
+    std::function<int(QDialog &)> visaModal;
+    Tdm &dm() const { return m_dm; }
     // ---- count limits and the menu's empty window ----
     // Group limits A..D as the reduction last read them from the combo boxes.
     std::array<int, 4> garmin{0, 0, 0, 0}, garmax{8, 8, 8, 8};
@@ -222,12 +250,8 @@ public:
     bool laddaSystem(int id, bool enbartVillkor);
     // The search dialog is shown through this; tests answer it.
     std::function<int(Tdlgsokdatasystem &)> visaSok;
-    // Settings stored with a system that other parts of the window own (the
-    // payout and remaining-systems bands); kept here until those parts
-    // declare them. The rank-sum bounds are the rank-sum part's.
-    double slh1 = 0, slh2 = 0;
-    int slhbel1 = 0, slhbel2 = 0;
-    double radmin = 0, radmax = 0;
+    // The rank-sum bounds and the payout and remaining-systems bands stored
+    // with a system are declared by their own parts of the window.
 
 private:
     void kopplaLagring();
@@ -236,6 +260,8 @@ private:
 private:
     void kopplaGradering();
     void kopplaWizard();
+    void taEmotBand(const Overlamning &o);
+    void bandFilters(ds::Filters &f) const;
     void buildFields();
     void visaRamen();
     void visaKuponger();
