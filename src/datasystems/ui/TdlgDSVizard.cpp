@@ -37,7 +37,6 @@ QToolButton *verktyg(QToolBar *tb, const char *name, const QString &hint, QStyle
     return b;
 }
 
-
 } // namespace
 
 TdlgDSVizard::TdlgDSVizard(TfrmDataSystem &frm, Tdm &dm, QWidget *parent)
