@@ -1,5 +1,6 @@
 #include "ApplicationSetup.h"
 #include "ErrorBox.h"
+#include "HastPerKuskKoppling.h"
 #include "Losenordsflytt.h"
 #include "Menyfonster.h"
 #include "TFrmGauge.h"
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
     Tdm dm(&frmmeny, QCoreApplication::applicationDirPath());
     frmmeny.setDm(&dm);
     dm.DataModuleCreate();
+    // The data-system window opens "Hästar per kusk" of the bet-suggestion windows.
+    kopplaHastPerKusk();
 
     // 3. The forms that live hidden for the whole run, in the program's order;
     // those of later subsystems join here as they are built.

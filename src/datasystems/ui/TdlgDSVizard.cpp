@@ -37,13 +37,6 @@ QToolButton *verktyg(QToolBar *tb, const char *name, const QString &hint, QStyle
     return b;
 }
 
-void sattUr(QToolButton *b, const QString &varfor)
-{
-    b->setEnabled(false);
-    b->setToolTip(b->toolTip() + QLatin1Char('\n') + varfor);
-    b->setStatusTip(varfor);
-}
-
 } // namespace
 
 TdlgDSVizard::TdlgDSVizard(TfrmDataSystem &frm, Tdm &dm, QWidget *parent)
@@ -61,12 +54,6 @@ TdlgDSVizard::TdlgDSVizard(TfrmDataSystem &frm, Tdm &dm, QWidget *parent)
     ToolBtnHastkusk = verktyg(tb, "ToolBtnHastkusk", QStringLiteral("Hästar per Kusk"), QStyle::SP_FileDialogDetailedView);
     ToolBtnSave = verktyg(tb, "ToolBtnSave", QStringLiteral("Töm bilden"), QStyle::SP_DialogSaveButton);
     ToolBtnHelp = verktyg(tb, "ToolBtnHelp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
-    // The rank-sum interval, the driver conditions and the horses per driver
-    // are set in the data-system window's own dialogs.
-    const QString ejHar = TfrmDataSystem::notYetText();
-    sattUr(ToolBtnBlixt, ejHar);
-    sattUr(ToolBtnkusk, ejHar);
-    sattUr(ToolBtnHastkusk, ejHar);
     ToolBtnSave->setEnabled(false);
 
     auto edit = [this](const char *name) {
@@ -149,6 +136,10 @@ TdlgDSVizard::TdlgDSVizard(TfrmDataSystem &frm, Tdm &dm, QWidget *parent)
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("skapasystem2.htm"))); });
     connect(Button3, &QPushButton::clicked, this, &TdlgDSVizard::Button3Click);
+    // These write straight into the window the wizard was opened from.
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, &TdlgDSVizard::ToolBtnBlixtClick);
+    connect(ToolBtnkusk, &QToolButton::clicked, this, &TdlgDSVizard::ToolBtnkuskClick);
+    connect(ToolBtnHastkusk, &QToolButton::clicked, this, &TdlgDSVizard::ToolBtnHastkuskClick);
     connect(OKBtn, &QPushButton::clicked, this, &TdlgDSVizard::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -195,7 +186,38 @@ void TdlgDSVizard::valjTavling(const QString &d, const QString &b, const QString
     ComboBox3->setCurrentIndex(u.spikant >= 0 && u.spikant <= 3 ? u.spikant : 0);
     ComboBox6->setCurrentIndex(u.spiktyp >= 0 && u.spiktyp <= 4 ? u.spiktyp : 0);
     Edit4->setText(u.insats);
+    m_frm.ranksummin = u.ranksummin;
+    m_frm.ranksummax = u.ranksummax;
     visaRanksumma(u.ranksummin, u.ranksummax);
+}
+
+bool TdlgDSVizard::harTavling()
+{
+    if (!Edit1->text().isEmpty())
+        return true;
+    ErrorBox::show(this, QStringLiteral("Tävling måste väljas"));
+    Edit1->setFocus();
+    return false;
+}
+
+void TdlgDSVizard::ToolBtnBlixtClick()
+{
+    if (!harTavling())
+        return;
+    m_frm.ToolBtnValRanksummaClick();
+    StatusBar1->setText(0, QStringLiteral(" Ranksumma %1 - %2").arg(m_frm.ranksummin).arg(m_frm.ranksummax));
+}
+
+void TdlgDSVizard::ToolBtnkuskClick()
+{
+    if (harTavling())
+        m_frm.ToolBtnVillkorKuskClick();
+}
+
+void TdlgDSVizard::ToolBtnHastkuskClick()
+{
+    if (harTavling())
+        m_frm.visaHastPerKusk(true);
 }
 
 void TdlgDSVizard::visaRanksumma(int min, int max)

@@ -56,12 +56,20 @@ public:
     void Button3Click();
     // Checks, and chooses the automatic bankers.
     void OKBtnClick();
+    // "Ranksumma": the window's rank-sum choice, its interval then shown here.
+    void ToolBtnBlixtClick();
+    // "Kusk Reducering": the window's driver conditions over the day's drivers.
+    void ToolBtnkuskClick();
+    // "Hästar per Kusk": the day's horses per driver, shown modally.
+    void ToolBtnHastkuskClick();
 
     // "Val av spikar/sparlopp" is shown through this; tests fill the fields instead.
     std::function<bool(std::array<std::array<QString, 3>, 9> &falt)> visaSpikar;
 
 private:
     void visaRanksumma(int min, int max);
+    // False (and the user told) while no race day is chosen.
+    bool harTavling();
 
     TfrmDataSystem &m_frm;
     Tdm &m_dm;

@@ -157,6 +157,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaGradering();
     kopplaWizard();
     kopplaLagring();
+    kopplaHastKusk();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
@@ -471,6 +472,11 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     kuponger.clear();
     tomBand();
     tomVillkor();
+    // The rank-sum bounds belong to the system emptied: a new one starts unbounded.
+    ranksummin = ranksummax = 0;
+    Editranksumma->clear();
+    for (int i = 0; i < 2; ++i)
+        StatusBar2->setText(i, QString());
     Editdatum->clear();
     Editbana->clear();
     Edittyp->clear();

@@ -233,6 +233,14 @@ public:
     // Dialogs opened by the window call this before showing, so tests can answer them.
     std::function<void(QDialog *)> fore;
 
+    // ---- "Hästar/Kusk": the day's horses per driver, the frame's posts marked ----
+    void ToolBtnHastKuskClick();
+    // Shown modal from the wizard's dialog, as a window of its own from the toolbar.
+    void visaHastPerKusk(bool modal);
+
+private:
+    void kopplaHastKusk();
+
 private:
     void kopplaVillkor();
     void tomVillkor();

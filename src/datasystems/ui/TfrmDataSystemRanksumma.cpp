@@ -93,7 +93,7 @@ void TfrmDataSystem::ToolBtnValRanksummaClick()
             return;
         }
         TdlgRankSUmmaRedu dlg(m_dm, this);
-        dlg.typ = Edittyp->text();
+        dlg.typ = typ;
         dlg.initcombo(n);
         dlg.forval(ranksummin, ranksummax);
         const bool ok = visaRanksummaVal(dlg);

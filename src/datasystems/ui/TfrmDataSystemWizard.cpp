@@ -102,16 +102,18 @@ void TfrmDataSystem::ToolBtnVizardClick()
             }
             const ds::Utvardering u = ds::lasUtvardering(m_dm.db(), typint);
             if (u.finns) {
+                ranksummin = u.ranksummin;
+                ranksummax = u.ranksummax;
                 dlg.ComboBox3->setCurrentIndex(u.spikant >= 0 && u.spikant <= 3 ? u.spikant : 0);
                 dlg.ComboBox6->setCurrentIndex(u.spiktyp >= 0 && u.spiktyp <= 4 ? u.spiktyp : 0);
-                if (u.ranksummin > 0 && u.ranksummax > 0)
-                    dlg.StatusBar1->setText(0, QStringLiteral(" Ranksumma %1 - %2").arg(u.ranksummin).arg(u.ranksummax));
             }
         } catch (const DbError &e) {
             report(e.text());
             return;
         }
     }
+    if (ranksummin > 0 && ranksummax > 0)
+        dlg.StatusBar1->setText(0, QStringLiteral(" Ranksumma %1 - %2").arg(ranksummin).arg(ranksummax));
     if (visaVizard(dlg) != QDialog::Accepted)
         return;
     typ = dlg.Edit3->text();
@@ -198,7 +200,18 @@ void TfrmDataSystem::Timer1Timer()
     // The walk reduces with the window's limits as "Reducera" reads them.
     if (!setabcdkontroll())
         return;
-    const ds::Filters villkor = filters();
+    const ds::Filters grund = filters();
+    // The conditions name horses and drivers; their posts are found again in
+    // every frame the walk tries, as "Reducera" finds them in its frame.
+    std::vector<ds::DagStart> dag;
+    if (!villkor.villkor.empty()) {
+        try {
+            dag = dagstarter();
+        } catch (const DbError &e) {
+            report(e.text());
+            return;
+        }
+    }
 
     m_kor = true;
     ds::AutoFrameResult res;
@@ -210,7 +223,11 @@ void TfrmDataSystem::Timer1Timer()
             ds::ReductionOptions o;
             o.keepRows = false;
             o.progress = &steg;
-            return ds::reduce(f, villkor, o);
+            ds::VillkorData v = villkor;
+            ds::kompilera(v, dag, f);
+            ds::Filters flt = grund;
+            ds::fyllFilter(v, flt);
+            return ds::reduce(f, flt, o);
         };
         res = ds::autoFrame(rankdata, w, step,
                             [this](double kr) { StatusBar1->setText(0, QStringLiteral(" Kostnad ") + krText(kr)); },
