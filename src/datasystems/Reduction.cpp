@@ -577,7 +577,7 @@ void runChunk(const Frame &f, const Packed &p, const Bands &bands, const KvarLog
                 const std::uint64_t b0 = base[0], t0 = tops[0], e0 = expd[0];
                 const std::uint64_t b1 = base[1], t1 = tops[1], e1 = expd[1];
                 for (std::uint64_t j = 0; j < n; ++j)
-                    c += (((b0 + in[2 * j]) & t0) == e0) & (((b1 + in[2 * j + 1]) & t1) == e1);
+                    c += ((((b0 + in[2 * j]) & t0) ^ e0) | (((b1 + in[2 * j + 1]) & t1) ^ e1)) == 0;
             } else {
                 for (std::uint64_t j = 0; j < n; ++j) {
                     bool ok = !BANDS || ok1[j];
