@@ -56,8 +56,9 @@ ds::Frame frame(int legs, int horses)
             h.streck = k + 1;
             h.group = k < 3 ? 1 : (k < 7 ? 2 : (k < 11 ? 3 : 4));
             h.spar = k < 7 ? 'F' : 'B';
-            // Shares falling with the position; leg 1's factor a bet count.
-            h.sh = (horses - k) * 2.0 / (horses * (horses + 1));
+            // Shares in whole percents (as the bet-share column holds them)
+            // falling with the position; leg 1's factor a bet count.
+            h.sh = std::round((horses - k) * 200.0 / (horses * (horses + 1))) / 100.0;
             h.kvar = l == 0 ? 100000.0 * h.sh : h.sh;
         }
         for (int s = 0; s < 15; ++s)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
@@ -196,8 +197,11 @@ std::vector<Quantity> quantities(const Frame &f, const Filters &flt, bool &impos
     return qs;
 }
 
-// The payout and remaining-systems bands read one double per row each: the
-// share sum and the remaining-systems figure. They are folded leg by leg in
+// The payout and remaining-systems bands in floating point, for the frames
+// the packed sums cannot take them (shares not in whole percents, a share
+// bound on a hundredth, a factor below zero, a figure beyond the doubles'
+// range): one double per row each, the share sum and the remaining-systems
+// figure. They are folded leg by leg in
 // leg order, like the packed sums but in floating point, so they cannot be
 // split into an outer and an inner part and added: per outer combination the
 // outer legs' partial value is carried through the inner legs into a buffer of
@@ -251,6 +255,171 @@ void expand(const Frame &f, int first, int end, double prefix,
     }
 }
 
+
+// Shares are whole percents (the bet-share column divided by 100), so the
+// share sum of a row is its percent sum over 100, and the band becomes an
+// integer bound on the percent sum packed beside the other sums. The double
+// sum the program compares differs from the exact one by far less than
+// 1e-12, so the integer test gives the same answer unless the bound itself
+// lies within that of a hundredth; then, or when a share is not a whole
+// percent, the band stays in floating point.
+bool shareAsPercents(const Frame &f, const Filters &flt, Quantity &q)
+{
+    if (!(flt.slh1 > 0 || flt.slh2 > 0))
+        return false;
+    double sabs = 0;
+    for (int l = 0; l < f.legs; ++l) {
+        double mx = 0;
+        for (int k = 0; k < f.gard[l]; ++k) {
+            const double sh = f.horse[l][k].sh;
+            if (!(std::fabs(sh) < 1e5))
+                return false;
+            const long long pc = std::llround(sh * 100);
+            if (static_cast<double>(pc) / 100.0 != sh)
+                return false;
+            q.value[l][k] = static_cast<int>(pc);
+            mx = std::max(mx, std::fabs(sh));
+        }
+        sabs += mx;
+    }
+    // Whether the exact percent sum P passes "P / 100 <= t" (upper) or
+    // "P / 100 >= t" (lower), as a bound on P; false when t is too near a hundredth.
+    const auto bound = [&](double t, bool upper, long long &out) {
+        if (!(std::fabs(t) < 1e6))
+            return false;
+        const long long n = std::llround(t * 100);
+        const double h = static_cast<double>(n) / 100.0;
+        if (std::fabs(t - h) <= 1e-12 * std::max({1.0, sabs, std::fabs(t)}))
+            return false;
+        out = upper ? (h < t ? n : n - 1) : (h > t ? n : n + 1);
+        return true;
+    };
+    if (flt.slh1 > 0) {
+        if (!bound(flt.slh1 + kShareSlack, true, q.hi))
+            return false;
+        q.hasHi = true;
+    }
+    if (flt.slh2 > 0) {
+        if (!bound(flt.slh2 - kShareSlack, false, q.lo))
+            return false;
+        q.hasLo = true;
+    }
+    return true;
+}
+
+// The remaining-systems figure as a sum of quantised logarithms: each factor
+// k gets q = floor(log(k) * S) (S a power of two), so a row's log figure lies
+// within [Q / S, (Q + legs) / S] up to rounding far below 1e-9. Bounds on Q
+// that only drop rows certainly outside the band go into the packed sums; a
+// row that passes them and lies within a few steps of a bound is decided by
+// the figure itself, folded exactly as the program folds it. A factor 0 gets
+// a q so low that its rows surely fail a lower bound and surely pass an upper
+// one, as the zero figure does.
+struct KvarLog
+{
+    bool on = false;
+    bool hasHi = false, hasLo = false;
+    long long sureHi = 0, sureLo = 0; // Q <= sureHi surely passes the upper bound, Q >= sureLo the lower
+    long long looseHi = 0, looseLo = 0; // Q > looseHi surely fails the upper bound, Q < looseLo the lower
+    double kHi = 0, kLo = 0;          // the program's own comparison values
+    std::array<std::array<long long, kMaxHorses>, kMaxLegs> q{};
+    std::vector<long long> innerQ, innerSorted; // per inner-block entry, and sorted
+    // Whether a block whose outer legs sum to qo holds a row needing the figure itself.
+    bool blockNear(long long qo) const
+    {
+        const auto any = [&](long long a, long long b) {
+            const auto it = std::lower_bound(innerSorted.begin(), innerSorted.end(), a - qo);
+            return it != innerSorted.end() && *it <= b - qo;
+        };
+        return (hasHi && any(sureHi + 1, looseHi)) || (hasLo && any(looseLo, sureLo - 1));
+    }
+    bool near(long long Q) const { return (hasHi && Q > sureHi) || (hasLo && Q < sureLo); }
+};
+
+bool kvarAsLogs(const Frame &f, const Filters &flt, KvarLog &kl, Quantity &qty)
+{
+    if (!(flt.radmin > 0 || flt.radmax > 0))
+        return false;
+    const int L = f.legs;
+    std::array<std::array<double, kMaxHorses>, kMaxLegs> lg{};
+    std::array<double, kMaxLegs> mn{}, mx{};
+    double range = 0, reach = 0;
+    for (int l = 0; l < L; ++l) {
+        bool seen = false;
+        for (int k = 0; k < f.gard[l]; ++k) {
+            const double x = f.horse[l][k].kvar;
+            if (!(x >= 0) || !std::isfinite(x))
+                return false;
+            if (x == 0)
+                continue;
+            lg[l][k] = std::log(x);
+            mn[l] = seen ? std::min(mn[l], lg[l][k]) : lg[l][k];
+            mx[l] = seen ? std::max(mx[l], lg[l][k]) : lg[l][k];
+            seen = true;
+        }
+        range += mx[l] - mn[l];
+        reach += std::max(std::fabs(mn[l]), std::fabs(mx[l]));
+    }
+    // Every partial product stays a normal double.
+    if (!(reach < 700))
+        return false;
+    int e = 30;
+    while (e > 8 && range * std::ldexp(1.0, e) > std::ldexp(1.0, 21))
+        --e;
+    const double S = std::ldexp(1.0, e);
+    long long qmax = 0, base = 0;
+    for (int l = 0; l < L; ++l) {
+        const long long b = static_cast<long long>(std::floor(mn[l] * S));
+        base += b;
+        long long m = 0;
+        for (int k = 0; k < f.gard[l]; ++k)
+            if (f.horse[l][k].kvar != 0) {
+                kl.q[l][k] = static_cast<long long>(std::floor(lg[l][k] * S)) - b;
+                m = std::max(m, kl.q[l][k]);
+            }
+        qmax += m;
+    }
+    const long long C = 4 * (L + 4);
+    const auto clampQ = [&](long long v) { return std::clamp(v, -C, qmax + C); };
+    constexpr double E = 1e-9;
+    const auto scaled = [&](double t) {
+        return static_cast<long long>(std::floor(std::clamp(t, -2000.0, 2000.0) * S)) - base;
+    };
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    kl.kHi = flt.radmax > 0 ? flt.radmax * (1 + kKvarSlack) : inf;
+    kl.kLo = flt.radmin > 0 ? flt.radmin * (1 - kKvarSlack) : -inf;
+    if (flt.radmax > 0) {
+        const double lh = std::log(kl.kHi);
+        kl.hasHi = qty.hasHi = true;
+        kl.sureHi = clampQ(scaled(lh - E) - L - 1);
+        kl.looseHi = qty.hi = clampQ(scaled(lh + E) + 1);
+    }
+    if (flt.radmin > 0) {
+        const double ll = std::log(kl.kLo);
+        kl.hasLo = qty.hasLo = true;
+        kl.sureLo = clampQ(scaled(ll + E) + 2);
+        kl.looseLo = qty.lo = clampQ(scaled(ll - E) - L - 1);
+    }
+    const long long zero = -(qmax + C + 2);
+    for (int l = 0; l < L; ++l)
+        for (int k = 0; k < f.gard[l]; ++k) {
+            if (f.horse[l][k].kvar == 0)
+                kl.q[l][k] = zero;
+            qty.value[l][k] = static_cast<int>(kl.q[l][k]);
+        }
+    kl.on = true;
+    return true;
+}
+
+// The figure folded in leg order, as the program does it, for one row.
+bool kvarPasses(const Frame &f, const KvarLog &kl, const std::array<int, kMaxLegs> &pos)
+{
+    double v = 1;
+    for (int l = 0; l < f.legs; ++l)
+        v *= f.horse[l][pos[l]].kvar;
+    return !(v > kl.kHi) && !(v < kl.kLo);
+}
+
 struct Plan
 {
     int outerLegs = 0;
@@ -289,7 +458,7 @@ struct Chunk
 };
 
 template <int WC, bool BANDS>
-void runChunk(const Frame &f, const Packed &p, const Bands &bands, const Plan &plan, std::uint64_t o0,
+void runChunk(const Frame &f, const Packed &p, const Bands &bands, const KvarLog &kl, const Plan &plan, std::uint64_t o0,
               std::uint64_t o1, bool keep, Chunk &out, const std::atomic<bool> &stop)
 {
     const int W = WC > 0 ? WC : p.words;
@@ -363,7 +532,34 @@ void runChunk(const Frame &f, const Packed &p, const Bands &bands, const Plan &p
             }
         }
         const std::uint64_t row0 = o * n;
-        if (!keep) {
+        long long qo = 0;
+        if (kl.on)
+            for (int l = 0; l < plan.outerLegs; ++l)
+                qo += kl.q[l][pos[l]];
+        if (kl.on && kl.blockNear(qo)) {
+            // Some row of this block lies near a remaining-systems bound.
+            std::array<int, kMaxLegs> rp = pos;
+            std::uint64_t c = 0;
+            for (std::uint64_t j = 0; j < n; ++j) {
+                bool ok = !BANDS || ok1[j];
+                for (int w = 0; w < W; ++w)
+                    ok &= ((base[w] + in[j * W + w]) & tops[w]) == expd[w];
+                if (ok && kl.near(qo + kl.innerQ[j])) {
+                    std::uint64_t r = j;
+                    for (int l = f.legs - 1; l >= plan.outerLegs; --l) {
+                        rp[l] = static_cast<int>(r % static_cast<std::uint64_t>(f.gard[l]));
+                        r /= static_cast<std::uint64_t>(f.gard[l]);
+                    }
+                    ok = kvarPasses(f, kl, rp);
+                }
+                if (ok) {
+                    ++c;
+                    if (keep)
+                        out.rows.push_back(row0 + j);
+                }
+            }
+            out.kept = keep ? out.rows.size() : out.kept + c;
+        } else if (!keep) {
             std::uint64_t c = 0;
             if constexpr (BANDS && WC == 0) {
                 for (std::uint64_t j = 0; j < n; ++j)
@@ -376,6 +572,12 @@ void runChunk(const Frame &f, const Packed &p, const Bands &bands, const Plan &p
                 const std::uint64_t b = base[0], t = tops[0], e = expd[0];
                 for (std::uint64_t j = 0; j < n; ++j)
                     c += ((b + in[j]) & t) == e;
+            } else if constexpr (!BANDS && WC == 2) {
+                // The bands in the packed sums usually make a second word.
+                const std::uint64_t b0 = base[0], t0 = tops[0], e0 = expd[0];
+                const std::uint64_t b1 = base[1], t1 = tops[1], e1 = expd[1];
+                for (std::uint64_t j = 0; j < n; ++j)
+                    c += ((((b0 + in[2 * j]) & t0) ^ e0) | (((b1 + in[2 * j + 1]) & t1) ^ e1)) == 0;
             } else {
                 for (std::uint64_t j = 0; j < n; ++j) {
                     bool ok = !BANDS || ok1[j];
@@ -414,7 +616,25 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
         return res;
     }
     bool impossible = false;
-    const std::vector<Quantity> qs = quantities(f, filters, impossible);
+    std::vector<Quantity> qs = quantities(f, filters, impossible);
+    Bands bands = bandsOf(f, filters);
+    KvarLog kl;
+    if (!impossible) {
+        Quantity q;
+        if (shareAsPercents(f, filters, q)) {
+            qs.push_back(q);
+            bands.share = false;
+            bands.shHi = std::numeric_limits<double>::infinity();
+            bands.shLo = -bands.shHi;
+        }
+        Quantity k;
+        if (kvarAsLogs(f, filters, kl, k)) {
+            qs.push_back(k);
+            bands.kvar = false;
+            bands.kHi = std::numeric_limits<double>::infinity();
+            bands.kLo = -bands.kHi;
+        }
+    }
     Packed p;
     if (!impossible)
         p = pack(f, qs);
@@ -433,13 +653,30 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
     }
     plan.outerSize = res.maxrader / plan.innerSize;
     plan.W = p.words;
-    const Bands bands = bandsOf(f, filters);
 
-    if (p.words == 0 && !bands.any() && (!opt.keepRows || res.maxrader > opt.maxKept)) {
+    if (p.words == 0 && !bands.any() && !kl.on && (!opt.keepRows || res.maxrader > opt.maxKept)) {
         // No filter is active: every row passes.
         res.kept = res.maxrader;
     } else {
         buildInner(f, p, plan);
+        if (kl.on) {
+            // The inner legs' part of each row's quantised log figure, in enumeration order.
+            kl.innerQ.assign(plan.innerSize, 0);
+            std::array<int, kMaxLegs> pos{};
+            for (std::uint64_t j = 0; j < plan.innerSize; ++j) {
+                long long s = 0;
+                for (int l = plan.outerLegs; l < f.legs; ++l)
+                    s += kl.q[l][pos[l]];
+                kl.innerQ[j] = s;
+                for (int l = f.legs - 1; l >= plan.outerLegs; --l) {
+                    if (++pos[l] < f.gard[l])
+                        break;
+                    pos[l] = 0;
+                }
+            }
+            kl.innerSorted = kl.innerQ;
+            std::sort(kl.innerSorted.begin(), kl.innerSorted.end());
+        }
         // Chunks of about a million rows, handed out in order; each keeps its own rows.
         const std::uint64_t per = std::max<std::uint64_t>(1, (std::uint64_t(1) << 20) / plan.innerSize);
         const std::uint64_t chunks = (plan.outerSize + per - 1) / per;
@@ -458,10 +695,10 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
                 const std::uint64_t o0 = c * per, o1 = std::min(plan.outerSize, o0 + per);
                 const auto run = [&]<bool B>() {
                     switch (p.words) {
-                    case 0: runChunk<0, B>(f, p, bands, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                    case 1: runChunk<1, B>(f, p, bands, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                    case 2: runChunk<2, B>(f, p, bands, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                    default: runChunk<-1, B>(f, p, bands, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    case 0: runChunk<0, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    case 1: runChunk<1, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    case 2: runChunk<2, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    default: runChunk<-1, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, out[c], stop); break;
                     }
                 };
                 if (bands.any())
@@ -523,7 +760,7 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
             }
         }
     }
-    if (p.words == 0 && !bands.any() && opt.keepRows && res.maxrader > opt.maxKept) {
+    if (p.words == 0 && !bands.any() && !kl.on && opt.keepRows && res.maxrader > opt.maxKept) {
         res.status = Status::TooManyRows;
         res.kept = 0;
         return res;

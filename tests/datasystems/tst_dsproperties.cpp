@@ -6,6 +6,7 @@
 #include "Villkor.h"
 
 #include <QTest>
+#include <cmath>
 #include <set>
 
 // The engine against the step-by-step reference over random frames and
@@ -137,6 +138,80 @@ private Q_SLOTS:
                 ++nonTrivial;
         }
         QVERIFY(nonTrivial > 60);
+    }
+
+    // Bounds a hair beside a row's value: within and just outside the slack,
+    // on a hundredth (the share band's slack then lands on the boundary), and
+    // shares that are not whole percents. Rows this near a bound are decided
+    // by the figure itself, as the reference does.
+    void bandsNearTheirBoundsEqualTheReference_data()
+    {
+        QTest::addColumn<int>("which"); // 0 slh1, 1 slh2, 2 radmax, 3 radmin
+        QTest::addColumn<double>("offset"); // absolute for the shares, relative for the figure
+        QTest::addColumn<bool>("wholePercents");
+        for (bool whole : {true, false}) {
+            const char *w = whole ? "percents" : "fractions";
+            for (double d : {-2e-9, -1e-9, -1e-9 + 1e-13, -1e-9 - 1e-13, -1e-13, 0.0, 1e-13, 1e-9, 0.004, -0.004}) {
+                QTest::addRow("slh1 %s %g", w, d) << 0 << d << whole;
+                QTest::addRow("slh2 %s %g", w, d) << 1 << d << whole;
+            }
+            for (double r : {-1e-7, -3e-12, -1e-12, -5e-13, 0.0, 5e-13, 1e-12, 3e-12, 1e-9, 1e-7}) {
+                QTest::addRow("radmax %s %g", w, r) << 2 << r << whole;
+                QTest::addRow("radmin %s %g", w, r) << 3 << r << whole;
+            }
+        }
+    }
+
+    void bandsNearTheirBoundsEqualTheReference()
+    {
+        QFETCH(int, which);
+        QFETCH(double, offset);
+        QFETCH(bool, wholePercents);
+        std::mt19937 rng(4711 + which);
+        auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+        for (int round = 0; round < 30; ++round) {
+            const int legs = pick(5, 7);
+            ds::Frame f = randomFrame(rng, legs, legs == 7 ? 4 : 6);
+            if (!wholePercents)
+                for (int l = 0; l < legs; ++l)
+                    for (int k = 0; k < f.gard[l]; ++k) {
+                        f.horse[l][k].sh = pick(0, 60) / 97.0;
+                        f.horse[l][k].kvar = l == 0 ? pick(0, 40000) / 3.0 : f.horse[l][k].sh;
+                    }
+            std::array<int, ds::kMaxLegs> pos{};
+            for (int l = 0; l < legs; ++l)
+                pos[l] = pick(0, f.gard[l] - 1);
+            const double s = ds::shareSum(f, pos), k = ds::kvarFigure(f, pos);
+            ds::Filters flt;
+            if (round % 2 == 1)
+                flt = randomFilters(rng, f);
+            flt.slh1 = flt.slh2 = flt.radmin = flt.radmax = 0;
+            // On a hundredth from round 10 on, so the slack lands on the boundary.
+            const double sb = round >= 10 ? std::round(s * 100) / 100 : s;
+            switch (which) {
+            case 0: flt.slh1 = sb + offset; break;
+            case 1: flt.slh2 = sb + offset; break;
+            case 2: flt.radmax = k * (1 + offset); break;
+            case 3: flt.radmin = k > 0 ? k * (1 + offset) : 1; break;
+            }
+            if (round % 3 == 2) {
+                // The other band of the pair beside it.
+                if (which < 2)
+                    flt.radmax = k * 1.5 + 1;
+                else
+                    flt.slh1 = s + 0.2;
+            }
+            const ref::Reduced want = ref::reduce(f, flt);
+            for (int threads : {1, 3}) {
+                ds::ReductionOptions o;
+                o.threads = threads;
+                const ds::ReductionResult got = ds::reduce(f, flt, o);
+                QCOMPARE(got.kept, want.kept);
+                QCOMPARE(got.rows, want.rows);
+                o.keepRows = false;
+                QCOMPARE(ds::reduce(f, flt, o).kept, want.kept);
+            }
+        }
     }
 
     // Conditions as the window holds them (named horses and drivers of the
