@@ -157,6 +157,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaGradering();
     kopplaWizard();
     kopplaLagring();
+    kopplaRam();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
