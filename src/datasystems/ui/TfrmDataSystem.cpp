@@ -158,6 +158,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaWizard();
     kopplaLagring();
     kopplaHastKusk();
+    kopplaRam();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }

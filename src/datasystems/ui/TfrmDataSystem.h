@@ -42,6 +42,7 @@ class TdlgRankSUmmaRedu;
 class TfrmRanksumma;
 class Tfrmpengar;
 class Tdlgsokdatasystem;
+class Tfrmdsram;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -260,6 +261,13 @@ public:
     std::function<int(Tdlgsokdatasystem &)> visaSok;
     // The rank-sum bounds and the payout and remaining-systems bands stored
     // with a system are declared by their own parts of the window.
+
+public:
+    // ---- the frame view "Visa Ramen" (shows the frame; changes are made here) ----
+    Tfrmdsram *ToolBtnRamClick();
+
+private:
+    void kopplaRam();
 
 private:
     void kopplaLagring();

@@ -1,0 +1,263 @@
+#include "../suggestions/SuggestionFixture.h"
+#include "CredentialStore.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "FrameView.h"
+#include "PanelStatusBar.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmDataSystem.h"
+#include "Tfrmdsram.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+} // namespace
+
+// "Visa Ramen" on a frame handed to "DataSystem" on a test race day,
+// offscreen in an MDI frame as the program shows them.
+class TestDsRamWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<SuggestionFixture> m_f;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_config;
+    MemoryCredentialStore m_store;
+    std::unique_ptr<QMdiArea> m_mdi;
+    QStringList m_meddelanden;
+
+    const Db &db() const { return m_t->db(); }
+
+    // A V4 frame straight into the window: leg L gets the posts of posts[L-1].
+    static TfrmDataSystem::Overlamning v4(const std::vector<std::vector<int>> &posts)
+    {
+        TfrmDataSystem::Overlamning o;
+        o.datum = QStringLiteral("2026-12-12");
+        o.bana = o.bannamn = QStringLiteral("S");
+        o.typ = QStringLiteral("V4");
+        o.tvldagid = 1;
+        std::size_t rader = 0;
+        for (const auto &p : posts)
+            rader = std::max(rader, p.size());
+        for (std::size_t r = 0; r < rader; ++r)
+            for (int leg = 1; leg <= 4; ++leg)
+                if (r < posts[std::size_t(leg - 1)].size()) {
+                    const int post = posts[std::size_t(leg - 1)][r];
+                    o.celler.push_back({leg, post, post + leg / 100.0, post, post});
+                }
+        return o;
+    }
+    TfrmDataSystem *fonster()
+    {
+        auto *d = new TfrmDataSystem(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(d->parentWidget())->show();
+        d->meddela = [this](const QString &t) { m_meddelanden << t; };
+        return d;
+    }
+    Tfrmdsram *vy() const
+    {
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (auto *w = qobject_cast<Tfrmdsram *>(s->widget()))
+                return w;
+        return nullptr;
+    }
+    static QString cell(Tfrmdsram *w, int row, int col)
+    {
+        QTableWidgetItem *it = w->StringGrid1->item(row, col);
+        return it ? it->text() : QString();
+    }
+    static QColor bakgrund(Tfrmdsram *w, int row, int col)
+    {
+        QTableWidgetItem *it = w->StringGrid1->item(row, col);
+        return it ? it->background().color() : QColor();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        ErrorBox::setHandler(recordError);
+        CredentialStore::setInstance(&m_store);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("dsramwindow"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+        m_f = std::make_unique<SuggestionFixture>(db());
+        m_mdi = std::make_unique<QMdiArea>();
+        m_mdi->resize(1300, 800);
+        m_mdi->show();
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        m_f.reset();
+        m_dm.reset();
+        m_t.reset();
+        CredentialStore::setInstance(nullptr);
+        ErrorBox::setHandler(nullptr);
+    }
+    void init()
+    {
+        g_errors.clear();
+        m_meddelanden.clear();
+        m_mdi->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        m_f->tom();
+        db().execDirect(QStringLiteral("DELETE FROM kusk"));
+        m_dm->curdagid = 0;
+        m_dm->beroende = 1;
+        m_dm->progrank = 0;
+        // Start numbers 1-2 rank in A, 3-4 in B, 5-6 in C, the rest in D.
+        m_dm->ub1 = 2.5;
+        m_dm->ub2 = 4.5;
+        m_dm->ub3 = 6.5;
+        m_dm->ub4 = 20;
+        m_dm->r6 = 11;
+        m_dm->g6 = 22;
+        m_dm->b6 = 33;
+        // A V4 day of 12 starters a leg; leg 2 is a volt start over the short distance.
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        db().execDirect(QStringLiteral("UPDATE tvl SET startsatt = 'V', distans = 'K' WHERE id = 101"));
+        db().execDirect(QStringLiteral("INSERT INTO kusk (nr, namn) VALUES (7, 'Kusk Sju')"));
+        db().execDirect(QStringLiteral("UPDATE prog SET kusk = 7 WHERE spar = 1"));
+    }
+
+    // The toolbar's "Visa Ramen" on a reduced frame: caption, headings, two
+    // rows per frame horse, the window's cost, rows and reduction, the frame's
+    // rows, and the colours of winner, ranked and outranked horses.
+    void showsTheHandedOverFrame()
+    {
+        m_f->resultat(1, QStringLiteral("2026-12-12"), QStringLiteral("S"), QStringLiteral("V4"), {3, 0, 1, 1}, {});
+        TfrmDataSystem *d = fonster();
+        d->taEmotRam(v4({{1, 3}, {1, 5, 3}, {1}, {2}}));
+        QCOMPARE(qulonglong(d->maxrader), 6ULL);
+        d->ToolBtnBlixtClick();
+        QVERIFY(!d->Editkr->text().isEmpty());
+
+        QToolButton *knapp = d->findChild<QToolButton *>(QStringLiteral("ToolBtnRam"));
+        QVERIFY(knapp && knapp->isEnabled());
+        knapp->click();
+        QCoreApplication::processEvents();
+        Tfrmdsram *w = vy();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("V4 2026-12-12 S"));
+        QCOMPARE(w->typ, QStringLiteral("V4"));
+        QCOMPARE(w->antlopp, 4);
+        QVERIFY(w->RadioGroup1->isVisibleTo(w));
+
+        QCOMPARE(cell(w, 0, 0), QStringLiteral(" Avd 1 AM"));
+        QCOMPARE(cell(w, 0, 1), QStringLiteral(" Avd 2 VK"));
+        QCOMPARE(cell(w, 0, 3), QStringLiteral(" Avd 4 AM"));
+        QCOMPARE(cell(w, 0, 4), QString());
+        QCOMPARE(cell(w, 1, 0), QStringLiteral(" 1 Häst 1-1"));
+        QCOMPARE(cell(w, 2, 0), QStringLiteral("Kusk Sju"));
+        QCOMPARE(cell(w, 3, 0), QStringLiteral(" 3 Häst 1-3"));
+        QCOMPARE(cell(w, 4, 0), QString());
+        QCOMPARE(cell(w, 5, 0), QString());
+        // Frame-grid order: group A (1) before group B (3) before group C (5).
+        QCOMPARE(cell(w, 1, 1), QStringLiteral(" 1 Häst 2-1"));
+        QCOMPARE(cell(w, 3, 1), QStringLiteral(" 3 Häst 2-3"));
+        QCOMPARE(cell(w, 5, 1), QStringLiteral(" 5 Häst 2-5"));
+        QCOMPARE(cell(w, 1, 3), QStringLiteral(" 2 Häst 4-2"));
+
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Ram 6 rader"));
+        QCOMPARE(w->StatusBar1->text(1),
+                 QStringLiteral(" Kostnad ") + d->Editkr->text() + QStringLiteral("  ") + d->Editrad->text()
+                     + QStringLiteral(" rader"));
+        QCOMPARE(w->StatusBar1->text(2), QStringLiteral(" Reducering ") + d->EditRed->text());
+
+        // Leg 1's winner is post 3: its horse and driver rows; no winner known in leg 2.
+        QCOMPARE(w->winners()[0], 3);
+        QCOMPARE(w->winners()[1], 0);
+        quint8 r, g, b;
+        m_dm->getWinnerColor(r, g, b);
+        QCOMPARE(bakgrund(w, 3, 0), QColor(r, g, b));
+        // Post 1 ranks within the leg's frame: its ranking value's band, driver row too.
+        m_dm->getbrushcolor(1.01, r, g, b);
+        QCOMPARE(bakgrund(w, 1, 0), QColor(r, g, b));
+        QCOMPARE(bakgrund(w, 2, 0), QColor(r, g, b));
+        // Post 5 of leg 2 has rank 5, below the three horses of the leg's frame.
+        QCOMPARE(bakgrund(w, 5, 1), QColor(11, 22, 33));
+        QVERIFY(g_errors.isEmpty());
+
+        // "Alla hästar": every starter by ranking value; the panels stay.
+        w->RadioGroup1Knappar->button(1)->click();
+        QCOMPARE(w->layout(), ds::ViewLayout::AllaHastar);
+        QCOMPARE(cell(w, 1, 0), QStringLiteral(" 1 Häst 1-1"));
+        QCOMPARE(cell(w, 23, 0), QStringLiteral("12 Häst 1-12"));
+        QCOMPARE(cell(w, 25, 0), QString());
+        QCOMPARE(w->beraknaram(), 0ULL);
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Ram 6 rader"));
+        w->RadioGroup1Knappar->button(0)->click();
+        QCOMPARE(cell(w, 5, 0), QString());
+        QCOMPARE(w->beraknaram(), 6ULL);
+
+        // The view frees itself on close.
+        QPointer<Tfrmdsram> p(w);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QTRY_VERIFY(p.isNull());
+    }
+
+    // A frame post without a start is named after the horse scratched from
+    // that post in the leg's own race, not in another race of the day.
+    void aScratchedHorseIsNamedFromItsOwnLeg()
+    {
+        db().execDirect(QStringLiteral("INSERT INTO horse (id, namn) VALUES (55, 'Struken Ett'), (56, 'Struken Två')"));
+        // The other leg's scratching comes first in the table.
+        db().execDirect(QStringLiteral("INSERT INTO struken (progid, tvlid, horseid, spar) VALUES (1, 101, 56, 13), "
+                                       "(2, 100, 55, 13)"));
+        TfrmDataSystem *d = fonster();
+        d->taEmotRam(v4({{1, 13}, {1}, {1}, {1}}));
+        Tfrmdsram *w = d->ToolBtnRamClick();
+        QVERIFY(w);
+        QCOMPARE(cell(w, 3, 0), QStringLiteral("13 Struken Ett"));
+        QCOMPARE(cell(w, 4, 0), QString());
+        QVERIFY(g_errors.isEmpty());
+    }
+
+    // A stored system opened after bet stop: no "Urval".
+    void afterBetStopNoChoiceOfLayout()
+    {
+        TfrmDataSystem *d = fonster();
+        d->taEmotRam(v4({{1}, {1}, {1}, {1}}));
+        d->realtid = false;
+        Tfrmdsram *w = d->ToolBtnRamClick();
+        QVERIFY(w);
+        QVERIFY(!w->realtid);
+        QVERIFY(!w->RadioGroup1->isVisibleTo(w));
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Ram 1 rader"));
+    }
+
+    // An empty window has no frame to show.
+    void anEmptyWindowSaysSo()
+    {
+        TfrmDataSystem *d = fonster();
+        QVERIFY(!d->ToolBtnRamClick());
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Inget system har valts")});
+        QVERIFY(!vy());
+    }
+};
+
+QTEST_MAIN(TestDsRamWindow)
+#include "tst_dsramwindow.moc"
