@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -285,9 +286,20 @@ void TfrmDataSystem::buildFields()
     right->addWidget(sum);
     right->addWidget(villkor);
     right->addStretch(1);
+    // The boxes on the right need more height than the window has at its
+    // usual size; they scroll rather than squeeze their rows together.
+    auto *hoger = new QWidget;
+    hoger->setObjectName(QStringLiteral("PanelHoger"));
+    hoger->setLayout(right);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollHoger"));
+    scroll->setWidget(hoger);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QHBoxLayout;
     body->addLayout(left, 1);
-    body->addLayout(right);
+    body->addWidget(scroll);
     panel2Layout()->addLayout(body, 1);
     panel2Layout()->addWidget(ProgressBar1);
 }

@@ -85,7 +85,7 @@ void TfrmDataSystem::kopplaGuide()
     beroende->setEnabled(false);
     connect(RadioGroup2, &QButtonGroup::idClicked, this, &TfrmDataSystem::RadioGroup2Click);
     QWidget *limits = findChild<QGroupBox *>(QStringLiteral("GroupBoxGrupper"));
-    if (QBoxLayout *right = layoutWith(panel2Layout(), limits)) {
+    if (QBoxLayout *right = limits ? layoutWith(limits->parentWidget()->layout(), limits) : nullptr) {
         right->insertWidget(right->count() - 1, rank);
         right->insertWidget(right->count() - 1, beroende);
     }
