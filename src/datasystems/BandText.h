@@ -36,6 +36,32 @@ inline std::optional<int> kronor(const QString &s)
     return static_cast<int>(*v);
 }
 
+// What OK of a band dialog takes: the two payouts in whole kronor and the
+// two bounds (0 where the edit is empty).
+struct Bandval
+{
+    int bel1 = 0, bel2 = 0;
+    double grans1 = 0, grans2 = 0;
+};
+
+// Reads the two payout edits and the two bound edits of a band dialog; on a
+// value that is no number, nullopt and the message to show in `fel`.
+inline std::optional<Bandval> lasBandval(const QString &bel1, const QString &bel2, const QString &grans1,
+                                         const QString &grans2, QString &fel)
+{
+    const std::optional<int> b1 = kronor(bel1), b2 = kronor(bel2);
+    if (!b1 || !b2) {
+        fel = QStringLiteral("Utdelning anges i hela kronor");
+        return std::nullopt;
+    }
+    const std::optional<double> g1 = tal(grans1), g2 = tal(grans2);
+    if ((!grans1.trimmed().isEmpty() && !g1) || (!grans2.trimmed().isEmpty() && !g2)) {
+        fel = QStringLiteral("Gränsen måste vara ett tal");
+        return std::nullopt;
+    }
+    return Bandval{*b1, *b2, g1 ? *g1 : 0, g2 ? *g2 : 0};
+}
+
 // "##0.0" in Swedish.
 inline QString procent1(double v)
 {

@@ -178,20 +178,17 @@ void TfrmIntervallUtdelning::Button3Click()
         close();
         return;
     }
-    const std::optional<int> bel1 = bandtext::kronor(Edit1->text()), bel2 = bandtext::kronor(Edit2->text());
-    if (!bel1 || !bel2) {
-        meddela(QStringLiteral("Utdelning anges i hela kronor"));
+    QString fel;
+    const std::optional<bandtext::Bandval> v =
+        bandtext::lasBandval(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fel);
+    if (!v) {
+        meddela(fel);
         return;
     }
-    const std::optional<double> s1 = bandtext::tal(Edit3->text()), s2 = bandtext::tal(Edit4->text());
-    if ((!Edit3->text().trimmed().isEmpty() && !s1) || (!Edit4->text().trimmed().isEmpty() && !s2)) {
-        meddela(QStringLiteral("Gränsen måste vara ett tal"));
-        return;
-    }
-    m_ds->slh1 = s1 ? *s1 : 0;
-    m_ds->slh2 = s2 ? *s2 : 0;
-    m_ds->slhbel1 = *bel1;
-    m_ds->slhbel2 = *bel2;
+    m_ds->slh1 = v->grans1;
+    m_ds->slh2 = v->grans2;
+    m_ds->slhbel1 = v->bel1;
+    m_ds->slhbel2 = v->bel2;
     m_ds->visaBandantal();
     ok = true;
     close();

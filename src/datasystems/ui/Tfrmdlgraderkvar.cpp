@@ -191,20 +191,17 @@ void Tfrmdlgraderkvar::Button1Click()
         close();
         return;
     }
-    const std::optional<int> bel1 = bandtext::kronor(Edit1->text()), bel2 = bandtext::kronor(Edit2->text());
-    if (!bel1 || !bel2) {
-        meddela(QStringLiteral("Utdelning anges i hela kronor"));
+    QString fel;
+    const std::optional<bandtext::Bandval> v =
+        bandtext::lasBandval(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), fel);
+    if (!v) {
+        meddela(fel);
         return;
     }
-    const std::optional<double> k3 = bandtext::tal(Edit3->text()), k4 = bandtext::tal(Edit4->text());
-    if ((!Edit3->text().trimmed().isEmpty() && !k3) || (!Edit4->text().trimmed().isEmpty() && !k4)) {
-        meddela(QStringLiteral("Gränsen måste vara ett tal"));
-        return;
-    }
-    m_ds->radmax = k3 ? *k3 : 0;
-    m_ds->radmin = k4 ? *k4 : 0;
-    m_ds->slhbel1 = *bel1;
-    m_ds->slhbel2 = *bel2;
+    m_ds->radmax = v->grans1;
+    m_ds->radmin = v->grans2;
+    m_ds->slhbel1 = v->bel1;
+    m_ds->slhbel2 = v->bel2;
     m_ds->visaBandantal();
     ok = true;
     close();
