@@ -135,8 +135,8 @@ CREATE TABLE IF NOT EXISTS redurv (
 
 CREATE TABLE IF NOT EXISTS bonghuv (
   ramid INT NOT NULL,
-  pris INT,
-  vinst INT,
+  pris BIGINT,
+  vinst BIGINT,
   ant7 INT,
   ant6 INT,
   ant5 INT,
@@ -149,8 +149,8 @@ CREATE TABLE IF NOT EXISTS bonghuv (
 CREATE TABLE IF NOT EXISTS bong (
   id INT NOT NULL,
   kupnr INT,
-  pris INT,
-  vinst INT,
+  pris BIGINT,
+  vinst BIGINT,
   ant8 INT UNSIGNED,
   ant7 INT,
   ant6 INT,

@@ -2,7 +2,7 @@ CREATE TABLE IF NOT EXISTS system (
   id INT NOT NULL AUTO_INCREMENT,
   datum DATETIME,
   tvldagid INT,
-  maxrader INT,
+  maxrader BIGINT,
   kuponger INT,
   ranksummin INT,
   ranksummax INT,
@@ -22,7 +22,7 @@ CREATE TABLE IF NOT EXISTS system (
 CREATE TABLE IF NOT EXISTS systhuv (
   huvid INT NOT NULL,
   kup INT NOT NULL,
-  rad INT,
+  rad BIGINT,
   kr DOUBLE,
   keep SMALLINT,
   modell VARCHAR(7),

@@ -28,8 +28,10 @@ QList<SqlFile> readFiles(const QString &dir)
     return files;
 }
 
-// The name columns a race-day file fills, widened since the first databases were made.
-// Only these are ever altered on an open; their definitions come from the schema files.
+// Columns widened since the first databases were made: the name columns a
+// race-day file fills, and the money and row-count columns whose sums pass
+// 2,147,483,647. Only these are ever altered on an open; their definitions
+// come from the schema files.
 struct NameColumn
 {
     const char *table;
@@ -39,7 +41,30 @@ constexpr NameColumn NameColumns[] = {
     {"horse", "namn"},      {"kelly", "horse"}, {"progutskr", "horse"}, {"inbmoten", "horse"},
     {"sqlurvegna", "namn"}, {"kusk", "namn"},   {"kusk", "kortnamn"},   {"lopputskr", "kusk"},
     {"tranare", "namn"},    {"agare", "namn"},  {"hingst", "namn"},     {"tranare2", "namn"},
+    {"bonghuv", "pris"},    {"bonghuv", "vinst"}, {"bong", "pris"},     {"bong", "vinst"},
+    {"system", "maxrader"}, {"systhuv", "rad"},
 };
+
+// The bytes of an integer type as information_schema names it (DATA_TYPE), or
+// as a definition starts; 0 for any other type.
+int integerBytes(const QString &type)
+{
+    static const QRegularExpression re(QStringLiteral("^(TINYINT|SMALLINT|MEDIUMINT|INTEGER|INT|BIGINT)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(type.trimmed());
+    if (!m.hasMatch())
+        return 0;
+    const QString t = m.captured(1).toUpper();
+    if (t == u"TINYINT")
+        return 1;
+    if (t == u"SMALLINT")
+        return 2;
+    if (t == u"MEDIUMINT")
+        return 3;
+    if (t == u"BIGINT")
+        return 8;
+    return 4;
+}
 
 // A column's definition in a CREATE TABLE statement of splitStatements: one line
 // per column, "name definition," with the comma left off.
@@ -152,7 +177,9 @@ QList<WiderColumn> widerColumns()
             const QString definition = columnDefinition(creates.value(table), column);
             const QRegularExpressionMatch m = width.match(definition);
             if (m.hasMatch())
-                out.append({table, column, definition, m.captured(1).toInt()});
+                out.append({table, column, definition, m.captured(1).toInt(), false});
+            else if (const int bytes = integerBytes(definition); bytes > 0)
+                out.append({table, column, definition, bytes, true});
         }
         return out;
     }();
@@ -177,17 +204,21 @@ QStringList widenColumns(const Db &db)
         values << t;
     for (const QString &c : std::as_const(columns))
         values << c;
-    QHash<QString, qint64> current; // "table.column" in lower case -> its width now
+    struct Now
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH "
+        qint64 characters = -1; // -1: not text
+        int bytes = 0;          // 0: not an integer
+    };
+    QHash<QString, Now> current; // "table.column" in lower case -> what it is now
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE "
                                              "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                                              "AND TABLE_NAME IN (%1) AND COLUMN_NAME IN (%2)")
                                   .arg(Db::placeholders(tables.size()), Db::placeholders(columns.size())),
                               values);
         while (q.next())
-            if (!q.value(2).isNull())
-                current.insert((q.value(0).toString() + QLatin1Char('.') + q.value(1).toString()).toLower(),
-                               q.value(2).toLongLong());
+            current.insert((q.value(0).toString() + QLatin1Char('.') + q.value(1).toString()).toLower(),
+                           {q.value(2).isNull() ? -1 : q.value(2).toLongLong(), integerBytes(q.value(3).toString())});
     }
 
     // One ALTER per table, holding every column of it that is too narrow.
@@ -200,8 +231,12 @@ QStringList widenColumns(const Db &db)
             if (c.table != table)
                 continue;
             const auto it = current.constFind((c.table + QLatin1Char('.') + c.column).toLower());
-            // A column that is missing, not text, or already wide enough is not ours to change.
-            if (it == current.constEnd() || *it >= c.width)
+            // A column that is missing, of another kind than the schema's, or already wide
+            // enough is not ours to change.
+            if (it == current.constEnd())
+                continue;
+            const qint64 now = c.integer ? it->bytes : it->characters;
+            if (now <= 0 || now >= c.width)
                 continue;
             modify << QStringLiteral("MODIFY COLUMN `%1` %2").arg(c.column, c.definition);
             names << c.table + QLatin1Char('.') + c.column;

@@ -31,17 +31,21 @@ struct WiderColumn
 {
     QString table;
     QString column;
-    QString definition; // what follows the column's name, e.g. "VARCHAR(50)"
-    int width = 0;
+    QString definition; // what follows the column's name, e.g. "VARCHAR(50)" or "BIGINT"
+    int width = 0;      // characters of a text column, bytes of an integer column
+    bool integer = false;
 };
 
-// The name columns a race-day file fills, with their definitions from the schema
-// files. A column the files no longer define (or define without a width) is left out.
+// The name columns a race-day file fills and the money and row-count columns of
+// played and data systems (32-bit once, 64-bit now), with their definitions from
+// the schema files. A column the files no longer define (or define without a
+// width or an integer type) is left out.
 QList<WiderColumn> widerColumns();
 
 // Brings those columns of the connection's current database up to the schema's
 // widths where they are narrower, with the schema's own definitions; a column as
-// wide or wider is left as it is. One read of information_schema when there is
+// wide or wider, or of another kind (text where the schema has an integer), is
+// left as it is. One read of information_schema when there is
 // nothing to do. Returns the columns widened as "table.column". Throws DbError with
 // the server's text (of every table that could not be altered); the tables that
 // could be are widened all the same.

@@ -84,13 +84,14 @@ bool Tdm::initieradm()
             p.password = CredentialStore::instance().read(CredentialStore::databaseKey(hostname, username)).value_or(QString());
         Connection::open(QString::fromLatin1(ConnectionName), p);
         m_connected = true;
-        // A database made before the name columns were widened would refuse the names
-        // a race-day file delivers. Without the widening the rest still works.
+        // A database made before the columns were widened would refuse the names a
+        // race-day file delivers and the sums of a dear system. Without the widening
+        // the rest still works.
         try {
             Schema::widenColumns(m_db);
         } catch (const DbError &e) {
             if (m_host)
-                m_host->showError(QStringLiteral("Databasens namnkolumner kunde inte göras bredare:\n") + e.text());
+                m_host->showError(QStringLiteral("Databasens kolumner kunde inte göras bredare:\n") + e.text());
         }
         loadCached();
         return true;

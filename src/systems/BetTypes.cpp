@@ -52,12 +52,12 @@ int betLowestPaying(const QString &typ)
 
 double rowsPrice(const QString &typ, qint64 rows) { return double(rows) * getradpris(typ); }
 
-int couponPrice(double unrounded)
+qint64 couponPrice(double unrounded)
 {
     if (unrounded <= 0)
         return 0;
     // A single V75 row (0.5 kr) and up to three V86 rows cost one krona.
     if (unrounded < 1)
         return 1;
-    return int(std::nearbyint(unrounded));
+    return qint64(std::nearbyint(unrounded));
 }

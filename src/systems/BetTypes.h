@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // What a bet type means to the coupons: its legs, the race column that numbers
 // them, and what one row costs.
@@ -24,6 +25,6 @@ int betLowestPaying(const QString &typ);
 // A coupon's price in whole kr from its rows: rows times the row price, a
 // price above 0 and below 1 kr raised to 1 (the least a coupon costs), then
 // rounded to the nearest whole kr with halves to the even neighbour.
-int couponPrice(double unrounded);
+qint64 couponPrice(double unrounded);
 // The unrounded price of `rows` rows of the bet type.
 double rowsPrice(const QString &typ, qint64 rows);

@@ -211,7 +211,7 @@ std::unique_ptr<Tbongs> expandera(const Systemram &ram, const Systemmall &mall, 
             qint64 r[9] = {};
             beraknavinstrader(ram.typ, traffar, std::span<const int>(antal + 1, 8), std::span<const int>(traff + 1, 8),
                               r[8], r[7], r[6], r[5], r[4]);
-            b->vinst = int(vinstAv(ram, r));
+            b->vinst = vinstAv(ram, r);
             b->ant8 = int(r[8]);
             b->ant7 = int(r[7]);
             b->ant6 = int(r[6]);
@@ -292,7 +292,7 @@ Systemsummor prissatt(const Systemram &ram, const Systemmall &mall)
             traffar += b.traff[m];
         }
         const double opris = double(rader) * radpris;
-        const int pris = couponPrice(opris);
+        const qint64 pris = couponPrice(opris);
         if (pris <= 0)
             continue; // an empty leg: costs nothing and wins nothing
         summor.pris += pris;
@@ -302,7 +302,7 @@ Systemsummor prissatt(const Systemram &ram, const Systemmall &mall)
             qint64 r[9] = {};
             beraknavinstrader(ram.typ, traffar, std::span<const int>(antal, std::size_t(legs)),
                               std::span<const int>(traff, std::size_t(legs)), r[8], r[7], r[6], r[5], r[4]);
-            summor.vinst += int(vinstAv(ram, r));
+            summor.vinst += vinstAv(ram, r);
             summor.tot8 += r[8];
             summor.tot7 += r[7];
             summor.tot6 += r[6];

@@ -14,8 +14,10 @@ public:
     int id = 0;
     int bonghuvid = 0; // the played system, equal to the frame id ramh.id
     int kupnr = 0;     // coupon number inside the reduced system
-    int pris = 0;      // whole kr
-    int vinst = 0;     // whole kr
+    // Whole kr. A coupon's winnings (and a dear coupon's price times a
+    // template's many coupons) pass 2,147,483,647 kr, so neither is 32-bit.
+    qint64 pris = 0;
+    qint64 vinst = 0;
     int ant8 = 0, ant7 = 0, ant6 = 0, ant5 = 0, ant4 = 0; // rows with 8 .. 4 correct legs
     // [leg][0]: the id of the leg's bonglopp row; [leg][1..20]: start numbers
     // from element 1 on; 0 or less is a free slot.

@@ -30,6 +30,12 @@ const Widths OldWidths{
     {"sqlurvegna.namn", 25}, {"kusk.namn", 30},   {"kusk.kortnamn", 25},   {"lopputskr.kusk", 30},
     {"tranare.namn", 45},    {"agare.namn", 45},  {"hingst.namn", 45},     {"tranare2.namn", 45},
 };
+
+using Types = QMap<QString, QString>; // "table.column" -> COLUMN_TYPE
+
+// The money and row-count columns of played and data systems, 32-bit before
+// they were widened.
+const QStringList Integers{"bonghuv.pris", "bonghuv.vinst", "bong.pris", "bong.vinst", "system.maxrader", "systhuv.rad"};
 } // namespace
 
 class TestSchemaWiden : public QObject
@@ -60,8 +66,29 @@ class TestSchemaWiden : public QObject
     {
         Widths w;
         for (const Schema::WiderColumn &c : Schema::widerColumns())
-            w.insert(c.table + QLatin1Char('.') + c.column, c.width);
+            if (!c.integer)
+                w.insert(c.table + QLatin1Char('.') + c.column, c.width);
         return w;
+    }
+
+    // The types of the widened integer columns in the test database.
+    Types types() const
+    {
+        Types t;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE "
+                                               "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"));
+        while (q.next()) {
+            const QString key = q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
+            if (Integers.contains(key))
+                t.insert(key, q.value(2).toString());
+        }
+        return t;
+    }
+
+    void setType(const QString &key, const QString &type) const
+    {
+        const QStringList tc = key.split(QLatin1Char('.'));
+        db().execDirect(QStringLiteral("ALTER TABLE `%1` MODIFY COLUMN `%2` %3").arg(tc[0], tc[1], type));
     }
 
     // Sets a column to `width` characters, as an older schema made it.
@@ -143,9 +170,20 @@ private Q_SLOTS:
     void definitionsAreTheSchemas()
     {
         const QList<Schema::WiderColumn> cols = Schema::widerColumns();
-        QCOMPARE(cols.size(), OldWidths.size());
-        for (const Schema::WiderColumn &c : cols)
-            QVERIFY2(c.definition.startsWith(QStringLiteral("VARCHAR(%1)").arg(c.width)), qPrintable(c.definition));
+        QCOMPARE(cols.size(), OldWidths.size() + Integers.size());
+        QStringList integers;
+        for (const Schema::WiderColumn &c : cols) {
+            if (c.integer) {
+                integers << c.table + QLatin1Char('.') + c.column;
+                QCOMPARE(c.definition, QStringLiteral("BIGINT"));
+                QCOMPARE(c.width, 8);
+            } else {
+                QVERIFY2(c.definition.startsWith(QStringLiteral("VARCHAR(%1)").arg(c.width)), qPrintable(c.definition));
+            }
+        }
+        QCOMPARE(integers, Integers);
+        for (const QString &k : Integers)
+            QCOMPARE(types().value(k), QStringLiteral("bigint(20)"));
         const Widths fresh = widths();
         QCOMPARE(fresh, schemaWidths());
         for (auto it = OldWidths.begin(); it != OldWidths.end(); ++it)
@@ -163,6 +201,14 @@ private Q_SLOTS:
         for (auto it = schema.begin(); it != schema.end(); ++it)
             if (now.value(it.key()) != it.value())
                 setWidth(it.key(), it.value());
+        const Types t = types();
+        for (const QString &k : Integers)
+            if (t.value(k) != u"bigint(20)")
+                setType(k, QStringLiteral("BIGINT"));
+        db().exec(QStringLiteral("DELETE FROM bonghuv WHERE ramid = 1"));
+        db().exec(QStringLiteral("DELETE FROM bong WHERE id = 1"));
+        db().exec(QStringLiteral("DELETE FROM systhuv WHERE huvid = 1"));
+        db().exec(QStringLiteral("DELETE FROM system WHERE id = 1"));
         const QStringList n = storedNames();
         db().exec(QStringLiteral("INSERT INTO horse (id, namn) VALUES (1, ?)"), {n[0]});
         db().exec(QStringLiteral("INSERT INTO kusk (nr, namn, kortnamn) VALUES (1, ?, ?)"), {n[1], n[2]});
@@ -210,6 +256,60 @@ private Q_SLOTS:
         db().exec(QStringLiteral("UPDATE horse SET namn = ? WHERE id = 1"), {QString(expected["horse.namn"], QChar(u'Ö'))});
     }
 
+    // A database whose played and data systems kept their sums in 32-bit columns
+    // gets 64-bit ones, with its rows, so that a dear system can be stored.
+    void moneyColumnsWidenedOnOpen_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<Types>("before");
+        QTest::addColumn<int>("alters");
+
+        Types old;
+        for (const QString &k : Integers)
+            old.insert(k, QStringLiteral("INT"));
+        QTest::newRow("program: 32-bit") << "program" << old << 4;
+        QTest::newRow("set-up: 32-bit") << "dbinit" << old << 4;
+        QTest::newRow("program: one column") << "program" << Types{{"bong.vinst", "INT"}} << 1;
+        QTest::newRow("program: unsigned 64-bit stays")
+            << "program" << Types{{"bong.pris", "BIGINT UNSIGNED"}, {"bonghuv.vinst", "SMALLINT"}} << 1;
+        QTest::newRow("set-up: text stays") << "dbinit" << Types{{"systhuv.rad", "VARCHAR(20)"}} << 0;
+    }
+    void moneyColumnsWidenedOnOpen()
+    {
+        QFETCH(QString, via);
+        QFETCH(Types, before);
+        QFETCH(int, alters);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            setType(it.key(), it.value());
+        db().exec(QStringLiteral("INSERT INTO bonghuv (ramid, pris, vinst) VALUES (1, 3000, 2000)"));
+        db().exec(QStringLiteral("INSERT INTO bong (id, bonghuvid, pris, vinst) VALUES (1, 1, 1500, 1000)"));
+        db().exec(QStringLiteral("INSERT INTO system (id, maxrader) VALUES (1, 30000)"));
+        db().exec(QStringLiteral("INSERT INTO systhuv (huvid, kup, rad) VALUES (1, 1, 20000)"));
+
+        RecordingHost host;
+        QCOMPARE(open(via, &host), alters);
+        QCOMPARE(host.errors, QStringList());
+        const Types after = types();
+        for (const QString &k : Integers) {
+            const QString was = before.value(k);
+            if (was.isEmpty() || was.startsWith(u"INT") || was.startsWith(u"SMALLINT"))
+                QCOMPARE(after.value(k), QStringLiteral("bigint(20)"));
+            else
+                QCOMPARE(after.value(k).section(QLatin1Char('('), 0, 0), was.toLower().section(QLatin1Char(' '), 0, 0)
+                                                                              .section(QLatin1Char('('), 0, 0));
+        }
+        QCOMPARE(db().scalar(QStringLiteral("SELECT pris + vinst FROM bonghuv WHERE ramid = 1")).toLongLong(), 5000);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT pris + vinst FROM bong WHERE id = 1")).toLongLong(), 2500);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT maxrader FROM system WHERE id = 1")).toLongLong(), 30000);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT rad FROM systhuv WHERE huvid = 1")).toLongLong(), 20000);
+        QCOMPARE(open(via, &host), 0);
+
+        // Sums past 32 bits now fit where the column was widened.
+        const qint64 stort = Q_INT64_C(5000000000);
+        db().exec(QStringLiteral("UPDATE bonghuv SET pris = ?, vinst = ? WHERE ramid = 1"), {stort, stort});
+        QCOMPARE(db().scalar(QStringLiteral("SELECT vinst FROM bonghuv WHERE ramid = 1")).toLongLong(), stort);
+    }
+
     // An account that may not alter tables gets the server's refusal in the error box,
     // and the program goes on with the database as it is.
     void refusedWideningIsShownAndProgramGoesOn()
@@ -238,7 +338,7 @@ private Q_SLOTS:
         RecordingHost host;
         QVERIFY(open(QStringLiteral("program"), &host, user) >= 0);
         QCOMPARE(host.errors.size(), 1);
-        QVERIFY2(host.errors[0].startsWith(QStringLiteral("Databasens namnkolumner kunde inte göras bredare:\n")),
+        QVERIFY2(host.errors[0].startsWith(QStringLiteral("Databasens kolumner kunde inte göras bredare:\n")),
                  qPrintable(host.errors[0]));
         QVERIFY2(host.errors[0].contains(QStringLiteral("ALTER command denied")), qPrintable(host.errors[0]));
         QCOMPARE(widths().value(QStringLiteral("horse.namn")), 25);

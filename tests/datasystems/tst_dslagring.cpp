@@ -267,6 +267,17 @@ private Q_SLOTS:
         QCOMPARE(got.coupons[0].post[0][3], 0);
     }
 
+    // A V86 frame of fifteen horses a leg has 15^8 rows, past 32 bits, and a
+    // coupon that keeps them all has as many: both are stored and read back.
+    void rowCountsBeyond32Bits()
+    {
+        ds::StoredSystem s = sample();
+        s.head.maxrader = 2562890625ull;
+        s.coupons[0].rows = 2562890625ull;
+        const int id = ds::saveSystem(*m_dm, s, 0, at("2026-12-12T10:00:00"));
+        compareSystems(ds::loadSystem(db(), id), s);
+    }
+
     // A kind other than a driver condition loads as a horse condition.
     void otherKindsLoadAsHorseConditions()
     {

@@ -1,4 +1,5 @@
 #include "DbError.h"
+#include "PlayedSystems.h"
 #include "SystemFixture.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void kupongerAvRamOchMall();
     void prissattningRaderarInteSpelatSystem();
     void lagraErsatterTidigareSystem();
+    void beloppOver32BitarLagras();
     void misslyckadLagringLamnarTidigareSystem();
     void savebongAlltEllerInget();
     void strukenBlirInteReserv();
@@ -212,8 +214,8 @@ void TestSkapasystem::lagraErsatterTidigareSystem()
         auto t = std::make_unique<Tbong>();
         t->id = b.value(0).toInt();
         t->kupnr = b.value(1).toInt();
-        t->pris = b.value(2).toInt();
-        t->vinst = b.value(3).toInt();
+        t->pris = b.value(2).toLongLong();
+        t->vinst = b.value(3).toLongLong();
         t->ant8 = b.value(4).toInt();
         t->ant7 = b.value(5).toInt();
         t->ant6 = b.value(6).toInt();
@@ -231,6 +233,46 @@ void TestSkapasystem::lagraErsatterTidigareSystem()
     }
     QCOMPARE(kupongtext(tillbaka, 7), kupongtext(*bongs, 7));
     QCOMPARE(tillbaka.GetObject(0)->id, 2); // keys read just before the inserts
+}
+
+// A V86 frame of fifteen horses a leg played four times over on a jackpot
+// day: each coupon costs 640,722,656 kr and wins more than 2,147,483,647 kr,
+// and so does the system. Stored and read back whole.
+void TestSkapasystem::beloppOver32BitarLagras()
+{
+    m_f->dag(20, "V86", 301, 15);
+    QList<QList<int>> ben;
+    for (int leg = 1; leg <= 8; ++leg)
+        ben << Lista{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    m_f->ram(8, 20, 9, ben);
+    m_f->mall(9, 0, 0, {}, {{}, {}, {}, {}});
+    m_f->resultat(20, {1, 2, 3, 4, 5, 6, 7, 8}, {0, 0, 0, 10000000, 2000000000});
+    Tfrmsystem2 s(*m_dm);
+    Systemsummor sum;
+    auto bongs = s.skapasystem(8, false, sum);
+    QVERIFY(bongs);
+    QCOMPARE(bongs->Count(), 4);
+    // 15^8 rows at 0.25 kr; one row with 8 right, 8 x 14 with 7 right.
+    const qint64 kupongpris = 640722656;
+    const qint64 kupongvinst = Q_INT64_C(2000000000) + 112 * Q_INT64_C(10000000);
+    QCOMPARE(bongs->GetObject(0)->pris, kupongpris);
+    QCOMPARE(bongs->GetObject(0)->vinst, kupongvinst);
+    QCOMPARE(sum.pris, 4 * kupongpris);
+    QCOMPARE(sum.vinst, 4 * kupongvinst);
+
+    s.storePlayedSystem(8, *bongs, sum, 1);
+    PlayedSystems::Huvud h;
+    QVERIFY(PlayedSystems::lasHuvud(*m_dm, 8, h));
+    QCOMPARE(h.pris, 4 * kupongpris);
+    QCOMPARE(h.vinst, 4 * kupongvinst);
+    QSqlQuery b = db().exec("SELECT pris, vinst FROM bong WHERE bonghuvid = 8 ORDER BY id");
+    int n = 0;
+    while (b.next()) {
+        ++n;
+        QCOMPARE(b.value(0).toLongLong(), kupongpris);
+        QCOMPARE(b.value(1).toLongLong(), kupongvinst);
+    }
+    QCOMPARE(n, 4);
 }
 
 // A coupon that cannot be written fails the whole store: the former system

@@ -246,34 +246,38 @@ void TestSystemExpansion::vinst_data()
     QTest::addColumn<Lista>("antal");
     QTest::addColumn<Lista>("vinnare");
     QTest::addColumn<Lista>("ratt"); // payout per row with 4, 5, 6, 7, 8 correct
-    QTest::addColumn<int>("vinst");
+    QTest::addColumn<qint64>("vinst");
     QTest::addColumn<Lista>("rader"); // rows with 8, 7, 6, 5, 4 correct
     // V64: 3 legs hit earns nothing; 4 legs hit with two legs of 2 missed: 4 rows with 4 correct.
     QTest::newRow("V64 3 hit") << "V64" << Lista{2, 2, 2, 2, 2, 2} << Lista{1, 1, 1, 9, 9, 9} << Lista{100, 1000, 10000, 0, 0}
-                               << 0 << Lista{0, 0, 0, 0, 0};
+                               << qint64(0) << Lista{0, 0, 0, 0, 0};
     QTest::newRow("V64 4 hit") << "V64" << Lista{2, 2, 2, 2, 2, 2} << Lista{1, 1, 1, 1, 9, 9} << Lista{100, 1000, 10000, 0, 0}
-                               << 400 << Lista{0, 0, 0, 0, 4};
+                               << qint64(400) << Lista{0, 0, 0, 0, 4};
     QTest::newRow("V64 6 hit") << "V64" << Lista{2, 2, 2, 2, 2, 2} << Lista{1, 1, 1, 1, 1, 1} << Lista{100, 1000, 10000, 0, 0}
-                               << 10000 + 6 * 1000 + 15 * 100 << Lista{0, 0, 1, 6, 15};
+                               << qint64(10000 + 6 * 1000 + 15 * 100) << Lista{0, 0, 1, 6, 15};
     // V86 with 6 legs hit: ratt6 times the rows with 6 correct, nothing from ratt8 or ratt7.
     QTest::newRow("V86 6 hit") << "V86" << Lista{1, 2, 1, 3, 1, 1, 2, 1} << Lista{1, 1, 1, 1, 1, 1, 9, 9}
-                               << Lista{0, 0, 50, 800, 90000} << 50 * 2 << Lista{0, 0, 2, 0, 0};
+                               << Lista{0, 0, 50, 800, 90000} << qint64(50 * 2) << Lista{0, 0, 2, 0, 0};
     QTest::newRow("V86 8 hit") << "V86" << Lista{1, 2, 1, 3, 1, 1, 2, 1} << Lista{1, 1, 1, 1, 1, 1, 1, 1}
-                               << Lista{0, 0, 50, 800, 90000} << 90000 + 4 * 800 + 5 * 50 << Lista{1, 4, 5, 0, 0};
+                               << Lista{0, 0, 50, 800, 90000} << qint64(90000 + 4 * 800 + 5 * 50) << Lista{1, 4, 5, 0, 0};
     QTest::newRow("V75 5 hit") << "V75" << Lista{1, 1, 1, 1, 1, 3, 2} << Lista{1, 1, 1, 1, 1, 9, 9}
-                               << Lista{0, 20, 300, 5000, 0} << 6 * 20 << Lista{0, 0, 0, 6, 0};
+                               << Lista{0, 20, 300, 5000, 0} << qint64(6 * 20) << Lista{0, 0, 0, 6, 0};
     QTest::newRow("GS75 like V75") << "GS75" << Lista{1, 1, 1, 1, 1, 3, 2} << Lista{1, 1, 1, 1, 1, 9, 9}
-                                   << Lista{0, 20, 300, 5000, 0} << 6 * 20 << Lista{0, 0, 0, 6, 0};
+                                   << Lista{0, 20, 300, 5000, 0} << qint64(6 * 20) << Lista{0, 0, 0, 6, 0};
     QTest::newRow("GS75 4 hit") << "GS75" << Lista{1, 1, 1, 1, 1, 3, 2} << Lista{1, 1, 1, 1, 9, 9, 9}
-                                << Lista{7, 20, 300, 5000, 0} << 0 << Lista{0, 0, 0, 0, 0};
+                                << Lista{7, 20, 300, 5000, 0} << qint64(0) << Lista{0, 0, 0, 0, 0};
     QTest::newRow("V5 all") << "V5" << Lista{2, 1, 1, 1, 3} << Lista{2, 1, 1, 1, 3} << Lista{0, 777, 0, 0, 0}
-                            << 777 << Lista{0, 0, 0, 1, 0};
+                            << qint64(777) << Lista{0, 0, 0, 1, 0};
     QTest::newRow("V5 4 hit") << "V5" << Lista{2, 1, 1, 1, 3} << Lista{2, 1, 1, 1, 4} << Lista{55, 777, 0, 0, 0}
-                              << 0 << Lista{0, 0, 0, 0, 0};
-    QTest::newRow("V4 all") << "V4" << Lista{2, 1, 1, 3} << Lista{2, 1, 1, 3} << Lista{444, 0, 0, 0, 0} << 444
+                              << qint64(0) << Lista{0, 0, 0, 0, 0};
+    QTest::newRow("V4 all") << "V4" << Lista{2, 1, 1, 3} << Lista{2, 1, 1, 3} << Lista{444, 0, 0, 0, 0} << qint64(444)
                             << Lista{0, 0, 0, 0, 1};
-    QTest::newRow("no result") << "V4" << Lista{2, 1, 1, 3} << Lista{0, 0, 0, 0} << Lista{444, 0, 0, 0, 0} << 0
+    QTest::newRow("no result") << "V4" << Lista{2, 1, 1, 3} << Lista{0, 0, 0, 0} << Lista{444, 0, 0, 0, 0} << qint64(0)
                                << Lista{0, 0, 0, 0, 0};
+    // A jackpot's winnings pass 2,147,483,647 kr: kept whole, not wrapped to a loss.
+    QTest::newRow("V86 beyond 32 bits") << "V86" << Lista{1, 2, 1, 3, 1, 1, 2, 1} << Lista{1, 1, 1, 1, 1, 1, 1, 1}
+                                        << Lista{0, 0, 50, 100000000, 2000000000}
+                                        << qint64(2000000000) + 4 * qint64(100000000) + 5 * 50 << Lista{1, 4, 5, 0, 0};
 }
 
 void TestSystemExpansion::vinst()
@@ -282,7 +286,7 @@ void TestSystemExpansion::vinst()
     QFETCH(Lista, antal);
     QFETCH(Lista, vinnare);
     QFETCH(Lista, ratt);
-    QFETCH(int, vinst);
+    QFETCH(qint64, vinst);
     QFETCH(Lista, rader);
     Systemram r = ram(typ, antal);
     for (int leg = 1; leg <= vinnare.size(); ++leg)
