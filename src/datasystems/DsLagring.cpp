@@ -58,7 +58,7 @@ void sparaidbsystvillkor(const Db &db, int id, const std::vector<Villkor> &villk
                             .arg(Db::placeholders(16));
     for (const Villkor &h : villkor)
         for (const VillkorRad &m : h.rader) {
-            QVariantList v{id, h.id, m.subid, QString(QLatin1Char(h.typ)), m.nr, m.namn, h.min, h.max};
+            QVariantList v{id, h.id, m.subid, typText(h.typ), m.nr, m.namn, h.min, h.max};
             for (int p : m.avd)
                 v << orNull(p);
             db.exec(sql, v);
@@ -209,8 +209,9 @@ void laddafrandbsystvillkor(const Db &db, int id, std::vector<Villkor> &villkor)
                                          "avd6, avd7, avd8 FROM systvillkor WHERE systemid = ? ORDER BY typ, huvid, subid"),
                           {id});
     while (q.next()) {
-        // Every kind but a driver condition is a horse condition.
-        const char typ = q.value(0).toString() == u"K" ? kKusk : kHast;
+        // The kind as stored: a kind the reduction does not know must stay one,
+        // not turn into a horse condition that rows can pass.
+        const char typ = typFranText(q.value(0).toString());
         const int huvid = q.value(1).toInt();
         // The head's bounds are those of its first row.
         if (villkor.empty() || villkor.back().typ != typ || villkor.back().id != huvid) {

@@ -5,6 +5,16 @@
 
 namespace ds {
 
+bool kandTyp(char typ) { return typ == kHast || typ == kKusk || typ == kNoll; }
+
+// Empty, not null: the column takes no NULL.
+QString typText(char typ) { return typ == '\0' ? QStringLiteral("") : QString(QChar::fromLatin1(typ)); }
+
+char typFranText(const QString &text)
+{
+    return text.isEmpty() ? '\0' : text.at(0).toLatin1();
+}
+
 std::vector<const Villkor *> huvuden(const VillkorData &v, char typ)
 {
     std::vector<const Villkor *> out;
@@ -87,7 +97,7 @@ void fyllFilter(const VillkorData &v, Filters &flt)
     std::vector<const Villkor *> ordning;
     for (const Villkor &h : v.villkor)
         ordning.push_back(&h);
-    const auto rang = [](char t) { return t == kHast ? 0 : (t == kKusk ? 1 : 2); };
+    const auto rang = [](char t) { return t == kHast ? 0 : t == kKusk ? 1 : t == kNoll ? 2 : 3; };
     std::stable_sort(ordning.begin(), ordning.end(), [&](const Villkor *a, const Villkor *b) {
         return rang(a->typ) != rang(b->typ) ? rang(a->typ) < rang(b->typ) : a->id < b->id;
     });
@@ -95,8 +105,11 @@ void fyllFilter(const VillkorData &v, Filters &flt)
         Condition c;
         c.min = h->min;
         c.max = h->max;
-        for (const VillkorRad &r : h->rader)
-            c.rows.push_back(r.avd);
+        // Such a head still counts among the heads every row must pass, but
+        // none of its posts is ever looked at.
+        if (kandTyp(h->typ))
+            for (const VillkorRad &r : h->rader)
+                c.rows.push_back(r.avd);
         flt.conditions.push_back(std::move(c));
     }
     flt.points.clear();
@@ -320,7 +333,7 @@ std::vector<UtskriftRad> villkorUtskrift(const VillkorData &v, int ranksummin, i
     for (const Villkor *h : ordning)
         for (const VillkorRad &r : h->rader) {
             UtskriftRad u;
-            u.typ = QString(QChar::fromLatin1(h->typ));
+            u.typ = typText(h->typ);
             u.id = QString::number(h->id);
             u.subid = QString::number(r.subid);
             u.namn = r.namn;

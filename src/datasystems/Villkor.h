@@ -23,9 +23,19 @@
 // Nothing here reads the database or touches a widget.
 namespace ds {
 
-// The kinds of condition in the order the reduction takes them.
+// The kinds of condition in the order the reduction takes them. A head of
+// any other kind (an older program's or a hand-edited row) is kept as it was
+// stored, and can never be counted as passed: with it no row is kept.
 constexpr char kHast = 'H';
 constexpr char kKusk = 'K';
+constexpr char kNoll = '0';
+
+// Whether the reduction can count a head of this kind as passed.
+bool kandTyp(char typ);
+// The kind as stored (one character; '\0' for an empty kind) and back. A kind
+// beyond Latin-1 reads as '\0', which is no known kind either.
+QString typText(char typ);
+char typFranText(const QString &text);
 
 // One named horse (or driver) of a condition. `avd` is what the condition
 // holds for the horse in each leg: its post when the horse starts in that
@@ -47,7 +57,7 @@ struct VillkorRad
 // number of legs.
 struct Villkor
 {
-    char typ = kHast;   // 'H' horse, 'K' driver; any other kind loads as a horse condition
+    char typ = kHast;   // 'H' horse, 'K' driver; see kandTyp for the others
     int id = 0;         // "Villkor nr", numbered within its kind
     int min = 1;
     int max = 0;
@@ -122,8 +132,9 @@ void postaHuvud(Villkor &h, int loppant);
 // and matches nothing.
 void kompilera(VillkorData &v, const std::vector<DagStart> &dag, const Frame &f);
 
-// The reduction's conditions (horse heads, then driver heads, then any
-// other kind, each in id order), points rows and leg flags.
+// The reduction's conditions (horse heads, then driver heads, then the
+// heads of kind "0", each in id order), points rows and leg flags. A head of
+// an unknown kind becomes a condition without rows, which no row passes.
 void fyllFilter(const VillkorData &v, Filters &flt);
 
 // Horse pick list: the horse of every filled cell of the group grid, row by

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -278,15 +279,36 @@ private Q_SLOTS:
         compareSystems(ds::loadSystem(db(), id), s);
     }
 
-    // A kind other than a driver condition loads as a horse condition.
-    void otherKindsLoadAsHorseConditions()
+    // A condition loads with the kind it was stored with, so that a kind the
+    // reduction does not know stays one (no row passes it) instead of becoming
+    // a horse condition; saved again it is written as it was.
+    void kindsLoadAsStored_data()
     {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<char>("typ");
+        QTest::newRow("0") << "0" << ds::kNoll;
+        QTest::newRow("X") << "X" << 'X';
+        QTest::newRow("empty") << "" << '\0';
+    }
+    void kindsLoadAsStored()
+    {
+        QFETCH(QString, stored);
+        QFETCH(char, typ);
         const int id = ds::saveSystem(*m_dm, sample(), 0, at("2026-12-12T10:00:00"));
-        exec("UPDATE systvillkor SET typ = '0' WHERE systemid = ? AND typ = 'H'", {id});
-        const ds::StoredSystem got = ds::loadSystem(db(), id);
+        exec("UPDATE systvillkor SET typ = ? WHERE systemid = ? AND typ = 'H'", {stored, id});
+        ds::StoredSystem got = ds::loadSystem(db(), id);
         QCOMPARE(got.villkor.villkor.size(), std::size_t(2));
-        QCOMPARE(got.villkor.villkor[0].typ, ds::kHast);
-        QCOMPARE(got.villkor.villkor[0].rader.size(), std::size_t(2));
+        const auto it = std::find_if(got.villkor.villkor.begin(), got.villkor.villkor.end(),
+                                     [](const ds::Villkor &h) { return h.typ != ds::kKusk; });
+        QVERIFY(it != got.villkor.villkor.end());
+        QCOMPARE(it->typ, typ);
+        QCOMPARE(it->rader.size(), std::size_t(2));
+        QCOMPARE(it->min, 1);
+        QCOMPARE(ds::antalHuvuden(got.villkor, ds::kHast), 0);
+
+        QCOMPARE(ds::saveSystem(*m_dm, got, id, at("2026-12-12T11:00:00")), id);
+        QCOMPARE(count("SELECT COUNT(*) FROM systvillkor WHERE systemid = ? AND typ = ?", {id, stored}), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM systvillkor WHERE systemid = ?", {id}), 3);
     }
 
     // The server refuses one insert in the middle of a save: the stored

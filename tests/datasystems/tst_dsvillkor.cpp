@@ -172,6 +172,40 @@ private Q_SLOTS:
         QCOMPARE(ds::reduce(f, flt).kept, 0ull);
     }
 
+    // A head of a kind the reduction does not know can never be counted as
+    // passed, whatever its rows name: no row is kept. "H", "K" and "0" are
+    // counted alike.
+    void aHeadOfAnUnknownKindPassesNoRow_data()
+    {
+        QTest::addColumn<char>("typ");
+        QTest::addColumn<quint64>("kept");
+        QTest::newRow("H") << ds::kHast << quint64(4);
+        QTest::newRow("K") << ds::kKusk << quint64(4);
+        QTest::newRow("0") << ds::kNoll << quint64(4);
+        QTest::newRow("X") << 'X' << quint64(0);
+        QTest::newRow("lower-case h") << 'h' << quint64(0);
+        QTest::newRow("empty") << '\0' << quint64(0);
+    }
+    void aHeadOfAnUnknownKindPassesNoRow()
+    {
+        QFETCH(char, typ);
+        QFETCH(quint64, kept);
+        const ds::Frame f = makeFrame({3, 2, 2});
+        ds::VillkorData v;
+        v.villkor.push_back(villkor(typ, 1, 1, 0, {101}));
+        v.villkor[0].rader[0].avd = legs({1}); // post 1 of leg 1: a third of the rows
+        ds::Filters flt;
+        ds::fyllFilter(v, flt);
+        QCOMPARE(quint64(ds::reduce(f, flt).kept), kept);
+        QCOMPARE(quint64(ref::reduce(f, flt).kept), kept);
+
+        // Beside a head that every row passes, too.
+        v.villkor.push_back(villkor(ds::kHast, 2, 0, 0, {}));
+        v.villkor[1].rader.push_back({1, 0, QString(), legs({0, 1})});
+        ds::fyllFilter(v, flt);
+        QCOMPARE(quint64(ds::reduce(f, flt).kept), kept);
+    }
+
     // Horse heads, then driver heads, each by number; points rows and leg flags as they stand.
     void filtersTakeHeadsByKindAndNumber()
     {

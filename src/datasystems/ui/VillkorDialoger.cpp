@@ -473,7 +473,7 @@ void Tdlgkeep::gaTill(int pos)
     DBGrid1->setRowCount(int(h.rader.size()));
     for (int i = 0; i < int(h.rader.size()); ++i) {
         const ds::VillkorRad &r = h.rader[std::size_t(i)];
-        const QStringList t{QString(QChar::fromLatin1(h.typ)), r.namn, QString::number(h.id), QString::number(r.subid),
+        const QStringList t{ds::typText(h.typ), r.namn, QString::number(h.id), QString::number(r.subid),
                             QString::number(h.min), QString::number(h.max)};
         for (int c = 0; c < t.size(); ++c)
             DBGrid1->setItem(i, c, new QTableWidgetItem(t[c]));
