@@ -2,7 +2,68 @@
 
 #include "UnitLib.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 namespace ds {
+
+QString schemaLocation(const QString &webserviceHost)
+{
+    QString host = webserviceHost.trimmed();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    QUrl u = QUrl::fromUserInput(host);
+    u.setScheme(QStringLiteral("https"));
+    u.setPath(QString::fromLatin1(SchemaPath));
+    u.setQuery(QString());
+    u.setFragment(QString());
+    return u.toString();
+}
+
+BetFileAttributes issuerAttributes(const QString &typ, const BetFileIssuer &issuer, const QString &location)
+{
+    const QString xsi = QString::fromLatin1(BetFile::XsiNamespace);
+    const QString schemaversion = QString::fromLatin1(BetFile::SchemaVersion);
+    const QString datum = issuer.created.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString tid = issuer.created.time().toString(QStringLiteral("HH:mm:ss"));
+    if (typ == u"V4")
+        return {
+            {QStringLiteral("createdtime"), tid},
+            {QStringLiteral("product"), QStringLiteral("Pelmoran")},
+            {QStringLiteral("schemaversion"), schemaversion},
+            {QStringLiteral("createddate"), datum},
+            {QStringLiteral("version"), issuer.version},
+            {QStringLiteral("company"), QStringLiteral("Mavrin Data")},
+            {QStringLiteral("xsi:noNamespaceSchemaLocation"), QString::fromLatin1(V4SchemaLocation)},
+            {QStringLiteral("xmlns:xsi"), xsi},
+        };
+    return {
+        {QStringLiteral("schemaversion"), schemaversion},
+        {QStringLiteral("createdtime"), tid},
+        {QStringLiteral("createddate"), datum},
+        {QStringLiteral("version"), issuer.version},
+        {QStringLiteral("product"), QStringLiteral("Pelmoran")},
+        {QStringLiteral("company"), QStringLiteral("Mavrin Data")},
+        {QStringLiteral("xsi:noNamespaceSchemaLocation"), location},
+        {QStringLiteral("xmlns:xsi"), xsi},
+    };
+}
+
+BetFileAttributes couponAttributes(const QString &typ, int betmultiplier, const QString &trackcode,
+                                   const QString &date, int couponid)
+{
+    BetFileAttributes a = BetFile::couponAttributes(typ, betmultiplier, trackcode, date, couponid);
+    // The shared order for V4 is betmultiplier, trackcode, date, couponid.
+    if (typ == u"V4")
+        std::reverse(a.begin(), a.end());
+    return a;
+}
+
+BetFileAttributes legAttributes(int legno, const QString &marks, bool reserves, int r1, int r2)
+{
+    return BetFile::legAttributes(legno, marks, reserves && (r1 > 0 || r2 > 0), r1, r2);
+}
 
 int writeBetFile(const std::vector<Coupon> &coupons, const QString &typ, int legs, const QString &bana,
                  const QString &datum, const DsBetFileChoice &choice, const BetFileIssuer &issuer,
@@ -18,9 +79,11 @@ int writeBetFile(const std::vector<Coupon> &coupons, const QString &typ, int leg
     const int langd = BetFile::marksLength(typ);
     const QString trackcode = getbannr(bana);
     legs = std::min(legs, kMaxLegs);
+    const QString location =
+        choice.schemaLocation.trimmed().isEmpty() ? schemaLocation(issuer.schemaHost) : choice.schemaLocation.trimmed();
 
     BetFileWriter w(path);
-    w.begin(BetFile::issuerAttributes(issuer));
+    w.begin(issuerAttributes(typ, issuer, location));
     int couponid = 0;
     int skrivna = 0;
     for (const Coupon &c : coupons) {
@@ -39,12 +102,12 @@ int writeBetFile(const std::vector<Coupon> &coupons, const QString &typ, int leg
                                        .arg(l + 1)
                                        .arg(utanfor)
                                        .arg(langd));
-            ben.push_back(BetFile::legAttributes(l + 1, m, choice.reserves, c.r1[ls], c.r2[ls]));
+            ben.push_back(legAttributes(l + 1, m, choice.reserves, c.r1[ls], c.r2[ls]));
         }
         if (ben.empty())
             continue;
         ++skrivna;
-        w.coupon(element, BetFile::couponAttributes(typ, choice.betmultiplier, trackcode, datum, couponid), ben);
+        w.coupon(element, couponAttributes(typ, choice.betmultiplier, trackcode, datum, couponid), ben);
     }
     w.finish();
     return skrivna;

@@ -99,9 +99,10 @@ std::vector<int> posts(const Coupon &c, int l)
 
 } // namespace
 
-// A data system's coupons as the operator's bet file: the layout of the one
-// bet-file writer byte for byte, read back with an XML reader to the
-// coupons' horses and reserves, the first coupon sent, and what is refused.
+// A data system's coupons as the operator's bet file: byte for byte against
+// golden files, read back with an XML reader to the coupons' horses and
+// reserves and the attributes' own orders, the first coupon sent, and what
+// is refused.
 class TestDsBetFile : public QObject
 {
     Q_OBJECT
@@ -148,8 +149,9 @@ private Q_SLOTS:
                 const ReadLeg &rl = rc.legs[std::size_t(l)];
                 QCOMPARE(rl.legno, QString::number(l + 1));
                 QCOMPARE(rl.posts, posts(c, l));
-                QCOMPARE(rl.hasReserves, s.choice.reserves);
-                if (s.choice.reserves) {
+                const bool harReserv = c.r1[std::size_t(l)] > 0 || c.r2[std::size_t(l)] > 0;
+                QCOMPARE(rl.hasReserves, s.choice.reserves && harReserv);
+                if (rl.hasReserves) {
                     const int r1 = c.r1[std::size_t(l)], r2 = c.r2[std::size_t(l)];
                     QCOMPARE(rl.r1, r1 > 0 ? QString::number(r1) : QString());
                     QCOMPARE(rl.r2, r2 > 0 ? QString::number(r2) : QString());
@@ -158,7 +160,10 @@ private Q_SLOTS:
         }
     }
 
-    // A reserve goes into the file when the leg has it, also without a second one.
+    // A leg with both reserves carries them, r1 first, then legno, r2 and
+    // marks; a leg without reserves carries neither attribute. A lone reserve
+    // is written too (the other empty): the grading takes it in for a
+    // scratched horse, so the bet must have it.
     void aLoneReserveIsWritten_data()
     {
         QTest::addColumn<QString>("ben");
@@ -166,7 +171,7 @@ private Q_SLOTS:
         QTest::newRow("R1 only") << "1/4,0" << QByteArray("<leg r1=\"4\" legno=\"1\" r2=\"\" marks=\"100000000000000\"/>");
         QTest::newRow("R2 only") << "1/0,7" << QByteArray("<leg r1=\"\" legno=\"1\" r2=\"7\" marks=\"100000000000000\"/>");
         QTest::newRow("both") << "1/4,7" << QByteArray("<leg r1=\"4\" legno=\"1\" r2=\"7\" marks=\"100000000000000\"/>");
-        QTest::newRow("none") << "1/" << QByteArray("<leg r1=\"\" legno=\"1\" r2=\"\" marks=\"100000000000000\"/>");
+        QTest::newRow("none") << "1/" << QByteArray("<leg legno=\"1\" marks=\"100000000000000\"/>");
     }
     void aLoneReserveIsWritten()
     {
@@ -176,6 +181,89 @@ private Q_SLOTS:
         ds::writeBetFile({coupon(1, ben + QStringLiteral(";2;3;4;5;6;7"))}, QStringLiteral("V75"), 7, QStringLiteral("S"),
                          QStringLiteral("2026-12-12"), {}, issuer(), path);
         QVERIFY(readAll(path).contains(QByteArray("       ") + vantat + "\r\n"));
+    }
+
+    // The issuer's and the coupons' attributes in this file's own orders,
+    // read back with an XML reader: V4 has orders of its own and names the
+    // schema by its file name; the other types name the configured location.
+    void attributeOrders_data()
+    {
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("utfardare");
+        QTest::addColumn<QString>("kupong");
+        // xmlns:xsi, last in both, is a namespace declaration: the reader lists it apart.
+        const QString vanlig = QStringLiteral("schemaversion createdtime createddate version product company "
+                                              "xsi:noNamespaceSchemaLocation");
+        QTest::newRow("V86") << "V86" << vanlig << "betmultiplier trackcode v8 date couponid";
+        QTest::newRow("V75") << "V75" << vanlig << "betmultiplier v7 date couponid";
+        QTest::newRow("GS75") << "GS75" << vanlig << "betmultiplier date couponid";
+        QTest::newRow("V65") << "V65" << vanlig << "betmultiplier v6 date couponid";
+        QTest::newRow("V64") << "V64" << vanlig << "betmultiplier v6 date couponid";
+        QTest::newRow("V5") << "V5" << vanlig << "betmultiplier trackcode date couponid";
+        QTest::newRow("V4") << "V4"
+                            << "createdtime product schemaversion createddate version company "
+                               "xsi:noNamespaceSchemaLocation"
+                            << "couponid date trackcode betmultiplier";
+    }
+    void attributeOrders()
+    {
+        QFETCH(QString, typ);
+        QFETCH(QString, utfardare);
+        QFETCH(QString, kupong);
+        const int legs = ds::legsFor(typ.toStdString());
+        QString k = QStringLiteral("1");
+        for (int l = 2; l <= legs; ++l)
+            k += QStringLiteral(";2");
+        const QString path = m_dir.filePath("ordning.xml");
+        ds::DsBetFileChoice val;
+        val.betmultiplier = 10;
+        ds::writeBetFile({coupon(1, k)}, typ, legs, QStringLiteral("J"), QStringLiteral("2026-12-12"), val, issuer(), path);
+        const ReadFile r = readBack(path);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        const auto namn = [](const std::vector<std::pair<QString, QString>> &a) {
+            QStringList n;
+            for (const auto &p : a)
+                n << p.first;
+            return n.join(QLatin1Char(' '));
+        };
+        QCOMPARE(namn(r.issuer), utfardare);
+        QCOMPARE(r.coupons.size(), std::size_t(1));
+        QCOMPARE(namn(r.coupons[0].attributes), kupong);
+        QCOMPARE(attribute(r.coupons[0].attributes, "betmultiplier"), QStringLiteral("10"));
+        QVERIFY(readAll(path).contains(
+            "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\r\n  <betcoupons>\r\n"));
+        QCOMPARE(attribute(r.issuer, "xsi:noNamespaceSchemaLocation"),
+                 typ == u"V4" ? QStringLiteral("atg_filebetting.xsd")
+                              : QStringLiteral("https://www.atg.se/servuces/schemas/filebet/1.8.2/atg_filebetting.xsd"));
+    }
+
+    // The schema location is a setting; by default the web-service host over https.
+    void schemaLocation_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("location");
+        const QString atg = QStringLiteral("https://www.atg.se/servuces/schemas/filebet/1.8.2/atg_filebetting.xsd");
+        QTest::newRow("http host") << "http://www.atg.se" << "" << atg;
+        QTest::newRow("https host with slash") << "https://www.atg.se/" << "" << atg;
+        QTest::newRow("bare host") << " www.atg.se " << "" << atg;
+        QTest::newRow("setting") << "http://www.atg.se" << "https://exempel.se/a.xsd" << "https://exempel.se/a.xsd";
+    }
+    void schemaLocation()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, setting);
+        QFETCH(QString, location);
+        BetFileIssuer is = issuer();
+        is.schemaHost = host;
+        ds::DsBetFileChoice val;
+        val.schemaLocation = setting;
+        const QString path = m_dir.filePath("schema.xml");
+        ds::writeBetFile({coupon(1, QStringLiteral("1;1;1;1;1;1;1"))}, QStringLiteral("V75"), 7, QStringLiteral("S"),
+                         QStringLiteral("2026-12-12"), val, is, path);
+        const ReadFile r = readBack(path);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(attribute(r.issuer, "xsi:noNamespaceSchemaLocation"), location);
     }
 
     void marks_data()

@@ -91,6 +91,8 @@ void TfrmDataSystem::skapaspelfil()
         ds::DsBetFileChoice val;
         val.betmultiplier = dlg.betmultiplier();
         val.reserves = dlg.reserves();
+        val.schemaLocation = Webbplats::installning(QStringLiteral("AtgSchemaDatasystem"),
+                                                    ds::schemaLocation(BetFileCommands::schemaHost()));
         const QString from = dlg.Edit1->text().trimmed();
         if (!from.isEmpty()) {
             bool ok = false;
