@@ -262,6 +262,25 @@ std::vector<Tfrmsystem2::Mallpris> Tfrmsystem2::prissattmallar(const Systemram &
 
 void Tfrmsystem2::storePlayedSystem(int ramid, Tbongs &bongs, const Systemsummor &summor, int statistik)
 {
+    try {
+        lagraSpelatSystem(ramid, bongs, summor, statistik);
+    } catch (const DbError &e) {
+        // Only a database whose 32-bit columns could not be widened when it was
+        // opened refuses a sum; say so rather than show the server's column name.
+        static constexpr int OutOfRange = 1264; // ER_WARN_DATA_OUT_OF_RANGE
+        if (e.code() != OutOfRange)
+            throw;
+        throw DbError(QStringLiteral("Systemets pris (%1 kr) eller vinst (%2 kr) ryms inte i databasen: dess kolumner "
+                                     "för pris och vinst har inte gjorts bredare. Öppna databasen med ett konto som "
+                                     "får ändra tabeller, så görs de bredare.\n(%3)")
+                          .arg(summor.pris)
+                          .arg(summor.vinst)
+                          .arg(e.text()));
+    }
+}
+
+void Tfrmsystem2::lagraSpelatSystem(int ramid, Tbongs &bongs, const Systemsummor &summor, int statistik)
+{
     const Db &db = m_dm.db();
     Transaction tx(db);
     m_dm.bongdelete(ramid);

@@ -59,6 +59,8 @@ public:
     // mark) and every coupon with its legs are written with ids read just
     // before the inserts (written back into the coupons). A failure rolls all
     // of it back, the former system included, and throws DbError.
+    // A sum the database's columns cannot hold (an older database that could
+    // not be widened) is refused with a message of our own.
     void storePlayedSystem(int ramid, Tbongs &bongs, const Systemsummor &summor, int statistik);
 
     // Writes the result of `sql` (values bound to its "?") as a semicolon list:
@@ -71,5 +73,7 @@ public:
     void sparatxt(const QString &sql, const QString &filename, const QVariantList &values = {});
 
 private:
+    void lagraSpelatSystem(int ramid, Tbongs &bongs, const Systemsummor &summor, int statistik);
+
     Tdm &m_dm;
 };

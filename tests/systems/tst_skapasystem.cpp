@@ -273,6 +273,23 @@ void TestSkapasystem::beloppOver32BitarLagras()
         QCOMPARE(b.value(1).toLongLong(), kupongvinst);
     }
     QCOMPARE(n, 4);
+
+    // A database whose columns are still 32-bit (they could not be widened)
+    // refuses with our message and stores nothing of the system.
+    m_dm->bongdelete(8);
+    db().execDirect("ALTER TABLE bonghuv MODIFY COLUMN pris INT");
+    QString text;
+    try {
+        s.storePlayedSystem(8, *bongs, sum, 0);
+    } catch (const DbError &e) {
+        text = e.text();
+    }
+    db().execDirect("ALTER TABLE bonghuv MODIFY COLUMN pris BIGINT");
+    QVERIFY2(text.startsWith(QStringLiteral("Systemets pris (2562890624 kr) eller vinst (12480000000 kr) ryms inte i "
+                                            "databasen")),
+             qPrintable(text));
+    QCOMPARE(m_f->antal("bonghuv"), 0);
+    QCOMPARE(m_f->antal("bong"), 0);
 }
 
 // A coupon that cannot be written fails the whole store: the former system
