@@ -203,7 +203,7 @@ private:
 
         // The winner's note, once per horse and race. The key is taken now,
         // not when the window opened: other windows add notes too.
-        if (s.plac == u"1" && !s.notering.isEmpty() && st.horseid > 0 && !m_dm.finnsnotering(st.horseid, lopp.id)) {
+        if (s.plac == u"1" && s.harNotering && st.horseid > 0 && !m_dm.finnsnotering(st.horseid, lopp.id)) {
             m_db.execAffected(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (?, ?, ?, ?)"),
                               {m_dm.getlastnoteringid() + 1, st.horseid, lopp.id, s.notering});
             ++m_r.noteringar;
