@@ -8,6 +8,7 @@
 #include "ResultImport.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "Tidsplac.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -301,6 +302,25 @@ private Q_SLOTS:
         QCOMPARE(r.lopprader, 0);
         QCOMPARE(r.vinnarrader, 0);
         QCOMPARE(status.panel0.last(), " Klart! Antal uppdaterade 0");
+    }
+
+    // The day's time placings come from the starts as the file leaves them:
+    // the same as the time placing of each race computes from the stored rows,
+    // the scratched start left out.
+    void timePlacingsOfTheDay()
+    {
+        const QString sql = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', p.id, p.stid, p.diff, p.tidsplac) ORDER BY p.id) "
+                                           "FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2025-06-07'");
+        Recorder status;
+        QCOMPARE(hamta({"2025-06-07"}, status).outcome, ResultImportResult::Klar);
+        const QString importen = varde(sql).toString();
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tidsplac IS NOT NULL AND tvlid IN (100, 101, 120)"), 6);
+
+        db().exec("UPDATE prog SET stid = NULL, diff = NULL, tidsplac = NULL");
+        QSqlQuery q = db().exec("SELECT id, distans FROM tvl WHERE datum = '2025-06-07' ORDER BY id");
+        while (q.next())
+            setallstid(*m_dm, q.value(0).toString(), q.value(1).toString());
+        QCOMPARE(importen, varde(sql).toString());
     }
 
     // Keys of new past races and notes are taken when the row is written:
