@@ -3,8 +3,11 @@
 // authentication: the day's result files of every race day of the month
 // through "Hämta resultat", a second load of the same files, and the month's
 // file through "Resultat per månad". Prints files and lines per second and
-// where the time goes (fetching, reading, the writes, the time placings, the
-// leg winners), the server's statement counts and peak memory.
+// where the time goes (fetching, reading, the records, the time placings, the
+// writes, the leg winners), the server's statement counts and peak memory.
+// Beside the first load it measures a floor: the same end rows written by
+// bulk statements in one transaction into a copy of the season taken before
+// the run, checked to end equal, and prints the run's time against it.
 //
 //   bench_results [race days, default 900] [race days of the month, default 76]
 
