@@ -392,6 +392,7 @@ private Q_SLOTS:
         QTest::newRow("a note") << "2025-07-11" << "Vann enkelt;" << 1 << "Vann enkelt";
         QTest::newRow("an empty note") << "2025-07-12" << ";" << 1 << "";
         QTest::newRow("no note field") << "2025-07-13" << "" << 0 << "";
+        QTest::newRow("quotes and a backslash") << "2025-07-14" << "Vann 'lätt' \\ \"igen\";" << 1 << "Vann 'lätt' \\ \"igen\"";
     }
     void winnersNote()
     {
