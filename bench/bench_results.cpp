@@ -3,8 +3,11 @@
 // authentication: the day's result files of every race day of the month
 // through "Hämta resultat", a second load of the same files, and the month's
 // file through "Resultat per månad". Prints files and lines per second and
-// where the time goes (fetching, reading, the writes, the time placings, the
-// leg winners), the server's statement counts and peak memory.
+// where the time goes (fetching, reading, the records, the time placings, the
+// writes, the leg winners), the server's statement counts and peak memory.
+// Beside the first load it measures a floor: the same end rows written by
+// bulk statements in one transaction into a copy of the season taken before
+// the run, checked to end equal, and prints the run's time against it.
 //
 //   bench_results [race days, default 900] [race days of the month, default 76]
 
@@ -29,6 +32,9 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -141,6 +147,257 @@ Statements status_of(const Db &db)
     return status(db);
 }
 
+// ---- the floor: the run's end rows written by bulk statements ----
+
+// Every table of `schema` that has rows.
+QStringList tabeller(const Db &db, const QString &schema)
+{
+    QStringList t;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                                         "AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"),
+                          {schema});
+    while (q.next())
+        t << q.value(0).toString();
+    return t;
+}
+
+QString q_(const QString &namn)
+{
+    return u'`' + namn + u'`';
+}
+
+// The same rows in both schemas, `fran` copied whole into `till`.
+void kopiera(const Db &db, const QString &fran, const QString &till)
+{
+    db.exec(QStringLiteral("SET SESSION foreign_key_checks = 0"));
+    for (const QString &t : tabeller(db, fran)) {
+        db.exec(QStringLiteral("DELETE FROM %1.%2").arg(q_(till), q_(t)));
+        db.exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %3.%2").arg(q_(till), q_(t), q_(fran)));
+    }
+    db.exec(QStringLiteral("SET SESSION foreign_key_checks = 1"));
+}
+
+qint64 checksum(const Db &db, const QString &schema, const QString &t)
+{
+    QSqlQuery q = db.exec(QStringLiteral("CHECKSUM TABLE %1.%2").arg(q_(schema), q_(t)));
+    return q.next() ? q.value(1).toLongLong() : -1;
+}
+
+// The statements that bring `fore` (the copy taken before the run) to the
+// rows of `efter` (the run's end state): per table, one DELETE of the rows
+// gone, multi-row INSERTs of the new rows, and multi-row UPDATEs of the
+// changed rows joined to their new values, carrying only the key and the
+// columns that changed in any row. Built before the clock starts: the floor is the
+// writing, not the finding out what to write.
+struct Golv
+{
+    struct Sats
+    {
+        QString sql;
+        QVariantList varden;
+    };
+    QList<Sats> satser;
+    QStringList tabeller; // the tables that differ
+    qint64 rader = 0;     // rows deleted, inserted or changed
+    QString fel;          // a table the floor cannot write (no primary key)
+};
+
+Golv byggGolv(const Db &db, const QString &efter, const QString &fore)
+{
+    Golv g;
+    for (const QString &t : tabeller(db, efter)) {
+        if (checksum(db, efter, t) == checksum(db, fore, t))
+            continue;
+        g.tabeller << t;
+        QStringList nyckel, kolumner;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = ? "
+                                                 "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION"),
+                                  {efter, t});
+            while (q.next())
+                nyckel << q.value(0).toString();
+        }
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                                                 "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                                  {efter, t});
+            while (q.next())
+                kolumner << q.value(0).toString();
+        }
+        if (nyckel.isEmpty()) {
+            g.fel += QStringLiteral(" %1 has no primary key;").arg(t);
+            continue;
+        }
+        QStringList pa;
+        for (const QString &k : nyckel)
+            pa << QStringLiteral("a.%1 = b.%1").arg(q_(k));
+        const QString join = pa.join(QStringLiteral(" AND "));
+        const QString A = q_(efter) + u'.' + q_(t), B = q_(fore) + u'.' + q_(t);
+        const auto rader = [&](const QString &sql, int n) {
+            QList<QVariantList> ut;
+            QSqlQuery q(db.database());
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!q.exec(sql))
+                throw DbError(q.lastError().text());
+            while (q.next()) {
+                QVariantList r;
+                for (int i = 0; i < n; ++i)
+                    r << q.value(i);
+                ut << r;
+            }
+            return ut;
+        };
+        const auto lista = [](const QStringList &k, const QString &pre) {
+            QStringList ut;
+            for (const QString &c : k)
+                ut << pre + q_(c);
+            return ut.join(QStringLiteral(", "));
+        };
+        const auto skriv = [&](const QStringList &kol, const QList<QVariantList> &data, bool upsert) {
+            if (data.isEmpty())
+                return;
+            const int perSats = std::max<int>(1, std::min<int>(1000, 30000 / int(kol.size())));
+            const QString rad = u'(' + Db::placeholders(int(kol.size())) + u')';
+            for (qsizetype fran = 0; fran < data.size(); fran += perSats) {
+                const qsizetype n = std::min<qsizetype>(perSats, data.size() - fran);
+                Golv::Sats sats;
+                QStringList r;
+                for (qsizetype i = fran; i < fran + n; ++i) {
+                    r << rad;
+                    sats.varden += data.at(i);
+                }
+                // Changed rows: joined by their key to a derived table of their new values.
+                if (upsert) {
+                    QStringList forsta, satt, pa;
+                    for (const QString &c : kol) {
+                        forsta << QStringLiteral("? AS %1").arg(q_(c));
+                        if (nyckel.contains(c))
+                            pa << QStringLiteral("b.%1 = v.%1").arg(q_(c));
+                        else
+                            satt << QStringLiteral("b.%1 = v.%1").arg(q_(c));
+                    }
+                    r.removeFirst();
+                    sats.sql = QStringLiteral("UPDATE %1.%2 b JOIN (SELECT %3%4) v ON %5 SET %6")
+                                   .arg(q_(fore), q_(t), forsta.join(QStringLiteral(", ")),
+                                        r.isEmpty() ? QString() : QStringLiteral(" UNION ALL VALUES ") + r.join(u','),
+                                        pa.join(QStringLiteral(" AND ")), satt.join(QStringLiteral(", ")));
+                    g.satser << sats;
+                    continue;
+                }
+                sats.sql = QStringLiteral("INSERT INTO %1.%2 (%3) VALUES %4").arg(q_(fore), q_(t), lista(kol, QString()), r.join(u','));
+                g.satser << sats;
+            }
+            g.rader += data.size();
+        };
+
+        // Rows gone.
+        QList<QVariantList> borta =
+            rader(QStringLiteral("SELECT %1 FROM %2 b LEFT JOIN %3 a ON %4 WHERE a.%5 IS NULL")
+                      .arg(lista(nyckel, QStringLiteral("b.")), B, A, join, q_(nyckel.first())),
+                  int(nyckel.size()));
+        if (!borta.isEmpty()) {
+            Golv::Sats sats;
+            QStringList villkor;
+            if (nyckel.size() == 1) {
+                for (const QVariantList &r : borta)
+                    sats.varden << r.first();
+                sats.sql = QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(B, q_(nyckel.first()), Db::placeholders(borta.size()));
+                g.satser << sats;
+                g.rader += borta.size();
+                borta.clear();
+            }
+            for (const QVariantList &r : borta) {
+                QStringList v;
+                for (int i = 0; i < nyckel.size(); ++i) {
+                    v << q_(nyckel.at(i)) + QStringLiteral(" = ?");
+                    sats.varden << r.at(i);
+                }
+                villkor << u'(' + v.join(QStringLiteral(" AND ")) + u')';
+            }
+            if (!villkor.isEmpty()) {
+                sats.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(B, villkor.join(QStringLiteral(" OR ")));
+                g.satser << sats;
+                g.rader += borta.size();
+            }
+        }
+        // New rows, whole.
+        skriv(kolumner,
+              rader(QStringLiteral("SELECT %1 FROM %2 a LEFT JOIN %3 b ON %4 WHERE b.%5 IS NULL")
+                        .arg(lista(kolumner, QStringLiteral("a.")), A, B, join, q_(nyckel.first())),
+                    int(kolumner.size())),
+              false);
+        // Changed rows: the columns that changed in any row.
+        QStringList summor;
+        for (const QString &c : kolumner)
+            summor << QStringLiteral("SUM(NOT (a.%1 <=> b.%1))").arg(q_(c));
+        QStringList andrade;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 a JOIN %3 b ON %4").arg(summor.join(QStringLiteral(", ")), A, B, join));
+            q.next();
+            for (int i = 0; i < kolumner.size(); ++i)
+                if (q.value(i).toLongLong() > 0)
+                    andrade << kolumner.at(i);
+        }
+        if (andrade.isEmpty())
+            continue;
+        QStringList kol = nyckel;
+        QStringList skiljer;
+        for (const QString &c : andrade) {
+            if (!kol.contains(c))
+                kol << c;
+            skiljer << QStringLiteral("NOT (a.%1 <=> b.%1)").arg(q_(c));
+        }
+        skriv(kol,
+              rader(QStringLiteral("SELECT %1 FROM %2 a JOIN %3 b ON %4 WHERE %5")
+                        .arg(lista(kol, QStringLiteral("a.")), A, B, join, skiljer.join(QStringLiteral(" OR "))),
+                    int(kol.size())),
+              true);
+    }
+    return g;
+}
+
+// The statements with their values written in by the driver's own quoting:
+// a statement of thousands of bound values costs more to bind than to run,
+// and the floor is what the server needs to write the rows.
+QStringList literalSql(const Db &db, const Golv &g)
+{
+    QSqlDriver *driver = db.database().driver();
+    QStringList ut;
+    for (const Golv::Sats &s : g.satser) {
+        QString sql;
+        sql.reserve(s.sql.size() + s.varden.size() * 8);
+        qsizetype v = 0;
+        for (const QChar c : s.sql) {
+            if (c != u'?') {
+                sql += c;
+                continue;
+            }
+            const QVariant &x = s.varden.at(v++);
+            QSqlField f(QString(), x.metaType());
+            f.setValue(x);
+            sql += driver->formatValue(f);
+        }
+        ut << sql;
+    }
+    return ut;
+}
+
+// Writes the floor's statements in one transaction; returns the milliseconds.
+qint64 skrivGolv(const Db &db, const QStringList &satser, QMap<QString, qint64> &perTabell)
+{
+    QElapsedTimer klocka, sats;
+    klocka.start();
+    db.begin();
+    for (const QString &s : satser) {
+        sats.start();
+        db.execDirect(s);
+        // "INSERT INTO `schema`.`table` ..." or "DELETE FROM `schema`.`table` ...": the second quoted name.
+        perTabell[s.section(u'`', 3, 3)] += sats.nsecsElapsed();
+    }
+    db.commit();
+    return klocka.elapsed();
+}
+
 void printStatements(const char *what, const Statements &s)
 {
     std::printf("  %s: select %lld, update %lld, insert %lld, delete %lld, round trips %lld\n", what, s.select, s.update,
@@ -181,6 +438,12 @@ int main(int argc, char *argv[])
         const Files f = writeFiles(db, server, fran);
         std::printf("files: %lld result files from %s, %lld lines, %.1f MB; the month file %d lines (%.1f s)\n",
                     qint64(f.dates.size()), qPrintable(fran), f.lines, f.bytes / 1e6, f.monthLines, clk.elapsed() / 1000.0);
+
+        // The state before the run, kept in a schema of its own for the floor.
+        TestDb golvDb(QStringLiteral("bench_results_floor"));
+        clk.restart();
+        kopiera(db, t.databaseName(), golvDb.databaseName());
+        std::printf("the season copied for the floor in %.1f s\n", clk.elapsed() / 1000.0);
 
         Tdm dm(nullptr, QString());
         dm.useConnection(t.connectionName());
@@ -234,13 +497,47 @@ int main(int argc, char *argv[])
                     r.files, poster, r.uppdaterade, r.raderad, r.noteringar, r.lopprader, r.utdelningar, r.vinnarrader,
                     qint64(r.dodaLopp.size()), msKorning / 1000.0);
         std::printf("  %.1f files/s, %.0f lines/s\n", perSecond(r.files, msKorning), perSecond(f.lines, msKorning));
-        std::printf("  where the time goes: fetching %lld ms, reading %lld ms, the records' writes %lld ms, the new past "
-                    "races %lld ms, the time placings and commits %lld ms, the leg winners %lld ms\n",
-                    r.ms.hamta, r.ms.las, r.ms.poster, r.ms.nyaLopp, r.ms.tider, r.ms.vinnare);
+        std::printf("  where the time goes: fetching %lld ms, reading %lld ms, taking in the records %lld ms, the time "
+                    "placings %lld ms, writing the files' rows and commits %lld ms, the leg winners %lld ms\n",
+                    r.ms.hamta, r.ms.las, r.ms.poster, r.ms.tider, r.ms.skriv, r.ms.vinnare);
         std::printf("  with nothing left to write: fetching all %lld ms, reading all %lld ms, time placings of %lld races %lld ms, "
                     "leg winners of %d rows %lld ms\n",
                     msHamta, msLas, qint64(lopp.size()), msTider, w.rows, msVinnare);
         printStatements("statements", korning);
+
+        // The floor: the same end rows, written by bulk statements in one transaction.
+        {
+            const Golv g = byggGolv(db, t.databaseName(), golvDb.databaseName());
+            // The end state, to compare with another build's run of the same season.
+            QStringList summor;
+            for (const QString &tab : g.tabeller)
+                summor << QStringLiteral("%1 %2").arg(tab).arg(checksum(db, t.databaseName(), tab));
+            std::printf("  end state: %s\n", qPrintable(summor.join(QStringLiteral(", "))));
+            if (!g.fel.isEmpty())
+                std::printf("  floor: left out:%s\n", qPrintable(g.fel));
+            const QStringList satser = literalSql(db, g);
+            const Statements golvFore = status_of(db);
+            QMap<QString, qint64> perTabell;
+            const qint64 msGolv = skrivGolv(db, satser, perTabell);
+            const Statements golvSatser = status_of(db) - golvFore;
+            bool lika = true;
+            for (const QString &tab : g.tabeller)
+                if (checksum(db, t.databaseName(), tab) != checksum(db, golvDb.databaseName(), tab)) {
+                    std::printf("  floor: %s differs from the run's end state\n", qPrintable(tab));
+                    lika = false;
+                }
+            std::printf("  floor: %lld rows of %s in %lld statements, %lld ms%s\n", g.rader,
+                        qPrintable(g.tabeller.join(QStringLiteral(", "))), qint64(g.satser.size()), msGolv,
+                        lika ? "" : " (NOT the same end state)");
+            printStatements("floor statements", golvSatser);
+            QStringList delar;
+            for (auto it = perTabell.constBegin(); it != perTabell.constEnd(); ++it)
+                delar << QStringLiteral("%1 %2 ms").arg(it.key()).arg(it.value() / 1000000);
+            std::printf("  floor by table: %s\n", qPrintable(delar.join(QStringLiteral(", "))));
+            std::printf("  the run against the floor: %.1fx (the run's database work without fetching and reading: %.1fx)\n",
+                        msGolv > 0 ? double(msKorning) / double(msGolv) : 0.0,
+                        msGolv > 0 ? double(msKorning - r.ms.hamta - r.ms.las) / double(msGolv) : 0.0);
+        }
 
         fore = status_of(db);
         clk.restart();

@@ -56,6 +56,13 @@ public:
         return m_t.mid(m_pos, i < 0 ? -1 : i - m_pos);
     }
     bool slut() const { return m_slut; }
+    // The next tag, from its "<" to its ">"; empty when none is left.
+    QString tagg() const
+    {
+        const qsizetype b = m_t.indexOf(u'<', m_pos);
+        const qsizetype e = b < 0 ? -1 : m_t.indexOf(u'>', b);
+        return e < 0 ? QString() : m_t.mid(b, e - b + 1);
+    }
 
 private:
     const QString &m_t;
@@ -75,6 +82,52 @@ int oddsicell(const QString &cell)
     if (!ok)
         throw std::invalid_argument("odds");
     return v;
+}
+
+// A row of the odds table that is not where the page's layout puts it: a
+// row doubled or left out, or a tag dropped, would move every later odds to
+// another combination.
+struct Radfel
+{
+    QString vad;
+};
+
+// The label cell of a row ("&nbsp;3&nbsp;") as the post it names; -1 when it names none.
+int radetikett(const QString &cell)
+{
+    QString s = cell;
+    s.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    s = s.trimmed();
+    bool ok = false;
+    const int v = s.toInt(&ok);
+    return ok && !s.isEmpty() && s.at(0).isDigit() ? v : -1;
+}
+
+const QString TarSlut = QStringLiteral("Oddstabellen tar slut innan alla starter är lästa. Inga odds är ändrade.");
+
+void vantadEtikett(const Markor &m, int post)
+{
+    if (m.slut())
+        throw Radfel{TarSlut};
+    QString cell = m.cell();
+    if (radetikett(cell) != post)
+        throw Radfel{QStringLiteral("Oddstabellen har raden '%1' där raden för häst %2 skulle stå. Inga odds är ändrade.")
+                         .arg(cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed().left(40))
+                         .arg(post)};
+}
+
+// After a row's last cell the row closes; anything else means its cells were not where they were read.
+void radSlut(Markor &m, int post)
+{
+    if (m.slut())
+        throw Radfel{TarSlut};
+    const bool stangd = m.tagg().compare(QStringLiteral("</td>"), Qt::CaseInsensitive) == 0;
+    m.hoppa(1);
+    if (!stangd || m.tagg().compare(QStringLiteral("</tr>"), Qt::CaseInsensitive) != 0)
+        throw Radfel{QStringLiteral("Oddstabellens celler i raden för häst %1 står inte där sidan har dem. "
+                                    "Inga odds är ändrade.")
+                         .arg(post)};
+    m.hoppa(1);
 }
 
 } // namespace
@@ -168,28 +221,41 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)
         return r;
     }
     try {
+        // Each row opens with its leg-1 post as label; the rows run 1, 2, 3 ...
         m.hoppa(65);
         for (int j = 1; j <= dd1ant; ++j) {
             if (j > 1)
-                m.hoppa(4);
+                m.hoppa(2);
+            vantadEtikett(m, j);
             for (int k = 1; k <= 8; ++k) {
                 m.hoppa(2);
                 const int v = oddsicell(m.cell());
                 if (k <= dd2ant)
                     r.odds[j][k] = v;
             }
+            radSlut(m, j);
         }
-        // Leg-2 posts beyond 8 stand in rows of their own, found by the row's label.
+        // Leg-2 posts beyond 8 stand in rows of their own in a second table;
+        // its first row is found by its label, the next label met must be the next post.
         if (dd2ant > 8) {
             for (int i = 1; i <= dd1ant; ++i) {
-                if (!m.forbi(QStringLiteral(">&nbsp;") + QString::number(i) + QStringLiteral("&nbsp;<")))
-                    continue;
+                if (i == 1 ? !m.till(QStringLiteral(">&nbsp;1&nbsp;<")) : !m.till(QStringLiteral(">&nbsp;")))
+                    throw Radfel{QStringLiteral("Oddstabellen saknar raden för häst %1 bland spår 9 och uppåt. "
+                                                "Inga odds är ändrade.")
+                                     .arg(i)};
+                m.hoppa(1);
+                vantadEtikett(m, i);
                 for (int k = 9; k <= dd2ant; ++k) {
                     m.hoppa(2);
                     r.odds[i][k] = oddsicell(m.cell());
                 }
+                radSlut(m, i);
             }
         }
+    } catch (const Radfel &e) {
+        DdOddssida fel;
+        fel.fel = e.vad;
+        return fel;
     } catch (const std::invalid_argument &) {
         DdOddssida fel;
         fel.fel = QStringLiteral("Oddstabellen har ett odds som inte är ett heltal i tiondelar. Inga odds är ändrade.");
@@ -197,7 +263,7 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)
     }
     if (m.slut()) {
         DdOddssida fel;
-        fel.fel = QStringLiteral("Oddstabellen tar slut innan alla starter är lästa. Inga odds är ändrade.");
+        fel.fel = TarSlut;
         return fel;
     }
     if (r.antal() == 0) {

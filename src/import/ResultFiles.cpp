@@ -163,8 +163,10 @@ ResultRecord startRad(const QString &rad)
         if (s.antal.isValid() && !s.antal.isNull() && s.antal.toLongLong() < 0)
             fel(QStringLiteral("antalet '%1' är negativt").arg(f.at(9)));
     }
-    if (f.count() > 10)
+    if (f.count() > 10) {
+        s.harNotering = true;
         s.notering = text(f.at(10), 80, "noteringen");
+    }
     return r;
 }
 
@@ -292,6 +294,15 @@ QString radfel(int nr, const QString &rad, const QString &what)
     return QStringLiteral("rad %1: %2 (%3)").arg(nr).arg(what, citat(rad));
 }
 
+// Every line of a result file ends with a line break, the last one too. A
+// last line without one is what is left of a cut transfer, and its fragment
+// may still read as a record ("D10" cut to "D1" scratches another horse).
+void helRad(const MemberLine &line)
+{
+    if (!line.terminated)
+        fel(QStringLiteral("sista raden saknar radslut, filen är ofullständig"));
+}
+
 } // namespace
 
 ResultListRead readResultList(const QString &text)
@@ -347,6 +358,7 @@ ResultFileRead readResultFile(const QString &text)
                 break;
             default: fel(QStringLiteral("okänd post"));
             }
+            helRad(line);
             if (rec.kind != ResultRecord::Scratched && r.datum.isEmpty())
                 r.datum = rec.kind == ResultRecord::Start ? rec.start.datum
                           : rec.kind == ResultRecord::Race ? rec.race.datum
@@ -412,6 +424,7 @@ MonthFileRead readMonthFile(const QString &text)
                 break;
             default: fel(QStringLiteral("okänd post"));
             }
+            helRad(line);
             rec.line = nr;
             r.records.append(rec);
         } catch (const LineError &e) {

@@ -36,7 +36,8 @@ struct ResultStart
     QVariant streckrank;     // v39
     QVariant streckproc;     // v40
     QVariant antal;          // v76
-    QString notering;        // the winner's note; empty when none
+    bool harNotering = false; // the note's field is there (it may be empty)
+    QString notering;         // the winner's note
 };
 
 // A race's track condition (T).

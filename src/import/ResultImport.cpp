@@ -18,7 +18,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
-#include <optional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -53,24 +54,154 @@ struct Lopp
     int id = 0;
     QString datum, bana, distans, banforh;
     int lopp = 0;
+    bool andrad = false; // banforh differs from the table's
 };
 
+// A start as the file leaves it; written once, at the end of the file.
 struct Start
 {
-    int id = 0, horseid = 0, spar = 0;
-    QVariant atgkod, v43, plac, tid, v25, v39, v40, v76;
+    int id = 0, tvlid = 0, horseid = 0, spar = 0;
+    QVariant atgkod, v43, plac, tid, v25, v39, v40, v76, stid, diff, tidsplac;
+    bool andrad = false;    // a column differs from the table's
+    bool struken = false;   // scratched: later lines of its post find nothing
+    bool borttagen = false; // scratched now: recorded and removed from the table
 };
 
 struct Tidigare
 {
     int id = 0; // 0 while the row waits to be written
     QVariant placering, odds, tid;
-    int vantar = -1; // its place among the file's new rows while it waits
+    int vantar = -1;     // its place among the file's new rows while it waits
+    bool andrad = false; // a stored row whose columns changed
+};
+
+// What the file has loaded of one date: its races, their starts, the past
+// races run on it, the notes of its races and the scratchings already recorded.
+struct Datum
+{
+    std::vector<Lopp> lopp;           // in the order of their ids
+    QHash<QString, int> loppIndex;    // track and race number -> the first race of the date
+    std::map<int, std::vector<Start>> starter; // by race id, each race's starts in the order of their ids
+    QHash<QString, Tidigare> tidigare; // by horse and race number
+    QSet<QPair<int, int>> noterade;   // horse and race with a note
+    QSet<int> strukna;                // starts already recorded as scratched
 };
 
 // The columns of a new past race, in this order.
 const QString LoppKolumner = QStringLiteral("id, horseid, datum, bana, lopp, spar, distans, tillagg, placering, tid, odds, kusk");
 constexpr int AntalLoppKolumner = 12;
+
+// Rows of one table changed in some columns, sent as one statement per few
+// hundred rows: each row is joined by its key to a row of new values. Numbers
+// and short texts of digits, letters a to z and a few signs are written into
+// the statement, any other text is bound: a statement of thousands of bound
+// values costs more to bind than to run. Table and column names come from the
+// code.
+class Radandringar
+{
+public:
+    Radandringar(QString tabell, QStringList kolumner) : m_tabell(std::move(tabell)), m_kolumner(std::move(kolumner)) {}
+
+    // The key and then the values, in the order of the columns.
+    void add(QVariantList rad) { m_rader << std::move(rad); }
+    qsizetype size() const { return m_rader.size(); }
+
+    void update(const Db &db) const
+    {
+        constexpr int PerSats = 500;
+        for (qsizetype fran = 0; fran < m_rader.size(); fran += PerSats) {
+            const qsizetype till = qMin<qsizetype>(fran + PerSats, m_rader.size());
+            QVariantList bundna;
+            QString sql = QStringLiteral("UPDATE %1 t JOIN (SELECT ").arg(m_tabell);
+            for (qsizetype c = 0; c < m_kolumner.size(); ++c) {
+                if (c > 0)
+                    sql += QStringLiteral(", ");
+                sql += varde(m_rader.at(fran).at(c), bundna) + QStringLiteral(" AS ") + m_kolumner.at(c);
+            }
+            for (qsizetype i = fran + 1; i < till; ++i) {
+                sql += i == fran + 1 ? QStringLiteral(" UNION ALL VALUES (") : QStringLiteral(", (");
+                sql += rad(m_rader.at(i), bundna) + u')';
+            }
+            sql += QStringLiteral(") v ON t.%1 = v.%1 SET ").arg(m_kolumner.first());
+            for (qsizetype c = 1; c < m_kolumner.size(); ++c) {
+                if (c > 1)
+                    sql += QStringLiteral(", ");
+                sql += QStringLiteral("t.%1 = v.%1").arg(m_kolumner.at(c));
+            }
+            kor(db, sql, bundna);
+        }
+    }
+
+    void insert(const Db &db) const
+    {
+        constexpr int PerSats = 500;
+        for (qsizetype fran = 0; fran < m_rader.size(); fran += PerSats) {
+            const qsizetype till = qMin<qsizetype>(fran + PerSats, m_rader.size());
+            QVariantList bundna;
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_tabell, m_kolumner.join(QStringLiteral(", ")));
+            for (qsizetype i = fran; i < till; ++i) {
+                if (i > fran)
+                    sql += u',';
+                sql += u'(' + rad(m_rader.at(i), bundna) + u')';
+            }
+            kor(db, sql, bundna);
+        }
+    }
+
+private:
+    static void kor(const Db &db, const QString &sql, const QVariantList &bundna)
+    {
+        if (bundna.isEmpty())
+            db.execDirect(sql);
+        else
+            db.execAffected(sql, bundna);
+    }
+    static QString varde(const QVariant &v, QVariantList &bundna)
+    {
+        if (v.isNull())
+            return QStringLiteral("NULL");
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return v.toString();
+        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+        case QMetaType::QString: {
+            // Times, placings, odds and codes: characters that can end or
+            // escape nothing in a quoted text go in as they are.
+            const QString t = v.toString();
+            bool enkel = t.size() <= 20;
+            for (qsizetype i = 0; i < t.size() && enkel; ++i) {
+                const char16_t c = t.at(i).unicode();
+                enkel = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u','
+                    || c == u'.' || c == u':' || c == u'-' || c == u' ';
+            }
+            if (enkel)
+                return u'\'' + t + u'\'';
+            bundna << v;
+            return QStringLiteral("?");
+        }
+        default: bundna << v; return QStringLiteral("?");
+        }
+    }
+    static QString rad(const QVariantList &r, QVariantList &bundna)
+    {
+        QString s;
+        for (qsizetype c = 0; c < r.size(); ++c) {
+            if (c > 0)
+                s += QStringLiteral(", ");
+            s += varde(r.at(c), bundna);
+        }
+        return s;
+    }
+
+    QString m_tabell;
+    QStringList m_kolumner;
+    QList<QVariantList> m_rader;
+};
 
 // Stopping a file: the file's transaction is undone and the run ends with `what`.
 struct FilFel
@@ -79,8 +210,9 @@ struct FilFel
     QString what;
 };
 
-// The writes of one result file, with what it has loaded of the races,
-// starts and past races it names.
+// One result file: its records change what it has loaded of the races,
+// starts and past races they name, and `skriv` writes every changed row
+// once, at the end of the file.
 class ResultatFil
 {
 public:
@@ -100,44 +232,171 @@ public:
         }
     }
 
+    // The time placings of the races of `datum` from their starts as the file leaves them.
+    void tider(const QString &datum)
+    {
+        Datum &d = lasDatum(datum);
+        for (const Lopp &l : d.lopp) {
+            auto it = d.starter.find(l.id);
+            if (it == d.starter.end())
+                continue;
+            std::vector<Start> &starter = it->second;
+            QList<Tidsplacstart> in;
+            QHash<int, Start *> perId;
+            for (Start &st : starter) {
+                if (st.borttagen)
+                    continue;
+                in.append({st.id, st.plac.toString(), st.tid.toString(), st.v43.toInt()});
+                perId.insert(st.id, &st);
+            }
+            for (const Tidsplacering &p : tidsplaceringar(in, l.distans, m_dm.tidstillagg, m_dm.oplaceradtid)) {
+                Start &st = *perId.value(p.id);
+                const int stid = texttillheltal(p.stid);
+                if (!st.stid.isNull() && !st.diff.isNull() && !st.tidsplac.isNull() && st.stid.toInt() == stid
+                    && st.diff.toInt() == p.diff && st.tidsplac.toDouble() == p.tidsplac)
+                    continue;
+                st.stid = stid;
+                st.diff = p.diff;
+                st.tidsplac = p.tidsplac;
+                st.andrad = true;
+            }
+        }
+    }
+
+    // Every row the file changed, once. The keys of new past races and notes
+    // are read from their tables just before: rows other windows added since
+    // the run began are never hit.
+    void skriv()
+    {
+        const QString stryktid = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        Radandringar struken(QStringLiteral("struken"), {"progid", "tvlid", "horseid", "spar", "stryktid"});
+        Radandringar prog(QStringLiteral("prog"), {"id", "plac", "tid", "v25", "v39", "v40", "v76", "stid", "diff", "tidsplac"});
+        Radandringar tvl(QStringLiteral("tvl"), {"id", "banforh"});
+        Radandringar lopp(QStringLiteral("lopp"), {"id", "tid", "placering", "odds"});
+        QVariantList borttagna;
+        for (auto &[datum, d] : m_datum) {
+            for (auto &[tvlid, starter] : d.starter)
+                for (const Start &st : starter) {
+                    if (st.borttagen) {
+                        struken.add({st.id, st.tvlid, st.horseid, st.spar, stryktid});
+                        borttagna << st.id;
+                    } else if (st.andrad) {
+                        prog.add({st.id, st.plac, st.tid, st.v25, st.v39, st.v40, st.v76, st.stid, st.diff, st.tidsplac});
+                    }
+                }
+            for (const Lopp &l : d.lopp)
+                if (l.andrad)
+                    tvl.add({l.id, tomText(l.banforh)});
+            for (const Tidigare &t : std::as_const(d.tidigare))
+                if (t.andrad && t.vantar < 0)
+                    lopp.add({t.id, t.tid, t.placering, t.odds});
+        }
+        // Recorded and removed together, so a start is never both scratched and still running.
+        struken.insert(m_db);
+        if (!borttagna.isEmpty())
+            m_db.execAffected(QStringLiteral("DELETE FROM prog WHERE id IN (%1)").arg(Db::placeholders(borttagna.size())),
+                              borttagna);
+        prog.update(m_db);
+        tvl.update(m_db);
+        lopp.update(m_db);
+
+        if (!m_nyaLopp.isEmpty()) {
+            Radandringar nya(QStringLiteral("lopp"), LoppKolumner.split(QStringLiteral(", ")));
+            int id = m_dm.getlastloppid();
+            for (QVariantList r : std::as_const(m_nyaLopp)) {
+                r[0] = ++id;
+                nya.add(std::move(r));
+            }
+            nya.insert(m_db);
+            m_nyaLopp.clear();
+        }
+        if (!m_noteringar.isEmpty()) {
+            Radandringar nya(QStringLiteral("notering"), {"id", "horseid", "tvlid", "anm"});
+            int id = m_dm.getlastnoteringid();
+            for (QVariantList r : std::as_const(m_noteringar)) {
+                r[0] = ++id;
+                nya.add(std::move(r));
+            }
+            nya.insert(m_db);
+            m_noteringar.clear();
+        }
+    }
+
 private:
     static QString loppnyckel(const QString &bana, int lopp) { return bana.toLower() + u'\t' + QString::number(lopp); }
     static QString tidigareNyckel(int horseid, int lopp) { return QString::number(horseid) + u'\t' + QString::number(lopp); }
 
-    // The races of a date and the past races run on it, read once per file.
-    void lasDatum(const QString &datum)
+    // What the file needs of a date, read once per file in a few statements.
+    Datum &lasDatum(const QString &datum)
     {
-        if (m_datum.contains(datum))
-            return;
-        m_datum.insert(datum);
-        QHash<QString, Lopp> &lopp = m_lopp[datum];
+        auto found = m_datum.find(datum);
+        if (found != m_datum.end())
+            return found->second;
+        Datum &d = m_datum[datum];
         {
             QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, bana, lopp, distans, banforh FROM tvl WHERE datum = ? ORDER BY id"),
                                     {datum});
             while (q.next()) {
-                const Lopp l{q.value(0).toInt(), datum, q.value(1).toString(), q.value(3).toString(),
-                             q.value(4).toString(), q.value(2).toInt()};
+                Lopp l{q.value(0).toInt(), datum, q.value(1).toString(), q.value(3).toString(), q.value(4).toString(),
+                       q.value(2).toInt()};
                 const QString k = loppnyckel(l.bana, l.lopp);
-                if (!lopp.contains(k))
-                    lopp.insert(k, l);
+                if (!d.loppIndex.contains(k))
+                    d.loppIndex.insert(k, int(d.lopp.size()));
+                d.lopp.push_back(std::move(l));
             }
         }
-        QHash<QString, Tidigare> &tidigare = m_tidigare[datum];
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, horseid, lopp, placering, odds, tid FROM lopp WHERE datum = ? ORDER BY id"),
-                                {datum});
-        while (q.next()) {
-            const QString k = tidigareNyckel(q.value(1).toInt(), q.value(2).toInt());
-            if (!tidigare.contains(k))
-                tidigare.insert(k, {q.value(0).toInt(), q.value(3), q.value(4), q.value(5)});
+        {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.id, p.tvlid, p.horseid, p.spar, p.atgkod, p.v43, p.plac, p.tid, p.v25, "
+                                                   "p.v39, p.v40, p.v76, p.stid, p.diff, p.tidsplac "
+                                                   "FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? ORDER BY p.id"),
+                                    {datum});
+            while (q.next())
+                d.starter[q.value(1).toInt()].push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                                                        q.value(3).toInt(), q.value(4), q.value(5), q.value(6), q.value(7),
+                                                        q.value(8), q.value(9), q.value(10), q.value(11), q.value(12),
+                                                        q.value(13), q.value(14)});
         }
+        {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, horseid, lopp, placering, odds, tid FROM lopp WHERE datum = ? ORDER BY id"),
+                                    {datum});
+            while (q.next()) {
+                const QString k = tidigareNyckel(q.value(1).toInt(), q.value(2).toInt());
+                if (!d.tidigare.contains(k))
+                    d.tidigare.insert(k, {q.value(0).toInt(), q.value(3), q.value(4), q.value(5)});
+            }
+        }
+        {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT n.horseid, n.tvlid FROM notering n JOIN tvl t ON t.id = n.tvlid WHERE t.datum = ?"),
+                                    {datum});
+            while (q.next())
+                d.noterade.insert({q.value(0).toInt(), q.value(1).toInt()});
+        }
+        {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT s.progid FROM struken s JOIN prog p ON p.id = s.progid "
+                                                   "JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ?"),
+                                    {datum});
+            while (q.next())
+                d.strukna.insert(q.value(0).toInt());
+        }
+        return d;
     }
 
     Lopp *hittaLopp(const QString &datum, const QString &bana, int lopp)
     {
-        lasDatum(datum);
-        auto d = m_lopp.find(datum);
-        auto it = d->find(loppnyckel(bana, lopp));
-        return it == d->end() ? nullptr : &*it;
+        Datum &d = lasDatum(datum);
+        const auto it = d.loppIndex.constFind(loppnyckel(bana, lopp));
+        return it == d.loppIndex.constEnd() ? nullptr : &d.lopp[size_t(*it)];
+    }
+
+    // The current race's start of a post: the first by id; none once it is scratched.
+    Start *hittaStart(int spar)
+    {
+        if (!m_starter)
+            return nullptr;
+        for (Start &st : *m_starter)
+            if (st.spar == spar)
+                return st.struken ? nullptr : &st;
+        return nullptr;
     }
 
     // ---- P: a starter's result ----
@@ -146,67 +405,60 @@ private:
         const QString nyckel = s.datum + u'\t' + s.bana + u'\t' + QString::number(s.lopp);
         if (nyckel != m_gnyckel) {
             m_gnyckel = nyckel;
-            m_aktuellt.reset();
-            m_starter.clear();
-            if (Lopp *l = hittaLopp(s.datum, s.bana, s.lopp)) {
-                m_aktuellt = *l;
-                QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, horseid, spar, atgkod, v43, plac, tid, v25, v39, v40, v76 "
-                                                       "FROM prog WHERE tvlid = ? ORDER BY id"),
-                                        {l->id});
-                while (q.next()) {
-                    Start st{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3), q.value(4),
-                             q.value(5), q.value(6), q.value(7), q.value(8), q.value(9), q.value(10)};
-                    if (!m_starter.contains(st.spar))
-                        m_starter.insert(st.spar, st);
-                }
+            m_aktuellt = hittaLopp(s.datum, s.bana, s.lopp);
+            m_starter = nullptr;
+            if (m_aktuellt) {
+                auto &starter = m_datum[s.datum].starter;
+                auto it = starter.find(m_aktuellt->id);
+                if (it != starter.end())
+                    m_starter = &it->second;
             }
         }
         if (!m_aktuellt)
             return;
-        auto it = m_starter.find(s.spar);
-        if (it == m_starter.end())
+        Start *funnen = hittaStart(s.spar);
+        if (!funnen)
             return;
-        Start &st = *it;
+        Start &st = *funnen;
         const Lopp &lopp = *m_aktuellt;
 
         // The start: the placing always, every other value when the file has it.
-        QStringList kolumner;
-        QVariantList varden;
-        const auto satt = [&](const char *kolumn, QVariant &lagrat, const QVariant &nytt, bool somText) {
+        bool andrad = false;
+        const auto satt = [&](QVariant &lagrat, const QVariant &nytt, bool somText) {
             const bool lika = somText ? sammaText(lagrat, nytt)
                                       : (lagrat.isNull() == nytt.isNull()
                                          && (nytt.isNull() || lagrat.toLongLong() == nytt.toLongLong()));
             if (lika)
                 return;
-            kolumner << QLatin1String(kolumn) + QStringLiteral(" = ?");
-            varden << nytt;
             lagrat = nytt;
+            andrad = true;
         };
-        satt("plac", st.plac, tomText(s.plac), true);
+        satt(st.plac, tomText(s.plac), true);
         if (!s.tid.isEmpty())
-            satt("tid", st.tid, s.tid, true);
+            satt(st.tid, s.tid, true);
         if (!s.odds.isNull())
-            satt("v25", st.v25, s.odds, false);
+            satt(st.v25, s.odds, false);
         if (s.andelar) {
             if (!s.streckrank.isNull())
-                satt("v39", st.v39, s.streckrank, false);
+                satt(st.v39, s.streckrank, false);
             if (!s.streckproc.isNull())
-                satt("v40", st.v40, s.streckproc, false);
+                satt(st.v40, s.streckproc, false);
             if (!s.antal.isNull())
-                satt("v76", st.v76, s.antal, false);
+                satt(st.v76, s.antal, false);
         }
-        if (!kolumner.isEmpty()) {
-            varden << st.id;
-            m_db.execAffected(QStringLiteral("UPDATE prog SET %1 WHERE id = ?").arg(kolumner.join(QStringLiteral(", "))), varden);
+        if (andrad) {
+            st.andrad = true;
             ++m_r.uppdaterade;
         }
 
-        // The winner's note, once per horse and race. The key is taken now,
-        // not when the window opened: other windows add notes too.
-        if (s.plac == u"1" && !s.notering.isEmpty() && st.horseid > 0 && !m_dm.finnsnotering(st.horseid, lopp.id)) {
-            m_db.execAffected(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (?, ?, ?, ?)"),
-                              {m_dm.getlastnoteringid() + 1, st.horseid, lopp.id, s.notering});
-            ++m_r.noteringar;
+        // The winner's note, once per horse and race.
+        if (s.plac == u"1" && s.harNotering && st.horseid > 0) {
+            QSet<QPair<int, int>> &noterade = m_datum[lopp.datum].noterade;
+            if (!noterade.contains({st.horseid, lopp.id})) {
+                noterade.insert({st.horseid, lopp.id});
+                m_noteringar.append({0, st.horseid, lopp.id, s.notering});
+                ++m_r.noteringar;
+            }
         }
 
         tidigareLopp(s, st, lopp);
@@ -218,7 +470,7 @@ private:
     {
         if (st.horseid <= 0)
             return;
-        QHash<QString, Tidigare> &tidigare = m_tidigare[lopp.datum];
+        QHash<QString, Tidigare> &tidigare = m_datum[lopp.datum].tidigare;
         const QString k = tidigareNyckel(st.horseid, lopp.lopp);
         auto it = tidigare.find(k);
         if (it != tidigare.end()) {
@@ -239,8 +491,7 @@ private:
                 ny[9] = tid;
                 ny[10] = odds;
             } else {
-                m_db.execAffected(QStringLiteral("UPDATE lopp SET tid = ?, placering = ?, odds = ? WHERE id = ?"),
-                                  {tid, placering, odds, t.id});
+                t.andrad = true;
             }
             t.tid = tid;
             t.placering = placering;
@@ -258,43 +509,14 @@ private:
         ++m_r.lopprader;
     }
 
-public:
-    // The file's new past races, written together at its end. Their keys
-    // are read from the table just before: rows other windows added since the
-    // run began are never hit.
-    void skrivNyaLopp()
-    {
-        constexpr int PerSats = 500;
-        int id = m_dm.getlastloppid();
-        for (qsizetype fran = 0; fran < m_nyaLopp.size(); fran += PerSats) {
-            const qsizetype antal = qMin<qsizetype>(PerSats, m_nyaLopp.size() - fran);
-            QVariantList varden;
-            varden.reserve(antal * AntalLoppKolumner);
-            QStringList rader;
-            const QString rad = QLatin1Char('(') + Db::placeholders(AntalLoppKolumner) + QLatin1Char(')');
-            for (qsizetype i = fran; i < fran + antal; ++i) {
-                QVariantList r = m_nyaLopp.at(i);
-                r[0] = ++id;
-                varden += r;
-                rader << rad;
-            }
-            m_db.execAffected(QStringLiteral("INSERT INTO lopp (%1) VALUES %2").arg(LoppKolumner, rader.join(u',')), varden);
-        }
-        m_nyaLopp.clear();
-    }
-
-private:
-
     // ---- T: a race's track condition ----
     void banforh(const ResultRace &r)
     {
         Lopp *l = hittaLopp(r.datum, r.bana, r.lopp);
         if (!l || l->banforh == r.banforh)
             return;
-        m_db.execAffected(QStringLiteral("UPDATE tvl SET banforh = ? WHERE id = ?"), {tomText(r.banforh), l->id});
         l->banforh = r.banforh;
-        if (m_aktuellt && m_aktuellt->id == l->id)
-            m_aktuellt->banforh = r.banforh;
+        l->andrad = true;
     }
 
     // ---- D: a scratched starter of the current race ----
@@ -302,12 +524,13 @@ private:
     {
         if (!m_aktuellt)
             return;
-        auto it = m_starter.find(spar);
-        if (it == m_starter.end())
+        Start *st = hittaStart(spar);
+        if (!st)
             return;
-        // Recorded as scratched, as every other removal of a start is.
-        m_dm.struken(it->id, m_aktuellt->id, spar, it->horseid);
-        m_starter.erase(it);
+        // Recorded as scratched, as every other removal of a start is; a
+        // start already recorded stays as it is.
+        st->struken = true;
+        st->borttagen = !m_datum[m_aktuellt->datum].strukna.contains(st->id);
         ++m_r.raderad;
     }
 
@@ -316,13 +539,12 @@ private:
     ImportStatus &m_status;
     ResultImportResult &m_r;
 
-    QSet<QString> m_datum;
-    QHash<QString, QHash<QString, Lopp>> m_lopp;          // by date, then track and race number
-    QHash<QString, QHash<QString, Tidigare>> m_tidigare;  // by date, then horse and race number
-    QString m_gnyckel;                                    // date, track and race of the last P line
-    std::optional<Lopp> m_aktuellt;
-    QHash<int, Start> m_starter; // the current race's starts by post
-    QList<QVariantList> m_nyaLopp; // new past races waiting for the end of the file
+    std::map<QString, Datum> m_datum;      // by date; its nodes stay where they are
+    QString m_gnyckel;                     // date, track and race of the last P line
+    Lopp *m_aktuellt = nullptr;            // the race of the last P line, when it is in the database
+    std::vector<Start> *m_starter = nullptr; // its starts
+    QList<QVariantList> m_nyaLopp;         // new past races, LoppKolumner
+    QList<QVariantList> m_noteringar;      // new notes: id, horseid, tvlid, anm
 };
 
 } // namespace
@@ -429,18 +651,11 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
                     skrivare.handle(rec);
                 }
                 r.ms.poster += klocka.restart();
-                skrivare.skrivNyaLopp();
-                r.ms.nyaLopp += klocka.restart();
-                QList<QPair<int, QString>> lopp;
-                {
-                    QSqlQuery q = db.exec(QStringLiteral("SELECT id, distans FROM tvl WHERE datum = ? ORDER BY id"), {fil.datum});
-                    while (q.next())
-                        lopp.append({q.value(0).toInt(), q.value(1).toString()});
-                }
-                for (const auto &[id, distans] : lopp)
-                    setallstid(m_dm, QString::number(id), distans);
-                t.commit();
+                skrivare.tider(fil.datum);
                 r.ms.tider += klocka.restart();
+                skrivare.skriv();
+                t.commit();
+                r.ms.skriv += klocka.restart();
             } catch (const DbError &e) {
                 throw FilFel{ResultImportResult::Stoppad,
                              QStringLiteral("Resultatfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};

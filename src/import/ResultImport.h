@@ -45,11 +45,11 @@ struct ResultImportResult
     QStringList dodaLopp; // legs with a dead heat
     QString status;       // the end text of the status bar
     // Where the run's time went, in milliseconds: fetching the files, reading
-    // them, writing their records, the new past races, the time placings,
-    // the leg winners.
+    // them, taking in their records, the time placings, writing each file's
+    // rows and committing it, the leg winners.
     struct Tider
     {
-        qint64 hamta = 0, las = 0, poster = 0, nyaLopp = 0, tider = 0, vinnare = 0;
+        qint64 hamta = 0, las = 0, poster = 0, tider = 0, skriv = 0, vinnare = 0;
     } ms;
 };
 
@@ -63,7 +63,8 @@ struct ResultImportResult
 //
 // Each result file is one transaction: a file that cannot be fetched, read
 // or stored is not written at all, the run stops there with a message, and
-// the files before it stay written and get their winners.
+// the files before it stay written and get their winners. Its records change
+// the rows in memory; each changed row is written once, at the end of the file.
 class ResultImport
 {
 public:

@@ -130,6 +130,53 @@ private Q_SLOTS:
         QTest::newRow("starters unknown") << hel << 0 << 10 << "Antalet startande";
         QTest::newRow("more starters than posts") << hel << 6 << 16 << "Antalet startande";
     }
+    // A row doubled or left out, or a tag dropped, would move every later
+    // odds to another combination: the page is refused instead.
+    void shiftedRowsReadNothing_data()
+    {
+        QTest::addColumn<QString>("sida");
+        QTest::addColumn<int>("ant1");
+        QTest::addColumn<int>("ant2");
+        QTest::addColumn<QString>("fel");
+        const QString atta = ddOddsPage(5, 8, ddOddsCell);
+        const QString rad2 = atta.mid(atta.indexOf(QStringLiteral("<tr><td>&nbsp;2&nbsp;")),
+                                      atta.indexOf(QStringLiteral("<tr><td>&nbsp;3&nbsp;"))
+                                          - atta.indexOf(QStringLiteral("<tr><td>&nbsp;2&nbsp;")));
+        QString dubbel = atta;
+        dubbel.insert(atta.indexOf(QStringLiteral("<tr><td>&nbsp;3&nbsp;")), rad2);
+        QTest::newRow("a row doubled") << dubbel << 5 << 8 << "där raden för häst 3";
+        QString utan = atta;
+        utan.remove(rad2);
+        QTest::newRow("a row left out") << utan << 5 << 8 << "där raden för häst 2";
+        QString tagg = atta;
+        tagg.remove(tagg.indexOf(QStringLiteral("<td>203")), 4);
+        QTest::newRow("a tag dropped") << tagg << 5 << 8 << "raden för häst 2";
+        QString sista = atta;
+        sista.remove(sista.indexOf(QStringLiteral("<td>503")), 4);
+        QTest::newRow("a tag dropped in the last row") << sista << 5 << 8 << "raden för häst 5";
+
+        const QString tolv = ddOddsPage(4, 12, ddOddsCell);
+        const qsizetype andra = tolv.indexOf(QStringLiteral("<!-- ANDRA TABELLEN -->"));
+        QString andraUtan = tolv;
+        const qsizetype b = andraUtan.indexOf(QStringLiteral("<tr><td>&nbsp;3&nbsp;"), andra);
+        andraUtan.remove(b, andraUtan.indexOf(QStringLiteral("<tr><td>&nbsp;4&nbsp;"), andra) - b);
+        QTest::newRow("a row left out of the second table") << andraUtan << 4 << 12 << "där raden för häst 3";
+        QString andraTagg = tolv;
+        andraTagg.remove(andraTagg.indexOf(QStringLiteral("<td>210")), 4);
+        QTest::newRow("a tag dropped in the second table") << andraTagg << 4 << 12 << "raden för häst 2";
+    }
+    void shiftedRowsReadNothing()
+    {
+        QFETCH(QString, sida);
+        QFETCH(int, ant1);
+        QFETCH(int, ant2);
+        QFETCH(QString, fel);
+        const DdOddssida r = lasDdOddssida(sida, ant1, ant2);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.fel.contains(fel) && r.fel.endsWith(QStringLiteral("Inga odds är ändrade.")), qPrintable(r.fel));
+        QCOMPARE(r.antal(), 0);
+    }
+
     void badPagesReadNothing()
     {
         QFETCH(QString, sida);

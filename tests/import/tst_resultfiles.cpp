@@ -78,7 +78,7 @@ private Q_SLOTS:
             "D3\r\n"
             "D;7;\r\n"
             "U;250607;ÅR;V75;12000;540;0;;\r\n"
-            "U;250607;ÅR;V75;12000;540;80;;;0;"));
+            "U;250607;ÅR;V75;12000;540;80;;;0;\r\n"));
         QCOMPARE(r.error, QString());
         QCOMPARE(r.datum, QStringLiteral("2025-06-07"));
         QCOMPARE(r.records.size(), 8);
@@ -157,6 +157,11 @@ private Q_SLOTS:
                                             << "rad 1: banförhållandet 'lätt bana' är längre än 5 tecken (T;250607;ÅR;4;lätt bana;)";
         QTest::newRow("scratched without a post") << ok + "D\r\n" << "rad 2: spåret '' saknas eller är ogiltigt (D)";
         QTest::newRow("nothing but scratchings") << "D3\r\n" << "filen innehåller inga resultat";
+        // A whole record without its line break is refused all the same: the
+        // reader cannot tell it from a fragment that reads as a record.
+        QTest::newRow("scratching cut short") << ok + "D10\r\nD1" << "rad 3: sista raden saknar radslut, filen är ofullständig (D1)";
+        QTest::newRow("last record without its break") << ok + "T;250607;ÅR;4;L;"
+                                                        << "rad 2: sista raden saknar radslut, filen är ofullständig (T;250607;ÅR;4;L;)";
     }
     void unreadableResultFiles()
     {
@@ -222,6 +227,8 @@ private Q_SLOTS:
                                                << "rad 2: '1a' är inget heltal (P3;1;14,5;45;1a;2;15;)";
         QTest::newRow("unknown record") << "T2019-08-01;S;1;L;\r\nQ3;1;\r\n" << "rad 2: okänd post (Q3;1;)";
         QTest::newRow("cut start") << "T2019-08-01;S;1;L;\r\nP3;1;14,5;45;12" << "rad 2: raden är ofullständig (P3;1;14,5;45;12)";
+        QTest::newRow("scratching cut short") << "T2019-08-01;S;1;L;\r\nD10\r\nD1"
+                                              << "rad 3: sista raden saknar radslut, filen är ofullständig (D1)";
         QTest::newRow("no first date") << "P3;1;14,5;45;12;2;15;\r\n" << "rad 1: '3' är inget datum (P3;1;14,5;45;12;2;15;)";
     }
     void unreadableMonthFiles()

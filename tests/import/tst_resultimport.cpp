@@ -8,6 +8,7 @@
 #include "ResultImport.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "Tidsplac.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -303,6 +304,25 @@ private Q_SLOTS:
         QCOMPARE(status.panel0.last(), " Klart! Antal uppdaterade 0");
     }
 
+    // The day's time placings come from the starts as the file leaves them:
+    // the same as the time placing of each race computes from the stored rows,
+    // the scratched start left out.
+    void timePlacingsOfTheDay()
+    {
+        const QString sql = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', p.id, p.stid, p.diff, p.tidsplac) ORDER BY p.id) "
+                                           "FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2025-06-07'");
+        Recorder status;
+        QCOMPARE(hamta({"2025-06-07"}, status).outcome, ResultImportResult::Klar);
+        const QString importen = varde(sql).toString();
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tidsplac IS NOT NULL AND tvlid IN (100, 101, 120)"), 6);
+
+        db().exec("UPDATE prog SET stid = NULL, diff = NULL, tidsplac = NULL");
+        QSqlQuery q = db().exec("SELECT id, distans FROM tvl WHERE datum = '2025-06-07' ORDER BY id");
+        while (q.next())
+            setallstid(*m_dm, q.value(0).toString(), q.value(1).toString());
+        QCOMPARE(importen, varde(sql).toString());
+    }
+
     // Keys of new past races and notes are taken when the row is written:
     // rows another window added since this run was set up are not hit.
     void keysTakenAtInsert()
@@ -362,6 +382,35 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {bana == "N" ? 8 : 1}), lines);
     }
 
+    // The winner's note is stored whenever its field is there, an empty one too.
+    void winnersNote_data()
+    {
+        QTest::addColumn<QString>("datum"); // the file's own date, one file per case
+        QTest::addColumn<QString>("falt");  // what follows the bet count
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("anm");
+        QTest::newRow("a note") << "2025-07-11" << "Vann enkelt;" << 1 << "Vann enkelt";
+        QTest::newRow("an empty note") << "2025-07-12" << ";" << 1 << "";
+        QTest::newRow("no note field") << "2025-07-13" << "" << 0 << "";
+        QTest::newRow("quotes and a backslash") << "2025-07-14" << "Vann 'lätt' \\ \"igen\";" << 1 << "Vann 'lätt' \\ \"igen\"";
+    }
+    void winnersNote()
+    {
+        QFETCH(QString, datum);
+        QFETCH(QString, falt);
+        QFETCH(int, rows);
+        QFETCH(QString, anm);
+        m_server->put(QStringLiteral("medlem/R%1.txt").arg(datum.mid(2).remove(u'-')),
+                      fil({QStringLiteral("P;250607;ÅR;4;1;1;14,5;45;2;18;1500;") + falt}));
+        Recorder status;
+        const ResultImportResult r = hamta({datum}, status);
+        QCOMPARE(r.outcome, ResultImportResult::Klar);
+        QCOMPARE(r.noteringar, rows);
+        QCOMPARE(antal("SELECT COUNT(*) FROM notering WHERE horseid = 1 AND tvlid = 100"), rows);
+        if (rows > 0)
+            QCOMPARE(varde("SELECT anm FROM notering WHERE horseid = 1").toString(), anm);
+    }
+
     void payouts_data()
     {
         QTest::addColumn<QString>("datum"); // the file's own date, one file per case
@@ -404,6 +453,10 @@ private Q_SLOTS:
         const QString u = "U;250607;ÅR;V75;12000;540;0;25;";
         QTest::newRow("truncated file") << "2025-09-01" << fil({ok, "D4"}).append("P;250607;ÅR;4;2;3;15")
                                         << Losenord << "Resultatfilen R250901.txt kan inte läsas, inget av den sparades: rad 3: raden är ofullständig (*";
+        // Every line ends with a line break: without one the last line is what a cut transfer left.
+        QTest::newRow("scratching cut short") << "2025-09-09" << fil({ok, u}).append("D1") << Losenord
+                                              << "Resultatfilen R250909.txt kan inte läsas, inget av den sparades: rad 3: "
+                                                 "sista raden saknar radslut, filen är ofullständig (D1)";
         QTest::newRow("letters in numbers") << "2025-09-02" << fil({ok, "D4", "P;250607;ÅR;4;2;3;15,1;1O0;"}) << Losenord
                                             << "Resultatfilen R250902.txt kan inte läsas, inget av den sparades: rad 3: '1O0' är inget heltal (*";
         QTest::newRow("unknown record") << "2025-09-03" << fil({ok, u, "Q;250607;ÅR;"}) << Losenord
@@ -549,6 +602,10 @@ private Q_SLOTS:
                                             << "Månadsfilen resm2601.txt kan inte läsas, inget av den sparades: rad 3: '12O' är inget heltal (*";
         QTest::newRow("truncated") << "202602" << fil({"T2025-06-07;ÅR;4;G;", "D4"}).append("P2;3;15,1;12") << Losenord
                                    << "Månadsfilen resm2602.txt kan inte läsas, inget av den sparades: rad 3: raden är ofullständig (*";
+        QTest::newRow("scratching cut short") << "202606" << fil({"T2025-06-07;ÅR;4;G;", "P2;2;15,1;120;30;1;25;"}).append("D1")
+                                              << Losenord
+                                              << "Månadsfilen resm2606.txt kan inte läsas, inget av den sparades: rad 3: "
+                                                 "sista raden saknar radslut, filen är ofullständig (D1)";
         QTest::newRow("unknown record") << "202603" << fil({"T2025-06-07;ÅR;4;G;", "D4", "Z"}) << Losenord
                                         << "Månadsfilen resm2603.txt kan inte läsas, inget av den sparades: rad 3: okänd post (Z)";
         QTest::newRow("error page") << "202604" << QByteArray("<html>Request Failed</html>\r\n") << Losenord

@@ -178,6 +178,26 @@ private Q_SLOTS:
         QTRY_COMPARE(m_mdi->subWindowList().size(), 0);
     }
 
+    // A run that stops computes no statistics: they would stamp the date as
+    // computed although its results never loaded. The window stays open.
+    void stoppedResultsComputeNoStatistics()
+    {
+        db().exec("UPDATE berakdatum SET datum = '2025-05-01'");
+        QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
+        w->SrcList->clearSelection();
+        for (int i = 0; i < w->SrcList->count(); ++i)
+            w->SrcList->item(i)->setSelected(w->SrcList->item(i)->text() == QStringLiteral("2025-06-05"));
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Filen R250605.txt finns inte")), qPrintable(g_boxes[0]));
+        QVERIFY(!w.isNull());
+        QCOMPARE(m_mdi->subWindowList().size(), 1);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM berakdatum WHERE datum <> '2025-05-01' OR datum IS NULL").toInt(), 0);
+        w->close();
+        QTRY_COMPARE(m_mdi->subWindowList().size(), 0);
+    }
+
     void monthWindow()
     {
         QPointer<Tfrmresultatmanad> w = oppna<Tfrmresultatmanad>();

@@ -185,7 +185,10 @@ void TfrmAISResultat::ToolButton2Click()
 {
     if (m_running)
         return;
-    ToolBtnBlixtClick();
+    // Statistics over a day whose results did not load would stamp it as
+    // computed, and later runs would never walk it again.
+    if (!ToolBtnBlixtClick())
+        return;
     auto *statistik = new Tfrmtotalstatistik(m_mdi, m_dm);
     if (QWidget *ram = statistik->parentWidget())
         ram->show();
