@@ -30,6 +30,7 @@
 namespace {
 const QString OddsFil = QStringLiteral("oddsfil3.txt");
 const QString DdOddsFil = QStringLiteral("ddoddsfil.txt");
+const QString DdEjHamtad = QStringLiteral("Dagens dubbel-oddsen hämtades inte: ");
 
 // How far back the driver-start set reaches for a new driver's figures, in race ids.
 constexpr int KuskHistorikLopp = 4700;
@@ -426,6 +427,12 @@ QString bortfallText(const QStringList &rader, const QString &vad)
     return t;
 }
 
+// The web host's page for a file it does not have.
+bool arFilSaknas(const QString &svar)
+{
+    return !webbfeltext2(svar, QString()).isEmpty();
+}
+
 // The answer is no odds file: an error page, or nothing that looks like one.
 QString felsida(const QString &svar, const QString &host)
 {
@@ -466,6 +473,11 @@ OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource sourc
     if (file.avkortad) {
         r.outcome = OddsImportResult::Fel;
         r.message = QStringLiteral("Oddsfilen är ofullständig: sista raden är avbruten. Inget har ändrats; försök igen.");
+        return r;
+    }
+    if (!file.fel.isEmpty()) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = file.fel + QStringLiteral(" Inget har ändrats.");
         return r;
     }
     Korning k(m_dm, m_status, m_progress, source, r);
@@ -567,12 +579,22 @@ DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress)
     QString svar;
     try {
         svar = files.download(DdOddsFil);
-    } catch (const HttpError &) {
-        // Not every day has a double: a missing file says nothing.
+    } catch (const HttpError &e) {
+        // Not every day has a double: a missing file says nothing. Any other
+        // failure is said, as the odds file's is.
+        if (!(e.kind() == HttpError::Status && e.status() == 404)) {
+            r.ok = false;
+            r.message = DdEjHamtad + e.text();
+        }
         return r;
     }
-    if (svar.isEmpty() || !felsida(svar, files.host()).isEmpty())
+    if (svar.isEmpty() || arFilSaknas(svar))
         return r;
+    if (const QString fel = felsida(svar, files.host()); !fel.isEmpty()) {
+        r.ok = false;
+        r.message = DdEjHamtad + fel;
+        return r;
+    }
     const DdOddsFileContent fil = readDdOddsFile(svar);
     if (!fil.fel.isEmpty()) {
         r.ok = false;
