@@ -14,6 +14,7 @@
 #include "PerRaceSums.h"
 #include "Progress.h"
 #include "RaceRanking.h"
+#include "RaceRanks.h"
 #include "StartUpdate.h"
 #include "TableLayout.h"
 #include "Tdm.h"
@@ -26,6 +27,9 @@
 #include <QMap>
 #include <QSaveFile>
 #include <QSqlQuery>
+
+#include <memory>
+#include <vector>
 
 namespace {
 const QString OddsFil = QStringLiteral("oddsfil3.txt");
@@ -302,30 +306,96 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
 void Korning::ranka()
 {
     m_status.setStatusText(0, QStringLiteral(" Rankar tävlingar"));
-    QList<int> lopp;
+    // The races of every race day met, read once with every column.
+    std::vector<std::unique_ptr<ClientDataSet>> dagarsLopp;
+    QList<int> alla;
     for (const auto &[datum, bana] : std::as_const(m_dagar)) {
         if (m_dm.gettvldag(datum, bana) == 0)
             continue;
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"), {datum, bana});
-        while (q.next())
-            lopp << q.value(0).toInt();
+        auto dstvl = std::make_unique<ClientDataSet>(m_db);
+        dstvl->setProviderName(QStringLiteral("ProviderTvl"));
+        dstvl->setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"));
+        dstvl->setParams({datum, bana});
+        dstvl->open();
+        for (int rad = 0; rad < dstvl->recordCount(); ++rad)
+            alla << dstvl->value(rad, QStringLiteral("id")).toInt();
+        dagarsLopp.push_back(std::move(dstvl));
     }
-    m_progress.start(QStringLiteral(" Rankar tävlingar"), int(lopp.size()));
+    m_progress.start(QStringLiteral(" Rankar tävlingar"), int(alla.size()));
+    if (alla.isEmpty()) {
+        m_progress.finish();
+        return;
+    }
+
+    // What depends on what: the earnings ranks (from the earnings alone) come
+    // first, as the ranking would make them for a race that lacks one; the
+    // sums take them in; the ranking reads the sums; and the sums are taken
+    // again of what the ranking wrote. So the race's sums are those of its
+    // starts as stored, and a second load of the same file finds nothing to do.
+    try {
+        const QVariantList id = Db::values(alla);
+        QList<int> utanRank;
+        {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT tvlid FROM prog WHERE tvlid IN (%1) AND (v91 IS NULL OR v91 = 0)")
+                                        .arg(Db::placeholders(id.size())),
+                                    id);
+            while (q.next())
+                utanRank << q.value(0).toInt();
+        }
+        if (!utanRank.isEmpty()) {
+            Transaction t(m_db);
+            skapaintaktrank(m_dm, utanRank);
+            t.commit();
+        }
+    } catch (const DbError &e) {
+        m_r.ejSparade << QStringLiteral("Intäktsrankerna: %1").arg(e.text());
+    }
+
     // Both dependent variables; the current one last, so that the own odds are its.
     const int nu = m_dm.beroende == 1 ? 1 : 2;
     const int andra = 3 - nu;
-    for (int id : std::as_const(lopp)) {
+    // What every race asks again (the model mask, the equations, the win estimates) is read once.
+    Rankningskorning korning(m_dm);
+    for (const std::unique_ptr<ClientDataSet> &dstvl : dagarsLopp) {
+        ClientDataSet dsprog(m_db);
+        dsprog.setProviderName(QStringLiteral("ProviderProg"));
+        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+                                             "AND t.bana = ? ORDER BY p.tvlid, p.spar, p.id"));
         try {
-            Transaction t(m_db);
-            summorkvadrater3(m_dm, id);
-            rankaLopp(m_dm, id, andra);
-            rankaLopp(m_dm, id, nu);
-            t.commit();
-            ++m_r.rankade;
+            dsprog.setParams({sqldatum(dstvl->value(0, QStringLiteral("datum"))), dstvl->value(0, QStringLiteral("bana"))});
+            dsprog.open();
         } catch (const DbError &e) {
-            m_r.ejSparade << QStringLiteral("Rankningen av lopp %1: %2").arg(id).arg(e.text());
+            m_r.ejSparade << QStringLiteral("Rankningen av %1 %2: %3")
+                                 .arg(sqldatum(dstvl->value(0, QStringLiteral("datum"))),
+                                      dstvl->value(0, QStringLiteral("bana")).toString(), e.text());
+            m_progress.advance(dstvl->recordCount());
+            continue;
         }
-        m_progress.advance();
+        dsprog.setApplyOnPost(false);
+        const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
+        for (int rad = 0; rad < dstvl->recordCount(); ++rad) {
+            dstvl->moveTo(rad);
+            const int tvlid = dstvl->fieldByName(QStringLiteral("id")).toInt();
+            dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+            try {
+                Transaction t(m_db);
+                summorkvadrater3(m_dm, tvlid, dsprog);
+                korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
+                korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
+                // The win-chance steps write past the loaded starts: the sums read what is stored.
+                summorkvadrater3(m_dm, tvlid);
+                t.commit();
+                ++m_r.rankade;
+            } catch (const DbError &e) {
+                // The cached sums may hold what was rolled back: they are read again when next asked.
+                if (m_dm.dstvlsum)
+                    m_dm.dstvlsum->close();
+                if (m_dm.dsTvlKva)
+                    m_dm.dsTvlKva->close();
+                m_r.ejSparade << QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(e.text());
+            }
+            m_progress.advance();
+        }
     }
     m_progress.finish();
 }

@@ -238,14 +238,38 @@ private Q_SLOTS:
     void secondLoadOfARaceDayChangesNothing_data()
     {
         QTest::addColumn<OddsSource>("source");
-        QTest::newRow("http") << OddsSource::Http;
-        QTest::newRow("ftp") << OddsSource::Ftp;
+        QTest::addColumn<bool>("ekvation"); // a total equation ranks the races and gives them own odds
+        QTest::newRow("http") << OddsSource::Http << false;
+        QTest::newRow("ftp") << OddsSource::Ftp << false;
+        QTest::newRow("http, ranked") << OddsSource::Http << true;
+        QTest::newRow("ftp, ranked") << OddsSource::Ftp << true;
     }
     void secondLoadOfARaceDayChangesNothing()
     {
         QFETCH(OddsSource, source);
+        QFETCH(bool, ekvation);
         for (const char *t : Tabeller)
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        const QVariant modell = db().scalar("SELECT modell FROM parm WHERE id = 1");
+        const auto aterstall = qScopeGuard([&] {
+            exec("DELETE FROM mlrrad");
+            exec("DELETE FROM mlr");
+            exec("DELETE FROM winest");
+            exec("UPDATE parm SET modell = ? WHERE id = 1", {modell});
+        });
+        if (ekvation) {
+            exec("UPDATE parm SET modell = 'XXXX' WHERE id = 1");
+            for (int typ = 1; typ <= 2; ++typ) {
+                exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) "
+                     "VALUES (?, ?, ?, 'Z', 'Z', 'Z', 'Z', ?)",
+                     {typ, m_dm->ekvgrp, typ, m_dm->bortdivision});
+                exec("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde) VALUES (? + 1, ?, 0, '_', 2, 0), "
+                     "(? + 2, ?, 1, '_', 9, 0.3), (? + 3, ?, 25, '_', 100, 0.01), (? + 4, ?, 40, 'P', 10, -0.05)",
+                     {typ * 10, typ, typ * 10, typ, typ * 10, typ, typ * 10, typ});
+                for (int r = 1; r <= 12; ++r)
+                    exec("INSERT INTO winest (mlrid, `rank`, odds) VALUES (?, ?, ?)", {typ, r, 20 + r * 15});
+            }
+        }
         QFile dagfil(qEnvironmentVariable("PEL_SOURCE_DIR", QStringLiteral(PEL_SOURCE_DIR))
                      + QStringLiteral("/tests/data/import/250607aj.txt"));
         QVERIFY(dagfil.open(QIODevice::ReadOnly));
@@ -278,8 +302,11 @@ private Q_SLOTS:
             return rows;
         };
         const OddsImportResult r1 = ladda();
+        QCOMPARE(r1.ejSparade, QStringList());
         QCOMPARE(r1.rankade, 3);
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v91 IS NULL OR v91 = 0"), 0);
+        if (ekvation)
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v88 IS NULL OR v89 IS NULL OR `rank` IS NULL"), 0);
         const QStringList fore = summor();
         const OddsImportResult r2 = ladda();
         QCOMPARE(r2.uppdaterade, 0);
