@@ -2,6 +2,7 @@
 
 #include "OddsNotifier.h"
 
+#include "BatchUpdate.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DbError.h"
@@ -26,6 +27,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <memory>
@@ -55,7 +57,29 @@ struct Start
     int horseid = 0;
     int kusk = 0;
     QVariant v25, odds1, v26, v39, v40, v28, v76;
+    // The columns of the odds group changed in memory and not yet written.
+    QSet<QString> andrade;
 };
+
+// The odds columns, in the order they are written.
+const char *const OddsKolumner[] = {"v25", "odds1", "v26", "v40", "v39", "v28", "v76"};
+
+QVariant &kolumn(Start &s, QStringView n)
+{
+    if (n == QLatin1String("v25"))
+        return s.v25;
+    if (n == QLatin1String("odds1"))
+        return s.odds1;
+    if (n == QLatin1String("v26"))
+        return s.v26;
+    if (n == QLatin1String("v40"))
+        return s.v40;
+    if (n == QLatin1String("v39"))
+        return s.v39;
+    if (n == QLatin1String("v28"))
+        return s.v28;
+    return s.v76;
+}
 
 // One race's records, in file order.
 struct LoppGrupp
@@ -97,6 +121,7 @@ private:
     void lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck);
     void streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter);
     void kuskbyte(const Lopp &l, Start &s, const OddsRecord &k);
+    void skrivOdds(QHash<int, Start> &starter);
     void ranka();
 
     Tdm &m_dm;
@@ -163,9 +188,35 @@ void Korning::streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int
         auto s = starter.find(basta);
         if (s == starter.end() || lika(s->v39, rank))
             continue;
-        m_db.exec(QStringLiteral("UPDATE prog SET v39 = ? WHERE id = ?"), {rank, s->id});
         s->v39 = rank;
+        s->andrade.insert(QStringLiteral("v39"));
     }
+}
+
+// The race's changed odds columns in one statement: every start with a change
+// takes the columns any start changed (the others keep their stored value).
+void Korning::skrivOdds(QHash<int, Start> &starter)
+{
+    QStringList kolumner;
+    for (const char *k : OddsKolumner)
+        for (const Start &s : std::as_const(starter))
+            if (s.andrade.contains(QLatin1String(k))) {
+                kolumner << QLatin1String(k);
+                break;
+            }
+    if (kolumner.isEmpty())
+        return;
+    BatchUpdate rader(kolumner);
+    for (Start &s : starter) {
+        if (s.andrade.isEmpty())
+            continue;
+        QVariantList v;
+        for (const QString &k : std::as_const(kolumner))
+            v << kolumn(s, k);
+        rader.add(s.id, v);
+        s.andrade.clear();
+    }
+    rader.write(m_dm);
 }
 
 void Korning::kuskbyte(const Lopp &l, Start &s, const OddsRecord &k)
@@ -238,14 +289,13 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
             ++lastaStarter;
             const int nya = *r.odds;
             const int lagrad = s.v25.toInt();
-            QStringList kolumner;
-            QVariantList varden;
+            bool andrad = false;
             auto satt = [&](const char *kol, QVariant &lagratVarde, const std::optional<int> &v) {
                 if (!v || lika(lagratVarde, v))
                     return;
-                kolumner << QLatin1String(kol) + QStringLiteral(" = ?");
-                varden << *v;
+                s.andrade.insert(QLatin1String(kol));
                 lagratVarde = *v;
+                andrad = true;
             };
             // The move is measured from the odds stored before; unchanged odds
             // keep the last move, so a file fetched twice measures nothing new.
@@ -260,18 +310,12 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                 satt("v39", s.v39, r.streckrank);
             satt("v28", s.v28, r.platsodds);
             satt("v76", s.v76, r.antal);
-            if (!kolumner.isEmpty()) {
-                varden << s.id;
-                m_db.exec(QStringLiteral("UPDATE prog SET ") + kolumner.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
-                          varden);
+            if (andrad)
                 ++sum.uppdaterade;
-            }
             if (r.streck && r.spar >= 1 && r.spar <= sparMax)
                 andelar[r.spar] = *r.streck;
         } else if (r.typ == u'O') {
             if (!r.oms || (m_source == OddsSource::Http && *r.oms <= 0))
-                continue;
-            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM odds WHERE tvlid = ? AND kr = ?"), {l.id, *r.oms}).toInt() > 0)
                 continue;
             QString kol = QStringLiteral("id, tvlid, kr, tid");
             QVariantList varden{l.id, *r.oms, m_source == OddsSource::Http ? r.tid : m_tid};
@@ -280,22 +324,30 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                 varden << (r.oddslista.at(i) ? QVariant(*r.oddslista.at(i)) : QVariant(QMetaType(QMetaType::Int)));
             }
             // The key is taken from the table as the row goes in: another
-            // window may have stored snapshots since this one opened.
-            m_db.exec(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
-                          + Db::placeholders(varden.size()) + QStringLiteral(" FROM odds"),
-                      varden);
-            ++sum.bilder;
+            // window may have stored snapshots since this one opened. A race
+            // keeps one snapshot per turnover, however often the file comes.
+            varden << l.id << *r.oms;
+            const QSqlQuery q = m_db.exec(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
+                                              + Db::placeholders(varden.size() - 2)
+                                              + QStringLiteral(" FROM odds HAVING NOT EXISTS (SELECT 1 FROM odds WHERE tvlid = ? AND kr = ?)"),
+                                          varden);
+            if (q.numRowsAffected() > 0)
+                ++sum.bilder;
         } else if (r.typ == u'K') {
             auto it = starter.find(r.spar);
             if (it == starter.end())
                 continue;
             ++sum.kuskbyten;
-            if (it->kusk != r.kusk)
+            if (it->kusk != r.kusk) {
+                // The new driver's figures are computed from the stored start: its odds go first.
+                skrivOdds(starter);
                 kuskbyte(l, *it, r);
+            }
         }
     }
     if (rankaStreck && lastaStarter > 0)
         streckrank(l, andelar, starter);
+    skrivOdds(starter);
     t.commit();
     m_r.uppdaterade += sum.uppdaterade;
     m_r.strukna += sum.strukna;
