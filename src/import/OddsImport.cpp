@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -355,6 +356,39 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
     m_r.bilder += sum.bilder;
 }
 
+// While one lives, what the per-race sums post to the data module's copies of
+// `tvlsum` and `tvlkva` stays there until `skriv`: two computations of a race's
+// sums reach the table as one write of each row.
+class SummorSamlas
+{
+public:
+    explicit SummorSamlas(Tdm &dm) : m_kopior{dm.dstvlsum, dm.dsTvlKva}
+    {
+        for (ClientDataSet *k : m_kopior)
+            if (k)
+                k->setApplyOnPost(false);
+    }
+    ~SummorSamlas()
+    {
+        for (ClientDataSet *k : m_kopior)
+            if (k)
+                k->setApplyOnPost(true);
+    }
+    SummorSamlas(const SummorSamlas &) = delete;
+    SummorSamlas &operator=(const SummorSamlas &) = delete;
+
+    // Throws DbError when the table refuses a row.
+    void skriv() const
+    {
+        for (ClientDataSet *k : m_kopior)
+            if (k && k->isOpen() && k->changeCount() > 0 && k->applyUpdates(0) > 0)
+                throw DbError(k->lastError());
+    }
+
+private:
+    std::array<ClientDataSet *, 2> m_kopior;
+};
+
 void Korning::ranka()
 {
     m_status.setStatusText(0, QStringLiteral(" Rankar tävlingar"));
@@ -431,11 +465,18 @@ void Korning::ranka()
             dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
             try {
                 Transaction t(m_db);
-                summorkvadrater3(m_dm, tvlid, dsprog);
-                korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
-                korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
-                // The win-chance steps write past the loaded starts: the sums read what is stored.
-                summorkvadrater3(m_dm, tvlid);
+                {
+                    // The ranking reads the sums from the data module's copies: the
+                    // sums before it go there, and the table takes the race's
+                    // sums once, as they stand after it.
+                    const SummorSamlas samlas(m_dm);
+                    summorkvadrater3(m_dm, tvlid, dsprog);
+                    korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
+                    korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
+                    // The win-chance steps write past the loaded starts: the sums read what is stored.
+                    summorkvadrater3(m_dm, tvlid);
+                    samlas.skriv();
+                }
                 t.commit();
                 ++m_r.rankade;
             } catch (const DbError &e) {
