@@ -743,9 +743,10 @@ DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress)
     try {
         svar = files.download(DdOddsFil);
     } catch (const HttpError &e) {
-        // Not every day has a double: a missing file says nothing. Any other
-        // failure is said, as the odds file's is.
-        if (!(e.kind() == HttpError::Status && e.status() == 404)) {
+        // Not every day has a double: a missing file says nothing. Nor does a
+        // member area without a usable address: the odds file's load before
+        // this one has said so. Any other failure is said, as the odds file's is.
+        if (!(e.kind() == HttpError::Status && e.status() == 404) && e.kind() != HttpError::BadAddress) {
             r.ok = false;
             r.message = DdEjHamtad + e.text();
         }

@@ -46,8 +46,11 @@ DdOddsLaddning laddaddodds(Tdm &dm, MemberFiles &files, const Clock &clock, Prog
         svar = files.download(QStringLiteral("ddoddsfil.txt"));
     } catch (const HttpError &e) {
         // Not every day has a double: a missing file says nothing, and the
-        // window tries again on its timer. Any other failure is said.
-        if (!(e.kind() == HttpError::Status && e.status() == 404))
+        // window tries again on its timer. A member area without a usable
+        // address says nothing either: the window also takes the operator's
+        // odds, and the account dialog and the odds loads say what is wrong
+        // with the address. Any other failure is said.
+        if (!(e.kind() == HttpError::Status && e.status() == 404) && e.kind() != HttpError::BadAddress)
             r.message = EjHamtad + e.text();
         return r;
     }

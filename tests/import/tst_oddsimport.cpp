@@ -771,6 +771,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message"); // empty: nothing is said
         QTest::newRow("404") << 404 << QByteArray() << "";
+        QTest::newRow("no address") << 0 << QByteArray() << "";
         QTest::newRow("not-found page") << 200 << QByteArray("<html>The requested URL was not found</html>") << "";
         QTest::newRow("empty") << 200 << QByteArray() << "";
         QTest::newRow("401") << 401 << QByteArray() << "Medlemskontot godtogs inte";
@@ -791,7 +792,7 @@ private Q_SLOTS:
             fake.error = HttpError(QStringLiteral("HTTP/1.1 %1").arg(status), HttpError::Status, status);
         fake.status = status >= 400 ? 200 : status;
         fake.body = body;
-        MemberArea area({QStringLiteral("http://127.0.0.1:1"), Anvandare, Losenord}, &fake);
+        MemberArea area({status == 0 ? QString() : QStringLiteral("http://127.0.0.1:1"), Anvandare, Losenord}, &fake);
         NullProgress p;
         const QStringList fore = allaRader();
         const DdOddsImportResult r = laddaddodds(*m_dm, area, p);
