@@ -9,6 +9,11 @@
 // reading of the file, the odds updates and the ranking, and the statements
 // sent to the server.
 //
+// Beside each tick the floor the database itself sets: the same end rows (the
+// columns the tick changed of the day's starts, race sums and race day, and
+// the snapshots it added) written by a few bulk statements in one transaction,
+// from the state before the tick; the ratio of the two is printed.
+//
 //   bench_odds [race days, default 900] [ticks, default 5]
 
 #include "BenchSupport.h"
@@ -29,8 +34,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -82,6 +89,150 @@ QByteArray oddsfil(const QString &datum, const QString &bana, const QList<Start>
         t += QStringLiteral("O%1;%2;%3;%4;14:%5;%6\r\n").arg(d, bana).arg(l).arg(20000 * (tick + 1)).arg(10 + tick).arg(odds);
     }
     return t.toLatin1();
+}
+
+// The rows of a table that a tick may touch, by key, with every column.
+struct Rader
+{
+    QStringList kolumner;
+    QMap<qint64, QVariantList> rader;
+};
+
+Rader lasRader(const Db &db, const QString &tabell, const QString &villkor, const QVariantList &v)
+{
+    Rader r;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(tabell, villkor), v);
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        r.kolumner << rec.fieldName(i);
+    while (q.next()) {
+        QVariantList rad;
+        for (int i = 0; i < rec.count(); ++i)
+            rad << q.value(i);
+        r.rader.insert(q.value(0).toLongLong(), rad);
+    }
+    return r;
+}
+
+bool sammaVarde(const QVariant &a, const QVariant &b)
+{
+    return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
+}
+
+// The columns (beside the key) in which some row of `till` differs from the same row of `fran`.
+QList<int> andradeKolumner(const Rader &fran, const Rader &till)
+{
+    QList<int> k;
+    for (int c = 1; c < till.kolumner.size(); ++c)
+        for (auto it = till.rader.cbegin(); it != till.rader.cend(); ++it) {
+            const auto f = fran.rader.constFind(it.key());
+            if (f == fran.rader.cend() || !sammaVarde(f->at(c), it->at(c))) {
+                k << c;
+                break;
+            }
+        }
+    return k;
+}
+
+// The rows of `till` that differ from `fran` in the columns `kol`: rows the
+// table lacks go in whole in one INSERT, rows it has take those columns in one
+// UPDATE joined to the new values. Returns the statements sent.
+int bulk(const Db &db, const QString &tabell, const Rader &fran, const Rader &till, const QList<int> &kol)
+{
+    QList<qint64> nya, andrade;
+    for (auto it = till.rader.cbegin(); it != till.rader.cend(); ++it) {
+        const auto f = fran.rader.constFind(it.key());
+        if (f == fran.rader.cend()) {
+            nya << it.key();
+            continue;
+        }
+        for (int c : kol)
+            if (!sammaVarde(f->at(c), it->at(c))) {
+                andrade << it.key();
+                break;
+            }
+    }
+    int satser = 0;
+    if (!nya.isEmpty()) {
+        QStringList namn;
+        for (const QString &k : till.kolumner)
+            namn << QStringLiteral("`%1`").arg(k);
+        const QString rad = u'(' + Db::placeholders(namn.size()) + u')';
+        QStringList rader;
+        QVariantList v;
+        for (qint64 n : nya) {
+            rader << rad;
+            v << till.rader.value(n);
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(tabell, namn.join(u','), rader.join(u',')), v);
+        ++satser;
+    }
+    if (!andrade.isEmpty() && !kol.isEmpty()) {
+        const QString nyckel = till.kolumner.first();
+        QStringList forsta{QStringLiteral("? AS `%1`").arg(nyckel)}, satt;
+        for (int c : kol) {
+            forsta << QStringLiteral("? AS `%1`").arg(till.kolumner.at(c));
+            satt << QStringLiteral("t.`%1` = v.`%1`").arg(till.kolumner.at(c));
+        }
+        const QString rad = QStringLiteral("SELECT ") + Db::placeholders(kol.size() + 1);
+        QStringList rader{QStringLiteral("SELECT ") + forsta.join(u',')};
+        for (int i = 1; i < andrade.size(); ++i)
+            rader << rad;
+        QVariantList v;
+        for (qint64 n : andrade) {
+            v << n;
+            for (int c : kol)
+                v << till.rader.value(n).at(c);
+        }
+        db.exec(QStringLiteral("UPDATE %1 t JOIN (%2) v ON t.`%3` = v.`%3` SET %4")
+                    .arg(tabell, rader.join(QStringLiteral(" UNION ALL ")), nyckel, satt.join(u',')),
+                v);
+        ++satser;
+    }
+    return satser;
+}
+
+// What a tick touches of the day: its starts, the races' sums, the race day, the snapshots.
+struct Dagslage
+{
+    Rader prog, tvlsum, tvlkva, tvldag, odds;
+};
+
+Dagslage lasDag(const Db &db, int dagid, const QVariantList &lopp)
+{
+    const QString in = QStringLiteral(" IN (%1)").arg(Db::placeholders(lopp.size()));
+    return {lasRader(db, QStringLiteral("prog"), QStringLiteral("tvlid") + in, lopp),
+            lasRader(db, QStringLiteral("tvlsum"), QStringLiteral("id") + in, lopp),
+            lasRader(db, QStringLiteral("tvlkva"), QStringLiteral("id") + in, lopp),
+            lasRader(db, QStringLiteral("tvldag"), QStringLiteral("id = ?"), {dagid}),
+            lasRader(db, QStringLiteral("odds"), QStringLiteral("tvlid") + in, lopp)};
+}
+
+// Writes the change from `fran` to `till` in bulk, one statement a table; the
+// snapshots `till` lacks are removed. Returns the statements sent.
+int skrivDag(const Db &db, const Dagslage &fran, const Dagslage &till)
+{
+    int satser = 0;
+    const auto tabell = [&](const QString &namn, const Rader &f, const Rader &t) {
+        satser += bulk(db, namn, f, t, andradeKolumner(f, t));
+    };
+    tabell(QStringLiteral("prog"), fran.prog, till.prog);
+    tabell(QStringLiteral("tvlsum"), fran.tvlsum, till.tvlsum);
+    tabell(QStringLiteral("tvlkva"), fran.tvlkva, till.tvlkva);
+    tabell(QStringLiteral("tvldag"), fran.tvldag, till.tvldag);
+    QList<int> alla;
+    for (int c = 1; c < till.odds.kolumner.size(); ++c)
+        alla << c;
+    satser += bulk(db, QStringLiteral("odds"), fran.odds, till.odds, alla);
+    QVariantList borta;
+    for (auto it = fran.odds.rader.cbegin(); it != fran.odds.rader.cend(); ++it)
+        if (!till.odds.rader.contains(it.key()))
+            borta << it.key();
+    if (!borta.isEmpty()) {
+        db.exec(QStringLiteral("DELETE FROM odds WHERE id IN (%1)").arg(Db::placeholders(borta.size())), borta);
+        ++satser;
+    }
+    return satser;
 }
 
 } // namespace
@@ -167,7 +318,18 @@ int main(int argc, char **argv)
         const MemberAccount konto{QStringLiteral("http://127.0.0.1:%1").arg(server.port()), QStringLiteral("medlem"),
                                   QStringLiteral("hemligt")};
 
+        const int dagensId = dagid;
+        QList<int> loppIdn;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
+            while (q.next())
+                loppIdn << q.value(0).toInt();
+        }
+        const QVariantList loppV = Db::values(loppIdn);
+        QList<double> kvoter;
+
         for (int tick = 1; tick <= ticks; ++tick) {
+            const Dagslage fore = lasDag(db, dagensId, loppV);
             const QByteArray fil = oddsfil(datum, bana, starter, lopp, tick);
             server.put(QStringLiteral("medlem/oddsfil3.txt"), fil);
 
@@ -182,14 +344,14 @@ int main(int argc, char **argv)
             const qint64 nsRead = del.nsecsElapsed();
 
             // The tick as the window runs it.
-            const Statements fore = status(dm->db());
+            const Statements foreS = status(dm->db());
             NullImportStatus st;
             QElapsedTimer hel;
             Stopwatch watch(hel);
             hel.start();
             const OddsImportResult r = OddsImport(*dm, st, watch).hamtaodds(area);
             const qint64 nsTotal = hel.nsecsElapsed();
-            const Statements s = status(dm->db()) - fore;
+            const Statements s = status(dm->db()) - foreS;
             if (!r.message.isEmpty()) {
                 std::printf("tick %d: %s\n", tick, qPrintable(r.message));
                 return 1;
@@ -204,7 +366,32 @@ int main(int argc, char **argv)
                         (nsTotal - watch.rankStart) * ms, (nsTotal - watch.rankStart) * ms / std::max(1, r.rankade));
             std::printf("  statements: %lld select, %lld update, %lld insert, %lld delete; %lld requests, %lld rows changed\n",
                         s.select, s.update, s.insert, s.del, s.requests, s.rowsChanged);
+
+            // The floor: back to the state before the tick (not timed), then the
+            // tick's end rows in bulk, in one transaction.
+            const Dagslage efter = lasDag(db, dagensId, loppV);
+            skrivDag(db, efter, fore);
+            QElapsedTimer golv;
+            golv.start();
+            int satser = 0;
+            {
+                Transaction tx(db);
+                satser = skrivDag(db, fore, efter);
+                tx.commit();
+            }
+            const qint64 nsGolv = golv.nsecsElapsed();
+            const double kvot = double(nsTotal) / double(std::max<qint64>(1, nsGolv));
+            kvoter << kvot;
+            std::printf("  floor: %.1f ms (%d bulk statements, one transaction); tick / floor = %.2f\n", nsGolv * ms, satser,
+                        kvot);
         }
+        // The first tick also warms the caches and the server: the median of the
+        // others is the figure, the machine being shared and its noise large.
+        QList<double> varma = kvoter.mid(1);
+        std::sort(varma.begin(), varma.end());
+        const double median = varma.isEmpty() ? 0 : varma.size() % 2 ? varma.at(varma.size() / 2)
+                                                                     : (varma.at(varma.size() / 2 - 1) + varma.at(varma.size() / 2)) / 2;
+        std::printf("tick / floor, median of ticks 2..%lld: %.2f (goal at most 2.5)\n", qlonglong(kvoter.size()), median);
         std::printf("peak memory: %ld MB\n", peakMegabytes());
     } catch (const DbError &e) {
         std::printf("database error: %s\n", qPrintable(e.text()));

@@ -18,7 +18,7 @@ int heltal(const QString &s, const char *vad)
 {
     int v = 0;
     if (!memberInt(s, v))
-        throw BadLine{QStringLiteral("%1 \"%2\" är inget heltal").arg(QLatin1String(vad), s)};
+        throw BadLine{QStringLiteral("%1 \"%2\" är inget heltal").arg(QString::fromUtf8(vad), s)};
     return v;
 }
 
@@ -30,21 +30,25 @@ bool arBankod(const QString &s)
     return s.size() <= 5 && kod.match(s).hasMatch();
 }
 
-QString tvasiffror(const QString &s)
+QString citat(const QString &rad)
 {
-    return s.size() == 1 ? QStringLiteral("0") + s : s;
+    return rad.size() <= 60 ? rad : rad.left(60) + QStringLiteral("…");
 }
 } // namespace
 
 DdOddsFileContent readDdOddsFile(const QString &text)
 {
     DdOddsFileContent c;
-    const QList<MemberLine> rader = splitMemberLines(text);
+    const QList<MemberLine> rader = splitMemberLines(utanBom(text));
     if (rader.isEmpty())
         return c;
-    const QString tid = trimBlank(rader.first().text);
-    const qsizetype kolon = tid.indexOf(u':');
-    c.tid = kolon < 0 ? tid : tvasiffror(tid.left(kolon)) + u':' + tvasiffror(tid.mid(kolon + 1));
+    // Every head is stored under this time; a file that does not begin with
+    // one (a head in its place) is not stored.
+    c.tid = oddsTid(rader.first().text);
+    if (c.tid.isEmpty()) {
+        c.fel = QStringLiteral("rad 1: %1 (ingen tid, tt:mm)").arg(citat(rader.first().text));
+        return c;
+    }
 
     int typ = 0;
     for (int k = 1; k < rader.size(); ++k) {
@@ -79,11 +83,13 @@ DdOddsFileContent readDdOddsFile(const QString &text)
                 h.dd2ant = heltal(f.at(5), "antalet hästar i avdelning 2");
                 c.heads.append(h);
             } else if (bokstav == u'O') {
-                if (c.heads.isEmpty()) {
-                    ++c.okanda;
-                    continue;
-                }
+                // Odds under no head would belong to no double.
+                if (c.heads.isEmpty())
+                    throw BadLine{QStringLiteral("oddsrad före första D-raden")};
                 DdOddsHead &h = c.heads.last();
+                // A cut after a ";" leaves a last row short of its odds.
+                if (!ml.terminated && f.count() < 1 + qMin(h.dd2ant, DdOddsColumns))
+                    throw BadLine{QStringLiteral("sista raden är avbruten")};
                 DdOddsRow r;
                 r.rad = heltal(f.at(0), "raden");
                 // Fields beyond the leg-2 starters are not odds of this double.
@@ -97,8 +103,7 @@ DdOddsFileContent readDdOddsFile(const QString &text)
                 ++c.okanda;
             }
         } catch (const BadLine &b) {
-            const QString rad = ml.text.size() <= 60 ? ml.text : ml.text.left(60) + QStringLiteral("…");
-            c.fel = QStringLiteral("rad %1: %2 (%3)").arg(k + 1).arg(rad, b.why);
+            c.fel = QStringLiteral("rad %1: %2 (%3)").arg(k + 1).arg(citat(ml.text), b.why);
             c.heads.clear();
             return c;
         }

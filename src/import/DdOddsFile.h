@@ -39,7 +39,7 @@ struct DdOddsFileContent
     // The first line that could not be read, "rad N: <line> (<why>)"; the
     // file is then not stored at all.
     QString fel;
-    int okanda = 0; // lines with another letter, and rows before any head
+    int okanda = 0; // lines with another letter
 };
 
 DdOddsFileContent readDdOddsFile(const QString &text);

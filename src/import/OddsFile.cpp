@@ -15,7 +15,7 @@ int heltal(const QString &s, const char *vad)
 {
     int v = 0;
     if (!memberInt(s, v))
-        throw BadLine{QStringLiteral("%1 \"%2\" är inget heltal").arg(QLatin1String(vad), s)};
+        throw BadLine{QStringLiteral("%1 \"%2\" är inget heltal").arg(QString::fromUtf8(vad), s)};
     return v;
 }
 
@@ -90,7 +90,11 @@ OddsRecord lasRad(QChar typ, const QString &rest, OddsSource source)
     }
     if (typ == u'O') {
         r.oms = valfriOms(f.at(3));
-        r.tid = f.at(4);
+        if (!f.at(4).isEmpty()) {
+            r.tid = oddsTid(f.at(4));
+            if (r.tid.isEmpty())
+                throw BadLine{QStringLiteral("tiden \"%1\" är ingen tid").arg(f.at(4))};
+        }
         const int n = snapshotPosts(source);
         for (int i = 0; i < n; ++i)
             r.oddslista << valfrittHeltal(f.at(5 + i), "oddset");
@@ -107,7 +111,46 @@ QString citat(const QString &rad)
     constexpr int Langst = 60;
     return rad.size() <= Langst ? rad : rad.left(Langst) + QStringLiteral("…");
 }
+
+// A last line without its line break is taken only when it holds every field
+// its record has; one field fewer is what a cut after a ";" leaves.
+bool hel(const OddsRecord &r, const QString &rad, OddsSource source)
+{
+    if (!rad.endsWith(u';'))
+        return false;
+    const int n = RecordFields(rad.mid(1)).count();
+    switch (r.typ.unicode()) {
+    case u'D': return n >= 3;
+    case u'P': return n == 6 || n >= 9;
+    case u'O': return n >= 5 + snapshotPosts(source);
+    default: return n >= 6;
+    }
+}
+
+bool tvasiffror(const QString &s, int max, int &v)
+{
+    return (s.size() == 1 || s.size() == 2) && memberInt(s, v) && v <= max;
+}
 } // namespace
+
+QString oddsTid(const QString &text)
+{
+    const QStringList delar = trimBlank(text).split(u':');
+    int h = 0, m = 0, sek = 0;
+    if (delar.size() < 2 || delar.size() > 3 || !tvasiffror(delar.at(0), 23, h) || !tvasiffror(delar.at(1), 59, m)
+        || (delar.size() == 3 && (delar.at(2).size() != 2 || !tvasiffror(delar.at(2), 59, sek))))
+        return QString();
+    return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+}
+
+QString utanBom(const QString &text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        return text.mid(1);
+    if (text.startsWith(QStringLiteral("ï»¿")))
+        return text.mid(3);
+    return text;
+}
 
 int snapshotPosts(OddsSource source)
 {
@@ -141,23 +184,39 @@ bool memberInt(const QString &s, int &value)
 OddsFileContent readOddsFile(const QString &text, OddsSource source)
 {
     OddsFileContent c;
-    const QList<MemberLine> rader = splitMemberLines(text);
+    const QList<MemberLine> rader = splitMemberLines(utanBom(text));
     if (rader.isEmpty())
         return c;
     QString huvud = rader.first().text;
     if (source == OddsSource::Http)
         huvud = fixautf8(huvud);
-    c.tid = source == OddsSource::Http ? trimBlank(efterblank(huvud)) : huvud;
-    if (source == OddsSource::Http && !huvud.contains(u' '))
-        c.tid.clear();
+    // A record in the header's place: the header is missing, and with it the
+    // line that says how old the odds are.
+    if (huvud.contains(u';')) {
+        c.fel = QStringLiteral("Oddsfilens första rad är ingen tidsrad: \"%1\".").arg(citat(huvud));
+        return c;
+    }
+    if (source == OddsSource::Http) {
+        // Shown only: a header without a time leaves the status bar without one.
+        c.tid = huvud.contains(u' ') ? oddsTid(efterblank(huvud)) : QString();
+    } else {
+        // Every snapshot of the file takes this time: the whole line, or, as
+        // the member area's copy of the same file has it, after the first blank.
+        c.tid = oddsTid(huvud);
+        if (c.tid.isEmpty() && huvud.contains(u' '))
+            c.tid = oddsTid(efterblank(huvud));
+        if (c.tid.isEmpty()) {
+            c.fel = QStringLiteral("Oddsfilens första rad \"%1\" är ingen tid (tt:mm).").arg(citat(huvud));
+            return c;
+        }
+    }
 
     for (int k = 1; k < rader.size(); ++k) {
         const MemberLine &ml = rader.at(k);
         const QString rad = source == OddsSource::Http ? fixautf8(ml.text) : ml.text;
+        // Every line of the file ends with a line break: a last line without
+        // one is taken only when it is a whole record, else the file was cut.
         const bool sista = !ml.terminated;
-        // A short piece after the last line break is no record.
-        if (sista && rad.size() < 20)
-            break;
         if (rad.isEmpty())
             continue;
         const QChar typ = rad.at(0);
@@ -171,7 +230,7 @@ OddsFileContent readOddsFile(const QString &text, OddsSource source)
         }
         try {
             OddsRecord r = lasRad(typ, rad.mid(1), source);
-            if (sista && !rad.endsWith(u';')) {
+            if (sista && !hel(r, rad, source)) {
                 c.avkortad = true;
                 break;
             }

@@ -64,9 +64,21 @@ struct OddsFileContent
     // The last line ends without a line break and is not a whole record: the
     // transfer was cut short. Nothing of such a file is applied.
     bool avkortad = false;
+    // Why the file as a whole is no odds file (its first line is a record, or
+    // gives no time where the snapshots need one); nothing of it is applied.
+    QString fel;
 };
 
 OddsFileContent readOddsFile(const QString &text, OddsSource source);
+
+// A clock time as the member files give it ("9:5", "14:32", "14:32:05"),
+// made "hh:mm"; an empty text when it is no time of day. Seconds are dropped:
+// the snapshots keep hours and minutes.
+QString oddsTid(const QString &text);
+
+// The text without a byte-order mark in front, as an editor on the maker's
+// side may leave it (read as Windows-1252 it is three letters, "ï»¿").
+QString utanBom(const QString &text);
 
 // A whole number written in digits alone (no sign, no blank): what the member
 // files put in their number fields.

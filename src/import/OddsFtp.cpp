@@ -26,6 +26,29 @@ bool saveFtpHost(const QString &host)
     return s.status() == QSettings::NoError;
 }
 
+QString ftpHostOf(const QString &setting, QString *why)
+{
+    const QString v = setting.trimmed();
+    const auto fel = [&] {
+        if (why)
+            *why = v.isEmpty() ? QStringLiteral("FTP-värden saknas. Ange den under FTP-värd.")
+                               : QStringLiteral("\"%1\" är ingen giltig FTP-värd (värd eller värd:port). Ange den under FTP-värd.")
+                                     .arg(v);
+        return QString();
+    };
+    // Only the characters of a host name, an address and a port get as far as the parser.
+    for (const QChar c : v)
+        if (!(c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u':' || c == u'[' || c == u']'))
+            return fel();
+    const QUrl url(QStringLiteral("ftp://") + v, QUrl::StrictMode);
+    if (v.isEmpty() || !url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || !url.path().isEmpty()
+        || url.hasQuery() || url.hasFragment())
+        return fel();
+    const QString host = url.host(QUrl::FullyEncoded);
+    const QString namn = host.contains(u':') ? u'[' + host + u']' : host;
+    return url.port() < 0 ? namn : QStringLiteral("%1:%2").arg(namn).arg(url.port());
+}
+
 FtpArea::FtpArea(const QString &host, const MemberAccount &account, FtpClient *ftp)
     : m_host(host.trimmed())
     , m_account(account)
@@ -42,14 +65,12 @@ FtpArea::~FtpArea() = default;
 QByteArray FtpArea::download(const QString &fileName)
 {
     // Only a plain host and port: nothing in the setting may steer the transfer elsewhere.
-    const QUrl url(QStringLiteral("ftp://") + m_host, QUrl::StrictMode);
-    if (m_host.isEmpty() || !url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.path().size() > 0
-        || m_host.contains(u'/'))
-        throw HttpError(QStringLiteral("FTP-värden saknas eller är ingen giltig värd (\"%1\"). Ange den under FTP-värd.")
-                            .arg(m_host),
-                        HttpError::BadAddress);
+    QString varfor;
+    const QString vard = ftpHostOf(m_host, &varfor);
+    if (vard.isEmpty())
+        throw HttpError(varfor, HttpError::BadAddress);
     FtpRequest r;
-    r.url = QStringLiteral("ftp://") + m_host + QStringLiteral("/medlem/")
+    r.url = QStringLiteral("ftp://") + vard + QStringLiteral("/medlem/")
         + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
     r.user = m_account.anvandare;
     r.password = m_account.losenord;

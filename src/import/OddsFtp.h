@@ -16,6 +16,12 @@ class FtpClient;
 QString loadFtpHost();
 bool saveFtpHost(const QString &host);
 
+// The FTP host of the setting as "host" or "host:port", checked as the web
+// address is: nothing but a host name (or address) and a port; no user, path,
+// query or fragment, which would steer the transfer to another file. An empty
+// text, with `why` set, when the setting cannot be used.
+QString ftpHostOf(const QString &setting, QString *why = nullptr);
+
 // Member files over FTP from the folder "medlem".
 class FtpFiles
 {

@@ -2,6 +2,7 @@
 
 #include "OddsNotifier.h"
 
+#include "BatchUpdate.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DbError.h"
@@ -14,6 +15,7 @@
 #include "PerRaceSums.h"
 #include "Progress.h"
 #include "RaceRanking.h"
+#include "RaceRanks.h"
 #include "StartUpdate.h"
 #include "TableLayout.h"
 #include "Tdm.h"
@@ -25,11 +27,17 @@
 #include <QHash>
 #include <QMap>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlQuery>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace {
 const QString OddsFil = QStringLiteral("oddsfil3.txt");
 const QString DdOddsFil = QStringLiteral("ddoddsfil.txt");
+const QString DdEjHamtad = QStringLiteral("Dagens dubbel-oddsen hämtades inte: ");
 
 // How far back the driver-start set reaches for a new driver's figures, in race ids.
 constexpr int KuskHistorikLopp = 4700;
@@ -50,7 +58,29 @@ struct Start
     int horseid = 0;
     int kusk = 0;
     QVariant v25, odds1, v26, v39, v40, v28, v76;
+    // The columns of the odds group changed in memory and not yet written.
+    QSet<QString> andrade;
 };
+
+// The odds columns, in the order they are written.
+const char *const OddsKolumner[] = {"v25", "odds1", "v26", "v40", "v39", "v28", "v76"};
+
+QVariant &kolumn(Start &s, QStringView n)
+{
+    if (n == QLatin1String("v25"))
+        return s.v25;
+    if (n == QLatin1String("odds1"))
+        return s.odds1;
+    if (n == QLatin1String("v26"))
+        return s.v26;
+    if (n == QLatin1String("v40"))
+        return s.v40;
+    if (n == QLatin1String("v39"))
+        return s.v39;
+    if (n == QLatin1String("v28"))
+        return s.v28;
+    return s.v76;
+}
 
 // One race's records, in file order.
 struct LoppGrupp
@@ -92,6 +122,7 @@ private:
     void lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck);
     void streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter);
     void kuskbyte(const Lopp &l, Start &s, const OddsRecord &k);
+    void skrivOdds(QHash<int, Start> &starter);
     void ranka();
 
     Tdm &m_dm;
@@ -158,9 +189,35 @@ void Korning::streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int
         auto s = starter.find(basta);
         if (s == starter.end() || lika(s->v39, rank))
             continue;
-        m_db.exec(QStringLiteral("UPDATE prog SET v39 = ? WHERE id = ?"), {rank, s->id});
         s->v39 = rank;
+        s->andrade.insert(QStringLiteral("v39"));
     }
+}
+
+// The race's changed odds columns in one statement: every start with a change
+// takes the columns any start changed (the others keep their stored value).
+void Korning::skrivOdds(QHash<int, Start> &starter)
+{
+    QStringList kolumner;
+    for (const char *k : OddsKolumner)
+        for (const Start &s : std::as_const(starter))
+            if (s.andrade.contains(QLatin1String(k))) {
+                kolumner << QLatin1String(k);
+                break;
+            }
+    if (kolumner.isEmpty())
+        return;
+    BatchUpdate rader(kolumner);
+    for (Start &s : starter) {
+        if (s.andrade.isEmpty())
+            continue;
+        QVariantList v;
+        for (const QString &k : std::as_const(kolumner))
+            v << kolumn(s, k);
+        rader.add(s.id, v);
+        s.andrade.clear();
+    }
+    rader.write(m_dm);
 }
 
 void Korning::kuskbyte(const Lopp &l, Start &s, const OddsRecord &k)
@@ -233,14 +290,13 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
             ++lastaStarter;
             const int nya = *r.odds;
             const int lagrad = s.v25.toInt();
-            QStringList kolumner;
-            QVariantList varden;
+            bool andrad = false;
             auto satt = [&](const char *kol, QVariant &lagratVarde, const std::optional<int> &v) {
                 if (!v || lika(lagratVarde, v))
                     return;
-                kolumner << QLatin1String(kol) + QStringLiteral(" = ?");
-                varden << *v;
+                s.andrade.insert(QLatin1String(kol));
                 lagratVarde = *v;
+                andrad = true;
             };
             // The move is measured from the odds stored before; unchanged odds
             // keep the last move, so a file fetched twice measures nothing new.
@@ -255,18 +311,12 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                 satt("v39", s.v39, r.streckrank);
             satt("v28", s.v28, r.platsodds);
             satt("v76", s.v76, r.antal);
-            if (!kolumner.isEmpty()) {
-                varden << s.id;
-                m_db.exec(QStringLiteral("UPDATE prog SET ") + kolumner.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
-                          varden);
+            if (andrad)
                 ++sum.uppdaterade;
-            }
             if (r.streck && r.spar >= 1 && r.spar <= sparMax)
                 andelar[r.spar] = *r.streck;
         } else if (r.typ == u'O') {
             if (!r.oms || (m_source == OddsSource::Http && *r.oms <= 0))
-                continue;
-            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM odds WHERE tvlid = ? AND kr = ?"), {l.id, *r.oms}).toInt() > 0)
                 continue;
             QString kol = QStringLiteral("id, tvlid, kr, tid");
             QVariantList varden{l.id, *r.oms, m_source == OddsSource::Http ? r.tid : m_tid};
@@ -275,22 +325,30 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                 varden << (r.oddslista.at(i) ? QVariant(*r.oddslista.at(i)) : QVariant(QMetaType(QMetaType::Int)));
             }
             // The key is taken from the table as the row goes in: another
-            // window may have stored snapshots since this one opened.
-            m_db.exec(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
-                          + Db::placeholders(varden.size()) + QStringLiteral(" FROM odds"),
-                      varden);
-            ++sum.bilder;
+            // window may have stored snapshots since this one opened. A race
+            // keeps one snapshot per turnover, however often the file comes.
+            varden << l.id << *r.oms;
+            const QSqlQuery q = m_db.exec(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
+                                              + Db::placeholders(varden.size() - 2)
+                                              + QStringLiteral(" FROM odds HAVING NOT EXISTS (SELECT 1 FROM odds WHERE tvlid = ? AND kr = ?)"),
+                                          varden);
+            if (q.numRowsAffected() > 0)
+                ++sum.bilder;
         } else if (r.typ == u'K') {
             auto it = starter.find(r.spar);
             if (it == starter.end())
                 continue;
             ++sum.kuskbyten;
-            if (it->kusk != r.kusk)
+            if (it->kusk != r.kusk) {
+                // The new driver's figures are computed from the stored start: its odds go first.
+                skrivOdds(starter);
                 kuskbyte(l, *it, r);
+            }
         }
     }
     if (rankaStreck && lastaStarter > 0)
         streckrank(l, andelar, starter);
+    skrivOdds(starter);
     t.commit();
     m_r.uppdaterade += sum.uppdaterade;
     m_r.strukna += sum.strukna;
@@ -298,33 +356,139 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
     m_r.bilder += sum.bilder;
 }
 
+// While one lives, what the per-race sums post to the data module's copies of
+// `tvlsum` and `tvlkva` stays there until `skriv`: two computations of a race's
+// sums reach the table as one write of each row.
+class SummorSamlas
+{
+public:
+    explicit SummorSamlas(Tdm &dm) : m_kopior{dm.dstvlsum, dm.dsTvlKva}
+    {
+        for (ClientDataSet *k : m_kopior)
+            if (k)
+                k->setApplyOnPost(false);
+    }
+    ~SummorSamlas()
+    {
+        for (ClientDataSet *k : m_kopior)
+            if (k)
+                k->setApplyOnPost(true);
+    }
+    SummorSamlas(const SummorSamlas &) = delete;
+    SummorSamlas &operator=(const SummorSamlas &) = delete;
+
+    // Throws DbError when the table refuses a row.
+    void skriv() const
+    {
+        for (ClientDataSet *k : m_kopior)
+            if (k && k->isOpen() && k->changeCount() > 0 && k->applyUpdates(0) > 0)
+                throw DbError(k->lastError());
+    }
+
+private:
+    std::array<ClientDataSet *, 2> m_kopior;
+};
+
 void Korning::ranka()
 {
     m_status.setStatusText(0, QStringLiteral(" Rankar tävlingar"));
-    QList<int> lopp;
+    // The races of every race day met, read once with every column.
+    std::vector<std::unique_ptr<ClientDataSet>> dagarsLopp;
+    QList<int> alla;
     for (const auto &[datum, bana] : std::as_const(m_dagar)) {
         if (m_dm.gettvldag(datum, bana) == 0)
             continue;
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"), {datum, bana});
-        while (q.next())
-            lopp << q.value(0).toInt();
+        auto dstvl = std::make_unique<ClientDataSet>(m_db);
+        dstvl->setProviderName(QStringLiteral("ProviderTvl"));
+        dstvl->setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"));
+        dstvl->setParams({datum, bana});
+        dstvl->open();
+        for (int rad = 0; rad < dstvl->recordCount(); ++rad)
+            alla << dstvl->value(rad, QStringLiteral("id")).toInt();
+        dagarsLopp.push_back(std::move(dstvl));
     }
-    m_progress.start(QStringLiteral(" Rankar tävlingar"), int(lopp.size()));
+    m_progress.start(QStringLiteral(" Rankar tävlingar"), int(alla.size()));
+    if (alla.isEmpty()) {
+        m_progress.finish();
+        return;
+    }
+
+    // What depends on what: the earnings ranks (from the earnings alone) come
+    // first, as the ranking would make them for a race that lacks one; the
+    // sums take them in; the ranking reads the sums; and the sums are taken
+    // again of what the ranking wrote. So the race's sums are those of its
+    // starts as stored, and a second load of the same file finds nothing to do.
+    try {
+        const QVariantList id = Db::values(alla);
+        QList<int> utanRank;
+        {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT tvlid FROM prog WHERE tvlid IN (%1) AND (v91 IS NULL OR v91 = 0)")
+                                        .arg(Db::placeholders(id.size())),
+                                    id);
+            while (q.next())
+                utanRank << q.value(0).toInt();
+        }
+        if (!utanRank.isEmpty()) {
+            Transaction t(m_db);
+            skapaintaktrank(m_dm, utanRank);
+            t.commit();
+        }
+    } catch (const DbError &e) {
+        m_r.ejSparade << QStringLiteral("Intäktsrankerna: %1").arg(e.text());
+    }
+
     // Both dependent variables; the current one last, so that the own odds are its.
     const int nu = m_dm.beroende == 1 ? 1 : 2;
     const int andra = 3 - nu;
-    for (int id : std::as_const(lopp)) {
+    // What every race asks again (the model mask, the equations, the win estimates) is read once.
+    Rankningskorning korning(m_dm);
+    for (const std::unique_ptr<ClientDataSet> &dstvl : dagarsLopp) {
+        ClientDataSet dsprog(m_db);
+        dsprog.setProviderName(QStringLiteral("ProviderProg"));
+        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+                                             "AND t.bana = ? ORDER BY p.tvlid, p.spar, p.id"));
         try {
-            Transaction t(m_db);
-            summorkvadrater3(m_dm, id);
-            rankaLopp(m_dm, id, andra);
-            rankaLopp(m_dm, id, nu);
-            t.commit();
-            ++m_r.rankade;
+            dsprog.setParams({sqldatum(dstvl->value(0, QStringLiteral("datum"))), dstvl->value(0, QStringLiteral("bana"))});
+            dsprog.open();
         } catch (const DbError &e) {
-            m_r.ejSparade << QStringLiteral("Rankningen av lopp %1: %2").arg(id).arg(e.text());
+            m_r.ejSparade << QStringLiteral("Rankningen av %1 %2: %3")
+                                 .arg(sqldatum(dstvl->value(0, QStringLiteral("datum"))),
+                                      dstvl->value(0, QStringLiteral("bana")).toString(), e.text());
+            m_progress.advance(dstvl->recordCount());
+            continue;
         }
-        m_progress.advance();
+        dsprog.setApplyOnPost(false);
+        const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
+        for (int rad = 0; rad < dstvl->recordCount(); ++rad) {
+            dstvl->moveTo(rad);
+            const int tvlid = dstvl->fieldByName(QStringLiteral("id")).toInt();
+            dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+            try {
+                Transaction t(m_db);
+                {
+                    // The ranking reads the sums from the data module's copies: the
+                    // sums before it go there, and the table takes the race's
+                    // sums once, as they stand after it.
+                    const SummorSamlas samlas(m_dm);
+                    summorkvadrater3(m_dm, tvlid, dsprog);
+                    korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
+                    korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
+                    // The win-chance steps write past the loaded starts: the sums read what is stored.
+                    summorkvadrater3(m_dm, tvlid);
+                    samlas.skriv();
+                }
+                t.commit();
+                ++m_r.rankade;
+            } catch (const DbError &e) {
+                // The cached sums may hold what was rolled back: they are read again when next asked.
+                if (m_dm.dstvlsum)
+                    m_dm.dstvlsum->close();
+                if (m_dm.dsTvlKva)
+                    m_dm.dsTvlKva->close();
+                m_r.ejSparade << QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(e.text());
+            }
+            m_progress.advance();
+        }
     }
     m_progress.finish();
 }
@@ -426,6 +590,12 @@ QString bortfallText(const QStringList &rader, const QString &vad)
     return t;
 }
 
+// The web host's page for a file it does not have.
+bool arFilSaknas(const QString &svar)
+{
+    return !webbfeltext2(svar, QString()).isEmpty();
+}
+
 // The answer is no odds file: an error page, or nothing that looks like one.
 QString felsida(const QString &svar, const QString &host)
 {
@@ -466,6 +636,11 @@ OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource sourc
     if (file.avkortad) {
         r.outcome = OddsImportResult::Fel;
         r.message = QStringLiteral("Oddsfilen är ofullständig: sista raden är avbruten. Inget har ändrats; försök igen.");
+        return r;
+    }
+    if (!file.fel.isEmpty()) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = file.fel + QStringLiteral(" Inget har ändrats.");
         return r;
     }
     Korning k(m_dm, m_status, m_progress, source, r);
@@ -567,12 +742,23 @@ DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress)
     QString svar;
     try {
         svar = files.download(DdOddsFil);
-    } catch (const HttpError &) {
-        // Not every day has a double: a missing file says nothing.
+    } catch (const HttpError &e) {
+        // Not every day has a double: a missing file says nothing. Nor does a
+        // member area without a usable address: the odds file's load before
+        // this one has said so. Any other failure is said, as the odds file's is.
+        if (!(e.kind() == HttpError::Status && e.status() == 404) && e.kind() != HttpError::BadAddress) {
+            r.ok = false;
+            r.message = DdEjHamtad + e.text();
+        }
         return r;
     }
-    if (svar.isEmpty() || !felsida(svar, files.host()).isEmpty())
+    if (svar.isEmpty() || arFilSaknas(svar))
         return r;
+    if (const QString fel = felsida(svar, files.host()); !fel.isEmpty()) {
+        r.ok = false;
+        r.message = DdEjHamtad + fel;
+        return r;
+    }
     const DdOddsFileContent fil = readDdOddsFile(svar);
     if (!fil.fel.isEmpty()) {
         r.ok = false;

@@ -81,7 +81,8 @@ struct DdOddsImportResult
 // `ddaishuv` and `ddais`: each double's head and rows replace those stored
 // before for its race day and type. The file is one unit of work: a line
 // that cannot be read stores nothing of it. A missing or empty file is
-// passed over in silence (not every day has a double).
+// passed over in silence (not every day has a double); a refused account, a
+// server error, a redirect or an error page is said in the message.
 DdOddsImportResult laddaddodds(Tdm &dm, MemberFiles &files, Progress &progress);
 // Stores a daily-double odds file already read: each head with its rows
 // replaces what was stored for its race day and type, under the file's time;

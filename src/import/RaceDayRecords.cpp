@@ -366,6 +366,9 @@ void RaceDayRecords::recordD(const RecordFields &f)
         QList<int> columns;
         QVariantList values;
         bool tommer = false;
+        // The double's two race numbers are stored together, as a new race day
+        // stores them: one without the other would be a double of one leg.
+        const bool parHelt = !dd1.isNull() && !dd2.isNull();
         for (const Andring &a : andringar) {
             const int c = m_tvldag.indexOf(QLatin1String(a.kolumn));
             if (sameValue(a.kind, row.at(c), a.varde))
@@ -373,6 +376,8 @@ void RaceDayRecords::recordD(const RecordFields &f)
             // A daily double that would lose its race number keeps everything it has.
             if (a.varde.isNull() && (a.kind == TableLayout::Integer))
                 tommer = true;
+            else if (a.kind == TableLayout::Integer && !parHelt)
+                continue;
             columns.append(c);
             values.append(a.varde);
         }

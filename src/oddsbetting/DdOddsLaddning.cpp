@@ -15,10 +15,16 @@ QString tvasiffror(const QString &s)
     return s.size() < 2 ? QStringLiteral("0") + s : s;
 }
 
-// An error page of the web host, or anything else that is no odds file.
-bool felsida(const QString &svar, const QString &host)
+const QString EjHamtad = QStringLiteral("Dagens dubbel-oddsen hämtades inte: ");
+
+// An error page of the web host, or anything else that is no odds file: what
+// the user reads about it.
+QString felsida(const QString &svar, const QString &host)
 {
-    return !webbfeltext2(svar, host).isEmpty() || !webbfeltext(svar).isEmpty() || svar.trimmed().startsWith(u'<');
+    QString fel = webbfeltext(svar);
+    if (fel.isEmpty() && svar.trimmed().startsWith(u'<'))
+        fel = QStringLiteral("svaret från %1 är ingen oddsfil.").arg(host);
+    return fel;
 }
 } // namespace
 
@@ -38,12 +44,23 @@ DdOddsLaddning laddaddodds(Tdm &dm, MemberFiles &files, const Clock &clock, Prog
     QString svar;
     try {
         svar = files.download(QStringLiteral("ddoddsfil.txt"));
-    } catch (const HttpError &) {
-        // Not every day has a double, and the window tries again on its timer.
+    } catch (const HttpError &e) {
+        // Not every day has a double: a missing file says nothing, and the
+        // window tries again on its timer. A member area without a usable
+        // address says nothing either: the window also takes the operator's
+        // odds, and the account dialog and the odds loads say what is wrong
+        // with the address. Any other failure is said.
+        if (!(e.kind() == HttpError::Status && e.status() == 404) && e.kind() != HttpError::BadAddress)
+            r.message = EjHamtad + e.text();
         return r;
     }
-    if (svar.isEmpty() || felsida(svar, files.host()))
+    // The web host's page for a missing file is a missing file.
+    if (svar.isEmpty() || !webbfeltext2(svar, files.host()).isEmpty())
         return r;
+    if (const QString fel = felsida(svar, files.host()); !fel.isEmpty()) {
+        r.message = EjHamtad + fel;
+        return r;
+    }
     DdOddsFileContent fil = readDdOddsFile(svar);
     if (!fil.fel.isEmpty()) {
         r.message = QStringLiteral("Dagens dubbel-oddsen sparades inte: ") + fil.fel;

@@ -18,7 +18,8 @@ struct DdOddsLaddning
     QString ddtid;  // time of the odds, "hh:mm"
     QString ddoms;  // turnover of the last double read
     // An error box to show: a file that could not be read or stored. A
-    // missing file, an error page or a file of an earlier day says nothing.
+    // missing file or a file of an earlier day says nothing; a refused account,
+    // a server error, a redirect or an error page says why.
     QString message;
     int heads = 0; // doubles stored
 };

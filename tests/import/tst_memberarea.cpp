@@ -1,7 +1,9 @@
 #include "NoKeyringStore.h"
 #include "CredentialStore.h"
 #include "HttpClient.h"
+#include "FtpClient.h"
 #include "MemberFiles.h"
+#include "OddsFtp.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +28,17 @@ public:
     }
 };
 
+// Records whether a transfer was asked for.
+class FakeFtp : public FtpClient
+{
+public:
+    std::optional<FtpRequest> last;
+    QByteArray retrieve(const FtpRequest &request) override
+    {
+        last = request;
+        return "14:35\r\n";
+    }
+};
 } // namespace
 
 // The member area's address, the request it makes, the words it uses when a
@@ -163,6 +176,41 @@ private Q_SLOTS:
                 QCOMPARE(int(e.kind()), kind);
         }
         QCOMPARE(http.last.has_value(), kind >= 0);
+    }
+
+    // The FTP host is checked as the web address is: a query, a fragment, a
+    // path or a user would fetch something else than the odds file.
+    void ftpHost_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("url"); // empty: refused, nothing asked of the server
+        QTest::newRow("host") << "ftp.example.se" << "ftp://ftp.example.se/medlem/oddsfil3.txt";
+        QTest::newRow("host and port") << " 127.0.0.1:2121 " << "ftp://127.0.0.1:2121/medlem/oddsfil3.txt";
+        QTest::newRow("query") << "host:21?x=1" << "";
+        QTest::newRow("fragment") << "host#x" << "";
+        QTest::newRow("path") << "host/pub" << "";
+        QTest::newRow("user") << "user@host" << "";
+        QTest::newRow("blank inside") << "ho st" << "";
+        QTest::newRow("scheme") << "ftp://host" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void ftpHost()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, url);
+        FakeFtp ftp;
+        FtpArea area(setting, {QString(), QStringLiteral("medlem"), QStringLiteral("pw")}, &ftp);
+        try {
+            area.download(QStringLiteral("oddsfil3.txt"));
+            QVERIFY2(!url.isEmpty(), "an unusable host was taken");
+            QCOMPARE(ftp.last->url, url);
+        } catch (const HttpError &e) {
+            QVERIFY2(url.isEmpty(), qPrintable(e.text()));
+            QCOMPARE(e.kind(), HttpError::BadAddress);
+            QVERIFY2(e.text().contains(QStringLiteral("FTP-värd")), qPrintable(e.text()));
+            QVERIFY(!ftp.last);
+        }
+        QCOMPARE(ftpHostOf(setting).isEmpty(), url.isEmpty());
     }
 
     void redirectIsNoMemberFile()

@@ -32,14 +32,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tid");
         QTest::newRow("http: after the first blank") << OddsSource::Http << "Oddsfil 14:35" << "14:35";
         QTest::newRow("http: no blank, no time") << OddsSource::Http << "14:35" << "";
+        QTest::newRow("http: seconds dropped") << OddsSource::Http << "Oddsfil 14:32:05" << "14:32";
         QTest::newRow("ftp: the whole line") << OddsSource::Ftp << "14:35" << "14:35";
+        QTest::newRow("ftp: seconds dropped") << OddsSource::Ftp << "14:32:05" << "14:32";
+        QTest::newRow("ftp: the member area's header") << OddsSource::Ftp << "Oddsfil 14:35" << "14:35";
+        QTest::newRow("ftp: one-digit parts") << OddsSource::Ftp << "9:5" << "09:05";
+        QTest::newRow("ftp: byte-order mark") << OddsSource::Ftp << "\u00ef\u00bb\u00bf14:32" << "14:32";
+        QTest::newRow("ftp: byte-order mark as a letter") << OddsSource::Ftp << "\uFEFF14:32" << "14:32";
+        QTest::newRow("http: byte-order mark") << OddsSource::Http << "\u00ef\u00bb\u00bfOddsfil 14:32" << "14:32";
+        // A file without its time line is no odds file.
+        QTest::newRow("ftp: no time") << OddsSource::Ftp << "Oddsfil" << "fel";
+        QTest::newRow("ftp: hour 24") << OddsSource::Ftp << "24:00" << "fel";
+        QTest::newRow("ftp: a record") << OddsSource::Ftp << "P250607;ÅR;4;3;35;12;" << "fel";
+        QTest::newRow("http: a record") << OddsSource::Http << "P250607;ÅR;4;3;35;12;" << "fel";
     }
     void header()
     {
         QFETCH(OddsSource, source);
         QFETCH(QString, line);
         QFETCH(QString, tid);
-        QCOMPARE(readOddsFile(fil({line}), source).tid, tid);
+        const OddsFileContent c = readOddsFile(fil({line, "P250607;ÅR;5;1;20;3;"}), source);
+        if (tid == "fel") {
+            QVERIFY(!c.fel.isEmpty());
+            QCOMPARE(c.records.size(), 0);
+            return;
+        }
+        QCOMPARE(c.fel, QString());
+        QCOMPARE(c.tid, tid);
+        QCOMPARE(c.records.size(), 1);
+    }
+
+    // The reasons name the fields in Swedish, letters and all.
+    void reasonsInSwedish()
+    {
+        const OddsFileContent c = readOddsFile(fil({"Oddsfil 12:00", "P250607;ÅR;4;x3;35;12;"}), OddsSource::Http);
+        QCOMPARE(c.felaktiga.size(), 1);
+        QVERIFY2(c.felaktiga.first().contains(QStringLiteral("(spåret \"x3\" är inget heltal)")), qPrintable(c.felaktiga.first()));
+        const DdOddsFileContent d = readDdOddsFile(fil({"18:05", "D250607;ÅR;1;250;2x;2;"}));
+        QVERIFY2(d.fel.contains(QStringLiteral("antalet hästar i avdelning 1")), qPrintable(d.fel));
     }
 
     // One P line read: scratched, odds, share, rank, place odds, count.
@@ -113,6 +143,15 @@ private Q_SLOTS:
         QCOMPARE(o.datum, "2025-06-07");
         QCOMPARE(*o.oms, 123456);
         QCOMPARE(o.tid, "14:30");
+        // A snapshot time with seconds keeps hours and minutes; one that is no time is no snapshot.
+        QString o2 = o20.first();
+        const OddsFileContent sek = readOddsFile(fil({"Oddsfil 14:35", o2.replace(";14:30;", ";14:30:15;"),
+                                                      QString(o20.first()).replace(";14:30;", ";1430;")}),
+                                                 OddsSource::Http);
+        QCOMPARE(sek.records.size(), 1);
+        QCOMPARE(sek.records.first().tid, "14:30");
+        QCOMPARE(sek.felaktiga.size(), 1);
+        QVERIFY2(sek.felaktiga.first().startsWith("rad 3: "), qPrintable(sek.felaktiga.first()));
         QCOMPARE(o.oddslista.size(), 20);
         QCOMPARE(opt(o.oddslista.at(0)), "10");
         QCOMPARE(opt(o.oddslista.at(1)), "-");
@@ -141,7 +180,14 @@ private Q_SLOTS:
         QTest::newRow("LF") << "O 1:00\n" + p + "\n" + p + "\n" << 2 << false;
         QTest::newRow("CR") << "O 1:00\r" + p + "\r" + p + "\r" << 2 << false;
         QTest::newRow("last line whole without a break") << "O 1:00\r\n" + p + "\r\n" + p << 2 << false;
-        QTest::newRow("short piece at the end") << "O 1:00\r\n" + p + "\r\nP250607;ÅR;4" << 1 << false;
+        // Every line ends with a line break: a last line without one is
+        // taken when it is a whole record, however short, and otherwise
+        // refuses the whole file.
+        QTest::newRow("short piece at the end") << "O 1:00\r\n" + p + "\r\nP250607;ÅR;4" << 1 << true;
+        QTest::newRow("short whole record without a break") << "O 1:00\r\n" + p + "\r\nD250607;ÅR;5;" << 2 << false;
+        QTest::newRow("short P record without a break") << "O 1:00\r\n" + p + "\r\nP250607;ÅR;4;3;5;1;" << 2 << false;
+        QTest::newRow("cut after a rank field") << "O 1:00\r\n" + p + "\r\nP250607;ÅR;4;3;35;12;2;" << 1 << true;
+        QTest::newRow("cut in an O record") << "O 1:00\r\n" + p + "\r\nO250607;ÅR;4;100;14:30;11;12;" << 1 << true;
         QTest::newRow("cut in a field") << "O 1:00\r\n" + p + "\r\nP250607;ÅR;4;3;35;12;2;1" << 1 << true;
         QTest::newRow("cut in a number") << "O 1:00\r\n" + p + "\r\nP250607;ÅR;4;3;35;1x" << 1 << true;
         QTest::newRow("only the header") << "O 1:00\r\n" << 0 << false;
@@ -239,11 +285,44 @@ private Q_SLOTS:
         QCOMPARE(c.heads.first().bana, bana);
     }
 
+    // Cut last lines, a file that does not begin with its time, odds under no
+    // head: nothing of the file is kept, and the line is named.
+    void ddFileCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("cut in a field") << "18:05\r\nD250607;ÅR;1;250;2;2;\r\nO1;5;6" << "rad 3: ";
+        QTest::newRow("cut after a ;") << "18:05\r\nD250607;ÅR;1;250;2;2;\r\nO1;5;" << "rad 3: ";
+        QTest::newRow("no time line") << "D250607;ÅR;1;250;2;2;\r\nO1;5;6;\r\n" << "rad 1: ";
+        QTest::newRow("odds before any head") << "18:05\r\nO1;5;6;\r\nD250607;ÅR;1;250;2;2;\r\n" << "rad 2: ";
+    }
     void ddFileCut()
     {
-        const DdOddsFileContent c = readDdOddsFile("18:05\r\nD250607;ÅR;1;250;2;2;\r\nO1;5;6");
-        QVERIFY(!c.fel.isEmpty());
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        const DdOddsFileContent c = readDdOddsFile(text);
+        QVERIFY2(c.fel.startsWith(fel), qPrintable(c.fel));
         QCOMPARE(c.heads.size(), 0);
+    }
+
+    void ddFileTime_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("tid");
+        QTest::newRow("h:m") << "9:5" << "09:05";
+        QTest::newRow("seconds") << "18:05:33" << "18:05";
+        QTest::newRow("byte-order mark") << "\u00ef\u00bb\u00bf18:05" << "18:05";
+    }
+    void ddFileTime()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, tid);
+        const DdOddsFileContent c = readDdOddsFile(fil({line, "D250607;ÅR;1;250;2;2;", "O1;5;6;"}));
+        QCOMPARE(c.fel, QString());
+        QCOMPARE(c.tid, tid);
+        QCOMPARE(c.heads.size(), 1);
+        // A complete last line without its break is read.
+        QCOMPARE(readDdOddsFile(line + "\r\nD250607;ÅR;1;250;2;2;\r\nO1;5;6;").heads.value(0).rader.size(), 1);
     }
 
     void ddFileWide()

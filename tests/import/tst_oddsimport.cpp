@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "CredentialStore.h"
+#include "HttpClient.h"
 #include "ImportStatus.h"
 #include "LocalFtpServer.h"
 #include "LocalHttpServer.h"
@@ -9,6 +10,7 @@
 #include "OddsNotifier.h"
 #include "OddsSchedule.h"
 #include "Progress.h"
+#include "RaceDayImport.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -35,6 +37,21 @@ QByteArray ansi(const QStringList &rader)
 {
     return (rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
+
+// Answers every request with a set status and body, or throws a set error.
+class FakeHttp : public HttpClient
+{
+public:
+    std::optional<HttpError> error;
+    QByteArray body;
+    int status = 200;
+    HttpResponse get(const HttpRequest &) override
+    {
+        if (error)
+            throw *error;
+        return {status, body, status == 302 ? QStringLiteral("http://annan.example/") : QString()};
+    }
+};
 
 struct Recorder : ImportStatus
 {
@@ -213,6 +230,87 @@ private Q_SLOTS:
         QCOMPARE(r3.uppdaterade, 0);
         QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 0");
         QCOMPARE(allaRader(), fore);
+    }
+
+    // A race day as the member file leaves it (no earnings ranks yet): the
+    // first odds load ranks it and sums it; a second load of the same file
+    // finds every row, the race sums included, as the first left it.
+    void secondLoadOfARaceDayChangesNothing_data()
+    {
+        QTest::addColumn<OddsSource>("source");
+        QTest::addColumn<bool>("ekvation"); // a total equation ranks the races and gives them own odds
+        QTest::newRow("http") << OddsSource::Http << false;
+        QTest::newRow("ftp") << OddsSource::Ftp << false;
+        QTest::newRow("http, ranked") << OddsSource::Http << true;
+        QTest::newRow("ftp, ranked") << OddsSource::Ftp << true;
+    }
+    void secondLoadOfARaceDayChangesNothing()
+    {
+        QFETCH(OddsSource, source);
+        QFETCH(bool, ekvation);
+        for (const char *t : Tabeller)
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        const QVariant modell = db().scalar("SELECT modell FROM parm WHERE id = 1");
+        const auto aterstall = qScopeGuard([&] {
+            exec("DELETE FROM mlrrad");
+            exec("DELETE FROM mlr");
+            exec("DELETE FROM winest");
+            exec("UPDATE parm SET modell = ? WHERE id = 1", {modell});
+        });
+        if (ekvation) {
+            exec("UPDATE parm SET modell = 'XXXX' WHERE id = 1");
+            for (int typ = 1; typ <= 2; ++typ) {
+                exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) "
+                     "VALUES (?, ?, ?, 'Z', 'Z', 'Z', 'Z', ?)",
+                     {typ, m_dm->ekvgrp, typ, m_dm->bortdivision});
+                exec("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde) VALUES (? + 1, ?, 0, '_', 2, 0), "
+                     "(? + 2, ?, 1, '_', 9, 0.3), (? + 3, ?, 25, '_', 100, 0.01), (? + 4, ?, 40, 'P', 10, -0.05)",
+                     {typ * 10, typ, typ * 10, typ, typ * 10, typ, typ * 10, typ});
+                for (int r = 1; r <= 12; ++r)
+                    exec("INSERT INTO winest (mlrid, `rank`, odds) VALUES (?, ?, ?)", {typ, r, 20 + r * 15});
+            }
+        }
+        QFile dagfil(qEnvironmentVariable("PEL_SOURCE_DIR", QStringLiteral(PEL_SOURCE_DIR))
+                     + QStringLiteral("/tests/data/import/250607aj.txt"));
+        QVERIFY(dagfil.open(QIODevice::ReadOnly));
+        m_http->put(QStringLiteral("medlem/250607aj.txt"), dagfil.readAll());
+        {
+            Recorder status;
+            NullProgress dagar, rader;
+            MemberArea area(konto());
+            const RaceDayImportResult r = RaceDayImport(*m_dm, area, status).run({"2025-06-07 ÅR Årjäng V75"}, dagar, rader);
+            QVERIFY2(r.message.isEmpty(), qPrintable(r.message));
+        }
+        QVERIFY(antal("SELECT COUNT(*) FROM prog") > 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v91 IS NOT NULL AND v91 <> 0"), 0);
+
+        const QStringList fil{source == OddsSource::Http ? "Oddsfil 14:35" : "14:35", "D250607;ÅR;5000000;",
+                              "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;120;5;", "P250607;ÅR;5;3;45;20;",
+                              "P250607;ÅR;6;2;20;60;"};
+        const auto ladda = [&] { return source == OddsSource::Http ? http(fil) : ftp(fil); };
+        const auto summor = [&] {
+            QStringList rows = allaRader();
+            for (const char *t : {"tvlsum", "tvlkva"}) {
+                QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)));
+                while (q.next()) {
+                    QStringList v;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        v << q.value(i).toString();
+                    rows << QLatin1String(t) + u':' + v.join(u'|');
+                }
+            }
+            return rows;
+        };
+        const OddsImportResult r1 = ladda();
+        QCOMPARE(r1.ejSparade, QStringList());
+        QCOMPARE(r1.rankade, 3);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v91 IS NULL OR v91 = 0"), 0);
+        if (ekvation)
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v88 IS NULL OR v89 IS NULL OR `rank` IS NULL"), 0);
+        const QStringList fore = summor();
+        const OddsImportResult r2 = ladda();
+        QCOMPARE(r2.uppdaterade, 0);
+        QCOMPARE(summor(), fore);
     }
 
     // The races are ranked under both dependent variables; the data module's stays as it was.
@@ -490,6 +588,10 @@ private Q_SLOTS:
                                    << int(OddsImportResult::Fel) << "är ingen oddsfil";
         QTest::newRow("cut short") << QByteArray("Oddsfil 14:35\r\nP250607;\xc5R;4;1;35;12;\r\nP250607;\xc5R;4;2;40;12;3;1")
                                    << Losenord << int(OddsImportResult::Fel) << "Oddsfilen är ofullständig";
+        QTest::newRow("cut to a short piece") << QByteArray("Oddsfil 14:35\r\nP250607;\xc5R;4;1;35;12;\r\nP250607;\xc5R;4;2")
+                                              << Losenord << int(OddsImportResult::Fel) << "Oddsfilen är ofullständig";
+        QTest::newRow("a record for a header") << QByteArray("P250607;\xc5R;4;2;40;12;\r\nP250607;\xc5R;4;1;35;12;\r\n")
+                                               << Losenord << int(OddsImportResult::Fel) << "ingen tidsrad";
     }
     void badAnswers()
     {
@@ -550,6 +652,32 @@ private Q_SLOTS:
         const OddsImportResult r2 = ftpAsIs();
         QCOMPARE(r2.strukna + r2.uppdaterade + r2.bilder, 0);
         QCOMPARE(allaRader(), fore);
+    }
+
+    // The time of the FTP file's first line goes into every snapshot: seconds
+    // and a byte-order mark in front are no reason to lose the races.
+    void ftpSnapshotTime_data()
+    {
+        QTest::addColumn<QByteArray>("huvud");
+        QTest::newRow("seconds") << QByteArray("14:32:05");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf" "14:32");
+        QTest::newRow("the member area's header") << QByteArray("Oddsfil 14:32");
+    }
+    void ftpSnapshotTime()
+    {
+        QFETCH(QByteArray, huvud);
+        QString odds;
+        for (int i = 1; i <= 15; ++i)
+            odds += QStringLiteral("%1;").arg(10 * i);
+        m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"),
+                   huvud + "\r\n" + ansi({"P250607;ÅR;4;1;35;12;", "O250607;ÅR;4;20000;;" + odds, "D250607;ÅR;5;"}).chopped(2));
+        const OddsImportResult r = ftpAsIs();
+        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(r.message, QString());
+        QCOMPARE(r.uppdaterade, 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM odds WHERE tvlid = 10 AND kr = 20000 AND tid = '14:32'"), 1);
+        // The last record, whole but without its line break, is applied too.
+        QCOMPARE(antal("SELECT oms FROM tvldag WHERE id = 1"), 5);
     }
 
     void ftpBetShareRankOnly15Posts()
@@ -632,6 +760,48 @@ private Q_SLOTS:
         const DdOddsImportResult r2 = laddaddodds(*m_dm, area, p);
         QVERIFY(r2.ok);
         QCOMPARE(r2.message, QString());
+        QCOMPARE(allaRader(), fore);
+    }
+
+    // The odds window's load of the daily-double file: a missing file says
+    // nothing, every other failure says why; none stores anything.
+    void dailyDoubleFailedFetch_data()
+    {
+        QTest::addColumn<int>("status"); // 200: the body is the answer
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message"); // empty: nothing is said
+        QTest::newRow("404") << 404 << QByteArray() << "";
+        QTest::newRow("no address") << 0 << QByteArray() << "";
+        QTest::newRow("not-found page") << 200 << QByteArray("<html>The requested URL was not found</html>") << "";
+        QTest::newRow("empty") << 200 << QByteArray() << "";
+        QTest::newRow("401") << 401 << QByteArray() << "Medlemskontot godtogs inte";
+        QTest::newRow("403") << 403 << QByteArray() << "ger inte tillgång till ddoddsfil.txt";
+        QTest::newRow("500") << 500 << QByteArray() << "HTTP/1.1 500";
+        QTest::newRow("302") << 302 << QByteArray("<html>Moved</html>") << "skickade vidare begäran";
+        QTest::newRow("authorization page") << 200 << QByteArray("<html>Authorization Required</html>")
+                                            << "Behörighet för rutinen saknas";
+        QTest::newRow("html page") << 200 << QByteArray("<html><body>Underhåll</body></html>") << "är ingen oddsfil";
+    }
+    void dailyDoubleFailedFetch()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        FakeHttp fake;
+        if (status >= 400)
+            fake.error = HttpError(QStringLiteral("HTTP/1.1 %1").arg(status), HttpError::Status, status);
+        fake.status = status >= 400 ? 200 : status;
+        fake.body = body;
+        MemberArea area({status == 0 ? QString() : QStringLiteral("http://127.0.0.1:1"), Anvandare, Losenord}, &fake);
+        NullProgress p;
+        const QStringList fore = allaRader();
+        const DdOddsImportResult r = laddaddodds(*m_dm, area, p);
+        QCOMPARE(r.ok, message.isEmpty());
+        if (message.isEmpty())
+            QCOMPARE(r.message, QString());
+        else
+            QVERIFY2(r.message.startsWith("Dagens dubbel-oddsen hämtades inte: ") && r.message.contains(message),
+                     qPrintable(r.message));
         QCOMPARE(allaRader(), fore);
     }
 

@@ -563,6 +563,41 @@ private Q_SLOTS:
             QVERIFY(status.panel0.contains(" " + entry + "  saknas"));
     }
 
+    // The daily double's race numbers are stored as a pair: a D record with
+    // one of them stores neither, the first import as every later one, and a
+    // stored pair is never emptied.
+    void dailyDoubleRacesAsAPair_data()
+    {
+        QTest::addColumn<QStringList>("dlinjer"); // D records of successive files, each imported twice
+        QTest::addColumn<QString>("dd");          // dd1|dd2 after each import
+        QTest::newRow("both") << QStringList{"D2025-06-09;E1;V5;;3;18:00;;;;;5;;"} << "3|5";
+        QTest::newRow("only leg 1") << QStringList{"D2025-06-09;E1;V5;;2;18:00;;;;;;;"} << "-|-";
+        QTest::newRow("only leg 2") << QStringList{"D2025-06-09;E1;V5;;;18:00;;;;;4;;"} << "-|-";
+        QTest::newRow("pair, then only leg 1")
+            << QStringList{"D2025-06-09;E1;V5;;3;18:00;;;;;5;;", "D2025-06-09;E1;V5;;2;18:00;;;;;;;"} << "3|5";
+        QTest::newRow("only leg 1, then the pair")
+            << QStringList{"D2025-06-09;E1;V5;;2;18:00;;;;;;;", "D2025-06-09;E1;V5;;2;18:00;;;;;6;;"} << "2|6";
+    }
+    void dailyDoubleRacesAsAPair()
+    {
+        QFETCH(QStringList, dlinjer);
+        QFETCH(QString, dd);
+        for (int f = 0; f < dlinjer.size(); ++f) {
+            m_server->put("medlem/250609e1.txt", dagfil({dlinjer.at(f), "T2025-06-09;E1;1;A;M;B;;1;0;0;;50000;;18:30;"}));
+            for (int i = 1; i <= 2; ++i) {
+                Recorder status;
+                QCOMPARE(importera({"2025-06-09 E1 Test V5"}, status).outcome, RaceDayImportResult::Klar);
+                const QVariant dd1 = varde("SELECT dd1 FROM tvldag WHERE bana = 'E1'");
+                const QVariant dd2 = varde("SELECT dd2 FROM tvldag WHERE bana = 'E1'");
+                const QString got = (dd1.isNull() ? QStringLiteral("-") : dd1.toString()) + u'|'
+                    + (dd2.isNull() ? QStringLiteral("-") : dd2.toString());
+                if (f == dlinjer.size() - 1)
+                    QCOMPARE(got, dd);
+            }
+        }
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvldag WHERE bana = 'E1'"), 1);
+    }
+
     // A horse line that fails (a letter in its earnings) must not leave the
     // horse's past races to be inserted again by the next import of the day.
     void pastRacesOnceAfterAFailingHorseLine()

@@ -3,6 +3,7 @@
 #include "DdDag.h"
 #include "DdOddsLaddning.h"
 #include "LocalHttpServer.h"
+#include "HttpClient.h"
 #include "MemberFiles.h"
 #include "Progress.h"
 #include "Tdm.h"
@@ -23,6 +24,20 @@ QByteArray ansi(const QStringList &rader)
 {
     return (rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
+// Answers every request with a set status and body, or throws a set error.
+class FakeHttp : public HttpClient
+{
+public:
+    std::optional<HttpError> error;
+    QByteArray body;
+    int status = 200;
+    HttpResponse get(const HttpRequest &) override
+    {
+        if (error)
+            throw *error;
+        return {status, body, status == 302 ? QStringLiteral("http://annan.example/") : QString()};
+    }
+};
 } // namespace
 
 // A race day with a daily and a lunch double in a test database, and the
@@ -274,19 +289,45 @@ private Q_SLOTS:
         QCOMPARE(ddrader(), fore);
     }
 
-    // A missing file, an error page and an empty answer say nothing and store nothing.
-    void nothingToLoad()
+    // A missing file or an empty answer says nothing; a refused account, a
+    // server error, a redirect or an error page says why. None stores anything.
+    void failedFetch_data()
     {
-        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), "<html><body>404</body></html>");
-        MemberArea area(konto());
+        QTest::addColumn<int>("status"); // 200: the body is the answer
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message"); // empty: nothing is said
+        QTest::newRow("404") << 404 << QByteArray() << "";
+        QTest::newRow("no address") << 0 << QByteArray() << "";
+        QTest::newRow("not-found page") << 200 << QByteArray("<html>The requested URL was not found</html>") << "";
+        QTest::newRow("empty") << 200 << QByteArray() << "";
+        QTest::newRow("401") << 401 << QByteArray() << "Medlemskontot godtogs inte";
+        QTest::newRow("403") << 403 << QByteArray() << "ger inte tillgång till ddoddsfil.txt";
+        QTest::newRow("500") << 500 << QByteArray() << "HTTP/1.1 500";
+        QTest::newRow("302") << 302 << QByteArray("<html>Moved</html>") << "skickade vidare begäran";
+        QTest::newRow("authorization page") << 200 << QByteArray("<html>Authorization Required</html>")
+                                            << "Behörighet för rutinen saknas";
+        QTest::newRow("html page") << 200 << QByteArray("<html><body>Underhåll</body></html>") << "är ingen oddsfil";
+    }
+    void failedFetch()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        FakeHttp http;
+        if (status >= 400)
+            http.error = HttpError(QStringLiteral("HTTP/1.1 %1").arg(status), HttpError::Status, status);
+        http.status = status >= 400 ? 200 : status;
+        http.body = body;
+        MemberArea area({status == 0 ? QString() : QStringLiteral("http://127.0.0.1:1"), Anvandare, Losenord}, &http);
         NullProgress p;
         const DdOddsLaddning r = laddaddodds(*m_dm, area, m_clock, p);
         QVERIFY(!r.funnen);
+        if (message.isEmpty())
+            QCOMPARE(r.message, QString());
+        else
+            QVERIFY2(r.message.startsWith("Dagens dubbel-oddsen hämtades inte: ") && r.message.contains(message),
+                     qPrintable(r.message));
         QCOMPARE(ddrader(), QStringList());
-        MemberArea fel({konto().webbvard, Anvandare, QStringLiteral("fel")});
-        const DdOddsLaddning r2 = laddaddodds(*m_dm, fel, m_clock, p);
-        QVERIFY(!r2.funnen);
-        QCOMPARE(r2.message, QString());
     }
 };
 

@@ -216,7 +216,14 @@ void Tfrmplodds::ButtonFtpvardClick()
     bool ok = false;
     const QString v = QInputDialog::getText(this, QStringLiteral("FTP-värd"), QStringLiteral("FTP-värd (värd eller värd:port):"),
                                             QLineEdit::Normal, loadFtpHost(), &ok);
-    if (ok && !saveFtpHost(v))
+    if (!ok)
+        return;
+    QString varfor;
+    if (!v.trimmed().isEmpty() && ftpHostOf(v, &varfor).isEmpty()) {
+        ErrorBox::show(this, varfor);
+        return;
+    }
+    if (!saveFtpHost(v))
         ErrorBox::show(this, QStringLiteral("FTP-värden kunde inte sparas i inställningarna."));
 }
 
