@@ -17,10 +17,9 @@ int main(int argc, char *argv[])
     try {
         const auto hs = ConfigFiles::readHostFile(dir.filePath(QStringLiteral("plvhost.txt")));
         const auto dbf = ConfigFiles::readDbFile(dir.filePath(QStringLiteral("plvdb.txt")));
-        Connection::Params p{hs.host, hs.user, {}, {}};
+        Connection::Params p{hs.host, hs.user, {}, {}, hs.port, hs.sslCa};
         p.password = dbf.line.password ? *dbf.line.password
-                                       : CredentialStore::instance()
-                                             .read(CredentialStore::databaseKey(hs.host, hs.user))
+                                       : CredentialStore::readKept(CredentialStore::databaseKey(hs.host, hs.user, hs.port))
                                              .value_or(QString());
         Connection::open(QStringLiteral("init"), p);
         const bool created = Schema::createIfMissing(Db(QStringLiteral("init")), dbf.line.database);
