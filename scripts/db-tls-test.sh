@@ -63,14 +63,12 @@ start() {
     done
     ping || { echo "Databasservern startade inte; se $DIR/error.log" >&2; tail -20 "$DIR/error.log" >&2; exit 1; }
   fi
-  if [ ! -f "$DIR/password" ]; then
-    (umask 077; openssl rand -hex 12 >"$DIR/password")
-    # The tests make and drop databases of their own and end their own connections.
-    mariadb --no-defaults --socket="$SOCK" -uroot <<SQL
+  [ -f "$DIR/password" ] || (umask 077; openssl rand -hex 12 >"$DIR/password")
+  # The tests make and drop databases and accounts of their own and end their own connections.
+  mariadb --no-defaults --socket="$SOCK" -uroot <<SQL
 CREATE OR REPLACE USER '$TESTUSER'@'127.0.0.1' IDENTIFIED BY '$(cat "$DIR/password")' REQUIRE SSL;
 GRANT ALL PRIVILEGES ON *.* TO '$TESTUSER'@'127.0.0.1' WITH GRANT OPTION;
 SQL
-  fi
 }
 
 stop() {
@@ -99,6 +97,8 @@ case "${1:-}" in
     shift
     start
     eval "$(env_lines)"
+    # Nothing may reach the private server on its socket by accident.
+    unset PEL_DB_SOCKET MYSQL_UNIX_PORT
     rc=0
     time ctest --test-dir build -L 'db|ui' --output-on-failure -j "${PEL_TEST_JOBS:-4}" "$@" || rc=$?
     stop
