@@ -44,7 +44,8 @@ QString serverText(const QSqlDatabase &db)
     const QString host = db.hostName().isEmpty() ? QStringLiteral("localhost") : db.hostName();
     if (db.port() <= 0)
         return host;
-    return (host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2")).arg(host).arg(db.port());
+    const QString form = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2");
+    return form.arg(host).arg(db.port());
 }
 
 QString caFileOf(const QSqlDatabase &db)
@@ -164,7 +165,8 @@ void open(const QString &connectionName, const Params &p)
     if (!p.sslCa.isEmpty()) {
         // The driver splits its options at ";" and trims each value.
         if (p.sslCa.contains(QLatin1Char(';')) || p.sslCa != p.sslCa.trimmed())
-            throw DbError(QStringLiteral("CA-filens namn får inte innehålla \";\" eller börja eller sluta med blanksteg: %1")
+            throw DbError(QStringLiteral("CA-filens namn får inte innehålla \";\" eller börja eller sluta med "
+                                         "blanksteg: %1")
                               .arg(p.sslCa));
         if (!QFileInfo(p.sslCa).isReadable())
             throw DbError(QStringLiteral("CA-filen %1 (rad 3 i plvhost.txt) finns inte eller kan inte läsas.")
