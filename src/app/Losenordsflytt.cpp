@@ -38,7 +38,7 @@ void erbjudLosenordsflytt(QWidget *parent, const QString &programDir)
         return;
 
     const ConfigFiles::PasswordMove r = ConfigFiles::movePasswordToStore(
-        dbFil, CredentialStore::instance(), CredentialStore::databaseKey(hs.host, hs.user));
+        dbFil, CredentialStore::instance(), CredentialStore::databaseKey(hs.host, hs.user, hs.port));
     QString text;
     switch (r.result) {
     case ConfigFiles::PasswordMove::Nothing:

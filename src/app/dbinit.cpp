@@ -17,11 +17,9 @@ int main(int argc, char *argv[])
     try {
         const auto hs = ConfigFiles::readHostFile(dir.filePath(QStringLiteral("plvhost.txt")));
         const auto dbf = ConfigFiles::readDbFile(dir.filePath(QStringLiteral("plvdb.txt")));
-        Connection::Params p{hs.host, hs.user, {}, {}};
-        p.password = dbf.line.password ? *dbf.line.password
-                                       : CredentialStore::instance()
-                                             .read(CredentialStore::databaseKey(hs.host, hs.user))
-                                             .value_or(QString());
+        Connection::Params p{hs.host, hs.user, {}, {}, hs.port, hs.sslCa};
+        const QString key = CredentialStore::databaseKey(hs.host, hs.user, hs.port);
+        p.password = dbf.line.password ? *dbf.line.password : CredentialStore::readKept(key).value_or(QString());
         Connection::open(QStringLiteral("init"), p);
         const bool created = Schema::createIfMissing(Db(QStringLiteral("init")), dbf.line.database);
         std::printf("%s: %s\n", qPrintable(dbf.line.database), created ? "skapad" : "finns");

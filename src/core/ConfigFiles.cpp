@@ -2,6 +2,7 @@
 
 #include "CredentialStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QFileInfo>
@@ -35,27 +36,74 @@ std::optional<QString> firstLine(const QString &path)
     return lines->isEmpty() ? QString() : lines->first();
 }
 
+std::optional<HostPort> parseHostLine(const QString &line)
+{
+    const QString t = line.trimmed();
+    QString host = t;
+    QString port;
+    if (t.startsWith(QLatin1Char('['))) {
+        // An IPv6 address with a port is written in brackets, as in a web address.
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return std::nullopt;
+        host = t.mid(1, close - 1);
+        const QString rest = t.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(QLatin1Char(':')))
+                return std::nullopt;
+            port = rest.mid(1);
+            if (port.isEmpty())
+                return std::nullopt;
+        }
+    } else if (t.count(QLatin1Char(':')) == 1) {
+        const qsizetype colon = t.indexOf(QLatin1Char(':'));
+        host = t.left(colon);
+        port = t.mid(colon + 1);
+        if (port.isEmpty())
+            return std::nullopt;
+    }
+    // More than one colon without brackets is an IPv6 address alone.
+    if (port.isEmpty())
+        return HostPort{host, 0};
+    for (const QChar c : port)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const int n = port.toInt(&ok);
+    if (!ok || n < 1 || n > 65535)
+        return std::nullopt;
+    return HostPort{host, n};
+}
+
 HostSettings readHostFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
-        return {QStringLiteral("localhost"), QStringLiteral("root")};
-    auto lines = readLines(path, 2);
+        return {QStringLiteral("localhost"), QStringLiteral("root"), 0, QString()};
+    auto lines = readLines(path, 3);
     if (!lines)
         throw std::runtime_error(QStringLiteral("Kan inte läsa filen %1").arg(path).toStdString());
     HostSettings s;
-    s.host = lines->value(0);
+    const std::optional<HostPort> hp = parseHostLine(lines->value(0));
+    if (!hp)
+        throw std::runtime_error(QStringLiteral("Rad 1 i %1 ska vara en server, eventuellt med port "
+                                                "(\"server:port\", portnummer 1–65535): \"%2\"")
+                                     .arg(path, lines->value(0))
+                                     .toStdString());
+    s.host = hp->host;
+    s.port = hp->port;
     s.user = lines->value(1);
+    const QString ca = lines->value(2).trimmed();
+    if (!ca.isEmpty())
+        s.sslCa = QFileInfo(QFileInfo(path).absoluteDir(), ca).absoluteFilePath();
     return s;
 }
 
 DbLine parseDbLine(const QString &line)
 {
-    if (line.contains(QLatin1Char('\\')))
+    const qsizetype comma = line.indexOf(QLatin1Char(','));
+    if (comma < 0 || line.left(comma).contains(QLatin1Char('\\')))
         return {line, std::nullopt};
-    const int comma = line.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        return {line.left(comma), line.mid(comma + 1)};
-    return {line, std::nullopt};
+    return {line.left(comma), line.mid(comma + 1)};
 }
 
 bool writeDbFile(const QString &path, const QString &database)

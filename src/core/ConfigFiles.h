@@ -12,11 +12,26 @@ struct HostSettings
 {
     QString host;
     QString user;
+    int port = 0;  // 0: the client library's default port
+    QString sslCa; // a CA file: the connection must be encrypted and the server's certificate signed by it
 };
 
-// plvhost.txt: line 1 host, line 2 user. No file: localhost and root.
-// A file without a second line (or with an empty one) leaves the user empty.
+// plvhost.txt: line 1 host, "host:port" or "[IPv6 address]:port"; line 2 user;
+// line 3, when present and not empty, the CA file that the server's certificate
+// must be signed by (relative to the file's own folder when not absolute).
+// No file: localhost and root. A file without a second line (or with an empty
+// one) leaves the user empty. Throws std::runtime_error when the file cannot be
+// read or names a port that is not one.
 HostSettings readHostFile(const QString &path);
+
+// Line 1 of plvhost.txt split into host and port (0 when none is named);
+// nullopt when a port is named but is not a number from 1 to 65535.
+struct HostPort
+{
+    QString host;
+    int port = 0;
+};
+std::optional<HostPort> parseHostLine(const QString &line);
 
 struct DbLine
 {
@@ -25,7 +40,9 @@ struct DbLine
     std::optional<QString> password;
 };
 
-// A line with a backslash is a name whatever else it holds; then the comma form; else a plain name.
+// "name,password" is the old form; a line whose text before the first comma holds
+// a backslash is a folder path, the whole line its name. A backslash after the
+// comma belongs to the password.
 DbLine parseDbLine(const QString &line);
 
 struct DbFileResult

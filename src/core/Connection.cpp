@@ -39,6 +39,87 @@ QString openErrorText(const QSqlDatabase &db)
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
+QString serverText(const QSqlDatabase &db)
+{
+    const QString host = db.hostName().isEmpty() ? QStringLiteral("localhost") : db.hostName();
+    if (db.port() <= 0)
+        return host;
+    const QString form = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2");
+    return form.arg(host).arg(db.port());
+}
+
+QString caFileOf(const QSqlDatabase &db)
+{
+    for (const QString &opt : db.connectOptions().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (opt.trimmed().startsWith(QLatin1String("SSL_CA=")))
+            return opt.trimmed().mid(7);
+    return {};
+}
+
+// Why an open failed, in words that say what to do, then the driver's own text.
+// The numbers are the server's (10xx) and the client library's (20xx).
+DbError openError(const QSqlDatabase &db)
+{
+    const QString driver = openErrorText(db);
+    const int code = db.lastError().nativeErrorCode().toInt();
+    const QString server = serverText(db);
+    QString what;
+    switch (code) {
+    case 1045: // access denied
+        what = db.password().isEmpty()
+            ? QStringLiteral("Servern %1 nekade inloggningen som \"%2\": inget lösenord är angivet för användaren.")
+            : QStringLiteral("Servern %1 nekade inloggningen som \"%2\": lösenordet är fel, användaren får inte "
+                             "logga in från den här datorn, eller kontot kräver en krypterad förbindelse (TLS) "
+                             "som servern inte erbjuder.");
+        what = what.arg(server, db.userName())
+            + QStringLiteral("\nAnge databasens lösenord under Inställningar → Databaslösenord.");
+        break;
+    case 2026: { // TLS could not be set up
+        const QString ca = caFileOf(db);
+        what = QStringLiteral("Den krypterade förbindelsen (TLS) med servern %1 kunde inte upprättas.").arg(server);
+        if (!ca.isEmpty())
+            what += QStringLiteral(" Serverns certifikat ska vara utfärdat av CA-filen %1 (rad 3 i plvhost.txt).")
+                        .arg(QDir::toNativeSeparators(ca));
+        break;
+    }
+    case 2005: // unknown host
+        what = QStringLiteral("Databasservern \"%1\" hittades inte. Rad 1 i plvhost.txt ska ange servern, "
+                              "eventuellt med port: \"server:port\".")
+                   .arg(db.hostName());
+        break;
+    case 2002: // no server on the socket or the port
+    case 2003:
+        what = QStringLiteral("Databasservern %1 svarar inte. Kontrollera att den körs och att plvhost.txt anger "
+                              "rätt server och port.")
+                   .arg(server);
+        break;
+    default:
+        return DbError(driver, code);
+    }
+    return DbError(what + QStringLiteral("\n\nServerns svar: ") + driver, code);
+}
+
+// When a CA file is named the connection must be encrypted: the client library
+// falls back to plain text when the server offers no TLS, so the session is asked.
+void requireTls(QSqlDatabase &db)
+{
+    const QString ca = caFileOf(db);
+    if (ca.isEmpty())
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")))
+        throw DbError(sqlErrorText(q.lastError()));
+    if (!q.next() || q.value(1).toString().isEmpty()) {
+        const QString server = serverText(db);
+        q = QSqlQuery();
+        db.close();
+        throw DbError(QStringLiteral("Servern %1 erbjuder ingen krypterad förbindelse (TLS), men plvhost.txt kräver "
+                                     "en: rad 3 anger CA-filen %2. Förbindelsen stängdes.")
+                          .arg(server, QDir::toNativeSeparators(ca)),
+                      2026);
+    }
+}
+
 void startSession(QSqlDatabase &db)
 {
     QSqlQuery q(db);
@@ -67,17 +148,39 @@ void open(const QString &connectionName, const Params &p)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
     if (!db.isValid())
         throw DbError(QStringLiteral("MySQL-drivrutinen (QMYSQL) saknas"));
-    db.setHostName(p.host.isEmpty() ? QStringLiteral("localhost") : p.host);
+    const bool local = p.host.isEmpty() || p.host == QLatin1String("localhost");
+    // The client library takes "localhost" for its socket and drops the port: a named port means TCP.
+    db.setHostName(local ? (p.port > 0 ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost")) : p.host);
+    if (p.port > 0)
+        db.setPort(p.port);
     db.setUserName(p.user);
     db.setPassword(p.password);
     db.setDatabaseName(p.database);
-    if ((p.host.isEmpty() || p.host == QLatin1String("localhost")) && qgetenv("MYSQL_UNIX_PORT").isEmpty()) {
+    QStringList options;
+    if (local && p.port <= 0 && qgetenv("MYSQL_UNIX_PORT").isEmpty()) {
         const QString sock = privateSocketPath();
         if (QFileInfo::exists(sock))
-            db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + sock);
+            options << QStringLiteral("UNIX_SOCKET=") + sock;
     }
+    if (!p.sslCa.isEmpty()) {
+        // The driver splits its options at ";" and trims each value.
+        if (p.sslCa.contains(QLatin1Char(';')) || p.sslCa != p.sslCa.trimmed())
+            throw DbError(QStringLiteral("CA-filens namn får inte innehålla \";\" eller börja eller sluta med "
+                                         "blanksteg: %1")
+                              .arg(p.sslCa));
+        if (!QFileInfo(p.sslCa).isReadable())
+            throw DbError(QStringLiteral("CA-filen %1 (rad 3 i plvhost.txt) finns inte eller kan inte läsas.")
+                              .arg(QDir::toNativeSeparators(p.sslCa)));
+        options << QStringLiteral("SSL_CA=") + p.sslCa;
+    } else {
+        // Any TLS option turns encryption on when the server offers it and
+        // leaves it off when it does not; without a CA the certificate is not checked.
+        options << QStringLiteral("SSL_CIPHER=HIGH");
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open())
-        throw DbError(openErrorText(db));
+        throw openError(db);
+    requireTls(db);
     startSession(db);
 }
 
@@ -107,7 +210,8 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     db.close();
     if (!db.open())
-        throw DbError(openErrorText(db));
+        throw openError(db);
+    requireTls(db);
     startSession(db);
     if (!schema.isEmpty() && schema != db.databaseName()) {
         if (!isPlainIdentifier(schema))

@@ -13,6 +13,10 @@ struct Params
     QString user;
     QString password;
     QString database; // empty: connect to the server without choosing a database
+    int port = 0;     // 0: the default port; a port makes "localhost" a TCP connection to 127.0.0.1
+    // A CA file: the connection must be encrypted (TLS) and the server's
+    // certificate signed by this CA. Empty: encrypted whenever the server offers it.
+    QString sslCa;
 };
 
 // The socket of the private server the setup script starts: PEL_DB_SOCKET, else
@@ -20,9 +24,11 @@ struct Params
 QString privateSocketPath();
 
 // Adds (or replaces) the named QMYSQL connection and opens it. On "localhost"
-// with no MYSQL_UNIX_PORT set, the private server's socket is used when it exists.
-// Every session runs in strict mode with utf8mb4 and the Swedish collation.
-// Throws DbError with the driver's message when the server refuses.
+// without a port and with no MYSQL_UNIX_PORT set, the private server's socket is
+// used when it exists. Every session runs in strict mode with utf8mb4 and the
+// Swedish collation. Throws DbError when the server refuses or cannot be
+// reached: what is wrong and what to do, in the user's words, then the driver's
+// message; the error's code is the server's or the client library's number.
 void open(const QString &connectionName, const Params &p);
 
 void close(const QString &connectionName);

@@ -72,9 +72,36 @@ QString CredentialStore::writeFailureText() const
         : QStringLiteral("Ingen nyckelring körs (Secret Service eller KWallet), så lösenordet kan inte sparas.");
 }
 
-QString CredentialStore::databaseKey(const QString &host, const QString &user)
+QString CredentialStore::databaseKey(const QString &host, const QString &user, int port)
 {
-    return QStringLiteral("mysql/%1@%2").arg(user, host.isEmpty() ? QStringLiteral("localhost") : host);
+    // Without a port the key stays what it was before ports could be named, so stored passwords are found.
+    QString key = QStringLiteral("mysql/%1@%2").arg(user, host.isEmpty() ? QStringLiteral("localhost") : host);
+    if (port > 0)
+        key += QStringLiteral(":%1").arg(port);
+    return key;
+}
+
+MemoryCredentialStore &CredentialStore::heldInMemory()
+{
+    static MemoryCredentialStore store;
+    return store;
+}
+
+std::optional<QString> CredentialStore::readKept(const QString &key)
+{
+    if (std::optional<QString> held = heldInMemory().read(key))
+        return held;
+    return instance().read(key);
+}
+
+bool CredentialStore::keep(const QString &key, const QString &secret)
+{
+    if (instance().write(key, secret)) {
+        heldInMemory().remove(key);
+        return true;
+    }
+    heldInMemory().write(key, secret);
+    return false;
 }
 
 bool KeychainStore::run(QKeychain::Job &job)

@@ -31,8 +31,18 @@ public:
     static CredentialStore &instance();
     static void setInstance(CredentialStore *store);
 
-    // Key of the password of one database login.
-    static QString databaseKey(const QString &host, const QString &user);
+    // Passwords the protected store did not take (no keyring runs): held in
+    // memory for this run of the program only, never written anywhere.
+    static class MemoryCredentialStore &heldInMemory();
+    // The password kept under `key`: the one held in memory for this run, else
+    // the protected store's; nullopt when neither has one.
+    static std::optional<QString> readKept(const QString &key);
+    // Puts `secret` into the protected store; when the store does not take it,
+    // holds it in memory until the program closes. Returns whether the store took it.
+    static bool keep(const QString &key, const QString &secret);
+
+    // Key of the password of one database login; a port of 0 is the default port.
+    static QString databaseKey(const QString &host, const QString &user, int port = 0);
 
 protected:
     void setFailure(Failure failure, const QString &text = QString())

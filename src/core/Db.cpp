@@ -24,6 +24,12 @@ DbError::DbError(const QString &text)
 {
 }
 
+DbError::DbError(const QString &text, int code)
+    : DbError(text)
+{
+    m_code = code;
+}
+
 namespace {
 // The client library's connection behind a QMYSQL connection; null for any other driver.
 MYSQL *mysqlHandle(const QSqlDatabase &d)

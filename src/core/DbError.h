@@ -11,6 +11,8 @@ class DbError : public std::runtime_error
 {
 public:
     explicit DbError(const QString &text);
+    // Our own words for an error the server or the client library numbered.
+    DbError(const QString &text, int code);
     // The server's text (the driver's when the server gave none) and error number.
     explicit DbError(const QSqlError &error);
     const QString &text() const { return m_text; }

@@ -69,6 +69,7 @@ bool Tdm::initieradm()
         const ConfigFiles::HostSettings hs = ConfigFiles::readHostFile(dir.filePath(QStringLiteral("plvhost.txt")));
         hostname = hs.host;
         username = hs.user;
+        hostport = hs.port;
         const ConfigFiles::DbFileResult dbf = ConfigFiles::readDbFile(dir.filePath(QStringLiteral("plvdb.txt")));
         aktivdb = dbf.line.database;
         if (m_host)
@@ -78,10 +79,13 @@ bool Tdm::initieradm()
         p.host = hostname;
         p.user = username;
         p.database = aktivdb;
+        p.port = hs.port;
+        p.sslCa = hs.sslCa;
         if (dbf.line.password)
             p.password = *dbf.line.password;
         else
-            p.password = CredentialStore::instance().read(CredentialStore::databaseKey(hostname, username)).value_or(QString());
+            p.password = CredentialStore::readKept(CredentialStore::databaseKey(hostname, username, hostport))
+                             .value_or(QString());
         Connection::open(QString::fromLatin1(ConnectionName), p);
         m_connected = true;
         // A database made before the columns were widened would refuse the names a

@@ -39,6 +39,7 @@ public:
     QString aktivdb;
     QString hostname;
     QString username;
+    int hostport = 0; // the port plvhost.txt names; 0: the default
     int curdagid = 0;
     int curtvlid = 0;
 

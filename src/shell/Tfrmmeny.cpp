@@ -424,7 +424,7 @@ void Tfrmmeny::Databaslosenord1Click()
 {
     if (!m_dm)
         return;
-    TdlgLosenord dlg(m_dm->hostname, m_dm->username, this);
+    TdlgLosenord dlg(m_dm->hostname, m_dm->username, this, m_dm->hostport);
     if (dlg.exec() != QDialog::Accepted)
         return;
     m_dm->closeConnection();

@@ -6,6 +6,7 @@
 #include "TFrmGauge.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
+#include "TestDb.h"
 #include "Tfrmmeny.h"
 
 #include <QAbstractButton>
@@ -151,7 +152,7 @@ private Q_SLOTS:
         for (const char *scheme : {"http", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "open");
 
-        writeFile(m_dir.filePath("plvhost.txt"), "localhost\nroot\n");
+        writeFile(m_dir.filePath("plvhost.txt"), TestDb::hostFile());
         writeFile(m_dir.filePath("plvdb.txt"),
                   QStringLiteral("pel_finns_inte_%1\n").arg(QCoreApplication::applicationPid()).toUtf8());
 

@@ -113,7 +113,7 @@ private Q_SLOTS:
         db.exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll'), (2, 'Åsa O''Hara')");
         db.exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (101, 11, 1, 1), (201, 21, 2, 1)");
 
-        writeFile(m_dir.filePath("plvhost.txt"), "localhost\nroot\n");
+        writeFile(m_dir.filePath("plvhost.txt"), TestDb::hostFile());
         writeFile(m_dir.filePath("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
 
         m_meny = std::make_unique<Tfrmmeny>();

@@ -1,6 +1,7 @@
 #include "ConfigFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,27 +23,64 @@ private Q_SLOTS:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
         QTest::addColumn<QString>("user");
-        QTest::newRow("no file") << false << QByteArray() << "localhost" << "root";
-        QTest::newRow("host and user") << true << QByteArray("db.example\nbettor\n") << "db.example" << "bettor";
-        QTest::newRow("only a host") << true << QByteArray("db.example\n") << "db.example" << "";
-        QTest::newRow("host without line end") << true << QByteArray("db.example") << "db.example" << "";
-        QTest::newRow("empty host line") << true << QByteArray("\nbettor\n") << "" << "bettor";
-        QTest::newRow("empty user line") << true << QByteArray("db.example\n\n") << "db.example" << "";
-        QTest::newRow("CRLF lines") << true << QByteArray("db.example\r\nbettor\r\n") << "db.example" << "bettor";
-        QTest::newRow("empty file") << true << QByteArray() << "" << "";
+        QTest::addColumn<QString>("caName"); // relative to the file's folder; empty: none
+        QTest::newRow("no file") << false << QByteArray() << "localhost" << 0 << "root" << "";
+        QTest::newRow("host and user") << true << QByteArray("db.example\nbettor\n") << "db.example" << 0 << "bettor" << "";
+        QTest::newRow("only a host") << true << QByteArray("db.example\n") << "db.example" << 0 << "" << "";
+        QTest::newRow("host without line end") << true << QByteArray("db.example") << "db.example" << 0 << "" << "";
+        QTest::newRow("empty host line") << true << QByteArray("\nbettor\n") << "" << 0 << "bettor" << "";
+        QTest::newRow("empty user line") << true << QByteArray("db.example\n\n") << "db.example" << 0 << "" << "";
+        QTest::newRow("CRLF lines") << true << QByteArray("db.example\r\nbettor\r\n") << "db.example" << 0 << "bettor"
+                                    << "";
+        QTest::newRow("empty file") << true << QByteArray() << "" << 0 << "" << "";
+        QTest::newRow("address and port") << true << QByteArray("127.0.0.1:33071\nbettor\n") << "127.0.0.1" << 33071
+                                          << "bettor" << "";
+        QTest::newRow("name and port, CRLF") << true << QByteArray("db.example:3307\r\nbettor\r\n") << "db.example"
+                                             << 3307 << "bettor" << "";
+        QTest::newRow("IPv6 alone") << true << QByteArray("::1\nbettor\n") << "::1" << 0 << "bettor" << "";
+        QTest::newRow("IPv6 and port") << true << QByteArray("[::1]:3307\nbettor\n") << "::1" << 3307 << "bettor" << "";
+        QTest::newRow("IPv6 in brackets") << true << QByteArray("[fe80::1]\n") << "fe80::1" << 0 << "" << "";
+        QTest::newRow("CA file") << true << QByteArray("db.example:3307\nbettor\nca.pem\n") << "db.example" << 3307
+                                 << "bettor" << "ca.pem";
+        QTest::newRow("empty CA line") << true << QByteArray("db.example\nbettor\n\n") << "db.example" << 0 << "bettor"
+                                       << "";
     }
     void hostFile()
     {
         QFETCH(bool, exists);
         QFETCH(QByteArray, content);
+        QFETCH(QString, caName);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("plvhost.txt"));
         if (exists)
             writeFile(path, content);
         const auto s = ConfigFiles::readHostFile(path);
         QTEST(s.host, "host");
+        QTEST(s.port, "port");
         QTEST(s.user, "user");
+        QCOMPARE(s.sslCa, caName.isEmpty() ? QString() : QFileInfo(dir.filePath(caName)).absoluteFilePath());
+    }
+
+    void hostFileWithBadPortIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("letters") << QByteArray("db.example:abc");
+        QTest::newRow("empty port") << QByteArray("db.example:");
+        QTest::newRow("zero") << QByteArray("db.example:0");
+        QTest::newRow("too large") << QByteArray("db.example:65536");
+        QTest::newRow("sign") << QByteArray("db.example:+3306");
+        QTest::newRow("open bracket") << QByteArray("[::1:3306");
+        QTest::newRow("text after bracket") << QByteArray("[::1]3306");
+    }
+    void hostFileWithBadPortIsRefused()
+    {
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plvhost.txt"));
+        writeFile(path, line + "\nbettor\n");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ConfigFiles::readHostFile(path));
     }
 
     void dbLine_data()
@@ -57,7 +95,9 @@ private Q_SLOTS:
         QTest::newRow("empty password") << "plv," << "plv" << true << "";
         QTest::newRow("backslash") << "C:\\data\\plv" << "C:\\data\\plv" << false << "";
         QTest::newRow("backslash before comma") << "C:\\data\\plv,x" << "C:\\data\\plv,x" << false << "";
-        QTest::newRow("backslash after comma") << "plv,a\\b" << "plv,a\\b" << false << "";
+        // A password may hold a backslash; only a folder path before the comma makes the line a name.
+        QTest::newRow("backslash after comma") << "plv,a\\b" << "plv" << true << "a\\b";
+        QTest::newRow("backslash and comma in password") << "plv,a\\b,c" << "plv" << true << "a\\b,c";
     }
     void dbLine()
     {

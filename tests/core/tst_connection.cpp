@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("connection"));
-            Connection::open(m_killer, {QStringLiteral("localhost"), QStringLiteral("root"), {}, {}});
+            Connection::open(m_killer, TestDb::serverParams());
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }
@@ -194,14 +194,14 @@ private Q_SLOTS:
         // under its name, and a name never opened.
         const QString refused = QStringLiteral("test_connection_refused");
         try {
-            Connection::open(refused, {QStringLiteral("localhost"), QStringLiteral("root"), {},
-                                       QStringLiteral("pel_finns_inte_%1").arg(QCoreApplication::applicationPid())});
+            Connection::open(refused,
+                             TestDb::serverParams(QStringLiteral("pel_finns_inte_%1").arg(QCoreApplication::applicationPid())));
             QFAIL("an unknown database was opened");
         } catch (const DbError &e) {
             QVERIFY(e.text().contains(QStringLiteral("pel_finns_inte")));
         }
         const QString closed = QStringLiteral("test_connection_closed");
-        Connection::open(closed, {QStringLiteral("localhost"), QStringLiteral("root"), {}, {}});
+        Connection::open(closed, TestDb::serverParams());
         QSqlDatabase::database(closed, false).close();
 
         for (const QString &name : {refused, closed, QStringLiteral("test_connection_never")}) {

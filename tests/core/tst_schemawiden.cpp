@@ -115,7 +115,7 @@ class TestSchemaWiden : public QObject
     }
 
     // Opens the database as the program does or as the set-up does; returns the ALTERs it ran.
-    int open(const QString &via, RecordingHost *host = nullptr, const QString &user = QStringLiteral("root"))
+    int open(const QString &via, RecordingHost *host = nullptr, const QString &user = QString())
     {
         if (via == QLatin1String("dbinit")) {
             const int before = altersOn(m_t->connectionName());
@@ -123,7 +123,7 @@ class TestSchemaWiden : public QObject
                 return -1;
             return altersOn(m_t->connectionName()) - before;
         }
-        writeFile(QStringLiteral("plvhost.txt"), "localhost\n" + user.toUtf8() + "\n");
+        writeFile(QStringLiteral("plvhost.txt"), TestDb::hostFile(user));
         writeFile(QStringLiteral("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
         Tdm dm(host, m_dir.path());
         dm.DataModuleCreate();
@@ -352,7 +352,7 @@ private Q_SLOTS:
         // A row too long for the narrower column cannot exist, so refuse through a lock:
         // another session holds the table, and the widening gives up instead of waiting.
         const QString other = QStringLiteral("schemawiden_lock");
-        Connection::open(other, {QStringLiteral("localhost"), QStringLiteral("root"), {}, m_t->databaseName()});
+        Connection::open(other, TestDb::serverParams(m_t->databaseName()));
         const Db lock(other);
         lock.begin();
         lock.scalar(QStringLiteral("SELECT COUNT(*) FROM kusk"));

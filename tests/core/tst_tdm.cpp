@@ -52,7 +52,7 @@ private Q_SLOTS:
     void connectsAndShowsDatabase()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("plvhost.txt"), "localhost\nroot\n");
+        writeFile(dir.filePath("plvhost.txt"), TestDb::hostFile());
         writeFile(dir.filePath("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
         RecordingHost host;
         Tdm dm(&host, dir.path());
@@ -76,47 +76,61 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("dbLine");
         QTest::addColumn<QString>("storedPassword");
-        QTest::addColumn<QByteArray>("socketOverride");
+        QTest::addColumn<QByteArray>("hostLines"); // empty: the test server
         QTest::addColumn<QString>("panelName");
-        QTest::addColumn<QString>("errorPart");
-        QTest::newRow("unknown database") << QByteArray("finns_inte_db") << QString() << QByteArray()
-                                          << "finns_inte_db" << "Unknown database";
+        QTest::addColumn<QStringList>("errorParts");
+        const QString denied = QStringLiteral("Access denied");
+        const QString whereToSet = QStringLiteral("Inställningar → Databaslösenord");
+        QTest::newRow("unknown database") << QByteArray("finns_inte_db") << QString() << QByteArray() << "finns_inte_db"
+                                          << QStringList{"Unknown database"};
         QTest::newRow("comma form password is used") << QByteArray("@DB,fel,lösen") << QString() << QByteArray() << "@DB"
-                                                     << "Access denied";
-        QTest::newRow("stored password is used") << QByteArray("@DB") << "fel" << QByteArray() << "@DB" << "Access denied";
-        QTest::newRow("no server") << QByteArray("@DB") << QString() << QByteArray("/nonexistent/mysqld.sock") << "@DB"
-                                   << "connect";
+                                                     << QStringList{denied, whereToSet};
+        // The name stops at the comma: the password is neither shown nor taken for a database name.
+        QTest::newRow("comma form password with a backslash")
+            << QByteArray("@DB,fel\\lösen") << QString() << QByteArray() << "@DB" << QStringList{denied, whereToSet};
+        QTest::newRow("stored password is used") << QByteArray("@DB") << "Hemlis9lösen" << QByteArray() << "@DB"
+                                                 << QStringList{denied, "lösenordet är fel", whereToSet};
+        // Nothing listens on port 1 of this machine.
+        QTest::newRow("no server") << QByteArray("@DB") << QString() << QByteArray("127.0.0.1:1\nroot\n") << "@DB"
+                                   << QStringList{"127.0.0.1:1 svarar inte", "connect"};
+        QTest::newRow("port that is not one") << QByteArray("@DB") << QString() << QByteArray("127.0.0.1:3306x\nroot\n")
+                                              << "" << QStringList{"Rad 1 i", "server:port"};
     }
     void failures()
     {
         QFETCH(QByteArray, dbLine);
         QFETCH(QString, storedPassword);
-        QFETCH(QByteArray, socketOverride);
+        QFETCH(QByteArray, hostLines);
         QFETCH(QString, panelName);
-        QFETCH(QString, errorPart);
+        QFETCH(QStringList, errorParts);
         dbLine.replace("@DB", m_t->databaseName().toUtf8());
         panelName.replace(QStringLiteral("@DB"), m_t->databaseName());
 
         QTemporaryDir dir;
-        writeFile(dir.filePath("plvhost.txt"), "localhost\nroot\n");
+        writeFile(dir.filePath("plvhost.txt"), hostLines.isEmpty() ? TestDb::hostFile() : hostLines);
         writeFile(dir.filePath("plvdb.txt"), dbLine + "\n");
-        if (!storedPassword.isEmpty())
-            m_store.write(CredentialStore::databaseKey("localhost", "root"), storedPassword);
-        if (!socketOverride.isEmpty())
-            qputenv("MYSQL_UNIX_PORT", socketOverride);
+        const QString key = TestDb::passwordKey();
+        if (!storedPassword.isEmpty()) {
+            // The keyring's password, with none held in memory to come first.
+            CredentialStore::heldInMemory().remove(key);
+            m_store.write(key, storedPassword);
+        }
 
         RecordingHost host;
         Tdm dm(&host, dir.path());
         dm.DataModuleCreate();
 
-        qunsetenv("MYSQL_UNIX_PORT");
-        m_store.remove(CredentialStore::databaseKey("localhost", "root"));
+        m_store.remove(key);
+        TestDb::hostFile(); // holds the test account's password again
 
         QVERIFY(!dm.connected());
         QCOMPARE(host.errors.size(), 1);
-        QVERIFY2(host.errors.first().contains(errorPart, Qt::CaseInsensitive), qPrintable(host.errors.first()));
-        QVERIFY(!host.errors.first().contains(QStringLiteral("lösen")));
-        QCOMPARE(host.panels.value(3), QStringLiteral(" Databas = ") + panelName);
+        for (const QString &part : errorParts)
+            QVERIFY2(host.errors.first().contains(part, Qt::CaseInsensitive), qPrintable(host.errors.first()));
+        QVERIFY(!host.errors.first().contains(QStringLiteral("lösen,"), Qt::CaseInsensitive));
+        QVERIFY(!host.errors.first().contains(QStringLiteral("fellösen")));
+        QVERIFY(!host.errors.first().contains(QStringLiteral("Hemlis9")));
+        QCOMPARE(host.panels.value(3), panelName.isEmpty() ? QString() : QStringLiteral(" Databas = ") + panelName);
     }
 };
 

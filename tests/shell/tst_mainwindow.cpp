@@ -7,6 +7,7 @@
 #include "Webbplats.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
@@ -258,15 +261,17 @@ private Q_SLOTS:
         ErrorBox::setHandler(nullptr);
     }
 
-    // A password the keyring does not take is not saved, and the box says why.
-    void passwordNotSavedSaysWhy_data()
+    // A password the keyring does not take is held in memory for the run: the
+    // dialog closes, a notice says why it will not be remembered, and the data
+    // module finds it.
+    void passwordNotSavedIsHeldForTheRun_data()
     {
         QTest::addColumn<int>("why");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no keyring") << int(CredentialStore::Failure::NoKeyring) << QStringLiteral("Ingen nyckelring körs");
         QTest::newRow("refused") << int(CredentialStore::Failure::Denied) << QStringLiteral("Nyckelringen nekade");
     }
-    void passwordNotSavedSaysWhy()
+    void passwordNotSavedIsHeldForTheRun()
     {
         QFETCH(int, why);
         QFETCH(QString, reason);
@@ -274,17 +279,37 @@ private Q_SLOTS:
         CredentialStore::setInstance(&store);
         g_boxes.clear();
         ErrorBox::setHandler(recordBox);
-        TdlgLosenord dlg(QString(), QStringLiteral("root"));
+        const QString key = CredentialStore::databaseKey(QStringLiteral("db.example"), QStringLiteral("root"), 3307);
+        TdlgLosenord dlg(QStringLiteral("db.example"), QStringLiteral("root"), nullptr, 3307);
+        QVERIFY(dlg.findChild<QLabel *>() != nullptr);
+        QStringList labels;
+        for (const QLabel *l : dlg.findChildren<QLabel *>())
+            labels << l->text();
+        QVERIFY2(labels.contains(QStringLiteral("db.example:3307")), qPrintable(labels.join(u'|')));
         dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("hemligt"));
+        QString notice;
+        auto *poll = new QTimer(&dlg);
+        connect(poll, &QTimer::timeout, poll, [poll, &notice] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QLatin1String("LosenordIMinnet"))
+                return;
+            poll->stop();
+            notice = box->text();
+            box->accept();
+        });
+        poll->start(20);
         dlg.accept();
         ErrorBox::setHandler(nullptr);
         CredentialStore::setInstance(nullptr);
-        QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(g_boxes.size(), 1);
-        QVERIFY2(g_boxes.first().startsWith(QStringLiteral("Lösenordet kunde inte sparas i nyckelringen. ") + reason),
-                 qPrintable(g_boxes.first()));
-        QVERIFY(g_boxes.first().endsWith(QStringLiteral("org.freedesktop.secrets saknas")));
-        QVERIFY(!g_boxes.first().contains(QStringLiteral("hemligt")));
+        const std::optional<QString> held = CredentialStore::readKept(key);
+        CredentialStore::heldInMemory().remove(key);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(g_boxes, QStringList());
+        QVERIFY2(notice.startsWith(reason), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("hålls i minnet tills programmet avslutas")), qPrintable(notice));
+        QVERIFY(notice.endsWith(QStringLiteral("org.freedesktop.secrets saknas")));
+        QVERIFY(!notice.contains(QStringLiteral("hemligt")));
+        QCOMPARE(held, std::optional<QString>(QStringLiteral("hemligt")));
     }
 
     void finnsmdichild()

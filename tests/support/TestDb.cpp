@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "Connection.h"
+#include "CredentialStore.h"
 #include "Schema.h"
 #include "Tdm.h"
 
@@ -13,9 +14,46 @@ TestDb::TestDb(const QString &name)
     , m_database(QStringLiteral("t_%1_%2").arg(name).arg(QCoreApplication::applicationPid()))
     , m_db(m_connection)
 {
-    Connection::open(m_connection, {QStringLiteral("localhost"), QStringLiteral("root"), {}, {}});
+    Connection::open(m_connection, serverParams());
     m_db.execDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_database));
     Schema::createIfMissing(m_db, m_database);
+}
+
+Connection::Params TestDb::serverParams(const QString &database)
+{
+    Connection::Params p;
+    p.host = qEnvironmentVariable("PEL_DB_HOST");
+    p.database = database;
+    if (p.host.isEmpty()) {
+        p.host = QStringLiteral("localhost");
+        p.user = QStringLiteral("root");
+        return p;
+    }
+    p.port = qEnvironmentVariableIntValue("PEL_DB_PORT");
+    p.user = qEnvironmentVariable("PEL_DB_USER", QStringLiteral("root"));
+    p.password = qEnvironmentVariable("PEL_DB_PASSWORD");
+    p.sslCa = qEnvironmentVariable("PEL_DB_SSL_CA");
+    return p;
+}
+
+QString TestDb::passwordKey(const QString &user)
+{
+    const Connection::Params p = serverParams();
+    return CredentialStore::databaseKey(p.host, user.isEmpty() ? p.user : user, p.port);
+}
+
+QByteArray TestDb::hostFile(const QString &user)
+{
+    const Connection::Params p = serverParams();
+    QString host = p.host;
+    if (p.port > 0)
+        host = (host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2")).arg(host).arg(p.port);
+    QByteArray text = host.toUtf8() + '\n' + (user.isEmpty() ? p.user : user).toUtf8() + '\n';
+    if (!p.sslCa.isEmpty())
+        text += p.sslCa.toUtf8() + '\n';
+    if ((user.isEmpty() || user == p.user) && !p.password.isEmpty())
+        CredentialStore::heldInMemory().write(passwordKey(), p.password);
+    return text;
 }
 
 TestDb::~TestDb()
@@ -34,7 +72,7 @@ std::unique_ptr<Tdm> TestDb::connectDataModule(const QString &programDir, TdmHos
     QFile d(dir.filePath(QStringLiteral("plvdb.txt")));
     if (!h.open(QIODevice::WriteOnly) || !d.open(QIODevice::WriteOnly))
         return nullptr;
-    h.write("localhost\nroot\n");
+    h.write(hostFile());
     d.write(m_database.toUtf8() + '\n');
     h.close();
     d.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Connection.h"
 #include "Db.h"
 
 #include <QString>
@@ -8,13 +9,27 @@
 class Tdm;
 class TdmHost;
 
-// A database of its own on the private server, made from the schema and seed
+// A database of its own on the test server, made from the schema and seed
 // files and dropped at the end, so test programs can run side by side.
 // Throws DbError when the server cannot be reached: db tests fail, never skip.
+//
+// The test server is the private one on its socket, as root without a password,
+// unless PEL_DB_HOST names another: then PEL_DB_PORT, PEL_DB_USER,
+// PEL_DB_PASSWORD and PEL_DB_SSL_CA (a CA file: TLS required and the server's
+// certificate checked) say how to reach it, as plvhost.txt would.
 class TestDb
 {
 public:
     explicit TestDb(const QString &name);
+
+    // How to reach the test server, in `database` when given.
+    static Connection::Params serverParams(const QString &database = QString());
+    // plvhost.txt naming the test server and `user` (the test account when
+    // empty). The test account's password is held in memory for this run
+    // (CredentialStore::heldInMemory), where the data module looks for it.
+    static QByteArray hostFile(const QString &user = QString());
+    // The key under which the data module looks for `user`'s password on the test server.
+    static QString passwordKey(const QString &user = QString());
     ~TestDb();
     TestDb(const TestDb &) = delete;
     TestDb &operator=(const TestDb &) = delete;
