@@ -191,11 +191,18 @@ void enumerate(const char *what, const ds::Frame &f, const ds::Filters &flt, int
 
 void compression(const char *what, const ds::Frame &f, const std::vector<std::uint64_t> &rows, bool oracle)
 {
+    // The best of three runs: the machine is shared.
+    ds::CompressionResult got;
+    double fast = 1e300;
     auto t0 = std::chrono::steady_clock::now();
-    const ds::CompressionResult got = ds::compress(f, rows);
-    const double fast = seconds(t0);
-    std::printf("%-26s %7zu rows: engine %9.4f s  %7zu coupons  %5d passes  %16s comparisons",
-                what, rows.size(), fast, got.coupons.size(), got.passes, ds::formatGrouped(got.comparisons).c_str());
+    for (int run = 0; run < 3; ++run) {
+        t0 = std::chrono::steady_clock::now();
+        got = ds::compress(f, rows);
+        fast = std::min(fast, seconds(t0));
+    }
+    std::printf("%-26s %7zu rows: engine %9.4f s %6.3f us/row  %7zu coupons  %d passes  %16s comparisons",
+                what, rows.size(), fast, fast * 1e6 / double(std::max<std::size_t>(rows.size(), 1)), got.coupons.size(),
+                got.passes, ds::formatGrouped(got.comparisons).c_str());
     if (oracle) {
         Tranksums items;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -222,6 +229,50 @@ void compression(const char *what, const ds::Frame &f, const std::vector<std::ui
     std::fflush(stdout);
 }
 
+// Kept rows of three shapes at each size: the first rows of a frame (long
+// runs that merge into few coupons), every tenth row at random (little to
+// merge), and what a rank-sum interval around the middle keeps of a V75 or
+// V86 frame (the window's usual case).
+void compressionSizes(std::size_t oracleMax)
+{
+    std::printf("-- compression: cost per kept row as the rows grow\n");
+    for (std::size_t n : {std::size_t(10000), std::size_t(100000), std::size_t(1000000)}) {
+        {
+            const ds::Frame f = frame(7, 10);
+            std::vector<std::uint64_t> rows(n);
+            for (std::size_t i = 0; i < n; ++i)
+                rows[i] = i;
+            compression("contiguous", f, rows, n <= oracleMax);
+        }
+        {
+            const int legs = n == 10000 ? 5 : (n == 100000 ? 6 : 7);
+            const ds::Frame g = frame(legs, 10);
+            std::mt19937_64 rng(n);
+            std::vector<std::uint64_t> s;
+            for (std::uint64_t r = 0; r < g.rows(); ++r)
+                if (rng() % 10 == 0)
+                    s.push_back(r);
+            compression("scattered (1 in 10)", g, s, s.size() <= oracleMax);
+        }
+        {
+            // The lowest rank-sum maximum that keeps n rows of a V75 or V86 frame.
+            const ds::Frame h = n == 1000000 ? frame(8, 12) : frame(7, n == 10000 ? 8 : 12);
+            ds::Filters flt;
+            ds::ReductionOptions o;
+            o.threads = 4;
+            ds::ReductionResult r;
+            for (flt.ranksummax = h.legs;; ++flt.ranksummax) {
+                r = ds::reduce(h, flt, o);
+                if (r.kept >= n)
+                    break;
+            }
+            char what[64];
+            std::snprintf(what, sizeof what, "rank sum <= %d of %d^%d", flt.ranksummax, h.gard[0], h.legs);
+            compression(what, h, r.rows, r.rows.size() <= oracleMax);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -236,6 +287,13 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         bandsOnly |= std::strcmp(argv[i], "--bands") == 0;
     std::printf("load at start: %s\n", load().c_str());
+    // --compression: only the compression at 10^4, 10^5 and 10^6 kept rows.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--compression") == 0) {
+            compressionSizes(oracleMax);
+            std::printf("load at end: %s\n", load().c_str());
+            return 0;
+        }
     const struct { const char *name; int legs, horses; } bandSizes[] = {
         {"10^6 (6 legs x 10)", 6, 10}, {"10^7 (7 legs x 10)", 7, 10}, {"10^8 (8 legs x 10)", 8, 10}, {"V86 15^8", 8, 15}};
     if (bandsOnly) {

@@ -45,171 +45,163 @@ void setReserves(Coupon &c, int legs, const std::array<std::array<int, kMaxHorse
 namespace {
 
 // Two coupons of disjoint rows merge exactly when their union is a coupon
-// again, that is when their horse sets agree in every leg but one. The next
-// partner of a growing coupon is therefore the first later live item that
-// shares its sets on all legs but some leg k: one hash index per leg k on
-// the sets of the other legs finds it without scanning the list.
-struct Item
+// again, that is when their horse sets agree in every leg but one. So the
+// items sharing their sets on every leg but leg l form a bucket, and the
+// partners of a coupon t are the later items of its own buckets.
+//
+// Each pass starts from buckets built afresh: per leg, every live item links
+// to the next item of its bucket in list order, so finding the next partner
+// of an item that has not grown reads its own links and nothing else. The
+// buckets are not updated while the pass runs: a merged item is flagged and
+// skipped, and the items behind the one being grown are never read again in
+// that pass. Only a coupon that has grown must look up buckets by its new
+// sets, and it does so only when every other leg's new set is still held by
+// some later live item (a count per leg and set), which in the common case
+// (a set just made by merging) it is not. The work per item and pass is thus
+// a sequential walk; the random reads of building the buckets are fetched
+// ahead of their use, so the cost per row stays the same as the rows grow.
+
+using Masks = std::array<std::uint16_t, kMaxLegs>;
+
+struct Horses
 {
-    std::array<std::uint16_t, kMaxLegs> mask{};
     std::array<std::uint8_t, kMaxLegs> count{};
     std::array<std::array<std::uint8_t, kMaxHorses>, kMaxLegs> order{};
-    std::uint64_t firstRow = 0;
-    int rsum = 0;
-    bool merged = false;
 };
 
 struct Key
 {
-    std::uint64_t a, b; // left unset in empty slots of the index
+    std::uint64_t a = 0, b = 0;
     bool operator==(const Key &o) const { return a == o.a && b == o.b; }
 };
 
-struct KeyHash
+inline Key keyWithout(const Masks &m, int leg)
 {
-    std::size_t operator()(const Key &k) const
-    {
-        std::uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull + (k.a >> 29));
-        h ^= h >> 32;
-        h *= 0xD6E8FEB86659FD93ull;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h);
-    }
-};
-
-Key keyWithout(const Item &it, int leg)
-{
-    Key k{0, 0};
+    Key k;
     for (int l = 0; l < kMaxLegs; ++l) {
-        const std::uint64_t m = l == leg ? 0 : it.mask[l];
+        const std::uint64_t v = l == leg ? 0 : m[l];
         if (l < 4)
-            k.a |= m << (16 * l);
+            k.a |= v << (16 * l);
         else
-            k.b |= m << (16 * (l - 4));
+            k.b |= v << (16 * (l - 4));
     }
     return k;
 }
 
-// Per leg: an open-addressing table from the other legs' sets to the first
-// item of a bucket, and per item a link to the next item of its bucket in
-// list order. A bucket holds items that are pairwise disjoint in that leg,
-// so never more than 16 of them.
-class Index
+inline std::size_t hashOf(const Key &k)
+{
+    std::uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull + (k.a >> 29));
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h);
+}
+
+inline void prefetch(const void *p) { __builtin_prefetch(p, 1, 1); }
+
+// The buckets of one pass: per leg an open-addressing table from the other
+// legs' sets to the first item of the bucket, and per item and leg the next
+// item of its bucket (-1 at the end).
+class Buckets
 {
 public:
-    Index(int legs, int items) : m_legs(legs), m_next(static_cast<std::size_t>(legs) * items, -1)
+    Buckets(int legs, int items) : m_legs(legs), m_next(static_cast<std::size_t>(legs) * items, -1)
+    {
+        m_tables.resize(static_cast<std::size_t>(legs));
+    }
+
+    // Links every live item. Walking the list from its end and putting each
+    // item first in its buckets leaves every bucket in list order, and the
+    // only reads that are not sequential are the items' own slots, which are
+    // fetched some items ahead.
+    void build(const std::vector<Masks> &mask, const std::vector<std::uint8_t> &merged, int live)
     {
         std::size_t cap = 16;
-        while (cap * 2 < static_cast<std::size_t>(items) * 3)
+        while (cap * 2 < static_cast<std::size_t>(live) * 3)
             cap <<= 1;
-        m_tables.resize(static_cast<std::size_t>(legs));
         for (Table &t : m_tables) {
-            t.keys.reset(new Key[cap]);
-            t.cap = cap;
-            t.head.assign(cap, kFree);
+            if (t.slots.size() != cap)
+                std::vector<Slot>(cap).swap(t.slots);
+            else
+                std::fill(t.slots.begin(), t.slots.end(), Slot{});
+            t.mask = cap - 1;
+        }
+        const int n = static_cast<int>(mask.size());
+        constexpr int D = 8;
+        std::array<std::array<std::size_t, kMaxLegs>, D> home{};
+        const auto fetchHome = [&](int j) {
+            auto &h = home[static_cast<std::size_t>(j % D)];
+            for (int l = 0; l < m_legs; ++l) {
+                h[l] = hashOf(keyWithout(mask[j], l)) & m_tables[l].mask;
+                prefetch(&m_tables[l].slots[h[l]]);
+            }
+        };
+        for (int j = n - 1; j >= std::max(0, n - D); --j)
+            if (!merged[j])
+                fetchHome(j);
+        for (int i = n - 1; i >= 0; --i) {
+            if (!merged[i]) {
+                const auto &h = home[static_cast<std::size_t>(i % D)];
+                for (int l = 0; l < m_legs; ++l) {
+                    Slot &s = slot(l, keyWithout(mask[i], l), h[l]);
+                    next(l, i) = s.head;
+                    s.head = i;
+                }
+            }
+            // Into the ring entry item i has just left.
+            if (i - D >= 0 && !merged[i - D])
+                fetchHome(i - D);
         }
     }
-
-    // `keep`: a leg whose entry stays as it is (-1: none).
-    void add(const Item &it, int i, int keep = -1)
-    {
-        for (int l = 0; l < m_legs; ++l) {
-            if (l == keep)
-                continue;
-            int &head = slot(l, keyWithout(it, l), true);
-            int *link = &head;
-            while (*link >= 0 && *link < i)
-                link = &next(l, *link);
-            next(l, i) = *link;
-            *link = i;
-        }
-    }
-    void remove(const Item &it, int i, int keep = -1)
-    {
-        for (int l = 0; l < m_legs; ++l) {
-            if (l == keep)
-                continue;
-            int *link = &slot(l, keyWithout(it, l), false);
-            while (*link != i)
-                link = &next(l, *link);
-            *link = next(l, i);
-        }
-    }
-    // The first item after `pos` that shares t's sets on all legs but one.
-    int first(const Item &t, int pos)
-    {
-        int best = -1;
-        for (int l = 0; l < m_legs; ++l) {
-            int c = find(l, keyWithout(t, l));
-            while (c >= 0 && c <= pos)
-                c = next(l, c);
-            if (c >= 0 && (best < 0 || c < best))
-                best = c;
-        }
-        return best;
-    }
-
-private:
-    static constexpr int kFree = -2; // never used; -1 is an empty bucket
-    struct Table
-    {
-        std::unique_ptr<Key[]> keys; // only slots whose head is not kFree are set
-        std::size_t cap = 0;
-        std::vector<int> head;
-        std::size_t used = 0;
-    };
 
     int &next(int l, int i) { return m_next[static_cast<std::size_t>(i) * m_legs + l]; }
 
-    int find(int l, const Key &k) const
+    // The first item of the bucket of `k` in leg l, -1 when there is none.
+    int head(int l, const Key &k) const
     {
         const Table &t = m_tables[l];
-        const std::size_t mask = t.cap - 1;
-        for (std::size_t s = KeyHash{}(k) & mask;; s = (s + 1) & mask) {
-            if (t.head[s] == kFree)
+        const std::uint32_t w[4] = {std::uint32_t(k.a), std::uint32_t(k.a >> 32), std::uint32_t(k.b),
+                                    std::uint32_t(k.b >> 32)};
+        for (std::size_t s = hashOf(k) & t.mask;; s = (s + 1) & t.mask) {
+            const Slot &x = t.slots[s];
+            if (x.head < 0)
                 return -1;
-            if (t.keys[s] == k)
-                return t.head[s];
+            if (x.is(w))
+                return x.head;
         }
     }
 
-    int &slot(int l, const Key &k, bool create)
+private:
+    // 20 bytes: the key in four words keeps the slot from being padded.
+    struct Slot
+    {
+        std::uint32_t key[4] = {};
+        int head = -1; // -1: a free slot
+        bool is(const std::uint32_t *w) const
+        {
+            return key[0] == w[0] && key[1] == w[1] && key[2] == w[2] && key[3] == w[3];
+        }
+    };
+    struct Table
+    {
+        std::vector<Slot> slots;
+        std::size_t mask = 0;
+    };
+
+    Slot &slot(int l, const Key &k, std::size_t s)
     {
         Table &t = m_tables[l];
-        if (create && (t.used + 1) * 10 > t.cap * 7)
-            grow(t);
-        const std::size_t mask = t.cap - 1;
-        for (std::size_t s = KeyHash{}(k) & mask;; s = (s + 1) & mask) {
-            if (t.head[s] == kFree) {
-                t.keys[s] = k;
-                t.head[s] = -1;
-                ++t.used;
-                return t.head[s];
+        const std::uint32_t w[4] = {std::uint32_t(k.a), std::uint32_t(k.a >> 32), std::uint32_t(k.b),
+                                    std::uint32_t(k.b >> 32)};
+        for (;; s = (s + 1) & t.mask) {
+            Slot &x = t.slots[s];
+            if (x.head < 0) {
+                std::copy(w, w + 4, x.key);
+                return x;
             }
-            if (t.keys[s] == k)
-                return t.head[s];
+            if (x.is(w))
+                return x;
         }
-    }
-
-    // Twice the room, leaving out the buckets that became empty.
-    static void grow(Table &t)
-    {
-        Table bigger;
-        bigger.cap = t.cap * 2;
-        bigger.keys.reset(new Key[bigger.cap]);
-        bigger.head.assign(bigger.cap, kFree);
-        const std::size_t mask = bigger.cap - 1;
-        for (std::size_t s = 0; s < t.cap; ++s) {
-            if (t.head[s] < 0)
-                continue;
-            std::size_t d = KeyHash{}(t.keys[s]) & mask;
-            while (bigger.head[d] != kFree)
-                d = (d + 1) & mask;
-            bigger.keys[d] = t.keys[s];
-            bigger.head[d] = t.head[s];
-            ++bigger.used;
-        }
-        t = std::move(bigger);
     }
 
     int m_legs;
@@ -224,24 +216,29 @@ CompressionResult compress(const Frame &f, const std::vector<std::uint64_t> &row
     CompressionResult res;
     const int L = f.legs;
     const int n = static_cast<int>(rows.size());
-    std::vector<Item> items(n);
+    std::vector<Masks> mask(static_cast<std::size_t>(n));
+    std::vector<Horses> horses(static_cast<std::size_t>(n));
+    std::vector<int> rsum(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> merged(static_cast<std::size_t>(n), 0);
     std::array<int, kMaxLegs> pos{};
     for (int i = 0; i < n; ++i) {
         rowPositions(f, rows[i], pos);
-        Item &it = items[i];
         for (int l = 0; l < L; ++l) {
             const int post = f.horse[l][pos[l]].post;
-            it.mask[l] = static_cast<std::uint16_t>(1u << post);
-            it.count[l] = 1;
-            it.order[l][0] = static_cast<std::uint8_t>(post);
+            mask[i][l] = static_cast<std::uint16_t>(1u << post);
+            horses[i].count[l] = 1;
+            horses[i].order[l][0] = static_cast<std::uint8_t>(post);
         }
-        it.firstRow = rows[i];
-        it.rsum = rankSum(f, pos);
+        rsum[i] = rankSum(f, pos);
     }
-    Index index(L, n);
-    for (int i = 0; i < n; ++i)
-        index.add(items[i], i);
+    Buckets buckets(L, n);
+    // Per leg and set of posts: the live items after the one being grown that hold it.
+    std::vector<std::uint32_t> holders(static_cast<std::size_t>(L) << 16);
+    const auto held = [&](int l, std::uint16_t m) -> std::uint32_t & {
+        return holders[(static_cast<std::size_t>(l) << 16) | m];
+    };
 
+    int live = n;
     bool previousMergedNothing = false;
     for (int pass = 1; pass <= L - 1; ++pass) {
         res.passes = pass;
@@ -250,8 +247,18 @@ CompressionResult compress(const Frame &f, const std::vector<std::uint64_t> &row
             progress->start(writing ? QStringLiteral(" Skriver kuponger")
                                     : QStringLiteral(" Komprimering av kuponger steg  %1").arg(pass),
                             n);
-        bool merged = false;
+        // A pass after one that merged nothing finds the buckets as they were.
+        if (!previousMergedNothing)
+            buckets.build(mask, merged, live);
+        std::fill(holders.begin(), holders.end(), 0);
+        for (int i = 0; i < n; ++i)
+            if (!merged[i])
+                for (int l = 0; l < L; ++l)
+                    ++held(l, mask[i][l]);
+        bool mergedAny = false;
         int written = 0;
+        if (writing)
+            res.coupons.reserve(static_cast<std::size_t>(live));
         for (int i = 0; i < n; ++i) {
             // Asked every 16384 items: a few times a second at the largest sizes.
             if (progress && (i & 0x3FFF) == 0x3FFF && !progress->advance(0x4000)) {
@@ -260,46 +267,82 @@ CompressionResult compress(const Frame &f, const std::vector<std::uint64_t> &row
                 res.coupons.clear();
                 return res;
             }
-            Item &t = items[i];
-            if (t.merged)
+            if (merged[i])
                 continue;
             res.comparisons += static_cast<std::uint64_t>(n - 1 - i);
+            Masks &t = mask[i];
+            Horses &th = horses[i];
+            for (int l = 0; l < L; ++l)
+                --held(l, t[l]);
+            // Where the walk of each unchanged bucket has come to.
+            std::array<int, kMaxLegs> cursor{};
+            for (int l = 0; l < L; ++l)
+                cursor[l] = buckets.next(l, i);
+            unsigned grown = 0; // legs t has grown in
             int at = i;
-            for (int c; (c = index.first(t, at)) >= 0; at = c) {
-                Item &o = items[c];
+            for (;;) {
+                int best = -1;
+                for (int l = 0; l < L; ++l) {
+                    int c;
+                    if ((grown & ~(1u << l)) == 0) {
+                        // t's sets on the other legs are those its bucket was built with.
+                        c = cursor[l];
+                        while (c >= 0 && (c <= at || merged[c]))
+                            c = buckets.next(l, c);
+                        cursor[l] = c;
+                    } else {
+                        bool possible = true;
+                        for (int j = 0; j < L && possible; ++j)
+                            possible = j == l || held(j, t[j]) > 0;
+                        if (!possible)
+                            continue;
+                        c = buckets.head(l, keyWithout(t, l));
+                        while (c >= 0 && (c <= at || merged[c]))
+                            c = buckets.next(l, c);
+                    }
+                    if (c >= 0 && (best < 0 || c < best))
+                        best = c;
+                }
+                if (best < 0)
+                    break;
+                const Masks &o = mask[best];
                 int leg = 0;
-                while (o.mask[leg] == t.mask[leg])
+                while (leg < L && o[leg] == t[leg])
                     ++leg;
-                // Growing in one leg leaves t's entry of that leg where it is.
-                index.remove(t, i, leg);
-                index.remove(o, c);
-                for (int k = 0; k < o.count[leg]; ++k)
-                    t.order[leg][t.count[leg]++] = o.order[leg][k];
-                t.mask[leg] |= o.mask[leg];
-                o.merged = true;
-                index.add(t, i, leg);
-                merged = true;
+                if (leg < L) {
+                    const Horses &oh = horses[best];
+                    for (int k = 0; k < oh.count[leg]; ++k)
+                        th.order[leg][th.count[leg]++] = oh.order[leg][k];
+                    t[leg] |= o[leg];
+                    grown |= 1u << leg;
+                }
+                for (int l = 0; l < L; ++l)
+                    --held(l, o[l]);
+                merged[best] = 1;
+                --live;
+                mergedAny = true;
+                at = best;
             }
             if (writing) {
                 Coupon cp;
                 cp.kup = ++written;
-                cp.firstRow = t.firstRow;
+                cp.firstRow = rows[i];
                 cp.rows = 1;
                 for (int l = 0; l < L; ++l) {
-                    cp.count[l] = t.count[l];
-                    for (int k = 0; k < t.count[l]; ++k)
-                        cp.post[l][k] = t.order[l][k];
-                    cp.rows *= static_cast<std::uint64_t>(t.count[l]);
+                    cp.count[l] = th.count[l];
+                    for (int k = 0; k < th.count[l]; ++k)
+                        cp.post[l][k] = th.order[l][k];
+                    cp.rows *= static_cast<std::uint64_t>(th.count[l]);
                 }
                 cp.kr = static_cast<double>(cp.rows) * f.radpris;
-                cp.rsum = t.rsum;
+                cp.rsum = rsum[i];
                 setReserves(cp, L, f.rankorder);
                 res.coupons.push_back(cp);
             }
         }
         if (writing)
             break;
-        previousMergedNothing = !merged;
+        previousMergedNothing = !mergedAny;
     }
     if (progress)
         progress->finish();
