@@ -175,18 +175,85 @@ ds::Filters withConditions(const ds::Frame &f)
     return flt;
 }
 
-void enumerate(const char *what, const ds::Frame &f, const ds::Filters &flt, int threads)
+// At most this many threads: the machine is shared.
+constexpr int kThreads = 4;
+
+// The count of every row visited (prune false), as the row loop's own speed,
+// or the count that skips what cannot pass.
+ds::ReductionResult enumerate(const char *what, const ds::Frame &f, const ds::Filters &flt, int threads,
+                              bool prune = false)
 {
     ds::ReductionOptions o;
     o.threads = threads;
     o.keepRows = false;
+    o.prune = prune;
     const auto t0 = std::chrono::steady_clock::now();
     const ds::ReductionResult r = ds::reduce(f, flt, o);
     const double s = seconds(t0);
-    const int cores = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = threads;
     std::printf("%-34s %14llu rows %2d threads %9.3f s %7.3f ns/row %7.3f ns/row/core kept %6.2f %%  peak %ld MB\n",
                 what, static_cast<unsigned long long>(r.maxrader), cores, s, s * 1e9 / double(r.maxrader),
                 s * 1e9 * cores / double(r.maxrader), 100.0 * double(r.kept) / double(r.maxrader), peakMegabytes());
+    std::fflush(stdout);
+    return r;
+}
+
+// The count the wizard repeats for every horse it tries, pruned beside the
+// full enumeration: a V86 of 15 horses in every leg with the rank-sum
+// maximum that keeps about 5 % of the rows, then the window's usual filters.
+void pruning()
+{
+    std::printf("-- count only: pruned beside every row visited (%d threads at most)\n", kThreads);
+    const ds::Frame f = frame(8, 15);
+    ds::Filters flt;
+    ds::ReductionOptions o;
+    o.keepRows = false;
+    o.threads = kThreads;
+    // The rank-sum maximum whose share of the rows lies nearest 5 %.
+    double best = 1;
+    for (int mx = 8; mx <= 120; ++mx) {
+        ds::Filters t;
+        t.ranksummax = mx;
+        const ds::ReductionResult r = ds::reduce(f, t, o);
+        const double share = double(r.kept) / double(r.maxrader);
+        if (std::fabs(share - 0.05) < std::fabs(best - 0.05)) {
+            best = share;
+            flt.ranksummax = mx;
+        }
+    }
+    const struct { const char *name; ds::Filters flt; } cases[] = {
+        {"rank sum <= max", flt},
+        {"typical filters", typical(f)},
+        {"typical + conditions + points", withConditions(f)},
+        {"typical + both bands", withBands(f, typical(f))},
+    };
+    for (const auto &c : cases) {
+        char label[80];
+        std::snprintf(label, sizeof label, "V86 15^8 %s", c.name);
+        if (c.flt.ranksummax > 0 && std::strcmp(c.name, "rank sum <= max") == 0)
+            std::snprintf(label, sizeof label, "V86 15^8 rank sum <= %d", c.flt.ranksummax);
+        double full[2] = {}, cut[2] = {};
+        std::uint64_t keptFull = 0, keptCut = 0;
+        int i = 0;
+        for (int threads : {1, kThreads}) {
+            auto t0 = std::chrono::steady_clock::now();
+            keptFull = enumerate((std::string(label) + " all rows").c_str(), f, c.flt, threads, false).kept;
+            full[i] = seconds(t0);
+            // The pruned count is short: the best of three.
+            cut[i] = 1e300;
+            for (int run = 0; run < 3; ++run) {
+                t0 = std::chrono::steady_clock::now();
+                ds::ReductionOptions p;
+                p.keepRows = false;
+                p.threads = threads;
+                keptCut = ds::reduce(f, c.flt, p).kept;
+                cut[i] = std::min(cut[i], seconds(t0));
+            }
+            std::printf("%-34s pruned %2d threads %9.4f s  %6.1fx faster  %s\n", label, threads, cut[i],
+                        full[i] / cut[i], keptCut == keptFull ? "same count" : "DIFFERENT COUNT");
+            ++i;
+        }
+    }
 }
 
 void compression(const char *what, const ds::Frame &f, const std::vector<std::uint64_t> &rows, bool oracle)
@@ -287,13 +354,19 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         bandsOnly |= std::strcmp(argv[i], "--bands") == 0;
     std::printf("load at start: %s\n", load().c_str());
-    // --compression: only the compression at 10^4, 10^5 and 10^6 kept rows.
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--compression") == 0) {
+    // --compression: only the compression at 10^4, 10^5 and 10^6 kept rows;
+    // --pruning: only the pruned counts beside the full ones.
+    for (int i = 1; i < argc; ++i) {
+        const bool c = std::strcmp(argv[i], "--compression") == 0, p = std::strcmp(argv[i], "--pruning") == 0;
+        if (c)
             compressionSizes(oracleMax);
+        if (p)
+            pruning();
+        if (c || p) {
             std::printf("load at end: %s\n", load().c_str());
             return 0;
         }
+    }
     const struct { const char *name; int legs, horses; } bandSizes[] = {
         {"10^6 (6 legs x 10)", 6, 10}, {"10^7 (7 legs x 10)", 7, 10}, {"10^8 (8 legs x 10)", 8, 10}, {"V86 15^8", 8, 15}};
     if (bandsOnly) {
@@ -307,7 +380,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::printf("-- enumeration, no filter active (count only: the rows are the product, nothing enumerated)\n");
-    enumerate("V86 15^8 no filter", frame(8, 15), {}, 0);
+    enumerate("V86 15^8 no filter", frame(8, 15), {}, kThreads);
     std::printf("-- enumeration, one bound keeping all rows but one (the full row loop)\n");
     const struct { const char *name; int legs, horses; } sizes[] = {
         {"10^4 (4 legs x 10)", 4, 10}, {"10^5 (5 legs x 10)", 5, 10}, {"10^6 (6 legs x 10)", 6, 10},
@@ -316,25 +389,25 @@ int main(int argc, char **argv)
         const ds::Frame f = frame(s.legs, s.horses);
         if (s.horses < 15 || true)
             enumerate(s.name, f, nearlyNone(f), 1);
-        enumerate(s.name, f, nearlyNone(f), 0);
+        enumerate(s.name, f, nearlyNone(f), kThreads);
     }
     std::printf("-- enumeration with typical filters (rank-sum interval, one horse condition, group limits)\n");
     for (const auto &s : sizes) {
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, typical(f), 1);
-        enumerate(s.name, f, typical(f), 0);
+        enumerate(s.name, f, typical(f), kThreads);
     }
     std::printf("-- enumeration with both bands alone (share sum and remaining systems)\n");
     for (const auto &s : sizes) {
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, withBands(f, {}), 1);
-        enumerate(s.name, f, withBands(f, {}), 0);
+        enumerate(s.name, f, withBands(f, {}), kThreads);
     }
     std::printf("-- enumeration with typical filters and both bands\n");
     for (const auto &s : sizes) {
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, withBands(f, typical(f)), 1);
-        enumerate(s.name, f, withBands(f, typical(f)), 0);
+        enumerate(s.name, f, withBands(f, typical(f)), kThreads);
     }
     std::printf("-- enumeration with typical filters plus horse and driver conditions and two points rows\n");
     {
@@ -346,13 +419,14 @@ int main(int argc, char **argv)
     for (const auto &s : sizes) {
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, withConditions(f), 1);
-        enumerate(s.name, f, withConditions(f), 0);
+        enumerate(s.name, f, withConditions(f), kThreads);
     }
     std::printf("peak memory after counting: %ld MB\n", peakMegabytes());
-    std::printf("-- keeping the rows: V75 10^7 with typical filters, all cores\n");
+    std::printf("-- keeping the rows: V75 10^7 with typical filters, %d threads\n", kThreads);
     {
         const ds::Frame f = frame(7, 10);
         ds::ReductionOptions o;
+        o.threads = kThreads;
         const auto t0 = std::chrono::steady_clock::now();
         const ds::ReductionResult r = ds::reduce(f, typical(f), o);
         std::printf("kept %llu of %llu in %.3f s, peak %ld MB\n", static_cast<unsigned long long>(r.kept),

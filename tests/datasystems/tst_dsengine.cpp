@@ -214,6 +214,7 @@ private Q_SLOTS:
         Escape esc;
         ds::ReductionOptions o;
         o.keepRows = false;
+        o.prune = false; // every row visited: a run long enough to be stopped
         o.progress = &esc;
         const ds::ReductionResult r = ds::reduce(f, flt, o);
         QCOMPARE(r.status, ds::Status::Cancelled);

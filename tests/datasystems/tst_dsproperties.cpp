@@ -140,6 +140,60 @@ private Q_SLOTS:
         QVERIFY(nonTrivial > 60);
     }
 
+    // A count alone skips the subtrees whose partial rows already break a
+    // bound, counts whole the subtrees that surely pass, and counts an inner
+    // block with one open bound from its distribution: on frames large
+    // enough to have outer and inner legs it must give what visiting every
+    // row gives, for every kind of bound and on 1 and 3 threads. Half the
+    // rounds have rank-sum bounds alone, around a random row's rank sum,
+    // where the whole-subtree and distribution counts carry the run.
+    void prunedCountsEqualTheFullEnumeration()
+    {
+        std::mt19937 rng(2431);
+        int cut = 0, open = 0;
+        for (int round = 0; round < 240; ++round) {
+            const int legs = std::uniform_int_distribution<int>(4, 8)(rng);
+            const int maxHorses = legs == 8 ? 6 : (legs == 7 ? 7 : (legs == 6 ? 9 : 14));
+            const ds::Frame f = randomFrame(rng, legs, maxHorses);
+            ds::Filters flt;
+            std::array<int, ds::kMaxLegs> pos{};
+            for (int l = 0; l < legs; ++l)
+                pos[l] = std::uniform_int_distribution<int>(0, f.gard[l] - 1)(rng);
+            const int rs = ds::rankSum(f, pos);
+            if (round % 2 == 0) {
+                flt.ranksummax = rs + std::uniform_int_distribution<int>(-2, 2)(rng);
+                if (round % 4 == 0)
+                    flt.ranksummin = std::max(1, flt.ranksummax - std::uniform_int_distribution<int>(0, 3 * legs)(rng));
+                if (round % 8 == 6)
+                    flt.slh1 = ds::shareSum(f, pos); // a band beside it: the bound may only cut
+            } else {
+                flt = randomFilters(rng, f);
+                if (round % 3 == 0)
+                    flt.ranksummax = rs;
+            }
+            ds::ReductionOptions full;
+            full.keepRows = false;
+            full.prune = false;
+            full.threads = 2;
+            const ds::ReductionResult want = ds::reduce(f, flt, full);
+            for (int threads : {1, 3}) {
+                ds::ReductionOptions o;
+                o.keepRows = false;
+                o.threads = threads;
+                const ds::ReductionResult got = ds::reduce(f, flt, o);
+                QVERIFY2(got.kept == want.kept, qPrintable(QStringLiteral("round %1").arg(round)));
+                QCOMPARE(got.rejected, want.rejected);
+                QCOMPARE(got.status, want.status);
+            }
+            if (want.kept == 0)
+                ++cut;
+            else if (want.kept < want.maxrader)
+                ++open;
+        }
+        QVERIFY(open > 120);
+        QVERIFY(cut > 10);
+    }
+
     // Bounds a hair beside a row's value: within and just outside the slack,
     // on a hundredth (the share band's slack then lands on the boundary), and
     // shares that are not whole percents. Rows this near a bound are decided
