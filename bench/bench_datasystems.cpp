@@ -34,6 +34,13 @@ double seconds(std::chrono::steady_clock::time_point a)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
 }
 
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 std::string load()
 {
     std::ifstream in("/proc/loadavg");
@@ -258,16 +265,17 @@ void pruning()
 
 void compression(const char *what, const ds::Frame &f, const std::vector<std::uint64_t> &rows, bool oracle)
 {
-    // The best of three runs: the machine is shared.
+    // The best of three runs in the thread's own processor time: the machine
+    // is shared, and the compression runs on one thread.
     ds::CompressionResult got;
     double fast = 1e300;
-    auto t0 = std::chrono::steady_clock::now();
     for (int run = 0; run < 3; ++run) {
-        t0 = std::chrono::steady_clock::now();
+        const double c0 = threadSeconds();
         got = ds::compress(f, rows);
-        fast = std::min(fast, seconds(t0));
+        fast = std::min(fast, threadSeconds() - c0);
     }
-    std::printf("%-26s %7zu rows: engine %9.4f s %6.3f us/row  %7zu coupons  %d passes  %16s comparisons",
+    auto t0 = std::chrono::steady_clock::now();
+    std::printf("%-26s %7zu rows: engine %9.4f s cpu %6.3f us/row  %7zu coupons  %d passes  %16s comparisons",
                 what, rows.size(), fast, fast * 1e6 / double(std::max<std::size_t>(rows.size(), 1)), got.coupons.size(),
                 got.passes, ds::formatGrouped(got.comparisons).c_str());
     if (oracle) {
@@ -296,14 +304,19 @@ void compression(const char *what, const ds::Frame &f, const std::vector<std::ui
     std::fflush(stdout);
 }
 
-// Kept rows of three shapes at each size: the first rows of a frame (long
-// runs that merge into few coupons), every tenth row at random (little to
-// merge), and what a rank-sum interval around the middle keeps of a V75 or
-// V86 frame (the window's usual case).
-void compressionSizes(std::size_t oracleMax)
+// Kept rows of three shapes at each size, each shape on frames of the same
+// legs so that only the number of rows grows: the first rows of a V75 frame
+// (long runs that merge into few coupons), every tenth row at random of a
+// seven-leg frame of about ten times the rows (little to merge), and what a
+// rank-sum maximum keeps of a V86 frame of 12 horses a leg (the window's
+// usual case, the lowest rank sums).
+void compressionSizes(std::size_t oracleMax, std::size_t only)
 {
     std::printf("-- compression: cost per kept row as the rows grow\n");
+    const ds::Frame v86 = frame(8, 12);
     for (std::size_t n : {std::size_t(10000), std::size_t(100000), std::size_t(1000000)}) {
+        if (only != 0 && n != only)
+            continue;
         {
             const ds::Frame f = frame(7, 10);
             std::vector<std::uint64_t> rows(n);
@@ -312,8 +325,12 @@ void compressionSizes(std::size_t oracleMax)
             compression("contiguous", f, rows, n <= oracleMax);
         }
         {
-            const int legs = n == 10000 ? 5 : (n == 100000 ? 6 : 7);
-            const ds::Frame g = frame(legs, 10);
+            ds::Frame g = frame(7, 10);
+            const std::array<int, 7> gard = n == 10000 ? std::array<int, 7>{6, 6, 6, 6, 5, 4, 4}
+                                          : n == 100000 ? std::array<int, 7>{8, 8, 8, 8, 7, 7, 6}
+                                                        : std::array<int, 7>{10, 10, 10, 10, 10, 10, 10};
+            for (int l = 0; l < 7; ++l)
+                g.gard[l] = gard[l];
             std::mt19937_64 rng(n);
             std::vector<std::uint64_t> s;
             for (std::uint64_t r = 0; r < g.rows(); ++r)
@@ -322,20 +339,17 @@ void compressionSizes(std::size_t oracleMax)
             compression("scattered (1 in 10)", g, s, s.size() <= oracleMax);
         }
         {
-            // The lowest rank-sum maximum that keeps n rows of a V75 or V86 frame.
-            const ds::Frame h = n == 1000000 ? frame(8, 12) : frame(7, n == 10000 ? 8 : 12);
             ds::Filters flt;
             ds::ReductionOptions o;
-            o.threads = 4;
-            ds::ReductionResult r;
-            for (flt.ranksummax = h.legs;; ++flt.ranksummax) {
-                r = ds::reduce(h, flt, o);
-                if (r.kept >= n)
-                    break;
+            o.threads = kThreads;
+            o.keepRows = false;
+            for (flt.ranksummax = v86.legs; ds::reduce(v86, flt, o).kept < n; ++flt.ranksummax) {
             }
+            o.keepRows = true;
+            const ds::ReductionResult r = ds::reduce(v86, flt, o);
             char what[64];
-            std::snprintf(what, sizeof what, "rank sum <= %d of %d^%d", flt.ranksummax, h.gard[0], h.legs);
-            compression(what, h, r.rows, r.rows.size() <= oracleMax);
+            std::snprintf(what, sizeof what, "rank sum <= %d of 12^8", flt.ranksummax);
+            compression(what, v86, r.rows, r.rows.size() <= oracleMax);
         }
     }
 }
@@ -354,12 +368,12 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         bandsOnly |= std::strcmp(argv[i], "--bands") == 0;
     std::printf("load at start: %s\n", load().c_str());
-    // --compression: only the compression at 10^4, 10^5 and 10^6 kept rows;
+    // --compression [N]: only the compression at 10^4, 10^5 and 10^6 kept rows (or N of them);
     // --pruning: only the pruned counts beside the full ones.
     for (int i = 1; i < argc; ++i) {
         const bool c = std::strcmp(argv[i], "--compression") == 0, p = std::strcmp(argv[i], "--pruning") == 0;
         if (c)
-            compressionSizes(oracleMax);
+            compressionSizes(oracleMax, i + 1 < argc ? std::strtoull(argv[i + 1], nullptr, 10) : 0);
         if (p)
             pruning();
         if (c || p) {

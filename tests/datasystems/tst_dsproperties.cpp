@@ -140,6 +140,62 @@ private Q_SLOTS:
         QVERIFY(nonTrivial > 60);
     }
 
+    // The compression on larger sets of kept rows, where coupons grow over
+    // several passes and in more than one leg: every row of a frame, rows
+    // kept at random, rows under a rank-sum bound. Rows come in enumeration
+    // order (as the reduction gives them) and, in every third round, in an
+    // order shuffled, which the engine must take in its list order as well.
+    void compressionOfLargerSetsEqualsTheReference()
+    {
+        std::mt19937 rng(2331);
+        int shuffled = 0, multiPass = 0;
+        for (int round = 0; round < 90; ++round) {
+            const int legs = std::uniform_int_distribution<int>(4, 7)(rng);
+            const int maxHorses = legs == 7 ? 4 : (legs == 6 ? 5 : 7);
+            const ds::Frame f = randomFrame(rng, legs, maxHorses);
+            std::vector<std::uint64_t> rows;
+            const int how = round % 3;
+            for (std::uint64_t r = 0; r < f.rows(); ++r) {
+                std::array<int, ds::kMaxLegs> pos{};
+                ds::rowPositions(f, r, pos);
+                const bool keep = how == 0 ? true
+                                : how == 1 ? std::uniform_int_distribution<int>(0, 2)(rng) > 0
+                                           : ds::rankSum(f, pos) <= 4 * legs;
+                if (keep)
+                    rows.push_back(r);
+            }
+            if (round % 3 == 1 || round % 9 == 0) {
+                std::shuffle(rows.begin(), rows.end(), rng);
+                ++shuffled;
+            }
+            Tranksums items;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                auto t = std::make_unique<Tranksum>();
+                std::array<int, ds::kMaxLegs> pos{};
+                ds::rowPositions(f, rows[i], pos);
+                t->id = static_cast<int>(rows[i]);
+                t->kup = static_cast<int>(i) + 1;
+                for (int l = 0; l < f.legs; ++l)
+                    t->avd(l + 1)[1] = f.horse[l][pos[l]].post;
+                t->rsum = ds::rankSum(f, pos);
+                t->radberak();
+                items.Add(std::move(t));
+            }
+            const ref::Compressed want = ref::compress(f, items);
+            const ds::CompressionResult got = ds::compress(f, rows);
+            QCOMPARE(got.comparisons, want.comparisons);
+            QCOMPARE(got.passes, want.passes);
+            QCOMPARE(got.coupons.size(), want.coupons.size());
+            for (std::size_t i = 0; i < want.coupons.size(); ++i)
+                QVERIFY2(got.coupons[i] == want.coupons[i],
+                         qPrintable(QStringLiteral("round %1 coupon %2").arg(round).arg(i)));
+            if (want.passes > 2)
+                ++multiPass;
+        }
+        QVERIFY(shuffled >= 30);
+        QVERIFY(multiPass > 30);
+    }
+
     // A count alone skips the subtrees whose partial rows already break a
     // bound, counts whole the subtrees that surely pass, and counts an inner
     // block with one open bound from its distribution: on frames large
