@@ -60,8 +60,10 @@ namespace {
 // sets, and it does so only when every other leg's new set is still held by
 // some later live item (a count per leg and set), which in the common case
 // (a set just made by merging) it is not. The work per item and pass is thus
-// a sequential walk; the random reads of building the buckets are fetched
-// ahead of their use, so the cost per row stays the same as the rows grow.
+// a sequential walk. Building the buckets of rows in enumeration order reads
+// the list as a few sequential streams (RunBuckets), so the cost per row
+// stays the same as the rows grow; rows in any other order use hash tables
+// whose slots are fetched ahead of their use (Buckets).
 
 using Masks = std::array<std::uint16_t, kMaxLegs>;
 
@@ -112,7 +114,8 @@ public:
         m_tables.resize(static_cast<std::size_t>(legs));
     }
 
-    // Links every live item.
+    // Links every live item. The table of a leg is laid out in runs of list
+    // positions; rows in no known order make one run per leg.
     void build(const std::vector<Masks> &mask, const std::vector<std::uint8_t> &merged)
     {
         const auto prefix = [](int, int) { return std::uint64_t(0); };

@@ -632,8 +632,12 @@ struct Pruner
         long long lo = 0, hi = 0;
         std::array<long long, kMaxLegs + 1> restMax{}; // the largest sum of the legs from d on
         std::vector<std::uint64_t> cum;                // inner-block rows whose sum is at most x
+        // The inner block's packed sums ordered by this quantity's sum: the
+        // rows of one window of it lie side by side.
+        std::vector<std::uint64_t> sorted;
     };
     std::vector<Q> qs;
+    const Packed *packed = nullptr;
     bool sure = false;
     int outerLegs = 0, chunkLegs = 0;
     std::uint64_t chunks = 1;
@@ -645,6 +649,7 @@ Pruner pruner(const Frame &f, const Packed &p, const Plan &plan, bool sure)
     Pruner pr;
     const int L = f.legs;
     pr.sure = sure;
+    pr.packed = &p;
     pr.outerLegs = plan.outerLegs;
     pr.rowsFrom[L] = 1;
     for (int l = L - 1; l >= 0; --l)
@@ -661,9 +666,9 @@ Pruner pruner(const Frame &f, const Packed &p, const Plan &plan, bool sure)
             x.restMax[l] = x.restMax[l + 1] + mx;
         }
         const long long width = x.restMax[plan.outerLegs];
+        std::array<int, kMaxLegs> pos{};
         if (width <= 65536) {
             x.cum.assign(static_cast<std::size_t>(width) + 1, 0);
-            std::array<int, kMaxLegs> pos{};
             for (std::uint64_t j = 0; j < plan.innerSize; ++j) {
                 long long sum = 0;
                 for (int l = plan.outerLegs; l < L; ++l)
@@ -677,6 +682,27 @@ Pruner pruner(const Frame &f, const Packed &p, const Plan &plan, bool sure)
             }
             for (std::size_t i = 1; i < x.cum.size(); ++i)
                 x.cum[i] += x.cum[i - 1];
+            if (sure && p.words > 0) {
+                const std::size_t W = static_cast<std::size_t>(p.words);
+                x.sorted.resize(plan.innerSize * W);
+                std::vector<std::uint64_t> at(x.cum.size());
+                for (std::size_t i = 1; i < at.size(); ++i)
+                    at[i] = x.cum[i - 1];
+                pos.fill(0);
+                for (std::uint64_t j = 0; j < plan.innerSize; ++j) {
+                    long long sum = 0;
+                    for (int l = plan.outerLegs; l < L; ++l)
+                        sum += q.value[l][pos[l]];
+                    const std::uint64_t to = at[static_cast<std::size_t>(sum)]++;
+                    for (std::size_t w = 0; w < W; ++w)
+                        x.sorted[to * W + w] = plan.inner[j * W + w];
+                    for (int l = L - 1; l >= plan.outerLegs; --l) {
+                        if (++pos[l] < f.gard[l])
+                            break;
+                        pos[l] = 0;
+                    }
+                }
+            }
         }
         pr.qs.push_back(std::move(x));
     }
@@ -695,8 +721,8 @@ std::uint64_t countChunk(const Frame &f, const Pruner &pr, std::uint64_t chunk, 
     const int nq = static_cast<int>(pr.qs.size());
     const int D = pr.outerLegs;
     std::vector<long long> sums(static_cast<std::size_t>(D + 1) * std::max(nq, 1), 0);
+    std::array<int, kMaxLegs> pos{};
     {
-        std::array<int, kMaxLegs> pos{};
         std::uint64_t r = chunk;
         for (int l = pr.chunkLegs - 1; l >= 0; --l) {
             pos[l] = static_cast<int>(r % static_cast<std::uint64_t>(f.gard[l]));
@@ -738,6 +764,48 @@ std::uint64_t countChunk(const Frame &f, const Pruner &pr, std::uint64_t chunk, 
                 count += x.cum[static_cast<std::size_t>(top)] - (bottom >= 0 ? x.cum[static_cast<std::size_t>(bottom)] : 0);
                 return;
             }
+            // Several bounds open: only the rows within the window of the
+            // narrowest one can pass, and they lie side by side in its order.
+            const Packed &p = *pr.packed;
+            int narrow = -1;
+            std::uint64_t from = 0, to = 0;
+            if (pr.sure)
+                for (int q = 0; q < nq; ++q) {
+                    const Pruner::Q &x = pr.qs[q];
+                    if (x.sorted.empty() || (s[q] >= x.lo && s[q] + x.restMax[d] <= x.hi))
+                        continue;
+                    const long long top = std::min<long long>(x.hi - s[q], static_cast<long long>(x.cum.size()) - 1);
+                    const long long bottom = x.lo - s[q] - 1;
+                    const std::uint64_t a = bottom >= 0 ? x.cum[static_cast<std::size_t>(bottom)] : 0;
+                    const std::uint64_t b = x.cum[static_cast<std::size_t>(top)];
+                    if (narrow < 0 || b - a < to - from) {
+                        narrow = q;
+                        from = a;
+                        to = b;
+                    }
+                }
+            if (narrow >= 0) {
+                const int W = p.words;
+                std::array<std::uint64_t, 8> base{};
+                if (W <= 8) {
+                    for (int w = 0; w < W; ++w) {
+                        std::uint64_t b = p.start[w];
+                        for (int l = 0; l < D; ++l)
+                            b += p.horse[w][l][pos[l]];
+                        base[w] = b;
+                    }
+                    const std::uint64_t *in = pr.qs[narrow].sorted.data();
+                    std::uint64_t c = 0;
+                    for (std::uint64_t j = from; j < to; ++j) {
+                        bool ok = true;
+                        for (int w = 0; w < W; ++w)
+                            ok &= ((base[w] + in[j * W + w]) & p.tops[w]) == p.expected[w];
+                        c += ok;
+                    }
+                    count += c;
+                    return;
+                }
+            }
             if (runTo != o)
                 flush();
             if (runTo == runFrom)
@@ -749,6 +817,7 @@ std::uint64_t countChunk(const Frame &f, const Pruner &pr, std::uint64_t chunk, 
         for (int k = 0; k < f.gard[d]; ++k) {
             for (int q = 0; q < nq; ++q)
                 t[q] = s[q] + pr.qs[q].v[d][k];
+            pos[d] = k;
             self(self, d + 1, o * static_cast<std::uint64_t>(f.gard[d]) + static_cast<std::uint64_t>(k));
         }
     };
