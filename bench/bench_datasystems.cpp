@@ -34,6 +34,13 @@ double seconds(std::chrono::steady_clock::time_point a)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
 }
 
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 std::string load()
 {
     std::ifstream in("/proc/loadavg");
@@ -175,27 +182,102 @@ ds::Filters withConditions(const ds::Frame &f)
     return flt;
 }
 
-void enumerate(const char *what, const ds::Frame &f, const ds::Filters &flt, int threads)
+// At most this many threads: the machine is shared.
+constexpr int kThreads = 4;
+
+// The count of every row visited (prune false), as the row loop's own speed,
+// or the count that skips what cannot pass.
+ds::ReductionResult enumerate(const char *what, const ds::Frame &f, const ds::Filters &flt, int threads,
+                              bool prune = false)
 {
     ds::ReductionOptions o;
     o.threads = threads;
     o.keepRows = false;
+    o.prune = prune;
     const auto t0 = std::chrono::steady_clock::now();
     const ds::ReductionResult r = ds::reduce(f, flt, o);
     const double s = seconds(t0);
-    const int cores = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = threads;
     std::printf("%-34s %14llu rows %2d threads %9.3f s %7.3f ns/row %7.3f ns/row/core kept %6.2f %%  peak %ld MB\n",
                 what, static_cast<unsigned long long>(r.maxrader), cores, s, s * 1e9 / double(r.maxrader),
                 s * 1e9 * cores / double(r.maxrader), 100.0 * double(r.kept) / double(r.maxrader), peakMegabytes());
+    std::fflush(stdout);
+    return r;
+}
+
+// The count the wizard repeats for every horse it tries, pruned beside the
+// full enumeration: a V86 of 15 horses in every leg with the rank-sum
+// maximum that keeps about 5 % of the rows, then the window's usual filters.
+void pruning()
+{
+    std::printf("-- count only: pruned beside every row visited (%d threads at most)\n", kThreads);
+    const ds::Frame f = frame(8, 15);
+    ds::Filters flt;
+    ds::ReductionOptions o;
+    o.keepRows = false;
+    o.threads = kThreads;
+    // The rank-sum maximum whose share of the rows lies nearest 5 %.
+    double best = 1;
+    for (int mx = 8; mx <= 120; ++mx) {
+        ds::Filters t;
+        t.ranksummax = mx;
+        const ds::ReductionResult r = ds::reduce(f, t, o);
+        const double share = double(r.kept) / double(r.maxrader);
+        if (std::fabs(share - 0.05) < std::fabs(best - 0.05)) {
+            best = share;
+            flt.ranksummax = mx;
+        }
+    }
+    const struct { const char *name; ds::Filters flt; } cases[] = {
+        {"rank sum <= max", flt},
+        {"typical filters", typical(f)},
+        {"typical + conditions + points", withConditions(f)},
+        {"typical + both bands", withBands(f, typical(f))},
+    };
+    for (const auto &c : cases) {
+        char label[80];
+        std::snprintf(label, sizeof label, "V86 15^8 %s", c.name);
+        if (c.flt.ranksummax > 0 && std::strcmp(c.name, "rank sum <= max") == 0)
+            std::snprintf(label, sizeof label, "V86 15^8 rank sum <= %d", c.flt.ranksummax);
+        double full[2] = {}, cut[2] = {};
+        std::uint64_t keptFull = 0, keptCut = 0;
+        int i = 0;
+        for (int threads : {1, kThreads}) {
+            auto t0 = std::chrono::steady_clock::now();
+            keptFull = enumerate((std::string(label) + " all rows").c_str(), f, c.flt, threads, false).kept;
+            full[i] = seconds(t0);
+            // The pruned count is short: the best of three.
+            cut[i] = 1e300;
+            for (int run = 0; run < 3; ++run) {
+                t0 = std::chrono::steady_clock::now();
+                ds::ReductionOptions p;
+                p.keepRows = false;
+                p.threads = threads;
+                keptCut = ds::reduce(f, c.flt, p).kept;
+                cut[i] = std::min(cut[i], seconds(t0));
+            }
+            std::printf("%-34s pruned %2d threads %9.4f s  %6.1fx faster  %s\n", label, threads, cut[i],
+                        full[i] / cut[i], keptCut == keptFull ? "same count" : "DIFFERENT COUNT");
+            ++i;
+        }
+    }
 }
 
 void compression(const char *what, const ds::Frame &f, const std::vector<std::uint64_t> &rows, bool oracle)
 {
+    // The best of three runs in the thread's own processor time: the machine
+    // is shared, and the compression runs on one thread.
+    ds::CompressionResult got;
+    double fast = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        const double c0 = threadSeconds();
+        got = ds::compress(f, rows);
+        fast = std::min(fast, threadSeconds() - c0);
+    }
     auto t0 = std::chrono::steady_clock::now();
-    const ds::CompressionResult got = ds::compress(f, rows);
-    const double fast = seconds(t0);
-    std::printf("%-26s %7zu rows: engine %9.4f s  %7zu coupons  %5d passes  %16s comparisons",
-                what, rows.size(), fast, got.coupons.size(), got.passes, ds::formatGrouped(got.comparisons).c_str());
+    std::printf("%-26s %7zu rows: engine %9.4f s cpu %6.3f us/row  %7zu coupons  %d passes  %16s comparisons",
+                what, rows.size(), fast, fast * 1e6 / double(std::max<std::size_t>(rows.size(), 1)), got.coupons.size(),
+                got.passes, ds::formatGrouped(got.comparisons).c_str());
     if (oracle) {
         Tranksums items;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -222,6 +304,56 @@ void compression(const char *what, const ds::Frame &f, const std::vector<std::ui
     std::fflush(stdout);
 }
 
+// Kept rows of three shapes at each size, each shape on frames of the same
+// legs so that only the number of rows grows: the first rows of a V75 frame
+// (long runs that merge into few coupons), every tenth row at random of a
+// seven-leg frame of about ten times the rows (little to merge), and what a
+// rank-sum maximum keeps of a V86 frame of 12 horses a leg (the window's
+// usual case, the lowest rank sums).
+void compressionSizes(std::size_t oracleMax, std::size_t only)
+{
+    std::printf("-- compression: cost per kept row as the rows grow\n");
+    const ds::Frame v86 = frame(8, 12);
+    for (std::size_t n : {std::size_t(10000), std::size_t(100000), std::size_t(1000000)}) {
+        if (only != 0 && n != only)
+            continue;
+        {
+            const ds::Frame f = frame(7, 10);
+            std::vector<std::uint64_t> rows(n);
+            for (std::size_t i = 0; i < n; ++i)
+                rows[i] = i;
+            compression("contiguous", f, rows, n <= oracleMax);
+        }
+        {
+            ds::Frame g = frame(7, 10);
+            const std::array<int, 7> gard = n == 10000 ? std::array<int, 7>{6, 6, 6, 6, 5, 4, 4}
+                                          : n == 100000 ? std::array<int, 7>{8, 8, 8, 8, 7, 7, 6}
+                                                        : std::array<int, 7>{10, 10, 10, 10, 10, 10, 10};
+            for (int l = 0; l < 7; ++l)
+                g.gard[l] = gard[l];
+            std::mt19937_64 rng(n);
+            std::vector<std::uint64_t> s;
+            for (std::uint64_t r = 0; r < g.rows(); ++r)
+                if (rng() % 10 == 0)
+                    s.push_back(r);
+            compression("scattered (1 in 10)", g, s, s.size() <= oracleMax);
+        }
+        {
+            ds::Filters flt;
+            ds::ReductionOptions o;
+            o.threads = kThreads;
+            o.keepRows = false;
+            for (flt.ranksummax = v86.legs; ds::reduce(v86, flt, o).kept < n; ++flt.ranksummax) {
+            }
+            o.keepRows = true;
+            const ds::ReductionResult r = ds::reduce(v86, flt, o);
+            char what[64];
+            std::snprintf(what, sizeof what, "rank sum <= %d of 12^8", flt.ranksummax);
+            compression(what, v86, r.rows, r.rows.size() <= oracleMax);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -236,6 +368,19 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         bandsOnly |= std::strcmp(argv[i], "--bands") == 0;
     std::printf("load at start: %s\n", load().c_str());
+    // --compression [N]: only the compression at 10^4, 10^5 and 10^6 kept rows (or N of them);
+    // --pruning: only the pruned counts beside the full ones.
+    for (int i = 1; i < argc; ++i) {
+        const bool c = std::strcmp(argv[i], "--compression") == 0, p = std::strcmp(argv[i], "--pruning") == 0;
+        if (c)
+            compressionSizes(oracleMax, i + 1 < argc ? std::strtoull(argv[i + 1], nullptr, 10) : 0);
+        if (p)
+            pruning();
+        if (c || p) {
+            std::printf("load at end: %s\n", load().c_str());
+            return 0;
+        }
+    }
     const struct { const char *name; int legs, horses; } bandSizes[] = {
         {"10^6 (6 legs x 10)", 6, 10}, {"10^7 (7 legs x 10)", 7, 10}, {"10^8 (8 legs x 10)", 8, 10}, {"V86 15^8", 8, 15}};
     if (bandsOnly) {
@@ -249,7 +394,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::printf("-- enumeration, no filter active (count only: the rows are the product, nothing enumerated)\n");
-    enumerate("V86 15^8 no filter", frame(8, 15), {}, 0);
+    enumerate("V86 15^8 no filter", frame(8, 15), {}, kThreads);
     std::printf("-- enumeration, one bound keeping all rows but one (the full row loop)\n");
     const struct { const char *name; int legs, horses; } sizes[] = {
         {"10^4 (4 legs x 10)", 4, 10}, {"10^5 (5 legs x 10)", 5, 10}, {"10^6 (6 legs x 10)", 6, 10},
@@ -258,25 +403,25 @@ int main(int argc, char **argv)
         const ds::Frame f = frame(s.legs, s.horses);
         if (s.horses < 15 || true)
             enumerate(s.name, f, nearlyNone(f), 1);
-        enumerate(s.name, f, nearlyNone(f), 0);
+        enumerate(s.name, f, nearlyNone(f), kThreads);
     }
     std::printf("-- enumeration with typical filters (rank-sum interval, one horse condition, group limits)\n");
     for (const auto &s : sizes) {
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, typical(f), 1);
-        enumerate(s.name, f, typical(f), 0);
+        enumerate(s.name, f, typical(f), kThreads);
     }
     std::printf("-- enumeration with both bands alone (share sum and remaining systems)\n");
     for (const auto &s : sizes) {
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, withBands(f, {}), 1);
-        enumerate(s.name, f, withBands(f, {}), 0);
+        enumerate(s.name, f, withBands(f, {}), kThreads);
     }
     std::printf("-- enumeration with typical filters and both bands\n");
     for (const auto &s : sizes) {
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, withBands(f, typical(f)), 1);
-        enumerate(s.name, f, withBands(f, typical(f)), 0);
+        enumerate(s.name, f, withBands(f, typical(f)), kThreads);
     }
     std::printf("-- enumeration with typical filters plus horse and driver conditions and two points rows\n");
     {
@@ -288,13 +433,14 @@ int main(int argc, char **argv)
     for (const auto &s : sizes) {
         const ds::Frame f = frame(s.legs, s.horses);
         enumerate(s.name, f, withConditions(f), 1);
-        enumerate(s.name, f, withConditions(f), 0);
+        enumerate(s.name, f, withConditions(f), kThreads);
     }
     std::printf("peak memory after counting: %ld MB\n", peakMegabytes());
-    std::printf("-- keeping the rows: V75 10^7 with typical filters, all cores\n");
+    std::printf("-- keeping the rows: V75 10^7 with typical filters, %d threads\n", kThreads);
     {
         const ds::Frame f = frame(7, 10);
         ds::ReductionOptions o;
+        o.threads = kThreads;
         const auto t0 = std::chrono::steady_clock::now();
         const ds::ReductionResult r = ds::reduce(f, typical(f), o);
         std::printf("kept %llu of %llu in %.3f s, peak %ld MB\n", static_cast<unsigned long long>(r.kept),

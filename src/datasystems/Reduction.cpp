@@ -39,6 +39,7 @@ struct Quantity
     std::array<std::array<int, kMaxHorses>, kMaxLegs> value{};
     long long lo = 0, hi = 0; // inclusive bounds; hi < 0 after shifting = never passes
     bool hasLo = false, hasHi = false;
+    bool loose = false;       // only drops rows surely outside (the remaining-systems logs)
 };
 
 struct Packed
@@ -48,6 +49,10 @@ struct Packed
     std::vector<std::uint64_t> start;                                   // per word
     std::vector<std::uint64_t> tops, expected;                          // per word
     std::vector<std::array<std::array<std::uint64_t, kMaxHorses>, kMaxLegs>> horse; // per word
+    // The quantities that can fail a row, each leg's values shifted to start
+    // at 0 and the bounds clamped to the sums' range: what the count's
+    // pruning reasons about.
+    std::vector<Quantity> active;
 };
 
 Packed pack(const Frame &f, std::vector<Quantity> qs)
@@ -82,6 +87,8 @@ Packed pack(const Frame &f, std::vector<Quantity> qs)
         q.lo = lo;
         q.hi = hi;
         const int width = static_cast<int>(std::bit_width(static_cast<unsigned long long>(maxX))) + 1;
+        if (lo > 0 || hi < maxX)
+            p.active.push_back(q);
         if (lo > 0)
             fields.push_back({qi, false, width});
         if (hi < maxX)
@@ -605,6 +612,220 @@ void runChunk(const Frame &f, const Packed &p, const Bands &bands, const KvarLog
     }
 }
 
+// Counting without visiting every row. Every quantity is a sum over the
+// legs of values that are 0 or more (each leg's smallest value is shifted to
+// 0), so a partial row whose legs so far already sum above a quantity's
+// upper bound fails whatever the later legs hold, and one that cannot reach
+// its lower bound even with every later leg's largest value fails as well:
+// such a subtree is skipped. A subtree in which every quantity surely lies
+// within its bounds passes whole. At an inner block where a single quantity
+// is still open, its count comes from the block's distribution of that
+// quantity's sums; otherwise the block's rows are tested one by one as the
+// plain enumeration does. Rows outside the packed sums' reach (the bands in
+// floating point, rows near a remaining-systems bound) only ever fail, so
+// with them only the skipping is used.
+struct Pruner
+{
+    struct Q
+    {
+        std::array<std::array<int, kMaxHorses>, kMaxLegs> v{};
+        long long lo = 0, hi = 0;
+        std::array<long long, kMaxLegs + 1> restMax{}; // the largest sum of the legs from d on
+        std::vector<std::uint64_t> cum;                // inner-block rows whose sum is at most x
+        // The inner block's packed sums ordered by this quantity's sum: the
+        // rows of one window of it lie side by side.
+        std::vector<std::uint64_t> sorted;
+    };
+    std::vector<Q> qs;
+    const Packed *packed = nullptr;
+    bool sure = false;
+    int outerLegs = 0, chunkLegs = 0;
+    std::uint64_t chunks = 1;
+    std::array<std::uint64_t, kMaxLegs + 1> rowsFrom{}; // rows of the subtree below depth d
+};
+
+Pruner pruner(const Frame &f, const Packed &p, const Plan &plan, bool sure)
+{
+    Pruner pr;
+    const int L = f.legs;
+    pr.sure = sure;
+    pr.packed = &p;
+    pr.outerLegs = plan.outerLegs;
+    pr.rowsFrom[L] = 1;
+    for (int l = L - 1; l >= 0; --l)
+        pr.rowsFrom[l] = pr.rowsFrom[l + 1] * static_cast<std::uint64_t>(f.gard[l]);
+    for (const Quantity &q : p.active) {
+        Pruner::Q x;
+        x.v = q.value;
+        x.lo = q.lo;
+        x.hi = q.hi;
+        for (int l = L - 1; l >= 0; --l) {
+            int mx = 0;
+            for (int k = 0; k < f.gard[l]; ++k)
+                mx = std::max(mx, q.value[l][k]);
+            x.restMax[l] = x.restMax[l + 1] + mx;
+        }
+        const long long width = x.restMax[plan.outerLegs];
+        std::array<int, kMaxLegs> pos{};
+        if (width <= 65536) {
+            x.cum.assign(static_cast<std::size_t>(width) + 1, 0);
+            for (std::uint64_t j = 0; j < plan.innerSize; ++j) {
+                long long sum = 0;
+                for (int l = plan.outerLegs; l < L; ++l)
+                    sum += q.value[l][pos[l]];
+                ++x.cum[static_cast<std::size_t>(sum)];
+                for (int l = L - 1; l >= plan.outerLegs; --l) {
+                    if (++pos[l] < f.gard[l])
+                        break;
+                    pos[l] = 0;
+                }
+            }
+            for (std::size_t i = 1; i < x.cum.size(); ++i)
+                x.cum[i] += x.cum[i - 1];
+            if (sure && p.words > 0) {
+                const std::size_t W = static_cast<std::size_t>(p.words);
+                x.sorted.resize(plan.innerSize * W);
+                std::vector<std::uint64_t> at(x.cum.size());
+                for (std::size_t i = 1; i < at.size(); ++i)
+                    at[i] = x.cum[i - 1];
+                pos.fill(0);
+                for (std::uint64_t j = 0; j < plan.innerSize; ++j) {
+                    long long sum = 0;
+                    for (int l = plan.outerLegs; l < L; ++l)
+                        sum += q.value[l][pos[l]];
+                    const std::uint64_t to = at[static_cast<std::size_t>(sum)]++;
+                    for (std::size_t w = 0; w < W; ++w)
+                        x.sorted[to * W + w] = plan.inner[j * W + w];
+                    for (int l = L - 1; l >= plan.outerLegs; --l) {
+                        if (++pos[l] < f.gard[l])
+                            break;
+                        pos[l] = 0;
+                    }
+                }
+            }
+        }
+        pr.qs.push_back(std::move(x));
+    }
+    // Enough chunks of leading legs for the threads to share.
+    while (pr.chunkLegs < plan.outerLegs && pr.chunks < 256)
+        pr.chunks *= static_cast<std::uint64_t>(f.gard[pr.chunkLegs++]);
+    return pr;
+}
+
+// One chunk of the pruned count: the subtree of one combination of the
+// leading legs. Blocks that must be tested row by row are handed to
+// `enumerate` as runs of consecutive outer indexes.
+template <class Enumerate>
+std::uint64_t countChunk(const Frame &f, const Pruner &pr, std::uint64_t chunk, Enumerate enumerate)
+{
+    const int nq = static_cast<int>(pr.qs.size());
+    const int D = pr.outerLegs;
+    std::vector<long long> sums(static_cast<std::size_t>(D + 1) * std::max(nq, 1), 0);
+    std::array<int, kMaxLegs> pos{};
+    {
+        std::uint64_t r = chunk;
+        for (int l = pr.chunkLegs - 1; l >= 0; --l) {
+            pos[l] = static_cast<int>(r % static_cast<std::uint64_t>(f.gard[l]));
+            r /= static_cast<std::uint64_t>(f.gard[l]);
+        }
+        long long *s = &sums[static_cast<std::size_t>(pr.chunkLegs) * nq];
+        for (int q = 0; q < nq; ++q)
+            for (int l = 0; l < pr.chunkLegs; ++l)
+                s[q] += pr.qs[q].v[l][pos[l]];
+    }
+    std::uint64_t count = 0, runFrom = 0, runTo = 0;
+    const auto flush = [&] {
+        if (runTo > runFrom)
+            count += enumerate(runFrom, runTo);
+        runFrom = runTo = 0;
+    };
+    const auto visit = [&](auto &&self, int d, std::uint64_t o) -> void {
+        const long long *s = &sums[static_cast<std::size_t>(d) * nq];
+        int open = 0, last = -1;
+        for (int q = 0; q < nq; ++q) {
+            const Pruner::Q &x = pr.qs[q];
+            const long long most = s[q] + x.restMax[d];
+            if (s[q] > x.hi || most < x.lo)
+                return;
+            if (s[q] < x.lo || most > x.hi) {
+                ++open;
+                last = q;
+            }
+        }
+        if (open == 0 && pr.sure) {
+            count += pr.rowsFrom[d];
+            return;
+        }
+        if (d == D) {
+            if (open == 1 && pr.sure && !pr.qs[last].cum.empty()) {
+                const Pruner::Q &x = pr.qs[last];
+                const long long top = std::min<long long>(x.hi - s[last], static_cast<long long>(x.cum.size()) - 1);
+                const long long bottom = x.lo - s[last] - 1;
+                count += x.cum[static_cast<std::size_t>(top)] - (bottom >= 0 ? x.cum[static_cast<std::size_t>(bottom)] : 0);
+                return;
+            }
+            // Several bounds open: only the rows within the window of the
+            // narrowest one can pass, and they lie side by side in its order.
+            const Packed &p = *pr.packed;
+            int narrow = -1;
+            std::uint64_t from = 0, to = 0;
+            if (pr.sure)
+                for (int q = 0; q < nq; ++q) {
+                    const Pruner::Q &x = pr.qs[q];
+                    if (x.sorted.empty() || (s[q] >= x.lo && s[q] + x.restMax[d] <= x.hi))
+                        continue;
+                    const long long top = std::min<long long>(x.hi - s[q], static_cast<long long>(x.cum.size()) - 1);
+                    const long long bottom = x.lo - s[q] - 1;
+                    const std::uint64_t a = bottom >= 0 ? x.cum[static_cast<std::size_t>(bottom)] : 0;
+                    const std::uint64_t b = x.cum[static_cast<std::size_t>(top)];
+                    if (narrow < 0 || b - a < to - from) {
+                        narrow = q;
+                        from = a;
+                        to = b;
+                    }
+                }
+            if (narrow >= 0) {
+                const int W = p.words;
+                std::array<std::uint64_t, 8> base{};
+                if (W <= 8) {
+                    for (int w = 0; w < W; ++w) {
+                        std::uint64_t b = p.start[w];
+                        for (int l = 0; l < D; ++l)
+                            b += p.horse[w][l][pos[l]];
+                        base[w] = b;
+                    }
+                    const std::uint64_t *in = pr.qs[narrow].sorted.data();
+                    std::uint64_t c = 0;
+                    for (std::uint64_t j = from; j < to; ++j) {
+                        bool ok = true;
+                        for (int w = 0; w < W; ++w)
+                            ok &= ((base[w] + in[j * W + w]) & p.tops[w]) == p.expected[w];
+                        c += ok;
+                    }
+                    count += c;
+                    return;
+                }
+            }
+            if (runTo != o)
+                flush();
+            if (runTo == runFrom)
+                runFrom = o;
+            runTo = o + 1;
+            return;
+        }
+        long long *t = &sums[static_cast<std::size_t>(d + 1) * nq];
+        for (int k = 0; k < f.gard[d]; ++k) {
+            for (int q = 0; q < nq; ++q)
+                t[q] = s[q] + pr.qs[q].v[d][k];
+            pos[d] = k;
+            self(self, d + 1, o * static_cast<std::uint64_t>(f.gard[d]) + static_cast<std::uint64_t>(k));
+        }
+    };
+    visit(visit, pr.chunkLegs, chunk);
+    flush();
+    return count;
+}
+
 } // namespace
 
 ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOptions &opt)
@@ -629,6 +850,7 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
         }
         Quantity k;
         if (kvarAsLogs(f, filters, kl, k)) {
+            k.loose = true;
             qs.push_back(k);
             bands.kvar = false;
             bands.kHi = std::numeric_limits<double>::infinity();
@@ -677,9 +899,15 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
             kl.innerSorted = kl.innerQ;
             std::sort(kl.innerSorted.begin(), kl.innerSorted.end());
         }
+        // A count alone skips the subtrees that cannot hold a passing row;
+        // its chunks are then the combinations of the leading legs.
+        const bool pruned = !opt.keepRows && opt.prune && !p.active.empty();
+        Pruner pr;
+        if (pruned)
+            pr = pruner(f, p, plan, !bands.any() && !kl.on);
         // Chunks of about a million rows, handed out in order; each keeps its own rows.
         const std::uint64_t per = std::max<std::uint64_t>(1, (std::uint64_t(1) << 20) / plan.innerSize);
-        const std::uint64_t chunks = (plan.outerSize + per - 1) / per;
+        const std::uint64_t chunks = pruned ? pr.chunks : (plan.outerSize + per - 1) / per;
         std::vector<Chunk> out(chunks);
         std::atomic<std::uint64_t> next{0}, done{0}, kept{0};
         std::atomic<bool> stop{false}, tooMany{false};
@@ -692,19 +920,29 @@ ReductionResult reduce(const Frame &f, const Filters &filters, const ReductionOp
                 const std::uint64_t c = next.fetch_add(1);
                 if (c >= chunks || stop.load())
                     return;
-                const std::uint64_t o0 = c * per, o1 = std::min(plan.outerSize, o0 + per);
-                const auto run = [&]<bool B>() {
+                const auto run = [&]<bool B>(std::uint64_t o0, std::uint64_t o1, Chunk &into) {
                     switch (p.words) {
-                    case 0: runChunk<0, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                    case 1: runChunk<1, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                    case 2: runChunk<2, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, out[c], stop); break;
-                    default: runChunk<-1, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, out[c], stop); break;
+                    case 0: runChunk<0, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, into, stop); break;
+                    case 1: runChunk<1, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, into, stop); break;
+                    case 2: runChunk<2, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, into, stop); break;
+                    default: runChunk<-1, B>(f, p, bands, kl, plan, o0, o1, opt.keepRows, into, stop); break;
                     }
                 };
-                if (bands.any())
-                    run.template operator()<true>();
-                else
-                    run.template operator()<false>();
+                const auto enumerate = [&](std::uint64_t o0, std::uint64_t o1, Chunk &into) {
+                    if (bands.any())
+                        run.template operator()<true>(o0, o1, into);
+                    else
+                        run.template operator()<false>(o0, o1, into);
+                };
+                if (pruned) {
+                    out[c].kept = countChunk(f, pr, c, [&](std::uint64_t o0, std::uint64_t o1) {
+                        Chunk part;
+                        enumerate(o0, o1, part);
+                        return part.kept;
+                    });
+                } else {
+                    enumerate(c * per, std::min(plan.outerSize, c * per + per), out[c]);
+                }
                 if (opt.keepRows && kept.fetch_add(out[c].kept) + out[c].kept > opt.maxKept) {
                     tooMany = true;
                     stop = true;

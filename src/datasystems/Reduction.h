@@ -13,6 +13,9 @@ struct ReductionOptions
 {
     int threads = 0;                      // 0 = every core
     bool keepRows = true;                 // false: count only
+    // A count skips the subtrees whose partial rows already break a bound;
+    // false visits every row (what the pruned count is measured against).
+    bool prune = true;
     std::uint64_t maxKept = UINT64_MAX;   // more kept rows than this stop the run
     Progress *progress = nullptr;         // asked a few times a second, never per row
 };

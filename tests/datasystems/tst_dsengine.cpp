@@ -214,6 +214,7 @@ private Q_SLOTS:
         Escape esc;
         ds::ReductionOptions o;
         o.keepRows = false;
+        o.prune = false; // every row visited: a run long enough to be stopped
         o.progress = &esc;
         const ds::ReductionResult r = ds::reduce(f, flt, o);
         QCOMPARE(r.status, ds::Status::Cancelled);
@@ -264,6 +265,41 @@ private Q_SLOTS:
         QTEST(got.passes, "passes");
         QTEST(static_cast<qulonglong>(got.comparisons), "comparisons");
         QCOMPARE(got.coupons.front().kup, 1);
+    }
+
+    // Kept rows handed over in an order of their own: a coupon that has just
+    // grown in one leg takes in, in the same pass, a later coupon that
+    // agrees with its new sets on every leg but another. The engine must
+    // follow the list as given, as the pairwise passes do.
+    void grownCouponMergesInAnotherLeg()
+    {
+        const ds::Frame f = makeFrame({3, 3, 3, 3}, 2.0, 5);
+        const QStringList order = QStringLiteral("3132 2132 3332 3232 2332 3131 2232 1331 1231 3231 2331 2131 3331 2231")
+                                      .split(u' ');
+        std::vector<std::uint64_t> rows;
+        Tranksums items;
+        for (const QString &r : order) {
+            std::uint64_t n = 0;
+            auto t = std::make_unique<Tranksum>();
+            for (int l = 0; l < 4; ++l) {
+                n = n * 3 + static_cast<std::uint64_t>(r[l].digitValue() - 1);
+                t->avd(l + 1)[1] = r[l].digitValue();
+            }
+            rows.push_back(n);
+            t->id = static_cast<int>(n);
+            t->kup = static_cast<int>(rows.size());
+            std::array<int, ds::kMaxLegs> pos{};
+            ds::rowPositions(f, n, pos);
+            t->rsum = ds::rankSum(f, pos);
+            t->radberak();
+            items.Add(std::move(t));
+        }
+        const ref::Compressed want = ref::compress(f, items);
+        const ds::CompressionResult got = ds::compress(f, rows);
+        QCOMPARE(couponsText(got.coupons, 4), couponsText(want.coupons, 4));
+        QCOMPARE(got.comparisons, want.comparisons);
+        QCOMPARE(got.passes, want.passes);
+        QVERIFY(got.coupons == want.coupons);
     }
 
     // A leg lists its horses in the order they joined: the first row's horse

@@ -140,6 +140,116 @@ private Q_SLOTS:
         QVERIFY(nonTrivial > 60);
     }
 
+    // The compression on larger sets of kept rows, where coupons grow over
+    // several passes and in more than one leg: every row of a frame, rows
+    // kept at random, rows under a rank-sum bound. Rows come in enumeration
+    // order (as the reduction gives them) and, in every third round, in an
+    // order shuffled, which the engine must take in its list order as well.
+    void compressionOfLargerSetsEqualsTheReference()
+    {
+        std::mt19937 rng(2331);
+        int shuffled = 0, multiPass = 0;
+        for (int round = 0; round < 90; ++round) {
+            const int legs = std::uniform_int_distribution<int>(4, 7)(rng);
+            const int maxHorses = legs == 7 ? 4 : (legs == 6 ? 5 : 7);
+            const ds::Frame f = randomFrame(rng, legs, maxHorses);
+            std::vector<std::uint64_t> rows;
+            const int how = round % 3;
+            for (std::uint64_t r = 0; r < f.rows(); ++r) {
+                std::array<int, ds::kMaxLegs> pos{};
+                ds::rowPositions(f, r, pos);
+                const bool keep = how == 0 ? true
+                                : how == 1 ? std::uniform_int_distribution<int>(0, 2)(rng) > 0
+                                           : ds::rankSum(f, pos) <= 4 * legs;
+                if (keep)
+                    rows.push_back(r);
+            }
+            if (round % 3 == 1 || round % 9 == 0) {
+                std::shuffle(rows.begin(), rows.end(), rng);
+                ++shuffled;
+            }
+            Tranksums items;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                auto t = std::make_unique<Tranksum>();
+                std::array<int, ds::kMaxLegs> pos{};
+                ds::rowPositions(f, rows[i], pos);
+                t->id = static_cast<int>(rows[i]);
+                t->kup = static_cast<int>(i) + 1;
+                for (int l = 0; l < f.legs; ++l)
+                    t->avd(l + 1)[1] = f.horse[l][pos[l]].post;
+                t->rsum = ds::rankSum(f, pos);
+                t->radberak();
+                items.Add(std::move(t));
+            }
+            const ref::Compressed want = ref::compress(f, items);
+            const ds::CompressionResult got = ds::compress(f, rows);
+            QCOMPARE(got.comparisons, want.comparisons);
+            QCOMPARE(got.passes, want.passes);
+            QCOMPARE(got.coupons.size(), want.coupons.size());
+            for (std::size_t i = 0; i < want.coupons.size(); ++i)
+                QVERIFY2(got.coupons[i] == want.coupons[i],
+                         qPrintable(QStringLiteral("round %1 coupon %2").arg(round).arg(i)));
+            if (want.passes > 2)
+                ++multiPass;
+        }
+        QVERIFY(shuffled >= 30);
+        QVERIFY(multiPass > 30);
+    }
+
+    // A count alone skips the subtrees whose partial rows already break a
+    // bound, counts whole the subtrees that surely pass, and counts an inner
+    // block with one open bound from its distribution: on frames large
+    // enough to have outer and inner legs it must give what visiting every
+    // row gives, for every kind of bound and on 1 and 3 threads. Half the
+    // rounds have rank-sum bounds alone, around a random row's rank sum,
+    // where the whole-subtree and distribution counts carry the run.
+    void prunedCountsEqualTheFullEnumeration()
+    {
+        std::mt19937 rng(2431);
+        int cut = 0, open = 0;
+        for (int round = 0; round < 240; ++round) {
+            const int legs = std::uniform_int_distribution<int>(4, 8)(rng);
+            const int maxHorses = legs == 8 ? 6 : (legs == 7 ? 7 : (legs == 6 ? 9 : 14));
+            const ds::Frame f = randomFrame(rng, legs, maxHorses);
+            ds::Filters flt;
+            std::array<int, ds::kMaxLegs> pos{};
+            for (int l = 0; l < legs; ++l)
+                pos[l] = std::uniform_int_distribution<int>(0, f.gard[l] - 1)(rng);
+            const int rs = ds::rankSum(f, pos);
+            if (round % 2 == 0) {
+                flt.ranksummax = rs + std::uniform_int_distribution<int>(-2, 2)(rng);
+                if (round % 4 == 0)
+                    flt.ranksummin = std::max(1, flt.ranksummax - std::uniform_int_distribution<int>(0, 3 * legs)(rng));
+                if (round % 8 == 6)
+                    flt.slh1 = ds::shareSum(f, pos); // a band beside it: the bound may only cut
+            } else {
+                flt = randomFilters(rng, f);
+                if (round % 3 == 0)
+                    flt.ranksummax = rs;
+            }
+            ds::ReductionOptions full;
+            full.keepRows = false;
+            full.prune = false;
+            full.threads = 2;
+            const ds::ReductionResult want = ds::reduce(f, flt, full);
+            for (int threads : {1, 3}) {
+                ds::ReductionOptions o;
+                o.keepRows = false;
+                o.threads = threads;
+                const ds::ReductionResult got = ds::reduce(f, flt, o);
+                QVERIFY2(got.kept == want.kept, qPrintable(QStringLiteral("round %1").arg(round)));
+                QCOMPARE(got.rejected, want.rejected);
+                QCOMPARE(got.status, want.status);
+            }
+            if (want.kept == 0)
+                ++cut;
+            else if (want.kept < want.maxrader)
+                ++open;
+        }
+        QVERIFY(open > 120);
+        QVERIFY(cut > 10);
+    }
+
     // Bounds a hair beside a row's value: within and just outside the slack,
     // on a hundredth (the share band's slack then lands on the boundary), and
     // shares that are not whole percents. Rows this near a bound are decided

@@ -406,11 +406,13 @@ void TfrmDataSystem::visaKuponger()
 
 void TfrmDataSystem::visaSummering(const ds::Summering &s)
 {
-    const bool tom = s.kuponger == 0;
+    // A reduction that kept nothing still has totals: 0 coupons, 0 rows and
+    // 100.00 %. Only a window without a measured system shows none.
+    const bool tom = s.kuponger == 0 && s.reduction.empty();
     Editkup->setText(tom ? QString() : q(ds::formatGrouped(s.kuponger)));
     Editrad->setText(tom ? QString() : q(ds::formatGrouped(s.rader)));
     Editkr->setText(tom ? QString() : q(ds::format2(s.kr)));
-    EditRed->setText(tom ? QString() : q(s.reduction));
+    EditRed->setText(s.reduction.empty() ? QString() : q(s.reduction) + QStringLiteral(" %"));
 }
 
 ds::Filters TfrmDataSystem::filters() const
@@ -448,21 +450,26 @@ void TfrmDataSystem::ToolBtnBlixtClick()
     const ds::ReductionResult red = ds::reduce(ram, flt, opt);
     kuponger.clear();
     ds::Status status = red.status;
+    std::uint64_t jamforelser = 0;
     if (status == ds::Status::Ok) {
         StatusBar1->setText(2, QStringLiteral("Komprimerar"));
         ds::CompressionResult comp = ds::compress(ram, red.rows, &bar);
         status = comp.status;
+        jamforelser = comp.comparisons;
         if (status == ds::Status::Ok)
             kuponger = std::move(comp.coupons);
     }
     bar.finish();
     m_kor = false;
     visaKuponger();
-    visaSummering(ds::summering(kuponger, red.maxrader));
+    // A run that was stopped has no totals; one that kept no row has.
+    const bool klar = status == ds::Status::Ok || status == ds::Status::NoRowsKept;
+    visaSummering(klar ? ds::summering(kuponger, red.maxrader) : ds::Summering{});
     StatusBar1->setText(0, QStringLiteral("%1 rader kvar av %2")
                                .arg(q(ds::formatGrouped(red.kept)), q(ds::formatGrouped(red.maxrader))));
-    StatusBar1->setText(1, QStringLiteral("%1 kuponger").arg(kuponger.size()));
-    StatusBar1->setText(2, QString());
+    StatusBar1->setText(1, klar ? QStringLiteral(" Raderade rader %1").arg(red.rejected) : QString());
+    StatusBar1->setText(2, klar ? QStringLiteral(" Antal kupongjämförelser ") + q(ds::formatGrouped(jamforelser))
+                                : QString());
     if (status != ds::Status::Ok)
         meddela(q(ds::statusText(status)));
 }
