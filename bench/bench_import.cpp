@@ -5,6 +5,7 @@
 //
 //   bench_import [race days, default 900]
 
+#include "BenchSupport.h"
 #include "CredentialStore.h"
 #include "FileNames.h"
 #include "ImportStatus.h"
@@ -168,6 +169,29 @@ int main(int argc, char *argv[])
                 std::printf(" %s %lld", namn + 4, q.value(1).toLongLong());
         }
         std::printf("\n");
+        const qint64 satser = [&] {
+            qint64 n = 0;
+            for (const char *namn : {"Com_select", "Com_insert", "Com_update", "Com_delete", "Com_savepoint", "Com_rollback_to_savepoint"}) {
+                QSqlQuery q = dm.db().exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(namn)));
+                if (q.next())
+                    n += q.value(1).toLongLong();
+            }
+            return n;
+        }();
+        std::printf("%.2f statements per start (selects, inserts, updates, deletes, savepoints)\n", double(satser) / std::max<qint64>(1, prog));
+        // The floor: the same end rows written to empty copies of the tables as
+        // multi-row INSERTs in one transaction.
+        QList<FloorTable> golv;
+        for (const char *tabell : {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp",
+                                   "tvlsum", "tvlkva"}) {
+            const QString t = QLatin1String(tabell);
+            db.db().execDirect(QStringLiteral("CREATE TABLE golv_%1 LIKE %1").arg(t));
+            golv << floorRows(db.db(), QStringLiteral("golv_") + t, QStringLiteral("SELECT * FROM %1").arg(t), false);
+        }
+        const FloorResult f = writeFloor(db.db(), golv);
+        std::printf("bulk floor: the same %lld rows by %lld multi-row INSERTs in one transaction in %.2f s (%.2f s of it the server's)\n",
+                    f.rows, f.statements, f.ms / 1000.0, f.serverMs / 1000.0);
+        std::printf("import / floor: %.1f x\n", f.ms > 0 ? s * 1000.0 / f.ms : 0.0);
         if (prog != season.starts)
             std::fprintf(stderr, "expected %lld starts\n", season.starts);
     } catch (const DbError &e) {
