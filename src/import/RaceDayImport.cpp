@@ -204,6 +204,13 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             lasta = 0;
             ejSparade.clear();
             Transaction t(db);
+            if (bulk) {
+                QStringList hastar;
+                for (int k = 1; k < rader.size(); ++k)
+                    if (rader.at(k).text.startsWith(u'P'))
+                        hastar << RecordFields(rader.at(k).text.mid(1)).at(0);
+                records.prefetch(hastar);
+            }
             QChar forra;
             for (int k = 1; k < rader.size(); ++k) {
                 if (!lines.advance())

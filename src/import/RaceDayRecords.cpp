@@ -260,12 +260,62 @@ void RaceDayRecords::startFile()
     m_tvlid = 0;
     m_starter.clear();
     forgetHorse();
+    m_dagensHastar.clear();
+    m_dagensLopp.clear();
+}
+
+void RaceDayRecords::prefetch(const QStringList &horseNames)
+{
+    if (!m_sql.bulk())
+        return;
+    QList<int> ids;
+    QSet<int> sedda;
+    for (const QString &namn : horseNames) {
+        const auto it = m_horseIds.constFind(namn);
+        if (it == m_horseIds.cend() || it->isEmpty())
+            continue;
+        const int id = it->toInt();
+        if (!sedda.contains(id)) {
+            sedda.insert(id);
+            ids << id;
+        }
+    }
+    for (qsizetype i = 0; i < ids.size(); i += 500) {
+        const QVariantList del = Db::values(ids.mid(i, 500));
+        {
+            QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
+                                          .arg(m_horse.columnList(), Db::placeholders(del.size())),
+                                      del);
+            while (q.next()) {
+                const QVariantList r = rowOf(q, m_horse.count());
+                m_dagensHastar.insert(r[0].toInt(), r);
+            }
+            q.finish();
+        }
+        // Each horse's first row of a race, by id, as its own read takes it.
+        for (const QVariant &id : del)
+            m_dagensLopp.insert(id.toInt(), {});
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY id")
+                                      .arg(m_loppLayout.columnList(), Db::placeholders(del.size())),
+                                  del);
+        while (q.next()) {
+            const QVariantList r = rowOf(q, m_loppLayout.count());
+            QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
+            const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
+            if (!lopp.contains(k))
+                lopp.insert(k, r);
+        }
+        q.finish();
+    }
 }
 
 void RaceDayRecords::forgetHorse()
 {
     m_horsenamn.clear();
     m_horseid.clear();
+    // The horse's past races as this day leaves them, for its next start of the day.
+    if (m_sql.bulk() && !m_loppHorse.isEmpty())
+        m_dagensLopp.insert(m_loppHorse.toInt(), std::move(m_lopp));
     m_lopp.clear();
     m_loppHorse.clear();
     forgetRegisterNames();
@@ -407,6 +457,20 @@ void RaceDayRecords::flush(KeptUpdates &kept)
     }
 }
 
+// A row read from the table as it stands with the changes kept for it: as
+// it would read with them written. The kept changes never touch the columns
+// a row is found by (its id, a register's name).
+QVariantList RaceDayRecords::withKept(const KeptUpdates &kept, QVariantList row)
+{
+    if (row.isEmpty())
+        return row;
+    const auto it = kept.rows.constFind(row.at(0).toLongLong());
+    if (it != kept.rows.cend())
+        for (auto c = it->cbegin(); c != it->cend(); ++c)
+            row[c.key()] = c.value();
+    return row;
+}
+
 bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &sql, const QList<int> &columns,
                             const QVariantList &values)
 {
@@ -458,8 +522,8 @@ QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, co
 {
     auto it = rows.find(namn);
     if (it == rows.end()) {
-        flush(&layout == &m_hingst ? m_hingstrader : m_tranarrader);
-        const QVariantList row = readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn});
+        const QVariantList row = withKept(&layout == &m_hingst ? m_hingstrader : m_tranarrader,
+                                          readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}));
         if (row.isEmpty())
             return nullptr;
         it = rows.insert(namn, row);
@@ -773,9 +837,14 @@ void RaceDayRecords::recordH(const RecordFields &f)
         }
     }
 
-    if (m_hastar.rows.contains(m_horseid.toLongLong()))
-        flush(m_hastar);
-    const QVariantList row = readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()});
+    // A horse read before this day, or met earlier in it, is known as the day left it.
+    QVariantList row;
+    const auto kand = m_dagensHastar.constFind(m_horseid.toInt());
+    if (kand != m_dagensHastar.cend()) {
+        row = *kand;
+    } else {
+        row = withKept(m_hastar, readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()}));
+    }
     if (!row.isEmpty()) {
         // The V75 record, the key and the activation of a known horse are the program's own.
         static const QStringList egna{QStringLiteral("v75segrar"), QStringLiteral("v75starter"), QStringLiteral("v75proc"),
@@ -794,6 +863,12 @@ void RaceDayRecords::recordH(const RecordFields &f)
         if (columns.size() > 1) {
             values.append(m_horseid.toInt());
             update(m_hastar, m_horseid.toLongLong(), updateText(m_horse, columns, QStringLiteral("id = ?")), columns, values);
+        }
+        if (m_sql.bulk()) {
+            if (columns.size() > 1)
+                for (qsizetype i = 0; i < columns.size(); ++i)
+                    row[columns.at(i)] = values.at(i);
+            m_dagensHastar.insert(m_horseid.toInt(), row);
         }
     } else {
         const int id = m_dm.getlasthorseid() + 1;
@@ -814,8 +889,17 @@ void RaceDayRecords::loadPastRaces()
 {
     if (m_loppHorse == m_horseid)
         return;
+    if (m_sql.bulk() && !m_loppHorse.isEmpty())
+        m_dagensLopp.insert(m_loppHorse.toInt(), std::move(m_lopp));
     m_lopp.clear();
     m_loppHorse.clear();
+    const auto kand = m_dagensLopp.find(m_horseid.toInt());
+    if (kand != m_dagensLopp.end()) {
+        m_lopp = std::move(*kand);
+        m_dagensLopp.erase(kand);
+        m_loppHorse = m_horseid;
+        return;
+    }
     if (m_hastarMedNyaLopp.contains(m_horseid.toInt()))
         flush(m_nyaLopp);
     QSqlQuery &q =
@@ -895,9 +979,8 @@ void RaceDayRecords::recordA(const RecordFields &f)
     auto it = m_agare->find(nyckel);
     if (it == m_agare->end()) {
         // Registered by an H record since the owners were loaded.
-        flush(m_agarrader);
         const QVariantList row =
-            readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn});
+            withKept(m_agarrader, readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn}));
         if (row.isEmpty())
             return;
         it = m_agare->insert(nyckel, row);

@@ -83,6 +83,9 @@ public:
     StatementCache &statements() { return m_sql; }
     // Writes what bulk mode kept. Throws BulkRefused.
     void flush();
+    // In bulk mode, at the start of a day's file: the rows and past races of the
+    // horses among `horseNames` that the run has met, in a few reads.
+    void prefetch(const QStringList &horseNames);
 
 private:
     void recordD(const RecordFields &f);
@@ -133,6 +136,7 @@ private:
     // Either writes at once (`sql` with `values`, the key last) or, in bulk
     // mode, keeps the change of the row with that key. True when written or kept.
     bool update(KeptUpdates &kept, qlonglong key, const QString &sql, const QList<int> &columns, const QVariantList &values);
+    static QVariantList withKept(const KeptUpdates &kept, QVariantList row);
     void flush(KeptInserts &kept);
     void flush(KeptUpdates &kept);
     void forgetKept();
@@ -146,6 +150,9 @@ private:
     QSet<int> m_loppMedNyaStarter;   // races with kept new starts
     QSet<int> m_hastarMedNyaLopp;    // horses with kept new past races
     QSet<QString> m_nyaPrisnycklar;  // race and bet type of the kept prizes
+    // The day's horses (bulk mode): rows and past races as the day leaves them.
+    QHash<int, QVariantList> m_dagensHastar;
+    QHash<int, QHash<QString, QVariantList>> m_dagensLopp;
 
     TableLayout m_tvldag, m_tvl, m_prog, m_horse, m_hingst, m_tranareLayout, m_agareLayout, m_kusk, m_loppLayout;
 
