@@ -14,6 +14,7 @@
 #include "WeekList.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -469,6 +470,35 @@ private Q_SLOTS:
                                         "lopp 736 736e09cf59b5\n"
                                         "tvlsum 58 2ec6c5d7d58c\n"
                                         "tvlkva 58 92e2d1f2b38d"));
+    }
+
+    // A day of a generated season in which each horse starts about three
+    // times: its row, and the rows of its sire, trainer and owner, are written
+    // once, with the day's last values, however many of the day's records change them.
+    void registerRowsWrittenOnceADay()
+    {
+        RaceDayFileGenerator::Size size;
+        size.days = 1;
+        size.horses = 40;
+        size.pastLines = 2;
+        size.seed = 77;
+        const RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        m_server->put(QStringLiteral("medlem/") + season.files.first().name, season.files.first().bytes);
+        db().execDirect("CREATE TABLE IF NOT EXISTS skrivlogg (tabell VARCHAR(10), id INT)");
+        db().execDirect("DELETE FROM skrivlogg");
+        for (const char *t : {"horse", "hingst", "tranare", "agare"})
+            db().execDirect(QStringLiteral("CREATE TRIGGER skriv_%1 AFTER UPDATE ON %1 FOR EACH ROW INSERT INTO skrivlogg VALUES ('%1', NEW.id)")
+                                .arg(QLatin1String(t)));
+        auto bort = qScopeGuard([this] {
+            for (const char *t : {"horse", "hingst", "tranare", "agare"})
+                db().execDirect(QStringLiteral("DROP TRIGGER IF EXISTS skriv_%1").arg(QLatin1String(t)));
+            db().execDirect("DROP TABLE IF EXISTS skrivlogg");
+        });
+        Recorder status;
+        QCOMPARE(importera(season.entries(), status).outcome, RaceDayImportResult::Klar);
+        QVERIFY(antal("SELECT COUNT(*) FROM prog") > 2 * 40);
+        QVERIFY(antal("SELECT COUNT(*) FROM skrivlogg WHERE tabell = 'horse'") > 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM (SELECT tabell, id FROM skrivlogg GROUP BY tabell, id HAVING COUNT(*) > 1) x"), 0);
     }
 
     void shorterStartRecordKeepsWhatItDoesNotReach()

@@ -340,8 +340,19 @@ private Q_SLOTS:
                 utanHemmabana.append({q.value(0).toInt(), q.value(1).toString()});
         }
         QVERIFY(!utanHemmabana.isEmpty());
+        // Every update of a start row is logged, to see that the first run writes each start once.
+        a().execDirect("CREATE TABLE IF NOT EXISTS skrivlogg (progid INT)");
+        a().execDirect("DELETE FROM skrivlogg");
+        a().execDirect("CREATE TRIGGER skrivning AFTER UPDATE ON prog FOR EACH ROW INSERT INTO skrivlogg VALUES (NEW.id)");
+        auto utanLogg = qScopeGuard([this] {
+            a().execDirect("DROP TRIGGER IF EXISTS skrivning");
+            a().execDirect("DROP TABLE IF EXISTS skrivlogg");
+        });
         const Uppdateringsresultat forsta = kor();
         QCOMPARE(forsta.felLopp + forsta.felDagslut, 0);
+        a().execDirect("DROP TRIGGER skrivning");
+        QCOMPARE(antal("SELECT COUNT(DISTINCT progid) FROM skrivlogg"), forsta.starter);
+        QCOMPARE(antal("SELECT COUNT(*) FROM skrivlogg"), forsta.starter);
         std::map<QString, TableRows> efterForsta;
         for (const char *t : Tabeller)
             efterForsta[QLatin1String(t)] = tableRows(a(), t);
