@@ -214,9 +214,14 @@ FloorResult updateFloor(const Db &db)
         db.execDirect(QStringLiteral("DROP TABLE IF EXISTS golv_%1").arg(tabell));
         db.execDirect(QStringLiteral("CREATE TABLE golv_%1 LIKE %1").arg(tabell));
         db.execDirect(QStringLiteral("INSERT INTO golv_%1 SELECT * FROM fore_%1").arg(tabell));
+        // The copy before the pass gets its key, so that the pass's rows find theirs.
+        QStringList nycklar;
+        for (const QString &k : std::as_const(nyckel))
+            nycklar << QLatin1Char('`') + k + QLatin1Char('`');
+        db.execDirect(QStringLiteral("ALTER TABLE fore_%1 ADD PRIMARY KEY (%2)").arg(tabell, nycklar.join(QLatin1Char(','))));
         QStringList pa, lika;
         for (const QString &k : std::as_const(nyckel))
-            pa << QStringLiteral("a.`%1` <=> b.`%1`").arg(k);
+            pa << QStringLiteral("a.`%1` = b.`%1`").arg(k);
         for (const QString &k : std::as_const(kolumner))
             lika << QStringLiteral("a.`%1` <=> b.`%1`").arg(k);
         tabeller << floorRows(db, QStringLiteral("golv_") + tabell,
