@@ -5,7 +5,13 @@
 
 #include "Db.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
 
 #include <sys/resource.h>
 
@@ -66,4 +72,101 @@ inline Statements operator+(const Statements &a, const Statements &b)
 {
     return {a.select + b.select,   a.update + b.update,   a.insert + b.insert,          a.del + b.del,
             a.execute + b.execute, a.prepare + b.prepare, a.rowsChanged + b.rowsChanged, a.requests + b.requests};
+}
+
+// The floor the database itself sets for a run's writes: the same end rows
+// sent as multi-row statements (INSERT ... VALUES, or with ON DUPLICATE KEY
+// UPDATE of every column for rows that exist) in one transaction. The rows are
+// read first; only their writing is timed.
+struct FloorTable
+{
+    QString target;         // the table the rows are written to
+    QStringList columns;
+    QList<QVariantList> rows;
+    bool upsert = false;    // ON DUPLICATE KEY UPDATE of every column
+};
+
+// The rows of `sql` (every column of one table), to be written to `target`.
+inline FloorTable floorRows(const Db &db, const QString &target, const QString &sql, bool upsert)
+{
+    FloorTable t;
+    t.target = target;
+    t.upsert = upsert;
+    QSqlQuery q = db.exec(sql);
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        t.columns << r.fieldName(i);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(r.count());
+        for (int i = 0; i < r.count(); ++i)
+            row << q.value(i);
+        t.rows << row;
+    }
+    return t;
+}
+
+struct FloorResult
+{
+    qint64 ms = 0;
+    qint64 rows = 0;
+    qint64 statements = 0;
+    qint64 serverMs = 0; // of `ms`, waiting for the server
+};
+
+// Writes the tables' rows in one transaction, about 4000 values to a statement.
+inline FloorResult writeFloor(const Db &db, const QList<FloorTable> &tables)
+{
+    FloorResult f;
+    QElapsedTimer clock;
+    clock.start();
+    const QSqlDatabase conn = db.database();
+    const QSqlDriver *driver = conn.driver();
+    Transaction tx(db);
+    for (const FloorTable &t : tables) {
+        if (t.rows.isEmpty())
+            continue;
+        QStringList quoted, update;
+        for (const QString &c : t.columns) {
+            quoted << QLatin1Char('`') + c + QLatin1Char('`');
+            update << QStringLiteral("`%1` = VALUES(`%1`)").arg(c);
+        }
+        const qsizetype perStatement = std::max<qsizetype>(1, 4000 / t.columns.size());
+        for (qsizetype from = 0; from < t.rows.size(); from += perStatement) {
+            const qsizetype n = std::min(perStatement, t.rows.size() - from);
+            // The values written into the text, escaped by the driver: the cheapest
+            // statement the server reads.
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.target, quoted.join(QLatin1Char(',')));
+            for (qsizetype r = 0; r < n; ++r) {
+                if (r > 0)
+                    sql += QLatin1Char(',');
+                sql += QLatin1Char('(');
+                const QVariantList &row = t.rows.at(from + r);
+                for (qsizetype c = 0; c < row.size(); ++c) {
+                    if (c > 0)
+                        sql += QLatin1Char(',');
+                    const QVariant &v = row.at(c);
+                    if (v.isNull()) {
+                        sql += QStringLiteral("NULL");
+                    } else {
+                        QSqlField field(QString(), v.metaType());
+                        field.setValue(v);
+                        sql += driver->formatValue(field);
+                    }
+                }
+                sql += QLatin1Char(')');
+            }
+            if (t.upsert)
+                sql += QStringLiteral(" ON DUPLICATE KEY UPDATE ") + update.join(QLatin1Char(','));
+            QElapsedTimer server;
+            server.start();
+            db.execDirect(sql);
+            f.serverMs += server.elapsed();
+            ++f.statements;
+        }
+        f.rows += t.rows.size();
+    }
+    tx.commit();
+    f.ms = clock.elapsed();
+    return f;
 }

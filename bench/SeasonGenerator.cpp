@@ -307,6 +307,8 @@ SeasonGenerator::Counts SeasonGenerator::generate(const Db &db, const Size &size
             db.exec(QStringLiteral("UPDATE horse SET hemmabana = NULL WHERE id IN (%1)").arg(Db::placeholders(del.size())), del);
         }
     }
+    if (size.firstOutsidePools > 0)
+        db.exec(QStringLiteral("UPDATE tvl SET v5 = NULL, v75 = NULL, v86 = NULL WHERE lopp >= ?"), {size.firstOutsidePools});
     if (size.unrunDays > 0) {
         const QString fran = start.addDays(qint64(std::max(0, size.days - size.unrunDays)) * 365 / std::max(size.days, 1))
                                  .toString(QStringLiteral("yyyy-MM-dd"));

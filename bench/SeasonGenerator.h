@@ -27,6 +27,10 @@ public:
         // The last race days of the season still to be run: their starts have no
         // placing or time and the horses no past-race line of them.
         int unrunDays = 0;
+        // When above 0, a race day's races from this number on are outside the
+        // pool bets (no leg numbers at all), as the day's last races often are:
+        // the update run makes their class "U".
+        int firstOutsidePools = 0;
     };
     struct Counts
     {

@@ -8,6 +8,13 @@
 // each step of the start-by-start reference.
 //
 //   bench_update [race days, default 900] [race days of the comparison, default 40] [whole-season runs, default 3]
+//                [race days of the harder season, default 120]
+//
+// Each new season's run is set beside its bulk floor: the rows it changed or
+// added, written by multi-row INSERT ... ON DUPLICATE KEY UPDATE in one
+// transaction into copies of the tables as they were before the run. The
+// harder season has half its horses without a home track, forty past races
+// a horse and the later races of each day outside the pool bets (class "U").
 //
 // Exit code 2 when the run and the start-by-start reference differ.
 
@@ -180,6 +187,51 @@ QString changedSinceCopy(const Db &db)
     return ut.isEmpty() ? QStringLiteral("nothing") : ut.join(QStringLiteral("; "));
 }
 
+// The floor of a pass: the rows it changed or added (against the copies
+// copyTables made before it), written into copies of the tables as they were
+// before the pass, by INSERT ... ON DUPLICATE KEY UPDATE of every column, many
+// rows to a statement, in one transaction.
+FloorResult updateFloor(const Db &db)
+{
+    QList<FloorTable> tabeller;
+    for (const char *t : Skrivna) {
+        const QString tabell = QLatin1String(t);
+        QStringList kolumner, nyckel;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                 "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                                  {tabell});
+            while (q.next())
+                kolumner << q.value(0).toString();
+            q = db.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                       "AND TABLE_NAME = ? AND INDEX_NAME = 'PRIMARY' ORDER BY SEQ_IN_INDEX"),
+                        {tabell});
+            while (q.next())
+                nyckel << q.value(0).toString();
+        }
+        if (kolumner.isEmpty() || nyckel.isEmpty())
+            continue;
+        db.execDirect(QStringLiteral("DROP TABLE IF EXISTS golv_%1").arg(tabell));
+        db.execDirect(QStringLiteral("CREATE TABLE golv_%1 LIKE %1").arg(tabell));
+        db.execDirect(QStringLiteral("INSERT INTO golv_%1 SELECT * FROM fore_%1").arg(tabell));
+        // The copy before the pass gets its key, so that the pass's rows find theirs.
+        QStringList nycklar;
+        for (const QString &k : std::as_const(nyckel))
+            nycklar << QLatin1Char('`') + k + QLatin1Char('`');
+        db.execDirect(QStringLiteral("ALTER TABLE fore_%1 ADD PRIMARY KEY (%2)").arg(tabell, nycklar.join(QLatin1Char(','))));
+        QStringList pa, lika;
+        for (const QString &k : std::as_const(nyckel))
+            pa << QStringLiteral("a.`%1` = b.`%1`").arg(k);
+        for (const QString &k : std::as_const(kolumner))
+            lika << QStringLiteral("a.`%1` <=> b.`%1`").arg(k);
+        tabeller << floorRows(db, QStringLiteral("golv_") + tabell,
+                              QStringLiteral("SELECT a.* FROM %1 a LEFT JOIN fore_%1 b ON %2 WHERE b.`%3` IS NULL OR NOT (%4)")
+                                  .arg(tabell, pa.join(QStringLiteral(" AND ")), nyckel.first(), lika.join(QStringLiteral(" AND "))),
+                              true);
+    }
+    return writeFloor(db, tabeller);
+}
+
 // Per step of the start-by-start reference: milliseconds and write statements sent.
 struct Step
 {
@@ -334,6 +386,7 @@ int main(int argc, char **argv)
     size.unrunDays = std::max(1, size.days / 30);
     const int compareDays = argc > 2 ? std::max(1, atoi(argv[2])) : 40;
     const int passes = argc > 3 ? std::clamp(atoi(argv[3]), 0, 3) : 3;
+    const int hardDays = argc > 4 ? std::max(1, atoi(argv[4])) : 120;
     // The season lies in 2024; the runs look at it from the first days of 2025.
     FixedClock klocka(QDateTime(QDate(2025, 1, 10), QTime(12, 0)));
     Clock::setInstance(&klocka);
@@ -354,8 +407,7 @@ int main(int argc, char **argv)
             const char *const gangar[] = {"new season", "second pass", "unchanged season"};
             for (int p = 0; p < passes; ++p) {
                 const char *gang = gangar[p];
-                if (p > 0)
-                    copyTables(t.db());
+                copyTables(t.db());
                 const Statements fore = ::status(t.db());
                 const double klientFore = clientCpu();
                 const double serverFore = serverCpu(t.db());
@@ -379,6 +431,12 @@ int main(int argc, char **argv)
                             server < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(server, 0, 'f', 1)));
                 if (p > 0)
                     std::printf("  changed by this pass (rows per column): %s\n", qPrintable(changedSinceCopy(t.db())));
+                if (p == 0) {
+                    const FloorResult f = updateFloor(t.db());
+                    std::printf("  bulk floor: the %lld rows it changed or added by %lld INSERT ... ON DUPLICATE KEY UPDATE in one "
+                                "transaction in %.2f s; run / floor: %.1f x\n",
+                                f.rows, f.statements, f.ms / 1000.0, f.ms > 0 ? double(ms) / f.ms : 0.0);
+                }
             }
             // Where the time goes at the size of a season: the last month, step by step (unchanged after the runs).
             StepTimes skala;
@@ -393,6 +451,44 @@ int main(int argc, char **argv)
                         clock.elapsed() / 1000.0, perSecond(starter, clock.elapsed()));
             printSteps("per step", skala, starter);
             std::printf("peak memory: %ld MB\n", peakMegabytes());
+        }
+
+        // A harder season: half the horses without a home track, forty past
+        // races a horse before the season, and each day's races from the eighth
+        // on outside the pool bets (class "U" once updated).
+        {
+            SeasonGenerator::Size hard = size;
+            hard.days = hardDays;
+            hard.horses = std::max(200, hardDays * 12000 / 900);
+            hard.pastLines = 40;
+            hard.withoutHomeTrack = 0.5;
+            hard.firstOutsidePools = 8;
+            hard.unrunDays = std::max(1, hardDays / 30);
+            hard.seed = 20240315;
+            TestDb t(QStringLiteral("bench_update_hard"));
+            const SeasonGenerator::Counts c = SeasonGenerator::generate(t.db(), hard);
+            complete(t.db(), hard.horses);
+            std::unique_ptr<Tdm> dm = dataModule(t);
+            NullProgress progress;
+            NullUpdateStatus status;
+            copyTables(t.db());
+            const Statements fore = ::status(t.db());
+            QElapsedTimer clock;
+            clock.start();
+            const Uppdateringsresultat r = totaluppdatering(*dm, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
+                                                            QString(), progress, status);
+            const qint64 ms = clock.elapsed();
+            const Statements d = ::status(t.db()) - fore;
+            const double n = r.starter ? double(r.starter) : 1.0;
+            std::printf("update run, harder season (%lld race days, %lld past-race lines, %d races of class U): %d starts in %.1f s: "
+                        "%.0f starts/s; %d races failed; %.2f statements per start\n",
+                        c.tvldag, c.lopp,
+                        t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvl WHERE division = 'U'")).toInt(), r.starter,
+                        ms / 1000.0, perSecond(r.starter, ms), r.felLopp, d.total() / n);
+            const FloorResult f = updateFloor(t.db());
+            std::printf("  bulk floor: the %lld rows it changed or added by %lld INSERT ... ON DUPLICATE KEY UPDATE in one "
+                        "transaction in %.2f s; run / floor: %.1f x\n",
+                        f.rows, f.statements, f.ms / 1000.0, f.ms > 0 ? double(ms) / f.ms : 0.0);
         }
 
         // The comparison: the same smaller period in two databases.

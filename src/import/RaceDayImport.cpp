@@ -166,7 +166,8 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         bool harAntal = false;
         qlonglong antal = 0;
         const bool antalLast = announcedCount(antaltext, harAntal, antal);
-        lines.start(QString(), harAntal && antalLast && antal > 0 && antal <= INT_MAX ? int(antal) : 1500);
+        const int radmax = harAntal && antalLast && antal > 0 && antal <= INT_MAX ? int(antal) : 1500;
+        lines.start(QString(), radmax);
 
         bool tom = true;
         for (int k = 1; k < rader.size() && tom; ++k)
@@ -193,11 +194,23 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                                                           .arg(antal));
 
         const RaceDayRecords::Saved sparat = records.save();
-        records.startFile();
         int lasta = 0;
         QStringList ejSparade;
-        try {
+        // The day in bulk mode first; a row the server refuses there makes the
+        // day be undone and read again with each write under its own guard.
+        auto lasDagen = [&](bool bulk) {
+            records.startFile();
+            records.statements().setBulk(bulk);
+            lasta = 0;
+            ejSparade.clear();
             Transaction t(db);
+            if (bulk) {
+                QStringList hastar;
+                for (int k = 1; k < rader.size(); ++k)
+                    if (rader.at(k).text.startsWith(u'P'))
+                        hastar << RecordFields(rader.at(k).text.mid(1)).at(0);
+                records.prefetch(hastar);
+            }
             QChar forra;
             for (int k = 1; k < rader.size(); ++k) {
                 if (!lines.advance())
@@ -240,6 +253,8 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                                     QStringLiteral("Tävlingsdagen %1 kunde inte sparas: ").arg(entry) + vad};
                 ejSparade << vad;
             }
+            records.flush();
+            records.statements().setBulk(false);
 
             QList<int> lopp;
             {
@@ -248,18 +263,35 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                 while (q.next())
                     lopp.append(q.value(0).toInt());
             }
-            for (int tvlid : lopp) {
+            for (int tvlid : lopp)
                 summorkvadrater3(m_dm, tvlid);
+            // The trainer of every start of the day's races, in one statement.
+            for (qsizetype i = 0; i < lopp.size(); i += 500) {
+                const QVariantList del = Db::values(lopp.mid(i, 500));
                 db.exec(QStringLiteral("UPDATE prog SET tranarnr = (SELECT tranarid FROM horse WHERE horse.id = prog.horseid) "
-                                       "WHERE tvlid = ?"),
-                        {tvlid});
+                                       "WHERE tvlid IN (%1)")
+                            .arg(Db::placeholders(del.size())),
+                        del);
             }
             t.commit();
+        };
+        try {
+            try {
+                lasDagen(true);
+            } catch (const BulkRefused &) {
+                records.statements().setBulk(false);
+                records.restore(sparat);
+                afterUndoneDay(m_dm);
+                lines.start(QString(), radmax);
+                lasDagen(false);
+            }
         } catch (const DayFailed &f) {
+            records.statements().setBulk(false);
             records.restore(sparat);
             afterUndoneDay(m_dm);
             return stop(f.outcome, f.what);
         } catch (const DbError &e) {
+            records.statements().setBulk(false);
             records.restore(sparat);
             afterUndoneDay(m_dm);
             return stop(RaceDayImportResult::Stoppad, e.text());

@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -40,9 +43,18 @@ QString dagnyckel(const QString &datum, const QString &bana, const QString &typ)
 // A blank race number is stored as 0 and found as 0.
 QString loppnyckel(const QString &datum, const QString &bana, const QVariant &lopp)
 {
-    const QDate d = QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
-    return (d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : datum) + u'\t' + bana.toLower() + u'\t'
-        + QString::number(lopp.isNull() ? 0 : lopp.toLongLong());
+    // Already "yyyy-mm-dd" (every stored date and most fields): the date's own
+    // text, as it is when it is no date.
+    bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        iso = iso && datum.at(i) >= u'0' && datum.at(i) <= u'9';
+    QString dag = datum;
+    if (!iso) {
+        const QDate d = QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
+        if (d.isValid())
+            dag = d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return dag + u'\t' + bana.toLower() + u'\t' + QString::number(lopp.isNull() ? 0 : lopp.toLongLong());
 }
 
 // The number of the race day's bet type in `pris.typ`.
@@ -97,6 +109,48 @@ QVariant nullOf(TableLayout::Kind kind)
     default:
         return QVariant(QMetaType(QMetaType::QString));
     }
+}
+
+// A value of a kept row as the bulk statement takes it: numbers and NULL
+// written into the text (a number the import made cannot change the
+// statement, and binding a value costs more than the server's reading it),
+// anything else (texts from the file, dates) bound.
+void appendValue(QString &sql, const QVariant &v, QVariantList &bound)
+{
+    if (v.isNull()) {
+        sql += QStringLiteral("NULL");
+        return;
+    }
+    char buf[40];
+    std::to_chars_result r{};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        r = std::to_chars(buf, buf + sizeof buf, v.toULongLong());
+        break;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) {
+            sql += u'?';
+            bound << v;
+            return;
+        }
+        // With an exponent the server reads a double, as it takes a bound one; 17 digits give it back.
+        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
+        break;
+    }
+    default:
+        sql += u'?';
+        bound << v;
+        return;
+    }
+    sql += QLatin1StringView(buf, r.ptr - buf);
 }
 
 void expectColumns(const TableLayout &t, std::initializer_list<const char *> names)
@@ -155,6 +209,15 @@ void RaceDayRecords::startRun()
     m_lasttvlid = m_dm.getlasttvlid();
     m_lastprogid = m_dm.getlastprogid();
     m_lastloppid = m_dm.getlastloppid();
+    m_nyaStarter.layout = &m_prog;
+    m_nyaLopp.layout = &m_loppLayout;
+    m_nyaPriser.layout = nullptr; // its own column list
+    m_hastar.layout = &m_horse;
+    m_hingstrader.layout = &m_hingst;
+    m_tranarrader.layout = &m_tranareLayout;
+    m_agarrader.layout = &m_agareLayout;
+    m_kuskrader.layout = &m_kusk;
+    forgetKept();
 
     m_dagar.clear();
     {
@@ -197,12 +260,62 @@ void RaceDayRecords::startFile()
     m_tvlid = 0;
     m_starter.clear();
     forgetHorse();
+    m_dagensHastar.clear();
+    m_dagensLopp.clear();
+}
+
+void RaceDayRecords::prefetch(const QStringList &horseNames)
+{
+    if (!m_sql.bulk())
+        return;
+    QList<int> ids;
+    QSet<int> sedda;
+    for (const QString &namn : horseNames) {
+        const auto it = m_horseIds.constFind(namn);
+        if (it == m_horseIds.cend() || it->isEmpty())
+            continue;
+        const int id = it->toInt();
+        if (!sedda.contains(id)) {
+            sedda.insert(id);
+            ids << id;
+        }
+    }
+    for (qsizetype i = 0; i < ids.size(); i += 500) {
+        const QVariantList del = Db::values(ids.mid(i, 500));
+        {
+            QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
+                                          .arg(m_horse.columnList(), Db::placeholders(del.size())),
+                                      del);
+            while (q.next()) {
+                const QVariantList r = rowOf(q, m_horse.count());
+                m_dagensHastar.insert(r[0].toInt(), r);
+            }
+            q.finish();
+        }
+        // Each horse's first row of a race, by id, as its own read takes it.
+        for (const QVariant &id : del)
+            m_dagensLopp.insert(id.toInt(), {});
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY id")
+                                      .arg(m_loppLayout.columnList(), Db::placeholders(del.size())),
+                                  del);
+        while (q.next()) {
+            const QVariantList r = rowOf(q, m_loppLayout.count());
+            QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
+            const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
+            if (!lopp.contains(k))
+                lopp.insert(k, r);
+        }
+        q.finish();
+    }
 }
 
 void RaceDayRecords::forgetHorse()
 {
     m_horsenamn.clear();
     m_horseid.clear();
+    // The horse's past races as this day leaves them, for its next start of the day.
+    if (m_sql.bulk() && !m_loppHorse.isEmpty())
+        m_dagensLopp.insert(m_loppHorse.toInt(), std::move(m_lopp));
     m_lopp.clear();
     m_loppHorse.clear();
     forgetRegisterNames();
@@ -225,6 +338,8 @@ RaceDayRecords::Saved RaceDayRecords::save() const
 
 void RaceDayRecords::restore(const Saved &s)
 {
+    // What was kept went with the day.
+    forgetKept();
     m_lasttvldagid = s.lasttvldagid;
     m_lasttvlid = s.lasttvlid;
     m_lastprogid = s.lastprogid;
@@ -239,6 +354,137 @@ void RaceDayRecords::restore(const Saved &s)
     m_tranarIds = s.tranarIds;
     m_agarIds = s.agarIds;
     startFile();
+}
+
+void RaceDayRecords::forgetKept()
+{
+    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser})
+        k->rows.clear();
+    for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader}) {
+        k->order.clear();
+        k->rows.clear();
+    }
+    m_loppMedNyaStarter.clear();
+    m_hastarMedNyaLopp.clear();
+    m_nyaPrisnycklar.clear();
+}
+
+void RaceDayRecords::flush()
+{
+    flush(m_nyaStarter);
+    flush(m_nyaLopp);
+    flush(m_nyaPriser);
+    for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
+        flush(*k);
+}
+
+// Many rows to a statement, as many as keep the statement to a few thousand
+// values; the statement of a full batch is prepared once for the run.
+void RaceDayRecords::flush(KeptInserts &kept)
+{
+    if (kept.rows.isEmpty())
+        return;
+    const QString head = kept.layout
+        ? QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(kept.layout->table(), kept.layout->columnList())
+        : QStringLiteral("INSERT INTO pris (tvlid, typ, pris1, pris2, pris3, pris4, pris5, pris6, pris7, pris8) VALUES ");
+    const qsizetype kolumner = kept.rows.first().size();
+    const qsizetype perSats = std::max<qsizetype>(1, 4000 / kolumner);
+    const QList<QVariantList> rows = std::move(kept.rows);
+    kept.rows.clear();
+    if (&kept == &m_nyaStarter)
+        m_loppMedNyaStarter.clear();
+    else if (&kept == &m_nyaLopp)
+        m_hastarMedNyaLopp.clear();
+    else
+        m_nyaPrisnycklar.clear();
+    for (qsizetype from = 0; from < rows.size(); from += perSats) {
+        const qsizetype n = std::min(perSats, rows.size() - from);
+        QString sql = head;
+        QVariantList values;
+        for (qsizetype r = 0; r < n; ++r) {
+            sql += r > 0 ? QStringLiteral(",(") : QStringLiteral("(");
+            const QVariantList &row = rows.at(from + r);
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (c > 0)
+                    sql += u',';
+                appendValue(sql, row.at(c), values);
+            }
+            sql += u')';
+        }
+        m_sql.bulkWriteOnce(sql, values);
+    }
+}
+
+// Rows that change the same columns go together, as an insert whose every row
+// exists and so only updates the columns named.
+void RaceDayRecords::flush(KeptUpdates &kept)
+{
+    if (kept.order.isEmpty())
+        return;
+    const QList<qlonglong> order = std::move(kept.order);
+    const QHash<qlonglong, QMap<int, QVariant>> rows = std::move(kept.rows);
+    kept.order.clear();
+    kept.rows.clear();
+    const TableLayout &t = *kept.layout;
+    QMap<QList<int>, QList<qlonglong>> grupper;
+    for (qlonglong key : order)
+        grupper[rows.value(key).keys()] << key;
+    for (auto g = grupper.cbegin(); g != grupper.cend(); ++g) {
+        const QList<int> &kolumner = g.key();
+        QString namn = t.column(0).name;
+        QStringList satt;
+        for (int c : kolumner) {
+            namn += QStringLiteral(", ") + t.column(c).name;
+            satt << QStringLiteral("%1 = VALUES(%1)").arg(t.column(c).name);
+        }
+        const QString tail = QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(QStringLiteral(", "));
+        const qsizetype perSats = std::max<qsizetype>(1, 4000 / (kolumner.size() + 1));
+        const QList<qlonglong> &keys = g.value();
+        for (qsizetype from = 0; from < keys.size(); from += perSats) {
+            const qsizetype n = std::min(perSats, keys.size() - from);
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.table(), namn);
+            QVariantList values;
+            for (qsizetype r = 0; r < n; ++r) {
+                const qlonglong key = keys.at(from + r);
+                sql += r > 0 ? QStringLiteral(",(") : QStringLiteral("(");
+                appendValue(sql, key, values);
+                for (const QVariant &v : rows.value(key))
+                    appendValue(sql += u',', v, values);
+                sql += u')';
+            }
+            m_sql.bulkWriteOnce(sql + tail, values);
+        }
+    }
+}
+
+// A row read from the table as it stands with the changes kept for it: as
+// it would read with them written. The kept changes never touch the columns
+// a row is found by (its id, a register's name).
+QVariantList RaceDayRecords::withKept(const KeptUpdates &kept, QVariantList row)
+{
+    if (row.isEmpty())
+        return row;
+    const auto it = kept.rows.constFind(row.at(0).toLongLong());
+    if (it != kept.rows.cend())
+        for (auto c = it->cbegin(); c != it->cend(); ++c)
+            row[c.key()] = c.value();
+    return row;
+}
+
+bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &sql, const QList<int> &columns,
+                            const QVariantList &values)
+{
+    // Only a row known to exist is kept: the insert that writes it must find it.
+    if (!m_sql.bulk() || key <= 0)
+        return m_sql.guarded(sql, values);
+    auto it = kept.rows.find(key);
+    if (it == kept.rows.end()) {
+        it = kept.rows.insert(key, {});
+        kept.order << key;
+    }
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        it->insert(columns.at(i), values.at(i));
+    return true;
 }
 
 void RaceDayRecords::handle(const QString &line)
@@ -276,7 +522,8 @@ QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, co
 {
     auto it = rows.find(namn);
     if (it == rows.end()) {
-        const QVariantList row = readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn});
+        const QVariantList row = withKept(&layout == &m_hingst ? m_hingstrader : m_tranarrader,
+                                          readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}));
         if (row.isEmpty())
             return nullptr;
         it = rows.insert(namn, row);
@@ -449,6 +696,8 @@ void RaceDayRecords::recordT(const RecordFields &f)
             return;
     }
     m_tvlid = id;
+    if (m_loppMedNyaStarter.contains(id))
+        flush(m_nyaStarter);
     QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ?").arg(m_prog.columnList()), {id});
     while (q.next()) {
         const QVariantList r = rowOf(q, m_prog.count());
@@ -462,6 +711,9 @@ void RaceDayRecords::recordE(const RecordFields &f)
 {
     requireRace();
     const int typ = pristyp(m_typ);
+    const QString nyckel = QString::number(m_tvlid) + u'\t' + QString::number(typ);
+    if (m_nyaPrisnycklar.contains(nyckel))
+        return;
     {
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT 1 FROM pris WHERE tvlid = ? AND typ = ?"), {m_tvlid, typ});
         const bool finns = q.next();
@@ -472,6 +724,11 @@ void RaceDayRecords::recordE(const RecordFields &f)
     QVariantList values{m_tvlid, typ};
     for (int i = 0; i < 8; ++i)
         values << columnValue(TableLayout::Integer, f.at(i));
+    if (m_sql.bulk()) {
+        m_nyaPriser.rows << values;
+        m_nyaPrisnycklar << nyckel;
+        return;
+    }
     m_sql.guarded(QStringLiteral("INSERT INTO pris (tvlid, typ, pris1, pris2, pris3, pris4, pris5, pris6, pris7, pris8) "
                                  "VALUES (?,?,?,?,?,?,?,?,?,?)"),
                   values);
@@ -520,6 +777,7 @@ void RaceDayRecords::recordP(const RecordFields &f)
         if (columns.isEmpty())
             return;
         values.append(row.at(0));
+        flush(m_nyaStarter);
         if (m_sql.guarded(updateText(m_prog, columns, QStringLiteral("id = ?")), values))
             for (int i = 0; i < columns.size(); ++i)
                 row[columns[i]] = values[i];
@@ -533,6 +791,12 @@ void RaceDayRecords::recordP(const RecordFields &f)
     for (int k = 0; k < antal; ++k)
         if (finns[k])
             row[ProgForst + k] = nya[k];
+    if (m_sql.bulk()) {
+        m_nyaStarter.rows << row;
+        m_loppMedNyaStarter << m_tvlid;
+        m_starter.insert(spar.toInt(), row);
+        return;
+    }
     if (m_sql.guarded(insertText(m_prog), row))
         m_starter.insert(spar.toInt(), row);
 }
@@ -578,7 +842,14 @@ void RaceDayRecords::recordH(const RecordFields &f)
         }
     }
 
-    const QVariantList row = readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()});
+    // A horse read before this day, or met earlier in it, is known as the day left it.
+    QVariantList row;
+    const auto kand = m_dagensHastar.constFind(m_horseid.toInt());
+    if (kand != m_dagensHastar.cend()) {
+        row = *kand;
+    } else {
+        row = withKept(m_hastar, readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()}));
+    }
     if (!row.isEmpty()) {
         // The V75 record, the key and the activation of a known horse are the program's own.
         static const QStringList egna{QStringLiteral("v75segrar"), QStringLiteral("v75starter"), QStringLiteral("v75proc"),
@@ -596,7 +867,13 @@ void RaceDayRecords::recordH(const RecordFields &f)
         }
         if (columns.size() > 1) {
             values.append(m_horseid.toInt());
-            m_sql.guarded(updateText(m_horse, columns, QStringLiteral("id = ?")), values);
+            update(m_hastar, m_horseid.toLongLong(), updateText(m_horse, columns, QStringLiteral("id = ?")), columns, values);
+        }
+        if (m_sql.bulk()) {
+            if (columns.size() > 1)
+                for (qsizetype i = 0; i < columns.size(); ++i)
+                    row[columns.at(i)] = values.at(i);
+            m_dagensHastar.insert(m_horseid.toInt(), row);
         }
     } else {
         const int id = m_dm.getlasthorseid() + 1;
@@ -617,8 +894,19 @@ void RaceDayRecords::loadPastRaces()
 {
     if (m_loppHorse == m_horseid)
         return;
+    if (m_sql.bulk() && !m_loppHorse.isEmpty())
+        m_dagensLopp.insert(m_loppHorse.toInt(), std::move(m_lopp));
     m_lopp.clear();
     m_loppHorse.clear();
+    const auto kand = m_dagensLopp.find(m_horseid.toInt());
+    if (kand != m_dagensLopp.end()) {
+        m_lopp = std::move(*kand);
+        m_dagensLopp.erase(kand);
+        m_loppHorse = m_horseid;
+        return;
+    }
+    if (m_hastarMedNyaLopp.contains(m_horseid.toInt()))
+        flush(m_nyaLopp);
     QSqlQuery &q =
         m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid = ?").arg(m_loppLayout.columnList()), {m_horseid.toInt()});
     while (q.next()) {
@@ -645,7 +933,7 @@ void RaceDayRecords::recordStallion(const RecordFields &f, const QString &namn)
     if (columns.isEmpty())
         return;
     values.append(row->at(0));
-    if (m_sql.guarded(updateText(m_hingst, columns, QStringLiteral("id = ?")), values))
+    if (update(m_hingstrader, row->at(0).toLongLong(), updateText(m_hingst, columns, QStringLiteral("id = ?")), columns, values))
         for (int i = 0; i < columns.size(); ++i)
             (*row)[columns[i]] = values[i];
 }
@@ -666,7 +954,9 @@ void RaceDayRecords::recordR(const RecordFields &f)
     if (columns.isEmpty())
         return;
     values.append(m_tranarid.toInt());
-    if (m_sql.guarded(updateText(m_tranareLayout, columns, QStringLiteral("id = ?")), values) && sammaRad)
+    if (update(m_tranarrader, m_tranarid.toLongLong(), updateText(m_tranareLayout, columns, QStringLiteral("id = ?")), columns,
+               values)
+        && sammaRad)
         for (int i = 0; i < columns.size(); ++i)
             (*row)[columns[i]] = values[i];
 }
@@ -675,6 +965,7 @@ void RaceDayRecords::recordR(const RecordFields &f)
 void RaceDayRecords::recordA(const RecordFields &f)
 {
     if (!m_agare) {
+        flush(m_agarrader);
         QHash<QString, QVariantList> agare;
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM agare ORDER BY id").arg(m_agareLayout.columnList()));
         while (q.next()) {
@@ -694,7 +985,7 @@ void RaceDayRecords::recordA(const RecordFields &f)
     if (it == m_agare->end()) {
         // Registered by an H record since the owners were loaded.
         const QVariantList row =
-            readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn});
+            withKept(m_agarrader, readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn}));
         if (row.isEmpty())
             return;
         it = m_agare->insert(nyckel, row);
@@ -706,7 +997,7 @@ void RaceDayRecords::recordA(const RecordFields &f)
     if (columns.isEmpty())
         return;
     values.append(row.at(0));
-    if (m_sql.guarded(updateText(m_agareLayout, columns, QStringLiteral("id = ?")), values))
+    if (update(m_agarrader, row.at(0).toLongLong(), updateText(m_agareLayout, columns, QStringLiteral("id = ?")), columns, values))
         for (int i = 0; i < columns.size(); ++i)
             row[columns[i]] = values[i];
 }
@@ -726,7 +1017,7 @@ void RaceDayRecords::recordK(const RecordFields &f)
         if (columns.isEmpty())
             return;
         values.append(nr);
-        if (m_sql.guarded(updateText(m_kusk, columns, QStringLiteral("nr = ?")), values))
+        if (update(m_kuskrader, nr.toLongLong(), updateText(m_kusk, columns, QStringLiteral("nr = ?")), columns, values))
             for (int i = 0; i < columns.size(); ++i)
                 row[columns[i]] = values[i];
         return;
@@ -761,6 +1052,7 @@ void RaceDayRecords::recordL(const RecordFields &f)
         if (columns.isEmpty())
             return;
         values << m_horseid.toInt() << row.at(2) << row.at(3) << row.at(4);
+        flush(m_nyaLopp);
         if (m_sql.guarded(updateText(m_loppLayout, columns,
                                      QStringLiteral("horseid = ? AND datum = ? AND bana = ? AND lopp = ?")),
                           values))
@@ -784,6 +1076,12 @@ void RaceDayRecords::recordL(const RecordFields &f)
     for (int c = LoppForst, k = 3; c < m_loppLayout.count(); ++c, ++k)
         if (!f.at(k).isEmpty())
             row[c] = columnValue(m_loppLayout.column(c).kind, f.at(k));
+    if (m_sql.bulk()) {
+        m_nyaLopp.rows << row;
+        m_hastarMedNyaLopp << m_horseid.toInt();
+        m_lopp.insert(key, row);
+        return;
+    }
     const QString sql = insertText(m_loppLayout);
     QString fel;
     if (m_sql.guarded(sql, row, &fel))

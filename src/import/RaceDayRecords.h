@@ -4,6 +4,8 @@
 #include "TableLayout.h"
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -29,9 +31,16 @@ private:
 };
 
 // The record handlers of the race-day file (D, T, E, P, H, I, M, R, A, K, L)
-// and the state they hand on from line to line. Rows are written as their
-// records are read; every write of a handler runs under the silent guard of
-// StatementCache, so the run's transaction survives a refused row.
+// and the state they hand on from line to line. Every write of a handler runs
+// under the silent guard of StatementCache, so the run's transaction survives
+// a refused row.
+//
+// In bulk mode (StatementCache::setBulk) the new starts, past races and prizes
+// are kept and inserted many rows to a statement, and the changes of the
+// registers (horses, stallions, trainers, owners, drivers) are kept per row,
+// each row written once with its last values: the rows end as when each is
+// written as its record is read. A kept row is written before anything reads
+// its table's rows back, and `flush` writes the rest.
 class RaceDayRecords
 {
 public:
@@ -72,6 +81,11 @@ public:
     int lastloppid() const { return m_lastloppid; }
 
     StatementCache &statements() { return m_sql; }
+    // Writes what bulk mode kept. Throws BulkRefused.
+    void flush();
+    // In bulk mode, at the start of a day's file: the rows and past races of the
+    // horses among `horseNames` that the run has met, in a few reads.
+    void prefetch(const QStringList &horseNames);
 
 private:
     void recordD(const RecordFields &f);
@@ -105,9 +119,40 @@ private:
     static QString insertText(const TableLayout &layout);
     static QVariantList emptyRow(const TableLayout &layout);
 
+    // Whole rows to insert, in the order read.
+    struct KeptInserts
+    {
+        const TableLayout *layout = nullptr;
+        QList<QVariantList> rows;
+    };
+    // Changed columns of existing rows by their key (the table's first column),
+    // the last value of each column, in the order the rows were first changed.
+    struct KeptUpdates
+    {
+        const TableLayout *layout = nullptr;
+        QList<qlonglong> order;
+        QHash<qlonglong, QMap<int, QVariant>> rows;
+    };
+    // Either writes at once (`sql` with `values`, the key last) or, in bulk
+    // mode, keeps the change of the row with that key. True when written or kept.
+    bool update(KeptUpdates &kept, qlonglong key, const QString &sql, const QList<int> &columns, const QVariantList &values);
+    static QVariantList withKept(const KeptUpdates &kept, QVariantList row);
+    void flush(KeptInserts &kept);
+    void flush(KeptUpdates &kept);
+    void forgetKept();
+
     Tdm &m_dm;
     ImportStatus &m_status;
     StatementCache m_sql;
+
+    KeptInserts m_nyaStarter, m_nyaLopp, m_nyaPriser;
+    KeptUpdates m_hastar, m_hingstrader, m_tranarrader, m_agarrader, m_kuskrader;
+    QSet<int> m_loppMedNyaStarter;   // races with kept new starts
+    QSet<int> m_hastarMedNyaLopp;    // horses with kept new past races
+    QSet<QString> m_nyaPrisnycklar;  // race and bet type of the kept prizes
+    // The day's horses (bulk mode): rows and past races as the day leaves them.
+    QHash<int, QVariantList> m_dagensHastar;
+    QHash<int, QHash<QString, QVariantList>> m_dagensLopp;
 
     TableLayout m_tvldag, m_tvl, m_prog, m_horse, m_hingst, m_tranareLayout, m_agareLayout, m_kusk, m_loppLayout;
 

@@ -28,8 +28,35 @@ void StatementCache::direct(QSqlQuery &q, const QString &sql)
         throw DayAborted(sqlErrorText(q.lastError()));
 }
 
+void StatementCache::bulkWrite(const QString &sql, const QVariantList &values)
+{
+    try {
+        exec(sql, values);
+    } catch (const BulkRefused &) {
+        throw;
+    } catch (const DbError &e) {
+        throw BulkRefused(e.text());
+    }
+}
+
+void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &values)
+{
+    try {
+        if (values.isEmpty())
+            m_db.execDirect(sql);
+        else
+            m_db.exec(sql, values);
+    } catch (const DbError &e) {
+        throw BulkRefused(e.text());
+    }
+}
+
 bool StatementCache::guarded(const QString &sql, const QVariantList &values, QString *error)
 {
+    if (m_bulk) {
+        bulkWrite(sql, values);
+        return true;
+    }
     direct(m_savepoint, QStringLiteral("SAVEPOINT rad"));
     try {
         exec(sql, values);

@@ -18,10 +18,21 @@ public:
     using DbError::DbError;
 };
 
+// Raised in bulk mode when the server refuses a write: the race day is undone
+// and read again with every write under its own guard, so that the refused
+// row is passed over and named as it is without bulk writes.
+class BulkRefused : public DayAborted
+{
+public:
+    using DayAborted::DayAborted;
+};
+
 // The import's statements, each prepared once per run and run with bound
 // values. `guarded` is the silent guard of a single statement inside a race
 // day's transaction: a refused statement is undone to a savepoint taken just
-// before it, and the day goes on.
+// before it, and the day goes on. In bulk mode no savepoint is taken: a
+// refusal raises BulkRefused instead, and the day is read again without bulk
+// mode (a savepoint before every write costs a round trip of its own).
 class StatementCache
 {
 public:
@@ -32,6 +43,12 @@ public:
     // False when the server refused the statement; `error` then holds its text.
     bool guarded(const QString &sql, const QVariantList &values, QString *error = nullptr);
     void clear();
+    void setBulk(bool bulk) { m_bulk = bulk; }
+    bool bulk() const { return m_bulk; }
+    // A write kept for bulk mode and sent with others: a refusal raises BulkRefused.
+    void bulkWrite(const QString &sql, const QVariantList &values);
+    // The same for a statement whose text is seldom the same twice: it is not kept.
+    void bulkWriteOnce(const QString &sql, const QVariantList &values);
 
     // How many statements `guarded` has let the server refuse, and the text of
     // the last refusal: the run tells the user which lines it could not store.
@@ -45,6 +62,7 @@ private:
     // Updates whose column lists vary are many; beyond this they are prepared afresh.
     PreparedStatements m_prepared{400};
     QSqlQuery m_savepoint;
+    bool m_bulk = false;
     int m_refusals = 0;
     QString m_lastRefusal;
 };

@@ -177,32 +177,16 @@ void skapapoengrank(Tdm &dm, const QString &tvlid)
     numrerad(dm, rader(dm, "v92", "v94", true, raceId(tvlid)), "v94");
 }
 
-void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2)
+QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter)
 {
-    const bool v75 = typ == QLatin1String("V75") || typ == QLatin1String("GS75");
-    // One read of the range's starts; the drivers' distinct figures are ordered as
-    // "SELECT DISTINCT kusk, figure ... ORDER BY figure DESC, kusk" orders them.
-    const QString sql = v75 ? QStringLiteral("SELECT id, kusk, v20, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?")
-                            : QStringLiteral("SELECT id, kusk, v18, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?");
-    struct Start
-    {
-        int id;
-        QVariant kusk, figur, v72;
-    };
-    QList<Start> starter;
-    {
-        QSqlQuery &q = dm.preparedExec(sql, {tvlid1, tvlid2});
-        while (q.next())
-            starter.append({q.value(0).toInt(), q.value(1), q.value(2), q.value(3)});
-    }
     QList<std::pair<QVariant, QVariant>> par;
-    for (const Start &s : std::as_const(starter)) {
+    for (const auto &s : starter) {
         const auto lika = [&s](const std::pair<QVariant, QVariant> &p) {
-            return p.first.isNull() == s.kusk.isNull() && p.first.toInt() == s.kusk.toInt()
-                && p.second.isNull() == s.figur.isNull() && p.second.toInt() == s.figur.toInt();
+            return p.first.isNull() == s.first.isNull() && p.first.toInt() == s.first.toInt()
+                && p.second.isNull() == s.second.isNull() && p.second.toInt() == s.second.toInt();
         };
         if (std::none_of(par.cbegin(), par.cend(), lika))
-            par.append({s.kusk, s.figur});
+            par.append(s);
     }
     // Highest figure first, no figure last; then the lowest driver number, no number first.
     std::sort(par.begin(), par.end(), [](const std::pair<QVariant, QVariant> &a, const std::pair<QVariant, QVariant> &b) {
@@ -228,6 +212,32 @@ void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2)
         if (!par.at(n - 1).first.isNull())
             platser.insert(par.at(n - 1).first.toInt(), plats);
     }
+    return platser;
+}
+
+void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2)
+{
+    const bool v75 = typ == QLatin1String("V75") || typ == QLatin1String("GS75");
+    // One read of the range's starts; the drivers' distinct figures are ordered as
+    // "SELECT DISTINCT kusk, figure ... ORDER BY figure DESC, kusk" orders them.
+    const QString sql = v75 ? QStringLiteral("SELECT id, kusk, v20, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?")
+                            : QStringLiteral("SELECT id, kusk, v18, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?");
+    struct Start
+    {
+        int id;
+        QVariant kusk, figur, v72;
+    };
+    QList<Start> starter;
+    {
+        QSqlQuery &q = dm.preparedExec(sql, {tvlid1, tvlid2});
+        while (q.next())
+            starter.append({q.value(0).toInt(), q.value(1), q.value(2), q.value(3)});
+    }
+    QList<std::pair<QVariant, QVariant>> figurer;
+    figurer.reserve(starter.size());
+    for (const Start &s : std::as_const(starter))
+        figurer.append({s.kusk, s.figur});
+    const QHash<int, int> platser = kuskplatser(figurer);
     BatchUpdate nya({QStringLiteral("v72")});
     for (const Start &s : std::as_const(starter)) {
         if (s.kusk.isNull())

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QVariant>
+
+#include <utility>
 #include <QString>
 
 class ClientDataSet;
@@ -34,6 +38,9 @@ void skapapoengrank(Tdm &dm, const QString &tvlid);
 // drivers of the range by wins, V75 wins (v20) on "V75" and "GS75" days, else
 // all wins (v18); most first, equal figures share a place.
 void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2);
+// The places skapakuskrank gives: each driver's place among the starts' pairs
+// of driver number and figure (either may be null), by driver number.
+QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter);
 // v77: the start's bet count v76 as a whole percentage of the race's s76 in
 // `tvlsum`, for starts with a bet count above 0.
 void skapaantalstreckprocent(Tdm &dm, const QString &tvlid);

@@ -87,6 +87,12 @@ struct Dag
     QList<int> summerade; // those whose sums were written
     QList<int> utanBana; // its updated races with starts that have no track code
     bool startad = false;
+    QList<int> allaLopp; // every race of the day, in the run's order
+    // The driver ranks the day's end will give, when they could be worked out
+    // at its start: each race then writes its starts' v72 with their other
+    // columns, and the day's end finds nothing left to change.
+    QHash<int, int> kuskplatser;
+    bool kuskplatserKanda = false;
 };
 
 // The first race id from a date on (Tdm::gettvlidfromdatum) for the run's days,
@@ -182,6 +188,67 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
     } catch (const DbError &) {
         return nullptr;
     }
+}
+
+// The day's driver ranks as skapakuskrank will give them at the day's end: the
+// figures are those every start's update gives it (the driver's wins in the
+// day's history window), the places those of every start of the races from the
+// day's first race id to its last. Known only when those races are the day's
+// own (no race of another day among their ids) and the day's starts were read
+// at once; else the day's end writes the ranks as before.
+void forutsagKuskrank(Tdm &dm, Dag &dag, const ClientDataSet &starter)
+{
+    dag.kuskplatserKanda = false;
+    QList<int> lopp = dag.allaLopp;
+    std::sort(lopp.begin(), lopp.end());
+    if (lopp.isEmpty() || starter.isFiltered() || lopp.first() != dag.forsta || lopp.last() != dag.sista
+        || dag.sista - dag.forsta + 1 != lopp.size())
+        return;
+    const bool v75 = dag.typ == QLatin1String("V75") || dag.typ == QLatin1String("GS75");
+    const int kuskfalt = starter.fieldIndex(QStringLiteral("kusk"));
+    const int tvlfalt = starter.fieldIndex(QStringLiteral("tvlid"));
+    const int tranarfalt = starter.fieldIndex(QStringLiteral("tranarnr"));
+    if (kuskfalt < 0 || tvlfalt < 0 || tranarfalt < 0)
+        return;
+    QList<std::pair<QVariant, QVariant>> figurer;
+    QHash<int, int> perKusk; // a driver's figure is the same at every start of the day
+    for (int rad = 0; rad < starter.recordCount(); ++rad) {
+        const QVariant kusk = starter.value(rad, kuskfalt);
+        const int nr = kusk.toInt();
+        auto it = perKusk.constFind(nr);
+        if (it == perKusk.cend()) {
+            int kuskp = 0, kusks = 0, kuskbanp = 0, kuskbans = 0, kuskv75p = 0, kuskv75s = 0;
+            getKuskStatistik3(dm, starter.value(rad, tvlfalt).toInt(), nr, starter.value(rad, tranarfalt).toInt(), dag.datum,
+                              dag.bana, kuskp, kusks, kuskbanp, kuskbans, kuskv75p, kuskv75s);
+            it = perKusk.insert(nr, v75 ? kuskv75s : kusks);
+        }
+        figurer.append({kusk, *it});
+    }
+    dag.kuskplatser = kuskplatser(figurer);
+    dag.kuskplatserKanda = true;
+}
+
+// The race's starts' foreseen driver ranks, with the race's other writes.
+void skrivKuskrank(const Dag &dag, const ClientDataSet &dsprog, RaceWrites &skrivningar)
+{
+    const int kuskfalt = dsprog.fieldIndex(QStringLiteral("kusk"));
+    const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
+    QList<int> ids;
+    QList<QVariantList> varden;
+    for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
+        const QVariant kusk = dsprog.value(rad, kuskfalt);
+        if (kusk.isNull())
+            continue;
+        const int id = dsprog.value(rad, idfalt).toInt();
+        const int plats = dag.kuskplatser.value(kusk.toInt());
+        const QVariant nu = keptOrLoaded(&skrivningar, dsprog, rad, id, QStringLiteral("v72"));
+        if (nu.isNull() || nu.toLongLong() != plats) {
+            ids << id;
+            varden << QVariantList{plats};
+        }
+    }
+    // As the day's end writes them: a row refused is passed over.
+    skrivningar.addStep({QStringLiteral("v72")}, ids, varden, true);
 }
 
 void dagslut(Tdm &dm, const Dag &dag)
@@ -385,14 +452,22 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             ++r.dagar;
             status.setPanel(0, QStringLiteral("  ") + datum);
             dagensStarter = lasDagensStarter(dm, dstvl, i);
+            for (int j = i; j < antal; ++j) {
+                if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != datum || text(dstvl.value(j, QStringLiteral("bana"))) != loppbana)
+                    break;
+                dag.allaLopp << dstvl.value(j, QStringLiteral("id")).toInt();
+            }
         }
         dag.lopp << tvlid;
 
         bool summorSkrivna = false;
         try {
             // A day whose start failed tries again at its next race.
-            if (!dag.startad)
+            if (!dag.startad) {
                 dagstart(dm, dag, *kuskar, forstaLopp.get());
+                if (dagensStarter)
+                    forutsagKuskrank(dm, dag, *dagensStarter);
+            }
 
             Transaction tx(db);
             status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
@@ -446,6 +521,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     updv90(dm, dag.typ, dsprog);
             }
             skapaantalstreckprocent(dm, dsprog);
+            if (dag.kuskplatserKanda)
+                skrivKuskrank(dag, dsprog, skrivningar);
             summorSkrivna = true;
             summorkvadrater3(dm, tvlid, dsprog);
             QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);

@@ -8,10 +8,13 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "FileNames.h"
+#include "../../bench/RaceDayFileGenerator.h"
+#include "TableCompare.h"
 #include "UnitLib.h"
 #include "WeekList.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -397,6 +400,105 @@ private Q_SLOTS:
         for (int i = 0; i < forst.size(); ++i)
             QCOMPARE(sedan.at(i), forst.at(i));
         QVERIFY(status.errors.isEmpty());
+    }
+
+    // A generated season imported, part of it again with changed files, with a
+    // refused row and a line that cannot be read: the tables and the messages
+    // must be what they were before the import was made to write in bulk.
+    void generatedSeasonEndState()
+    {
+        RaceDayFileGenerator::Size size;
+        size.days = 5;
+        size.horses = 40; // so that a horse runs more than once a day
+        size.pastLines = 3;
+        size.seed = 31;
+        RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        QCOMPARE(season.files.size(), 5);
+        QList<RaceDayFileGenerator::File> &f = season.files;
+        // Day 3: a driver's name too long for its column, and a letter in a sire's figures.
+        {
+            QByteArray &b = f[2].bytes;
+            const qsizetype k = b.indexOf("\r\nK");
+            QVERIFY(k > 0);
+            b.insert(b.indexOf(';', k) + 1, QByteArray(40, 'x'));
+            const qsizetype i = b.indexOf("\r\nI");
+            QVERIFY(i > 0);
+            b.insert(i + 3, "x");
+        }
+        for (const auto &fil : std::as_const(f))
+            m_server->put(QStringLiteral("medlem/") + fil.name, fil.bytes);
+        QStringList utfall;
+        auto importeraOchNotera = [&](const QStringList &entries) {
+            Recorder status;
+            const RaceDayImportResult r = importera(entries, status);
+            utfall << QStringLiteral("%1 %2 %3 [%4] [%5]")
+                          .arg(int(r.outcome))
+                          .arg(r.racedays)
+                          .arg(r.lines)
+                          .arg(r.message, status.errors.join(QStringLiteral(" | ")));
+        };
+        importeraOchNotera(season.entries().mid(0, 4));
+        // Days 1 and 2 again: the first as it was, the second with other values
+        // (the server keeps a file's size for a moment: the changed file is served once that has passed).
+        QByteArray andra = f[1].bytes;
+        andra.replace(";1", ";2");
+        const QString namn2 = f[1].name;
+        m_server->put(QStringLiteral("medlem/") + namn2, andra);
+        QTest::qWait(2500);
+        importeraOchNotera({f[0].entry, f[1].entry});
+        importeraOchNotera({f[4].entry});
+
+        const QString digest = tableDigest(db(), {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare",
+                                                  "kusk", "lopp", "tvlsum", "tvlkva"});
+        QCOMPARE(utfall.join(u'\n'),
+                 QStringLiteral("0 4 5004 [2 rader kunde inte sparas:\n"
+                                "250527vi.txt rad 7: Ix634;48;13;519;116;23; ('x634' är inget heltal)\n"
+                                "250527vi.txt rad 1132: K7;xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxKusk Åkesson 7;K7… "
+                                "(Data too long for column 'namn' at row 1)] []\n"
+                                "0 2 2471 [] []\n"
+                                "0 1 1079 [] []"));
+        // Taken from the import that wrote row by row, each write under its own savepoint.
+        QCOMPARE(digest, QStringLiteral("tvldag 5 0fd63c6f91e5\n"
+                                        "tvl 58 7dd57b0f80dd\n"
+                                        "pris 58 dcd79f090c62\n"
+                                        "prog 637 4bdf20be84c3\n"
+                                        "horse 40 5b69944675a5\n"
+                                        "hingst 71 6da2ef4952f6\n"
+                                        "tranare 40 17f3726cb340\n"
+                                        "agare 40 273aa13ecdb8\n"
+                                        "kusk 382 e31fc122798c\n"
+                                        "lopp 736 736e09cf59b5\n"
+                                        "tvlsum 58 2ec6c5d7d58c\n"
+                                        "tvlkva 58 92e2d1f2b38d"));
+    }
+
+    // A day of a generated season in which each horse starts about three
+    // times: its row, and the rows of its sire, trainer and owner, are written
+    // once, with the day's last values, however many of the day's records change them.
+    void registerRowsWrittenOnceADay()
+    {
+        RaceDayFileGenerator::Size size;
+        size.days = 1;
+        size.horses = 40;
+        size.pastLines = 2;
+        size.seed = 77;
+        const RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        m_server->put(QStringLiteral("medlem/") + season.files.first().name, season.files.first().bytes);
+        db().execDirect("CREATE TABLE IF NOT EXISTS skrivlogg (tabell VARCHAR(10), id INT)");
+        db().execDirect("DELETE FROM skrivlogg");
+        for (const char *t : {"horse", "hingst", "tranare", "agare"})
+            db().execDirect(QStringLiteral("CREATE TRIGGER skriv_%1 AFTER UPDATE ON %1 FOR EACH ROW INSERT INTO skrivlogg VALUES ('%1', NEW.id)")
+                                .arg(QLatin1String(t)));
+        auto bort = qScopeGuard([this] {
+            for (const char *t : {"horse", "hingst", "tranare", "agare"})
+                db().execDirect(QStringLiteral("DROP TRIGGER IF EXISTS skriv_%1").arg(QLatin1String(t)));
+            db().execDirect("DROP TABLE IF EXISTS skrivlogg");
+        });
+        Recorder status;
+        QCOMPARE(importera(season.entries(), status).outcome, RaceDayImportResult::Klar);
+        QVERIFY(antal("SELECT COUNT(*) FROM prog") > 2 * 40);
+        QVERIFY(antal("SELECT COUNT(*) FROM skrivlogg WHERE tabell = 'horse'") > 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM (SELECT tabell, id FROM skrivlogg GROUP BY tabell, id HAVING COUNT(*) > 1) x"), 0);
     }
 
     void shorterStartRecordKeepsWhatItDoesNotReach()

@@ -1,5 +1,6 @@
 #include "TableCompare.h"
 
+#include <QCryptographicHash>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,4 +57,28 @@ QString firstTableDifference(const Db &a, const Db &b, std::initializer_list<con
         }
     }
     return {};
+}
+
+QString tableDigest(const Db &db, std::initializer_list<const char *> tables)
+{
+    QStringList out;
+    for (const char *t : tables) {
+        QStringList rows;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+        const int n = q.record().count();
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < n; ++i)
+                v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            rows << v.join(QChar(0x1f));
+        }
+        rows.sort();
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (const QString &r : std::as_const(rows)) {
+            h.addData(r.toUtf8());
+            h.addData(QByteArrayView("\n"));
+        }
+        out << QStringLiteral("%1 %2 %3").arg(QLatin1String(t)).arg(rows.size()).arg(QString::fromLatin1(h.result().toHex().left(12)));
+    }
+    return out.join(u'\n');
 }

@@ -27,3 +27,9 @@ TableRows tableRows(const Db &db, const char *table);
 // The columns whose value differs between two readings of one table, in rows
 // present in both; "(rows)" when rows came or went.
 QSet<QString> changedColumns(const TableRows &before, const TableRows &after);
+
+// A short fingerprint of every row of each table (the rows as texts, NULL
+// apart from empty, in sorted order), one "table rows digest" item per table:
+// two databases, or one database before and after a change of the code,
+// hold the same rows when the fingerprints agree.
+QString tableDigest(const Db &db, std::initializer_list<const char *> tables);

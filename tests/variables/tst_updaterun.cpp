@@ -340,8 +340,19 @@ private Q_SLOTS:
                 utanHemmabana.append({q.value(0).toInt(), q.value(1).toString()});
         }
         QVERIFY(!utanHemmabana.isEmpty());
+        // Every update of a start row is logged, to see that the first run writes each start once.
+        a().execDirect("CREATE TABLE IF NOT EXISTS skrivlogg (progid INT)");
+        a().execDirect("DELETE FROM skrivlogg");
+        a().execDirect("CREATE TRIGGER skrivning AFTER UPDATE ON prog FOR EACH ROW INSERT INTO skrivlogg VALUES (NEW.id)");
+        auto utanLogg = qScopeGuard([this] {
+            a().execDirect("DROP TRIGGER IF EXISTS skrivning");
+            a().execDirect("DROP TABLE IF EXISTS skrivlogg");
+        });
         const Uppdateringsresultat forsta = kor();
         QCOMPARE(forsta.felLopp + forsta.felDagslut, 0);
+        a().execDirect("DROP TRIGGER skrivning");
+        QCOMPARE(antal("SELECT COUNT(DISTINCT progid) FROM skrivlogg"), forsta.starter);
+        QCOMPARE(antal("SELECT COUNT(*) FROM skrivlogg"), forsta.starter);
         std::map<QString, TableRows> efterForsta;
         for (const char *t : Tabeller)
             efterForsta[QLatin1String(t)] = tableRows(a(), t);
@@ -414,6 +425,30 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = ? AND v21 IS NULL", {tvlid}), 0);
         const int s21 = antal("SELECT s21 FROM tvlsum WHERE id = ?", {tvlid});
         QCOMPARE(s21, antal("SELECT SUM(ABS(v21)) FROM prog WHERE tvlid = ?", {tvlid}));
+    }
+
+    // The tables after a run in which one race fails, as the run left them
+    // before it wrote each start once: the failing race leaves no trace, and
+    // the rest of its day (its driver ranks and sums included) is as before.
+    void endStateWithAFailingRace()
+    {
+        const int tvlid = antal("SELECT MIN(id) + 2 FROM tvl WHERE datum = '2024-05-01' AND bana = 'Å'");
+        a().exec("UPDATE tvl SET antilopp = 0 WHERE id = ?", {tvlid});
+        a().execDirect(QStringLiteral("CREATE TRIGGER stopp BEFORE UPDATE ON tvl FOR EACH ROW IF NEW.id = %1 AND NEW.antilopp <> "
+                                      "OLD.antilopp THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF")
+                           .arg(tvlid));
+        auto bort = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS stopp"); });
+        const Uppdateringsresultat r = kor();
+        QCOMPARE(r.felLopp, 1);
+        const QString digest = tableDigest(a(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"});
+        QCOMPARE(digest, QStringLiteral("prog 698 db6c761e2170\n"
+                                        "tvl 65 b4a0ecf04c14\n"
+                                        "tvlsum 53 b8dda95e9fc3\n"
+                                        "tvlkva 53 bdfcd95487ee\n"
+                                        "tvldag 6 f29d68fb0868\n"
+                                        "horse 200 a03b426d0ffc\n"
+                                        "mtid 90 c7315d6f619f\n"
+                                        "utlmtid 129 ef01587e8278"));
     }
 
     void settingsThatChooseSteps()
