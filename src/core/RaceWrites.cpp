@@ -265,6 +265,25 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         dm.db().exec(statement, values);
 }
 
+void RaceWrites::sendPending(const QStringList &columns) const
+{
+    const QList<int> n = numbered(columns);
+    QList<Row> rows;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        Row r{it.key(), {}, {}};
+        for (int c : n) {
+            const auto v = it->constFind(c);
+            if (v == it->cend())
+                continue;
+            r.columns << c;
+            r.values << *v;
+        }
+        if (!r.columns.isEmpty())
+            rows << r;
+    }
+    send(m_dm, rows);
+}
+
 bool RaceWrites::write()
 {
     m_assignmentsWritten = false;

@@ -600,9 +600,12 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
         TRanks ranks(dm.beroende);
         const int resultat = poangsatt(dm, l, dsprog, c, ranks);
         const bool tid = dm.beroende != 1;
+        // The race's rows are written once, at the end: the numbers, the
+        // win-chance steps and the own odds kept together in one statement.
         std::optional<RaceWrites> skriv;
+        skriv.emplace(dm);
         if (resultat != IngenEkvation) {
-            // 9. Numbered, and stored in one statement; the loaded starts take the stored values.
+            // 9. Numbered; the loaded starts take the values to be stored.
             if (tid)
                 ranks.setrankingtid(1);
             else
@@ -610,25 +613,27 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
             QHash<int, int> rader;
             for (int r = 0; r < dsprog.recordCount(); ++r)
                 rader.insert(dsprog.value(r, QStringLiteral("id")).toInt(), r);
+            struct Nummer
             {
-                RaceWrites nummer(dm);
-                for (int i = 0; i < ranks.Count(); ++i) {
-                    const TRank *r = ranks.GetObject(i);
-                    if (r->klar != 1)
-                        continue;
-                    QStringList k;
-                    QVariantList v;
-                    r->sparkolumner(tid, k, v);
-                    nummer.add(r->id, k, v);
-                    for (int j = 0; j < k.size(); ++j)
-                        dsprog.setLoadedValue(rader.value(r->id), k.at(j), v.at(j));
-                }
-                nummer.write();
+                int id;
+                QStringList kolumner;
+                QVariantList varden;
+            };
+            QList<Nummer> nummer;
+            for (int i = 0; i < ranks.Count(); ++i) {
+                const TRank *r = ranks.GetObject(i);
+                if (r->klar != 1)
+                    continue;
+                Nummer n{r->id, {}, {}};
+                r->sparkolumner(tid, n.kolumner, n.varden);
+                skriv->add(n.id, n.kolumner, n.varden);
+                for (int j = 0; j < n.kolumner.size(); ++j)
+                    dsprog.setLoadedValue(rader.value(r->id), n.kolumner.at(j), n.varden.at(j));
+                nummer << n;
             }
-            // 10. The win-chance steps from the loaded starts, kept and stored together
-            // with the own odds; a failure drops them as a whole.
+            // 10. The win-chance steps from the loaded starts; a failure drops
+            // them as a whole and keeps the numbers.
             if (!tid) {
-                skriv.emplace(dm);
                 try {
                     updvinstchans(dm, dsprog, dstvl);
                     vinstchansII(dm, dsprog);
@@ -639,12 +644,12 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                         updv90(dm, l.typ, dsprog);
                 } catch (const DbError &) {
                     skriv.reset();
+                    skriv.emplace(dm);
+                    for (const Nummer &n : std::as_const(nummer))
+                        skriv->add(n.id, n.kolumner, n.varden);
                 }
             }
         }
-        if (!skriv)
-            skriv.emplace(dm);
-
         // Own odds from the race's own equation (getekvationsinfo and skapaplvodds).
         const Nycklar hel = nycklar(modellen(dm, c), l.startsatt, l.distans, l.division, l.bana, false);
         const QString hk = nyckel(dm, hel);
