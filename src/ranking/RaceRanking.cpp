@@ -157,6 +157,7 @@ struct Rankningskorning::Cache
     QHash<QString, int> egenEkvation;                 // getekvationsinfo's equation by whole keys (0: none)
     QHash<int, QList<std::pair<int, int>>> winest;    // rank and odds by equation, in rank order
     QHash<QString, std::pair<QString, QString>> dag;  // datum and typ of the race day by date and track
+    std::optional<RaceSumReader> summor;              // finds the sums' columns once
 };
 
 namespace {
@@ -247,7 +248,8 @@ int poangsatt(Tdm &dm, const Lopp &l, const ClientDataSet &dsprog, Rankningskorn
         return IngenEkvation;
 
     // 5. The race's sums; a race without them gets them now.
-    RaceSumReader summor(dm);
+    std::optional<RaceSumReader> egna;
+    RaceSumReader &summor = c ? (c->summor ? *c->summor : c->summor.emplace(dm)) : egna.emplace(dm);
     RaceSums sums = summor.las(l.tvlid);
     if (!sums.harSumma) {
         summorkvadrater3(dm, l.tvlid);
@@ -599,6 +601,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
 
         TRanks ranks(dm.beroende);
         const int resultat = poangsatt(dm, l, dsprog, c, ranks);
+        const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
         const bool tid = dm.beroende != 1;
         // The race's rows are written once, at the end: the numbers, the
         // win-chance steps and the own odds kept together in one statement.
@@ -612,7 +615,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                 ranks.setranking(1);
             QHash<int, int> rader;
             for (int r = 0; r < dsprog.recordCount(); ++r)
-                rader.insert(dsprog.value(r, QStringLiteral("id")).toInt(), r);
+                rader.insert(dsprog.value(r, idfalt).toInt(), r);
             struct Nummer
             {
                 int id;
@@ -669,21 +672,36 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                     rader.append({q.value(0).toInt(), q.value(1).toInt()});
                 w = c->winest.insert(*egen, rader);
             }
-            BatchUpdate odds({QStringLiteral("v65")});
+            // Each start's rank and own odds as they stand with the race's kept writes.
             const RaceWrites *kept = dm.raceWrites;
+            const int rankfalt = dsprog.fieldIndex(QStringLiteral("rank"));
+            const int v65falt = dsprog.fieldIndex(QStringLiteral("v65"));
+            const int rankkolumn = RaceWrites::columnNumber(QStringLiteral("rank"));
+            const int v65kolumn = RaceWrites::columnNumber(QStringLiteral("v65"));
             const int antal = dsprog.recordCount();
+            struct Start
+            {
+                int id;
+                QVariant rank, v65;
+            };
+            QList<Start> starter;
+            starter.reserve(antal);
+            for (int r = 0; r < antal; ++r) {
+                const int id = dsprog.value(r, idfalt).toInt();
+                const QVariant *rk = kept ? kept->pending(id, rankkolumn) : nullptr;
+                const QVariant *nu = kept ? kept->pending(id, v65kolumn) : nullptr;
+                starter.append({id, rk ? *rk : dsprog.value(r, rankfalt), nu ? *nu : dsprog.value(r, v65falt)});
+            }
+            BatchUpdate odds({QStringLiteral("v65")});
             for (int i = 0; i < std::min<qsizetype>(antal, w->size()); ++i) {
                 const auto [rank, o] = w->at(i);
                 if (rank <= 0 || o <= 0)
                     continue;
-                for (int r = 0; r < antal; ++r) {
-                    const int id = dsprog.value(r, QStringLiteral("id")).toInt();
-                    const QVariant rk = keptOrLoaded(kept, dsprog, r, id, QStringLiteral("rank"));
-                    if (rk.isNull() || rk.toInt() != rank)
+                for (const Start &st : std::as_const(starter)) {
+                    if (st.rank.isNull() || st.rank.toInt() != rank)
                         continue;
-                    const QVariant nu = keptOrLoaded(kept, dsprog, r, id, QStringLiteral("v65"));
-                    if (nu.isNull() || nu.toLongLong() != o)
-                        odds.add(id, {o});
+                    if (st.v65.isNull() || st.v65.toLongLong() != o)
+                        odds.add(st.id, {o});
                 }
             }
             odds.write(dm);
