@@ -9,7 +9,11 @@
 // - the ranking of every race as the imports and the period run rank it
 //   (rankaLopp: equation choice, scores, numbering, win-chance steps, own
 //   odds, one transaction per race), once race by race and once as the period
-//   run does it, each from the same stored state; the two must store the same rows.
+//   run does it, each from the same stored state; the two must store the same rows;
+// - the floor the database itself sets for the period run: the same end rows
+//   (every row the run changed, with its end values) written from the same
+//   stored state by bulk statements in one transaction, and the run's time as
+//   a multiple of it.
 // Prints rows per second of each step, the statements sent and peak memory.
 //
 //   bench_ranking [race days, default 900]
@@ -173,6 +177,57 @@ QString kontrollsummor(const Db &db)
     return s.join(u',');
 }
 
+// The rows a run changed, as bulk statements that write their end values:
+// multi-row INSERT ... ON DUPLICATE KEY UPDATE of 1000 rows each, the values as
+// the server gives them back as literals. Made from the end state (`efter`
+// tables) against the state before (`_fore` tables), before any is timed.
+QStringList golvsatser(const Db &db)
+{
+    QStringList satser;
+    auto byggt = [&](const QString &tabell, const QStringList &nycklar, const QStringList &kolumner, const QString &fran) {
+        QStringList citerade;
+        for (const QString &k : nycklar + kolumner)
+            citerade << QStringLiteral("QUOTE(e.%1)").arg(k);
+        QStringList lika, satt;
+        for (const QString &k : kolumner) {
+            lika << QStringLiteral("e.%1 <=> f.%1").arg(k);
+            satt << QStringLiteral("%1 = VALUES(%1)").arg(k);
+        }
+        QSqlQuery q = db.exec(QStringLiteral("SELECT CONCAT('(', CONCAT_WS(',', %1), ')') FROM %2 WHERE NOT (%3) ORDER BY e.id")
+                                  .arg(citerade.join(u','), fran, lika.join(QStringLiteral(" AND "))));
+        QStringList rader;
+        auto tom = [&] {
+            if (rader.isEmpty())
+                return;
+            satser << QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON DUPLICATE KEY UPDATE %4")
+                          .arg(tabell, (nycklar + kolumner).join(u','), rader.join(u','), satt.join(u','));
+            rader.clear();
+        };
+        while (q.next()) {
+            rader << q.value(0).toString();
+            if (rader.size() == 1000)
+                tom();
+        }
+        tom();
+    };
+    QStringList rank;
+    for (const QString &k : QString::fromLatin1(Rankkolumner).split(QStringLiteral(", ")))
+        rank << k;
+    byggt(QStringLiteral("prog"), {QStringLiteral("id"), QStringLiteral("tvlid"), QStringLiteral("spar")}, rank,
+          QStringLiteral("prog_efter e JOIN prog_fore f ON f.id = e.id"));
+    byggt(QStringLiteral("tvl"), {QStringLiteral("id"), QStringLiteral("datum"), QStringLiteral("bana"), QStringLiteral("lopp")},
+          {QStringLiteral("antilopp")}, QStringLiteral("tvl_efter e JOIN tvl_fore f ON f.id = e.id"));
+    for (const char *t : {"tvlsum", "tvlkva"}) {
+        QStringList s;
+        for (int n = 1; n <= 99; ++n)
+            s << QStringLiteral("s%1").arg(n);
+        // A row the run added has no row before: every column differs from NULL but its own NULLs.
+        byggt(QLatin1String(t), {QStringLiteral("id")}, s,
+              QStringLiteral("%1_efter e LEFT JOIN %1_fore f ON f.id = e.id").arg(QLatin1String(t)));
+    }
+    return satser;
+}
+
 void skrivStatements(const char *namn, const Statements &s, qint64 lopp)
 {
     std::printf("  %s per race: %.1f requests, %.1f selects, %.1f updates, %.1f statements executed, %.2f prepared\n", namn,
@@ -332,6 +387,32 @@ int main(int argc, char **argv)
                 .lopp;
         });
         std::printf("  stores the same rows as step by step: %s\n", qPrintable(lika(stegvis, period)));
+
+        // ---- the floor: the period run's end rows by bulk statements ----
+        db.exec(QStringLiteral("CREATE TABLE prog_efter AS SELECT id, tvlid, spar, %1 FROM prog").arg(QLatin1String(Rankkolumner)));
+        db.exec(QStringLiteral("CREATE TABLE tvl_efter AS SELECT id, datum, bana, lopp, antilopp FROM tvl"));
+        db.exec(QStringLiteral("CREATE TABLE tvlsum_efter AS SELECT * FROM tvlsum"));
+        db.exec(QStringLiteral("CREATE TABLE tvlkva_efter AS SELECT * FROM tvlkva"));
+        const QStringList satser = golvsatser(db);
+        const qint64 andrade = db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog_efter e JOIN prog_fore f ON f.id = e.id WHERE NOT (%1)")
+                                             .arg([] {
+                                                 QStringList l;
+                                                 for (const QString &k : QString::fromLatin1(Rankkolumner).split(QStringLiteral(", ")))
+                                                     l << QStringLiteral("e.%1 <=> f.%1").arg(k);
+                                                 return l.join(QStringLiteral(" AND "));
+                                             }()))
+                                   .toLongLong();
+        const Pass golv = kor("floor: the same end rows by bulk statements in one transaction", [&] {
+            Transaction tx(db);
+            for (const QString &sql : satser)
+                db.execDirect(sql);
+            tx.commit();
+            return int(lopp.size());
+        });
+        std::printf("  %lld start rows changed, %lld statements\n", andrade, qlonglong(satser.size()));
+        std::printf("  stores the same rows as the period run: %s\n", qPrintable(lika(period, golv)));
+        std::printf("period run against its floor: %lld ms against %lld ms, %.2f times\n", period.ms, golv.ms,
+                    golv.ms > 0 ? double(period.ms) / double(golv.ms) : 0.0);
         for (const Pass *p : {&stegvis, &ensam, &period}) {
             const double n = std::max(p->antal, 1);
             std::printf("  time per race: %.2f ms: %.2f ms this program's work, about %.2f ms its %.1f round trips, the rest "

@@ -580,6 +580,7 @@ void ClientDataSet::open()
     m_fields = all;
     m_dataFieldCount = int(fields.size());
     m_fieldByName = byName;
+    forgetNameHits();
     m_rows = std::move(rows);
     m_deleted.clear();
     m_active = idx;
@@ -611,6 +612,7 @@ void ClientDataSet::close()
     m_deleted.clear();
     m_fields.clear();
     m_fieldByName.clear();
+    forgetNameHits();
     m_dataFieldCount = 0;
     m_active = {};
     m_linked = false;
@@ -674,6 +676,7 @@ void ClientDataSet::createDataSet(const QList<DataSetField> &fields)
     } catch (...) {
         m_fields.clear();
         m_fieldByName.clear();
+        forgetNameHits();
         m_dataFieldCount = 0;
         throw;
     }
@@ -696,6 +699,7 @@ void ClientDataSet::createDataSet(const QList<DataSetField> &fields)
 void ClientDataSet::rebuildFieldMap()
 {
     m_fieldByName.clear();
+    forgetNameHits();
     for (int i = 0; i < m_fields.size(); ++i)
         if (!m_fieldByName.contains(m_fields.at(i).name.toLower()))
             m_fieldByName.insert(m_fields.at(i).name.toLower(), i);
@@ -711,9 +715,20 @@ QStringList ClientDataSet::fieldNames() const
 
 int ClientDataSet::fieldIndex(const QString &name) const
 {
+    // A hit stands only while the text at that place still names its field;
+    // only what the map answered is kept, so the answer is the map's.
+    const QChar *text = name.constData();
+    for (const NameHit &h : m_nameHits)
+        if (h.text == text && h.field < m_fields.size() && m_fields.at(h.field).name.compare(name, Qt::CaseInsensitive) == 0)
+            return h.field;
     // The names are kept in lower case, as the code mostly spells them.
     const auto it = m_fieldByName.constFind(name);
-    return it != m_fieldByName.cend() ? *it : m_fieldByName.value(name.toLower(), -1);
+    const int field = it != m_fieldByName.cend() ? *it : m_fieldByName.value(name.toLower(), -1);
+    if (field >= 0 && text) {
+        m_nameHits[m_nextNameHit] = {text, field};
+        m_nextNameHit = (m_nextNameHit + 1) % m_nameHits.size();
+    }
+    return field;
 }
 
 int ClientDataSet::requireField(const QString &name) const

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -324,6 +325,17 @@ private:
     QList<DataSetField> m_calcFields;
     QList<Calculation> m_calcs;     // parallel to m_calcFields
     QHash<QString, int> m_fieldByName; // lower-case name -> field
+    // Fields found lately by the place of the name's text: a name given as a
+    // literal keeps its place, and a look-up then needs no hash of it. Emptied
+    // whenever the fields change.
+    struct NameHit
+    {
+        const QChar *text = nullptr;
+        int field = -1;
+    };
+    mutable std::array<NameHit, 32> m_nameHits{};
+    mutable unsigned m_nextNameHit = 0;
+    void forgetNameHits() { m_nameHits.fill(NameHit{}); }
 
     std::vector<std::unique_ptr<Row>> m_rows;    // arrival order
     std::vector<std::unique_ptr<Row>> m_deleted; // deletions not yet written

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Tdm.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -77,16 +78,51 @@ QList<int> numbered(const QStringList &names)
 
 } // namespace
 
-int RaceWrites::columnNumber(const QString &column)
+namespace {
+
+// The number of a column name, or -1 when no write has used it and `add` is
+// false. The steps name their columns with literals, whose text keeps its
+// place: a name met lately at the same place, and still the same, is not
+// hashed again.
+int numberOf(const QString &column, bool add)
 {
     Columns &c = columns();
+    struct Hit
+    {
+        const QChar *text = nullptr;
+        int number = -1;
+    };
+    static std::array<Hit, 32> hits{};
+    static unsigned next = 0;
+    const QChar *text = column.constData();
+    for (const Hit &h : hits) {
+        if (h.text != text)
+            continue;
+        const std::string &namn = c.names.at(size_t(h.number));
+        if (QLatin1String(namn.data(), qsizetype(namn.size())) == column)
+            return h.number;
+    }
+    int n = -1;
     const auto it = c.numbers.constFind(column);
-    if (it != c.numbers.cend())
-        return *it;
-    const int n = int(c.names.size());
-    c.names.push_back(column.toStdString());
-    c.numbers.insert(column, n);
+    if (it != c.numbers.cend()) {
+        n = *it;
+    } else if (add) {
+        n = int(c.names.size());
+        c.names.push_back(column.toStdString());
+        c.numbers.insert(column, n);
+    }
+    if (n >= 0 && text) {
+        hits[next] = {text, n};
+        next = (next + 1) % hits.size();
+    }
     return n;
+}
+
+} // namespace
+
+int RaceWrites::columnNumber(const QString &column)
+{
+    return numberOf(column, true);
 }
 
 RaceWrites::RaceWrites(Tdm &dm)
@@ -133,9 +169,10 @@ void RaceWrites::addStep(const QStringList &columns, const QList<int> &ids, cons
 
 const QVariant *RaceWrites::pending(int progid, const QString &column) const
 {
-    const Columns &c = columns();
-    const auto n = c.numbers.constFind(column);
-    return n == c.numbers.cend() ? nullptr : pending(progid, *n);
+    if (!m_pending.contains(progid))
+        return nullptr;
+    const int n = numberOf(column, false);
+    return n < 0 ? nullptr : pending(progid, n);
 }
 
 const QVariant *RaceWrites::pending(int progid, int column) const
@@ -263,6 +300,25 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         dm.db().execDirect(statement);
     else
         dm.db().exec(statement, values);
+}
+
+void RaceWrites::sendPending(const QStringList &columns) const
+{
+    const QList<int> n = numbered(columns);
+    QList<Row> rows;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        Row r{it.key(), {}, {}};
+        for (int c : n) {
+            const auto v = it->constFind(c);
+            if (v == it->cend())
+                continue;
+            r.columns << c;
+            r.values << *v;
+        }
+        if (!r.columns.isEmpty())
+            rows << r;
+    }
+    send(m_dm, rows);
 }
 
 bool RaceWrites::write()

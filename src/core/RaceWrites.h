@@ -61,6 +61,11 @@ public:
     static int columnNumber(const QString &column);
     bool isEmpty() const { return m_steps.isEmpty(); }
 
+    // Sends at once the values kept for `columns` (for the starts that have
+    // any), for a statement that reads them from the table before `write`;
+    // they stay kept and go again with the rest. Throws DbError.
+    void sendPending(const QStringList &columns) const;
+
     // Sends what was kept and forgets it. Throws DbError; then nothing of a
     // write that may not be passed over is written. False when a refusal made
     // it write step by step, passing refused rows over: then the table may hold

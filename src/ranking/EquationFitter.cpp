@@ -464,7 +464,7 @@ Evaluation EquationFitter::snittberak(int mlrid, const EquationSelection &sel)
         termer << r.term;
         procent = procent || (r.term.procent() && r.term.variabel() > 0);
     }
-    const EquationScorer scorer(termer);
+    const EquationScorer scorer(termer, EquationScorer::Negativa::HoppaOver);
     RaceSumReader summor(m_dm);
     if (procent)
         summor.forbered(sel.from, QStringLiteral(" Öppnar summaregister"),
@@ -544,39 +544,38 @@ Evaluation EquationFitter::snittberak(int mlrid, const EquationSelection &sel)
     return e;
 }
 
+QList<EquationFitter::Huvud> EquationFitter::gruppensHuvuden() const
+{
+    const Db &db = m_dm.db();
+    QList<Huvud> huvuden;
+    const bool vinnare = db.scalar(QStringLiteral("SELECT beraknavinnare FROM installning WHERE id = 1")).toInt() == 1;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, startsatt, distans, division, bana, bortdivision, "
+                                         "berakfromdatum, beraktomdatum, dagensdatum FROM mlr "
+                                         "WHERE ekvgrp = ? AND typ = ? ORDER BY id"),
+                          {m_dm.ekvgrp, m_dm.beroende});
+    while (q.next()) {
+        Huvud h;
+        h.id = q.value(0).toInt();
+        h.sel.startsatt = q.value(1).toString();
+        h.sel.distans = q.value(2).toString();
+        h.sel.division = q.value(3).toString();
+        h.sel.bana = q.value(4).toString();
+        h.sel.bortdivision = q.value(5).toString();
+        const QDate from = q.value(6).toDate();
+        const QDate tom = q.value(7).toDate();
+        h.sel.from = from.isValid() ? from.toString(QStringLiteral("yyyy-MM-dd")) : Tidigast;
+        h.sel.tomidag = q.value(8).toInt() == 1 || !tom.isValid();
+        h.sel.tom = tom.isValid() ? tom.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        h.sel.beraknavinnare = vinnare;
+        huvuden << h;
+    }
+    return huvuden;
+}
+
 QList<FitOutcome> EquationFitter::beraknaalla(const QString &modell)
 {
     const Db &db = m_dm.db();
-    struct Huvud
-    {
-        int id;
-        EquationSelection sel;
-    };
-    QList<Huvud> huvuden;
-    {
-        const bool vinnare =
-            db.scalar(QStringLiteral("SELECT beraknavinnare FROM installning WHERE id = 1")).toInt() == 1;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT id, startsatt, distans, division, bana, bortdivision, "
-                                             "berakfromdatum, beraktomdatum, dagensdatum FROM mlr "
-                                             "WHERE ekvgrp = ? AND typ = ? ORDER BY id"),
-                              {m_dm.ekvgrp, m_dm.beroende});
-        while (q.next()) {
-            Huvud h;
-            h.id = q.value(0).toInt();
-            h.sel.startsatt = q.value(1).toString();
-            h.sel.distans = q.value(2).toString();
-            h.sel.division = q.value(3).toString();
-            h.sel.bana = q.value(4).toString();
-            h.sel.bortdivision = q.value(5).toString();
-            const QDate from = q.value(6).toDate();
-            const QDate tom = q.value(7).toDate();
-            h.sel.from = from.isValid() ? from.toString(QStringLiteral("yyyy-MM-dd")) : Tidigast;
-            h.sel.tomidag = q.value(8).toInt() == 1 || !tom.isValid();
-            h.sel.tom = tom.isValid() ? tom.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-            h.sel.beraknavinnare = vinnare;
-            huvuden << h;
-        }
-    }
+    QList<Huvud> huvuden = gruppensHuvuden();
 
     QList<FitOutcome> ut;
     for (Huvud &h : huvuden) {
@@ -599,6 +598,21 @@ QList<FitOutcome> EquationFitter::beraknaalla(const QString &modell)
     }
     m_progress.setText(QString());
     return ut;
+}
+
+int EquationFitter::winestalla(const QString &modell, const QString &hemmapp)
+{
+    int antal = 0;
+    for (const Huvud &h : gruppensHuvuden()) {
+        if (!passarmodell(modell, h.sel.startsatt, h.sel.distans, h.sel.division, h.sel.bana))
+            continue;
+        m_progress.setText(QStringLiteral(" Vinstchans: ") + h.sel.startsatt + QLatin1Char(' ') + h.sel.distans
+                           + QLatin1Char(' ') + h.sel.division + QLatin1Char(' ') + h.sel.bana);
+        winestberak(h.id, h.sel, hemmapp);
+        ++antal;
+    }
+    m_progress.setText(QString());
+    return antal;
 }
 
 int EquationFitter::winestberak(int mlrid, const EquationSelection &sel, const QString &hemmapp)

@@ -100,11 +100,23 @@ public:
     // stored on past starts. The rank statement is traced to
     // `hemmapp`/vinstchans.txt. Returns the number of starts counted.
     int winestberak(int mlrid, const EquationSelection &sel, const QString &hemmapp);
+    // The win estimate of every head of the active group and dependent
+    // variable that fits the model mask, each over its own stored selection
+    // (keys, excluded classes, "From"), in id order: what the own odds of the
+    // ranking read. Returns the number of equations rebuilt.
+    int winestalla(const QString &modell, const QString &hemmapp);
 
     // The excluded-classes text as stored: trimmed and upper case, "_" when empty.
     static QString stadaBortdivision(const QString &text);
 
 private:
+    struct Huvud
+    {
+        int id = 0;
+        EquationSelection sel;
+    };
+    // The heads of the active group and dependent variable with their stored selections.
+    QList<Huvud> gruppensHuvuden() const;
     struct Villkor
     {
         QStringList delar;

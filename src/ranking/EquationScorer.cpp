@@ -75,8 +75,9 @@ long double termvarde(const EquationTerm &term, qint64 varde, const RaceSums &su
     return x;
 }
 
-EquationScorer::EquationScorer(const QList<EquationTerm> &terms)
+EquationScorer::EquationScorer(const QList<EquationTerm> &terms, Negativa negativa)
     : m_termer(terms)
+    , m_negativa(negativa)
 {
     samlaVariabler();
 }
@@ -111,8 +112,13 @@ double EquationScorer::varde(const StartVariables &start, const RaceSums &sums) 
         const int n = t.variabel();
         if (n == 0)
             continue;
+        const qint64 varde = start.v[std::size_t(n)];
+        // v63 and v64 are negative exactly when they are estimates from the
+        // best time: those count like a measured time.
+        if (varde < 0 && m_negativa == Negativa::HoppaOver && n != 63 && n != 64)
+            continue;
         bool skalbar = true;
-        const long double x = termvarde(t, start.v[std::size_t(n)], sums, skalbar);
+        const long double x = termvarde(t, varde, sums, skalbar);
         if (!skalbar)
             continue;
         v += (x - t.medel) * t.bvarde;

@@ -76,7 +76,16 @@ long double termvarde(const EquationTerm &term, qint64 varde, const RaceSums &su
 class EquationScorer
 {
 public:
-    explicit EquationScorer(const QList<EquationTerm> &terms);
+    // How a negative variable value counts.
+    enum class Negativa
+    {
+        Absoluta,   // by its absolute value, as the fit and the ranking take it
+        HoppaOver,  // the term is passed over, except for the two best-time
+                    // variables, whose negative value is an estimate (the
+                    // regression window's evaluation)
+    };
+
+    explicit EquationScorer(const QList<EquationTerm> &terms, Negativa negativa = Negativa::Absoluta);
     explicit EquationScorer(const Tmlrrads &terms);
 
     // The variables the terms read, ascending, each once.
@@ -89,4 +98,5 @@ private:
 
     QList<EquationTerm> m_termer;
     QList<int> m_variabler;
+    Negativa m_negativa = Negativa::Absoluta;
 };

@@ -157,6 +157,7 @@ struct Rankningskorning::Cache
     QHash<QString, int> egenEkvation;                 // getekvationsinfo's equation by whole keys (0: none)
     QHash<int, QList<std::pair<int, int>>> winest;    // rank and odds by equation, in rank order
     QHash<QString, std::pair<QString, QString>> dag;  // datum and typ of the race day by date and track
+    std::optional<RaceSumReader> summor;              // finds the sums' columns once
 };
 
 namespace {
@@ -247,7 +248,8 @@ int poangsatt(Tdm &dm, const Lopp &l, const ClientDataSet &dsprog, Rankningskorn
         return IngenEkvation;
 
     // 5. The race's sums; a race without them gets them now.
-    RaceSumReader summor(dm);
+    std::optional<RaceSumReader> egna;
+    RaceSumReader &summor = c ? (c->summor ? *c->summor : c->summor.emplace(dm)) : egna.emplace(dm);
     RaceSums sums = summor.las(l.tvlid);
     if (!sums.harSumma) {
         summorkvadrater3(dm, l.tvlid);
@@ -599,36 +601,42 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
 
         TRanks ranks(dm.beroende);
         const int resultat = poangsatt(dm, l, dsprog, c, ranks);
+        const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
         const bool tid = dm.beroende != 1;
+        // The race's rows are written once, at the end: the numbers, the
+        // win-chance steps and the own odds kept together in one statement.
         std::optional<RaceWrites> skriv;
+        skriv.emplace(dm);
         if (resultat != IngenEkvation) {
-            // 9. Numbered, and stored in one statement; the loaded starts take the stored values.
+            // 9. Numbered; the loaded starts take the values to be stored.
             if (tid)
                 ranks.setrankingtid(1);
             else
                 ranks.setranking(1);
             QHash<int, int> rader;
             for (int r = 0; r < dsprog.recordCount(); ++r)
-                rader.insert(dsprog.value(r, QStringLiteral("id")).toInt(), r);
+                rader.insert(dsprog.value(r, idfalt).toInt(), r);
+            struct Nummer
             {
-                RaceWrites nummer(dm);
-                for (int i = 0; i < ranks.Count(); ++i) {
-                    const TRank *r = ranks.GetObject(i);
-                    if (r->klar != 1)
-                        continue;
-                    QStringList k;
-                    QVariantList v;
-                    r->sparkolumner(tid, k, v);
-                    nummer.add(r->id, k, v);
-                    for (int j = 0; j < k.size(); ++j)
-                        dsprog.setLoadedValue(rader.value(r->id), k.at(j), v.at(j));
-                }
-                nummer.write();
+                int id;
+                QStringList kolumner;
+                QVariantList varden;
+            };
+            QList<Nummer> nummer;
+            for (int i = 0; i < ranks.Count(); ++i) {
+                const TRank *r = ranks.GetObject(i);
+                if (r->klar != 1)
+                    continue;
+                Nummer n{r->id, {}, {}};
+                r->sparkolumner(tid, n.kolumner, n.varden);
+                skriv->add(n.id, n.kolumner, n.varden);
+                for (int j = 0; j < n.kolumner.size(); ++j)
+                    dsprog.setLoadedValue(rader.value(r->id), n.kolumner.at(j), n.varden.at(j));
+                nummer << n;
             }
-            // 10. The win-chance steps from the loaded starts, kept and stored together
-            // with the own odds; a failure drops them as a whole.
+            // 10. The win-chance steps from the loaded starts; a failure drops
+            // them as a whole and keeps the numbers.
             if (!tid) {
-                skriv.emplace(dm);
                 try {
                     updvinstchans(dm, dsprog, dstvl);
                     vinstchansII(dm, dsprog);
@@ -639,12 +647,12 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                         updv90(dm, l.typ, dsprog);
                 } catch (const DbError &) {
                     skriv.reset();
+                    skriv.emplace(dm);
+                    for (const Nummer &n : std::as_const(nummer))
+                        skriv->add(n.id, n.kolumner, n.varden);
                 }
             }
         }
-        if (!skriv)
-            skriv.emplace(dm);
-
         // Own odds from the race's own equation (getekvationsinfo and skapaplvodds).
         const Nycklar hel = nycklar(modellen(dm, c), l.startsatt, l.distans, l.division, l.bana, false);
         const QString hk = nyckel(dm, hel);
@@ -664,21 +672,36 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                     rader.append({q.value(0).toInt(), q.value(1).toInt()});
                 w = c->winest.insert(*egen, rader);
             }
-            BatchUpdate odds({QStringLiteral("v65")});
+            // Each start's rank and own odds as they stand with the race's kept writes.
             const RaceWrites *kept = dm.raceWrites;
+            const int rankfalt = dsprog.fieldIndex(QStringLiteral("rank"));
+            const int v65falt = dsprog.fieldIndex(QStringLiteral("v65"));
+            const int rankkolumn = RaceWrites::columnNumber(QStringLiteral("rank"));
+            const int v65kolumn = RaceWrites::columnNumber(QStringLiteral("v65"));
             const int antal = dsprog.recordCount();
+            struct Start
+            {
+                int id;
+                QVariant rank, v65;
+            };
+            QList<Start> starter;
+            starter.reserve(antal);
+            for (int r = 0; r < antal; ++r) {
+                const int id = dsprog.value(r, idfalt).toInt();
+                const QVariant *rk = kept ? kept->pending(id, rankkolumn) : nullptr;
+                const QVariant *nu = kept ? kept->pending(id, v65kolumn) : nullptr;
+                starter.append({id, rk ? *rk : dsprog.value(r, rankfalt), nu ? *nu : dsprog.value(r, v65falt)});
+            }
+            BatchUpdate odds({QStringLiteral("v65")});
             for (int i = 0; i < std::min<qsizetype>(antal, w->size()); ++i) {
                 const auto [rank, o] = w->at(i);
                 if (rank <= 0 || o <= 0)
                     continue;
-                for (int r = 0; r < antal; ++r) {
-                    const int id = dsprog.value(r, QStringLiteral("id")).toInt();
-                    const QVariant rk = keptOrLoaded(kept, dsprog, r, id, QStringLiteral("rank"));
-                    if (rk.isNull() || rk.toInt() != rank)
+                for (const Start &st : std::as_const(starter)) {
+                    if (st.rank.isNull() || st.rank.toInt() != rank)
                         continue;
-                    const QVariant nu = keptOrLoaded(kept, dsprog, r, id, QStringLiteral("v65"));
-                    if (nu.isNull() || nu.toLongLong() != o)
-                        odds.add(id, {o});
+                    if (st.v65.isNull() || st.v65.toLongLong() != o)
+                        odds.add(st.id, {o});
                 }
             }
             odds.write(dm);

@@ -67,9 +67,9 @@ int rankaLoppStegvis(Tdm &dm, int tvlid, int beroende = 0);
 // asks again and does not change while the run lasts (the model mask, the
 // equation of each set of race keys, its terms and win estimate, the race
 // days) is read once. Each race is one unit of work as with rankaLopp, and is
-// stored as rankaLopp stores it, in a few statements: its numbers in one, the
-// win-chance steps and own odds together in another. Equations changed during
-// the run are not seen by it.
+// stored as rankaLopp stores it: each start row once, its numbers, win-chance
+// figures and own odds in one statement for the race. Equations changed
+// during the run are not seen by it.
 class Rankningskorning
 {
 public:

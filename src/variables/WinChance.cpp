@@ -3,7 +3,6 @@
 #include "BatchUpdate.h"
 #include "ClientDataSet.h"
 #include "RaceWrites.h"
-#include "SlotScope.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
@@ -190,6 +189,9 @@ bool skapawinp2(Tdm &dm, ClientDataSet &dsprog, int tvlid)
         return false;
     }
     try {
+        // The procedure reads the ranking values from the table.
+        if (const RaceWrites *kept = dm.raceWrites)
+            kept->sendPending({QStringLiteral("pvalue")});
         dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(tvlid));
     } catch (const DbError &) {
         return true;
@@ -479,14 +481,11 @@ void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid)
     // In doubt the statements decide; they read the table, which must hold the
     // race's kept own odds and ranking values first.
     if (const RaceWrites *kept = dm.raceWrites) {
-        BatchUpdate varden({QStringLiteral("v65")});
-        for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
-            const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
-            if (const QVariant *v = kept->pending(id, QStringLiteral("v65")))
-                varden.add(id, {*v});
+        try {
+            kept->sendPending({QStringLiteral("v65"), QStringLiteral("pvalue"), QStringLiteral("rank"),
+                               QStringLiteral("tidsrank"), QStringLiteral("ranktid")});
+        } catch (const DbError &) {
         }
-        const SlotScope<RaceWrites> direkt(dm.raceWrites, nullptr);
-        varden.writeIgnoringErrors(dm);
     }
     skrivSH(dm, tvlid);
     // The loaded rows take what the statements stored.

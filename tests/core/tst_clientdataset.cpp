@@ -1024,6 +1024,32 @@ private Q_SLOTS:
         QCOMPARE(moves.count(), 1);
         QCOMPARE(resets.count(), 1);
     }
+
+    // A field found once by a name's text is found again by it; when the text
+    // at that place changes, or the fields do, the answer follows.
+    void fieldByNameTextAtOnePlace()
+    {
+        ClientDataSet ds(db());
+        ds.createDataSet({{QStringLiteral("id"), QMetaType::fromType<int>()}, {QStringLiteral("Kusk"), QMetaType::fromType<int>()},
+                          {QStringLiteral("v1"), QMetaType::fromType<int>()}});
+        char16_t text[] = u"id";
+        const QString namn = QString::fromRawData(reinterpret_cast<const QChar *>(text), 2);
+        QCOMPARE(ds.fieldIndex(namn), 0);
+        QCOMPARE(ds.fieldIndex(namn), 0);
+        text[0] = u'v';
+        text[1] = u'1';
+        QCOMPARE(ds.fieldIndex(namn), 2);
+        text[0] = u'K';
+        text[1] = u'U';
+        QCOMPARE(ds.fieldIndex(namn), -1);
+        QCOMPARE(ds.fieldIndex(QStringLiteral("kusk")), 1);
+        ds.close();
+        ds.createDataSet({{QStringLiteral("v1"), QMetaType::fromType<int>()}, {QStringLiteral("id"), QMetaType::fromType<int>()}});
+        text[0] = u'i';
+        text[1] = u'd';
+        QCOMPARE(ds.fieldIndex(namn), 1);
+        QCOMPARE(ds.fieldIndex(QStringLiteral("v1")), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClientDataSet)

@@ -623,11 +623,22 @@ private Q_SLOTS:
             << v1 << QList<RaceStart>{start(1, "10", {{1, 1}}), start(2, "1", {{1, 2}})} << QList<int>{0, 0, 0, 0};
         QTest::newRow("bäst som trea är placerad")
             << v1 << QList<RaceStart>{start(1, "3", {{1, 1}}), start(2, "1", {{1, 2}})} << QList<int>{0, 0, 1, 1};
-        QTest::newRow("negativt värde räknas absolut")
-            << v1 << QList<RaceStart>{start(1, "2", {{1, -10}}), start(2, "1", {{1, 3}})} << QList<int>{1, 20, 1, 2};
+        // A negative value leaves its term out (the start then scores as if at
+        // the term's mean), so the start placed second is best here; by its
+        // absolute value the winner would be.
+        QTest::newRow("negativt värde hoppas över")
+            << v1 << QList<RaceStart>{start(1, "2", {{1, -10}}), start(2, "1", {{1, 3}})} << QList<int>{0, 0, 1, 1};
+        // The best times are negative when estimated: those count by their
+        // absolute value, as in the fit and the ranking.
         QTest::newRow("negativt v63 räknas absolut")
             << QList<EquationTerm>{{63, "_", 0, 1.0}}
             << QList<RaceStart>{start(1, "2", {{63, -10}}), start(2, "1", {{63, 3}})} << QList<int>{1, 20, 1, 2};
+        QTest::newRow("negativt v64 räknas absolut")
+            << QList<EquationTerm>{{64, "_", 0, 1.0}}
+            << QList<RaceStart>{start(1, "2", {{64, -10}}), start(2, "1", {{64, 3}})} << QList<int>{1, 20, 1, 2};
+        QTest::newRow("negativt kvadrerat värde hoppas över")
+            << QList<EquationTerm>{{0, "_", 5, 0}, {205, "_", 0, 1.0}}
+            << QList<RaceStart>{start(1, "2", {{5, -3}}), start(2, "1", {{5, 1}})} << QList<int>{0, 0, 1, 1};
         QTest::newRow("tom variabel räknas som noll")
             << v1 << QList<RaceStart>{start(1, "1", {{1, 0}}, {1}), start(2, "2", {{1, 2}})} << QList<int>{1, 10, 1, 1};
         QTest::newRow("manuell term räknas")
@@ -645,11 +656,38 @@ private Q_SLOTS:
         QFETCH(QList<int>, vantat);
         exec("DELETE FROM vinnare");
         EquationFitter f(*m_dm, m_progress);
-        const RaceOutcome r = f.ranktalberak(500, 7, EquationScorer(termer), starter, RaceSums());
+        const RaceOutcome r =
+            f.ranktalberak(500, 7, EquationScorer(termer, EquationScorer::Negativa::HoppaOver), starter, RaceSums());
         QCOMPARE((QList<int>{r.intvinnare, r.intodds, r.intplats, r.intplatsodds}), vantat);
         QCOMPARE(scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = 500 AND tvlid = 7").toInt(), vantat[0]);
         // The same race is counted once per evaluation.
         QCOMPARE(f.sparavinnare(500, 7, 1), vantat[0] == 0);
+    }
+
+    // The evaluation leaves a negative value's term out, except for the best
+    // times, whose negative values are estimates and count by their absolute
+    // value as in the fit and the ranking.
+    void evaluationNegativeValues_data()
+    {
+        QTest::addColumn<int>("variabel");
+        QTest::addColumn<int>("vunna");
+        QTest::newRow("v5 hoppas över") << 5 << 1;
+        QTest::newRow("v63 absolut") << 63 << 0;
+        QTest::newRow("v64 absolut") << 64 << 0;
+    }
+    void evaluationNegativeValues()
+    {
+        QFETCH(int, variabel);
+        QFETCH(int, vunna);
+        Lopp l{1};
+        l.starter << Start{"1", {{variabel, -10}}} << Start{"2", {{variabel, 3}}};
+        skrivLopp(l);
+        const int id = ekvation("AZZZ", {{variabel, "_"}});
+        exec("UPDATE mlrrad SET medel = 0, bvarde = 1 WHERE mlrid = ?", {id});
+        const Evaluation e = EquationFitter(*m_dm, m_progress).snittberak(id, urval("AZZZ"));
+        QCOMPARE(e.antlopp, 1);
+        QCOMPARE(e.sumvinnare, vunna);
+        QCOMPARE(e.antplats, 1);
     }
 
     // With a mask of X X Z Z only equations keyed on start method and distance

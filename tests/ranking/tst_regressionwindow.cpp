@@ -1,3 +1,6 @@
+#include "../../bench/SeasonGenerator.h"
+
+#include "ClientDataSet.h"
 #include "Clock.h"
 #include "EquationReportParts.h"
 #include "ErrorBox.h"
@@ -9,7 +12,10 @@
 #include "TfrmMlrKopia.h"
 #include "TfrmOptval.h"
 #include "TfrmRegkoll.h"
+#include "PeriodRanking.h"
+#include "Progress.h"
 #include "TfrmRegression.h"
+#include "TfrmWinEst.h"
 #include "report/ReportOutput.h"
 
 #include <QApplication>
@@ -19,6 +25,9 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -386,6 +395,114 @@ private Q_SLOTS:
         w->RBPlacering->setChecked(true);
         QCOMPARE(m_dm->beroende, 1);
         QVERIFY(g_fel.isEmpty());
+    }
+
+    // The own odds on a generated season: the group is refitted with "Beräkna
+    // alla", the races are ranked, "Beräkna alla" again rebuilds the win
+    // estimates from those ranks, and the next period ranking gives every
+    // ranked start the fair odds of its equation's rank as v65. The button of
+    // the win estimate rebuilds one equation's on "Ny beräkning?" and shows it.
+    void ownOddsOnAGeneratedSeason()
+    {
+        g_fel.clear();
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "lopp", "omr", "tvlsum", "tvlkva", "mlr", "mlrrad",
+                              "vinnare", "winest", "vpla", "winp2"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        SeasonGenerator::Size size;
+        size.days = 14;
+        size.horses = 300;
+        size.seed = 31;
+        SeasonGenerator::generate(db(), size);
+        // Variables that follow the placing loosely, and the races' sums.
+        exec("UPDATE prog SET v1 = CAST(plac AS SIGNED) * 5 + (id * 7919) MOD 23, "
+             "v12 = (8 - CAST(plac AS SIGNED)) * 400 + (id * 31) MOD 5000, v91 = 1 + id MOD 9");
+        exec("INSERT INTO tvlsum (id, s1, s12) SELECT tvlid, SUM(ABS(v1)), SUM(ABS(v12)) FROM prog GROUP BY tvlid");
+        exec("INSERT INTO tvlkva (id, s1, s12) SELECT tvlid, SUM(v1 * v1), SUM(v12 * v12) FROM prog GROUP BY tvlid");
+        exec("UPDATE parm SET modell = 'XZZZ' WHERE id = 1");
+        exec("UPDATE installning SET beroende = 1, beraknavinnare = 0 WHERE id = 1");
+        m_dm->installningglobala();
+        m_dm->bortdivision.clear();
+        m_dm->dstvlsum->close();
+        m_dm->dsTvlKva->close();
+        m_dm->summadatum.clear();
+        // One equation per start method; the total equation is outside the mask.
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, berakfromdatum, "
+             "beraktomdatum, dagensdatum) VALUES (1, 1, 1, 'A', 'Z', 'Z', 'Z', '_', '1994-01-01', '2024-06-01', 1), "
+             "(2, 1, 1, 'V', 'Z', 'Z', 'Z', '_', '1994-01-01', '2024-06-01', 1), "
+             "(3, 1, 1, 'Z', 'Z', 'Z', 'Z', '_', '1994-01-01', '2024-06-01', 1)");
+        int rad = 0;
+        for (int mlr : {1, 2, 3})
+            for (const auto &[varid, proc] : {std::pair{0, "_"}, std::pair{1, "_"}, std::pair{201, "_"}, std::pair{12, "P"}})
+                exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (?, ?, ?, ?, 'A')",
+                     {++rad, mlr, varid, QString::fromLatin1(proc)});
+
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        QTemporaryDir hem;
+        w->homepath = hem.path();
+        w->show();
+        w->bekrafta = [](const QString &) { return true; };
+        auto rankaAlla = [this] {
+            NullProgress p;
+            QStringList fel;
+            const PeriodRankingResultat r = rankaperiod(*m_dm, "1990-01-01", "2099-12-31", rankingtyper(), p, {},
+                                                        [&fel](const QString &t) { fel << t; });
+            QVERIFY2(fel.isEmpty(), qPrintable(fel.join('\n')));
+            QVERIFY(r.lopp > 100);
+        };
+
+        knapp(w, "ToolBtnHelp");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr WHERE datum IS NOT NULL").toInt(), 2);
+        rankaAlla();
+        knapp(w, "ToolBtnHelp");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QCOMPARE(QFileInfo(QDir(hem.path()).filePath("vinstchans.txt")).exists(), true);
+        for (int mlr : {1, 2})
+            QVERIFY(scalar("SELECT COUNT(*) FROM winest WHERE mlrid = ? AND odds > 0", {mlr}).toInt() >= 8);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM winest WHERE mlrid = 3").toInt(), 0);
+
+        exec("UPDATE prog SET v65 = NULL");
+        rankaAlla();
+        const int rankade = scalar("SELECT COUNT(*) FROM prog WHERE `rank` > 0").toInt();
+        QVERIFY(rankade > 1000);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM prog WHERE `rank` > 0 AND v65 IS NULL").toInt(), 0);
+        // Each its own equation's odds for its rank.
+        QCOMPARE(scalar("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid JOIN winest w "
+                        "ON w.mlrid = IF(t.startsatt = 'A', 1, 2) AND w.`rank` = p.`rank` WHERE p.v65 = w.odds")
+                     .toInt(),
+                 rankade);
+
+        // One equation's estimate from the button: rebuilt only on "Ja".
+        QVERIFY(w->gatill(2));
+        QVERIFY(w->ToolBtnWinest->isEnabled());
+        const int rader = scalar("SELECT COUNT(*) FROM winest WHERE mlrid = 2").toInt();
+        exec("DELETE FROM winest WHERE mlrid = 2");
+        QStringList fragor;
+        int svar = QMessageBox::Cancel;
+        w->nyberakning = [&](const QString &f) {
+            fragor << f;
+            return svar;
+        };
+        knapp(w, "ToolBtnWinest");
+        QCOMPARE(fragor, QStringList{"Ny beräkning?"});
+        QCOMPARE(mdi.findChildren<TfrmWinEst *>().size(), 0);
+        svar = QMessageBox::No;
+        knapp(w, "ToolBtnWinest");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM winest WHERE mlrid = 2").toInt(), 0);
+        QCOMPARE(mdi.findChildren<TfrmWinEst *>().size(), 1);
+        svar = QMessageBox::Yes;
+        knapp(w, "ToolBtnWinest");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM winest WHERE mlrid = 2").toInt(), rader);
+        const QList<TfrmWinEst *> visade = mdi.findChildren<TfrmWinEst *>();
+        QCOMPARE(visade.size(), 2);
+        TfrmWinEst *senaste = visade.last();
+        for (TfrmWinEst *v : visade)
+            if (v->dswinest->recordCount() > 0)
+                senaste = v;
+        QCOMPARE(senaste->dswinest->recordCount(), rader);
+        QCOMPARE(senaste->Label1->text(), QStringLiteral("Ekvation: VZZZ"));
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
     }
 };
 

@@ -262,6 +262,21 @@ private Q_SLOTS:
         QTest::newRow("försämring loggas") << 1 << 1 << 6;
         QTest::newRow("en tid räknas") << 2 << 1 << 1;
     }
+    // A column name met once at a place is known again there; when the text at
+    // that place changes, the number follows the new name.
+    void columnNamesTextAtOnePlace()
+    {
+        char16_t text[] = u"v85";
+        const QString namn = QString::fromRawData(reinterpret_cast<const QChar *>(text), 3);
+        const int v85 = RaceWrites::columnNumber(namn);
+        QCOMPARE(RaceWrites::columnNumber(namn), v85);
+        QCOMPARE(RaceWrites::columnNumber(QStringLiteral("v85")), v85);
+        text[2] = u'6';
+        const int v86 = RaceWrites::columnNumber(namn);
+        QVERIFY(v86 != v85);
+        QCOMPARE(RaceWrites::columnNumber(QStringLiteral("v86")), v86);
+    }
+
     void sameRowsWithAndWithoutReadAhead()
     {
         QFETCH(int, mtidtyp);

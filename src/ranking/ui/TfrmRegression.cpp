@@ -19,6 +19,8 @@
 #include "TfrmMlrKopia.h"
 #include "TfrmOptval.h"
 #include "TfrmRegkoll.h"
+#include "TfrmWinEst.h"
+#include "Tfrmmeny.h"
 #include "Webbplats.h"
 
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -124,6 +127,8 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnPrint = knapp(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift"), QStyle::SP_FileIcon);
     ToolBtneye = knapp(ToolBar1, "ToolBtneye", QStringLiteral("Tävlingar för en ekvation"), QStyle::SP_FileDialogInfoView);
     ToolbtnBeraknaalla = knapp(ToolBar1, "ToolbtnBeraknaalla", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    // The win estimate per rank number, which the ranking's own odds read.
+    ToolBtnWinest = knapp(ToolBar1, "ToolBtnWinest", QStringLiteral("Vinstchans per ranktal"), QStyle::SP_FileDialogContentsView);
     DBNavigator1->setVisible(false);
 
     QWidget *ram = Panel2;
@@ -291,6 +296,10 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                == QMessageBox::Ok;
     };
     information = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
+    nyberakning = [this](const QString &fraga) {
+        return int(QMessageBox::question(this, QStringLiteral("Vinstchans per ranktal"), fraga,
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
+    };
     raderaval = [this]() {
         bool ok = false;
         const QStringList val{QStringLiteral("Alla"), QStringLiteral("Enbart med fel tecken")};
@@ -312,6 +321,7 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnExclude, &QToolButton::clicked, this, &TfrmRegression::ToolBtnExcludeClick);
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmRegression::ToolBtnPrintClick);
     connect(ToolbtnBeraknaalla, &QToolButton::clicked, this, &TfrmRegression::ToolbtnBeraknaallaClick);
+    connect(ToolBtnWinest, &QToolButton::clicked, this, &TfrmRegression::ToolBtnWinestClick);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TfrmRegression::ListView1DblClick);
     connect(RBTid, &QRadioButton::toggled, this, &TfrmRegression::RadioGroup1Click);
     connect(DBCheckBox1, &QCheckBox::clicked, this, &TfrmRegression::DBCheckBox1Click);
@@ -352,7 +362,7 @@ void TfrmRegression::felruta(const QString &text)
 
 void TfrmRegression::ekvationsknappar(bool pa)
 {
-    for (QToolButton *b : {Toolbtnvinnreg, ToolbtnOptVal, ToolBtnPrint, ToolBtneye})
+    for (QToolButton *b : {Toolbtnvinnreg, ToolbtnOptVal, ToolBtnPrint, ToolBtneye, ToolBtnWinest})
         b->setEnabled(pa);
 }
 
@@ -640,16 +650,7 @@ void TfrmRegression::ToolBtnBlixtClick()
     if (m_kor || m_ny || aktuelltId() <= 0)
         return;
     const RegressionHuvud h = m_huvuden[m_rad];
-    EquationSelection sel;
-    sel.startsatt = h.startsatt;
-    sel.distans = h.distans;
-    sel.division = h.division;
-    sel.bana = h.bana;
-    sel.bortdivision = DBEbortdivision->text();
-    sel.from = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    sel.tomidag = DBCheckBox2->isChecked();
-    sel.tom = sel.tomidag ? QString() : DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
-    sel.beraknavinnare = DBCheckBox1->isChecked();
+    EquationSelection sel = urvalet(h);
     m_kor = true;
     FitOutcome o;
     QString fel;
@@ -690,7 +691,12 @@ void TfrmRegression::ToolBtnHelpClick()
         RunInputGuard guard;
         BarProgress progress(ProgressBar1, guard, StatusBar1->panel(3));
         try {
-            EquationFitter(m_dm, progress).beraknaalla(parmmodell(m_dm));
+            // The refitted equations' win estimates too, from the ranks the
+            // races hold: the own odds of the next ranking read them.
+            EquationFitter fitter(m_dm, progress);
+            const QString modell = parmmodell(m_dm);
+            fitter.beraknaalla(modell);
+            fitter.winestalla(modell, arbetsmapp());
         } catch (const DbError &e) {
             fel = QStringLiteral("Errormessage: ") + e.text();
         }
@@ -806,6 +812,67 @@ void TfrmRegression::ToolBtnPrintClick()
             StatusBar1->setText(3, QStringLiteral(" Beräknar: ") + e.huvud.nycklar());
         visarapport(r.rapport());
     }
+}
+
+EquationSelection TfrmRegression::urvalet(const RegressionHuvud &h) const
+{
+    EquationSelection sel;
+    sel.startsatt = h.startsatt;
+    sel.distans = h.distans;
+    sel.division = h.division;
+    sel.bana = h.bana;
+    sel.bortdivision = DBEbortdivision->text();
+    sel.from = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    sel.tomidag = DBCheckBox2->isChecked();
+    sel.tom = sel.tomidag ? QString() : DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
+    sel.beraknavinnare = DBCheckBox1->isChecked();
+    return sel;
+}
+
+QString TfrmRegression::arbetsmapp() const
+{
+    if (!homepath.isEmpty())
+        return homepath;
+    if (const auto *meny = qobject_cast<const Tfrmmeny *>(window()); meny && !meny->homepath.isEmpty())
+        return meny->homepath;
+    return QDir::currentPath();
+}
+
+// The win estimate of the shown equation: rebuilt from the ranks stored on
+// its races when the user asks for a new computation, then shown.
+void TfrmRegression::ToolBtnWinestClick()
+{
+    if (m_kor || m_ny || aktuelltId() <= 0)
+        return;
+    const RegressionHuvud h = m_huvuden[m_rad];
+    const int svar = nyberakning(QStringLiteral("Ny beräkning?"));
+    if (svar != QMessageBox::Yes && svar != QMessageBox::No)
+        return;
+    if (svar == QMessageBox::Yes) {
+        const EquationSelection sel = urvalet(h);
+        m_kor = true;
+        QString fel;
+        {
+            ProgressBar1->setVisible(true);
+            RunInputGuard guard;
+            BarProgress progress(ProgressBar1, guard, StatusBar1->panel(3));
+            try {
+                EquationFitter(m_dm, progress).winestberak(h.id, sel, arbetsmapp());
+            } catch (const DbError &e) {
+                fel = QStringLiteral("Errormessage: ") + e.text();
+            }
+            ProgressBar1->setVisible(false);
+            StatusBar1->setText(3, QString());
+        }
+        m_kor = false;
+        if (!fel.isEmpty()) {
+            felruta(fel);
+            return;
+        }
+    }
+    auto *w = new TfrmWinEst(m_mdi, m_dm);
+    w->visa(h.id, QStringLiteral("Ekvation: ") + h.nycklar());
+    w->show();
 }
 
 void TfrmRegression::ToolbtnBeraknaallaClick()

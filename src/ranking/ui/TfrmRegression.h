@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EquationEditing.h"
+#include "EquationFitter.h"
 #include "EquationReportData.h"
 #include "TfrmMall2.h"
 
@@ -61,6 +62,12 @@ public:
     QToolButton *ToolBtnPrint;
     QToolButton *ToolBtneye;
     QToolButton *ToolbtnBeraknaalla;
+    QToolButton *ToolBtnWinest; // "Vinstchans per ranktal"
+
+    // Where the win estimate leaves the trace of its rank statement
+    // ("vinstchans.txt"); empty: the main window's home folder, else the
+    // working folder.
+    QString homepath;
 
     // Boxes a test replaces: the OK/Cancel question, the information box,
     // the choice of "Radera variabler" (0 cancel, 1 "Alla", 2 "Enbart med
@@ -71,6 +78,9 @@ public:
     std::function<int()> raderaval;
     std::function<int()> utskriftsval;
     std::function<void(const BandedReport &)> visarapport;
+    // The question "Ny beräkning?" of the win estimate: QMessageBox::Yes
+    // rebuilds it, No shows the stored one, Cancel does nothing.
+    std::function<int(const QString &)> nyberakning;
 
     // The shown head's id; 0 when none.
     int aktuelltId() const;
@@ -93,6 +103,7 @@ public:
     void ToolBtnExcludeClick();
     void ToolBtnPrintClick();
     void ToolbtnBeraknaallaClick();
+    void ToolBtnWinestClick();
     void ListView1DblClick();
     void nyttHuvud();
     void sparaHuvud();
@@ -114,6 +125,8 @@ private:
     void ekvationsknappar(bool pa);
     void nyckelrutor(bool redigerbara);
     void felruta(const QString &text);
+    EquationSelection urvalet(const RegressionHuvud &h) const;
+    QString arbetsmapp() const;
 
     Tdm &m_dm;
     QMdiArea *m_mdi;
