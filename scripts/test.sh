@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-packages.sh
 rm -rf build
-bash scripts/build.sh
+# Without debug information: the suite does not need it, and it is a fifth of
+# the compile time and most of the link time.
+bash scripts/build.sh -DPEL_DEBUG_INFO=OFF
 started=0
 if ! bash scripts/db.sh status >/dev/null 2>&1; then
   bash scripts/db.sh start

@@ -9,6 +9,7 @@
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
 #include "VillkorDialoger.h"
+#include "WindowTestFixture.h"
 #include "report/ReportTable.h"
 
 #include <QCheckBox>
@@ -37,22 +38,15 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 // A frame handed from "Spelförslag" to "DataSystem" on a test database, the
 // group grid it becomes, and "Reducera" with group limits, offscreen in an
 // MDI frame as the program shows them.
-class TestDataSystemWindow : public QObject
+class TestDataSystemWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     QStringList m_fragor;
     bool m_svar = true;
     QStringList m_meddelanden;
 
-    const Db &db() const { return m_t->db(); }
 
     TfrmSpelObj *spelforslag(int dag)
     {
@@ -94,30 +88,14 @@ class TestDataSystemWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("datasystemwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("datasystemwindow"), {.errorBox = recordError, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

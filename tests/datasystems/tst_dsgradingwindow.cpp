@@ -14,6 +14,7 @@
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
 #include "Tfrmpengar.h"
+#include "WindowTestFixture.h"
 #include "report/BandedReport.h"
 
 #include <QCheckBox>
@@ -56,25 +57,18 @@ QString reportText(const BandedReport &r)
 // A frame handed from "Spelförslag" to "DataSystem", reduced, graded in
 // "Rättning av system" against the race day's winners, payouts and a
 // scratched horse, and written as the operator's bet file from the window.
-class TestDsGradingWindow : public QObject
+class TestDsGradingWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
     QTemporaryDir m_spel;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     FixedClock m_clock{QDateTime(QDate(2026, 12, 12), QTime(14, 30, 5))};
     QStringList m_meddelanden;
     QStringList m_fragor;
     bool m_svar = true;
     QList<QUrl> m_oppnade;
 
-    const Db &db() const { return m_t->db(); }
 
     // A V4 day of start numbers 1 and 3 in every leg, group A (start 1) in
     // at most one leg: rows 1333, 3133, 3313, 3331 and 3333 in four coupons
@@ -123,32 +117,15 @@ class TestDsGradingWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("dsgradingwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dsgradingwindow"),
+                                {.errorBox = recordError, .clock = &m_clock, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

@@ -15,6 +15,7 @@
 #include "TfrmSpelObj.h"
 #include "Tfrmdlgraderkvar.h"
 #include "Tfrmkollenkelrad.h"
+#include "WindowTestFixture.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -39,21 +40,14 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 // The payout and remaining-systems bands set in their dialogs and used by
 // "Reducera", the single-row check, the bet-share favourites and the
 // rank-sum basis, on a V4 day handed over from "Spelförslag".
-class TestDsGuideWindow : public QObject
+class TestDsGuideWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     QStringList m_meddelanden;
     FixedClock m_clock{QDateTime(QDate(2026, 12, 15), QTime(12, 0))};
 
-    const Db &db() const { return m_t->db(); }
 
     // A V4 day: start s has bet share 13 - s percent, bet count 1000 * (13 - s)
     // and bet-share rank s; the frame holds `spar` in every leg.
@@ -92,32 +86,15 @@ class TestDsGuideWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("dsguidewindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dsguidewindow"),
+                                {.errorBox = recordError, .clock = &m_clock, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

@@ -10,6 +10,7 @@
 #include "Tdlgsokdatasystem.h"
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
+#include "WindowTestFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,20 +32,13 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 // "Spara" and "Sök Datasystem" in the DataSystem window, offscreen: a
 // system reduced, saved, found, loaded into a fresh window and deleted; the
 // bet stop of a loaded system; a save the server refuses.
-class TestDsLagringWindow : public QObject
+class TestDsLagringWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     FixedClock m_clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
 
-    const Db &db() const { return m_t->db(); }
     int count(const QString &sql) const { return db().scalar(sql).toInt(); }
 
     // The frame of start numbers `spar` in every leg of day `dag`, handed over.
@@ -97,32 +91,15 @@ class TestDsLagringWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("dslagringwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dslagringwindow"),
+                                {.errorBox = recordError, .clock = &m_clock, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

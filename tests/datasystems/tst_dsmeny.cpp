@@ -6,6 +6,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmDataSystem.h"
+#include "WindowTestFixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -27,20 +28,13 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 
 // The data-system window as the main menu opens it (empty), and the count
 // limits "Reducera" reads from its combo boxes, offscreen on a test database.
-class TestDsMeny : public QObject
+class TestDsMeny : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     QStringList m_meddelanden;
 
-    const Db &db() const { return m_t->db(); }
 
     // As the menu does: a new window, shown as an MDI child.
     TfrmDataSystem *nytt()
@@ -73,30 +67,14 @@ class TestDsMeny : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("dsmeny"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dsmeny"), {.errorBox = recordError, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

@@ -8,6 +8,7 @@
 #include "TestDb.h"
 #include "TfrmDataSystem.h"
 #include "Tfrmdsram.h"
+#include "WindowTestFixture.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -30,20 +31,13 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 
 // "Visa Ramen" on a frame handed to "DataSystem" on a test race day,
 // offscreen in an MDI frame as the program shows them.
-class TestDsRamWindow : public QObject
+class TestDsRamWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     QStringList m_meddelanden;
 
-    const Db &db() const { return m_t->db(); }
 
     // A V4 frame straight into the window: leg L gets the posts of posts[L-1].
     static TfrmDataSystem::Overlamning v4(const std::vector<std::vector<int>> &posts)
@@ -92,30 +86,14 @@ class TestDsRamWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("dsramwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dsramwindow"), {.errorBox = recordError, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

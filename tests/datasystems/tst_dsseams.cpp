@@ -18,6 +18,7 @@
 #include "TfrmRanksumma.h"
 #include "TfrmSpelObj.h"
 #include "Tfrmpengar.h"
+#include "WindowTestFixture.h"
 #include "report/ReportTable.h"
 
 #include <QComboBox>
@@ -68,22 +69,15 @@ ds::Villkor etta()
 // the wizard with the rank-sum choice and the conditions, "Hästar/Kusk"
 // through the opener the program registers, "Töm", and a system walked from
 // the handed-over frame to its bet file.
-class TestDsSeams : public QObject
+class TestDsSeams : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
     QTemporaryDir m_spel;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     FixedClock m_clock{QDateTime(QDate(2026, 12, 12), QTime(14, 30, 5))};
     QStringList m_meddelanden;
 
-    const Db &db() const { return m_t->db(); }
     void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
 
     // Start s has bet share 13 - s percent, bet-share rank s and odds 10 * s.
@@ -149,33 +143,16 @@ class TestDsSeams : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("dsseams"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dsseams"),
+                                {.errorBox = recordError, .clock = &m_clock, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         registreraHastPerKusk({});
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

@@ -7,6 +7,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmDataSystem.h"
+#include "WindowTestFixture.h"
 #include "Wizard.h"
 
 #include <QComboBox>
@@ -30,20 +31,13 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 
 // "Skapa Ram&System" on a test race day: the dialog, the automatic frame
 // 400 ms later and the reduction it ends with, offscreen in an MDI frame.
-class TestDsWizardWindow : public QObject
+class TestDsWizardWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     QStringList m_meddelanden;
 
-    const Db &db() const { return m_t->db(); }
 
     // A V4 day of 12 starters a leg; start s has bet share 13 - s percent
     // and bet-share rank s, so odds and bet shares are read.
@@ -75,30 +69,14 @@ class TestDsWizardWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("dswizardwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dswizardwindow"), {.errorBox = recordError, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

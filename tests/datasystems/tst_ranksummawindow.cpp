@@ -13,6 +13,7 @@
 #include "TfrmRanksumma.h"
 #include "TfrmRanksummaGrafik.h"
 #include "TfrmSpelObj.h"
+#include "WindowTestFixture.h"
 
 #include <QBarSet>
 #include <QButtonGroup>
@@ -40,21 +41,14 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 // "Ranksumma" fitting the payouts of a test database offscreen in an MDI
 // frame, and "DataSystem" reduced by rank-sum bounds chosen in "Reducering
 // med RankSumma".
-class TestRanksummaWindow : public QObject
+class TestRanksummaWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     FixedClock m_clock{QDateTime(QDate(2026, 12, 15), QTime(12, 0))};
     QStringList m_meddelanden;
 
-    const Db &db() const { return m_t->db(); }
     void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
     QVariant scalar(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v); }
 
@@ -121,32 +115,15 @@ class TestRanksummaWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("ranksummawindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("ranksummawindow"),
+                                {.errorBox = recordError, .clock = &m_clock, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

@@ -7,6 +7,7 @@
 #include "DBGrid.h"
 #include "TfrmLaddaXE5.h"
 #include "TfrmTavling.h"
+#include "WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -46,17 +47,11 @@ QStringList texter(QListWidget *l, bool baraValda = false)
 
 // "Ladda Nya Tävlingar" against a local member area: the week list, the two
 // lists and an import started from the window.
-class TestLaddaXE5 : public QObject
+class TestLaddaXE5 : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
-    QTemporaryDir m_dir;
-    MemoryCredentialStore m_store;
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
-    std::unique_ptr<QMdiArea> m_mdi;
 
     TfrmLaddaXE5 *oppna()
     {
@@ -70,9 +65,7 @@ class TestLaddaXE5 : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        CredentialStore::setInstance(&m_store);
-        ErrorBox::setHandler(recordBox);
+        prepareFixture({.errorBox = recordBox, .dataModule = DataModule::OnConnection, .mdiSize = {1000, 700}});
         m_server = std::make_unique<LocalHttpServer>(QStringLiteral("medlem"), QStringLiteral("trav:åäö"));
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
         for (const char *f : {"veckan.txt", "250605bo.txt", "250607aj.txt"})
@@ -80,24 +73,12 @@ private Q_SLOTS:
         QVERIFY(saveMemberAccount(
                     {QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port()), QStringLiteral("medlem"), QStringLiteral("trav:åäö")})
                     .passwordStored);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("laddaxe5"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
-        m_dm->useConnection(m_t->connectionName());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1000, 700);
-        m_mdi->show();
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("laddaxe5"));
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
-        m_dm.reset();
-        m_t.reset();
-        ErrorBox::setHandler(nullptr);
-        CredentialStore::setInstance(nullptr);
+        closeFixture();
     }
     void init() { g_boxes.clear(); }
 

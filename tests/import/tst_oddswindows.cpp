@@ -10,6 +10,7 @@
 #include "TestDb.h"
 #include "TfrmAISOdds.h"
 #include "Tfrmplodds.h"
+#include "WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -65,22 +66,15 @@ private:
 // The odds windows driven offscreen against a local web server and a local
 // FTP server: a load by hand that re-ranks the races, the timed fetches and
 // their hours, the bet-stop save, and what closing does to the timers.
-class TestOddsWindows : public QObject
+class TestOddsWindows : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
-    QTemporaryDir m_dir;
-    MemoryCredentialStore m_store;
     std::unique_ptr<LocalHttpServer> m_http;
     std::unique_ptr<LocalFtpServer> m_ftp;
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
-    std::unique_ptr<QMdiArea> m_mdi;
     // A Wednesday.
     FixedClock m_clock{QDateTime(QDate(2025, 6, 4), QTime(14, 0))};
 
-    const Db &db() const { return m_t->db(); }
     void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
     int antal(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v).toInt(); }
     QList<int> rankar() const
@@ -95,37 +89,21 @@ class TestOddsWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        Clock::setInstance(&m_clock);
-        CredentialStore::setInstance(&m_store);
-        ErrorBox::setHandler(recordBox);
+        prepareFixture({.errorBox = recordBox, .clock = &m_clock, .mdiSize = {1000, 700}});
         m_http = std::make_unique<LocalHttpServer>(Anvandare, Losenord);
         QVERIFY2(m_http->error().isEmpty(), qPrintable(m_http->error()));
         m_ftp = std::make_unique<LocalFtpServer>(Anvandare, Losenord);
         QVERIFY2(m_ftp->error().isEmpty(), qPrintable(m_ftp->error()));
         QVERIFY(saveMemberAccount({QStringLiteral("http://127.0.0.1:%1/").arg(m_http->port()), Anvandare, Losenord}).passwordStored);
         QVERIFY(saveFtpHost(m_ftp->host()));
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("oddswindows"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1000, 700);
-        m_mdi->show();
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("oddswindows"));
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
-        m_dm.reset();
-        m_t.reset();
         m_http.reset();
         m_ftp.reset();
-        ErrorBox::setHandler(nullptr);
-        CredentialStore::setInstance(nullptr);
-        Clock::setInstance(nullptr);
+        closeFixture();
     }
 
     // Today's V75 day with race 4 (leg 1, 22:05) of three starts, and an

@@ -14,6 +14,7 @@
 #include "TestDb.h"
 #include "TfrmDD.h"
 #include "TfrmOddsBrowser.h"
+#include "WindowTestFixture.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
 
@@ -70,24 +71,17 @@ QByteArray ansi(const QStringList &rader)
 // member area; the set-up at opening, the own odds and their colours, the
 // green count, a range picked on the operator grid, the odds-rank dialog and
 // the odds printout.
-class TestDdWindow : public QObject
+class TestDdWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<LocalHttpServer> m_http;
     // The operator's site.
     std::unique_ptr<TestCertificates> m_certs;
     std::unique_ptr<LocalHttpsServer> m_atg;
-    std::unique_ptr<QMdiArea> m_mdi;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
     FixedClock m_clock{QDateTime(QDate(2025, 6, 7), QTime(9, 0))};
     QList<QUrl> m_urls;
 
-    const Db &db() const { return m_t->db(); }
     void exec(const QString &sql) const { db().exec(sql); }
 
     // Own odds by SHRank: leg 1 posts 1-3 with v86 25, 0 and -3 (both count
@@ -142,10 +136,7 @@ class TestDdWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
+        prepareFixture({.errorBox = recordError, .clock = &m_clock, .mdiSize = {1400, 900}});
         m_http = std::make_unique<LocalHttpServer>(Anvandare, Losenord);
         QVERIFY2(m_http->error().isEmpty(), qPrintable(m_http->error()));
         m_certs = std::make_unique<TestCertificates>();
@@ -156,28 +147,15 @@ private Q_SLOTS:
             QSettings s(m_config.path() + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
             s.setValue(QStringLiteral("AtgKlassiskAdress"), m_atg->baseUrl());
         }
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("ddwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1400, 900);
-        m_mdi->show();
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("ddwindow"));
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
-        m_dm.reset();
-        m_t.reset();
         m_http.reset();
         m_atg.reset();
         m_certs.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

@@ -14,6 +14,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmTavling.h"
+#include "WindowTestFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,20 +79,13 @@ void answer(QMessageBox::StandardButton which)
 
 // The start-list window "StartLista" on a test database with two race days,
 // drawn offscreen in an MDI frame as the program shows it.
-class TestTfrmTavling : public QObject
+class TestTfrmTavling : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
-    QTemporaryDir m_dir;
     QTemporaryDir m_home;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
     FixedClock m_clock{QDateTime(QDate(2024, 3, 20), QTime(12, 0))};
-    std::unique_ptr<QMdiArea> m_mdi;
 
-    const Db &db() const { return m_t->db(); }
     QVariant cell(const QString &sql) const { return db().scalar(sql); }
 
     void fixture()
@@ -154,29 +148,13 @@ class TestTfrmTavling : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("tfrmtavling"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1200, 800);
-        m_mdi->show();
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("tfrmtavling"),
+                                {.errorBox = recordError, .clock = &m_clock, .mdiSize = {1200, 800}});
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

@@ -14,6 +14,7 @@
 #include "TfrmRanking.h"
 #include "TfrmRegression.h"
 #include "Tfrmteechartrank.h"
+#include "WindowTestFixture.h"
 
 #include <QAreaSeries>
 #include <QComboBox>
@@ -58,20 +59,13 @@ void whenModal(std::function<void(QWidget *)> act, int tries = 200)
 
 // The ranking window "Ranking" on a test database with one V75 day, drawn
 // offscreen in an MDI frame as the program shows it.
-class TestRankingWindow : public QObject
+class TestRankingWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
     FixedClock m_clock{QDateTime(QDate(2024, 3, 20), QTime(12, 0))};
-    std::unique_ptr<QMdiArea> m_mdi;
     QList<QUrl> m_urls;
 
-    const Db &db() const { return m_t->db(); }
     QVariant cell(const QString &sql) const { return db().scalar(sql); }
 
     // Race day 1: races 11 to 14, leg 1 of the V75 is race 2 (id 12). The day
@@ -144,29 +138,12 @@ class TestRankingWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("rankingwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("rankingwindow"), {.errorBox = recordError, .clock = &m_clock});
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

@@ -5,6 +5,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmRankingAlla.h"
+#include "WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,33 +26,18 @@ void recordBox(QWidget *, const QString &text) { g_boxes << text; }
 } // namespace
 
 // "Ranking av tävlingar": its choices and a run over one day.
-class TestTfrmRankingAlla : public QObject
+class TestTfrmRankingAlla : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
-    MemoryCredentialStore m_store;
     FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
 
-    const Db &db() const { return m_t->db(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        Clock::setInstance(&m_clock);
-        CredentialStore::setInstance(&m_store);
-        ErrorBox::setHandler(recordBox);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("tfrmrankingalla"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("tfrmrankingalla"),
+                                {.errorBox = recordBox, .clock = &m_clock, .mdiSize = {}});
         db().exec("UPDATE parm SET modell = 'XZZZ' WHERE id = 1");
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'S', 'V75'), (2, '2025-06-08', 'J', 'V64')");
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES "
@@ -69,11 +55,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        m_dm.reset();
-        m_t.reset();
-        ErrorBox::setHandler(nullptr);
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
+        closeFixture();
     }
 
     void choices()

@@ -15,6 +15,7 @@
 #include "TestDb.h"
 #include "TfrmBong.h"
 #include "TfrmSpelObj.h"
+#include "WindowTestFixture.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -65,20 +66,13 @@ void expandera(const std::vector<std::vector<int>> &ben, std::map<Rad, int> &rad
 // in "Val av System" after pricing, the played system in "System", and
 // "Skapa XML-fil till ATG". The file left on disk reads back as the stored
 // coupons, and they play exactly the rows the template promises on the frame.
-class TestBetPathWindows : public QObject
+class TestBetPathWindows : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
     FixedClock m_klocka{QDateTime(QDate(2026, 12, 12), QTime(9, 30, 5))};
-    std::unique_ptr<QMdiArea> m_mdi;
 
-    const Db &db() const { return m_t->db(); }
     int tal(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v).toInt(); }
 
     void mall(int nr, int garderade, const QList<QStringList> &kup)
@@ -133,22 +127,9 @@ class TestBetPathWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_klocka);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("spelvagfonster"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("spelvagfonster"),
+                                {.errorBox = recordError, .clock = &m_klocka, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
@@ -158,11 +139,7 @@ private Q_SLOTS:
         BetFileCommands::setDialogRunner({});
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
 
     void suggestionToBetFile()

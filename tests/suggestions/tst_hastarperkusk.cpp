@@ -7,6 +7,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmSpelObj.h"
+#include "WindowTestFixture.h"
 
 #include <QComboBox>
 #include <QMdiArea>
@@ -25,17 +26,11 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 
 // "Hästar per kusk" on a test database: the drivers of a day's legs, their
 // starts with marks kept while the dialog lives, and the frame it adds to.
-class TestHastarPerKusk : public QObject
+class TestHastarPerKusk : public QObject, public WindowTestFixture
 {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
 
-    const Db &db() const { return m_t->db(); }
 
     // A V75 day of races 101..107, six starts each. Driver 1 "Anna" drives
     // post 1 of every leg, driver 2 "Bo" post 2, driver 3 "Cia" post 3 of
@@ -71,26 +66,14 @@ class TestHastarPerKusk : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("hastarperkusk"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("hastarperkusk"),
+                                {.errorBox = recordError, .swedishLocale = true, .mdiSize = {}});
         m_f = std::make_unique<SuggestionFixture>(db());
     }
     void cleanupTestCase()
     {
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init() { g_errors.clear(); }
 

@@ -10,6 +10,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmSpelObj.h"
+#include "WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,20 +42,13 @@ void recordError(QWidget *, const QString &text)
 // "Spelförslag" on a racing day: "Ny ranking" and the odds timer driven by
 // an injected clock, removal by stability, and "Skapa ram", offscreen in an
 // MDI frame as the program shows them.
-class TestLivedagWindow : public QObject
+class TestLivedagWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     FixedClock m_clock{QDateTime(QDate(2026, 12, 12), QTime(14, 30))};
 
-    const Db &db() const { return m_t->db(); }
 
     TfrmSpelObj *open()
     {
@@ -107,32 +101,15 @@ class TestLivedagWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        Clock::setInstance(&m_clock);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("livedagwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("livedagwindow"),
+                                {.errorBox = recordError, .clock = &m_clock, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

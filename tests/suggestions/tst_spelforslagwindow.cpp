@@ -12,6 +12,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmSpelObj.h"
+#include "WindowTestFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,20 +37,13 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 
 // The bet-suggestion window "Spelförslag" and its dialogs on a test database,
 // drawn offscreen in an MDI frame as the program shows it.
-class TestSpelforslagWindow : public QObject
+class TestSpelforslagWindow : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SuggestionFixture> m_f;
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
-    MemoryCredentialStore m_store;
-    std::unique_ptr<QMdiArea> m_mdi;
     int m_dialoger = 0;
 
-    const Db &db() const { return m_t->db(); }
 
     TfrmSpelObj *open()
     {
@@ -81,32 +75,16 @@ class TestSpelforslagWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        ErrorBox::setHandler(recordError);
-        CredentialStore::setInstance(&m_store);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("spelforslagwindow"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("spelforslagwindow"), {.errorBox = recordError, .swedishLocale = true});
         // "Skriv system" goes on to the system choice: cancelled here, it writes the frame only.
         SkrivSystemDialoger::setSystemval([](TdlgSystemval &) { return int(QDialog::Rejected); });
         m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1300, 800);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {
         m_mdi.reset();
         m_f.reset();
-        m_dm.reset();
-        m_t.reset();
-        CredentialStore::setInstance(nullptr);
-        ErrorBox::setHandler(nullptr);
+        closeFixture();
     }
     void init()
     {

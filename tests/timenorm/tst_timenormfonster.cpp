@@ -13,6 +13,7 @@
 #include "TfrmVerkligtSpar.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "WindowTestFixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,15 +37,10 @@ void recordBox(QWidget *, const QString &text) { g_boxes << text; }
 } // namespace
 
 // The windows of the time-conversion tables, each driven through its main action.
-class TestTimenormFonster : public QObject
+class TestTimenormFonster : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
-    MemoryCredentialStore m_store;
     FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
 
     double omr(const char *typ, const char *dist)
@@ -55,25 +51,12 @@ class TestTimenormFonster : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        Clock::setInstance(&m_clock);
-        CredentialStore::setInstance(&m_store);
-        ErrorBox::setHandler(recordBox);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("timenormfonster"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("timenormfonster"),
+                                {.errorBox = recordBox, .clock = &m_clock, .mdiSize = {}});
     }
     void cleanupTestCase()
     {
-        m_dm.reset();
-        m_t.reset();
-        ErrorBox::setHandler(nullptr);
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
+        closeFixture();
     }
     void init() { g_boxes.clear(); }
 

@@ -4,6 +4,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmSummor.h"
+#include "WindowTestFixture.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -22,31 +23,17 @@ void recordBox(QWidget *, const QString &text) { g_boxes << text; }
 } // namespace
 
 // "Summor & kvadrater": its period and its run.
-class TestTfrmSummor : public QObject
+class TestTfrmSummor : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestDb> m_t;
-    std::unique_ptr<Tdm> m_dm;
-    MemoryCredentialStore m_store;
     FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
 
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        Clock::setInstance(&m_clock);
-        CredentialStore::setInstance(&m_store);
-        ErrorBox::setHandler(recordBox);
-        try {
-            m_t = std::make_unique<TestDb>(QStringLiteral("tfrmsummor"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("tfrmsummor"),
+                                {.errorBox = recordBox, .clock = &m_clock, .mdiSize = {}});
         const Db &db = m_t->db();
         db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-05-20', 'S', 'V75'), (2, '2025-06-07', 'J', 'V64')");
         db.exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (1, '2025-05-20', 'S', 1), (2, '2025-06-07', 'J', 1)");
@@ -55,11 +42,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        m_dm.reset();
-        m_t.reset();
-        ErrorBox::setHandler(nullptr);
-        Clock::setInstance(nullptr);
-        CredentialStore::setInstance(nullptr);
+        closeFixture();
     }
 
     void computesThePeriodAndCloses()

@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "Webbplats.h"
+#include "WindowRun.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -142,37 +143,15 @@ void TfrmMaskintid::showEvent(QShowEvent *e)
 
 void TfrmMaskintid::mtidberak()
 {
-    if (m_running)
-        return;
-    m_running = true;
-    ProgressBar1->setValue(0);
-    QString fel;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        RunInputGuard guard;
-        BarProgress bar(ProgressBar1, guard);
+    WindowRun::run(this, m_running, ProgressBar1, [this](WindowRun &r) {
+        ProgressBar1->setValue(0);
         MtidberakHandelser h;
         h.panel = [this](int p, const QString &t) { StatusBar1->setText(p, t); };
         h.stampla = [this](const QString &d, const QString &b) { updberakdatum(m_dm, Maskintidstatistik, d, b); };
-        h.meddela = [this, &guard](const QString &t) {
-            QApplication::restoreOverrideCursor();
-            guard.suspend();
-            meddela(t);
-            guard.resume();
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        };
-        try {
-            ::mtidberak(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
-                        bar, datum, bana, h, lasttid2Tider(m_dm));
-        } catch (const DbError &e) {
-            fel = e.text();
-        }
-    }
-    QApplication::restoreOverrideCursor();
-    ProgressBar1->setValue(0);
-    m_running = false;
-    if (!fel.isEmpty())
-        ErrorBox::show(this, fel);
+        h.meddela = [this, &r](const QString &t) { r.aside([&] { meddela(t); }); };
+        ::mtidberak(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
+                    r.progress(), datum, bana, h, lasttid2Tider(m_dm));
+    });
 }
 
 void TfrmMaskintid::ToolBtnSearchClick()

@@ -10,6 +10,7 @@
 #include "PanelStatusBar.h"
 #include "RaceRanks.h"
 #include "Tdm.h"
+#include "WindowRun.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,32 +86,18 @@ TfrmMtidVinnare::TfrmMtidVinnare(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
 void TfrmMtidVinnare::Button1Click()
 {
-    if (m_running)
-        return;
-    m_running = true;
-    QString fel;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        RunInputGuard guard;
-        BarProgress bar(ProgressBar1, guard);
+    WindowRun::run(this, m_running, ProgressBar1, [this](WindowRun &r) {
         MtidVinnareVal val{DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
                            Edit1->text(), Edit2->text(), Edit3->text()};
         MtidVinnareHandelser h;
         h.panel = [this](int p, const QString &t) { StatusBar1->setText(p, t); };
         h.mtidrank = [this](int tvlid) { skapamtidrank(m_dm, QString::number(tvlid)); };
         try {
-            mtidvinnare(m_dm, val, bar, h);
-        } catch (const DbError &e) {
-            fel = e.text();
+            mtidvinnare(m_dm, val, r.progress(), h);
         } catch (const std::invalid_argument &) {
-            fel = QStringLiteral("Tid felangiven");
+            r.fail(QStringLiteral("Tid felangiven"));
         }
-    }
-    ProgressBar1->setValue(0);
-    QApplication::restoreOverrideCursor();
-    m_running = false;
-    if (!fel.isEmpty())
-        ErrorBox::show(this, fel);
+    });
 }
 
 void TfrmMtidVinnare::closeEvent(QCloseEvent *e)

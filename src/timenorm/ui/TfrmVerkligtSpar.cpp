@@ -9,6 +9,7 @@
 #include "Tdm.h"
 #include "VerkligtSpar.h"
 #include "Webbplats.h"
+#include "WindowRun.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,26 +85,10 @@ TfrmVerkligtSpar::TfrmVerkligtSpar(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
 void TfrmVerkligtSpar::Button1Click()
 {
-    if (m_running)
-        return;
-    m_running = true;
-    QString fel;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        RunInputGuard guard;
-        BarProgress bar(ProgressBar1, guard);
-        try {
-            verkligtspar(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
-                         bar, [this](int p, const QString &t) { StatusBar1->setText(p, t); });
-        } catch (const DbError &e) {
-            fel = e.text();
-        }
-    }
-    ProgressBar1->setValue(0);
-    QApplication::restoreOverrideCursor();
-    m_running = false;
-    if (!fel.isEmpty())
-        ErrorBox::show(this, fel);
+    WindowRun::run(this, m_running, ProgressBar1, [this](WindowRun &r) {
+        verkligtspar(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
+                     r.progress(), [this](int p, const QString &t) { StatusBar1->setText(p, t); });
+    });
 }
 
 void TfrmVerkligtSpar::Button2Click()

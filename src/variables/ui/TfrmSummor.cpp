@@ -8,6 +8,7 @@
 #include "PanelStatusBar.h"
 #include "PerRaceSums.h"
 #include "Webbplats.h"
+#include "WindowRun.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -125,27 +126,16 @@ void TfrmSummor::DateTimePicker1Change()
 
 void TfrmSummor::ToolBtnBlixtClick()
 {
-    if (m_running)
-        return;
-    m_running = true;
-    QString fel;
-    {
-        RunInputGuard guard;
-        BarProgress bar(ProgressBar1, guard, StatusBar1->panel(0));
-        Summaprogress progress(bar, StatusBar1->panel(0));
-        try {
+    const auto utfall = WindowRun::run(
+        this, m_running, ProgressBar1,
+        [this](WindowRun &r) {
+            Summaprogress progress(r.progress(), StatusBar1->panel(0));
             allasummor(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
                        progress);
-        } catch (const DbError &e) {
-            fel = e.text();
-        }
-        ProgressBar1->setValue(0);
-    }
-    m_running = false;
-    if (!fel.isEmpty()) {
-        ErrorBox::show(this, fel);
+        },
+        StatusBar1->panel(0));
+    if (utfall != WindowRun::Done)
         return;
-    }
     StatusBar1->setText(0, QStringLiteral(" Beräkning klar"));
     close();
 }

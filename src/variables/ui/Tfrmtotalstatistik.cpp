@@ -9,6 +9,7 @@
 #include "PanelStatusBar.h"
 #include "TotalStatistik.h"
 #include "Webbplats.h"
+#include "WindowRun.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -102,28 +103,14 @@ Tfrmtotalstatistik::Tfrmtotalstatistik(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
 void Tfrmtotalstatistik::beraknaalla()
 {
-    if (m_running)
-        return;
-    m_running = true;
-    QString fel;
     Totalstatistikresultat r;
-    {
-        RunInputGuard guard;
-        BarProgress progress(ProgressBar1, guard);
+    const auto utfall = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &run) {
         Panelstatus status(StatusBar1);
-        try {
-            r = totalstatistik(m_dm, progress, status);
-        } catch (const DbError &e) {
-            fel = e.text();
-        }
-        ProgressBar1->setValue(0);
-    }
-    m_running = false;
+        r = totalstatistik(m_dm, run.progress(), status);
+    });
     StatusBar1->repaint();
-    if (!fel.isEmpty()) {
-        ErrorBox::show(this, fel);
+    if (utfall != WindowRun::Done)
         return;
-    }
     if (r.fel > 0)
         ErrorBox::show(this, QStringLiteral("%1 lopp kunde inte beräknas och lämnades som de var. Första felet:\n%2")
                                  .arg(r.fel)

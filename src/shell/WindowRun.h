@@ -1,0 +1,46 @@
+#pragma once
+
+#include "BarProgress.h"
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+// The frame around a run window's long run on the one UI thread. While it
+// runs: the window's busy flag is set (a second click does nothing, and the
+// window's closeEvent refuses while it is set), input other than Escape is
+// held back and the cursor is the hourglass (RunInputGuard), and progress
+// goes to the window's bar. Afterwards the bar is back at 0, the flag is
+// cleared, and a database error that ended the run is shown in the error box.
+// A window says only what its run does:
+//
+//   WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
+//       berakna(m_dm, r.progress());
+//   });
+class WindowRun
+{
+public:
+    enum Result { Busy, Done, Failed };
+
+    // `text`, when given, is where the progress text goes (a status-bar panel).
+    static Result run(QWidget *window, bool &busy, QProgressBar *bar, const std::function<void(WindowRun &)> &work,
+                      QLabel *text = nullptr);
+
+    BarProgress &progress() { return m_progress; }
+    RunInputGuard &guard() { return m_guard; }
+    // A box in the middle of the run: the user's input and the normal cursor
+    // come back while it is open.
+    void aside(const std::function<void()> &box);
+    // Ends the run as failed with this text in the error box, for an error
+    // the run finds itself.
+    void fail(const QString &text) { m_error = text; }
+
+private:
+    WindowRun(QProgressBar *bar, QLabel *text);
+
+    RunInputGuard m_guard;
+    BarProgress m_progress;
+    QString m_error;
+};
