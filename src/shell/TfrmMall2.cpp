@@ -36,7 +36,9 @@ TfrmMall2::TfrmMall2(QMdiArea *mdi, QWidget *parent)
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFixedHeight(97);
+    // As high as the tool bar and the navigator panel: a window that hides
+    // the navigator gets no empty band under its tool bar.
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     ToolBar1 = new QToolBar(Panel1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -62,7 +64,6 @@ TfrmMall2::TfrmMall2(QMdiArea *mdi, QWidget *parent)
     p1->setContentsMargins(0, 0, 0, 0);
     p1->setSpacing(0);
     p1->addWidget(ToolBar1);
-    p1->addStretch();
     p1->addWidget(Panel3);
 
     Panel2 = new QFrame(this);
