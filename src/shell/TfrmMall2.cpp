@@ -5,6 +5,7 @@
 #include "PanelStatusBar.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
@@ -92,6 +94,18 @@ TfrmMall2::TfrmMall2(QMdiArea *mdi, QWidget *parent)
     // template's size.
     if (mdi)
         laggTillMdi(mdi, this)->resize(680, 441);
+}
+
+void TfrmMall2::showEvent(QShowEvent *e)
+{
+    // A window that hid the navigator and put nothing else beside it would
+    // keep the navigator's panel as an empty band under the tool bar.
+    if (!Panel3->isHidden()) {
+        const QList<QWidget *> inne = Panel3->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (std::all_of(inne.cbegin(), inne.cend(), [](const QWidget *w) { return w->isHidden(); }))
+            Panel3->hide();
+    }
+    QWidget::showEvent(e);
 }
 
 void TfrmMall2::closeEvent(QCloseEvent *e)

@@ -106,14 +106,20 @@ private Q_SLOTS:
     void contentStartsUnderTheToolBar_data()
     {
         QTest::addColumn<bool>("navigator");
-        QTest::newRow("navigator shown") << true;
-        QTest::newRow("navigator hidden") << false;
+        QTest::addColumn<bool>("panelHidden"); // else only the navigator is
+        QTest::newRow("navigator shown") << true << false;
+        QTest::newRow("navigator panel hidden") << false << true;
+        QTest::newRow("navigator hidden, panel left") << false << false;
     }
     void contentStartsUnderTheToolBar()
     {
         QFETCH(bool, navigator);
+        QFETCH(bool, panelHidden);
         TfrmMall2 w(nullptr);
-        w.Panel3->setVisible(navigator);
+        if (panelHidden)
+            w.Panel3->setVisible(false);
+        else
+            w.DBNavigator1->setVisible(navigator);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int frame = 2 * w.Panel1->frameWidth();
