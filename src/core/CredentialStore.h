@@ -23,7 +23,8 @@ public:
     virtual bool remove(const QString &key) = 0;
 
     Failure lastFailure() const { return m_failure; }
-    // The keyring's own text of the last failure; empty after a success.
+    // The keyring's own text of the last failure; empty after a success and
+    // when the keyring gave only its catch-all text.
     const QString &lastErrorText() const { return m_errorText; }
     // Why a password could not be saved, in the user's words.
     QString writeFailureText() const;
@@ -48,7 +49,9 @@ protected:
     void setFailure(Failure failure, const QString &text = QString())
     {
         m_failure = failure;
-        m_errorText = text;
+        // The keychain's catch-all "Unknown error" says no more than the
+        // failure's own Swedish words, and would stand in English beside them.
+        m_errorText = text == QLatin1String("Unknown error") ? QString() : text;
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "ApplicationSetup.h"
+#include "GridTabbing.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -76,6 +77,7 @@ bool installSwedishQt(QApplication &app)
 bool apply(QApplication &app)
 {
     QApplication::setStyle(new PelStyle);
+    GridTabbing::install(app);
     return installSwedishQt(app);
 }
 

@@ -6,10 +6,11 @@ class QApplication;
 class QWidget;
 
 // What the program sets on the application before its first window: Qt's own
-// texts in Swedish and a style whose disabled tool buttons look disabled.
+// texts in Swedish, a style whose disabled tool buttons look disabled, and
+// Tab that leaves a grid (GridTabbing).
 namespace ApplicationSetup {
 
-// Installs both on `app`. Returns whether Qt's Swedish texts were found (the
+// Installs all three on `app`. Returns whether Qt's Swedish texts were found (the
 // Debian package qt6-translations-l10n); without them Qt's own buttons stay English.
 bool apply(QApplication &app);
 

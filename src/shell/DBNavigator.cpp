@@ -28,7 +28,7 @@ const Knapp knappar[DBNavigator::ButtonCount] = {
     {"nbEdit", "Ändra", QStyle::SP_ArrowUp, nullptr},
     {"nbPost", "Spara", QStyle::SP_DialogApplyButton, nullptr},
     {"nbCancel", "Ångra", QStyle::SP_DialogCancelButton, nullptr},
-    {"nbRefresh", "Refresh", QStyle::SP_BrowserReload, nullptr},
+    {"nbRefresh", "Uppdatera", QStyle::SP_BrowserReload, nullptr},
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "PanelStatusBar.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
@@ -36,7 +38,9 @@ TfrmMall2::TfrmMall2(QMdiArea *mdi, QWidget *parent)
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFixedHeight(97);
+    // As high as the tool bar and the navigator panel: a window that hides
+    // the navigator gets no empty band under its tool bar.
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     ToolBar1 = new QToolBar(Panel1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -62,7 +66,6 @@ TfrmMall2::TfrmMall2(QMdiArea *mdi, QWidget *parent)
     p1->setContentsMargins(0, 0, 0, 0);
     p1->setSpacing(0);
     p1->addWidget(ToolBar1);
-    p1->addStretch();
     p1->addWidget(Panel3);
 
     Panel2 = new QFrame(this);
@@ -91,6 +94,18 @@ TfrmMall2::TfrmMall2(QMdiArea *mdi, QWidget *parent)
     // template's size.
     if (mdi)
         laggTillMdi(mdi, this)->resize(680, 441);
+}
+
+void TfrmMall2::showEvent(QShowEvent *e)
+{
+    // A window that hid the navigator and put nothing else beside it would
+    // keep the navigator's panel as an empty band under the tool bar.
+    if (!Panel3->isHidden()) {
+        const QList<QWidget *> inne = Panel3->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (std::all_of(inne.cbegin(), inne.cend(), [](const QWidget *w) { return w->isHidden(); }))
+            Panel3->hide();
+    }
+    QWidget::showEvent(e);
 }
 
 void TfrmMall2::closeEvent(QCloseEvent *e)

@@ -41,7 +41,9 @@ struct Menyrad
 };
 
 // The main menu in display order. An item without a handler
-// here stays disabled until setOpener gives it one.
+// here stays disabled until setOpener gives it one. Access keys are unique
+// within each menu, so a key opens its item at once instead of only
+// stepping between the items that share it.
 const Menyrad menytrad[] = {
     {"", "Program1", "&Program", Slag::Meny, nullptr},
     {"Program1", "Startlista1", "&Startlista", Slag::DoldPost, nullptr},
@@ -50,9 +52,9 @@ const Menyrad menytrad[] = {
     {"Program1", "DagensDubbel1", "&DagensDubbel", Slag::Post, nullptr},
     {"Program1", "Oddsanalys1", "&Oddsanalys", Slag::Post, nullptr},
     {"Program1", "Spelfrslag1", "&Spelförslag", Slag::Post, nullptr},
-    {"Program1", "Regression1", "&Regression", Slag::Post, nullptr},
-    {"Program1", "Optimering1", "&Optimering", Slag::Post, nullptr},
-    {"Program1", "Slumpspel1", "&Slumpspel", Slag::Post, nullptr},
+    {"Program1", "Regression1", "R&egression", Slag::Post, nullptr},
+    {"Program1", "Optimering1", "O&ptimering", Slag::Post, nullptr},
+    {"Program1", "Slumpspel1", "Sl&umpspel", Slag::Post, nullptr},
     {"Program1", "Stabilitetsvrde1", "Stabilitets&värde", Slag::Post, nullptr},
     {"Program1", "Oddslarm1", "Odds&larm", Slag::DoldPost, nullptr},
     {"Program1", "Kellykalkylator1", "&Kellykalkylator", Slag::Post, nullptr},
@@ -90,14 +92,14 @@ const Menyrad menytrad[] = {
     {"Instllningar1", "", "", Slag::Avdelare, nullptr},
     {"Instllningar1", "Databaslosenord1", "&Databaslösenord...", Slag::Post, &Tfrmmeny::Databaslosenord1Click},
 
-    {"", "Import1", "Im&port", Slag::Meny, nullptr},
+    {"", "Import1", "I&mport", Slag::Meny, nullptr},
     {"Import1", "Nyatvlingar1", "&Nya tävlingar", Slag::Post, nullptr},
     {"Import1", "Odds1", "&Odds FTP", Slag::Post, nullptr},
-    {"Import1", "extTVOdds1", "&Odds Http", Slag::Post, nullptr},
+    {"Import1", "extTVOdds1", "Odds &Http", Slag::Post, nullptr},
     {"Import1", "Resultat1", "&Resultat", Slag::Post, nullptr},
     {"Import1", "Mnadsresultat1", "&Månadsresultat", Slag::Post, nullptr},
 
-    {"", "Statistik1", "&Statistik", Slag::Meny, nullptr},
+    {"", "Statistik1", "S&tatistik", Slag::Meny, nullptr},
     {"Statistik1", "Sprstatistik1", "&Spårstatistik", Slag::Post, nullptr},
     {"Statistik1", "Knlder1", "&Kön o ålder", Slag::Post, nullptr},
     {"Statistik1", "Kuskstatistikperbana1", "Kuskstatistik per &bana", Slag::Post, nullptr},
@@ -111,10 +113,10 @@ const Menyrad menytrad[] = {
     {"Statistik1", "Variabelstatistik1", "&Variabelstatistik", Slag::Post, nullptr},
     {"Statistik1", "Ekonomiskutvrdering1", "&Ekonomisk utvärdering", Slag::Post, nullptr},
     {"Statistik1", "Rankingvinnare1", "&Rankingvinnare", Slag::Post, nullptr},
-    {"Statistik1", "Vinstchansperranktal1", "&Vinster per rank", Slag::Post, nullptr},
-    {"Statistik1", "Egnascript1", "&Egna script", Slag::Post, nullptr},
-    {"Statistik1", "Ranksumma1", "&Ranksumma-Statistik", Slag::Post, nullptr},
-    {"Statistik1", "P2Odds1", "&Ranksumma-Skattning", Slag::Post, nullptr},
+    {"Statistik1", "Vinstchansperranktal1", "V&inster per rank", Slag::Post, nullptr},
+    {"Statistik1", "Egnascript1", "E&gna script", Slag::Post, nullptr},
+    {"Statistik1", "Ranksumma1", "Ranksumma-S&tatistik", Slag::Post, nullptr},
+    {"Statistik1", "P2Odds1", "Ranksumma-Skatt&ning", Slag::Post, nullptr},
 
     {"", "Underhll1", "&Underhåll", Slag::Meny, nullptr},
     {"Underhll1", "Database1", "&Databaser", Slag::Post, nullptr},
@@ -126,11 +128,11 @@ const Menyrad menytrad[] = {
     {"Underhll1", "Gallring1", "&Gallring", Slag::Post, nullptr},
     {"Underhll1", "Uppdatering1", "&Uppdatering", Slag::Post, nullptr},
     {"Underhll1", "ExporttillExcel1", "&Export till Excel", Slag::Post, nullptr},
-    {"Underhll1", "Dubletterilopp1", "&Dubletter i lopp", Slag::Post, nullptr},
+    {"Underhll1", "Dubletterilopp1", "Dub&letter i lopp", Slag::Post, nullptr},
     {"Underhll1", "V86XPress1", "&V86 XPress", Slag::Post, nullptr},
-    {"Underhll1", "Skvg1", "&Sökväg", Slag::Post, &Tfrmmeny::Skvg1Click},
+    {"Underhll1", "Skvg1", "S&ökväg", Slag::Post, &Tfrmmeny::Skvg1Click},
     {"Underhll1", "Antalhstarilopp1", "Antal hästar i lopp", Slag::Post, nullptr},
-    {"Underhll1", "ExtraSpelform1", "&Extra Spelform", Slag::Post, nullptr},
+    {"Underhll1", "ExtraSpelform1", "E&xtra Spelform", Slag::Post, nullptr},
 
     // The maker's web site, an item of the menu bar itself; its caption is
     // the site's name (null here: it comes from the setting).
@@ -300,7 +302,9 @@ void Tfrmmeny::fyllFonster()
         // A caption's own "&" is a character here, not an access key.
         QString titel = w->windowTitle();
         titel.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction *a = m_fonster->addAction(QStringLiteral("&%1 %2").arg(++n).arg(titel));
+        // Digits 1 to 9 are the access keys; a tenth window would repeat "1".
+        ++n;
+        QAction *a = m_fonster->addAction((n <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(n).arg(titel));
         a->setCheckable(true);
         a->setChecked(w == m_mdi->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });

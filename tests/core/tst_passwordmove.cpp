@@ -90,7 +90,8 @@ private Q_SLOTS:
         NoKeyringStore store;
         const ConfigFiles::PasswordMove r = ConfigFiles::movePasswordToStore(path, store, Key);
         QCOMPARE(r.result, ConfigFiles::PasswordMove::StoreFailed);
-        QCOMPARE(r.reason, QStringLiteral("Unknown error"));
+        // The keyring's English catch-all is no reason to show.
+        QCOMPARE(r.reason, QString());
         QCOMPARE(store.lastFailure(), CredentialStore::Failure::NoKeyring);
         QCOMPARE(readAll(path), QByteArray("plv,hemligt\n"));
     }

@@ -155,10 +155,10 @@ private Q_SLOTS:
         // three passes, so the 2^4 rows end as two coupons of eight.
         d->ToolBtnBlixtClick();
         QCOMPARE(d->Editrad->text(), QStringLiteral("16"));
-        QCOMPARE(d->EditRed->text(), QStringLiteral("0.00 %"));
+        QCOMPARE(d->EditRed->text(), QStringLiteral("0,00 %"));
         QCOMPARE(d->Editkup->text(), QStringLiteral("2"));
         QCOMPARE(d->DBGrid2->item(0, 1)->text(), QStringLiteral("8"));
-        QCOMPARE(d->Editkr->text(), QStringLiteral("32.00"));
+        QCOMPARE(d->Editkr->text(), QStringLiteral("32,00"));
         // Every live coupon is compared with every later item, pass by
         // pass: 64 in the first (eight pairs merge), 36 in the second and
         // 22 in the writing pass.
@@ -169,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(d->Editgrupp->text(), QStringLiteral("1"));
         d->ToolBtnBlixtClick();
         QCOMPARE(d->Editrad->text(), QStringLiteral("5"));
-        QCOMPARE(d->Editkr->text(), QStringLiteral("10.00"));
-        QCOMPARE(d->EditRed->text(), QStringLiteral("68.75 %"));
+        QCOMPARE(d->Editkr->text(), QStringLiteral("10,00"));
+        QCOMPARE(d->EditRed->text(), QStringLiteral("68,75 %"));
         QCOMPARE(d->StatusBar1->text(1), QStringLiteral(" Raderade rader 11"));
         // Kept in enumeration order ABBB, BABB, BBAB, BBBA, BBBB: the first
         // takes in the last; the three others stand alone.
@@ -194,8 +194,8 @@ private Q_SLOTS:
         QCOMPARE(d->DBGrid2->rowCount(), 0);
         QCOMPARE(d->Editkup->text(), QStringLiteral("0"));
         QCOMPARE(d->Editrad->text(), QStringLiteral("0"));
-        QCOMPARE(d->Editkr->text(), QStringLiteral("0.00"));
-        QCOMPARE(d->EditRed->text(), QStringLiteral("100.00 %"));
+        QCOMPARE(d->Editkr->text(), QStringLiteral("0,00"));
+        QCOMPARE(d->EditRed->text(), QStringLiteral("100,00 %"));
         QCOMPARE(d->StatusBar1->text(0), QStringLiteral("0 rader kvar av 16"));
         QCOMPARE(d->StatusBar1->text(1), QStringLiteral(" Raderade rader 16"));
         QCOMPARE(d->StatusBar1->text(2), QStringLiteral(" Antal kupongjämförelser 0"));
@@ -350,7 +350,7 @@ private Q_SLOTS:
         d->ToolBtnBlixtClick();
         QVERIFY(m_meddelanden.isEmpty());
         QCOMPARE(d->Editrad->text(), QStringLiteral("8"));
-        QCOMPARE(d->EditRed->text(), QStringLiteral("50.00 %"));
+        QCOMPARE(d->EditRed->text(), QStringLiteral("50,00 %"));
         QVERIFY(d->DBGrid2->rowCount() > 0);
         for (const QString &t : avd1(d))
             QCOMPARE(t, QStringLiteral("3"));

@@ -145,8 +145,8 @@ private Q_SLOTS:
         QCOMPARE(d->DBGrid1->item(0, 0)->text(), QStringLiteral("A1"));
         // "Reducera" ran on the frame: the reduced cost is below the stake.
         QCOMPARE(d->Editrad->text(), QStringLiteral("48"));
-        QCOMPARE(d->Editkr->text(), QStringLiteral("96.00"));
-        QVERIFY(d->Editkr->text().toDouble() <= d->prize);
+        QCOMPARE(d->Editkr->text(), QStringLiteral("96,00"));
+        QVERIFY(QLocale(QLocale::Swedish, QLocale::Sweden).toDouble(d->Editkr->text()) <= d->prize);
         QVERIFY(double(d->totrader) * d->radpris > d->prize);
         QCOMPARE(d->StatusBar1->text(0), QStringLiteral("48 rader kvar av 192"));
         QVERIFY(d->DBGrid2->rowCount() > 0);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(d->spikar[2], 0);
         QCOMPARE(d->gard[0], 1);
         QCOMPARE(d->gard[1], 1);
-        QVERIFY(d->Editkr->text().toDouble() <= 50.0);
+        QVERIFY(QLocale(QLocale::Swedish, QLocale::Sweden).toDouble(d->Editkr->text()) <= 50.0);
         QVERIFY(m_meddelanden.isEmpty());
     }
 
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(d->sparlopp[1][1], 7);
         QCOMPARE(d->gard[2], 1);
         QCOMPARE(d->gard[1], 2);
-        QVERIFY(d->Editkr->text().toDouble() <= 40.0);
+        QVERIFY(QLocale(QLocale::Swedish, QLocale::Sweden).toDouble(d->Editkr->text()) <= 40.0);
     }
 
     // No bet shares on the day: the wizard says so and builds nothing.
@@ -366,9 +366,9 @@ private Q_SLOTS:
         QTimer::singleShot(0, d, [d] { d->Timer1Timer(); });
         d->Timer1Timer();
         QVERIFY(d->Timer1->isActive());
-        QCOMPARE(d->Editkr->text(), QStringLiteral("96.00"));
+        QCOMPARE(d->Editkr->text(), QStringLiteral("96,00"));
         QTRY_VERIFY(!d->Timer1->isActive());
-        QCOMPARE(d->Editkr->text(), QStringLiteral("96.00"));
+        QCOMPARE(d->Editkr->text(), QStringLiteral("96,00"));
         QVERIFY(m_meddelanden.isEmpty());
     }
 

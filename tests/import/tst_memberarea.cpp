@@ -258,7 +258,9 @@ private Q_SLOTS:
         QVERIFY(!r.passwordStored);
         QVERIFY2(r.passwordMessage.startsWith(QStringLiteral("Ingen nyckelring körs")), qPrintable(r.passwordMessage));
         QVERIFY2(r.passwordMessage.contains(QStringLiteral("hålls i minnet tills programmet avslutas")), qPrintable(r.passwordMessage));
-        QVERIFY2(r.passwordMessage.endsWith(QLatin1String("\n\nUnknown error")), qPrintable(r.passwordMessage));
+        // The keyring's English catch-all is not put beside the Swedish words.
+        QVERIFY2(!r.passwordMessage.contains(QLatin1String("Unknown error")), qPrintable(r.passwordMessage));
+        QVERIFY2(r.passwordMessage.endsWith(QStringLiteral("starta en nyckelring.")), qPrintable(r.passwordMessage));
 
         const MemberAccount a = loadMemberAccount();
         QCOMPARE(a.webbvard, QStringLiteral("https://www.travdata.se"));

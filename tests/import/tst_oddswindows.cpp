@@ -261,6 +261,25 @@ private Q_SLOTS:
         QVERIFY(!w.CheckBox1->isChecked());
     }
 
+    // Opened from the main window it comes over the middle of it, not in the
+    // screen's corner over the main menu.
+    void ftpOpensOverTheMainWindow()
+    {
+        QWidget huvud;
+        huvud.setGeometry(200, 150, 900, 640);
+        huvud.show();
+        auto *w = new Tfrmplodds(*m_dm, m_dir.path(), &huvud);
+        w->show();
+        QVERIFY(w->isWindow());
+        QVERIFY2((w->frameGeometry().center() - huvud.geometry().center()).manhattanLength() < 40,
+                 qPrintable(QStringLiteral("%1,%2").arg(w->x()).arg(w->y())));
+        // Where the user moved it, it opens again.
+        w->hide();
+        w->move(300, 250);
+        w->show();
+        QCOMPARE(w->pos(), QPoint(300, 250));
+    }
+
     void ftpTimerHours()
     {
         m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"), ansi({"05:55", "P250604;S;4;1;70;;"}));

@@ -173,6 +173,7 @@ private Q_SLOTS:
     void opensOnTodaysDouble()
     {
         TfrmDD *w = open();
+        QCOMPARE(w->ToolButton1->toolTip(), QStringLiteral("Töm bilden"));
         QCOMPARE(g_errors, QStringList());
         QCOMPARE(w->windowTitle(), "DagensDubbel");
         QVERIFY(w->TimerDD->isActive());

@@ -11,6 +11,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "Tdlgtvldagar.h"
+#include "GridTabbing.h"
 #include "TfrmRanking.h"
 #include "TfrmRegression.h"
 #include "Tfrmteechartrank.h"
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("rankingwindow"), {.errorBox = recordError, .clock = &m_clock});
+        GridTabbing::install(*qApp);
     }
     void cleanupTestCase()
     {
@@ -158,6 +160,32 @@ private Q_SLOTS:
         for (QMdiSubWindow *sub : m_mdi->subWindowList())
             sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Before a race is shown the header's choices are empty; with a race, the
+    // keyboard gets out of the grid both ways and stays in the window.
+    void emptyHeaderAndKeyboard()
+    {
+        m_dm->curdagid = 0;
+        TfrmRanking *tom = open();
+        for (QComboBox *c : {tom->ComboTyp, tom->ComboStartsatt, tom->ComboDistans, tom->ComboDivision, tom->ComboBanforh})
+            QVERIFY2(c->currentText().isEmpty(), qPrintable(c->objectName() + QLatin1Char('=') + c->currentText()));
+        tom->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        m_dm->curdagid = 1;
+        TfrmRanking *w = open();
+        QVERIFY(w->DBGrid1->model()->rowCount() > 0);
+        QApplication::setActiveWindow(m_mdi.get());
+        for (const bool forward : {true, false}) {
+            w->DBGrid1->setFocus();
+            w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(1, 1));
+            QTRY_VERIFY(w->DBGrid1->hasFocus());
+            QTest::keyClick(w->DBGrid1, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY2(f && f != w->DBGrid1 && !w->DBGrid1->isAncestorOf(f), f ? qPrintable(f->objectName()) : "none");
+            QVERIFY(w->isAncestorOf(f));
+        }
     }
 
     // Opened on a V75 day without a current race it shows leg 1 with its

@@ -72,7 +72,7 @@ private Q_SLOTS:
     {
         TfrmMall2 w(nullptr);
         QCOMPARE(w.size(), QSize(680, 441));
-        QCOMPARE(w.findChild<QFrame *>(QStringLiteral("Panel1"))->height(), 97);
+        QCOMPARE(w.findChild<QFrame *>(QStringLiteral("Panel1"))->sizeHint().height(), 40 + 34 + 2 * w.findChild<QFrame *>(QStringLiteral("Panel1"))->frameWidth());
         QCOMPARE(w.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->height(), 40);
         QCOMPARE(w.findChild<QFrame *>(QStringLiteral("Panel3"))->height(), 34);
         QVERIFY(w.findChild<QFrame *>(QStringLiteral("Panel2")));
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(nav);
         QCOMPARE(nav->width(), 240);
         const QStringList navHints = {"Första posten", "Föregående post", "Nästa post", "Sista posten", "Ny post",
-                                      "Ta bort post", "Ändra", "Spara", "Ångra", "Refresh"};
+                                      "Ta bort post", "Ändra", "Spara", "Ångra", "Uppdatera"};
         for (int b = 0; b < DBNavigator::ButtonCount; ++b)
             QCOMPARE(nav->button(DBNavigator::Button(b))->toolTip(), navHints[b]);
         auto *sb = w.findChild<PanelStatusBar *>(QStringLiteral("StatusBar1"));
@@ -100,6 +100,30 @@ private Q_SLOTS:
             QCOMPARE(sb->panel(i)->width(), widths[i]);
         sb->setText(1, QStringLiteral(" Öppnar summaregister"));
         QCOMPARE(sb->text(1), QStringLiteral(" Öppnar summaregister"));
+    }
+
+    // A window that hides the navigator keeps no empty band under its tool bar.
+    void contentStartsUnderTheToolBar_data()
+    {
+        QTest::addColumn<bool>("navigator");
+        QTest::addColumn<bool>("panelHidden"); // else only the navigator is
+        QTest::newRow("navigator shown") << true << false;
+        QTest::newRow("navigator panel hidden") << false << true;
+        QTest::newRow("navigator hidden, panel left") << false << false;
+    }
+    void contentStartsUnderTheToolBar()
+    {
+        QFETCH(bool, navigator);
+        QFETCH(bool, panelHidden);
+        TfrmMall2 w(nullptr);
+        if (panelHidden)
+            w.Panel3->setVisible(false);
+        else
+            w.DBNavigator1->setVisible(navigator);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int frame = 2 * w.Panel1->frameWidth();
+        QCOMPARE(w.Panel2->y(), w.ToolBar1->height() + (navigator ? w.Panel3->height() : 0) + frame);
     }
 
     void navigatorFollowsTheDataSet()

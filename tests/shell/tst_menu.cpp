@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -72,12 +73,12 @@ private Q_SLOTS:
     {
         Tfrmmeny w;
         QCOMPARE(captions(w.menuBar()->actions()),
-                 (QStringList{"&Program", "&System", "&Register", "&Inställningar", "Im&port", "&Statistik", "&Underhåll",
+                 (QStringList{"&Program", "&System", "&Register", "&Inställningar", "I&mport", "S&tatistik", "&Underhåll",
                               "www.pelmoran.se", "&Fönster", "&Hjälp"}));
         auto menu = [&w](const char *name) { return w.menuBar()->findChild<QMenu *>(QLatin1String(name)); };
         QCOMPARE(captions(menu("Program1")->actions()),
                  (QStringList{"&Startlista", "S&tartlista", "&Ranking", "&DagensDubbel", "&Oddsanalys", "&Spelförslag",
-                              "&Regression", "&Optimering", "&Slumpspel", "Stabilitets&värde", "Odds&larm",
+                              "R&egression", "O&ptimering", "Sl&umpspel", "Stabilitets&värde", "Odds&larm",
                               "&Kellykalkylator"}));
         QCOMPARE(captions(menu("System1")->actions()),
                  (QStringList{"&Datasystem", "&Reducerade system", "&Generator", "&Spelade system"}));
@@ -89,18 +90,18 @@ private Q_SLOTS:
                               "&Grafikgrupper", "&Variabelinställning", "&Ekvationsgrupper", "Lokala &Kopior",
                               "&Databaslösenord..."}));
         QCOMPARE(captions(menu("Import1")->actions()),
-                 (QStringList{"&Nya tävlingar", "&Odds FTP", "&Odds Http", "&Resultat", "&Månadsresultat"}));
+                 (QStringList{"&Nya tävlingar", "&Odds FTP", "Odds &Http", "&Resultat", "&Månadsresultat"}));
         QCOMPARE(captions(menu("Statistik1")->actions()),
                  (QStringList{"&Spårstatistik", "&Kön o ålder", "Kuskstatistik per &bana", "&Maskintid", "Övrig Statistik",
                               "Statistik per &ABCD", "&Variabelstatistik", "&Ekonomisk utvärdering", "&Rankingvinnare",
-                              "&Vinster per rank", "&Egna script", "&Ranksumma-Statistik", "&Ranksumma-Skattning"}));
+                              "V&inster per rank", "E&gna script", "Ranksumma-S&tatistik", "Ranksumma-Skatt&ning"}));
         QCOMPARE(captions(menu("vrigStatistik1")->actions()),
                  (QStringList{"&Galopp", "&Raka segrar", "&Uppehåll", "Fram/Bakspår"}));
         QCOMPARE(captions(menu("Underhll1")->actions()),
                  (QStringList{"&Databaser", "&Totalstatistik", "&Beräkningsdatum", "&Summor o kvadrater",
                               "&Ranking alla tävlingar", "Inbördes möten", "&Gallring", "&Uppdatering",
-                              "&Export till Excel", "&Dubletter i lopp", "&V86 XPress", "&Sökväg",
-                              "Antal hästar i lopp", "&Extra Spelform"}));
+                              "&Export till Excel", "Dub&letter i lopp", "&V86 XPress", "S&ökväg",
+                              "Antal hästar i lopp", "E&xtra Spelform"}));
         QCOMPARE(captions(menu("Fnster1")->actions()), (QStringList{"&Över/Under", "&Ordna", "&Stäng alla"}));
         QCOMPARE(captions(menu("Hjlp1")->actions()),
                  (QStringList{"&Innehåll", "&Manual - PDF", "&Om Pelmoran", "Kalender"}));
@@ -132,18 +133,18 @@ private Q_SLOTS:
         row("Klass1", "Register1", "K&lass", false, true);
         row("Omrkningtiderperspr1", "Instllningar1", "Omräkning &tider per spår", false, true);
         row("Kopierainstllningar1", "Instllningar1", "Lokala &Kopior", false, true);
-        row("extTVOdds1", "Import1", "&Odds Http", false, true);
+        row("extTVOdds1", "Import1", "Odds &Http", false, true);
         row("Mnadsresultat1", "Import1", "&Månadsresultat", false, true);
         row("Uppehll1", "vrigStatistik1", "&Uppehåll", false, true);
         row("FramBakspr1", "vrigStatistik1", "Fram/Bakspår", false, true);
-        row("P2Odds1", "Statistik1", "&Ranksumma-Skattning", false, true);
+        row("P2Odds1", "Statistik1", "Ranksumma-Skatt&ning", false, true);
         row("N1", "Underhll1", "&Summor o kvadrater", false, true);
         row("Inbrdesmten1", "Underhll1", "Inbördes möten", false, true);
         row("Antalhstarilopp1", "Underhll1", "Antal hästar i lopp", false, true);
-        row("ExtraSpelform1", "Underhll1", "&Extra Spelform", false, true);
+        row("ExtraSpelform1", "Underhll1", "E&xtra Spelform", false, true);
         // Working now.
         row("Databaslosenord1", "Instllningar1", "&Databaslösenord...", true, true);
-        row("Skvg1", "Underhll1", "&Sökväg", true, true);
+        row("Skvg1", "Underhll1", "S&ökväg", true, true);
         row("verUnder1", "Fnster1", "&Över/Under", true, true);
         row("Ordna1", "Fnster1", "&Ordna", true, true);
         row("Stngalla1", "Fnster1", "&Stäng alla", true, true);
@@ -172,6 +173,45 @@ private Q_SLOTS:
             QVERIFY(w.menuBar()->actions().contains(a));
         else
             QVERIFY(w.menuBar()->findChild<QMenu *>(menu)->actions().contains(a));
+    }
+
+    // Two entries of one menu with the same access key: the key only steps
+    // between them and opens neither, and on the menu bar Alt+key opens none.
+    // Walked over the whole tree, with the window list filled past nine windows.
+    void accessKeysUniquePerMenu()
+    {
+        Tfrmmeny w;
+        auto *mdi = w.findChild<QMdiArea *>();
+        for (int i = 0; i < 11; ++i) {
+            auto *c = new QWidget;
+            c->setWindowTitle(QStringLiteral("Fönster %1").arg(i));
+            mdi->addSubWindow(c)->show();
+        }
+        QStringList clashes;
+        std::function<void(const QString &, const QList<QAction *> &)> walk =
+            [&](const QString &where, const QList<QAction *> &actions) {
+                QHash<QString, QString> seen;
+                for (QAction *a : actions) {
+                    if (a->isSeparator() || !a->isVisible())
+                        continue;
+                    const QKeySequence key = QKeySequence::mnemonic(a->text());
+                    if (!key.isEmpty()) {
+                        const QString k = key.toString();
+                        if (seen.contains(k))
+                            clashes << QStringLiteral("%1: %2 / %3").arg(where, seen.value(k), a->text());
+                        seen.insert(k, a->text());
+                    }
+                    if (a->menu()) {
+                        Q_EMIT a->menu()->aboutToShow();
+                        walk(where + QLatin1Char('/') + a->text(), a->menu()->actions());
+                    }
+                }
+            };
+        walk(QStringLiteral("cal"), w.menuBar()->actions());
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+        const QStringList fonster = captions(w.menuBar()->findChild<QMenu *>(QStringLiteral("Fnster1"))->actions());
+        QVERIFY2(fonster.contains(QStringLiteral("&9 Fönster 8")), qPrintable(fonster.join(QLatin1Char('|'))));
+        QVERIFY2(fonster.contains(QStringLiteral("10 Fönster 9")), qPrintable(fonster.join(QLatin1Char('|'))));
     }
 
     void everyItemHasAName()

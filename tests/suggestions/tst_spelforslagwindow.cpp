@@ -11,6 +11,7 @@
 #include "SuggestionFixture.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "GridTabbing.h"
 #include "TfrmSpelObj.h"
 #include "WindowTestFixture.h"
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("spelforslagwindow"), {.errorBox = recordError, .swedishLocale = true});
+        GridTabbing::install(*qApp);
         // "Skriv system" goes on to the system choice: cancelled here, it writes the frame only.
         SkrivSystemDialoger::setSystemval([](TdlgSystemval &) { return int(QDialog::Rejected); });
         m_f = std::make_unique<SuggestionFixture>(db());
@@ -95,6 +97,31 @@ private Q_SLOTS:
         m_dm->curdagid = 0;
         m_dm->beroende = 1;
         m_dm->ekvgrp = 1;
+    }
+
+    // Tab and Shift+Tab get out of the leg grid, also from a cell being typed
+    // in, to the window's other controls; the typed start number stays.
+    void keyboardLeavesTheLegGrid()
+    {
+        m_f->dag(1, "V75", 101, 10);
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        QVERIFY(w->view().dagLaddad());
+        QApplication::setActiveWindow(m_mdi.get());
+        for (const bool forward : {true, false}) {
+            w->StringGrid3->setFocus();
+            // Row 2 of leg 3: right under the leg's first-ranked horse, as a typed horse must stand.
+            w->StringGrid3->setCurrentCell(2, 2);
+            QTRY_VERIFY(w->StringGrid3->hasFocus());
+            QTest::keyClicks(w->StringGrid3, QStringLiteral("9"));
+            QTRY_VERIFY(QApplication::focusWidget() != w->StringGrid3);
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY2(f && f != w->StringGrid3 && !w->StringGrid3->isAncestorOf(f), f ? qPrintable(f->objectName()) : "none");
+            QVERIFY(w->isAncestorOf(f));
+            QCOMPARE(w->StringGrid3->item(2, 2)->text().trimmed().left(1), QStringLiteral("9"));
+        }
     }
 
     // Ranked first, then built, saved and fetched back through the window.

@@ -8,6 +8,7 @@
 #include "PanelStatusBar.h"
 #include "Reduction.h"
 #include "Tdm.h"
+#include "UnitLib.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -387,7 +388,7 @@ void TfrmDataSystem::visaRamen()
         put(0, q(row.key));
         for (int l = 0; l < 8; ++l)
             put(l + 1, row.post[std::size_t(l)] ? QString::number(row.post[std::size_t(l)]) : QString());
-        put(9, QString::number(row.ranktal, 'f', 1));
+        put(9, punkttillkomma(QString::number(row.ranktal, 'f', 1)));
     }
 }
 
@@ -398,7 +399,7 @@ void TfrmDataSystem::visaKuponger()
         const ds::Coupon &c = kuponger[std::size_t(i)];
         DBGrid2->setItem(i, 0, new QTableWidgetItem(QString::number(c.kup)));
         DBGrid2->setItem(i, 1, new QTableWidgetItem(q(ds::formatGrouped(c.rows))));
-        DBGrid2->setItem(i, 2, new QTableWidgetItem(q(ds::format2(c.kr))));
+        DBGrid2->setItem(i, 2, new QTableWidgetItem(punkttillkomma(q(ds::format2(c.kr)))));
         for (int l = 0; l < loppant; ++l)
             DBGrid2->setItem(i, 3 + l, new QTableWidgetItem(kupongAvd(c, l)));
     }
@@ -407,12 +408,14 @@ void TfrmDataSystem::visaKuponger()
 void TfrmDataSystem::visaSummering(const ds::Summering &s)
 {
     // A reduction that kept nothing still has totals: 0 coupons, 0 rows and
-    // 100.00 %. Only a window without a measured system shows none.
+    // 100,00 %. Only a window without a measured system shows none. The
+    // engine writes its figures with a point; the window with a decimal comma
+    // like every other.
     const bool tom = s.kuponger == 0 && s.reduction.empty();
     Editkup->setText(tom ? QString() : q(ds::formatGrouped(s.kuponger)));
     Editrad->setText(tom ? QString() : q(ds::formatGrouped(s.rader)));
-    Editkr->setText(tom ? QString() : q(ds::format2(s.kr)));
-    EditRed->setText(s.reduction.empty() ? QString() : q(s.reduction) + QStringLiteral(" %"));
+    Editkr->setText(tom ? QString() : punkttillkomma(q(ds::format2(s.kr))));
+    EditRed->setText(s.reduction.empty() ? QString() : punkttillkomma(q(s.reduction)) + QStringLiteral(" %"));
 }
 
 ds::Filters TfrmDataSystem::filters() const

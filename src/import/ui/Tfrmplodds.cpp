@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -225,6 +226,18 @@ void Tfrmplodds::ButtonFtpvardClick()
     }
     if (!saveFtpHost(v))
         ErrorBox::show(this, QStringLiteral("FTP-värden kunde inte sparas i inställningarna."));
+}
+
+void Tfrmplodds::showEvent(QShowEvent *e)
+{
+    // A window of its own that nobody placed would open in the screen's
+    // corner, over the main menu: the first time it comes over the middle of
+    // the main window.
+    if (!testAttribute(Qt::WA_Moved) && parentWidget()) {
+        const QRect r = parentWidget()->window()->geometry();
+        move(r.center() - QPoint(width() / 2, height() / 2));
+    }
+    QWidget::showEvent(e);
 }
 
 void Tfrmplodds::closeEvent(QCloseEvent *e)

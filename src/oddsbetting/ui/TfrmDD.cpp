@@ -154,7 +154,7 @@ void TfrmDD::buildUi()
 {
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolButton1 = knapp(ToolBar1, "ToolButton1", QStringLiteral("Töb bilden"), QStyle::SP_DialogResetButton);
+    ToolButton1 = knapp(ToolBar1, "ToolButton1", QStringLiteral("Töm bilden"), QStyle::SP_DialogResetButton);
     ToolBtnSok = knapp(ToolBar1, "ToolBtnSok", QStringLiteral("Sök Dagens Dubbel"), QStyle::SP_FileDialogContentsView);
     ToolBtnsave = knapp(ToolBar1, "ToolBtnsave", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
     ToolBtnDDLagrad = knapp(ToolBar1, "ToolBtnDDLagrad", QStringLiteral("Hämta sparad DD"), QStyle::SP_DialogOpenButton);

@@ -56,7 +56,7 @@ public:
 
     // ---- tool bar ----
     QToolBar *ToolBar1;
-    QToolButton *ToolButton1;           // "Töb bilden"
+    QToolButton *ToolButton1;           // "Töm bilden"
     QToolButton *ToolBtnSok;            // "Sök Dagens Dubbel"
     QToolButton *ToolBtnsave;           // "Spara"
     QToolButton *ToolBtnDDLagrad;       // "Hämta sparad DD"

@@ -88,6 +88,8 @@ QComboBox *listCombo(const char *name, const QStringList &items)
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
+    // Empty until a race is shown: a choice here would read as the race's.
+    c->setCurrentIndex(-1);
     return c;
 }
 
@@ -204,6 +206,8 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         if (m_dm.dsklass)
             for (int r = 0; r < m_dm.dsklass->recordCount(); ++r)
                 ComboDivision->addItem(m_dm.dsklass->value(r, QStringLiteral("kod")).toString());
+        // The first class added would otherwise stand there before any race.
+        ComboDivision->setCurrentIndex(-1);
     } catch (const DbError &e) {
         report(e.text());
     }
