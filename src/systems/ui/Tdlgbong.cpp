@@ -80,9 +80,10 @@ void Tdlgbong::fyll()
             QString::number(r.ramnr), QString::number(r.ramid)}));
     ListView1->setCurrentItem(nullptr);
     ListView1->clearSelection();
+    // The list is read again at every step of the date, arrow keys included:
+    // an empty date is said where the count stands, never as a box to dismiss.
     if (rader.isEmpty()) {
-        StatusBar1->clearMessage();
-        ErrorBox::show(this, QStringLiteral("Det finns inga lagrade system för detta datum"));
+        StatusBar1->showMessage(QStringLiteral("Det finns inga lagrade system för detta datum"));
         return;
     }
     StatusBar1->showMessage(QStringLiteral("  Antal system ") + QString::number(rader.size()));
