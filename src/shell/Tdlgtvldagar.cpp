@@ -38,6 +38,8 @@ Tdlgtvldagar::Tdlgtvldagar(QWidget *parent)
     DBNavigator1->setFixedSize(100, 25);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Four short columns: they share the width, so the id is never scrolled out of sight.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));

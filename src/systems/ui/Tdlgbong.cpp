@@ -5,6 +5,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +32,8 @@ Tdlgbong::Tdlgbong(Tdm &dm, const QString &datum, QWidget *parent)
     ListView1->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Bana"), QStringLiteral("Typ"),
         QStringLiteral("Systemnr"), QStringLiteral("Ramnr"), QStringLiteral("Ramid")});
     ListView1->setRootIsDecorated(false);
+    // Six short columns share the width: none is scrolled out of sight.
+    ListView1->header()->setSectionResizeMode(QHeaderView::Stretch);
     ListView1->setAllColumnsShowFocus(true);
     ListView1->installEventFilter(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
