@@ -26,6 +26,7 @@ Tdlgtvldagar::Tdlgtvldagar(QWidget *parent)
     , DBGrid1(new DBGrid)
     , OKBtn(new QPushButton(QStringLiteral("&OK")))
     , CancelBtn(new QPushButton(QStringLiteral("&Avsluta")))
+    , StatusLabel(new QLabel)
 {
     setObjectName(QStringLiteral("dlgtvldagar"));
     setWindowTitle(QStringLiteral("Tävlingar"));
@@ -37,10 +38,13 @@ Tdlgtvldagar::Tdlgtvldagar(QWidget *parent)
     DBNavigator1->setFixedSize(100, 25);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Four short columns: they share the width, so the id is never scrolled out of sight.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
 
     auto *datum = new QLabel(QStringLiteral("Datum"));
     datum->setBuddy(DateTimePicker1);
@@ -58,8 +62,9 @@ Tdlgtvldagar::Tdlgtvldagar(QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(topp);
     lay->addWidget(DBGrid1, 1);
+    lay->addWidget(StatusLabel);
     lay->addLayout(knappar);
-    resize(330, 360);
+    resize(400, 380); // the four columns side by side
 
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -67,9 +72,18 @@ Tdlgtvldagar::Tdlgtvldagar(QWidget *parent)
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &Tdlgtvldagar::DateTimePicker1Change);
 }
 
+ClientDataSet *Tdlgtvldagar::dataSet() const
+{
+    return m_ds;
+}
+
 void Tdlgtvldagar::setDataSet(ClientDataSet *ds)
 {
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
+    if (ds)
+        connect(ds, &ClientDataSet::currentRowChanged, this, &Tdlgtvldagar::rowMoved);
     delete m_model;
     m_model = nullptr;
     if (ds) {
@@ -104,27 +118,70 @@ void Tdlgtvldagar::FormActivate()
     if (!m_ds->isOpen()) {
         m_ds->open();
         m_ds->setIndexFieldNames(QStringLiteral("datum;bana"));
-        m_ds->first();
-        const QDate idag = Clock::instance().today();
-        {
-            const QSignalBlocker b(DateTimePicker1); // the program's own setting is no change by the user
-            DateTimePicker1->setDate(idag);
-        }
-        m_ds->locate(QStringLiteral("datum"), {idag});
+        // Today's first race day; without one the latest, the day the start
+        // lists were last read for, rather than the oldest of the history.
+        if (!m_ds->locate(QStringLiteral("datum"), {Clock::instance().today()}))
+            m_ds->last();
+    } else {
+        // The list is the data module's cache: race days imported since it was
+        // read must be found too. The row chosen last stays chosen.
+        m_ds->refresh();
     }
     // Other windows and the data module switch its index for their key searches.
     m_ds->setIndexFieldNames(QStringLiteral("datum;bana"));
+    showRowDate();
     DBGrid1->setFocus();
+}
+
+QDate Tdlgtvldagar::rowDate() const
+{
+    if (!m_ds || !m_ds->isOpen() || m_ds->isEmpty())
+        return {};
+    return m_ds->fieldByName(QStringLiteral("datum")).toDate();
+}
+
+void Tdlgtvldagar::showRowDate()
+{
+    const QDate d = rowDate();
+    {
+        const QSignalBlocker b(DateTimePicker1); // the program's own setting is no change by the user
+        DateTimePicker1->setDate(d.isValid() ? d : Clock::instance().today());
+    }
+    StatusLabel->clear();
+}
+
+void Tdlgtvldagar::rowMoved()
+{
+    // A row chosen in the grid or by the navigator brings its date along; a
+    // move made by the date field leaves the field as the user is typing it.
+    if (!m_locating && isVisible())
+        showRowDate();
 }
 
 void Tdlgtvldagar::DateTimePicker1Change()
 {
-    if (m_ds && m_ds->isOpen())
-        m_ds->locate(QStringLiteral("datum"), {DateTimePicker1->date()});
+    if (!m_ds || !m_ds->isOpen())
+        return;
+    const QDate d = DateTimePicker1->date();
+    m_locating = true;
+    const bool funnen = m_ds->locate(QStringLiteral("datum"), {d});
+    m_locating = false;
+    StatusLabel->setText(funnen ? QString() : QStringLiteral("Inga tävlingar ") + d.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void Tdlgtvldagar::accept()
+{
+    if (m_ds && m_ds->isOpen() && !m_ds->isEmpty() && rowDate() != DateTimePicker1->date()) {
+        StatusLabel->setText(QStringLiteral("Inga tävlingar ") + DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
+        return;
+    }
+    QDialog::accept();
 }
 
 void Tdlgtvldagar::DBGrid1DblClick()
 {
+    // The grid's own choice is the highlighted row, whatever the date field says.
+    showRowDate();
     OKBtn->click();
 }
 
@@ -140,7 +197,7 @@ bool Tdlgtvldagar::eventFilter(QObject *o, QEvent *e)
     if (o == DBGrid1 && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OKBtn->click();
+            DBGrid1DblClick();
             return true;
         }
     }

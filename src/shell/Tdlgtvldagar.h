@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class ClientDataSet;
 class DataSetModel;
 class DBGrid;
 class DBNavigator;
 class QDateEdit;
+class QLabel;
 class QPushButton;
 
 // The race-day picker "Tävlingar". One instance lives hidden for
@@ -22,25 +24,37 @@ public:
     explicit Tdlgtvldagar(QWidget *parent = nullptr);
 
     void setDataSet(ClientDataSet *ds);
-    ClientDataSet *dataSet() const { return m_ds; }
+    ClientDataSet *dataSet() const;
 
     QDateEdit *DateTimePicker1;
     DBNavigator *DBNavigator1;
     DBGrid *DBGrid1;
     QPushButton *OKBtn;
     QPushButton *CancelBtn;
+    // Says when the date asked for has no race day.
+    QLabel *StatusLabel;
 
     void FormActivate();
     void DateTimePicker1Change();
     void DBGrid1DblClick();
+
+    // OK takes the highlighted race day only when it is of the date shown:
+    // a date typed or stepped to without races keeps the picker open.
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    ClientDataSet *m_ds = nullptr;
+    void rowMoved();
+    // The date field shows the date of the highlighted race day.
+    void showRowDate();
+    QDate rowDate() const;
+
+    QPointer<ClientDataSet> m_ds;
     DataSetModel *m_model = nullptr;
+    bool m_locating = false;
 };
 
 // The instance start-up creates (form name dlgtvldagar); null until then.

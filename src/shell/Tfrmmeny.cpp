@@ -328,11 +328,15 @@ bool Tfrmmeny::finnsmdichild(const QString &namn) const
 
 void Tfrmmeny::stangalla()
 {
-    // Timer ticks may run between two releases, so the active child is asked for anew on every pass.
+    // Timer ticks may run between two releases, so the children are asked for anew on every pass.
+    // The active child goes last: releasing it makes the frame activate another one, and a window
+    // woken that way starts its own work (a fetch, an error box) in the middle of the loop.
     while (!m_mdi->subWindowList().isEmpty()) {
-        QMdiSubWindow *w = m_mdi->activeSubWindow();
-        if (!w)
-            w = m_mdi->subWindowList().last();
+        const QList<QMdiSubWindow *> barn = m_mdi->subWindowList();
+        QMdiSubWindow *w = barn.last();
+        for (QMdiSubWindow *b : barn)
+            if (b != m_mdi->activeSubWindow())
+                w = b;
         delete w;
         QCoreApplication::processEvents();
     }

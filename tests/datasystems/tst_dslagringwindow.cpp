@@ -272,6 +272,10 @@ private Q_SLOTS:
         QCOMPARE(f->rankdata.starts.size(), realtid ? std::size_t(48) : std::size_t(8));
         QCOMPARE(f->rankdata.starts.front().ranktal, realtid ? 51.01 : 1.01);
         QCOMPARE(f->DBGrid2->rowCount(), 2);
+        // The status line tells what is shown: the stored system, never "no system open".
+        QCOMPARE(f->StatusBar1->text(0), realtid ? QStringLiteral(" Lagrat system nr 1")
+                                                 : QStringLiteral(" Lagrat system nr 1, efter spelstopp"));
+        QCOMPARE(f->StatusBar1->text(1), QStringLiteral("2 kuponger"));
 
         // The same window, the clock back before the stop: open again.
         m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 0)));

@@ -7,8 +7,10 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmAISResultat.h"
+#include "Tfrmmeny.h"
 #include "Tfrmresultatmanad.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -225,6 +227,45 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT CONCAT(tid, '|', v25) FROM prog WHERE id = 1001").toString(), QStringLiteral("14,4|46"));
         QCOMPARE(db().scalar("SELECT banforh FROM tvl WHERE id = 100").toString(), QStringLiteral("G"));
         w->close();
+    }
+
+    // A list that cannot be fetched is told once, when the window opens:
+    // coming back to the window, or "Stäng alla" passing it, fetches nothing
+    // and shows no second box; "Stäng alla" leaves no window behind.
+    void aFailedListIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("manad");
+        QTest::newRow("Hämta resultat") << false;
+        QTest::newRow("Resultat per månad") << true;
+    }
+    void aFailedListIsToldOnce()
+    {
+        QFETCH(bool, manad);
+        const QString lista = manad ? QStringLiteral("medlem/resmanad.txt") : QStringLiteral("medlem/resultatfil.txt");
+        m_server->put(lista, QByteArray());
+        Tfrmmeny meny;
+        meny.resize(1000, 700);
+        meny.show();
+        QMdiArea *mdi = meny.mdiArea();
+        QWidget *w = manad ? static_cast<QWidget *>(new Tfrmresultatmanad(mdi, *m_dm))
+                           : static_cast<QWidget *>(new TfrmAISResultat(mdi, *m_dm));
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        mdi->setActiveSubWindow(sub);
+        QCOMPARE(g_boxes.size(), 1);
+        QMdiSubWindow *annat = meny.addChild(new QWidget);
+        annat->show();
+        QMdiSubWindow *tredje = meny.addChild(new QWidget);
+        tredje->show();
+        mdi->setActiveSubWindow(annat);
+        mdi->setActiveSubWindow(sub);
+        mdi->setActiveSubWindow(tredje);
+        QCOMPARE(g_boxes.size(), 1);
+        meny.menyPost(QStringLiteral("Stngalla1"))->trigger();
+        QCOMPARE(mdi->subWindowList().size(), 0);
+        QCOMPARE(g_boxes.size(), 1);
+        m_server->put(QStringLiteral("medlem/resultatfil.txt"), "2025-06-05\r\n2025-06-07\r\n");
+        m_server->put(QStringLiteral("medlem/resmanad.txt"), "202505\r\n202506\r\n");
     }
 };
 

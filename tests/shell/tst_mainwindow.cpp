@@ -336,6 +336,38 @@ private Q_SLOTS:
         QVERIFY(w.menuBar()->findChild<QMenu *>(QStringLiteral("Fnster1")));
     }
 
+    // "Stäng alla" wakes none of the windows it closes: a window activated on
+    // the way runs what it does on activation (a fetch, an error box) while it
+    // is being closed.
+    void stangallaActivatesNoChild_data()
+    {
+        QTest::addColumn<int>("aktiv"); // the child active when the item is chosen
+        QTest::newRow("first") << 0;
+        QTest::newRow("middle") << 1;
+        QTest::newRow("last") << 2;
+    }
+    void stangallaActivatesNoChild()
+    {
+        QFETCH(int, aktiv);
+        Tfrmmeny w;
+        w.show();
+        QList<QMdiSubWindow *> barn;
+        for (const char *c : {"Ranking", "Hämta resultat", "DagensDubbel"})
+            barn << w.addChild(new ProbeWindow(QString::fromUtf8(c)));
+        for (QMdiSubWindow *b : barn)
+            b->show();
+        w.mdiArea()->setActiveSubWindow(barn.at(aktiv));
+        QCOMPARE(w.mdiArea()->activeSubWindow(), barn.at(aktiv));
+        QStringList vackta;
+        connect(w.mdiArea(), &QMdiArea::subWindowActivated, &w, [&](QMdiSubWindow *s) {
+            if (s)
+                vackta << s->windowTitle();
+        });
+        w.menyPost(QStringLiteral("Stngalla1"))->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(vackta, QStringList());
+    }
+
     void closingMainWindowReleasesChildren()
     {
         Tfrmmeny w;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -126,7 +127,9 @@ private Q_SLOTS:
         dlg.reject();
     }
 
-    void noRaceTodayStandsOnFirstRow()
+    // Without a race day today the picker stands on the latest one, and its
+    // date field shows that day: the oldest day of a long history is seldom wanted.
+    void noRaceTodayStandsOnTheLatestRaceDay()
     {
         m_clock.set(QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
         auto ds = dstvldag();
@@ -134,9 +137,98 @@ private Q_SLOTS:
         dlg.setDataSet(ds.get());
         dlg.open();
         m_clock.set(QDateTime(QDate(2024, 3, 9), QTime(12, 0)));
-        QCOMPARE(ds->asInteger(QStringLiteral("id")), 6);
-        QCOMPARE(dlg.DateTimePicker1->date(), QDate(2024, 4, 1));
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 4);
+        QCOMPARE(dlg.DateTimePicker1->date(), QDate(2024, 3, 10));
+        QCOMPARE(dlg.DBGrid1->currentIndex().row(), 5);
         dlg.reject();
+    }
+
+    // The start-up opens the race days itself when today has none or
+    // several: the picker's date field then shows the day the list stands
+    // on, never the date field's own first date.
+    void aListOpenedBeforeShowsItsRowsDate()
+    {
+        auto ds = dstvldag();
+        ds->open();
+        ds->setIndexFieldNames(QStringLiteral("datum;bana"));
+        QVERIFY(ds->locate(QStringLiteral("id"), {1}));
+        Tdlgtvldagar dlg;
+        dlg.setDataSet(ds.get());
+        dlg.open();
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 1);
+        QCOMPARE(dlg.DateTimePicker1->date(), QDate(2024, 3, 8));
+        // Moving in the grid brings the row's date along.
+        QTest::keyClick(dlg.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 4);
+        QCOMPARE(dlg.DateTimePicker1->date(), QDate(2024, 3, 10));
+        dlg.reject();
+    }
+
+    // A date typed into the date field, then Enter: the picker closes on
+    // that date's first race day. A typed date without races keeps the
+    // picker open and says so, instead of handing back another day.
+    void typedDateIsTaken_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("id"); // 0: the picker stays open
+        QTest::newRow("day with races") << "2024-03-02" << 6;
+        QTest::newRow("other day") << "2024-03-10" << 4;
+        QTest::newRow("no races") << "2024-03-05" << 0;
+        QTest::newRow("year without races") << "2023-03-09" << 0;
+    }
+    void typedDateIsTaken()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, id);
+        auto ds = dstvldag();
+        Tdlgtvldagar dlg;
+        dlg.setDataSet(ds.get());
+        dlg.open();
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 3);
+        QDateEdit *ed = dlg.DateTimePicker1;
+        ed->setFocus();
+        // As a user types over a date: section by section.
+        const QStringList delar = typed.split(QLatin1Char('-'));
+        const QDateTimeEdit::Section sektioner[] = {QDateTimeEdit::YearSection, QDateTimeEdit::MonthSection,
+                                                    QDateTimeEdit::DaySection};
+        for (int i = 0; i < 3; ++i) {
+            ed->setSelectedSection(sektioner[i]);
+            QTest::keyClicks(ed, delar.at(i));
+        }
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCOMPARE(ed->date(), QDate::fromString(typed, Qt::ISODate));
+        if (id > 0) {
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(ds->asInteger(QStringLiteral("id")), id);
+            return;
+        }
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.StatusLabel->text(), QStringLiteral("Inga tävlingar ") + typed);
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 3);
+        // The grid's own choice still closes the picker, on the highlighted day.
+        QTest::keyClick(dlg.DBGrid1, Qt::Key_Return);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 3);
+        QCOMPARE(ed->date(), QDate(2024, 3, 9));
+    }
+
+    // Race days imported while the program runs are in the list at the next opening.
+    void raceDaysAddedSinceTheListWasReadCanBePicked()
+    {
+        auto ds = dstvldag();
+        Tdlgtvldagar dlg;
+        dlg.setDataSet(ds.get());
+        dlg.open();
+        dlg.reject();
+        m_t->db().exec(QStringLiteral("INSERT INTO tvldag (id, datum, bana, typ) VALUES (7, '2024-03-16', 'C', 'V75')"));
+        dlg.open();
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 3);
+        dlg.DateTimePicker1->setDate(QDate(2024, 3, 16));
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 7);
+        dlg.OKBtn->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
     void laterOpeningsStandOnTheDayChosenLastInDateOrder()

@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -330,15 +331,32 @@ private Q_SLOTS:
     }
 
     // "Sök": the picker lists the date's systems; OK without a row refuses.
+    // A date without systems is said in the picker's status line, not in a
+    // box at the opening and at every step of the date.
     void picker()
     {
         auto *w = new TfrmBong(nullptr, *m_dm);
         QPointer<TfrmBong> p(w);
         int rader = -1;
+        QString status, stegStatus;
+        int steg = 0;
+        QStringList stegFel;
         w->visaDialog = [&](QDialog &dlg) {
             auto *b = qobject_cast<Tdlgbong *>(&dlg);
             b->show();
             rader = b->ListView1->topLevelItemCount();
+            status = b->StatusBar1->currentMessage();
+            if (rader == 0) {
+                b->DateEdit1->setFocus();
+                b->DateEdit1->setCurrentSection(QDateTimeEdit::DaySection);
+                const QDate fore = b->DateEdit1->date();
+                QTest::keyClick(b->DateEdit1, Qt::Key_Up);
+                QTest::keyClick(b->DateEdit1, Qt::Key_Up);
+                QTest::keyClick(b->DateEdit1, Qt::Key_Down);
+                steg = int(fore.daysTo(b->DateEdit1->date()));
+                stegStatus = b->StatusBar1->currentMessage();
+                stegFel = g_fel;
+            }
             b->OKBtn->click();
             if (rader > 0) {
                 b->ListView1->setCurrentItem(b->ListView1->topLevelItem(0));
@@ -348,7 +366,11 @@ private Q_SLOTS:
         };
         w->ToolBtnSearch->click();
         QCOMPARE(rader, 0);
-        QCOMPARE(g_fel, (QStringList{"Det finns inga lagrade system för detta datum", "Inget är valt."}));
+        QCOMPARE(status, QStringLiteral("Det finns inga lagrade system för detta datum"));
+        QCOMPARE(steg, 1);
+        QCOMPARE(stegStatus, status);
+        QCOMPARE(stegFel, QStringList());
+        QCOMPARE(g_fel, QStringList{"Inget är valt."});
         g_fel.clear();
         db().exec("UPDATE ramh SET systemnr = 2 WHERE id = 5");
         QVERIFY(w->skrivsystem(5));
@@ -357,6 +379,7 @@ private Q_SLOTS:
         // The latest date with a saved frame comes first.
         w->ToolBtnSearch->click();
         QCOMPARE(rader, 1);
+        QCOMPARE(status, QStringLiteral("  Antal system 1"));
         QCOMPARE(g_fel, QStringList{"Inget är valt."});
         QCOMPARE(w->EditNr->text(), QString("2"));
         QCOMPARE(w->dsBong->recordCount(), 2);

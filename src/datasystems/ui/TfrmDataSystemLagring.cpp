@@ -194,7 +194,12 @@ bool TfrmDataSystem::laddaSystem(int id, bool enbartVillkor)
     visaRamen();
     visaKuponger();
     visaSummering(ds::summering(kuponger, maxrader));
+    // Emptying the window first left its "no system" text behind: the status
+    // line names the system now shown instead.
+    StatusBar1->setText(0, realtid ? QStringLiteral(" Lagrat system nr %1").arg(id)
+                                   : QStringLiteral(" Lagrat system nr %1, efter spelstopp").arg(id));
     StatusBar1->setText(1, QStringLiteral("%1 kuponger").arg(kuponger.size()));
+    StatusBar1->setText(2, QString());
     // A system past its bet stop is kept as it was played.
     ToolBtnBlixt->setEnabled(realtid && maxrader > 0);
     return true;

@@ -107,13 +107,13 @@ TfrmAISResultat::TfrmAISResultat(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
 void TfrmAISResultat::subWindowActivated(QMdiSubWindow *w)
 {
-    // A modal box takes the activation away and gives it back: that is no new activation.
-    if (!w)
+    // The list is read when the window opens. Coming back to it from another
+    // window fetches nothing: a failed fetch would show its box at every visit,
+    // and "Visa alla" reads the list again when the user asks.
+    if (!w || m_listaHamtad || w->widget() != this || m_running)
         return;
-    const bool ny = w != m_lastActive;
-    m_lastActive = w;
-    if (ny && w->widget() == this && !m_running)
-        FormActivate();
+    m_listaHamtad = true;
+    FormActivate();
 }
 
 void TfrmAISResultat::FormActivate()

@@ -60,6 +60,6 @@ private:
 
     QMdiArea *m_mdi;
     Tdm &m_dm;
-    QMdiSubWindow *m_lastActive = nullptr;
+    bool m_listaHamtad = false;
     bool m_running = false;
 };

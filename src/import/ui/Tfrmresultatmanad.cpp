@@ -97,12 +97,12 @@ Tfrmresultatmanad::Tfrmresultatmanad(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
 void Tfrmresultatmanad::subWindowActivated(QMdiSubWindow *w)
 {
-    if (!w)
+    // Read at the opening only: a list that could not be fetched is not
+    // fetched again, with its box, each time the user comes back to the window.
+    if (!w || m_listaHamtad || w->widget() != this || m_running)
         return;
-    const bool ny = w != m_lastActive;
-    m_lastActive = w;
-    if (ny && w->widget() == this && !m_running)
-        FormActivate();
+    m_listaHamtad = true;
+    FormActivate();
 }
 
 void Tfrmresultatmanad::FormActivate()

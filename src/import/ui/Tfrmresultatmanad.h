@@ -51,6 +51,6 @@ private:
     void setButtons();
 
     Tdm &m_dm;
-    QMdiSubWindow *m_lastActive = nullptr;
+    bool m_listaHamtad = false;
     bool m_running = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +32,8 @@ Tdlgbong::Tdlgbong(Tdm &dm, const QString &datum, QWidget *parent)
     ListView1->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Bana"), QStringLiteral("Typ"),
         QStringLiteral("Systemnr"), QStringLiteral("Ramnr"), QStringLiteral("Ramid")});
     ListView1->setRootIsDecorated(false);
+    // Six short columns share the width: none is scrolled out of sight.
+    ListView1->header()->setSectionResizeMode(QHeaderView::Stretch);
     ListView1->setAllColumnsShowFocus(true);
     ListView1->installEventFilter(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -80,9 +83,10 @@ void Tdlgbong::fyll()
             QString::number(r.ramnr), QString::number(r.ramid)}));
     ListView1->setCurrentItem(nullptr);
     ListView1->clearSelection();
+    // The list is read again at every step of the date, arrow keys included:
+    // an empty date is said where the count stands, never as a box to dismiss.
     if (rader.isEmpty()) {
-        StatusBar1->clearMessage();
-        ErrorBox::show(this, QStringLiteral("Det finns inga lagrade system för detta datum"));
+        StatusBar1->showMessage(QStringLiteral("Det finns inga lagrade system för detta datum"));
         return;
     }
     StatusBar1->showMessage(QStringLiteral("  Antal system ") + QString::number(rader.size()));
