@@ -373,6 +373,7 @@ private Q_SLOTS:
     void generatorn()
     {
         TfrmGenerator g(nullptr, *m_dm);
+        g.show();
         QCOMPARE(g.windowTitle(), QStringLiteral("SystemGenerator"));
         QCOMPARE(g.ComboBox1->currentText(), QStringLiteral("5"));
         QVERIFY(!g.box(1, 3)->isEnabled());
@@ -398,6 +399,13 @@ private Q_SLOTS:
         QCOMPARE(g_fel, QStringList());
         QCOMPARE(g.systemnr, 13);
         QCOMPARE(g.StatusBar1->text(0), QStringLiteral(" Skapat system nr 13 antal kuponger 13"));
+        QCoreApplication::processEvents();
+        {
+            const auto *panel = g.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel0"));
+            QVERIFY(panel);
+            QVERIFY2(panel->width() >= panel->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(panel->width()).arg(panel->sizeHint().width())));
+        }
 
         TfrmRedusystem *visad = nullptr;
         g.visaRedusystem = [&](TfrmRedusystem *w) { visad = w; };
