@@ -21,6 +21,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextBlock>
+#include <QMdiArea>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -128,6 +132,34 @@ private Q_SLOTS:
         QCOMPARE(w.lastkupnr, 4);
         QVERIFY(w.visaSystem(5));
         QCOMPARE(w.dsKup->recordCount(), 0);
+        QCOMPARE(g_fel, QStringList());
+    }
+
+    // At its default size in the main window the template's letters, its
+    // maker and each guarantee line are read whole.
+    void lasbarIMdi()
+    {
+        try {
+            exec("UPDATE redu SET typ = 'ABCDEF', konstr = 'Pelmoran' WHERE nr = 3");
+            exec("UPDATE garanti SET beskr = ' Alla 7 rätt om A = 0 - 3 och B = 1 - 3' WHERE id = 2");
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QMdiArea mdi;
+        mdi.resize(1200, 800);
+        mdi.show();
+        auto *w = new TfrmRedusystem(&mdi, *m_dm);
+        w->fragaTaBortTomma = [](int) { return false; };
+        w->show();
+        QVERIFY(w->visaSystem(3));
+        QCoreApplication::processEvents();
+        for (QLineEdit *e : {w->EditTyp, w->EditKonstr}) {
+            const int behov = e->fontMetrics().horizontalAdvance(e->text()) + 8;
+            QVERIFY2(e->width() >= behov, qPrintable(QStringLiteral("%1: %2 < %3").arg(e->text()).arg(e->width()).arg(behov)));
+        }
+        for (QTextBlock b = w->Memo1->document()->begin(); b.isValid(); b = b.next())
+            if (b.layout())
+                QVERIFY2(b.layout()->lineCount() <= 1, qPrintable(b.text()));
         QCOMPARE(g_fel, QStringList());
     }
 

@@ -103,11 +103,16 @@ TfrmRedusystem::TfrmRedusystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     for (int g = 0; g < 6; ++g)
         EditAnt[g] = falt(QStringLiteral("EditAnt%1").arg(QChar(u'A' + g)).toLatin1().constData());
     EditRf = falt("EditRf");
+    // A template's letters and its maker's name are read whole, never cut to their tail.
+    EditTyp->setMinimumWidth(EditTyp->fontMetrics().horizontalAdvance(QStringLiteral("ABCDEF")) + 16);
+    EditKonstr->setMinimumWidth(EditKonstr->fontMetrics().averageCharWidth() * 15 + 16);
     CheckBox1 = new QCheckBox(QStringLiteral("Utvärderas"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    // One guarantee per line: a line broken inside "A = 0 - 3" reads as two.
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
