@@ -9,8 +9,11 @@
 #include "Tfrmsystem2.h"
 #include "UnitLib.h"
 
+#include <QLocale>
 #include <QMap>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace PlayedSystems {
 
@@ -56,6 +59,13 @@ bool lasHuvud(Tdm &dm, int ramid, Huvud &h)
     dm.datumbanafromramid(ramid, h.datum, h.bana, h.typ, h.bannamn);
     h.insats = insats(dm, ramid, h.typ);
     return true;
+}
+
+QString insatsText(double insats)
+{
+    QLocale sv(QLocale::Swedish, QLocale::Sweden);
+    sv.setNumberOptions(QLocale::OmitGroupSeparator);
+    return std::fmod(insats, 1.0) == 0 ? QString::number(qint64(insats)) : sv.toString(insats, 'f', 2);
 }
 
 double insats(Tdm &dm, int ramid, const QString &typ)

@@ -47,6 +47,8 @@ struct Huvud
 // False when the frame has no played system.
 bool lasHuvud(Tdm &dm, int ramid, Huvud &h);
 double insats(Tdm &dm, int ramid, const QString &typ);
+// A stake as the user reads it: whole kronor, öre only when there are any ("119,50").
+QString insatsText(double insats);
 
 // The system's coupons ordered by id (with the fee of each coupon in the
 // calculated field inlavg), and the legs of those coupons ordered by id.

@@ -199,7 +199,12 @@ private Q_SLOTS:
         // coupons to the öre, and stored in whole kronor rounded once.
         QCOMPARE(PlayedSystems::insats(*m_dm, 5, typ), filinsats);
         if (QByteArray(QTest::currentDataTag()) == "V75 odd coupons")
+        {
             QCOMPARE(filinsats, 119.5);
+            // The window and the labels show it as it is paid.
+            QCOMPARE(PlayedSystems::insatsText(filinsats), QStringLiteral("119,50"));
+            QCOMPARE(PlayedSystems::insatsText(2562890625.0), QStringLiteral("2562890625"));
+        }
         QCOMPARE(db().scalar("SELECT pris FROM bonghuv WHERE ramid = 5").toLongLong(), qint64(std::nearbyint(filinsats)));
         // And the stored rows are the expansion's rows: nothing was lost on the way to the tables.
         std::multiset<Rad> expansion;

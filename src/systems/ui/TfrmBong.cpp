@@ -232,9 +232,8 @@ bool TfrmBong::visaSystem(int ramid)
     EditDatum->setText(m_huvud.datum);
     EditBana->setText(m_huvud.bannamn);
     CheckStatistik->setChecked(m_huvud.statistik == 1);
-    // The stake the bet file of these coupons costs, öre shown only when there are any.
-    EditTotalt->setText(std::fmod(m_huvud.insats, 1.0) == 0 ? QString::number(qint64(m_huvud.insats))
-                                                            : sv.toString(m_huvud.insats, 'f', 2));
+    // The stake the bet file of these coupons costs.
+    EditTotalt->setText(PlayedSystems::insatsText(m_huvud.insats));
     EditTotInlavg->setText(tal(m_huvud.inlavg));
     EditSysVinst->setText(QString::number(m_huvud.vinst));
     const int ant[4] = {m_huvud.ant7, m_huvud.ant6, m_huvud.ant5, m_huvud.ant4};
