@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -157,9 +158,21 @@ private Q_SLOTS:
             const int behov = e->fontMetrics().horizontalAdvance(e->text()) + 8;
             QVERIFY2(e->width() >= behov, qPrintable(QStringLiteral("%1: %2 < %3").arg(e->text()).arg(e->width()).arg(behov)));
         }
-        for (QTextBlock b = w->Memo1->document()->begin(); b.isValid(); b = b.next())
-            if (b.layout())
-                QVERIFY2(b.layout()->lineCount() <= 1, qPrintable(b.text()));
+        // Lines may wrap, but never inside an expression such as "A = 0 - 3".
+        QCOMPARE(w->Memo1->toPlainText(), QStringLiteral(" Alla rätt om\n Alla 7 rätt om A = 0 - 3 och B = 1 - 3\n B = 0 - 3\n"));
+        static const QRegularExpression uttryck(QStringLiteral("[^\\s\\x{00A0}]+[\\s\\x{00A0}]=[\\s\\x{00A0}][^\\s\\x{00A0}]+[\\s\\x{00A0}]-[\\s\\x{00A0}][^\\s\\x{00A0}]+"));
+        for (QTextBlock b = w->Memo1->document()->begin(); b.isValid(); b = b.next()) {
+            QTextLayout *l = b.layout();
+            if (!l)
+                continue;
+            int antal = 0;
+            for (auto m = uttryck.globalMatch(b.text()); m.hasNext(); ++antal) {
+                const QRegularExpressionMatch u = m.next();
+                QCOMPARE(l->lineForTextPosition(u.capturedStart()).lineNumber(),
+                         l->lineForTextPosition(u.capturedEnd() - 1).lineNumber());
+            }
+            QCOMPARE(antal, int(b.text().count(QLatin1Char('='))));
+        }
         QCOMPARE(g_fel, QStringList());
     }
 
