@@ -10,7 +10,8 @@ DBGrid::DBGrid(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setFixedWidth(12); // the original's row indicator column
+    // A narrow row-indicator column that still widens for row numbers past 9.
+    verticalHeader()->setMinimumWidth(12);
     horizontalHeader()->setHighlightSections(false);
 }
 

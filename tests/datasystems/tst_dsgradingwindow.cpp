@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QtTest>
 
 #include <memory>
@@ -256,6 +257,30 @@ private Q_SLOTS:
         QVERIFY(!d->frmpengaropen());
         QVERIFY(rattning(d));
         QVERIFY(g_errors.isEmpty());
+    }
+
+    // A payout of millions is read whole in both tables.
+    void largePayoutsAreReadWhole()
+    {
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        m_f->resultat(7, QStringLiteral("2026-12-12"), QStringLiteral("S"), QStringLiteral("V4"), {3, 1, 3, 3},
+                      {0, 0, 0, 0, 41380125});
+        Tfrmpengar *p = rattning(d);
+        QVERIFY(p);
+        p->ToolBtnBlixtClick();
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(p->DBGridUtdelning, 0, 1), QStringLiteral("41380125"));
+        for (QTableWidget *g : {p->DBGridUtdelning, p->DBGridResultat}) {
+            QVERIFY(g->rowCount() > 0);
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->columnCount(); ++c) {
+                    const QString t = cell(g, r, c);
+                    QVERIFY2(g->columnWidth(c) > g->fontMetrics().horizontalAdvance(t) + 4, qPrintable(t));
+                }
+            const int sist = g->horizontalHeader()->sectionViewportPosition(1) + g->columnWidth(1);
+            QVERIFY2(sist <= g->viewport()->width(), qPrintable(g->objectName()));
+        }
     }
 
     // Without a payout row the correct row is typed; the counts come without amounts.

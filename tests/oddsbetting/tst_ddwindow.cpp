@@ -271,6 +271,42 @@ private Q_SLOTS:
         QCOMPARE(w->StringGrid3Farg(1, 2), DdFarg::Vit);
     }
 
+    // The window takes the size of the double without squeezing its labels,
+    // and a maximised window stays maximised when a double is set up.
+    void keepsItsFrame()
+    {
+        TfrmDD *w = open();
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        const auto ejKlippt = [w] {
+            const QList<QLabel *> labels = w->findChildren<QLabel *>();
+            for (const QLabel *l : labels)
+                if (l->isVisibleTo(w) && l->width() < l->minimumSizeHint().width())
+                    return l->text();
+            return QString();
+        };
+        QCOMPARE(ejKlippt(), QString());
+        QVERIFY(w->width() >= w->minimumSizeHint().width());
+
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        const QSize hela = sub->size();
+        w->CheckBoxLD->click(); // sets the lunch double up again
+        QTest::qWait(300);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->windowTitle(), "LunchDubbel");
+        QVERIFY(sub->isMaximized());
+        QCOMPARE(sub->size(), hela);
+        QCOMPARE(ejKlippt(), QString());
+
+        sub->showNormal();
+        QCoreApplication::processEvents();
+        w->CheckBoxLD->click();
+        QTest::qWait(300);
+        QCoreApplication::processEvents();
+        QVERIFY(!sub->isMaximized());
+        QCOMPARE(ejKlippt(), QString());
+    }
+
     // "Sök Dagens Dubbel" takes the picker's day; a day with its double
     // but no stored odds says so and offers the operator's page.
     void searchesARaceDay()
@@ -289,7 +325,8 @@ private Q_SLOTS:
         QCOMPARE(w->DateTimePicker1->date(), QDate(2025, 6, 5));
         QCOMPARE(w->Edit3->text(), "3");
         QVERIFY(!w->CheckBoxLD->isVisibleTo(w));
-        QCOMPARE(g_errors, QStringList{"DD Odds saknas. Välj Import/Odds och Ladda eller klicka på Blixten"});
+        QCOMPARE(g_errors, QStringList{"DD Odds saknas. Välj Import/Odds och Ladda eller klicka på \"DDOdds från ATG\""});
+        QCOMPARE(w->ToolBtnblixt->toolTip(), "DDOdds från ATG");
         QVERIFY(w->ToolBtnblixt->isEnabled());
         w->ToolBtnblixt->click();
         QVERIFY(w->oddsBrowser);

@@ -211,6 +211,16 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->text(3), QStringLiteral(" Antal obs.: 1234"));
         QCOMPARE(column(w, "horse"), (QStringList{"Örnfjäll", "Åsa", "Zäta"}));
         QCOMPARE(column(w, "Odds"), (QStringList{"45", "105", "80"}));
+        // Each rank column says which rank it holds.
+        {
+            const QAbstractItemModel *m = w->DBGrid1->model();
+            QStringList rubriker;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString t = m->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(!rubriker.contains(t), qPrintable(t));
+                rubriker << t;
+            }
+        }
         QVERIFY(w->ToolBtnBlixt->isEnabled());
         QCOMPARE(w->ToolBtnBlixt->toolTip(), QStringLiteral("Ranka loppet"));
         QCOMPARE(w->ToolBtnHelp->toolTip(), QStringLiteral("Spara"));

@@ -146,6 +146,11 @@ private Q_SLOTS:
         QCOMPARE(w->cell(1, 0), QString("AVD 1 AM  [K]"));
         for (int leg = 1; leg <= 7; ++leg)
             QCOMPARE(kolumn(w, leg), QStringList{QStringLiteral(" 1  Häst %1-1").arg(leg)});
+        // V75 has seven legs: no eighth column.
+        for (int c = 0; c < 7; ++c)
+            QVERIFY(!w->StringGrid3->isColumnHidden(c));
+        QVERIFY(w->StringGrid3->isColumnHidden(7));
+        QVERIFY(!w->CheckBox[8]->isVisibleTo(w));
         QCOMPARE(w->StatusBar1->text(1), QString(" Rader:  1"));
         QCOMPARE(w->StatusBar1->text(2), QString(" Pris: 0,5"));
         QVERIFY(w->ToolBtnSave->isEnabled());

@@ -1,4 +1,6 @@
 #include "BetFileSamples.h"
+#include "BetTypes.h"
+#include "PlayedSystems.h"
 #include "DbError.h"
 #include "PlayedSystemBetFile.h"
 #include "SystemFixture.h"
@@ -10,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 #include <memory>
 #include <set>
@@ -127,6 +130,11 @@ private Q_SLOTS:
         QTest::newRow("V75") << "V75" << "S"
                              << QList<QList<int>>{{3}, {1}, {2, 5}, {4, 1, 6}, {1, 2, 3}, {7, 3, 1, 2}, {5, 4, 3, 2, 1}}
                              << true;
+        // Coupons of 9 rows: 4.50 kr each, which whole kronor per coupon would make 4.
+        QTest::newRow("V75 odd coupons") << "V75" << "S"
+                                         << QList<QList<int>>{{3}, {1}, {2, 5, 6, 7}, {4, 1, 6, 2}, {1, 2, 3, 8},
+                                                              {7, 3, 1, 2}, {5}}
+                                         << true;
         QTest::newRow("V86 without reserves")
             << "V86" << "Å" << QList<QList<int>>{{1}, {9, 15}, {2}, {4, 14, 1}, {3}, {6, 2}, {5}, {12, 11, 10}} << false;
         QTest::newRow("V4 posts above 15")
@@ -162,8 +170,13 @@ private Q_SLOTS:
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
         QCOMPARE(int(r.coupons.size()), bongs->Count());
         std::multiset<Rad> ifilen;
+        double filinsats = 0; // at one stake per row
         for (size_t i = 0; i < r.coupons.size(); ++i) {
             const ReadCoupon &c = r.coupons[i];
+            qint64 filrader = 1;
+            for (const ReadLeg &l : c.legs)
+                filrader *= qint64(l.posts.size());
+            filinsats += couponStake(double(filrader) * getradpris(typ));
             QCOMPARE(attribute(c.attributes, "betmultiplier"), QStringLiteral("3"));
             QCOMPARE(attribute(c.attributes, "couponid"), QString::number(i + 1));
             // Every leg of the bet type is on every coupon; the file says them in leg order.
@@ -182,6 +195,17 @@ private Q_SLOTS:
             expandera(ben, ifilen);
         }
         QCOMPARE(ifilen, lagradeRader(5, legs));
+        // The system's price is what the file costs: counted from the stored
+        // coupons to the öre, and stored in whole kronor rounded once.
+        QCOMPARE(PlayedSystems::insats(*m_dm, 5, typ), filinsats);
+        if (QByteArray(QTest::currentDataTag()) == "V75 odd coupons")
+        {
+            QCOMPARE(filinsats, 119.5);
+            // The window and the labels show it as it is paid.
+            QCOMPARE(PlayedSystems::insatsText(filinsats), QStringLiteral("119,50"));
+            QCOMPARE(PlayedSystems::insatsText(2562890625.0), QStringLiteral("2562890625"));
+        }
+        QCOMPARE(db().scalar("SELECT pris FROM bonghuv WHERE ramid = 5").toLongLong(), qint64(std::nearbyint(filinsats)));
         // And the stored rows are the expansion's rows: nothing was lost on the way to the tables.
         std::multiset<Rad> expansion;
         for (int i = 0; i < bongs->Count(); ++i) {

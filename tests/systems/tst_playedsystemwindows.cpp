@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QHeaderView>
 #include <QtTest>
 
 #include <memory>
@@ -156,6 +157,22 @@ private Q_SLOTS:
         QCOMPARE(kolumn(d->DBGrid1, 0), nr);
         QCOMPARE(kolumn(d->DBGrid1, 5), pris);
         QCOMPARE(kolumn(d->DBGrid1, 6), vinst);
+        // At the dialog's size every column, "Vinst" too, shows its figures whole.
+        d->show();
+        QCoreApplication::processEvents();
+        {
+            const QHeaderView *h = d->DBGrid1->header();
+            const int sist = h->sectionViewportPosition(6) + h->sectionSize(6);
+            QVERIFY2(sist <= d->DBGrid1->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(sist).arg(d->DBGrid1->viewport()->width())));
+            for (int c = 0; c < 7; ++c)
+                for (int r = 0; r < d->DBGrid1->topLevelItemCount(); ++r) {
+                    const QTreeWidgetItem *it = d->DBGrid1->topLevelItem(r);
+                    QVERIFY2(h->sectionSize(c) > d->DBGrid1->fontMetrics().horizontalAdvance(it->text(c)),
+                             qPrintable(it->text(c)));
+                }
+        }
+        d->hide();
         QVERIFY(!d->ProgressBar1->isVisible());
         // "Nr" puts the list back in number order.
         d->RadioNr->click();

@@ -21,8 +21,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextBlock>
+#include <QMdiArea>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -128,6 +133,46 @@ private Q_SLOTS:
         QCOMPARE(w.lastkupnr, 4);
         QVERIFY(w.visaSystem(5));
         QCOMPARE(w.dsKup->recordCount(), 0);
+        QCOMPARE(g_fel, QStringList());
+    }
+
+    // At its default size in the main window the template's letters, its
+    // maker and each guarantee line are read whole.
+    void lasbarIMdi()
+    {
+        try {
+            exec("UPDATE redu SET typ = 'ABCDEF', konstr = 'Pelmoran' WHERE nr = 3");
+            exec("UPDATE garanti SET beskr = ' Alla 7 rätt om A = 0 - 3 och B = 1 - 3' WHERE id = 2");
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QMdiArea mdi;
+        mdi.resize(1200, 800);
+        mdi.show();
+        auto *w = new TfrmRedusystem(&mdi, *m_dm);
+        w->fragaTaBortTomma = [](int) { return false; };
+        w->show();
+        QVERIFY(w->visaSystem(3));
+        QCoreApplication::processEvents();
+        for (QLineEdit *e : {w->EditTyp, w->EditKonstr}) {
+            const int behov = e->fontMetrics().horizontalAdvance(e->text()) + 8;
+            QVERIFY2(e->width() >= behov, qPrintable(QStringLiteral("%1: %2 < %3").arg(e->text()).arg(e->width()).arg(behov)));
+        }
+        // Lines may wrap, but never inside an expression such as "A = 0 - 3".
+        QCOMPARE(w->Memo1->toPlainText(), QStringLiteral(" Alla rätt om\n Alla 7 rätt om A = 0 - 3 och B = 1 - 3\n B = 0 - 3\n"));
+        static const QRegularExpression uttryck(QStringLiteral("[^\\s\\x{00A0}]+[\\s\\x{00A0}]=[\\s\\x{00A0}][^\\s\\x{00A0}]+[\\s\\x{00A0}]-[\\s\\x{00A0}][^\\s\\x{00A0}]+"));
+        for (QTextBlock b = w->Memo1->document()->begin(); b.isValid(); b = b.next()) {
+            QTextLayout *l = b.layout();
+            if (!l)
+                continue;
+            int antal = 0;
+            for (auto m = uttryck.globalMatch(b.text()); m.hasNext(); ++antal) {
+                const QRegularExpressionMatch u = m.next();
+                QCOMPARE(l->lineForTextPosition(u.capturedStart()).lineNumber(),
+                         l->lineForTextPosition(u.capturedEnd() - 1).lineNumber());
+            }
+            QCOMPARE(antal, int(b.text().count(QLatin1Char('='))));
+        }
         QCOMPARE(g_fel, QStringList());
     }
 
@@ -373,6 +418,7 @@ private Q_SLOTS:
     void generatorn()
     {
         TfrmGenerator g(nullptr, *m_dm);
+        g.show();
         QCOMPARE(g.windowTitle(), QStringLiteral("SystemGenerator"));
         QCOMPARE(g.ComboBox1->currentText(), QStringLiteral("5"));
         QVERIFY(!g.box(1, 3)->isEnabled());
@@ -398,6 +444,13 @@ private Q_SLOTS:
         QCOMPARE(g_fel, QStringList());
         QCOMPARE(g.systemnr, 13);
         QCOMPARE(g.StatusBar1->text(0), QStringLiteral(" Skapat system nr 13 antal kuponger 13"));
+        QCoreApplication::processEvents();
+        {
+            const auto *panel = g.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel0"));
+            QVERIFY(panel);
+            QVERIFY2(panel->width() >= panel->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(panel->width()).arg(panel->sizeHint().width())));
+        }
 
         TfrmRedusystem *visad = nullptr;
         g.visaRedusystem = [&](TfrmRedusystem *w) { visad = w; };

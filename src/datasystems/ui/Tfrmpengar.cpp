@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -51,6 +52,20 @@ QTableWidget *grid(QWidget *parent, const char *name, const QStringList &rubrike
 }
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
+
+// Columns at least their designed width and as wide as their longest figure,
+// and the table as wide as its columns, so a payout of millions is read whole.
+void passaKolumner(QTableWidget *g)
+{
+    int bredd = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const int designad = g->columnWidth(c);
+        g->resizeColumnToContents(c);
+        g->setColumnWidth(c, qMax(designad, g->columnWidth(c)));
+        bredd += g->columnWidth(c);
+    }
+    g->setMinimumWidth(bredd);
+}
 
 } // namespace
 
@@ -174,6 +189,7 @@ void Tfrmpengar::initiera()
         DBGridUtdelning->setItem(i, 0, new QTableWidgetItem(QString::number(utdelning[std::size_t(i)].antratt)));
         DBGridUtdelning->setItem(i, 1, new QTableWidgetItem(QString::number(utdelning[std::size_t(i)].kr)));
     }
+    passaKolumner(DBGridUtdelning);
     LabelRanksumma->clear();
 }
 
@@ -254,6 +270,7 @@ void Tfrmpengar::visaResultat()
         kr->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DBGridResultat->setItem(i, 1, kr);
     }
+    passaKolumner(DBGridResultat);
     // Once on, the buttons stay on: the rows they show are those of the last grading.
     if (resultat.vinstrader)
         ToolBtnvizard->setEnabled(true);

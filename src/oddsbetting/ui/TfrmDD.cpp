@@ -115,7 +115,8 @@ QTableWidget *ddgrid(QWidget *parent, const char *name)
     g->setObjectName(QString::fromLatin1(name));
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
-    g->horizontalHeader()->setDefaultSectionSize(30);
+    // Wide enough for the highest odds, 9999, in the grid's own font.
+    g->horizontalHeader()->setDefaultSectionSize(qMax(30, g->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 10));
     g->verticalHeader()->setDefaultSectionSize(22);
     g->setSelectionMode(QAbstractItemView::ContiguousSelection);
     return g;
@@ -253,11 +254,7 @@ void TfrmDD::buildUi()
     dag->addWidget(Edit1, 0, 3);
     dag->addWidget(rubrik(QStringLiteral("Typ")), 0, 4);
     dag->addWidget(Edit2, 0, 5);
-    dag->addWidget(CheckBoxLD, 0, 6);
-    dag->addWidget(rubrik(QStringLiteral("Tid")), 0, 7);
-    dag->addWidget(Edit7, 0, 8);
-    dag->addWidget(rubrik(QStringLiteral("Omsättning")), 0, 9);
-    dag->addWidget(Edit8, 0, 10);
+    dag->addWidget(CheckBoxLD, 0, 6, 1, 2);
     dag->addWidget(Label14, 1, 0);
     dag->addWidget(rubrik(QStringLiteral("Lopp")), 1, 1);
     dag->addWidget(Edit3, 1, 2);
@@ -265,6 +262,8 @@ void TfrmDD::buildUi()
     dag->addWidget(Edit5, 1, 4);
     dag->addWidget(rubrik(QStringLiteral("Vinnare")), 1, 5);
     dag->addWidget(Edit11, 1, 6);
+    dag->addWidget(rubrik(QStringLiteral("Tid")), 1, 7);
+    dag->addWidget(Edit7, 1, 8);
     dag->addWidget(Label15, 2, 0);
     dag->addWidget(rubrik(QStringLiteral("Lopp")), 2, 1);
     dag->addWidget(Edit4, 2, 2);
@@ -272,6 +271,8 @@ void TfrmDD::buildUi()
     dag->addWidget(Edit6, 2, 4);
     dag->addWidget(rubrik(QStringLiteral("Vinnare")), 2, 5);
     dag->addWidget(Edit12, 2, 6);
+    dag->addWidget(rubrik(QStringLiteral("Omsättning")), 2, 7);
+    dag->addWidget(Edit8, 2, 8);
     auto *spel = new QGridLayout;
     spel->addWidget(rubrik(QStringLiteral("Radpris")), 0, 0);
     spel->addWidget(ComboBox1, 0, 1);
@@ -282,13 +283,13 @@ void TfrmDD::buildUi()
     spel->addWidget(rubrik(QStringLiteral("Rankintervall")), 1, 0);
     spel->addWidget(cboRank1, 1, 1);
     spel->addWidget(cboRank2, 1, 2);
-    spel->addWidget(CheckBoxenkel, 1, 3);
-    spel->addWidget(CheckBoxGreen, 1, 4);
+    spel->addWidget(CheckBoxenkel, 2, 0, 1, 2);
+    spel->addWidget(CheckBoxGreen, 2, 2, 1, 3);
     auto *topp = new QHBoxLayout;
     topp->addLayout(dag);
     topp->addWidget(RadioGroup1);
     topp->addLayout(spel);
-    topp->addStretch();
+    topp->addStretch(1);
     auto *grids = new QHBoxLayout;
     grids->addWidget(StringGrid1);
     grids->addWidget(StringGrid3);
@@ -412,6 +413,18 @@ void TfrmDD::toomGrids(int kolumner, int rader)
     }
 }
 
+// The size asked for, but a maximised or minimised frame keeps the state its
+// title bar shows, and the fields above the grids are never squeezed below
+// what their labels need.
+void TfrmDD::storlek(int bredd, int hojd)
+{
+    QWidget *ram = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    if (ram->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const QSize minst = minimumSizeHint() + (ram == this ? QSize() : ram->sizeHint() - sizeHint());
+    ram->resize(qMax(bredd, minst.width()), qMax(hojd, minst.height()));
+}
+
 void TfrmDD::repaintGrids()
 {
     StringGrid1->viewport()->update();
@@ -425,6 +438,10 @@ void TfrmDD::FormCreate()
     if (laddaddodds())
         TimerDD->start();
     laddaformpos(this, 20, 50, 800, 500, QStringLiteral("DagensDubbel"));
+    {
+        const QWidget *ram = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+        storlek(ram->width(), ram->height());
+    }
     const QDate idag = Clock::instance().today();
     DateTimePicker1->setDate(idag);
     datum = sqldatum(idag);
@@ -523,7 +540,7 @@ void TfrmDD::ToolBtnSokClick()
         dd1 = m_dag.dd1, dd2 = m_dag.dd2, ld1 = m_dag.ld1, ld2 = m_dag.ld2;
         if (!m_dag.harDD() && !m_dag.harLD()) {
             ToolBtnblixt->setEnabled(true);
-            visaFel(QStringLiteral("Loppnr för DD saknas. Kompletteras i Startlistan eller klicka på blixten"));
+            visaFel(QStringLiteral("Loppnr för DD saknas. Kompletteras i Startlistan eller klicka på \"DDOdds från ATG\""));
             return;
         }
         CheckBoxLD->setVisible(m_dag.harDD() && m_dag.harLD());
@@ -604,12 +621,14 @@ void TfrmDD::preparera()
     const int ant1 = qBound(0, b.ant1, DdPoster);
     const int ant2 = qBound(0, b.ant2, DdPoster);
     toomGrids(ant2 + 1, ant1 + 1);
-    const int bredd = getsgwidth(ant2);
+    // The own grid shows every leg-2 post in full, whatever the font.
+    const int bredd = ant2 > 0 ? qMax(getsgwidth(ant2), (ant2 + 1) * StringGrid1->horizontalHeader()->defaultSectionSize() +
+                                                            2 * StringGrid1->frameWidth() + 2)
+                               : 0;
     const int hojd = getfrmddheight(ant1);
     if (bredd > 0 && hojd > 0) {
-        QWidget *ram = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
         StringGrid1->setFixedWidth(bredd);
-        ram->resize(2 * bredd + 10, hojd);
+        storlek(2 * bredd + 10, hojd);
     }
     Timer1->setSingleShot(true);
     Timer1->start();
@@ -640,7 +659,7 @@ void TfrmDD::skapaaisdd()
     const DdOperatorOdds o = lasddais(m_dm, id, lunch() ? 2 : 1);
     if (!o.finns) {
         ToolBtnblixt->setEnabled(true);
-        visaFel(QStringLiteral("DD Odds saknas. Välj Import/Odds och Ladda eller klicka på Blixten"));
+        visaFel(QStringLiteral("DD Odds saknas. Välj Import/Odds och Ladda eller klicka på \"DDOdds från ATG\""));
         return;
     }
     const bool byte = (o.typ == 2) != lunch();

@@ -217,6 +217,7 @@ private:
     void buildUi();
     void setCaption();
     void toomGrids(int kolumner, int rader);
+    void storlek(int bredd, int hojd);
     void repaintGrids();
     void visaFel(const QString &text);
 

@@ -345,8 +345,8 @@ void TfrmRanking::buildGrid()
         {"horse", "Häst"},        {"spar", "Spår"},          {"atgkod", "Kusk"},         {"Rank", "Rank"},
         {"pvalue", "Ranktal"},    {"ranktid", "Ranktid"},    {"tidsrank", "T-ranktal"},  {"PlvOdds", "PlvOdds"},
         {"Odds", "Odds"},         {"Platsodds", "Platsodds"}, {"Streck", "Streck"},      {"streckp", "Streck%"},
-        {"streckant", "Streckant"}, {"maskintid", "M-tid"},  {"MtidRank", "Rank"},       {"disttid", "DistansTid"},
-        {"autokort", "Autokort"}, {"spartid", "Spårtid"},    {"srank", "Rank"},          {"vinstchans", "Vinstchans"},
+        {"streckant", "Streckant"}, {"maskintid", "M-tid"},  {"MtidRank", "MtidRank"},   {"disttid", "DistansTid"},
+        {"autokort", "Autokort"}, {"spartid", "Spårtid"},    {"srank", "SpårtidRank"},   {"vinstchans", "Vinstchans"},
         {"SHOdds", "SHRank"},     {"SHTid", "SHRankTid"},    {"rekord", "Rekord"},       {"Plac", "Plac"},
         {"Tid", "Tid"},           {"notering", "Not."}};
     for (const auto &[f, t] : kolumner) {

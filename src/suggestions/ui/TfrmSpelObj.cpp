@@ -569,6 +569,11 @@ void TfrmSpelObj::visaRam()
         setCell(leg, 0, v.rubrik(leg));
         for (int r = 1; r <= 15; ++r)
             setCell(leg, r, laddad ? v.celltext(leg, r) : QString());
+        // A bet type of fewer legs shows no column, and no stop box, for the legs it lacks.
+        const bool finns = !laddad || v.antlopp() <= 0 || leg <= v.antlopp();
+        StringGrid3->setColumnHidden(leg - 1, !finns);
+        CheckBox[std::size_t(leg)]->setVisible(finns);
+        AvdKnapp[std::size_t(leg)]->setVisible(finns);
     }
     fargaCeller();
     m_fyller = false;

@@ -11,7 +11,6 @@ TQRkupeti::TQRkupeti(const PlayedSystems::Huvud &h, const QList<PlayedSystems::E
         QStringLiteral("reservrubrik"), QStringLiteral("avd"), QStringLiteral("info"), QStringLiteral("garanti"),
         QStringLiteral("reserv")})
 {
-    const QLocale sv(QLocale::Swedish, QLocale::Sweden);
     for (const PlayedSystems::Etikettrad &r : rader) {
         const bool ram = r.kupnr == 0;
         m_tabell.addRow({QString::number(r.kupnr),
@@ -27,7 +26,7 @@ TQRkupeti::TQRkupeti(const PlayedSystems::Huvud &h, const QList<PlayedSystems::E
         m_rapport.pageLayout.setOrientation(QPageLayout::Landscape);
     m_rapport.bands << rubrik(QStringLiteral("System ") + QString::number(h.systemnr), 12, true)
                     << rubrik(h.typ + QStringLiteral("  ") + h.bannamn + QStringLiteral("  ") + h.datum, 10)
-                    << rubrik(QStringLiteral("Totalt pris ") + sv.toString(h.pris) + QStringLiteral(" kr"), 10);
+                    << rubrik(QStringLiteral("Totalt pris ") + PlayedSystems::insatsText(h.insats) + QStringLiteral(" kr"), 10);
     ReportBand grupp;
     grupp.kind = ReportBand::GroupHeader;
     grupp.height = 7;

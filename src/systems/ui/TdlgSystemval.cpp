@@ -229,6 +229,9 @@ void TdlgSystemval::visa(int nr)
         if (!aktuell || (nr && r.nr == nr))
             aktuell = it;
     }
+    // Columns as wide as their figures and headings, so "Vinst" is in sight beside "Pris".
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        DBGrid1->resizeColumnToContents(c);
     if (aktuell)
         DBGrid1->setCurrentItem(aktuell);
 }

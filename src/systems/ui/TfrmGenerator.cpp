@@ -255,6 +255,13 @@ void TfrmGenerator::skapasystem()
     }
     StatusBar1->setText(
         0, QStringLiteral(" Skapat system nr %1 antal kuponger %2").arg(systemnr).arg(r.kuponger.size()));
+    // The narrow window widens until the result is read whole.
+    if (QWidget *ram = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+        !(ram->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        const int saknas = StatusBar1->sizeHint().width() - StatusBar1->width();
+        if (saknas > 0)
+            ram->resize(ram->width() + saknas, ram->height());
+    }
     // The box shows what was stored.
     for (const SystemGenerator::Garantirad &g : r.garanti) {
         const QString t = g.beskr.trimmed();

@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolBar>
@@ -103,6 +104,11 @@ TfrmRedusystem::TfrmRedusystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     for (int g = 0; g < 6; ++g)
         EditAnt[g] = falt(QStringLiteral("EditAnt%1").arg(QChar(u'A' + g)).toLatin1().constData());
     EditRf = falt("EditRf");
+    // A template's letters and its maker's name are read whole, never cut to their tail.
+    for (QLineEdit *e : {EditNr, EditAntkup, EditGarderade, EditOsym})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+    EditTyp->setMinimumWidth(EditTyp->fontMetrics().horizontalAdvance(QStringLiteral("ABCDEF")) + 16);
+    EditKonstr->setMinimumWidth(EditKonstr->fontMetrics().averageCharWidth() * 15 + 16);
     CheckBox1 = new QCheckBox(QStringLiteral("Utvärderas"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Memo1 = new QPlainTextEdit(this);
@@ -140,6 +146,9 @@ TfrmRedusystem::TfrmRedusystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     topp->addWidget(idTyp);
     topp->addWidget(antal);
     topp->addWidget(garanti, 1);
+    // The spare width goes to the guarantee text, not to the number fields.
+    for (QGroupBox *g : {idTyp, antal})
+        g->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     panel2Layout()->addLayout(topp);
     panel2Layout()->addWidget(DBNavigator2);
     panel2Layout()->addWidget(DBGrid1, 1);
@@ -255,7 +264,12 @@ void TfrmRedusystem::visaMall()
         dsKup->first();
     }
     try {
-        Memo1->setPlainText(nr ? TemplateStore::garantitext(m_dm, nr) : QString());
+        // A long line wraps between its expressions, never inside "A = 0 - 3":
+        // their blanks do not break (the text read back has plain blanks).
+        QString garanti = nr ? TemplateStore::garantitext(m_dm, nr) : QString();
+        static const QRegularExpression uttryck(QStringLiteral("(\\S+) = (\\S+) - (\\S+)"));
+        garanti.replace(uttryck, QStringLiteral("\\1\u00A0=\u00A0\\2\u00A0-\u00A0\\3"));
+        Memo1->setPlainText(garanti);
         lastkupnr = nr ? m_dm.getlastkupnr(nr) : 0;
     } catch (const DbError &e) {
         fel(this, e);
