@@ -1,0 +1,142 @@
+#include "BulkRows.h"
+
+#include "Db.h"
+
+#include <charconv>
+#include <cmath>
+
+BulkRows::BulkRows(QString table, QStringList columns, QList<QVariantList> rows)
+    : m_table(std::move(table))
+    , m_columns(std::move(columns))
+    , m_rows(std::move(rows))
+{
+}
+
+void BulkRows::appendValue(QString &sql, const QVariant &v, QVariantList &bound)
+{
+    if (v.isNull()) {
+        sql += QStringLiteral("NULL");
+        return;
+    }
+    char buf[40];
+    std::to_chars_result r{};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        r = std::to_chars(buf, buf + sizeof buf, v.toULongLong());
+        break;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) {
+            sql += u'?';
+            bound << v;
+            return;
+        }
+        // With an exponent the server reads a double, as it takes a bound one; 17 digits give it back.
+        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
+        break;
+    }
+    default:
+        sql += u'?';
+        bound << v;
+        return;
+    }
+    sql += QLatin1StringView(buf, r.ptr - buf);
+}
+
+void BulkRows::appendRow(QString &sql, const QVariantList &row, QVariantList &bound) const
+{
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        if (c > 0)
+            sql += u',';
+        appendValue(sql, row.at(c), bound);
+    }
+}
+
+void BulkRows::insert(int perStatement, const Send &send) const
+{
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_table, m_columns.join(QStringLiteral(", ")));
+    const qsizetype per = std::max(1, perStatement);
+    for (qsizetype from = 0; from < m_rows.size(); from += per) {
+        const qsizetype to = std::min(from + per, m_rows.size());
+        QString sql = head;
+        QVariantList bound;
+        for (qsizetype i = from; i < to; ++i) {
+            sql += i > from ? QStringLiteral(",(") : QStringLiteral("(");
+            appendRow(sql, m_rows.at(i), bound);
+            sql += u')';
+        }
+        send(sql, bound);
+    }
+}
+
+void BulkRows::upsert(int perStatement, const Send &send) const
+{
+    QStringList sets;
+    for (qsizetype c = 1; c < m_columns.size(); ++c)
+        sets << QStringLiteral("%1 = VALUES(%1)").arg(m_columns.at(c));
+    // A row of the key alone changes nothing it finds.
+    const QString tail = QStringLiteral(" ON DUPLICATE KEY UPDATE ")
+        + (sets.isEmpty() ? QStringLiteral("%1 = %1").arg(m_columns.first()) : sets.join(QStringLiteral(", ")));
+    insert(perStatement, [&](const QString &sql, const QVariantList &bound) { send(sql + tail, bound); });
+}
+
+void BulkRows::update(int perStatement, const Send &send) const
+{
+    if (m_columns.size() < 2)
+        return;
+    QString tail = QStringLiteral(") v ON t.%1 = v.%1 SET ").arg(m_columns.first());
+    for (qsizetype c = 1; c < m_columns.size(); ++c) {
+        if (c > 1)
+            tail += QStringLiteral(", ");
+        tail += QStringLiteral("t.%1 = v.%1").arg(m_columns.at(c));
+    }
+    const QString head = QStringLiteral("UPDATE %1 t JOIN (SELECT %2 FROM %1 WHERE FALSE UNION ALL VALUES ")
+                             .arg(m_table, m_columns.join(QStringLiteral(", ")));
+    const qsizetype per = std::max(1, perStatement);
+    for (qsizetype from = 0; from < m_rows.size(); from += per) {
+        const qsizetype to = std::min(from + per, m_rows.size());
+        QVariantList bound;
+        // The table's own columns name the derived table and give it their
+        // types: a bound text in a first row of values would size its column
+        // to that text alone, and a longer one in a later row would be refused.
+        QString sql = head;
+        for (qsizetype i = from; i < to; ++i) {
+            sql += i > from ? QStringLiteral(",(") : QStringLiteral("(");
+            appendRow(sql, m_rows.at(i), bound);
+            sql += u')';
+        }
+        send(sql + tail, bound);
+    }
+}
+
+BulkRows::Send BulkRows::onDb(const Db &db)
+{
+    return [&db](const QString &sql, const QVariantList &bound) {
+        if (bound.isEmpty())
+            db.execDirect(sql);
+        else
+            db.execAffected(sql, bound);
+    };
+}
+
+void BulkRows::insert(const Db &db, int perStatement) const
+{
+    insert(perStatement, onDb(db));
+}
+
+void BulkRows::upsert(const Db &db, int perStatement) const
+{
+    upsert(perStatement, onDb(db));
+}
+
+void BulkRows::update(const Db &db, int perStatement) const
+{
+    update(perStatement, onDb(db));
+}
