@@ -50,33 +50,52 @@ void BulkRows::appendValue(QString &sql, const QVariant &v, QVariantList &bound)
     sql += QLatin1StringView(buf, r.ptr - buf);
 }
 
-void BulkRows::appendRow(QString &sql, const QVariantList &row, QVariantList &bound) const
+qsizetype BulkRows::batch(qsizetype left, int perStatement, Form form)
+{
+    const qsizetype per = std::max(1, perStatement);
+    if (form == Form::NumbersWritten || left >= per)
+        return std::min(left, per);
+    // Every value bound: the rows left go in batches of a few fixed sizes, a
+    // quarter of the one before, so that each size is prepared once and used
+    // again. Preparing a statement of thousands of values costs more than
+    // the few more statements.
+    qsizetype n = per;
+    while (n > left)
+        n = std::max<qsizetype>(1, n / 4);
+    return n;
+}
+
+void BulkRows::appendRow(QString &sql, const QVariantList &row, QVariantList &bound, Form form) const
 {
     for (qsizetype c = 0; c < row.size(); ++c) {
         if (c > 0)
             sql += u',';
-        appendValue(sql, row.at(c), bound);
+        if (form == Form::AllBound) {
+            sql += u'?';
+            bound << row.at(c);
+        } else {
+            appendValue(sql, row.at(c), bound);
+        }
     }
 }
 
-void BulkRows::insert(int perStatement, const Send &send) const
+void BulkRows::insert(int perStatement, const Send &send, Form form) const
 {
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_table, m_columns.join(QStringLiteral(", ")));
-    const qsizetype per = std::max(1, perStatement);
-    for (qsizetype from = 0; from < m_rows.size(); from += per) {
-        const qsizetype to = std::min(from + per, m_rows.size());
+    for (qsizetype from = 0, to = 0; from < m_rows.size(); from = to) {
+        to = from + batch(m_rows.size() - from, perStatement, form);
         QString sql = head;
         QVariantList bound;
         for (qsizetype i = from; i < to; ++i) {
             sql += i > from ? QStringLiteral(",(") : QStringLiteral("(");
-            appendRow(sql, m_rows.at(i), bound);
+            appendRow(sql, m_rows.at(i), bound, form);
             sql += u')';
         }
         send(sql, bound);
     }
 }
 
-void BulkRows::upsert(int perStatement, const Send &send) const
+void BulkRows::upsert(int perStatement, const Send &send, Form form) const
 {
     QStringList sets;
     for (qsizetype c = 1; c < m_columns.size(); ++c)
@@ -84,10 +103,10 @@ void BulkRows::upsert(int perStatement, const Send &send) const
     // A row of the key alone changes nothing it finds.
     const QString tail = QStringLiteral(" ON DUPLICATE KEY UPDATE ")
         + (sets.isEmpty() ? QStringLiteral("%1 = %1").arg(m_columns.first()) : sets.join(QStringLiteral(", ")));
-    insert(perStatement, [&](const QString &sql, const QVariantList &bound) { send(sql + tail, bound); });
+    insert(perStatement, [&](const QString &sql, const QVariantList &bound) { send(sql + tail, bound); }, form);
 }
 
-void BulkRows::update(int perStatement, const Send &send) const
+void BulkRows::update(int perStatement, const Send &send, Form form) const
 {
     if (m_columns.size() < 2)
         return;
@@ -99,9 +118,8 @@ void BulkRows::update(int perStatement, const Send &send) const
     }
     const QString head = QStringLiteral("UPDATE %1 t JOIN (SELECT %2 FROM %1 WHERE FALSE UNION ALL VALUES ")
                              .arg(m_table, m_columns.join(QStringLiteral(", ")));
-    const qsizetype per = std::max(1, perStatement);
-    for (qsizetype from = 0; from < m_rows.size(); from += per) {
-        const qsizetype to = std::min(from + per, m_rows.size());
+    for (qsizetype from = 0, to = 0; from < m_rows.size(); from = to) {
+        to = from + batch(m_rows.size() - from, perStatement, form);
         QVariantList bound;
         // The table's own columns name the derived table and give it their
         // types: a bound text in a first row of values would size its column
@@ -109,7 +127,7 @@ void BulkRows::update(int perStatement, const Send &send) const
         QString sql = head;
         for (qsizetype i = from; i < to; ++i) {
             sql += i > from ? QStringLiteral(",(") : QStringLiteral("(");
-            appendRow(sql, m_rows.at(i), bound);
+            appendRow(sql, m_rows.at(i), bound, form);
             sql += u')';
         }
         send(sql + tail, bound);
@@ -118,25 +136,20 @@ void BulkRows::update(int perStatement, const Send &send) const
 
 BulkRows::Send BulkRows::onDb(const Db &db)
 {
-    return [&db](const QString &sql, const QVariantList &bound) {
-        if (bound.isEmpty())
-            db.execDirect(sql);
-        else
-            db.execAffected(sql, bound);
-    };
+    return [&db](const QString &sql, const QVariantList &bound) { db.execAffected(sql, bound); };
 }
 
 void BulkRows::insert(const Db &db, int perStatement) const
 {
-    insert(perStatement, onDb(db));
+    insert(perStatement, onDb(db), Form::AllBound);
 }
 
 void BulkRows::upsert(const Db &db, int perStatement) const
 {
-    upsert(perStatement, onDb(db));
+    upsert(perStatement, onDb(db), Form::AllBound);
 }
 
 void BulkRows::update(const Db &db, int perStatement) const
 {
-    update(perStatement, onDb(db));
+    update(perStatement, onDb(db), Form::AllBound);
 }

@@ -22,8 +22,14 @@ class Db;
 class BulkRows
 {
 public:
-    // Receives one statement and the values bound in it, in order.
+    // Receives one statement and the values bound in it, in order; `full`
+    // when it holds the whole number of rows asked for a statement.
     using Send = std::function<void(const QString &sql, const QVariantList &values)>;
+
+    // Numbers and NULL written into the statement, or every value bound:
+    // then every full batch of a table and its columns is the same text and
+    // one prepared statement serves them all.
+    enum class Form { NumbersWritten, AllBound };
 
     BulkRows(QString table, QStringList columns, QList<QVariantList> rows = {});
 
@@ -33,11 +39,12 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
 
     // Each builds one statement per `perStatement` rows and hands it to `send`.
-    void insert(int perStatement, const Send &send) const;
-    void upsert(int perStatement, const Send &send) const;
-    void update(int perStatement, const Send &send) const;
+    void insert(int perStatement, const Send &send, Form form = Form::NumbersWritten) const;
+    void upsert(int perStatement, const Send &send, Form form = Form::NumbersWritten) const;
+    void update(int perStatement, const Send &send, Form form = Form::NumbersWritten) const;
 
-    // The same, run on `db`. Throw DbError.
+    // The same, run on `db`, every value bound, the statements prepared once
+    // for the connection and used again (see `batch`). Throw DbError.
     void insert(const Db &db, int perStatement = 500) const;
     void upsert(const Db &db, int perStatement = 500) const;
     void update(const Db &db, int perStatement = 500) const;
@@ -47,8 +54,10 @@ public:
     static void appendValue(QString &sql, const QVariant &v, QVariantList &bound);
 
 private:
-    void appendRow(QString &sql, const QVariantList &row, QVariantList &bound) const;
+    void appendRow(QString &sql, const QVariantList &row, QVariantList &bound, Form form) const;
     static Send onDb(const Db &db);
+    // How many of the `left` rows go in the next statement.
+    static qsizetype batch(qsizetype left, int perStatement, Form form);
 
     QString m_table;
     QStringList m_columns;

@@ -62,7 +62,7 @@ private Q_SLOTS:
         int id = 0;
         for (const QString &t : texter())
             rows.add({++id, t, QStringLiteral("1,5"), 0.1});
-        using Bygg = void (BulkRows::*)(int, const BulkRows::Send &) const;
+        using Bygg = void (BulkRows::*)(int, const BulkRows::Send &, BulkRows::Form) const;
         for (Bygg bygg : {Bygg(&BulkRows::insert), Bygg(&BulkRows::upsert), Bygg(&BulkRows::update)}) {
             int satser = 0;
             (rows.*bygg)(3, [&](const QString &sql, const QVariantList &bound) {
@@ -72,7 +72,7 @@ private Q_SLOTS:
                 QCOMPARE(sql.count(u'?'), bound.size());
                 for (const QVariant &v : bound)
                     QCOMPARE(v.typeId(), QMetaType::QString);
-            });
+            }, BulkRows::Form::NumbersWritten);
             QCOMPARE(satser, 3);
         }
     }
