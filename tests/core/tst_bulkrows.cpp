@@ -74,6 +74,17 @@ private Q_SLOTS:
                     QCOMPARE(v.typeId(), QMetaType::QString);
             }, BulkRows::Form::NumbersWritten);
             QCOMPARE(satser, 3);
+
+            // Every value bound: the batches of one size are one statement text.
+            QStringList satsTexter;
+            (rows.*bygg)(3, [&](const QString &sql, const QVariantList &bound) {
+                QVERIFY2(!sql.contains(QStringLiteral("e-01")), qPrintable(sql));
+                QCOMPARE(sql.count(u'?'), bound.size());
+                satsTexter << sql;
+            }, BulkRows::Form::AllBound);
+            QCOMPARE(satsTexter.size(), 4); // 3, 3, 1, 1 of 8 rows
+            QCOMPARE(satsTexter.at(0), satsTexter.at(1));
+            QCOMPARE(satsTexter.at(2), satsTexter.at(3));
         }
     }
 
