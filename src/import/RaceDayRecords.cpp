@@ -1,5 +1,6 @@
 #include "RaceDayRecords.h"
 
+#include "BulkRows.h"
 #include "ImportStatus.h"
 #include "Tdm.h"
 
@@ -9,8 +10,6 @@
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -109,48 +108,6 @@ QVariant nullOf(TableLayout::Kind kind)
     default:
         return QVariant(QMetaType(QMetaType::QString));
     }
-}
-
-// A value of a kept row as the bulk statement takes it: numbers and NULL
-// written into the text (a number the import made cannot change the
-// statement, and binding a value costs more than the server's reading it),
-// anything else (texts from the file, dates) bound.
-void appendValue(QString &sql, const QVariant &v, QVariantList &bound)
-{
-    if (v.isNull()) {
-        sql += QStringLiteral("NULL");
-        return;
-    }
-    char buf[40];
-    std::to_chars_result r{};
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
-        break;
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-        r = std::to_chars(buf, buf + sizeof buf, v.toULongLong());
-        break;
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d)) {
-            sql += u'?';
-            bound << v;
-            return;
-        }
-        // With an exponent the server reads a double, as it takes a bound one; 17 digits give it back.
-        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
-        break;
-    }
-    default:
-        sql += u'?';
-        bound << v;
-        return;
-    }
-    sql += QLatin1StringView(buf, r.ptr - buf);
 }
 
 void expectColumns(const TableLayout &t, std::initializer_list<const char *> names)
@@ -384,12 +341,15 @@ void RaceDayRecords::flush(KeptInserts &kept)
 {
     if (kept.rows.isEmpty())
         return;
-    const QString head = kept.layout
-        ? QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(kept.layout->table(), kept.layout->columnList())
-        : QStringLiteral("INSERT INTO pris (tvlid, typ, pris1, pris2, pris3, pris4, pris5, pris6, pris7, pris8) VALUES ");
+    QStringList names;
+    if (kept.layout)
+        for (int c = 0; c < kept.layout->count(); ++c)
+            names << kept.layout->column(c).name;
+    else
+        names = {"tvlid", "typ", "pris1", "pris2", "pris3", "pris4", "pris5", "pris6", "pris7", "pris8"};
     const qsizetype kolumner = kept.rows.first().size();
-    const qsizetype perSats = std::max<qsizetype>(1, 4000 / kolumner);
-    const QList<QVariantList> rows = std::move(kept.rows);
+    const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
+    const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(kept.rows));
     kept.rows.clear();
     if (&kept == &m_nyaStarter)
         m_loppMedNyaStarter.clear();
@@ -397,22 +357,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
         m_hastarMedNyaLopp.clear();
     else
         m_nyaPrisnycklar.clear();
-    for (qsizetype from = 0; from < rows.size(); from += perSats) {
-        const qsizetype n = std::min(perSats, rows.size() - from);
-        QString sql = head;
-        QVariantList values;
-        for (qsizetype r = 0; r < n; ++r) {
-            sql += r > 0 ? QStringLiteral(",(") : QStringLiteral("(");
-            const QVariantList &row = rows.at(from + r);
-            for (qsizetype c = 0; c < row.size(); ++c) {
-                if (c > 0)
-                    sql += u',';
-                appendValue(sql, row.at(c), values);
-            }
-            sql += u')';
-        }
-        m_sql.bulkWriteOnce(sql, values);
-    }
+    rows.insert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
 }
 
 // Rows that change the same columns go together, as an insert whose every row
@@ -431,29 +376,14 @@ void RaceDayRecords::flush(KeptUpdates &kept)
         grupper[rows.value(key).keys()] << key;
     for (auto g = grupper.cbegin(); g != grupper.cend(); ++g) {
         const QList<int> &kolumner = g.key();
-        QString namn = t.column(0).name;
-        QStringList satt;
-        for (int c : kolumner) {
-            namn += QStringLiteral(", ") + t.column(c).name;
-            satt << QStringLiteral("%1 = VALUES(%1)").arg(t.column(c).name);
-        }
-        const QString tail = QStringLiteral(" ON DUPLICATE KEY UPDATE ") + satt.join(QStringLiteral(", "));
-        const qsizetype perSats = std::max<qsizetype>(1, 4000 / (kolumner.size() + 1));
-        const QList<qlonglong> &keys = g.value();
-        for (qsizetype from = 0; from < keys.size(); from += perSats) {
-            const qsizetype n = std::min(perSats, keys.size() - from);
-            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.table(), namn);
-            QVariantList values;
-            for (qsizetype r = 0; r < n; ++r) {
-                const qlonglong key = keys.at(from + r);
-                sql += r > 0 ? QStringLiteral(",(") : QStringLiteral("(");
-                appendValue(sql, key, values);
-                for (const QVariant &v : rows.value(key))
-                    appendValue(sql += u',', v, values);
-                sql += u')';
-            }
-            m_sql.bulkWriteOnce(sql + tail, values);
-        }
+        QStringList namn{t.column(0).name};
+        for (int c : kolumner)
+            namn << t.column(c).name;
+        BulkRows rader(t.table(), namn);
+        for (qlonglong key : g.value())
+            rader.add(QVariantList{key} + rows.value(key).values());
+        const int perSats = int(std::max<qsizetype>(1, 4000 / (kolumner.size() + 1)));
+        rader.upsert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
     }
 }
 

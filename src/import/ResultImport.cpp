@@ -1,5 +1,6 @@
 #include "ResultImport.h"
 
+#include "BulkRows.h"
 #include "Clock.h"
 #include "DbError.h"
 #include "HttpClient.h"
@@ -91,118 +92,6 @@ struct Datum
 const QString LoppKolumner = QStringLiteral("id, horseid, datum, bana, lopp, spar, distans, tillagg, placering, tid, odds, kusk");
 constexpr int AntalLoppKolumner = 12;
 
-// Rows of one table changed in some columns, sent as one statement per few
-// hundred rows: each row is joined by its key to a row of new values. Numbers
-// and short texts of digits, letters a to z and a few signs are written into
-// the statement, any other text is bound: a statement of thousands of bound
-// values costs more to bind than to run. Table and column names come from the
-// code.
-class Radandringar
-{
-public:
-    Radandringar(QString tabell, QStringList kolumner) : m_tabell(std::move(tabell)), m_kolumner(std::move(kolumner)) {}
-
-    // The key and then the values, in the order of the columns.
-    void add(QVariantList rad) { m_rader << std::move(rad); }
-    qsizetype size() const { return m_rader.size(); }
-
-    void update(const Db &db) const
-    {
-        constexpr int PerSats = 500;
-        for (qsizetype fran = 0; fran < m_rader.size(); fran += PerSats) {
-            const qsizetype till = qMin<qsizetype>(fran + PerSats, m_rader.size());
-            QVariantList bundna;
-            QString sql = QStringLiteral("UPDATE %1 t JOIN (SELECT ").arg(m_tabell);
-            for (qsizetype c = 0; c < m_kolumner.size(); ++c) {
-                if (c > 0)
-                    sql += QStringLiteral(", ");
-                sql += varde(m_rader.at(fran).at(c), bundna) + QStringLiteral(" AS ") + m_kolumner.at(c);
-            }
-            for (qsizetype i = fran + 1; i < till; ++i) {
-                sql += i == fran + 1 ? QStringLiteral(" UNION ALL VALUES (") : QStringLiteral(", (");
-                sql += rad(m_rader.at(i), bundna) + u')';
-            }
-            sql += QStringLiteral(") v ON t.%1 = v.%1 SET ").arg(m_kolumner.first());
-            for (qsizetype c = 1; c < m_kolumner.size(); ++c) {
-                if (c > 1)
-                    sql += QStringLiteral(", ");
-                sql += QStringLiteral("t.%1 = v.%1").arg(m_kolumner.at(c));
-            }
-            kor(db, sql, bundna);
-        }
-    }
-
-    void insert(const Db &db) const
-    {
-        constexpr int PerSats = 500;
-        for (qsizetype fran = 0; fran < m_rader.size(); fran += PerSats) {
-            const qsizetype till = qMin<qsizetype>(fran + PerSats, m_rader.size());
-            QVariantList bundna;
-            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_tabell, m_kolumner.join(QStringLiteral(", ")));
-            for (qsizetype i = fran; i < till; ++i) {
-                if (i > fran)
-                    sql += u',';
-                sql += u'(' + rad(m_rader.at(i), bundna) + u')';
-            }
-            kor(db, sql, bundna);
-        }
-    }
-
-private:
-    static void kor(const Db &db, const QString &sql, const QVariantList &bundna)
-    {
-        if (bundna.isEmpty())
-            db.execDirect(sql);
-        else
-            db.execAffected(sql, bundna);
-    }
-    static QString varde(const QVariant &v, QVariantList &bundna)
-    {
-        if (v.isNull())
-            return QStringLiteral("NULL");
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return v.toString();
-        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
-        case QMetaType::QString: {
-            // Times, placings, odds and codes: characters that can end or
-            // escape nothing in a quoted text go in as they are.
-            const QString t = v.toString();
-            bool enkel = t.size() <= 20;
-            for (qsizetype i = 0; i < t.size() && enkel; ++i) {
-                const char16_t c = t.at(i).unicode();
-                enkel = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u','
-                    || c == u'.' || c == u':' || c == u'-' || c == u' ';
-            }
-            if (enkel)
-                return u'\'' + t + u'\'';
-            bundna << v;
-            return QStringLiteral("?");
-        }
-        default: bundna << v; return QStringLiteral("?");
-        }
-    }
-    static QString rad(const QVariantList &r, QVariantList &bundna)
-    {
-        QString s;
-        for (qsizetype c = 0; c < r.size(); ++c) {
-            if (c > 0)
-                s += QStringLiteral(", ");
-            s += varde(r.at(c), bundna);
-        }
-        return s;
-    }
-
-    QString m_tabell;
-    QStringList m_kolumner;
-    QList<QVariantList> m_rader;
-};
-
 // Stopping a file: the file's transaction is undone and the run ends with `what`.
 struct FilFel
 {
@@ -269,10 +158,10 @@ public:
     void skriv()
     {
         const QString stryktid = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        Radandringar struken(QStringLiteral("struken"), {"progid", "tvlid", "horseid", "spar", "stryktid"});
-        Radandringar prog(QStringLiteral("prog"), {"id", "plac", "tid", "v25", "v39", "v40", "v76", "stid", "diff", "tidsplac"});
-        Radandringar tvl(QStringLiteral("tvl"), {"id", "banforh"});
-        Radandringar lopp(QStringLiteral("lopp"), {"id", "tid", "placering", "odds"});
+        BulkRows struken(QStringLiteral("struken"), {"progid", "tvlid", "horseid", "spar", "stryktid"});
+        BulkRows prog(QStringLiteral("prog"), {"id", "plac", "tid", "v25", "v39", "v40", "v76", "stid", "diff", "tidsplac"});
+        BulkRows tvl(QStringLiteral("tvl"), {"id", "banforh"});
+        BulkRows lopp(QStringLiteral("lopp"), {"id", "tid", "placering", "odds"});
         QVariantList borttagna;
         for (auto &[datum, d] : m_datum) {
             for (auto &[tvlid, starter] : d.starter)
@@ -301,7 +190,7 @@ public:
         lopp.update(m_db);
 
         if (!m_nyaLopp.isEmpty()) {
-            Radandringar nya(QStringLiteral("lopp"), LoppKolumner.split(QStringLiteral(", ")));
+            BulkRows nya(QStringLiteral("lopp"), LoppKolumner.split(QStringLiteral(", ")));
             int id = m_dm.getlastloppid();
             for (QVariantList r : std::as_const(m_nyaLopp)) {
                 r[0] = ++id;
@@ -311,7 +200,7 @@ public:
             m_nyaLopp.clear();
         }
         if (!m_noteringar.isEmpty()) {
-            Radandringar nya(QStringLiteral("notering"), {"id", "horseid", "tvlid", "anm"});
+            BulkRows nya(QStringLiteral("notering"), {"id", "horseid", "tvlid", "anm"});
             int id = m_dm.getlastnoteringid();
             for (QVariantList r : std::as_const(m_noteringar)) {
                 r[0] = ++id;

@@ -1,0 +1,155 @@
+#include "BulkRows.h"
+
+#include "Db.h"
+
+#include <charconv>
+#include <cmath>
+
+BulkRows::BulkRows(QString table, QStringList columns, QList<QVariantList> rows)
+    : m_table(std::move(table))
+    , m_columns(std::move(columns))
+    , m_rows(std::move(rows))
+{
+}
+
+void BulkRows::appendValue(QString &sql, const QVariant &v, QVariantList &bound)
+{
+    if (v.isNull()) {
+        sql += QStringLiteral("NULL");
+        return;
+    }
+    char buf[40];
+    std::to_chars_result r{};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        r = std::to_chars(buf, buf + sizeof buf, v.toULongLong());
+        break;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) {
+            sql += u'?';
+            bound << v;
+            return;
+        }
+        // With an exponent the server reads a double, as it takes a bound one; 17 digits give it back.
+        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
+        break;
+    }
+    default:
+        sql += u'?';
+        bound << v;
+        return;
+    }
+    sql += QLatin1StringView(buf, r.ptr - buf);
+}
+
+qsizetype BulkRows::batch(qsizetype left, int perStatement, Form form)
+{
+    const qsizetype per = std::max(1, perStatement);
+    if (form == Form::NumbersWritten || left >= per)
+        return std::min(left, per);
+    // Every value bound: the rows left go in batches of a few fixed sizes, a
+    // quarter of the one before, so that each size is prepared once and used
+    // again. Preparing a statement of thousands of values costs more than
+    // the few more statements.
+    qsizetype n = per;
+    while (n > left)
+        n = std::max<qsizetype>(1, n / 4);
+    return n;
+}
+
+void BulkRows::appendRow(QString &sql, const QVariantList &row, QVariantList &bound, Form form) const
+{
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        if (c > 0)
+            sql += u',';
+        if (form == Form::AllBound) {
+            sql += u'?';
+            bound << row.at(c);
+        } else {
+            appendValue(sql, row.at(c), bound);
+        }
+    }
+}
+
+void BulkRows::insert(int perStatement, const Send &send, Form form) const
+{
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_table, m_columns.join(QStringLiteral(", ")));
+    for (qsizetype from = 0, to = 0; from < m_rows.size(); from = to) {
+        to = from + batch(m_rows.size() - from, perStatement, form);
+        QString sql = head;
+        QVariantList bound;
+        for (qsizetype i = from; i < to; ++i) {
+            sql += i > from ? QStringLiteral(",(") : QStringLiteral("(");
+            appendRow(sql, m_rows.at(i), bound, form);
+            sql += u')';
+        }
+        send(sql, bound);
+    }
+}
+
+void BulkRows::upsert(int perStatement, const Send &send, Form form) const
+{
+    QStringList sets;
+    for (qsizetype c = 1; c < m_columns.size(); ++c)
+        sets << QStringLiteral("%1 = VALUES(%1)").arg(m_columns.at(c));
+    // A row of the key alone changes nothing it finds.
+    const QString tail = QStringLiteral(" ON DUPLICATE KEY UPDATE ")
+        + (sets.isEmpty() ? QStringLiteral("%1 = %1").arg(m_columns.first()) : sets.join(QStringLiteral(", ")));
+    insert(perStatement, [&](const QString &sql, const QVariantList &bound) { send(sql + tail, bound); }, form);
+}
+
+void BulkRows::update(int perStatement, const Send &send, Form form) const
+{
+    if (m_columns.size() < 2)
+        return;
+    QString tail = QStringLiteral(") v ON t.%1 = v.%1 SET ").arg(m_columns.first());
+    for (qsizetype c = 1; c < m_columns.size(); ++c) {
+        if (c > 1)
+            tail += QStringLiteral(", ");
+        tail += QStringLiteral("t.%1 = v.%1").arg(m_columns.at(c));
+    }
+    const QString head = QStringLiteral("UPDATE %1 t JOIN (SELECT %2 FROM %1 WHERE FALSE UNION ALL VALUES ")
+                             .arg(m_table, m_columns.join(QStringLiteral(", ")));
+    for (qsizetype from = 0, to = 0; from < m_rows.size(); from = to) {
+        to = from + batch(m_rows.size() - from, perStatement, form);
+        QVariantList bound;
+        // The table's own columns name the derived table and give it their
+        // types: a bound text in a first row of values would size its column
+        // to that text alone, and a longer one in a later row would be refused.
+        QString sql = head;
+        for (qsizetype i = from; i < to; ++i) {
+            sql += i > from ? QStringLiteral(",(") : QStringLiteral("(");
+            appendRow(sql, m_rows.at(i), bound, form);
+            sql += u')';
+        }
+        send(sql + tail, bound);
+    }
+}
+
+BulkRows::Send BulkRows::onDb(const Db &db)
+{
+    return [&db](const QString &sql, const QVariantList &bound) { db.execAffected(sql, bound); };
+}
+
+void BulkRows::insert(const Db &db, int perStatement) const
+{
+    insert(perStatement, onDb(db), Form::AllBound);
+}
+
+void BulkRows::upsert(const Db &db, int perStatement) const
+{
+    upsert(perStatement, onDb(db), Form::AllBound);
+}
+
+void BulkRows::update(const Db &db, int perStatement) const
+{
+    update(perStatement, onDb(db), Form::AllBound);
+}
