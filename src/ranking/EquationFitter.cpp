@@ -242,6 +242,7 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
     // by row, so the count shown includes starts without a placing.
     if (!(sel.total() && harKlasser))
         v.delar << QStringLiteral("p.plac <> ''");
+    const qsizetype forsteTerm = v.delar.size();
     for (int n : kolumner)
         v.delar << kolumn(n) + QStringLiteral(" IS NOT NULL");
     const QString tom = tomDatum(sel);
@@ -264,8 +265,28 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
     m_progress.setText(QStringLiteral(" Öppnar tävlingsregister"));
     const int antal =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid") + v.where(), v.varden).toInt();
-    if (antal == 0)
-        return avbryt(FitOutcome::ObservationerSaknas, QStringLiteral("Observationer saknas"));
+    if (antal == 0) {
+        // Name the terms that leave the selection empty: a user who sees only
+        // "Observationer saknas" cannot tell a wrong period from a variable no
+        // update has filled.
+        Villkor urval = v;
+        urval.delar.remove(forsteTerm, kolumner.size());
+        const QString fran = QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid");
+        QString text = QStringLiteral("Observationer saknas");
+        if (db.scalar(fran + urval.where(), urval.varden).toInt() > 0) {
+            QStringList tomma;
+            for (int n : kolumner) {
+                Villkor en = urval;
+                en.delar << kolumn(n) + QStringLiteral(" IS NOT NULL");
+                if (db.scalar(fran + en.where(), en.varden).toInt() == 0)
+                    tomma << QStringLiteral("v%1").arg(n);
+            }
+            text += tomma.isEmpty()
+                        ? QStringLiteral(": ingen start i urvalet har värden för alla termer samtidigt")
+                        : QStringLiteral(": ingen start i urvalet har värde för ") + tomma.join(QStringLiteral(", "));
+        }
+        return avbryt(FitOutcome::ObservationerSaknas, text);
+    }
     m_progress.start(QStringLiteral(" Antal i beräkn. %1").arg(antal), antal + 1);
 
     RaceSumReader summor(m_dm);

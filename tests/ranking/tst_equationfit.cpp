@@ -418,6 +418,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("meddelande");
         QTest::newRow("inga variabler") << Termer{} << "AZZZ" << QStringLiteral("Det finns inga variabler att beräkna");
         QTest::newRow("inga observationer") << Termer{{1, "_"}} << "VZZZ" << QStringLiteral("Observationer saknas");
+        // Starts are there, but one term was never filled: the message says which.
+        QTest::newRow("tom term namnges")
+            << Termer{{1, "_"}, {11, "_"}} << "AZZZ" << QStringLiteral("Observationer saknas: ingen start i urvalet har värde för v11");
+        QTest::newRow("tomma termer namnges")
+            << Termer{{11, "_"}, {2, "_"}, {235, "_"}} << "AZZZ"
+            << QStringLiteral("Observationer saknas: ingen start i urvalet har värde för v11, v35");
         QTest::newRow("konstant variabel") << Termer{{1, "_"}, {2, "_"}} << "AZZZ" << QStringLiteral("Fvärde = 0");
     }
     void refusals()
