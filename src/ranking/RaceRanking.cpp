@@ -236,6 +236,11 @@ constexpr int LangstaNyckel = 20;
 void vag(Tdm &dm, Rankningskorning::Cache &c, const QString &sort, const QStringList &texter)
 {
     QStringList nya;
+    // The one-letter keys of most races, weighed with the first.
+    if (c.vikter.isEmpty())
+        for (const char *t : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"})
+            for (const char *b = t; *b; ++b)
+                nya << QString(QLatin1Char(*b));
     for (const QString &t : texter)
         if (!c.vikter.contains(t) && !nya.contains(t))
             nya << t;
