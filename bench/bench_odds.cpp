@@ -27,6 +27,7 @@
 #include "OddsImport.h"
 #include "Progress.h"
 #include "SeasonGenerator.h"
+#include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "UnitLib.h"
@@ -393,6 +394,9 @@ int main(int argc, char **argv)
                                                                      : (varma.at(varma.size() / 2 - 1) + varma.at(varma.size() / 2)) / 2;
         std::printf("tick / floor, median of ticks 2..%lld: %.2f (goal at most 2.5)\n", qlonglong(kvoter.size()), median);
         std::printf("peak memory: %ld MB\n", peakMegabytes());
+        // Two builds that leave the same fingerprint left the same rows.
+        std::printf("end rows: %s\n",
+                    qPrintable(tableDigest(db, {"tvldag", "tvl", "prog", "tvlsum", "tvlkva", "odds", "struken"})));
     } catch (const DbError &e) {
         std::printf("database error: %s\n", qPrintable(e.text()));
         return 1;

@@ -442,6 +442,8 @@ void Korning::ranka()
     const int andra = 3 - nu;
     // What every race asks again (the model mask, the equations, the win estimates) is read once.
     Rankningskorning korning(m_dm);
+    // Each race's transaction below is rolled back whole on an error.
+    korning.setInomAnroparensEnhet(true);
     for (const std::unique_ptr<ClientDataSet> &dstvl : dagarsLopp) {
         ClientDataSet dsprog(m_db);
         dsprog.setProviderName(QStringLiteral("ProviderProg"));

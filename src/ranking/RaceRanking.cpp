@@ -14,7 +14,10 @@
 
 #include <QLocale>
 #include <QScopeGuard>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <array>
@@ -158,6 +161,19 @@ struct Rankningskorning::Cache
     QHash<int, QList<std::pair<int, int>>> winest;    // rank and odds by equation, in rank order
     QHash<QString, std::pair<QString, QString>> dag;  // datum and typ of the race day by date and track
     std::optional<RaceSumReader> summor;              // finds the sums' columns once
+
+    // The equation heads of a group, read once: each key as the columns'
+    // collation weighs it, so that a race finds in memory the head the
+    // server's comparison would find.
+    struct Huvud
+    {
+        int id = 0;
+        QVariant typ;
+        std::array<std::optional<QByteArray>, 5> vikt; // startsatt, distans, division, bana, bortdivision
+    };
+    std::optional<QString> sortering;                 // the key columns' collation; empty: look up on the server
+    QHash<int, QList<Huvud>> huvuden;                 // by group, in id order
+    QHash<QString, QByteArray> vikter;                // weight of a race's key text
 };
 
 namespace {
@@ -171,6 +187,104 @@ QString modellen(Tdm &dm, Rankningskorning::Cache *c)
         c->harModell = true;
     }
     return c->modell;
+}
+
+// The collation the key columns of the heads compare with, when they share one.
+QString sortering(Tdm &dm, Rankningskorning::Cache &c)
+{
+    if (!c.sortering) {
+        QStringList namn;
+        QSqlQuery &q = dm.db().execKept(
+            QStringLiteral("SELECT DISTINCT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                           "AND TABLE_NAME = 'mlr' AND COLUMN_NAME IN ('startsatt', 'distans', 'division', 'bana', 'bortdivision')"));
+        while (q.next())
+            namn << q.value(0).toString();
+        static const QRegularExpression ord(QStringLiteral("^[A-Za-z0-9_]+$"));
+        c.sortering = namn.size() == 1 && ord.match(namn.first()).hasMatch() ? namn.first() : QString();
+    }
+    return *c.sortering;
+}
+
+const QList<Rankningskorning::Cache::Huvud> &huvuden(Tdm &dm, Rankningskorning::Cache &c)
+{
+    auto it = c.huvuden.constFind(dm.ekvgrp);
+    if (it != c.huvuden.cend())
+        return *it;
+    QList<Rankningskorning::Cache::Huvud> h;
+    // Trailing spaces do not count in the comparison, and the weights count them.
+    QSqlQuery &q = dm.db().execKept(QStringLiteral("SELECT id, typ, WEIGHT_STRING(RTRIM(startsatt)), WEIGHT_STRING(RTRIM(distans)), "
+                                                   "WEIGHT_STRING(RTRIM(division)), WEIGHT_STRING(RTRIM(bana)), "
+                                                   "WEIGHT_STRING(RTRIM(bortdivision)) FROM mlr WHERE ekvgrp = ? ORDER BY id"),
+                                    {dm.ekvgrp});
+    while (q.next()) {
+        Rankningskorning::Cache::Huvud r;
+        r.id = q.value(0).toInt();
+        r.typ = q.value(1);
+        for (int i = 0; i < 5; ++i)
+            if (!q.value(2 + i).isNull())
+                r.vikt[std::size_t(i)] = q.value(2 + i).toByteArray();
+        h << r;
+    }
+    return *c.huvuden.insert(dm.ekvgrp, h);
+}
+
+// A prepared statement needs the length of what it returns: the texts weighed
+// are cast to this length, and a longer key is looked up on the server.
+constexpr int LangstaNyckel = 20;
+
+// Weighs the texts not yet weighed, in one request.
+void vag(Tdm &dm, Rankningskorning::Cache &c, const QString &sort, const QStringList &texter)
+{
+    QStringList nya;
+    // The one-letter keys of most races, weighed with the first.
+    if (c.vikter.isEmpty())
+        for (const char *t : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"})
+            for (const char *b = t; *b; ++b)
+                nya << QString(QLatin1Char(*b));
+    for (const QString &t : texter)
+        if (!c.vikter.contains(t) && !nya.contains(t))
+            nya << t;
+    if (nya.isEmpty())
+        return;
+    QStringList kolumner;
+    for (qsizetype i = 0; i < nya.size(); ++i)
+        kolumner << QStringLiteral("WEIGHT_STRING(RTRIM(CAST(? AS CHAR(%1) CHARACTER SET utf8mb4)) COLLATE %2)").arg(LangstaNyckel).arg(sort);
+    QVariantList v;
+    for (const QString &t : std::as_const(nya))
+        v << t;
+    QSqlQuery &q = dm.db().execKept(QStringLiteral("SELECT ") + kolumner.join(QStringLiteral(", ")), v);
+    if (!q.next())
+        throw DbError(q.lastError());
+    for (qsizetype i = 0; i < nya.size(); ++i)
+        c.vikter.insert(nya.at(i), q.value(int(i)).toByteArray());
+    q.finish();
+}
+
+// As ekvation(dm, n, bortdivision, "id"), found among the heads read once.
+// An empty key text goes to the server as ever: how it is bound decides there.
+int ekvationsid(Tdm &dm, const Nycklar &n, const QString &bortdivision, Rankningskorning::Cache &c)
+{
+    const QStringList texter{n.startsatt, n.distans, n.division, n.bana, bortdivision};
+    const QString sort = sortering(dm, c);
+    bool tom = false;
+    for (int i = 0; i < 5; ++i)
+        tom = tom || (i < 4 && texter.at(i).isEmpty()) || texter.at(i).size() > LangstaNyckel;
+    if (sort.isEmpty() || tom)
+        return ekvation(dm, n, bortdivision, QStringLiteral("id"));
+    vag(dm, c, sort, bortdivision.isEmpty() ? texter.mid(0, 4) : texter);
+    std::array<QByteArray, 5> vikt;
+    for (int i = 0; i < (bortdivision.isEmpty() ? 4 : 5); ++i)
+        vikt[std::size_t(i)] = c.vikter.value(texter.at(i));
+    for (const Rankningskorning::Cache::Huvud &h : huvuden(dm, c)) {
+        if (h.typ.isNull() || h.typ.toInt() != dm.beroende)
+            continue;
+        bool lika = true;
+        for (int i = 0; i < (bortdivision.isEmpty() ? 4 : 5) && lika; ++i)
+            lika = h.vikt[std::size_t(i)] && *h.vikt[std::size_t(i)] == vikt[std::size_t(i)];
+        if (lika)
+            return h.id;
+    }
+    return 0;
 }
 
 QString nyckel(Tdm &dm, const Nycklar &n)
@@ -190,12 +304,13 @@ std::pair<int, int> valjEkvation(Tdm &dm, const Nycklar &n, Rankningskorning::Ca
             return *it;
     }
     const QString id = QStringLiteral("id");
-    std::pair<int, int> v{ekvation(dm, n, dm.bortdivision, id), RankadEgenEkvation};
+    auto finn = [&](const Nycklar &k, const QString &bort) { return c ? ekvationsid(dm, k, bort, *c) : ekvation(dm, k, bort, id); };
+    std::pair<int, int> v{finn(n, dm.bortdivision), RankadEgenEkvation};
     if (v.first == 0 && !dm.bortdivision.isEmpty())
-        v.first = ekvation(dm, n, QString(), id);
+        v.first = finn(n, QString());
     if (v.first == 0) {
         const QString z = QStringLiteral("Z");
-        v.first = ekvation(dm, Nycklar{z, z, z, z}, QString(), id);
+        v.first = finn(Nycklar{z, z, z, z}, QString());
         v.second = v.first == 0 ? IngenEkvation : RankadTotalekvation;
     }
     if (c)
@@ -574,7 +689,11 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
     Cache *c = m_cache.get();
     const Beroende b(dm, beroende);
     const Db &db = dm.db();
-    Transaction tx(db);
+    // Within the caller's unit of work for the race a savepoint of its own
+    // would only repeat what the caller's rollback does.
+    std::optional<Transaction> tx;
+    if (!m_inomAnroparensEnhet || !db.inTransaction())
+        tx.emplace(db);
     try {
         Lopp l;
         l.tvlid = tvlid;
@@ -660,7 +779,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
         if (egen == c->egenEkvation.cend()) {
             int id = 0;
             if (modellen(dm, c).size() >= 4)
-                id = ekvation(dm, hel, dm.bortdivision, QStringLiteral("id"));
+                id = ekvationsid(dm, hel, dm.bortdivision, *c);
             egen = c->egenEkvation.insert(hk, id);
         }
         if (*egen != 0 && dsprog.recordCount() > 0) {
@@ -708,7 +827,8 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
         }
         skriv->write();
         skriv.reset();
-        tx.commit();
+        if (tx)
+            tx->commit();
         return resultat;
     } catch (...) {
         glomSummor(dm);

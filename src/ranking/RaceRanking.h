@@ -85,9 +85,15 @@ public:
     // loaded starts take what is stored.
     int rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &dsprog, int beroende = 0);
 
+    // The caller holds each race in a transaction of its own that it rolls
+    // back whole when a DbError comes out of rankaLopp: inside it the race
+    // opens no savepoint. Outside a transaction a race still is its own unit.
+    void setInomAnroparensEnhet(bool inom) { m_inomAnroparensEnhet = inom; }
+
     struct Cache;
 
 private:
     Tdm &m_dm;
     std::unique_ptr<Cache> m_cache;
+    bool m_inomAnroparensEnhet = false;
 };

@@ -132,6 +132,33 @@ class TestOddsImport : public QObject
         return rows;
     }
 
+    // A total equation of four terms under each dependent variable, with a
+    // win estimate: every race is ranked and gets own odds. Returns the model
+    // mask to put back.
+    QVariant totalekvationer()
+    {
+        const QVariant modell = db().scalar("SELECT modell FROM parm WHERE id = 1");
+        exec("UPDATE parm SET modell = 'XXXX' WHERE id = 1");
+        for (int typ = 1; typ <= 2; ++typ) {
+            exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) "
+                 "VALUES (?, ?, ?, 'Z', 'Z', 'Z', 'Z', ?)",
+                 {typ, m_dm->ekvgrp, typ, m_dm->bortdivision});
+            exec("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde) VALUES (? + 1, ?, 0, '_', 2, 0), "
+                 "(? + 2, ?, 1, '_', 9, 0.3), (? + 3, ?, 25, '_', 100, 0.01), (? + 4, ?, 40, 'P', 10, -0.05)",
+                 {typ * 10, typ, typ * 10, typ, typ * 10, typ, typ * 10, typ});
+            for (int r = 1; r <= 12; ++r)
+                exec("INSERT INTO winest (mlrid, `rank`, odds) VALUES (?, ?, ?)", {typ, r, 20 + r * 15});
+        }
+        return modell;
+    }
+    void utanEkvationer(const QVariant &modell)
+    {
+        exec("DELETE FROM mlrrad");
+        exec("DELETE FROM mlr");
+        exec("DELETE FROM winest");
+        exec("UPDATE parm SET modell = ? WHERE id = 1", {modell});
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -250,26 +277,8 @@ private Q_SLOTS:
         QFETCH(bool, ekvation);
         for (const char *t : Tabeller)
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        const QVariant modell = db().scalar("SELECT modell FROM parm WHERE id = 1");
-        const auto aterstall = qScopeGuard([&] {
-            exec("DELETE FROM mlrrad");
-            exec("DELETE FROM mlr");
-            exec("DELETE FROM winest");
-            exec("UPDATE parm SET modell = ? WHERE id = 1", {modell});
-        });
-        if (ekvation) {
-            exec("UPDATE parm SET modell = 'XXXX' WHERE id = 1");
-            for (int typ = 1; typ <= 2; ++typ) {
-                exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) "
-                     "VALUES (?, ?, ?, 'Z', 'Z', 'Z', 'Z', ?)",
-                     {typ, m_dm->ekvgrp, typ, m_dm->bortdivision});
-                exec("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde) VALUES (? + 1, ?, 0, '_', 2, 0), "
-                     "(? + 2, ?, 1, '_', 9, 0.3), (? + 3, ?, 25, '_', 100, 0.01), (? + 4, ?, 40, 'P', 10, -0.05)",
-                     {typ * 10, typ, typ * 10, typ, typ * 10, typ, typ * 10, typ});
-                for (int r = 1; r <= 12; ++r)
-                    exec("INSERT INTO winest (mlrid, `rank`, odds) VALUES (?, ?, ?)", {typ, r, 20 + r * 15});
-            }
-        }
+        const QVariant modell = ekvation ? totalekvationer() : db().scalar("SELECT modell FROM parm WHERE id = 1");
+        const auto aterstall = qScopeGuard([&] { utanEkvationer(modell); });
         QFile dagfil(qEnvironmentVariable("PEL_SOURCE_DIR", QStringLiteral(PEL_SOURCE_DIR))
                      + QStringLiteral("/tests/data/import/250607aj.txt"));
         QVERIFY(dagfil.open(QIODevice::ReadOnly));
@@ -311,6 +320,43 @@ private Q_SLOTS:
         const OddsImportResult r2 = ladda();
         QCOMPARE(r2.uppdaterade, 0);
         QCOMPARE(summor(), fore);
+    }
+
+    // A race whose ranking is refused half-way (its first dependent variable
+    // stored, the second refused) keeps nothing of it, neither ranks nor own
+    // odds nor sums; the other races are ranked and the run says which failed.
+    void refusedRankingLeavesNoTrace()
+    {
+        const QVariant modell = totalekvationer();
+        const auto aterstall = qScopeGuard([&] {
+            exec("DROP TRIGGER IF EXISTS nej_prog");
+            utanEkvationer(modell);
+        });
+        db().execDirect("CREATE TRIGGER nej_prog BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.tvlid = 11 AND NEW.`rank` IS NOT NULL AND NEW.ranktid IS NOT NULL THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nej'; END IF");
+        const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;", "P250607;ÅR;5;2;45;20;",
+                              "P250607;ÅR;6;1;20;60;"};
+        const OddsImportResult r = http(fil);
+        QCOMPARE(r.uppdaterade, 4);
+        QCOMPARE(r.rankade, 2);
+        QCOMPARE(r.ejSparade.size(), 1);
+        QVERIFY2(r.ejSparade.first().startsWith("Rankningen av lopp 11: ") && r.ejSparade.first().contains("nej"),
+                 qPrintable(r.ejSparade.first()));
+        QCOMPARE(kol(111, "v25").toInt(), 60);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (`rank` IS NOT NULL OR ranktid IS NOT NULL "
+                       "OR pvalue IS NOT NULL OR tidsrank IS NOT NULL OR v88 IS NOT NULL OR v89 IS NOT NULL "
+                       "OR v65 IS NOT NULL OR v92 IS NOT NULL)"),
+                 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = 11") + antal("SELECT COUNT(*) FROM tvlkva WHERE id = 11"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (10, 12) AND (`rank` IS NULL OR ranktid IS NULL)"), 0);
+
+        // Let through, the next load ranks it as the others.
+        exec("DROP TRIGGER nej_prog");
+        const OddsImportResult r2 = http(fil);
+        QCOMPARE(r2.ejSparade, QStringList());
+        QCOMPARE(r2.rankade, 3);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (`rank` IS NULL OR ranktid IS NULL)"), 0);
     }
 
     // The races are ranked under both dependent variables; the data module's stays as it was.

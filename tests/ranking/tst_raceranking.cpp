@@ -122,6 +122,9 @@ private Q_SLOTS:
         QTest::newRow("annan grupp räknas inte") << "XXXX" << "" << QStringList{"1:AMKS::2", "9:ZZZZ"} << 2 << 9;
         QTest::newRow("tidsekvation räknas inte") << "XXXX" << "" << QStringList{"1:AMKS::1:2", "9:ZZZZ::2:1"} << 3 << 0;
         QTest::newRow("lägsta id av två lika") << "XXXX" << "" << QStringList{"7:AMKS", "6:AMKS"} << 0 << 6;
+        // The keys compare as the columns' collation compares them.
+        QTest::newRow("gemener och blanksteg sist") << "XXXX" << "T" << QStringList{"1:amks :t ", "9:ZZZZ"} << 0 << 1;
+        QTest::newRow("Ś som S, Å inte som A") << "XXXX" << "" << QStringList{"1:ÅMKS", "2:AMKŚ", "9:ZZZZ"} << 0 << 2;
     }
     void equationChoice()
     {
