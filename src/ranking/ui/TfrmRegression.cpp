@@ -263,6 +263,7 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHeaderLabels({"Variabel", "Id"});
     ListView1->setRootIsDecorated(false);
+    ListView1->setToolTip(QStringLiteral("Dubbelklicka på en variabel för att lägga den till ekvationen"));
     try {
         m_katalog = variabelkatalog(m_dm);
     } catch (const DbError &e) {
@@ -609,9 +610,20 @@ void TfrmRegression::taBortHuvud()
 void TfrmRegression::ListView1DblClick()
 {
     QTreeWidgetItem *it = ListView1->currentItem();
-    const int id = aktuelltId();
-    if (!it || id <= 0 || m_ny)
+    if (!it)
         return;
+    // A term belongs to a stored head: the one being entered is stored first,
+    // as "Spara" would, and stays open for correction when refused.
+    if (m_ny) {
+        sparaHuvud();
+        if (m_ny)
+            return;
+    }
+    const int id = aktuelltId();
+    if (id <= 0) {
+        information(QStringLiteral("Välj eller skapa en ekvation innan du väljer variabler"));
+        return;
+    }
     try {
         if (laggtillterm(m_dm, id, it->text(1).toInt(), CheckBox1->isChecked()) == TermTillagg::RedanVald) {
             information(QStringLiteral("Variabeln redan vald"));
