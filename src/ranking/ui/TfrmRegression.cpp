@@ -543,7 +543,10 @@ void TfrmRegression::nyttHuvud()
     nyckelrutor(true);
     for (QComboBox *c : {CBStarts, CBDistans, CBDivision, CBBana})
         sattNyckel(c, QStringLiteral("Z"));
-    DBEbortdivision->clear();
+    // The figures of the head shown before do not belong to the new one.
+    for (QLineEdit *e : {DBEantal, DBEantlopp, DBEbortfall, DBEwinproc, DBEsnittodds, DBEantplats, DBEplatsproc,
+                         DBEplatsodds, DBEbortdivision, DBEbortutdelning, DBEfvarde, DBEdatum})
+        e->clear();
     DateTimePicker1->setDate(QDate(1994, 1, 1));
     DateTimePicker2->setDate(Clock::instance().today());
     DBCheckBox2->setChecked(true);
