@@ -444,7 +444,8 @@ void TfrmRegression::visaTermer()
     for (int r = 0; r < m_termer.size(); ++r) {
         const MlrradRad &t = m_termer[r];
         const QStringList celler{t.variabel,
-                                 t.proc,
+                                 // "_" is how a plain term is stored; only the percent form is marked.
+                                 t.proc == QLatin1String("P") ? QStringLiteral("%") : QString(),
                                  EquationReportParts::tal(t.medel, 1),
                                  EquationReportParts::tal(t.bvarde, 4),
                                  EquationReportParts::tal(t.varians, 4),
