@@ -475,8 +475,9 @@ private Q_SLOTS:
         QVERIFY(scalar("SELECT datum FROM mlr WHERE id = ?", {id}).isNull());
     }
 
-    // The "%" column marks the terms taken in percent form and leaves the
-    // others blank; a coefficient that rounds to nothing has no minus sign.
+    // The "%" column marks the terms taken in percent form and "Sign" the
+    // significant ones, the others stay blank; a coefficient that rounds to
+    // nothing has no minus sign.
     void termCellsAsShown()
     {
         g_fel.clear();
@@ -488,11 +489,15 @@ private Q_SLOTS:
         exec("INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, varians, tvarde, manuell) VALUES "
              "(880, 88, 0, '_', 1.5, 0.1, 4, 'A'), (881, 88, 1, '_', -0.00004, -0.00001, -0.00003, 'A'), "
              "(882, 88, 2, 'P', -0.00006, 0.5, -2.5, 'A')");
+        exec("UPDATE mlrrad SET sign = IF(id = 882, '**', '_') WHERE mlrid = 88");
         QVERIFY(w->gatill(88));
         QCOMPARE(w->DBGrid1->rowCount(), 3);
         QCOMPARE(w->DBGrid1->item(0, 1)->text(), QString());
         QCOMPARE(w->DBGrid1->item(1, 1)->text(), QString());
         QCOMPARE(w->DBGrid1->item(2, 1)->text(), QStringLiteral("%"));
+        QCOMPARE(w->DBGrid1->item(0, 6)->text(), QString());
+        QCOMPARE(w->DBGrid1->item(1, 6)->text(), QString());
+        QCOMPARE(w->DBGrid1->item(2, 6)->text(), QStringLiteral("**"));
         for (int c : {3, 4, 5})
             QCOMPARE(w->DBGrid1->item(1, c)->text(), QStringLiteral("0,0000"));
         QCOMPARE(w->DBGrid1->item(2, 3)->text(), QStringLiteral("-0,0001"));

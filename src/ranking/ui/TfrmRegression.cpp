@@ -450,7 +450,7 @@ void TfrmRegression::visaTermer()
                                  EquationReportParts::tal(t.bvarde, 4),
                                  EquationReportParts::tal(t.varians, 4),
                                  EquationReportParts::tal(t.tvarde, 4),
-                                 t.sign,
+                                 t.sign == QLatin1String("_") ? QString() : t.sign,
                                  t.manuell};
         QColor farg = band[tband(t.tvarde.toDouble())];
         const int var = t.varid > 200 ? t.varid - 200 : t.varid;
