@@ -98,10 +98,11 @@ QString nytthuvud(Tdm &dm, const QString &startsatt, const QString &distans, con
         return QStringLiteral("Ekvationen finns redan ");
     id = dm.getlastmlrid() + 1;
     const QString idag = Clock::instance().today().toString(Datum);
+    // datum is the day of the last fit: none yet.
     dm.db().exec(QStringLiteral("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, "
                                 "datum, berakfromdatum, beraktomdatum, dagensdatum) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1994-01-01', ?, 1)"),
-                 {id, dm.ekvgrp, dm.beroende, startsatt, distans, division, bana, bort, idag, idag});
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL, '1994-01-01', ?, 1)"),
+                 {id, dm.ekvgrp, dm.beroende, startsatt, distans, division, bana, bort, idag});
     skapakonstant(dm, id);
     return QString();
 }

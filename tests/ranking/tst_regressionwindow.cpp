@@ -397,6 +397,114 @@ private Q_SLOTS:
         QVERIFY(g_fel.isEmpty());
     }
 
+    // A double click on a variable while a new head is entered stores the
+    // head and adds the term at once; with no equation shown the window says
+    // what to do first instead of doing nothing.
+    void doubleClickOnAVariableOfANewHead()
+    {
+        g_fel.clear();
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        QStringList info;
+        w->information = [&](const QString &t) { info << t; };
+
+        w->ToolBtnEmptyClick();
+        valjVariabel(w, 1);
+        QCOMPARE(info, QStringList{"Välj eller skapa en ekvation innan du väljer variabler"});
+        info.clear();
+
+        const int fore = scalar("SELECT COUNT(*) FROM mlr").toInt();
+        knapp(w, "NavInsert");
+        w->CBStarts->setCurrentText("V");
+        w->CBDistans->setCurrentText("L");
+        w->CBDivision->setCurrentText("Z");
+        w->CBBana->setCurrentText("Z");
+        w->CheckBox1->setChecked(false);
+        valjVariabel(w, 1);
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QVERIFY(info.isEmpty());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr").toInt(), fore + 1);
+        const int id = w->aktuelltId();
+        QVERIFY(id > 0);
+        QCOMPARE(scalar("SELECT CONCAT(startsatt, distans, division, bana) FROM mlr WHERE id = ?", {id}).toString(),
+                 QStringLiteral("VLZZ"));
+        QVERIFY(!w->CBStarts->isEnabled());
+        QCOMPARE(w->DBGrid1->rowCount(), 2);
+        QCOMPARE(w->termer().at(1).varid, 1);
+
+        // A head the store refuses keeps the entry open and adds nothing.
+        knapp(w, "NavInsert");
+        w->CBStarts->setCurrentText("V");
+        w->CBDistans->setCurrentText("L");
+        w->CBDivision->setCurrentText("Z");
+        w->CBBana->setCurrentText("Z");
+        valjVariabel(w, 2);
+        QCOMPARE(g_fel, QStringList{"Ekvationen finns redan "});
+        g_fel.clear();
+        QVERIFY(w->CBStarts->isEnabled());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr").toInt(), fore + 1);
+        knapp(w, "NavCancel");
+        QCOMPARE(w->aktuelltId(), id);
+        QCOMPARE(w->DBGrid1->rowCount(), 2);
+    }
+
+    // "Senast ber." is the date of the last fit: empty on a new head, and the
+    // date of the head shown before does not linger while one is entered.
+    void lastFitDateOfANewHead()
+    {
+        g_fel.clear();
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        QVERIFY(w->gatill(scalar("SELECT MIN(id) FROM mlr WHERE typ = 1").toInt()));
+        exec("UPDATE mlr SET datum = '2024-05-01' WHERE id = ?", {w->aktuelltId()});
+        QVERIFY(w->gatill(w->aktuelltId()));
+        QCOMPARE(w->DBEdatum->text(), QStringLiteral("2024-05-01"));
+        knapp(w, "NavInsert");
+        QVERIFY(w->DBEdatum->text().isEmpty());
+        w->CBStarts->setCurrentText("V");
+        w->CBDistans->setCurrentText("M");
+        w->CBDivision->setCurrentText("Z");
+        w->CBBana->setCurrentText("Z");
+        knapp(w, "NavPost");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        const int id = w->aktuelltId();
+        QCOMPARE(scalar("SELECT CONCAT(startsatt, distans) FROM mlr WHERE id = ?", {id}).toString(), QStringLiteral("VM"));
+        QVERIFY(w->DBEdatum->text().isEmpty());
+        QVERIFY(scalar("SELECT datum FROM mlr WHERE id = ?", {id}).isNull());
+    }
+
+    // The "%" column marks the terms taken in percent form and "Sign" the
+    // significant ones, the others stay blank; a coefficient that rounds to
+    // nothing has no minus sign.
+    void termCellsAsShown()
+    {
+        g_fel.clear();
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) VALUES "
+             "(88, 1, 1, 'V', 'S', 'Z', 'Z', '_')");
+        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, varians, tvarde, manuell) VALUES "
+             "(880, 88, 0, '_', 1.5, 0.1, 4, 'A'), (881, 88, 1, '_', -0.00004, -0.00001, -0.00003, 'A'), "
+             "(882, 88, 2, 'P', -0.00006, 0.5, -2.5, 'A')");
+        exec("UPDATE mlrrad SET sign = IF(id = 882, '**', '_') WHERE mlrid = 88");
+        QVERIFY(w->gatill(88));
+        QCOMPARE(w->DBGrid1->rowCount(), 3);
+        QCOMPARE(w->DBGrid1->item(0, 1)->text(), QString());
+        QCOMPARE(w->DBGrid1->item(1, 1)->text(), QString());
+        QCOMPARE(w->DBGrid1->item(2, 1)->text(), QStringLiteral("%"));
+        QCOMPARE(w->DBGrid1->item(0, 6)->text(), QString());
+        QCOMPARE(w->DBGrid1->item(1, 6)->text(), QString());
+        QCOMPARE(w->DBGrid1->item(2, 6)->text(), QStringLiteral("**"));
+        for (int c : {3, 4, 5})
+            QCOMPARE(w->DBGrid1->item(1, c)->text(), QStringLiteral("0,0000"));
+        QCOMPARE(w->DBGrid1->item(2, 3)->text(), QStringLiteral("-0,0001"));
+        QCOMPARE(EquationReportParts::tal(-0.4, 0), QStringLiteral("0"));
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+    }
+
     // The own odds on a generated season: the group is refitted with "Beräkna
     // alla", the races are ranked, "Beräkna alla" again rebuilds the win
     // estimates from those ranks, and the next period ranking gives every

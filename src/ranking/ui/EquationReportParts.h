@@ -3,6 +3,7 @@
 #include "report/BandedReport.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 // Shared pieces of the equation reports: numbers in Swedish form and bands
 // laid out as columns.
@@ -18,12 +19,16 @@ struct Kolumn
 };
 
 // Decimal comma, no thousands separator and a plain minus, so that the
-// exported text reads back as numbers.
+// exported text reads back as numbers. A value that rounds to zero is
+// written without a sign.
 inline QString tal(double v, int decimaler)
 {
     QLocale sv(QLocale::Swedish, QLocale::Sweden);
     sv.setNumberOptions(QLocale::OmitGroupSeparator);
-    return sv.toString(v, 'f', decimaler).replace(QChar(0x2212), QLatin1Char('-'));
+    QString s = sv.toString(v, 'f', decimaler).replace(QChar(0x2212), QLatin1Char('-'));
+    if (s.startsWith(QLatin1Char('-')) && s.indexOf(QRegularExpression(QStringLiteral("[1-9]"))) < 0)
+        s.remove(0, 1);
+    return s;
 }
 
 // Empty for an empty value.

@@ -263,6 +263,7 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHeaderLabels({"Variabel", "Id"});
     ListView1->setRootIsDecorated(false);
+    ListView1->setToolTip(QStringLiteral("Dubbelklicka på en variabel för att lägga den till ekvationen"));
     try {
         m_katalog = variabelkatalog(m_dm);
     } catch (const DbError &e) {
@@ -443,12 +444,13 @@ void TfrmRegression::visaTermer()
     for (int r = 0; r < m_termer.size(); ++r) {
         const MlrradRad &t = m_termer[r];
         const QStringList celler{t.variabel,
-                                 t.proc,
+                                 // "_" is how a plain term is stored; only the percent form is marked.
+                                 t.proc == QLatin1String("P") ? QStringLiteral("%") : QString(),
                                  EquationReportParts::tal(t.medel, 1),
                                  EquationReportParts::tal(t.bvarde, 4),
                                  EquationReportParts::tal(t.varians, 4),
                                  EquationReportParts::tal(t.tvarde, 4),
-                                 t.sign,
+                                 t.sign == QLatin1String("_") ? QString() : t.sign,
                                  t.manuell};
         QColor farg = band[tband(t.tvarde.toDouble())];
         const int var = t.varid > 200 ? t.varid - 200 : t.varid;
@@ -542,7 +544,10 @@ void TfrmRegression::nyttHuvud()
     nyckelrutor(true);
     for (QComboBox *c : {CBStarts, CBDistans, CBDivision, CBBana})
         sattNyckel(c, QStringLiteral("Z"));
-    DBEbortdivision->clear();
+    // The figures of the head shown before do not belong to the new one.
+    for (QLineEdit *e : {DBEantal, DBEantlopp, DBEbortfall, DBEwinproc, DBEsnittodds, DBEantplats, DBEplatsproc,
+                         DBEplatsodds, DBEbortdivision, DBEbortutdelning, DBEfvarde, DBEdatum})
+        e->clear();
     DateTimePicker1->setDate(QDate(1994, 1, 1));
     DateTimePicker2->setDate(Clock::instance().today());
     DBCheckBox2->setChecked(true);
@@ -609,9 +614,20 @@ void TfrmRegression::taBortHuvud()
 void TfrmRegression::ListView1DblClick()
 {
     QTreeWidgetItem *it = ListView1->currentItem();
-    const int id = aktuelltId();
-    if (!it || id <= 0 || m_ny)
+    if (!it)
         return;
+    // A term belongs to a stored head: the one being entered is stored first,
+    // as "Spara" would, and stays open for correction when refused.
+    if (m_ny) {
+        sparaHuvud();
+        if (m_ny)
+            return;
+    }
+    const int id = aktuelltId();
+    if (id <= 0) {
+        information(QStringLiteral("Välj eller skapa en ekvation innan du väljer variabler"));
+        return;
+    }
     try {
         if (laggtillterm(m_dm, id, it->text(1).toInt(), CheckBox1->isChecked()) == TermTillagg::RedanVald) {
             information(QStringLiteral("Variabeln redan vald"));
