@@ -44,7 +44,7 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
             r.m_error = e.text();
         }
         error = r.m_error;
-        stopped = r.stopped();
+        stopped = r.m_stopped;
         if (!r.m_steps.isEmpty())
             closing = summary(stopped, r.m_what, r.m_progress.done(), r.m_progress.total(), r.m_steps);
     }

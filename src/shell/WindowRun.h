@@ -21,7 +21,7 @@ class QWidget;
 //
 //   WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
 //       const auto n = berakna(m_dm, r.progress());
-//       r.report(QStringLiteral("%1 lopp beräknade").arg(n), QStringLiteral("tävlingsdagar"));
+//       r.report(QStringLiteral("%1 lopp beräknade").arg(n.lopp), QStringLiteral("tävlingsdagar"), n.avbruten);
 //   });
 class WindowRun
 {
@@ -40,14 +40,15 @@ public:
     // Ends the run as failed with this text in the error box, for an error
     // the run finds itself.
     void fail(const QString &text) { m_error = text; }
-    // What the run has done so far, and what its progress steps count; told
-    // at the end in the closing box.
-    void report(const QString &what, const QString &steps)
+    // What the run has done, what its progress steps count, and whether it
+    // stopped early at the user's word; told at the end in the closing box.
+    // A run that cannot stop halfway reports `stopped` false and finishes.
+    void report(const QString &what, const QString &steps, bool stopped)
     {
         m_what = what;
         m_steps = steps;
+        m_stopped = stopped;
     }
-    bool stopped() const { return m_guard.cancelled(); }
 
     // The closing box: information icon, the text, one OK button. Tests
     // replace it with a recorder so that nothing waits for a click.
@@ -64,4 +65,5 @@ private:
     QString m_error;
     QString m_what;
     QString m_steps;
+    bool m_stopped = false;
 };

@@ -198,7 +198,7 @@ void TfrmRankingAlla::ToolBtnBlixtClick()
             QString gjort = QStringLiteral("%1 lopp rankade").arg(res.lopp);
             if (!res.avbruten)
                 gjort += QStringLiteral(" på %1 tävlingsdagar").arg(res.dagar);
-            r.report(gjort, QStringLiteral("tävlingsdagar"));
+            r.report(gjort, QStringLiteral("tävlingsdagar"), res.avbruten);
         } catch (const DbError &e) {
             r.fail(QStringLiteral("Errormessage: ") + e.text());
         }
