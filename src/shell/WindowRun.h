@@ -43,11 +43,14 @@ public:
     // What the run has done, what its progress steps count, and whether it
     // stopped early at the user's word; told at the end in the closing box.
     // A run that cannot stop halfway reports `stopped` false and finishes.
-    void report(const QString &what, const QString &steps, bool stopped)
+    // `done`, when given, is the steps that count as done where the progress
+    // has passed a step the run then undid.
+    void report(const QString &what, const QString &steps, bool stopped, int done = -1)
     {
         m_what = what;
         m_steps = steps;
         m_stopped = stopped;
+        m_done = done;
     }
 
     // The closing box: information icon, the text, one OK button. Tests
@@ -66,4 +69,5 @@ private:
     QString m_what;
     QString m_steps;
     bool m_stopped = false;
+    int m_done = -1;
 };
