@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QWidget>
 
 namespace {
 constexpr int PumpIntervalMs = 200;
@@ -64,7 +65,16 @@ bool RunInputGuard::eventFilter(QObject *o, QEvent *e)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::Shortcut:
+        return o->isWidgetType() || o->isWindowType();
     case QEvent::Close:
+        if (m_window && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w == m_window || w->isAncestorOf(m_window)) {
+                m_cancelled = true;
+                e->ignore();
+                return true;
+            }
+        }
         return o->isWidgetType() || o->isWindowType();
     default:
         return false;
@@ -81,6 +91,7 @@ BarProgress::BarProgress(QProgressBar *bar, RunInputGuard &guard, QLabel *text)
 void BarProgress::start(const QString &, int total)
 {
     m_value = 0;
+    m_total = total;
     m_bar->setRange(0, qMax(total, 1));
     m_bar->setValue(0);
     m_bar->show();

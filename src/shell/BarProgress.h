@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QWidget;
 
 // While a run holds the one UI thread: other input to the program's windows
 // is held back, Escape asks the run to stop, and the windows are repainted
@@ -25,12 +26,16 @@ public:
     void resume();
     // Lets the event loop paint, when the last time is long enough ago.
     void pump(bool now = false);
+    // Closing this window (or the sub-window around it) stops the run as
+    // Escape does, instead of being swallowed unnoticed.
+    void watch(QWidget *window) { m_window = window; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     QElapsedTimer m_sincePump;
+    QWidget *m_window = nullptr;
     bool m_cancelled = false;
     bool m_installed = false;
 };
@@ -47,9 +52,14 @@ public:
     void setText(const QString &text) override;
     void finish() override;
 
+    // How far the run got: the steps done and the steps announced.
+    int done() const { return m_value; }
+    int total() const { return m_total; }
+
 private:
     QProgressBar *m_bar;
     RunInputGuard &m_guard;
     QLabel *m_text;
     int m_value = 0;
+    int m_total = 0;
 };

@@ -3,7 +3,23 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 
+#include <QMessageBox>
 #include <QProgressBar>
+
+namespace {
+WindowRun::SummaryHandler g_summary = nullptr;
+
+void showSummary(QWidget *window, const QString &text)
+{
+    if (g_summary) {
+        g_summary(window, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, window ? window->windowTitle() : QString(), text, QMessageBox::Ok,
+                    window);
+    box.exec();
+}
+} // namespace
 
 WindowRun::WindowRun(QProgressBar *bar, QLabel *text)
     : m_progress(bar, m_guard, text)
@@ -17,22 +33,44 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
         return Busy;
     busy = true;
     QString error;
+    QString closing;
+    bool stopped = false;
     {
         WindowRun r(bar, text);
+        r.m_guard.watch(window);
         try {
             work(r);
         } catch (const DbError &e) {
             r.m_error = e.text();
         }
         error = r.m_error;
+        stopped = r.m_stopped;
+        if (!r.m_steps.isEmpty())
+            closing = summary(stopped, r.m_what, r.m_done >= 0 ? r.m_done : r.m_progress.done(), r.m_progress.total(),
+                              r.m_steps);
     }
     if (bar)
         bar->setValue(0);
     busy = false;
-    if (error.isEmpty())
-        return Done;
-    ErrorBox::show(window, error);
-    return Failed;
+    if (!error.isEmpty()) {
+        ErrorBox::show(window, error);
+        return Failed;
+    }
+    if (!closing.isEmpty())
+        showSummary(window, closing);
+    return stopped ? Stopped : Done;
+}
+
+QString WindowRun::summary(bool stopped, const QString &what, int done, int total, const QString &steps)
+{
+    if (!stopped)
+        return QStringLiteral("Klart: %1.").arg(what);
+    return QStringLiteral("Körningen avbruten efter %1 av %2 %3: %4.").arg(done).arg(total).arg(steps, what);
+}
+
+void WindowRun::setSummaryHandler(SummaryHandler h)
+{
+    g_summary = h;
 }
 
 void WindowRun::aside(const std::function<void()> &box)

@@ -14,15 +14,19 @@ class QWidget;
 // held back and the cursor is the hourglass (RunInputGuard), and progress
 // goes to the window's bar. Afterwards the bar is back at 0, the flag is
 // cleared, and a database error that ended the run is shown in the error box.
+// Closing the window during the run stops it as Escape does. A run that
+// reports what it did (report()) ends with a box that says so, or, when it
+// was stopped, that it was "avbruten" and after how many of its steps.
 // A window says only what its run does:
 //
 //   WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
-//       berakna(m_dm, r.progress());
+//       const auto n = berakna(m_dm, r.progress());
+//       r.report(QStringLiteral("%1 lopp beräknade").arg(n.lopp), QStringLiteral("tävlingsdagar"), n.avbruten);
 //   });
 class WindowRun
 {
 public:
-    enum Result { Busy, Done, Failed };
+    enum Result { Busy, Done, Stopped, Failed };
 
     // `text`, when given, is where the progress text goes (a status-bar panel).
     static Result run(QWidget *window, bool &busy, QProgressBar *bar, const std::function<void(WindowRun &)> &work,
@@ -36,6 +40,25 @@ public:
     // Ends the run as failed with this text in the error box, for an error
     // the run finds itself.
     void fail(const QString &text) { m_error = text; }
+    // What the run has done, what its progress steps count, and whether it
+    // stopped early at the user's word; told at the end in the closing box.
+    // A run that cannot stop halfway reports `stopped` false and finishes.
+    // `done`, when given, is the steps that count as done where the progress
+    // has passed a step the run then undid.
+    void report(const QString &what, const QString &steps, bool stopped, int done = -1)
+    {
+        m_what = what;
+        m_steps = steps;
+        m_stopped = stopped;
+        m_done = done;
+    }
+
+    // The closing box: information icon, the text, one OK button. Tests
+    // replace it with a recorder so that nothing waits for a click.
+    using SummaryHandler = void (*)(QWidget *parent, const QString &text);
+    static void setSummaryHandler(SummaryHandler h);
+    // The closing text of a run that did `what` over `done` of `total` `steps`.
+    static QString summary(bool stopped, const QString &what, int done, int total, const QString &steps);
 
 private:
     WindowRun(QProgressBar *bar, QLabel *text);
@@ -43,4 +66,8 @@ private:
     RunInputGuard m_guard;
     BarProgress m_progress;
     QString m_error;
+    QString m_what;
+    QString m_steps;
+    bool m_stopped = false;
+    int m_done = -1;
 };

@@ -8,6 +8,7 @@
 #include "Menyfonster.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgtvldagar.h"
+#include "WindowRun.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmTavling.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         ErrorBox::setHandler(recordError);
+        // A run's closing box would wait for a click.
+        WindowRun::setSummaryHandler([](QWidget *, const QString &) {});
         CredentialStore::setInstance(&m_store);
         // The private server's socket is found below the data folder, which this test moves.
         if (qgetenv("PEL_DB_SOCKET").isEmpty())
@@ -140,6 +143,7 @@ private Q_SLOTS:
         m_server.reset();
         CredentialStore::setInstance(nullptr);
         ErrorBox::setHandler(nullptr);
+        WindowRun::setSummaryHandler(nullptr);
     }
 
     void statusBarNamesTheDatabase()

@@ -7,6 +7,7 @@
 #include "DBGrid.h"
 #include "TfrmLaddaXE5.h"
 #include "TfrmTavling.h"
+#include "PanelStatusBar.h"
 #include "WindowTestFixture.h"
 
 #include <QCheckBox>
@@ -80,7 +81,11 @@ private Q_SLOTS:
         m_mdi.reset();
         closeFixture();
     }
-    void init() { g_boxes.clear(); }
+    void init()
+    {
+        g_boxes.clear();
+        runSummaries().clear();
+    }
 
     void accountIsKeptApart()
     {
@@ -114,6 +119,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(runSummaries().size(), 1);
+        QVERIFY2(runSummaries()[0].startsWith(QStringLiteral("Klart: 1 tävlingsdagar med ")), qPrintable(runSummaries()[0]));
         QTRY_VERIFY(w.isNull());
         const Db &db = m_t->db();
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07'").toInt(), 3);
@@ -137,6 +144,27 @@ private Q_SLOTS:
                                         "WHERE p.tvlid = ? ORDER BY p.spar LIMIT 1", {m_dm->curtvlid}).toString();
         QCOMPARE(editor->DBGrid1->model()->index(0, 0).data().toString(), first);
         editor->close();
+    }
+
+    // Closing the window while it loads stops the run as Escape does: the
+    // window stays and says how far the run got.
+    void closeStopsTheRun()
+    {
+        QPointer<TfrmLaddaXE5> w = oppna();
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        w->SrcList->clearSelection();
+        w->SrcList->item(0)->setSelected(true);
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        QCOMPARE(w->DstList->count(), 1);
+        // Comes in at the run's first repaint.
+        QTimer::singleShot(0, sub, &QMdiSubWindow::close);
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(runSummaries(), QStringList{QStringLiteral("Körningen avbruten efter 0 av 1 tävlingsdagar: 0 rader inlästa.")});
+        QVERIFY(!w.isNull());
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Avbruten"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
     }
 
     void knownRaceDayIsListedOnlyWithAll()

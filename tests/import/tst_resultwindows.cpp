@@ -9,6 +9,7 @@
 #include "TfrmAISResultat.h"
 #include "Tfrmmeny.h"
 #include "Tfrmresultatmanad.h"
+#include "WindowRun.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+QStringList g_summaries;
+void recordSummary(QWidget *, const QString &text) { g_summaries << text; }
 
 QStringList texter(QListWidget *l, bool baraValda = false)
 {
@@ -75,6 +78,7 @@ private Q_SLOTS:
         CredentialStore::setInstance(&m_store);
         Clock::setInstance(&m_clock);
         ErrorBox::setHandler(recordBox);
+        WindowRun::setSummaryHandler(recordSummary);
         m_server = std::make_unique<LocalHttpServer>(QStringLiteral("medlem"), QStringLiteral("trav:åäö"));
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
         QVERIFY(saveMemberAccount({QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port()), QStringLiteral("medlem"),
@@ -110,10 +114,15 @@ private Q_SLOTS:
         m_dm.reset();
         m_t.reset();
         ErrorBox::setHandler(nullptr);
+        WindowRun::setSummaryHandler(nullptr);
         Clock::setInstance(nullptr);
         CredentialStore::setInstance(nullptr);
     }
-    void init() { g_boxes.clear(); }
+    void init()
+    {
+        g_boxes.clear();
+        g_summaries.clear();
+    }
 
     void fetchesTheChosenDate()
     {
@@ -131,6 +140,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Klart! Antal uppdaterade 2  Struken 1"));
+        QCOMPARE(g_summaries, QStringList{QStringLiteral("Klart: 1 resultatfiler inlästa, 2 starter uppdaterade.")});
         QCOMPARE(db().scalar("SELECT CONCAT(plac, '|', v25) FROM prog WHERE id = 1001").toString(), QStringLiteral("1|45"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM struken").toInt(), 1);
         QCOMPARE(db().scalar("SELECT CONCAT(ratt7, '|', vinnare1) FROM utd WHERE id = 10").toString(), QStringLiteral("12000|1"));
@@ -157,6 +167,29 @@ private Q_SLOTS:
         QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Filen R250605.txt finns inte på 127.0.0.1:")), qPrintable(g_boxes[0]));
         QVERIFY(!w.isNull());
         w->close();
+    }
+
+    // Closing the window while it fetches stops the run as Escape does: the
+    // window stays and says how far the run got.
+    void closeStopsTheRun()
+    {
+        QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        w->CheckBox1->click();
+        w->SrcList->clearSelection();
+        for (int i = 0; i < w->SrcList->count(); ++i)
+            w->SrcList->item(i)->setSelected(w->SrcList->item(i)->text() == QStringLiteral("2025-06-07"));
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        QCOMPARE(texter(w->DstList), QStringList{"2025-06-07"});
+        // Comes in at the run's first repaint.
+        QTimer::singleShot(0, sub, &QMdiSubWindow::close);
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(g_summaries, QStringList{QStringLiteral("Körningen avbruten efter 0 av 1 resultatfiler: 0 starter uppdaterade.")});
+        QVERIFY(!w.isNull());
+        sub->close();
+        QTRY_VERIFY(w.isNull());
+        QTRY_COMPARE(m_mdi->subWindowList().size(), 0);
     }
 
     void nothingNewIsTold()

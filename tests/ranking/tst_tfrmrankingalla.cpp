@@ -124,7 +124,34 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT(`rank`, ':', pvalue) ORDER BY id) FROM prog WHERE tvlid = 2").toString(),
                  QStringLiteral("2:2,1:1"));
         QVERIFY(db().scalar("SELECT `rank` FROM prog WHERE tvlid = 3").isNull());
+        QCOMPARE(runSummaries(), QStringList{QStringLiteral("Klart: 2 lopp rankade på 1 tävlingsdagar.")});
         w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // Closing the window while it ranks stops the run as Escape does, the
+    // window stays and says how far the run got; closed again, it goes.
+    void closeStopsTheRun()
+    {
+        db().exec("UPDATE prog SET `rank` = NULL, pvalue = NULL, v65 = NULL");
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmRankingAlla> w = new TfrmRankingAlla(&mdi, *m_dm);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 8));
+        g_boxes.clear();
+        runSummaries().clear();
+        // Comes in at the run's first repaint.
+        QTimer::singleShot(0, sub, &QMdiSubWindow::close);
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(runSummaries(), QStringList{QStringLiteral("Körningen avbruten efter 0 av 2 tävlingsdagar: 0 lopp rankade.")});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE `rank` IS NOT NULL").toInt(), 0);
+        QVERIFY(!w.isNull());
+        QCOMPARE(w->ProgressBar1->value(), 0);
+        sub->close();
         QTRY_VERIFY(w.isNull());
     }
 };

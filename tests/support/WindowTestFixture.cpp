@@ -2,8 +2,15 @@
 
 #include "Clock.h"
 #include "DbError.h"
+#include "WindowRun.h"
 
 #include <QLocale>
+
+QStringList &WindowTestFixture::runSummaries()
+{
+    static QStringList s;
+    return s;
+}
 
 WindowTestFixture::~WindowTestFixture()
 {
@@ -18,6 +25,7 @@ void WindowTestFixture::prepareFixture(const Options &options)
     if (options.swedishLocale)
         QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
     ErrorBox::setHandler(options.errorBox);
+    WindowRun::setSummaryHandler([](QWidget *, const QString &text) { runSummaries() << text; });
     CredentialStore::setInstance(&m_store);
     if (options.clock)
         Clock::setInstance(options.clock);
@@ -63,4 +71,5 @@ void WindowTestFixture::closeFixture()
     m_prepared = false;
     CredentialStore::setInstance(nullptr);
     ErrorBox::setHandler(nullptr);
+    WindowRun::setSummaryHandler(nullptr);
 }

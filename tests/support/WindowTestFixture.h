@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -62,6 +63,10 @@ protected:
     void closeFixture();
 
     const Db &db() const { return m_t->db(); }
+
+    // The closing boxes of window runs (what a run did, or how far it got
+    // before it was stopped), in order, instead of shown.
+    static QStringList &runSummaries();
 
     QTemporaryDir m_config;
     QTemporaryDir m_dir;

@@ -5,6 +5,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmUppdatering.h"
+#include "WindowRun.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+QStringList g_summaries;
+void recordSummary(QWidget *, const QString &text) { g_summaries << text; }
 } // namespace
 
 // "Uppdatering variabler": one day from the window, the question before a
@@ -52,6 +55,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         Clock::setInstance(&m_clock);
         ErrorBox::setHandler(recordBox);
+        WindowRun::setSummaryHandler(recordSummary);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tfrmuppdatering"));
             m_dm = m_t->attachDataModule();
@@ -66,11 +70,13 @@ private Q_SLOTS:
         m_dm.reset();
         m_t.reset();
         ErrorBox::setHandler(nullptr);
+        WindowRun::setSummaryHandler(nullptr);
         Clock::setInstance(nullptr);
     }
     void init()
     {
         g_boxes.clear();
+        g_summaries.clear();
         for (const char *t : {"tvldag", "tvl", "prog", "horse", "lopp", "tvlsum", "tvlkva"})
             db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'S', 'V75'), (2, '2025-06-08', 'J', 'V5')");
@@ -103,9 +109,13 @@ private Q_SLOTS:
         w->DateTimePicker1->setDate(QDate(2025, 6, 7));
         QCOMPARE(w->DateTimePicker2->date(), QDate(2025, 6, 7));
 
+        // Closing it at the run's first repaint: the run cannot stop halfway,
+        // so it goes on, says what it did, and the window then closes.
+        QTimer::singleShot(0, qobject_cast<QMdiSubWindow *>(w->parentWidget()), &QMdiSubWindow::close);
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY(!fragat);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(g_summaries, QStringList{"Klart: 2 lopp med 5 starter på 1 tävlingsdagar uppdaterade."});
         QTRY_VERIFY(w.isNull());
         // The day's races have their variables, time placings and sums; the next day has none.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (1, 2) AND (v21 IS NULL OR tidsplac IS NULL)"), 0);

@@ -1,6 +1,7 @@
 #include "TfrmAISResultat.h"
 
 #include "BarProgress.h"
+#include "WindowRun.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -155,29 +156,32 @@ bool TfrmAISResultat::ToolBtnBlixtClick()
     for (int i = 0; i < DstList->count(); ++i)
         dates << DstList->item(i)->text();
 
-    m_running = true;
     ResultImportResult r;
-    {
+    WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &korning) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        RunInputGuard guard;
-        FonsterStatus status(this, StatusBar1, DstList, guard);
-        BarProgress filer(ProgressBar1, guard);
-        BarProgress rader(ProgressBar2, guard);
+        FonsterStatus status(this, StatusBar1, DstList, korning.guard());
+        BarProgress rader(ProgressBar2, korning.guard());
         MemberArea area(loadMemberAccount());
         ResultImport run(m_dm, area, status);
         try {
-            r = run.run(dates, filer, rader);
+            r = run.run(dates, korning.progress(), rader);
         } catch (const std::exception &e) {
             r.outcome = ResultImportResult::Stoppad;
             r.message = QString::fromUtf8(e.what());
         }
-        ProgressBar1->setValue(0);
         ProgressBar2->setValue(0);
         QApplication::restoreOverrideCursor();
-    }
-    m_running = false;
-    if (!r.message.isEmpty())
-        ErrorBox::show(this, r.message);
+        if (!r.message.isEmpty())
+            korning.aside([&] { ErrorBox::show(this, r.message); });
+        // A run stopped by an error has said so in its box; a date stopped
+        // halfway is rolled back, so what counts is the files kept.
+        if (r.outcome == ResultImportResult::Avbruten)
+            korning.report(QStringLiteral("%1 starter uppdaterade").arg(r.uppdaterade), QStringLiteral("resultatfiler"),
+                           true, r.files);
+        else if (r.outcome == ResultImportResult::Klar && !dates.isEmpty())
+            korning.report(QStringLiteral("%1 resultatfiler inlästa, %2 starter uppdaterade").arg(r.files).arg(r.uppdaterade),
+                           QStringLiteral("resultatfiler"), false);
+    });
     return r.outcome == ResultImportResult::Klar;
 }
 

@@ -1,6 +1,7 @@
 #include "TfrmLaddaXE5.h"
 
 #include "BarProgress.h"
+#include "WindowRun.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -220,13 +221,10 @@ void TfrmLaddaXE5::ToolBtnBlixtClick()
     for (int i = 0; i < DstList->count(); ++i)
         entries << DstList->item(i)->text();
 
-    m_running = true;
     RaceDayImportResult r;
-    {
-        RunInputGuard guard;
-        LaddaStatus status(*this, guard);
-        BarProgress dagar(ProgressBar1, guard);
-        BarProgress rader(ProgressBar2, guard);
+    WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &korning) {
+        LaddaStatus status(*this, korning.guard());
+        BarProgress rader(ProgressBar2, korning.guard());
         if (!entries.isEmpty()) {
             ProgressBar1->show();
             ProgressBar2->show();
@@ -234,20 +232,26 @@ void TfrmLaddaXE5::ToolBtnBlixtClick()
         MemberArea area(loadMemberAccount());
         RaceDayImport run(m_dm, area, status);
         try {
-            r = run.run(entries, dagar, rader);
+            r = run.run(entries, korning.progress(), rader);
         } catch (const std::exception &e) {
             r.outcome = RaceDayImportResult::Stoppad;
             r.message = QString::fromUtf8(e.what());
         }
-        ProgressBar1->setValue(0);
         ProgressBar2->setValue(0);
         StatusBar1->setText(1, QString());
         if (r.outcome == RaceDayImportResult::Avbruten)
             StatusBar1->setText(0, QStringLiteral(" Avbruten"));
-    }
-    m_running = false;
-    if (!r.message.isEmpty())
-        ErrorBox::show(this, r.message);
+        if (!r.message.isEmpty())
+            korning.aside([&] { ErrorBox::show(this, r.message); });
+        // A run stopped by an error has said so in its box.
+        // A day stopped halfway is rolled back: what counts is the days kept.
+        if (r.outcome == RaceDayImportResult::Avbruten)
+            korning.report(QStringLiteral("%1 rader inlästa").arg(r.lines), QStringLiteral("tävlingsdagar"), true,
+                           r.racedays);
+        else if (r.closeWindow())
+            korning.report(QStringLiteral("%1 tävlingsdagar med %2 rader inlästa").arg(r.racedays).arg(r.lines),
+                           QStringLiteral("tävlingsdagar"), false);
+    });
     if (r.closeWindow())
         close();
 }

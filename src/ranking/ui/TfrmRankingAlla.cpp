@@ -1,6 +1,5 @@
 #include "TfrmRankingAlla.h"
 
-#include "BarProgress.h"
 #include "Clock.h"
 #include "DbError.h"
 #include "EquationEditing.h"
@@ -12,6 +11,7 @@
 #include "PeriodRanking.h"
 #include "Tdm.h"
 #include "Webbplats.h"
+#include "WindowRun.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -185,29 +185,24 @@ void TfrmRankingAlla::ToolBtnBlixtClick()
         Chkv75->setFocus();
         return;
     }
-    m_running = true;
-    QString fel;
-    {
-        RunInputGuard guard;
-        BarProgress bar(ProgressBar1, guard);
+    WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
         auto status = [this](int panel, const QString &text) { StatusBar1->setText(panel, text); };
         // A race that fails is told at once; the run goes on with the next race day.
-        auto loppfel = [this, &guard](const QString &text) {
-            guard.suspend();
-            ErrorBox::show(this, QStringLiteral("Errormessage: ") + text);
-            guard.resume();
+        auto loppfel = [this, &r](const QString &text) {
+            r.aside([&] { ErrorBox::show(this, QStringLiteral("Errormessage: ") + text); });
         };
         try {
-            rankaperiod(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
-                        typer, bar, status, loppfel);
+            const auto res = rankaperiod(m_dm, DateTimePicker1->date().toString(Datumformat),
+                                         DateTimePicker2->date().toString(Datumformat), typer, r.progress(), status,
+                                         loppfel);
+            QString gjort = QStringLiteral("%1 lopp rankade").arg(res.lopp);
+            if (!res.avbruten)
+                gjort += QStringLiteral(" på %1 tävlingsdagar").arg(res.dagar);
+            r.report(gjort, QStringLiteral("tävlingsdagar"), res.avbruten);
         } catch (const DbError &e) {
-            fel = e.text();
+            r.fail(QStringLiteral("Errormessage: ") + e.text());
         }
-        ProgressBar1->setValue(0);
-    }
-    m_running = false;
-    if (!fel.isEmpty())
-        ErrorBox::show(this, QStringLiteral("Errormessage: ") + fel);
+    });
 }
 
 void TfrmRankingAlla::ToolBtnHelpClick()

@@ -12,6 +12,7 @@
 #include "Svarighetsgrad.h"
 #include "UpdateRun.h"
 #include "Webbplats.h"
+#include "WindowRun.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -167,29 +168,20 @@ void TfrmUppdatering::ToolBtnBlixtClick()
     if (from < tom && !bekrafta(QStringLiteral("OK att starta uppdatering av alla variabler")))
         return runUpdkonhv();
 
-    m_running = true;
-    QString fel;
-    Uppdateringsresultat r;
-    {
-        RunInputGuard guard;
-        BarProgress progress(ProgressBar1, guard);
+    // The run cannot stop halfway: closing the window meanwhile is held back,
+    // and the window closes by itself once the run has told what it did.
+    const auto utfall = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &run) {
         PanelStatus status(StatusBar1);
-        try {
-            r = totaluppdatering(m_dm, from.toString(Datumformat), tom.toString(Datumformat), Edit1->text(), progress, status);
-        } catch (const DbError &e) {
-            fel = e.text();
-        }
-        ProgressBar1->setValue(0);
-    }
-    m_running = false;
+        const Uppdateringsresultat r = totaluppdatering(m_dm, from.toString(Datumformat), tom.toString(Datumformat),
+                                                        Edit1->text(), run.progress(), status);
+        if (r.felLopp > 0 || r.felDagslut > 0)
+            run.aside([&] { ErrorBox::show(this, felmeddelande(r)); });
+        run.report(QStringLiteral("%1 lopp med %2 starter på %3 tävlingsdagar uppdaterade").arg(r.lopp).arg(r.starter).arg(r.dagar),
+                   QStringLiteral("lopp"), false);
+    });
     runUpdkonhv();
-    if (!fel.isEmpty()) {
-        ErrorBox::show(this, fel);
-        return;
-    }
-    if (r.felLopp > 0 || r.felDagslut > 0)
-        ErrorBox::show(this, felmeddelande(r));
-    close();
+    if (utfall == WindowRun::Done)
+        close();
 }
 
 void TfrmUppdatering::runUpdkonhv()
