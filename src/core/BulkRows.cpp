@@ -1,9 +1,8 @@
 #include "BulkRows.h"
 
 #include "Db.h"
+#include "SqlLiteral.h"
 
-#include <charconv>
-#include <cmath>
 
 BulkRows::BulkRows(QString table, QStringList columns, QList<QVariantList> rows)
     : m_table(std::move(table))
@@ -14,40 +13,14 @@ BulkRows::BulkRows(QString table, QStringList columns, QList<QVariantList> rows)
 
 void BulkRows::appendValue(QString &sql, const QVariant &v, QVariantList &bound)
 {
-    if (v.isNull()) {
-        sql += QStringLiteral("NULL");
-        return;
-    }
-    char buf[40];
-    std::to_chars_result r{};
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
-        break;
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-        r = std::to_chars(buf, buf + sizeof buf, v.toULongLong());
-        break;
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d)) {
-            sql += u'?';
-            bound << v;
-            return;
-        }
-        // With an exponent the server reads a double, as it takes a bound one; 17 digits give it back.
-        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
-        break;
-    }
-    default:
+    std::array<char, 40> buf;
+    const std::string_view text = sqlLiteral(v, buf);
+    if (text.empty()) {
         sql += u'?';
         bound << v;
         return;
     }
-    sql += QLatin1StringView(buf, r.ptr - buf);
+    sql += QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 
 qsizetype BulkRows::batch(qsizetype left, int perStatement, Form form)

@@ -1,56 +1,26 @@
 #include "RaceWrites.h"
 
 #include "ClientDataSet.h"
+#include "SqlLiteral.h"
 #include "Tdm.h"
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// A value the steps computed as it is written into the statement, appended to
-// `out`: whole numbers as they are, a fraction as a floating-point literal that
-// reads back as the same double, an empty value as NULL. False for anything
-// else (a text); then `out` is left as it was.
+// A value the steps computed, written into the statement and appended to
+// `out`; false for a value that must be bound, and `out` is left as it was.
 bool literal(const QVariant &v, std::string &out)
 {
-    if (v.isNull()) {
-        out += "NULL";
-        return true;
-    }
-    char buf[40];
-    std::to_chars_result r{};
-    switch (v.typeId()) {
-    case QMetaType::Int:
-        r = std::to_chars(buf, buf + sizeof buf, *static_cast<const int *>(v.constData()));
-        break;
-    case QMetaType::LongLong:
-        r = std::to_chars(buf, buf + sizeof buf, *static_cast<const qlonglong *>(v.constData()));
-        break;
-    case QMetaType::Short:
-        r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
-        break;
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-        r = std::to_chars(buf, buf + sizeof buf, v.toULongLong());
-        break;
-    case QMetaType::Double: {
-        const double d = *static_cast<const double *>(v.constData());
-        if (!std::isfinite(d))
-            return false;
-        // With an exponent the server reads it as a double, not a decimal; 17 digits give the same double back.
-        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
-        break;
-    }
-    default:
+    std::array<char, 40> buf;
+    const std::string_view text = sqlLiteral(v, buf);
+    if (text.empty())
         return false;
-    }
-    out.append(buf, r.ptr);
+    out += text;
     return true;
 }
 

@@ -1,0 +1,40 @@
+#include "SqlLiteral.h"
+
+#include <charconv>
+#include <cmath>
+
+std::string_view sqlLiteral(const QVariant &v, std::array<char, 40> &buf)
+{
+    if (v.isNull())
+        return "NULL";
+    char *const first = buf.data();
+    char *const last = first + buf.size();
+    std::to_chars_result r{};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        r = std::to_chars(first, last, *static_cast<const int *>(v.constData()));
+        break;
+    case QMetaType::LongLong:
+        r = std::to_chars(first, last, *static_cast<const qlonglong *>(v.constData()));
+        break;
+    case QMetaType::Short:
+        r = std::to_chars(first, last, v.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        r = std::to_chars(first, last, v.toULongLong());
+        break;
+    case QMetaType::Double: {
+        const double d = *static_cast<const double *>(v.constData());
+        if (!std::isfinite(d))
+            return {};
+        // With an exponent the server reads a double, not a decimal; 17 digits give the same double back.
+        r = std::to_chars(first, last, d, std::chars_format::scientific, 16);
+        break;
+    }
+    default:
+        return {};
+    }
+    return {first, std::size_t(r.ptr - first)};
+}
