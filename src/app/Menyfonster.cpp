@@ -29,6 +29,7 @@
 #include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
+#include "WindowOpeners.h"
 
 #include <functional>
 
@@ -114,8 +115,17 @@ const Menyfonster menyfonster[] = {
 };
 } // namespace
 
+// Windows that other windows open register their one opener here, each in the
+// way its window is shown; a caller reaches it through WindowOpeners.
+static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
+{
+    Q_UNUSED(meny);
+    Q_UNUSED(dm);
+}
+
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)
 {
+    kopplaFonsteroppnare(meny, dm);
     for (const Menyfonster &f : menyfonster) {
         if (!f.namn)
             continue;

@@ -1,0 +1,45 @@
+#include "WindowOpeners.h"
+
+namespace WindowOpeners {
+namespace {
+
+struct Register
+{
+    std::function<void(const Hastkort &)> hastkort;
+    std::function<void(const Kuskkort &)> kuskkort;
+    std::function<void()> starttid;
+    std::function<void(const Resultatsida &)> resultatsida;
+};
+
+Register &reg()
+{
+    static Register r;
+    return r;
+}
+
+template<typename F, typename... A>
+bool kalla(const F &f, const A &...a)
+{
+    if (!f)
+        return false;
+    f(a...);
+    return true;
+}
+
+} // namespace
+
+void setHastkort(std::function<void(const Hastkort &)> oppna) { reg().hastkort = std::move(oppna); }
+bool hastkort(const Hastkort &vy) { return kalla(reg().hastkort, vy); }
+
+void setKuskkort(std::function<void(const Kuskkort &)> oppna) { reg().kuskkort = std::move(oppna); }
+bool kuskkort(const Kuskkort &vy) { return kalla(reg().kuskkort, vy); }
+
+void setStarttid(std::function<void()> oppna) { reg().starttid = std::move(oppna); }
+bool starttid() { return kalla(reg().starttid); }
+
+void setResultatsida(std::function<void(const Resultatsida &)> oppna) { reg().resultatsida = std::move(oppna); }
+bool resultatsida(const Resultatsida &vy) { return kalla(reg().resultatsida, vy); }
+
+void rensa() { reg() = Register{}; }
+
+} // namespace WindowOpeners

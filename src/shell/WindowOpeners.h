@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Windows that many others open (the horse card, the driver card, the start
+// times, the operator's result reader) belong to one subsystem each, while
+// the windows that open them belong to others. Each such window registers its
+// one opener here at start-up (src/app/Menyfonster.cpp); a caller asks here
+// and never includes the window's header, so no library links another
+// subsystem's windows.
+//
+// Every call returns false when nothing is registered (a test that builds
+// one window alone, or a window that is not in this build); the caller then
+// says so rather than doing nothing.
+namespace WindowOpeners {
+
+// The horse card for one horse. `datum` is the date the last, best and
+// machine times are worked out as of ("yyyy-mm-dd"), `bana` the track code
+// handed to the time routine. The akt* fields describe the race the horse is
+// looked at for; they may stay empty.
+struct Hastkort
+{
+    int horseid = 0;
+    QString datum;
+    QString bana;
+    QString aktdatum;
+    QString aktstarts;
+    QString aktdist;
+    QString akttill;
+    QString aktspar;
+};
+
+// The driver card: the opener decides the figures from its start's driver
+// variables.
+struct Kuskkort
+{
+    int kusknr = 0;
+    int segrar = 0;
+    int proc = 0;
+    int v75segrar = 0;
+    int v75proc = 0;
+    QString bana;
+    int bansegrar = 0;
+    int banproc = 0;
+};
+
+// The operator's result reader, opened on a payout page or a race's result
+// page. `src` is 2 when the grading window opens it.
+struct Resultatsida
+{
+    QString url;
+    QString filename;
+    QString typ;
+    QString datum;
+    QString bana;
+    QString id;
+    int src = 0;
+};
+
+void setHastkort(std::function<void(const Hastkort &)> oppna);
+bool hastkort(const Hastkort &vy);
+
+void setKuskkort(std::function<void(const Kuskkort &)> oppna);
+bool kuskkort(const Kuskkort &vy);
+
+// The start-time window: openers only create (or raise) and show it.
+void setStarttid(std::function<void()> oppna);
+bool starttid();
+
+void setResultatsida(std::function<void(const Resultatsida &)> oppna);
+bool resultatsida(const Resultatsida &vy);
+
+// Forgets every opener (tests that build their own windows).
+void rensa();
+
+} // namespace WindowOpeners
