@@ -583,6 +583,7 @@ void ClientDataSet::open()
     forgetNameHits();
     m_rows = std::move(rows);
     m_deleted.clear();
+    m_pending.clear();
     m_active = idx;
     m_writeTable = table;
     m_tableInfo = info;
@@ -610,6 +611,7 @@ void ClientDataSet::close()
     m_view.clear();
     m_rows.clear();
     m_deleted.clear();
+    m_pending.clear();
     m_fields.clear();
     m_fieldByName.clear();
     forgetNameHits();
@@ -1590,6 +1592,7 @@ void ClientDataSet::markChanged(Row *r, Row::Status status)
     if (r->status == Row::Unchanged) {
         r->status = status;
         r->changeSeq = ++m_seq;
+        m_pending.push_back(r);
     }
 }
 
@@ -1635,6 +1638,7 @@ void ClientDataSet::cancel()
                 Q_EMIT rowRemoved(pos);
         }
         const int si = storageIndex(r);
+        std::erase(m_pending, r);
         if (si >= 0)
             m_rows.erase(m_rows.begin() + si);
         m_cur = std::clamp(m_cur, 0, std::max(0, int(m_view.size()) - 1));
@@ -1680,6 +1684,8 @@ void ClientDataSet::deleteRecord()
     const int si = storageIndex(r);
     std::unique_ptr<Row> owned = std::move(m_rows[size_t(si)]);
     m_rows.erase(m_rows.begin() + si);
+    // From here on a written row's deletion is kept in m_deleted; an unwritten one is gone.
+    std::erase(m_pending, r);
     if (controlsEnabled())
         Q_EMIT rowRemoved(pos);
     m_cur = std::clamp(pos, 0, std::max(0, int(m_view.size()) - 1));
@@ -1703,7 +1709,7 @@ void ClientDataSet::deleteRecord()
 int ClientDataSet::changeCount() const
 {
     int n = int(m_deleted.size());
-    for (const auto &r : m_rows)
+    for (const Row *r : m_pending)
         if (r->status != Row::Unchanged)
             ++n;
     return n;
@@ -1714,10 +1720,8 @@ int ClientDataSet::applyUpdates(int maxErrors)
     if (!isOpen())
         return 0;
     checkBrowse();
-    std::vector<Row *> pending;
-    for (const auto &r : m_rows)
-        if (r->status != Row::Unchanged)
-            pending.push_back(r.get());
+    std::erase_if(m_pending, [](const Row *r) { return r->status == Row::Unchanged; });
+    std::vector<Row *> pending = m_pending;
     for (const auto &r : m_deleted)
         pending.push_back(r.get());
     std::sort(pending.begin(), pending.end(), [](const Row *a, const Row *b) { return a->changeSeq < b->changeSeq; });
@@ -1739,6 +1743,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
                 notifyRowChanged(pos);
         }
     }
+    std::erase_if(m_pending, [](const Row *r) { return r->status == Row::Unchanged; });
     return errors;
 }
 
@@ -1771,6 +1776,7 @@ void ClientDataSet::cancelUpdates()
         m_rows.push_back(std::move(r));
     }
     m_deleted.clear();
+    m_pending.clear();
     rebuildView(keep);
     endReset();
     if (controlsEnabled())
@@ -1813,6 +1819,52 @@ void ClientDataSet::finishApplied(Row *r)
     r->old = r->values;
     r->status = Row::Unchanged;
     r->changeSeq = 0;
+    // A row written as it is posted is the newest pending one.
+    if (!m_pending.empty() && m_pending.back() == r)
+        m_pending.pop_back();
+}
+
+// "c1 = 5, c2 = NULL WHERE c3 <=> 7 AND ..." with the bound values written in,
+// or empty when one of them is not a whole number or empty.
+QString ClientDataSet::wholeNumbersWritten(const QList<int> &setFields, const QList<int> &whereFields, const QVariantList &binds) const
+{
+    auto text = [](const QVariant &v, QString &out) {
+        if (!v.isValid()) {
+            out += QLatin1String("NULL");
+            return true;
+        }
+        const int id = v.typeId();
+        if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Short) {
+            out += QString::number(v.toLongLong());
+            return true;
+        }
+        if (id == QMetaType::ULongLong || id == QMetaType::UInt || id == QMetaType::UShort) {
+            out += QString::number(v.toULongLong());
+            return true;
+        }
+        return false;
+    };
+    QString out;
+    out.reserve(32 * binds.size());
+    qsizetype b = 0;
+    for (qsizetype k = 0; k < setFields.size(); ++k, ++b) {
+        if (k > 0)
+            out += QLatin1String(", ");
+        out += m_fields.at(setFields.at(k)).quotedColumn;
+        out += QLatin1String(" = ");
+        if (!text(binds.at(b), out))
+            return {};
+    }
+    out += QLatin1String(" WHERE ");
+    for (qsizetype k = 0; k < whereFields.size(); ++k, ++b) {
+        if (k > 0)
+            out += QLatin1String(" AND ");
+        out += m_fields.at(whereFields.at(k)).quotedColumn;
+        out += QLatin1String(" <=> ");
+        if (!text(binds.at(b), out))
+            return {};
+    }
+    return out;
 }
 
 void ClientDataSet::writeRow(Row *r, bool keyOnly)
@@ -1904,10 +1956,18 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
             sets << m_fields.at(i).quotedColumn + QStringLiteral(" = ?");
             binds << bindable(r->values.at(i));
         }
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
-                                .arg(table, sets.join(QStringLiteral(", ")), where(whereFields, r->old, binds));
-        if (m_db.execAffected(sql, binds) > 0)
-            return;
+        const QString whereText = where(whereFields, r->old, binds);
+        // A row of whole numbers only (the per-race totals, a hundred columns
+        // compared and set) goes as it is written, as an insert of one does.
+        const QString utskriven = wholeNumbersWritten(setFields, whereFields, binds);
+        if (!utskriven.isEmpty()) {
+            if (m_db.execDirect(QStringLiteral("UPDATE %1 SET %2 LIMIT 1").arg(table, utskriven)).numRowsAffected() > 0)
+                return;
+        } else {
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, sets.join(QStringLiteral(", ")), whereText);
+            if (m_db.execAffected(sql, binds) > 0)
+                return;
+        }
         // The server counts changed rows, not found ones: a row that already
         // holds the new values was found all the same.
         QList<int> checkFields = whereFields;
@@ -2034,6 +2094,7 @@ void ClientDataSet::loadFromFile(const QString &path)
     createDataSet(fields);
     beginReset();
     m_rows = std::move(rows);
+    m_pending.clear();
     rebuildView(nullptr);
     m_cur = 0;
     m_bof = true;

@@ -302,6 +302,7 @@ private:
     void markChanged(Row *r, Row::Status status);
     void applyRow(Row *r);
     void writeRow(Row *r, bool keyOnly);
+    QString wholeNumbersWritten(const QList<int> &setFields, const QList<int> &whereFields, const QVariantList &binds) const;
     void finishApplied(Row *r);
     int storageIndex(const Row *r) const;
     int viewPos(const Row *r) const;
@@ -354,6 +355,10 @@ private:
     Row *m_editRow = nullptr;       // the row being edited or inserted
     QVariantList m_editBackup;      // its values before edit()
     quint64 m_seq = 0;
+    // The rows of m_rows changed since last written, in change order, so that a
+    // large cached table is asked for its changes without walking every row.
+    // Entries already written are dropped at the next applyUpdates.
+    std::vector<Row *> m_pending;
     QString m_lastError;
 
     int m_disabled = 0;

@@ -118,6 +118,7 @@ public:
 
 private:
     void lasLopp(const QString &fran);
+    void lasStarter(const QString &datum, const QString &bana);
     void dag(const OddsRecord &d);
     void lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck);
     void streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter);
@@ -132,6 +133,9 @@ private:
     OddsSource m_source;
     OddsImportResult &m_r;
     QHash<QString, Lopp> m_lopp;
+    // The starts of the race day in hand per race, until the race takes them.
+    QHash<int, QHash<int, Start>> m_starter;
+    QPair<QString, QString> m_starterDag;
     QString m_tid;
     // Race days met (date, track), in the order met.
     QList<QPair<QString, QString>> m_dagar;
@@ -243,30 +247,41 @@ void Korning::kuskbyte(const Lopp &l, Start &s, const OddsRecord &k)
     s.kusk = k.kusk;
 }
 
+// The starts of every race of the race day, read once when the day's first
+// race comes: each race changes only its own starts.
+void Korning::lasStarter(const QString &datum, const QString &bana)
+{
+    m_starter.clear();
+    m_starterDag = {datum, bana};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.tvlid, p.id, p.spar, p.horseid, p.kusk, p.v25, p.odds1, p.v26, p.v39, p.v40, "
+                                           "p.v28, p.v76 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ?"),
+                            {datum, bana});
+    while (q.next()) {
+        Start s;
+        s.id = q.value(1).toInt();
+        s.spar = q.value(2).toInt();
+        s.horseid = q.value(3).toInt();
+        s.kusk = q.value(4).toInt();
+        s.v25 = q.value(5);
+        s.odds1 = q.value(6);
+        s.v26 = q.value(7);
+        s.v39 = q.value(8);
+        s.v40 = q.value(9);
+        s.v28 = q.value(10);
+        s.v76 = q.value(11);
+        m_starter[q.value(0).toInt()].insert(s.spar, s);
+    }
+}
+
 void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
 {
     Loppsiffror sum;
-    QHash<int, Start> starter;
-    {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, spar, horseid, kusk, v25, odds1, v26, v39, v40, v28, v76 "
-                                               "FROM prog WHERE tvlid = ?"),
-                                {l.id});
-        while (q.next()) {
-            Start s;
-            s.id = q.value(0).toInt();
-            s.spar = q.value(1).toInt();
-            s.horseid = q.value(2).toInt();
-            s.kusk = q.value(3).toInt();
-            s.v25 = q.value(4);
-            s.odds1 = q.value(5);
-            s.v26 = q.value(6);
-            s.v39 = q.value(7);
-            s.v40 = q.value(8);
-            s.v28 = q.value(9);
-            s.v76 = q.value(10);
-            starter.insert(s.spar, s);
-        }
-    }
+    if (m_starterDag != qMakePair(l.datum, l.bana))
+        lasStarter(l.datum, l.bana);
+    // A race met twice in one file is read again after its first writes.
+    if (!m_starter.contains(l.id))
+        lasStarter(l.datum, l.bana);
+    QHash<int, Start> starter = m_starter.take(l.id);
 
     Transaction t(m_db);
     int lastaStarter = 0;

@@ -95,10 +95,17 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
     const QStringList &namn = summanamn();
     if (cacheOppen && cache->locate(QStringLiteral("id"), {tvlid})) {
         try {
+            const int rad = cache->currentRow();
+            std::array<int, AntalVariabler + 1> falt{};
             for (int n = 1; n <= AntalVariabler; ++n) {
-                const QVariant lagrad = cache->fieldByName(namn.at(n - 1));
+                falt[n] = cache->fieldIndex(namn.at(n - 1));
+                if (falt[n] < 0)
+                    throw std::invalid_argument(("Fältet finns inte: " + namn.at(n - 1)).toStdString());
+            }
+            for (int n = 1; n <= AntalVariabler; ++n) {
+                const QVariant lagrad = cache->value(rad, falt[n]);
                 if (lagrad.isNull() || lagrad.toLongLong() != varden[n])
-                    cache->setFieldValue(namn.at(n - 1), QVariant::fromValue<qlonglong>(varden[n]));
+                    cache->setFieldValue(falt[n], QVariant::fromValue<qlonglong>(varden[n]));
             }
             cache->post();
         } catch (...) {

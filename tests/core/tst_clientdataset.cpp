@@ -819,6 +819,80 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare WHERE id = 1")), 0);
     }
 
+    // Only what is still to be written counts and goes out: rows inserted and
+    // dropped before writing, rows written as they were posted, and rows
+    // deleted after a change are each counted once.
+    void pendingChangesFollowEveryStep()
+    {
+        addTrainers();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTranare"));
+        ds.setApplyOnPost(false);
+        ds.open();
+        ds.append();
+        ds.setFieldValue(QStringLiteral("id"), 7);
+        ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Borta"));
+        ds.post();
+        ds.deleteRecord(); // never written: gone at once
+        QCOMPARE(ds.changeCount(), 0);
+        QVERIFY(ds.locate(QStringLiteral("id"), {2}));
+        ds.setFieldValue(QStringLiteral("segrar"), 3);
+        ds.post();
+        ds.setFieldValue(QStringLiteral("segrar"), 4);
+        ds.post();
+        QCOMPARE(ds.changeCount(), 1);
+        QVERIFY(ds.locate(QStringLiteral("id"), {1}));
+        ds.setFieldValue(QStringLiteral("segrar"), 9);
+        ds.post();
+        ds.deleteRecord(); // a changed row deleted: one deletion
+        QCOMPARE(ds.changeCount(), 2);
+        QCOMPARE(ds.applyUpdates(), 0);
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT segrar FROM tranare WHERE id = 2")), 4);
+
+        // Written as posted, nothing stays pending; a change undone is gone.
+        ds.setApplyOnPost(true);
+        for (int v = 10; v < 13; ++v) {
+            ds.setFieldValue(QStringLiteral("segrar"), v);
+            ds.post();
+            QCOMPARE(ds.changeCount(), 0);
+        }
+        ds.setApplyOnPost(false);
+        ds.setFieldValue(QStringLiteral("segrar"), 20);
+        ds.post();
+        QCOMPARE(ds.changeCount(), 1);
+        ds.cancelUpdates();
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(ds.applyUpdates(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT segrar FROM tranare WHERE id = 2")), 12);
+    }
+
+    // A row of whole numbers is found and changed with its numbers written
+    // out, an empty column among them; a row changed meanwhile is still not
+    // found, and the change stays pending.
+    void wholeNumberRowUpdatedWrittenOut()
+    {
+        db().exec(QStringLiteral("DELETE FROM tvlsum"));
+        db().exec(QStringLiteral("INSERT INTO tvlsum (id, s1, s2) VALUES (1, 5, NULL), (2, 6, 7)"));
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvlSum"));
+        ds.setApplyOnPost(false);
+        ds.open();
+        QVERIFY(ds.locate(QStringLiteral("id"), {1}));
+        ds.setFieldValue(QStringLiteral("s1"), -2000000000);
+        ds.post();
+        QVERIFY(ds.locate(QStringLiteral("id"), {2}));
+        ds.setFieldValue(QStringLiteral("s2"), 8);
+        ds.post();
+        db().exec(QStringLiteral("UPDATE tvlsum SET s3 = 1 WHERE id = 2"));
+        QCOMPARE(ds.applyUpdates(-1), 1);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT CONCAT(s1, ' ', s2 IS NULL) FROM tvlsum WHERE id = 1")).toString(),
+                 QStringLiteral("-2000000000 1"));
+        QCOMPARE(count(QStringLiteral("SELECT s2 FROM tvlsum WHERE id = 2")), 7);
+        QCOMPARE(ds.changeCount(), 1);
+    }
+
     void refreshKeepsTheRow()
     {
         addRaceDays();
