@@ -563,7 +563,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 }
             }
         }
-        progress.advance();
+        if (!progress.advance())
+            r.avbruten = true;
 
         bool sistaForDagen = i == antal - 1;
         if (!sistaForDagen) {
@@ -580,6 +581,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             }
             sparaBana(dm, dag.utanBana);
         }
+        // A stop waits for the day's end: its driver ranks and winners' share
+        // are counted over all of its races.
+        if (r.avbruten && sistaForDagen)
+            break;
     }
 
     if (!r.sistaDatum.isEmpty())

@@ -30,6 +30,7 @@ struct Uppdateringsresultat
     int felDagslut = 0;    // race days whose day-end steps stopped at an error
     QString forstaFel;     // the database's text of the first of those errors
     QString sistaDatum;    // date of the last race, "yyyy-mm-dd"; empty for an empty period
+    bool avbruten = false; // stopped by the user before the end of the period
 };
 
 // The period's races from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
@@ -65,8 +66,10 @@ void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, co
 // over the placed starts of its drivers in the `kuskdgr` days before it; a day
 // without a driver number gets none (all 0). Sums of races older than the data
 // module's `summadatum` are opened first, and the period's horses without a
-// home track get theirs (hemmabanorForePerioden). The progress counts races;
-// the run cannot be stopped, so what advance() answers is not asked. Throws
-// DbError only when the races of the period cannot be read.
+// home track get theirs (hemmabanorForePerioden). The progress counts races.
+// When advance() answers false the run stops at the end of the race day it is
+// on, after that day's end steps, so that no day is left with the driver ranks
+// of half its races; `avbruten` then says so and the counts say how far it
+// got. Throws DbError only when the races of the period cannot be read.
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status);
