@@ -46,8 +46,11 @@ QString loppIOrdning(const QString &from, const QString &tom, const QString &ban
 // without a result (Tdm::horseuppgifter), and the travel class of every start
 // reads it. So that the period's earlier starts of such a horse read the same
 // home track as its later ones, the run stores them all first: for each horse
-// without one that has a start without a result in the period (of track `bana`
-// unless blank), the home track its first such start would store.
+// without one that has a start in the period (of track `bana` unless blank),
+// the home track its first start there would store. Horses whose starts were
+// all loaded with their results (history) get one too: else their travel class
+// would stay "no home track" and, until a total statistics run stored one, they
+// would be outside the home-track statistic.
 void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, const QString &bana);
 
 // Recomputes every race from `from` to `tom` ("yyyy-mm-dd"), of track `bana`

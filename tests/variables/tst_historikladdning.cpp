@@ -146,6 +146,10 @@ private Q_SLOTS:
         }
         // The horses have the home track the start update stores: the track of their past races.
         QCOMPARE(db().scalar("SELECT GROUP_CONCAT(hemmabana ORDER BY id) FROM horse").toString(), QStringLiteral("S,J,J,S"));
+        // Whichever run came first, the travel class knows the home track: 0 at home.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid JOIN horse h ON h.id = p.horseid "
+                       "WHERE t.bana = h.hemmabana AND p.v31 = 0"),
+                 7);
         // Figures as they stood before each race: sire 1 (horses 1 and 2) has
         // no start before race 1, and before race 4 the win of race 1 among 4 starts.
         QCOMPARE(db().scalar("SELECT CONCAT_WS('/', v4, v3) FROM prog WHERE id = 1").toString(), QStringLiteral("0/0"));
