@@ -73,6 +73,33 @@ QString kolumn(int n)
     return QStringLiteral("p.v%1").arg(n);
 }
 
+// Where the user gets the empty variables `tomma` ("v11") filled: the register
+// figures of a run race come from the total statistics, as they stood before
+// it; the horse's earnings only from an update before the race, since today's
+// register holds the race's own prize.
+QString varFylls(const QStringList &tomma)
+{
+    static const QList<int> statistik{1, 2, 3, 4, 5, 6, 13, 14, 23, 24, 35, 36, 37, 38, 44, 45};
+    static const QList<int> fore{10, 11, 12};
+    QStringList avStatistik, baraFore;
+    for (const QString &v : tomma) {
+        const int n = QStringView(v).mid(1).toInt();
+        if (statistik.contains(n))
+            avStatistik << v;
+        else if (fore.contains(n))
+            baraFore << v;
+    }
+    QString text;
+    if (!avStatistik.isEmpty())
+        text += QStringLiteral(" %1 fylls för lopp med resultat av Underhåll → Totalstatistik; är perioden redan beräknad, "
+                               "töm först dess datum i Underhåll → Beräkningsdatum.")
+                    .arg(avStatistik.join(QStringLiteral(", ")));
+    if (!baraFore.isEmpty())
+        text += QStringLiteral(" %1 fylls bara av Underhåll → Uppdatering före loppet och kan inte räknas fram efteråt.")
+                    .arg(baraFore.join(QStringLiteral(", ")));
+    return text;
+}
+
 // The placing as the fit's dependent value.
 double placvarde(const QString &plac, const Tdm &dm)
 {
@@ -283,7 +310,8 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
             }
             text += tomma.isEmpty()
                         ? QStringLiteral(": ingen start i urvalet har värden för alla termer samtidigt")
-                        : QStringLiteral(": ingen start i urvalet har värde för ") + tomma.join(QStringLiteral(", "));
+                        : QStringLiteral(": ingen start i urvalet har värde för ") + tomma.join(QStringLiteral(", ")) + u'.'
+                              + varFylls(tomma);
         }
         return avbryt(FitOutcome::ObservationerSaknas, text);
     }

@@ -45,7 +45,7 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
         }
         error = r.m_error;
         stopped = r.m_stopped;
-        if (!r.m_steps.isEmpty())
+        if (!r.m_steps.many.isEmpty())
             closing = summary(stopped, r.m_what, r.m_done >= 0 ? r.m_done : r.m_progress.done(), r.m_progress.total(),
                               r.m_steps);
     }
@@ -61,11 +61,11 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
     return stopped ? Stopped : Done;
 }
 
-QString WindowRun::summary(bool stopped, const QString &what, int done, int total, const QString &steps)
+QString WindowRun::summary(bool stopped, const QString &what, int done, int total, const CountedWord &steps)
 {
     if (!stopped)
         return QStringLiteral("Klart: %1.").arg(what);
-    return QStringLiteral("Körningen avbruten efter %1 av %2 %3: %4.").arg(done).arg(total).arg(steps, what);
+    return QStringLiteral("Körningen avbruten efter %1 av %2: %3.").arg(done).arg(steps.count(total), what);
 }
 
 void WindowRun::setSummaryHandler(SummaryHandler h)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BarProgress.h"
+#include "CountedWord.h"
 
 #include <functional>
 
@@ -21,7 +22,8 @@ class QWidget;
 //
 //   WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
 //       const auto n = berakna(m_dm, r.progress());
-//       r.report(QStringLiteral("%1 lopp beräknade").arg(n.lopp), QStringLiteral("tävlingsdagar"), n.avbruten);
+//       r.report(CountedWord{"lopp beräknat", "lopp beräknade"}.count(n.lopp), {"tävlingsdag", "tävlingsdagar"},
+//                n.avbruten);
 //   });
 class WindowRun
 {
@@ -45,7 +47,7 @@ public:
     // A run that cannot stop halfway reports `stopped` false and finishes.
     // `done`, when given, is the steps that count as done where the progress
     // has passed a step the run then undid.
-    void report(const QString &what, const QString &steps, bool stopped, int done = -1)
+    void report(const QString &what, const CountedWord &steps, bool stopped, int done = -1)
     {
         m_what = what;
         m_steps = steps;
@@ -58,7 +60,7 @@ public:
     using SummaryHandler = void (*)(QWidget *parent, const QString &text);
     static void setSummaryHandler(SummaryHandler h);
     // The closing text of a run that did `what` over `done` of `total` `steps`.
-    static QString summary(bool stopped, const QString &what, int done, int total, const QString &steps);
+    static QString summary(bool stopped, const QString &what, int done, int total, const CountedWord &steps);
 
 private:
     WindowRun(QProgressBar *bar, QLabel *text);
@@ -67,7 +69,7 @@ private:
     BarProgress m_progress;
     QString m_error;
     QString m_what;
-    QString m_steps;
+    CountedWord m_steps;
     bool m_stopped = false;
     int m_done = -1;
 };

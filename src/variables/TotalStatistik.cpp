@@ -13,6 +13,7 @@
 #include "Tdm.h"
 #include "TimeStatementScope.h"
 #include "UnitLib.h"
+#include "Verklspar.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -263,6 +264,7 @@ private:
     int m_nastaBanId = 0;
     bool m_stopp = false;
     bool m_slut = false; // stopped on a day from today on: the current race was the last
+    bool m_hemmabanorSatta = false; // the data module's copy of the horses no longer holds them
     Totalstatistikresultat m_res;
 };
 
@@ -398,7 +400,8 @@ void Korning::lopp(const Tavlingsdag &dag, const Lopp &l)
     try {
         Transaction tx(m_dm.db());
         std::vector<QVariantList> starter;
-        {
+        auto lasStarter = [&] {
+            starter.clear();
             QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ? ORDER BY spar, id")
                                              .arg(QLatin1String(Startkolumner)),
                                          {l.id});
@@ -409,6 +412,16 @@ void Korning::lopp(const Tavlingsdag &dag, const Lopp &l)
                     rad << q.value(i);
                 starter.push_back(std::move(rad));
             }
+        };
+        lasStarter();
+        // History loaded with its results has never been through the update
+        // run, which sets the actual posts; without them the post statistics
+        // would pass the race over, and the stamp below would keep it so.
+        // The actual post comes from the race card alone.
+        if (m_berak.galler(Spar, dag.datum)
+            && std::any_of(starter.begin(), starter.end(), [](const QVariantList &s) { return s.at(KVerklspar).isNull(); })) {
+            verklspar(m_dm, l.id, l.startsatt);
+            lasStarter();
         }
         QHash<int, Hast> hastar;
         const bool hastbehov = std::any_of(Hastsstatistik.begin(), Hastsstatistik.end(),
@@ -420,6 +433,19 @@ void Korning::lopp(const Tavlingsdag &dag, const Lopp &l)
             while (q.next())
                 hastar.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toInt(),
                                                    q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt()});
+        }
+        // A horse gets its home track at the update of a start without a
+        // result; a horse whose starts were all loaded with their results never
+        // had one, and would stay outside the home-track statistic for good.
+        // It gets the one the update would have stored (the track of most of
+        // its races in the last year, else this race's track).
+        if (m_berak.galler(Hemmabana, dag.datum)) {
+            for (auto it = hastar.begin(); it != hastar.end(); ++it) {
+                if (it->hemmabana.trimmed().isEmpty()) {
+                    it->hemmabana = updhorsehembana(m_dm, QString::number(it.key()), dag.bana.toString().trimmed());
+                    m_hemmabanorSatta = true;
+                }
+            }
         }
         {
             std::optional<StartUpdateScope> lasning;
@@ -604,6 +630,8 @@ Totalstatistikresultat Korning::kor()
         throw;
     }
     m_reg.klar();
+    if (m_hemmabanorSatta)
+        m_dm.stangvarcache(Tdm::VarCache::Horse);
 
     m_res.avbruten = m_stopp;
     if (m_stopp)

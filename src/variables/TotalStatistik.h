@@ -34,6 +34,12 @@ struct Totalstatistikresultat
 // today are counted, as the register walks count them. Each race gets its
 // per-race sums.
 //
+// History loaded with its results may come here before any update run: a race
+// whose starts have no actual post yet gets them first (verklspar), and a horse
+// without a home track gets the one the start update would store
+// (updhorsehembana with the race's track), so that their starts get their post
+// and home-track figures before the stamp puts their race days behind it.
+//
 // One transaction per race: its start updates, register counts and sums are
 // committed together; a race that fails is rolled back, counted in `fel`, and
 // the run goes on. A statistic whose date is empty is counted from zero.

@@ -322,7 +322,7 @@ void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, co
     // In the run's order of races, so each horse's first start comes first.
     const QString sql = QStringLiteral("SELECT p.horseid, t.bana FROM tvl t ") + dagarIPerioden(from, tom, bana, params)
                         + QStringLiteral("JOIN prog p ON p.tvlid = t.id JOIN horse h ON h.id = p.horseid "
-                                         "WHERE TRIM(IFNULL(p.plac, '')) = '' AND TRIM(IFNULL(h.hemmabana, '')) = '' ")
+                                         "WHERE TRIM(IFNULL(h.hemmabana, '')) = '' ")
                         + Ordning + QStringLiteral(", p.spar, p.id");
     QList<std::pair<int, QString>> hastar;
     {
@@ -563,7 +563,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 }
             }
         }
-        progress.advance();
+        if (!progress.advance())
+            r.avbruten = true;
 
         bool sistaForDagen = i == antal - 1;
         if (!sistaForDagen) {
@@ -580,6 +581,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             }
             sparaBana(dm, dag.utanBana);
         }
+        // A stop waits for the day's end: its driver ranks and winners' share
+        // are counted over all of its races.
+        if (r.avbruten && sistaForDagen)
+            break;
     }
 
     if (!r.sistaDatum.isEmpty())

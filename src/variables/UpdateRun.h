@@ -30,6 +30,7 @@ struct Uppdateringsresultat
     int felDagslut = 0;    // race days whose day-end steps stopped at an error
     QString forstaFel;     // the database's text of the first of those errors
     QString sistaDatum;    // date of the last race, "yyyy-mm-dd"; empty for an empty period
+    bool avbruten = false; // stopped by the user before the end of the period
 };
 
 // The period's races from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
@@ -45,8 +46,11 @@ QString loppIOrdning(const QString &from, const QString &tom, const QString &ban
 // without a result (Tdm::horseuppgifter), and the travel class of every start
 // reads it. So that the period's earlier starts of such a horse read the same
 // home track as its later ones, the run stores them all first: for each horse
-// without one that has a start without a result in the period (of track `bana`
-// unless blank), the home track its first such start would store.
+// without one that has a start in the period (of track `bana` unless blank),
+// the home track its first start there would store. Horses whose starts were
+// all loaded with their results (history) get one too: else their travel class
+// would stay "no home track" and, until a total statistics run stored one, they
+// would be outside the home-track statistic.
 void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, const QString &bana);
 
 // Recomputes every race from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
@@ -65,8 +69,10 @@ void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, co
 // over the placed starts of its drivers in the `kuskdgr` days before it; a day
 // without a driver number gets none (all 0). Sums of races older than the data
 // module's `summadatum` are opened first, and the period's horses without a
-// home track get theirs (hemmabanorForePerioden). The progress counts races;
-// the run cannot be stopped, so what advance() answers is not asked. Throws
-// DbError only when the races of the period cannot be read.
+// home track get theirs (hemmabanorForePerioden). The progress counts races.
+// When advance() answers false the run stops at the end of the race day it is
+// on, after that day's end steps, so that no day is left with the driver ranks
+// of half its races; `avbruten` then says so and the counts say how far it
+// got. Throws DbError only when the races of the period cannot be read.
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status);

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QCOMPARE(runSummaries().size(), 1);
-        QVERIFY2(runSummaries()[0].startsWith(QStringLiteral("Klart: 1 tävlingsdagar med ")), qPrintable(runSummaries()[0]));
+        QVERIFY2(runSummaries()[0].startsWith(QStringLiteral("Klart: 1 tävlingsdag inläst med ")), qPrintable(runSummaries()[0]));
         QTRY_VERIFY(w.isNull());
         const Db &db = m_t->db();
         QCOMPARE(db.scalar("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07'").toInt(), 3);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, sub, &QMdiSubWindow::close);
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
-        QCOMPARE(runSummaries(), QStringList{QStringLiteral("Körningen avbruten efter 0 av 1 tävlingsdagar: 0 rader inlästa.")});
+        QCOMPARE(runSummaries(), QStringList{QStringLiteral("Körningen avbruten efter 0 av 1 tävlingsdag: 0 rader inlästa.")});
         QVERIFY(!w.isNull());
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Avbruten"));
         w->close();

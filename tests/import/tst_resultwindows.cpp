@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Klart! Antal uppdaterade 2  Struken 1"));
-        QCOMPARE(g_summaries, QStringList{QStringLiteral("Klart: 1 resultatfiler inlästa, 2 starter uppdaterade.")});
+        QCOMPARE(g_summaries, QStringList{QStringLiteral("Klart: 1 resultatfil inläst, 2 starter uppdaterade.")});
         QCOMPARE(db().scalar("SELECT CONCAT(plac, '|', v25) FROM prog WHERE id = 1001").toString(), QStringLiteral("1|45"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM struken").toInt(), 1);
         QCOMPARE(db().scalar("SELECT CONCAT(ratt7, '|', vinnare1) FROM utd WHERE id = 10").toString(), QStringLiteral("12000|1"));
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, sub, &QMdiSubWindow::close);
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
-        QCOMPARE(g_summaries, QStringList{QStringLiteral("Körningen avbruten efter 0 av 1 resultatfiler: 0 starter uppdaterade.")});
+        QCOMPARE(g_summaries, QStringList{QStringLiteral("Körningen avbruten efter 0 av 1 resultatfil: 0 starter uppdaterade.")});
         QVERIFY(!w.isNull());
         sub->close();
         QTRY_VERIFY(w.isNull());

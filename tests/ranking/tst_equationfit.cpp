@@ -418,12 +418,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("meddelande");
         QTest::newRow("inga variabler") << Termer{} << "AZZZ" << QStringLiteral("Det finns inga variabler att beräkna");
         QTest::newRow("inga observationer") << Termer{{1, "_"}} << "VZZZ" << QStringLiteral("Observationer saknas");
-        // Starts are there, but one term was never filled: the message says which.
+        // Starts are there, but one term was never filled: the message says
+        // which, and which run fills it, when one can.
         QTest::newRow("tom term namnges")
-            << Termer{{1, "_"}, {11, "_"}} << "AZZZ" << QStringLiteral("Observationer saknas: ingen start i urvalet har värde för v11");
+            << Termer{{1, "_"}, {11, "_"}} << "AZZZ"
+            << QStringLiteral("Observationer saknas: ingen start i urvalet har värde för v11. v11 fylls bara av Underhåll → "
+                              "Uppdatering före loppet och kan inte räknas fram efteråt.");
         QTest::newRow("tomma termer namnges")
-            << Termer{{11, "_"}, {2, "_"}, {235, "_"}} << "AZZZ"
-            << QStringLiteral("Observationer saknas: ingen start i urvalet har värde för v11, v35");
+            << Termer{{11, "_"}, {2, "_"}, {235, "_"}, {60, "_"}} << "AZZZ"
+            << QStringLiteral("Observationer saknas: ingen start i urvalet har värde för v11, v35, v60. v35 fylls för lopp med "
+                              "resultat av Underhåll → Totalstatistik; är perioden redan beräknad, töm först dess datum i "
+                              "Underhåll → Beräkningsdatum. v11 fylls bara av Underhåll → Uppdatering före loppet och kan "
+                              "inte räknas fram efteråt.");
         QTest::newRow("konstant variabel") << Termer{{1, "_"}, {2, "_"}} << "AZZZ" << QStringLiteral("Fvärde = 0");
     }
     void refusals()

@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT(`rank`, ':', pvalue) ORDER BY id) FROM prog WHERE tvlid = 2").toString(),
                  QStringLiteral("2:2,1:1"));
         QVERIFY(db().scalar("SELECT `rank` FROM prog WHERE tvlid = 3").isNull());
-        QCOMPARE(runSummaries(), QStringList{QStringLiteral("Klart: 2 lopp rankade på 1 tävlingsdagar.")});
+        QCOMPARE(runSummaries(), QStringList{QStringLiteral("Klart: 2 lopp rankade på 1 tävlingsdag.")});
         w->close();
         QTRY_VERIFY(w.isNull());
     }

@@ -91,6 +91,30 @@ private Q_SLOTS:
         QCOMPARE(m_bar->value(), 0);
     }
 
+    // The closing text counts in the right number: "1 tävlingsdag", "2 tävlingsdagar".
+    void summaries_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("done") << false << 1 << 1 << "Klart: 1 lopp rankat på 1 tävlingsdag.";
+        QTest::newRow("stopped, one of one") << true << 0 << 1 << "Körningen avbruten efter 0 av 1 tävlingsdag: 1 lopp rankat på 1 tävlingsdag.";
+        QTest::newRow("stopped, one of many") << true << 1 << 3 << "Körningen avbruten efter 1 av 3 tävlingsdagar: 1 lopp rankat på 1 tävlingsdag.";
+    }
+    void summaries()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        const CountedWord dagar{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")};
+        const QString what = CountedWord{QStringLiteral("lopp rankat"), QStringLiteral("lopp rankade")}.count(1)
+                             + QStringLiteral(" på ") + dagar.count(1);
+        QCOMPARE(WindowRun::summary(stopped, what, done, total, dagar), text);
+        QCOMPARE(dagar.count(0), QStringLiteral("0 tävlingsdagar"));
+    }
+
     void aBoxAsideGivesTheCursorBack()
     {
         bool busy = false;

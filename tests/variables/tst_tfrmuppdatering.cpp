@@ -109,13 +109,11 @@ private Q_SLOTS:
         w->DateTimePicker1->setDate(QDate(2025, 6, 7));
         QCOMPARE(w->DateTimePicker2->date(), QDate(2025, 6, 7));
 
-        // Closing it at the run's first repaint: the run cannot stop halfway,
-        // so it goes on, says what it did, and the window then closes.
-        QTimer::singleShot(0, qobject_cast<QMdiSubWindow *>(w->parentWidget()), &QMdiSubWindow::close);
+        // The run says what it did, and the window then closes.
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY(!fragat);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
-        QCOMPARE(g_summaries, QStringList{"Klart: 2 lopp med 5 starter på 1 tävlingsdagar uppdaterade."});
+        QCOMPARE(g_summaries, QStringList{"Klart: 2 lopp uppdaterade med 5 starter på 1 tävlingsdag."});
         QTRY_VERIFY(w.isNull());
         // The day's races have their variables, time placings and sums; the next day has none.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (1, 2) AND (v21 IS NULL OR tidsplac IS NULL)"), 0);
@@ -124,6 +122,41 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT CONCAT_WS(':', stid, diff, tidsplac) FROM prog WHERE id = 3").toString(), QString("163:22:15"));
         // The stallion and gelding counts of every race are filled afterwards.
         QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE konhv IS NULL"), 0);
+    }
+
+    // Escape, or closing the window, at the run's first repaint: the race day
+    // it is on is finished (its driver ranks count all its races), the next is
+    // not begun, and the window stays and says how far the run got.
+    void escapeOrCloseStopsAtTheDayEnd_data()
+    {
+        QTest::addColumn<bool>("stang");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("closing the window") << true;
+    }
+    void escapeOrCloseStopsAtTheDayEnd()
+    {
+        QFETCH(bool, stang);
+        QPointer<TfrmUppdatering> w = oppna();
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        w->bekrafta = [](const QString &) { return true; };
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 8));
+        if (stang)
+            QTimer::singleShot(0, sub, &QMdiSubWindow::close);
+        else
+            QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(g_summaries,
+                 QStringList{"Körningen avbruten efter 2 av 3 lopp: 2 lopp uppdaterade med 5 starter på 1 tävlingsdag."});
+        QVERIFY(!w.isNull());
+        QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Avbruten"));
+        QCOMPARE(w->ProgressBar1->value(), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (1, 2) AND (v21 IS NULL OR v72 IS NULL)"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 3 AND v21 IS NOT NULL"), 0);
+        // Not running, it closes.
+        sub->close();
+        QTRY_VERIFY(w.isNull());
     }
 
     void longerPeriodAsksFirst()

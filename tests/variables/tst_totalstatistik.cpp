@@ -230,10 +230,12 @@ private Q_SLOTS:
         QCOMPARE(rader("SELECT starter, segrar, proc FROM agare ORDER BY id"), "7,4,5 4,2,5");
         QCOMPARE(figurer("v45", "v44"), "0/0 0/0 0/0 1/10 2/10 1/5 2/6 3/7 3/6 4/6 4/6 1/3 5/7 5/7 5/7 1/2");
         QCOMPARE(rader("SELECT starter, segrar, proc FROM tranare ORDER BY id"), "7,5,7 4,1,2");
-        // Home track (threshold 20): horse 2 has none and is left out; "Ax" gets a row.
-        QCOMPARE(figurer("v6", "v5"), "0/0 0/0 0/0 0/0 N/N 1/5 1/10 1/10 N/N 2/10 1/5 1/3 N/N 2/6 N/N 1/2");
+        // Home track (threshold 20): horse 2 has none and gets the track of its
+        // first race walked (it has no past races), "S"; "Ax" gets a row.
+        QCOMPARE(figurer("v6", "v5"), "0/0 0/0 0/0 0/0 1/10 1/5 1/10 1/5 1/3 2/10 2/5 1/3 3/6 3/6 3/6 1/2");
+        QCOMPARE(rader("SELECT GROUP_CONCAT(hemmabana ORDER BY id) FROM horse"), "S,S,j,J,Ax");
         QCOMPARE(rader("SELECT id, bankod, bana, avstand, starter, segrar, proc FROM ban ORDER BY id"),
-                 "1,S,Solvalla,N,3,2,6 2,J,Jägersro,N,4,1,2 3,AX,AX,100,2,2,10");
+                 "1,S,Solvalla,N,5,3,6 2,J,Jägersro,N,4,1,2 3,AX,AX,100,2,2,10");
         // Sex and age: the mare born 2010 counted at six in 2016; her race of mares only gives
         // figures but no count.
         QCOMPARE(figurer("v14", "v13"), "0/0 0/0 0/0 0/0 0/0 0/0 0/0 1/10 0/0 1/10 1/5 0/0 1/5 2/6 1/5 0/0");

@@ -441,12 +441,14 @@ private Q_SLOTS:
         const Uppdateringsresultat r = kor();
         QCOMPARE(r.felLopp, 1);
         const QString digest = tableDigest(a(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"});
-        QCOMPARE(digest, QStringLiteral("prog 698 db6c761e2170\n"
+        // Horses whose starts in the period all have results have a home track
+        // too, and their starts the travel class (v31, s31) that goes with it.
+        QCOMPARE(digest, QStringLiteral("prog 698 4a7d30f50e92\n"
                                         "tvl 65 b4a0ecf04c14\n"
-                                        "tvlsum 53 b8dda95e9fc3\n"
-                                        "tvlkva 53 bdfcd95487ee\n"
+                                        "tvlsum 53 37ba83357a17\n"
+                                        "tvlkva 53 dee6deaeaac2\n"
                                         "tvldag 6 f29d68fb0868\n"
-                                        "horse 200 a03b426d0ffc\n"
+                                        "horse 200 99b12462a8ee\n"
                                         "mtid 90 c7315d6f619f\n"
                                         "utlmtid 129 ef01587e8278"));
     }

@@ -175,12 +175,15 @@ bool TfrmAISResultat::ToolBtnBlixtClick()
             korning.aside([&] { ErrorBox::show(this, r.message); });
         // A run stopped by an error has said so in its box; a date stopped
         // halfway is rolled back, so what counts is the files kept.
+        const CountedWord filer{QStringLiteral("resultatfil"), QStringLiteral("resultatfiler")};
+        const QString starter =
+            CountedWord{QStringLiteral("start uppdaterad"), QStringLiteral("starter uppdaterade")}.count(r.uppdaterade);
         if (r.outcome == ResultImportResult::Avbruten)
-            korning.report(QStringLiteral("%1 starter uppdaterade").arg(r.uppdaterade), QStringLiteral("resultatfiler"),
-                           true, r.files);
+            korning.report(starter, filer, true, r.files);
         else if (r.outcome == ResultImportResult::Klar && !dates.isEmpty())
-            korning.report(QStringLiteral("%1 resultatfiler inlästa, %2 starter uppdaterade").arg(r.files).arg(r.uppdaterade),
-                           QStringLiteral("resultatfiler"), false);
+            korning.report(CountedWord{QStringLiteral("resultatfil inläst"), QStringLiteral("resultatfiler inlästa")}.count(r.files)
+                               + QStringLiteral(", ") + starter,
+                           filer, false);
     });
     return r.outcome == ResultImportResult::Klar;
 }

@@ -245,12 +245,15 @@ void TfrmLaddaXE5::ToolBtnBlixtClick()
             korning.aside([&] { ErrorBox::show(this, r.message); });
         // A run stopped by an error has said so in its box.
         // A day stopped halfway is rolled back: what counts is the days kept.
+        const CountedWord dagar{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")};
+        const CountedWord radord{QStringLiteral("rad"), QStringLiteral("rader")};
         if (r.outcome == RaceDayImportResult::Avbruten)
-            korning.report(QStringLiteral("%1 rader inlästa").arg(r.lines), QStringLiteral("tävlingsdagar"), true,
+            korning.report(CountedWord{QStringLiteral("rad inläst"), QStringLiteral("rader inlästa")}.count(r.lines), dagar, true,
                            r.racedays);
         else if (r.closeWindow())
-            korning.report(QStringLiteral("%1 tävlingsdagar med %2 rader inlästa").arg(r.racedays).arg(r.lines),
-                           QStringLiteral("tävlingsdagar"), false);
+            korning.report(CountedWord{QStringLiteral("tävlingsdag inläst"), QStringLiteral("tävlingsdagar inlästa")}.count(r.racedays)
+                               + QStringLiteral(" med ") + radord.count(r.lines),
+                           dagar, false);
     });
     if (r.closeWindow())
         close();

@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 namespace {
@@ -123,6 +124,8 @@ TfrmRankingAlla::TfrmRankingAlla(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     vanster->addWidget(CheckBox1);
     mitt->addLayout(vanster);
     mitt->addWidget(RadioGroup1, 0, Qt::AlignTop);
+    // Maximised, the fields keep their width and the room goes to the right.
+    mitt->addStretch();
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 0, 4, 0);
     lay->addWidget(ToolBar1);
@@ -140,6 +143,11 @@ TfrmRankingAlla::TfrmRankingAlla(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     if (mdi)
         laggTillMdi(mdi, this);
     laddaformpos(this, 100, 100, 400, 283, QStringLiteral("Ranking av tävlingar"));
+    // The default size was drawn for smaller letters: the frame grows to what
+    // the check boxes and fields need rather than squeeze them.
+    if (auto *ram = qobject_cast<QMdiSubWindow *>(parentWidget());
+        ram && !(ram->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        ram->resize(ram->size().expandedTo(minimumSizeHint() + (ram->sizeHint() - sizeHint())));
     QString modell;
     try {
         modell = parmmodell(m_dm);
@@ -195,10 +203,11 @@ void TfrmRankingAlla::ToolBtnBlixtClick()
             const auto res = rankaperiod(m_dm, DateTimePicker1->date().toString(Datumformat),
                                          DateTimePicker2->date().toString(Datumformat), typer, r.progress(), status,
                                          loppfel);
-            QString gjort = QStringLiteral("%1 lopp rankade").arg(res.lopp);
+            const CountedWord dagar{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")};
+            QString gjort = CountedWord{QStringLiteral("lopp rankat"), QStringLiteral("lopp rankade")}.count(res.lopp);
             if (!res.avbruten)
-                gjort += QStringLiteral(" på %1 tävlingsdagar").arg(res.dagar);
-            r.report(gjort, QStringLiteral("tävlingsdagar"), res.avbruten);
+                gjort += QStringLiteral(" på ") + dagar.count(res.dagar);
+            r.report(gjort, dagar, res.avbruten);
         } catch (const DbError &e) {
             r.fail(QStringLiteral("Errormessage: ") + e.text());
         }

@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -81,7 +82,8 @@ QString felmeddelande(const Uppdateringsresultat &r)
     if (r.felDagslut > 0) {
         if (!t.isEmpty())
             t += QLatin1Char('\n');
-        t += QStringLiteral("Dagens avslutande rankningar kunde inte göras för %1 tävlingsdagar.").arg(r.felDagslut);
+        t += QStringLiteral("Dagens avslutande rankningar kunde inte göras för %1.")
+                 .arg(CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.felDagslut));
     }
     return t + QStringLiteral("\nFörsta felet: ") + r.forstaFel;
 }
@@ -131,7 +133,11 @@ TfrmUppdatering::TfrmUppdatering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 0, 4, 0);
     lay->addWidget(ToolBar1);
-    lay->addLayout(form);
+    // Maximised, the fields keep their width and the room goes to the right.
+    auto *rad = new QHBoxLayout;
+    rad->addLayout(form);
+    rad->addStretch();
+    lay->addLayout(rad);
     lay->addStretch();
     lay->addWidget(ProgressBar1);
     lay->addWidget(StatusBar1);
@@ -168,16 +174,22 @@ void TfrmUppdatering::ToolBtnBlixtClick()
     if (from < tom && !bekrafta(QStringLiteral("OK att starta uppdatering av alla variabler")))
         return runUpdkonhv();
 
-    // The run cannot stop halfway: closing the window meanwhile is held back,
-    // and the window closes by itself once the run has told what it did.
+    // Escape, or closing the window, stops the run at the end of the race day
+    // it is on; the window then stays with what the run got through. A run
+    // that went to the end closes the window once it has told what it did.
     const auto utfall = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &run) {
         PanelStatus status(StatusBar1);
         const Uppdateringsresultat r = totaluppdatering(m_dm, from.toString(Datumformat), tom.toString(Datumformat),
                                                         Edit1->text(), run.progress(), status);
         if (r.felLopp > 0 || r.felDagslut > 0)
             run.aside([&] { ErrorBox::show(this, felmeddelande(r)); });
-        run.report(QStringLiteral("%1 lopp med %2 starter på %3 tävlingsdagar uppdaterade").arg(r.lopp).arg(r.starter).arg(r.dagar),
-                   QStringLiteral("lopp"), false);
+        if (r.avbruten)
+            StatusBar1->setText(1, QStringLiteral(" Avbruten"));
+        const QString gjort = CountedWord{QStringLiteral("lopp uppdaterat"), QStringLiteral("lopp uppdaterade")}.count(r.lopp)
+                              + QStringLiteral(" med ") + CountedWord{QStringLiteral("start"), QStringLiteral("starter")}.count(r.starter)
+                              + QStringLiteral(" på ")
+                              + CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.dagar);
+        run.report(gjort, {QStringLiteral("lopp"), QStringLiteral("lopp")}, r.avbruten, r.lopp);
     });
     runUpdkonhv();
     if (utfall == WindowRun::Done)
