@@ -110,14 +110,20 @@ Kelly::Loppodds loppodds(const Tdm &dm, const Kelly::Start &s)
     return ut;
 }
 
-std::vector<Kelly::SvepStart> svepstarter(const Tdm &dm, const QString &fran, const QString &till, int maxrank)
+std::vector<Kelly::SvepStart> svepstarter(const Tdm &dm, const QString &fran, const QString &till, int maxrank,
+                                          const QString &typ)
 {
     std::vector<Kelly::SvepStart> ut;
-    QSqlQuery q = dm.db().exec(
-        QStringLiteral("SELECT p.rank, p.v65, p.v25, p.plac FROM prog p JOIN tvl t ON t.id = p.tvlid "
-                       "JOIN tvldag d ON d.datum = t.datum AND d.bana = t.bana "
-                       "WHERE p.rank BETWEEN 1 AND ? AND t.datum BETWEEN ? AND ? AND p.plac IS NOT NULL AND p.plac <> ''"),
-        {maxrank, fran, till});
+    QString sql = QStringLiteral("SELECT p.rank, p.v65, p.v25, p.plac FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                 "JOIN tvldag d ON d.datum = t.datum AND d.bana = t.bana "
+                                 "WHERE p.rank BETWEEN 1 AND ? AND t.datum BETWEEN ? AND ? AND p.plac IS NOT NULL "
+                                 "AND p.plac <> ''");
+    QVariantList v{maxrank, fran, till};
+    if (!typ.isEmpty()) {
+        sql += QStringLiteral(" AND d.typ = ?");
+        v << typ;
+    }
+    QSqlQuery q = dm.db().exec(sql, v);
     while (q.next())
         ut.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString() == u"1"});
     return ut;
@@ -129,6 +135,29 @@ bool finns(const Tdm &dm, const QString &datum, const QString &bana, int lopp, i
         .scalar(QStringLiteral("SELECT 1 FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ?"),
                 {datum, bana, lopp, spar})
         .isValid();
+}
+
+int raknaLopp(const Tdm &dm, const QString &datum, const QString &bana, int lopp)
+{
+    return dm.db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM kelly WHERE datum = ? AND bana = ? AND lopp = ?"), {datum, bana, lopp})
+        .toInt();
+}
+
+int utdrad(const Tdm &dm, const QString &datum, const QString &bana)
+{
+    const Db &db = dm.db();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, typ FROM tvldag WHERE datum = ? AND bana = ?"), {datum, bana});
+    if (!q.next())
+        return 0;
+    const int id = q.value(0).toInt();
+    const QString typ = q.value(1).toString();
+    q.finish();
+    const QVariant finns = db.scalar(QStringLiteral("SELECT id FROM utd WHERE datum = ? AND bana = ?"), {datum, bana});
+    if (finns.isValid())
+        return finns.toInt();
+    db.exec(QStringLiteral("INSERT INTO utd (id, datum, bana, typ) VALUES (?, ?, ?, ?)"), {id, datum, bana, typ});
+    return id;
 }
 
 bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc)

@@ -28,8 +28,10 @@ std::vector<Kelly::Start> period(const Tdm &dm, const QString &fran, const QStri
                                  int maxrank);
 // The operator odds of every start of the start's race (the favourite rule).
 Kelly::Loppodds loppodds(const Tdm &dm, const Kelly::Start &s);
-// The starts of the limit sweep: rank up to `maxrank`, with a placing.
-std::vector<Kelly::SvepStart> svepstarter(const Tdm &dm, const QString &fran, const QString &till, int maxrank);
+// The starts of the limit sweep: rank up to `maxrank`, with a placing; of
+// race days of bet type `typ` when it is given.
+std::vector<Kelly::SvepStart> svepstarter(const Tdm &dm, const QString &fran, const QString &till, int maxrank,
+                                          const QString &typ = QString());
 
 // A saved bet.
 struct Spel
@@ -45,6 +47,11 @@ struct Spel
 };
 
 bool finns(const Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar);
+// Saved bets of one race.
+int raknaLopp(const Tdm &dm, const QString &datum, const QString &bana, int lopp);
+// The payout row of the race day of `datum` and `bana` (utd.id = the race
+// day's id), made when it is missing; 0 when there is no such race day.
+int utdrad(const Tdm &dm, const QString &datum, const QString &bana);
 // Saves a work row as a bet of `datum` (kr rounded to whole kronor, halves to
 // even) and takes it off the bank. False, with nothing changed, when the bet
 // is already saved. `medKellycalc` false for the combined-odds window, which
