@@ -60,6 +60,7 @@ void fyll(QTableWidget *g, const QList<QStringList> &rader)
             auto *it = new QTableWidgetItem(k < rader.at(r).size() ? rader.at(r).at(k) : QString());
             g->setItem(r, k, it);
         }
+    g->resizeColumnsToContents();
     if (!rader.isEmpty() && g->currentRow() < 0)
         g->setCurrentCell(0, 0);
 }
