@@ -1,5 +1,11 @@
+#include "Clock.h"
+#include "DdBetFile.h"
+#include "DdMatris.h"
 #include "Kelly.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace Kelly;
@@ -412,6 +418,44 @@ private Q_SLOTS:
         QVERIFY(s.basta[3].has_value());
         QCOMPARE(s.basta[3]->faktor, 2.0);
         QCOMPARE(s.basta[3]->grans, 0.24);
+    }
+
+    // The double's marked rows with a stake as coupons, byte for byte, and read back.
+    void kellyDoubleBetFile()
+    {
+        const DdResultat res = ddberakna({{1, 3, 40, 60}, {2, 1, 50, 50}, {3, 12, 30, 200}}, 3, 1000, 1, 1, 0.5);
+        QCOMPARE(res.rader.at(1).vald, 1); // equal odds: marked, no stake, no coupon
+        DdBetHead head{1, QStringLiteral("2019-08-11"), QStringLiteral("S"), QStringLiteral("DD"),
+                       DdBetFile::kellykuponger(res.rader, 1)};
+        QCOMPARE(head.coupons.size(), 2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dd.xml"));
+        DdBetFile::write(head, {QStringLiteral("http://www.atg.se"), QStringLiteral("1.57"),
+                                QDateTime(QDate(2019, 8, 11), QTime(14, 5, 9))},
+                         path);
+        QFile f(path), g(qEnvironmentVariable("PEL_SOURCE_DIR") + QStringLiteral("/tests/oddsbetting/data/kellydd.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly) && g.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QCOMPARE(text, g.readAll());
+        QXmlStreamReader x(text);
+        QStringList stakes;
+        while (x.readNextStartElement()) {
+            if (x.name() == u"DDCoupon") {
+                stakes << x.attributes().value(QStringLiteral("stake")).toString();
+                x.skipCurrentElement();
+            }
+        }
+        QVERIFY(!x.hasError());
+        QCOMPARE(stakes, (QStringList{"100", "290"}));
+    }
+
+    // A saved set of 12 posts in leg 1 and 9 in leg 2 reloads into a left
+    // panel 336 wide, a window 505 high and 2 x 336 + 15 wide.
+    void savedSetSizes()
+    {
+        QCOMPARE(getsgwidth(9), 336);
+        QCOMPARE(getfrmddheight(12), 505);
+        QCOMPARE(2 * getsgwidth(9) + 15, 687);
     }
 
     void sweepRun()

@@ -407,6 +407,15 @@ private Q_SLOTS:
         QCOMPARE(TfrmDD::cell(dd->StringGrid3, 4, 3), QStringLiteral("100"));
         QCOMPARE(dd->Edit7->text(), dd->ddtid);
         bild(dd.get(), QStringLiteral("dd_sparad"));
+
+        // A set of 12 posts in leg 1 and 9 in leg 2: grids of 10 columns and 13 rows.
+        exec("UPDATE ddoddshuv SET dd1ant = 12, dd2ant = 9");
+        dd->laddaSparad(1, 1, QStringLiteral("2019-08-11"), QStringLiteral("S"));
+        QCOMPARE(dd->StringGrid1->columnCount(), 10);
+        QCOMPARE(dd->StringGrid1->rowCount(), 13);
+        QCOMPARE(dd->StringGrid3->columnCount(), 10);
+        QVERIFY(dd->StringGrid1->width() >= 336);
+        QCOMPARE(dd->Edit5->text(), QStringLiteral("12"));
     }
 
 private:
