@@ -257,6 +257,7 @@ private Q_SLOTS:
             auto *b = qobject_cast<Tdlgbank *>(d);
             if (!b)
                 return int(QDialog::Rejected);
+            bild(b, QStringLiteral("bank"));
             b->EditSafety->setText(QStringLiteral("1.5"));
             b->accept(); // refused: a point
             b->EditSafety->setText(QStringLiteral("1,5"));
@@ -396,6 +397,7 @@ private Q_SLOTS:
         const QString egen12 = TfrmDD::cell(dd->StringGrid1, 2, 1);
         dd->visaDDOdds = [](TdlgDDOdds *d) {
             d->DBGrid1->setCurrentCell(0, 0);
+            bild(d, QStringLiteral("sparade_ddodds"));
             return true;
         };
         dd->ToolBtnDDLagradClick();
