@@ -166,16 +166,19 @@ bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellyca
     const double kr = Kelly::rund(rad.kr.value_or(0));
     {
         Transaction t(db);
-        // The key decides: a second press, or a second window, finds the row.
-        const int n = db.execAffected(
-            QStringLiteral("INSERT IGNORE INTO kelly (datum, bana, lopp, spar, typ, horse, plvodds, atgodds, atg_p, "
+        // The key decides: a second press, or a second window, finds the row
+        // (and one saving at the same moment fails on the key, debiting nothing).
+        if (db.scalar(QStringLiteral("SELECT 1 FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? FOR UPDATE"),
+                      {datum, rad.bana, rad.lopp, rad.spar})
+                .isValid())
+            return false;
+        db.exec(
+            QStringLiteral("INSERT INTO kelly (datum, bana, lopp, spar, typ, horse, plvodds, atgodds, atg_p, "
                            "plv_p, rank, avd, kellycalc, stake, kr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {datum, rad.bana, rad.lopp, rad.spar, rad.typ, rad.horse, rad.plvodds, rad.odds,
              rad.atg_p ? QVariant(*rad.atg_p) : QVariant(), rad.plv_p, rad.rank, rad.avd,
              medKellycalc && rad.kellycalc ? QVariant(*rad.kellycalc) : QVariant(),
              rad.stake ? QVariant(*rad.stake) : QVariant(), kr});
-        if (n == 0)
-            return false;
         if (kr != 0)
             andraBank(dm, -kr);
         t.commit();

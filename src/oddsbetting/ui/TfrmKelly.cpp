@@ -410,9 +410,7 @@ void TfrmKelly::ButtonVinstClick()
 
 bool TfrmKelly::sparaRad(const Kelly::Rad &r)
 {
-    Kelly::Rad kopia = r;
-    kopia.bana = r.bana;
-    return KellyLager::spara(m_dm, kopia, datum());
+    return KellyLager::spara(m_dm, r, datum());
 }
 
 void TfrmKelly::ToolButton1Click()
