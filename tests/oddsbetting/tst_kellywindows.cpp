@@ -248,6 +248,29 @@ private Q_SLOTS:
         QCOMPARE(db->spel.size(), 0);
     }
 
+    // "Hämta resultat från ATG": the three fields are required; the payout row
+    // is made once and the result reader gets the page of the day.
+    void fetchResults()
+    {
+        Tfrmkellydb db(m_meny->mdiArea(), *m_dm, QStringLiteral("2019-08-11"), QStringLiteral("S"), QString());
+        db.ToolButton1Click();
+        QCOMPARE(g_fel, QStringList{"Typ av tävling måste anges"});
+        db.EditTyp->setText(QStringLiteral("V75"));
+        QList<WindowOpeners::Resultatsida> sidor;
+        WindowOpeners::setResultatsida([&sidor](const WindowOpeners::Resultatsida &s) { sidor << s; });
+        db.ToolButton1Click();
+        db.ToolButton1Click();
+        WindowOpeners::rensa();
+        QCOMPARE(sidor.size(), 2);
+        QVERIFY2(sidor.first().url.endsWith(QStringLiteral("/ResultatServlet?datum=20190811&bankod=S&action=ratt_rad&betType=V75")),
+                 qPrintable(sidor.first().url));
+        QCOMPARE(sidor.first().filename, QStringLiteral("Res_190811_S.html"));
+        QCOMPARE(sidor.first().id, QStringLiteral("1"));
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM utd WHERE bana = 'S'")).toInt(), 1);
+        db.ToolButton1Click();
+        QCOMPARE(db.StatusBar1->text(0), QStringLiteral(" Resultatläsaren är inte tillgänglig"));
+    }
+
     // The bank dialog writes the settings only when every field passes.
     void bankDialog()
     {
