@@ -234,20 +234,25 @@ private Q_SLOTS:
         QVERIFY(igen.filer.isEmpty());
     }
 
-    // A file that cannot be written leaves its bets unplayed.
+    // A file that cannot be put in place leaves its bets unplayed: the
+    // first race's file is written, the second's final name is taken by a folder.
     void winBetFileFails()
     {
-        exec("INSERT INTO kelly (datum, bana, lopp, spar, kr) VALUES ('2024-05-04', 'S', 4, 3, 100)");
+        exec("INSERT INTO kelly (datum, bana, lopp, spar, kr) VALUES ('2024-05-04', 'S', 4, 3, 100), "
+             "('2024-05-04', 'S', 6, 1, 100)");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("VP - 2024.05.04 - S (0504-140510).xml")));
         bool kastat = false;
         try {
-            VpBetFile::skriv(*m_dm, KellyLager::lista(*m_dm, QStringLiteral("2024-05-04")),
-                             QStringLiteral("/nonexistent/folder/"), QStringLiteral("http://www.atg.se"),
-                             [](const QString &k) { return k; });
+            VpBetFile::skriv(*m_dm, KellyLager::lista(*m_dm, QStringLiteral("2024-05-04")), dir.path() + QLatin1Char('/'),
+                             QStringLiteral("http://www.atg.se"), [](const QString &k) { return k; });
         } catch (const BetFileError &) {
             kastat = true;
         }
         QVERIFY(kastat);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly WHERE spelad = 1")).toInt(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT lopp FROM kelly WHERE spelad = 1")).toInt(), 4);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly WHERE spelad = 1")).toInt(), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     }
 
     // Saving twice keeps one set; " -" and empty cells are null; row 16 holds the horses.
