@@ -24,6 +24,7 @@
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
+#include "TfrmKelly.h"
 #include "TfrmDataSystem.h"
 #include "TfrmUppdatering.h"
 #include "Tfrmresultatmanad.h"
@@ -106,6 +107,9 @@ const Menyfonster menyfonster[] = {
              dm, &m, [](TDlgRankingVinnare &d) { return d.exec(); },
              [&m](TQRRankingVinnare &qr) { qr.Preview(&m); });
      }},
+    // Kelly stakes: the win-bet calculator (its saved bets, bank, combined odds,
+    // back-test and sweep open from it).
+    {"Kellykalkylator1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKelly(m.mdiArea(), dm)); }},
     // Kept for the whole run once made: the main window owns it.
     {"Antalhstarilopp1",
      [](Tfrmmeny &m, Tdm &dm) {
