@@ -147,3 +147,71 @@ int taBortStigande(const Tdm &dm, int forstaTvlid, const QString &bana)
 }
 
 } // namespace OddsbevakningLager
+
+namespace OddsbevakningLager {
+
+QList<Oddsbevak> lasBevakningar(const Tdm &dm, int franDagid)
+{
+    QList<Oddsbevak> l;
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, datum, bana, typ, spelform, o_grans, p_grans, tabort FROM oddsbevak "
+                                              "WHERE id >= ? ORDER BY id"),
+                               {franDagid});
+    while (q.next()) {
+        Oddsbevak w;
+        w.id = q.value(0).toInt();
+        w.datum = q.value(1).toString();
+        w.bana = q.value(2).toString();
+        w.typ = q.value(3).toString();
+        w.spelform = q.value(4).toString();
+        w.o_grans = q.value(5).toInt();
+        w.p_grans = q.value(6).toInt();
+        w.tabort = q.value(7).toString();
+        l << w;
+    }
+    return l;
+}
+
+void sattFalt(const Tdm &dm, int id, Falt falt, const QVariant &varde)
+{
+    const char *kol = falt == Falt::Spelform ? "spelform" : falt == Falt::OGrans ? "o_grans" : falt == Falt::PGrans ? "p_grans" : "tabort";
+    dm.db().exec(QStringLiteral("UPDATE oddsbevak SET %1 = ? WHERE id = ?").arg(QLatin1String(kol)), {varde, id});
+}
+
+void taBort(const Tdm &dm, int id)
+{
+    dm.db().exec(QStringLiteral("DELETE FROM oddsbevak WHERE id = ?"), {id});
+}
+
+QList<Oddslarmrad> lasLarm(const Tdm &dm, int franTvlid, const QString &bana)
+{
+    QString sql = QStringLiteral("SELECT l.tvlid, l.spar, l.dag, l.bana, l.lopp, l.avd, l.odds1, l.odds, l.procent, l.tid, l.ant, "
+                                 "(SELECT h.namn FROM prog p JOIN horse h ON h.id = p.horseid WHERE p.tvlid = l.tvlid AND p.spar = l.spar "
+                                 "ORDER BY p.id LIMIT 1) FROM oddslarm l WHERE l.tvlid >= ?");
+    QVariantList v{franTvlid};
+    if (!bana.isEmpty()) {
+        sql += QStringLiteral(" AND l.bana = ?");
+        v << bana;
+    }
+    sql += QStringLiteral(" ORDER BY l.tvlid, l.spar");
+    QList<Oddslarmrad> l;
+    QSqlQuery q = dm.db().exec(sql, v);
+    while (q.next()) {
+        Oddslarmrad r;
+        r.tvlid = q.value(0).toInt();
+        r.spar = q.value(1).toInt();
+        r.dag = q.value(2).toString();
+        r.bana = q.value(3).toString();
+        r.lopp = q.value(4).toInt();
+        r.avd = q.value(5);
+        r.odds1 = q.value(6).toInt();
+        r.odds = q.value(7).toInt();
+        r.procent = q.value(8).toDouble();
+        r.tid = q.value(9).toDateTime();
+        r.ant = q.value(10).toInt();
+        r.namn = q.value(11).toString();
+        l << r;
+    }
+    return l;
+}
+
+} // namespace OddsbevakningLager

@@ -3,6 +3,9 @@
 #include "OddsAlarmCheck.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QVariant>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -74,4 +77,31 @@ Tillagg laggTill(const Tdm &dm, int dagid, const QDate &idag);
 // Deletes the shown alarms with rising odds of the race ids from `forstaTvlid`
 // on (of track `bana` when not empty); gives how many.
 int taBortStigande(const Tdm &dm, int forstaTvlid, const QString &bana);
+} // namespace OddsbevakningLager
+
+// One alarm as the alarm window lists it, with the horse's name.
+struct Oddslarmrad
+{
+    int tvlid = 0;
+    int spar = 0;
+    QString dag, bana;
+    int lopp = 0;
+    QVariant avd;
+    int odds1 = 0, odds = 0;
+    double procent = 0;
+    QDateTime tid;
+    int ant = 0;
+    QString namn;
+};
+
+namespace OddsbevakningLager {
+// The watches of race days from `franDagid` on, by id.
+QList<Oddsbevak> lasBevakningar(const Tdm &dm, int franDagid);
+// The columns of a watch the dialog's grid edits.
+enum class Falt { Spelform, OGrans, PGrans, Tabort };
+void sattFalt(const Tdm &dm, int id, Falt falt, const QVariant &varde);
+void taBort(const Tdm &dm, int id);
+// The alarms from race id `franTvlid` on (every alarm with 0), of track
+// `bana` when not empty, by race and post.
+QList<Oddslarmrad> lasLarm(const Tdm &dm, int franTvlid, const QString &bana);
 } // namespace OddsbevakningLager

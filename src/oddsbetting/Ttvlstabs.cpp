@@ -246,3 +246,86 @@ void Ttvlstabs::skriv(Tdm &dm, const std::vector<std::vector<int>> &beraknade)
         }
     }
 }
+
+int laggTillHast(const std::vector<Stabrad> &rader)
+{
+    int val = -1;
+    double minst = 9999;
+    for (int i = 0; i < int(rader.size()); ++i) {
+        const Stabrad &r = rader[std::size_t(i)];
+        const double v = r.bort == QLatin1String("X") && r.odds < 990 ? r.stabilitet : 9999;
+        if (v < minst) {
+            minst = v;
+            val = i;
+        }
+    }
+    return val;
+}
+
+int taBortHast(const std::vector<Stabrad> &rader, int *favorit)
+{
+    int fav = -1, lagst = 0;
+    for (int i = 0; i < int(rader.size()); ++i) {
+        const int o = rader[std::size_t(i)].odds;
+        if (o >= 10 && o < 999 && (fav < 0 || o < lagst)) {
+            fav = i;
+            lagst = o;
+        }
+    }
+    if (favorit)
+        *favorit = fav;
+    int val = -1;
+    double storst = 0;
+    for (int i = 0; i < int(rader.size()); ++i) {
+        const Stabrad &r = rader[std::size_t(i)];
+        if (i == fav || r.bort == QLatin1String("X"))
+            continue;
+        if (r.stabilitet > storst) {
+            storst = r.stabilitet;
+            val = i;
+        }
+    }
+    return val;
+}
+
+bool sattBort(const Tdm &dm, int progid, const QString &bort)
+{
+    try {
+        dm.db().exec(QStringLiteral("UPDATE prog SET bort = ? WHERE id = ?"), {bort, progid});
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+std::optional<int> tolkaStabilitetsgrans(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.count(u',') > 1)
+        return std::nullopt;
+    for (QChar c : t)
+        if (!c.isDigit() && c != u',')
+            return std::nullopt;
+    QString punkt = t;
+    punkt.replace(u',', u'.');
+    if (punkt == QLatin1String("."))
+        return std::nullopt;
+    if (punkt.startsWith(u'.'))
+        punkt.prepend(u'0');
+    bool ok = false;
+    const double v = punkt.toDouble(&ok);
+    if (!ok || v * 10 > 1e9)
+        return std::nullopt;
+    return avrundaJamn(v * 10);
+}
+
+void sparaStabparm(const Tdm &dm, const Stabparm &p)
+{
+    dm.db().exec(QStringLiteral("UPDATE parm SET startproc = ?, stabilitet = ?, negodds = ?, posodds = ?, stabmaxodds = ? WHERE id = 1"),
+                 {p.startproc, p.stabilitet, std::min(p.negodds, 100.0), p.posodds, p.stabmaxodds});
+}
+
+void sparaStartproc(const Tdm &dm, int startproc)
+{
+    dm.db().exec(QStringLiteral("UPDATE parm SET startproc = ? WHERE id = 1"), {startproc});
+}

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class Tdm;
@@ -50,3 +51,32 @@ public:
 
     QStringList fel;
 };
+
+// The stability window's hand marks, over the starters of one race in post
+// order. Each gives the position chosen, −1 when no starter qualifies.
+struct Stabrad
+{
+    int odds = 0; // current odds, ten times the odds
+    double stabilitet = 0;
+    QString bort;
+};
+// "Lägg till häst": the left-out starter with the smallest stability whose
+// odds are below 99.0; on equal values the earlier.
+int laggTillHast(const std::vector<Stabrad> &rader);
+// "Ta bort häst": the starter in play, not the favourite (lowest odds of at
+// least 1.0 and below 99.9, given in `favorit` as a position, −1 none), with
+// the largest stability above 0; on equal values the earlier.
+int taBortHast(const std::vector<Stabrad> &rader, int *favorit = nullptr);
+
+// The hand mark of one start; a refused write is passed over (the window
+// shows the mark all the same). Gives false when it was refused.
+bool sattBort(const Tdm &dm, int progid, const QString &bort);
+
+// "Inställning stabilitetsvärden": the limit as typed, with the decimal
+// comma: digits and at most one comma. Ten times the value, halves to even;
+// none when the text is no such number.
+std::optional<int> tolkaStabilitetsgrans(const QString &text);
+// Stores the settings of the dialog (negodds at most 100). Throws DbError.
+void sparaStabparm(const Tdm &dm, const Stabparm &p);
+// "Inställning startodds". Throws DbError.
+void sparaStartproc(const Tdm &dm, int startproc);

@@ -328,6 +328,41 @@ private Q_SLOTS:
         QCOMPARE(larmbeslut(w, finns, gamla, nya, avdelning), beslut);
     }
 
+    void handMarks()
+    {
+        // Left out at 12.0 (odds 15.0) and 8.5 (odds 99.5): the one at 12.0 comes back.
+        QCOMPARE(laggTillHast({{150, 12.0, "X"}, {995, 8.5, "X"}, {50, 3.0, ""}}), 0);
+        QCOMPARE(laggTillHast({{150, 12.0, ""}, {995, 8.5, "X"}}), -1);
+        QCOMPARE(laggTillHast({{150, 4.0, "X"}, {160, 4.0, "X"}}), 0);
+        int fav = -2;
+        // The favourite (odds 2.0) keeps its place however unstable.
+        QCOMPARE(taBortHast({{60, 5.0, ""}, {20, 30.0, ""}, {80, 7.0, ""}}, &fav), 2);
+        QCOMPARE(fav, 1);
+        // Equal values: the earlier post.
+        QCOMPARE(taBortHast({{20, 1.0, ""}, {60, 7.0, ""}, {80, 7.0, ""}}), 1);
+        QCOMPARE(taBortHast({{20, 1.0, ""}, {60, 7.0, "X"}, {80, 0.0, ""}}), -1);
+    }
+
+    void stabilityLimitText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("varde"); // -1: "Enbart tal kan anges"
+        QTest::newRow("5,5") << "5,5" << 55;
+        QTest::newRow("5.5") << "5.5" << -1;
+        QTest::newRow("5") << "5" << 50;
+        QTest::newRow(",25 halves to even") << ",25" << 2;
+        QTest::newRow("two commas") << "5,5,5" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("a lone comma") << "," << -1;
+        QTest::newRow("minus") << "-5" << -1;
+    }
+    void stabilityLimitText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, varde);
+        QCOMPARE(tolkaStabilitetsgrans(text).value_or(-1), varde);
+    }
+
     void history()
     {
         Toddsoas l;
