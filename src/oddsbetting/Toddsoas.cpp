@@ -55,3 +55,31 @@ qint64 omsattningsgrans(int startproc, qint64 maxkr)
         --q;
     return q;
 }
+
+QList<Struken> lasStrukna(const Tdm &dm, const QString &datum, const QString &bana)
+{
+    QList<Struken> l;
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT s.tvlid, s.spar, h.namn FROM struken s JOIN tvl t ON t.id = s.tvlid "
+                                              "LEFT JOIN horse h ON h.id = s.horseid WHERE t.datum = ? AND t.bana = ? "
+                                              "ORDER BY s.tvlid, s.spar"),
+                               {datum, bana});
+    while (q.next())
+        l.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
+    return l;
+}
+
+QString struknaText(const QList<Struken> &strukna, int tvlid)
+{
+    QList<const Struken *> lopp;
+    for (const Struken &s : strukna)
+        if (s.tvlid == tvlid)
+            lopp << &s;
+    if (lopp.isEmpty())
+        return QString();
+    if (lopp.size() == 1)
+        return QStringLiteral(" Struken nr %1  %2").arg(lopp.first()->spar).arg(lopp.first()->namn);
+    QStringList nr;
+    for (const Struken *s : std::as_const(lopp))
+        nr << QString::number(s->spar);
+    return QStringLiteral(" Strukna ") + nr.join(QStringLiteral(", "));
+}

@@ -159,3 +159,16 @@ QList<Oddspunkt> oddshistorik(const Toddsoas &odds, int tvlid, int spar, int max
 int avrundaJamn(double v);
 // startproc percent of maxkr, halves to even.
 qint64 omsattningsgrans(int startproc, qint64 maxkr);
+
+// A scratched start of a race day (table `struken`), with the horse's name.
+struct Struken
+{
+    int tvlid = 0;
+    int spar = 0;
+    QString namn;
+};
+// The day's scratched starts by race and post. Throws DbError.
+QList<Struken> lasStrukna(const Tdm &dm, const QString &datum, const QString &bana);
+// The status text of a race's scratched starts: empty, " Struken nr 3  Namn"
+// or " Strukna 3, 7".
+QString struknaText(const QList<Struken> &strukna, int tvlid);
