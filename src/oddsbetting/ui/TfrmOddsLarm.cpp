@@ -44,7 +44,7 @@ QStringList texter(const Oddslarmrad &r)
             QString::number(r.spar),
             QString::number(r.odds1),
             QString::number(r.odds),
-            sv.toString(r.procent, 'f', 2),
+            sv.toString(r.procent, 'f', 2).replace(QChar(0x2212), u'-'),
             r.tid.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
             QString::number(r.ant)};
 }
@@ -167,6 +167,7 @@ void TfrmOddsLarm::ladda()
             DBGrid1->setItem(r, c, i);
         }
     }
+    DBGrid1->resizeColumnsToContents();
     StatusBar1->setText(0, QStringLiteral(" Antal Larm ") + QString::number(m_rader.size()));
 }
 

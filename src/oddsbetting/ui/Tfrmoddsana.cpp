@@ -45,9 +45,10 @@ QString kronor(qint64 v)
         s.insert(i, u' ');
     return v < 0 ? u'-' + s : s;
 }
+// Decimal comma and a plain minus, as the program's grids show numbers.
 QString decimal1(double v)
 {
-    return QLocale(QLocale::Swedish, QLocale::Sweden).toString(v, 'f', 1);
+    return QLocale(QLocale::Swedish, QLocale::Sweden).toString(v, 'f', 1).replace(QChar(0x2212), u'-');
 }
 QString tomNoll(int v) { return v == 0 ? QString() : QString::number(v); }
 
@@ -389,6 +390,7 @@ void Tfrmoddsana::visaLopp(int index)
         }
         staplar << p.procchg;
     }
+    DBGrid1->resizeColumnsToContents();
     if (t.progoas.Count() > 0)
         DBGrid1->setCurrentCell(0, 0);
     PaintBox1->setProcchg(staplar);

@@ -50,7 +50,11 @@ QString kronor(qint64 v)
         s.insert(i, u' ');
     return v < 0 ? u'-' + s : s;
 }
-QString tal(double v, int dec) { return QLocale(QLocale::Swedish, QLocale::Sweden).toString(v, 'f', dec); }
+// Decimal comma and a plain minus, as the program's grids show numbers.
+QString tal(double v, int dec)
+{
+    return QLocale(QLocale::Swedish, QLocale::Sweden).toString(v, 'f', dec).replace(QChar(0x2212), u'-');
+}
 QString tomNoll(int v) { return v == 0 ? QString() : QString::number(v); }
 double svensktTal(const QString &t, bool *ok)
 {
@@ -200,9 +204,9 @@ Tfrmstabb::Tfrmstabb(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(parent),
     Series1 = new QBarSeries(chart);
     Series1->setObjectName(QStringLiteral("Series1"));
     Series1->setLabelsVisible(true);
-    Series1->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    Series1->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     Series1->setLabelsFormat(QStringLiteral("@value"));
-    Series1->setLabelsPrecision(2);
+    Series1->setLabelsPrecision(4);
     chart->addSeries(Series1);
     DBChart1 = new QChartView(chart, this);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
@@ -393,6 +397,7 @@ void Tfrmstabb::visaStarter()
             DBGrid1->setItem(r, c, i);
         }
     }
+    DBGrid1->resizeColumnsToContents();
     if (!l.isEmpty())
         DBGrid1->setCurrentCell(std::clamp(aktuell, 0, int(l.size()) - 1), 0);
 }
@@ -407,6 +412,8 @@ void Tfrmstabb::ritaDiagram()
     if (l.isEmpty())
         return;
     auto *set = new QBarSet(QStringLiteral("Stabilitet"));
+    // The values stand above the bars, on the chart's background.
+    set->setLabelColor(Qt::black);
     QStringList spar;
     double hogst = 0;
     for (const Tprogoa *p : l) {
@@ -421,7 +428,7 @@ void Tfrmstabb::ritaDiagram()
     Series1->attachAxis(x);
     // The values stand on the bars: no left axis.
     auto *y = new QValueAxis(c);
-    y->setRange(0, std::max(1.0, hogst * 1.15));
+    y->setRange(0, std::max(1.0, hogst * 1.25));
     y->setVisible(false);
     c->addAxis(y, Qt::AlignLeft);
     Series1->attachAxis(y);
