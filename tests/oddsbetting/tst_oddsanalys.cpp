@@ -56,14 +56,15 @@ class TestOddsanalys : public QObject
     static QString oddsfil(const QString &tid, const QList<QList<int>> &odds, int kr, const QStringList &banor = {"S"})
     {
         QStringList rader{QStringLiteral("Oddsfil ") + tid};
-        for (const QString &bana : banor)
-        for (int leg = 0; leg < odds.size(); ++leg) {
-            QString o = QStringLiteral("O261212;%4;%1;%2;%3;").arg(leg + 1).arg(kr).arg(tid, bana);
-            for (int s = 0; s < odds[leg].size(); ++s) {
-                rader << QStringLiteral("P261212;%4;%1;%2;%3;10;").arg(leg + 1).arg(s + 1).arg(odds[leg][s]).arg(bana);
-                o += QString::number(odds[leg][s]) + u';';
+        for (const QString &bana : banor) {
+            for (int leg = 0; leg < odds.size(); ++leg) {
+                QString o = QStringLiteral("O261212;%4;%1;%2;%3;").arg(leg + 1).arg(kr).arg(tid, bana);
+                for (int s = 0; s < odds[leg].size(); ++s) {
+                    rader << QStringLiteral("P261212;%4;%1;%2;%3;10;").arg(leg + 1).arg(s + 1).arg(odds[leg][s]).arg(bana);
+                    o += QString::number(odds[leg][s]) + u';';
+                }
+                rader << o;
             }
-            rader << o;
         }
         return rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     }

@@ -216,8 +216,9 @@ private Q_SLOTS:
         QCOMPARE(avrundaJamn(s.stabilitet), v56);
     }
 
-    // The marks of one race: starter 1 the favourite (odds 30), starter 2
-    // with stability `stab2` (a steady rise by `steg`), and so on.
+    // The removal marks of one race: starter i has post i + 1, current odds
+    // `v25[i]`, start odds `odds1[i]` and the odds series `serier[i]` over
+    // snapshots of 1000, 2000, ... kr.
     void marks_data()
     {
         QTest::addColumn<double>("limit"); // parm.stabilitet
