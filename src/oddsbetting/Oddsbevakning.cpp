@@ -214,4 +214,9 @@ QList<Oddslarmrad> lasLarm(const Tdm &dm, int franTvlid, const QString &bana)
     return l;
 }
 
+void taBortLarm(const Tdm &dm, int tvlid, int spar)
+{
+    dm.db().exec(QStringLiteral("DELETE FROM oddslarm WHERE tvlid = ? AND spar = ?"), {tvlid, spar});
+}
+
 } // namespace OddsbevakningLager

@@ -104,4 +104,5 @@ void taBort(const Tdm &dm, int id);
 // The alarms from race id `franTvlid` on (every alarm with 0), of track
 // `bana` when not empty, by race and post.
 QList<Oddslarmrad> lasLarm(const Tdm &dm, int franTvlid, const QString &bana);
+void taBortLarm(const Tdm &dm, int tvlid, int spar);
 } // namespace OddsbevakningLager

@@ -16,6 +16,9 @@
 
 #include <QChartView>
 #include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -184,6 +187,28 @@ private Q_SLOTS:
         w->close();
     }
 
+    // The user's column layout of the starter grid: order, width, hidden, title.
+    void columnLayoutFile()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("oddsana.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("odds;70;1;Sista\nhorse;150;1;Häst\ntill;40;0;m\n");
+        f.close();
+        auto *w = visa(new Tfrmoddsana(m_mdi.get(), *m_dm));
+        w->laddaKolumner(f.fileName());
+        QHeaderView *h = w->DBGrid1->horizontalHeader();
+        QCOMPARE(h->visualIndex(4), 0);
+        QCOMPARE(h->visualIndex(0), 1);
+        QCOMPARE(h->sectionSize(4), 70);
+        QVERIFY(h->isSectionHidden(2));
+        QCOMPARE(w->DBGrid1->horizontalHeaderItem(4)->text(), "Sista");
+        w->laddaDag("2026-12-12", "S", 1);
+        // The user's widths stay when a race is shown.
+        QCOMPARE(h->sectionSize(4), 70);
+        w->close();
+    }
+
     void automaticReload()
     {
         auto *w = visa(new Tfrmoddsana(m_mdi.get(), *m_dm));
@@ -321,6 +346,10 @@ private Q_SLOTS:
         QVERIFY(h);
         QCOMPARE(h->titel(), "Odds för Häst 1-1");
         QCOMPARE(h->antalPunkter(), 4);
+        w->DBGrid1->setCurrentCell(0, 0);
+        w->NavDelete->click();
+        QCOMPARE(w->DBGrid1->rowCount(), 0);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM oddslarm WHERE tvlid = 101").toInt(), 0);
         w->close();
     }
 

@@ -58,6 +58,8 @@ TfrmOddsLarm::TfrmOddsLarm(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(pa
     ToolBtnTabort = OddsFonster::knapp(tb, "ToolBtnTabort", QStringLiteral("Tabort stigande Odds"), QStyle::SP_TrashIcon);
     ToolBtnPrint = OddsFonster::knapp(tb, "ToolBtnPrint", QStringLiteral("Utskrift"), QStyle::SP_FileDialogDetailedView);
     ToolBtnHelp = OddsFonster::knapp(tb, "ToolBtnHelp", QStringLiteral("Hjälp"), QStyle::SP_MessageBoxQuestion);
+    tb->addSeparator();
+    NavDelete = OddsFonster::knapp(tb, "NavDelete", QStringLiteral("Ta bort"), QStyle::SP_DialogDiscardButton);
     RadioAktuella = new QRadioButton(QStringLiteral("Aktuella"), this);
     RadioAktuella->setObjectName(QStringLiteral("RadioAktuella"));
     RadioAktuella->setChecked(true);
@@ -96,6 +98,17 @@ TfrmOddsLarm::TfrmOddsLarm(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(pa
     connect(ComboBana, &QComboBox::textActivated, this, [this] { ladda(); });
     connect(ToolBtnTabort, &QToolButton::clicked, this, &TfrmOddsLarm::ToolBtnTabortClick);
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmOddsLarm::ToolBtnPrintClick);
+    connect(NavDelete, &QToolButton::clicked, this, [this] {
+        const int r = DBGrid1->currentRow();
+        if (r < 0 || r >= m_rader.size())
+            return;
+        try {
+            OddsbevakningLager::taBortLarm(m_dm, m_rader[r].tvlid, m_rader[r].spar);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, e.text());
+        }
+        ladda();
+    });
     connect(ToolBtnHelp, &QToolButton::clicked, this, [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("oddslarm.htm"))); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
     forhandsgranska = [this](const BandedReport &r) { ReportOutput::preview(r, this); };

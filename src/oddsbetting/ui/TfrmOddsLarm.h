@@ -28,6 +28,7 @@ public:
     QToolButton *ToolBtnTabort; // "Tabort stigande Odds"
     QToolButton *ToolBtnPrint;  // "Utskrift"
     QToolButton *ToolBtnHelp;   // "Hjälp"
+    QToolButton *NavDelete;     // "Ta bort": the current alarm
     QRadioButton *RadioAktuella; // "Aktuella"
     QRadioButton *RadioAlla;     // "Alla"
     QComboBox *ComboBana;

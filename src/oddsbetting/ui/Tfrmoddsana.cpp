@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "GridColumnFile.h"
 #include "MdiBarn.h"
 #include "OddsFonster.h"
 #include "PanelStatusBar.h"
@@ -16,6 +17,7 @@
 #include "WindowOpeners.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -50,6 +52,11 @@ QString decimal1(double v)
 {
     return QLocale(QLocale::Swedish, QLocale::Sweden).toString(v, 'f', 1).replace(QChar(0x2212), u'-');
 }
+// The grid's fields as the column layout file names them, in column order.
+const QStringList Falt{QStringLiteral("horse"), QStringLiteral("spar"),   QStringLiteral("till"),      QStringLiteral("odds1"),
+                       QStringLiteral("odds"),  QStringLiteral("proc"),   QStringLiteral("analys"),    QStringLiteral("rank"),
+                       QStringLiteral("plac"),  QStringLiteral("spelatnu"), QStringLiteral("spelattot")};
+
 QString tomNoll(int v) { return v == 0 ? QString() : QString::number(v); }
 
 QTableWidgetItem *cell(const QString &t, bool hoger = false)
@@ -273,7 +280,27 @@ Tfrmoddsana::Tfrmoddsana(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(pare
         });
     }
     laddaformpos(this, 20, 50, 870, 490, QStringLiteral("Oddsanalys"));
+    laddaKolumner(QDir::current().filePath(QStringLiteral("oddsana.txt")));
     tombilden();
+}
+
+void Tfrmoddsana::laddaKolumner(const QString &fil)
+{
+    const QList<GridColumn> kolumner = GridColumnFile::read(fil);
+    m_egnaKolumner = !kolumner.isEmpty();
+    QHeaderView *h = DBGrid1->horizontalHeader();
+    int plats = 0;
+    for (const GridColumn &c : kolumner) {
+        const int logisk = int(Falt.indexOf(c.field));
+        if (logisk < 0)
+            continue;
+        h->moveSection(h->visualIndex(logisk), plats++);
+        if (c.width > 0)
+            h->resizeSection(logisk, c.width);
+        h->setSectionHidden(logisk, !c.visible);
+        if (!c.title.isEmpty())
+            DBGrid1->horizontalHeaderItem(logisk)->setText(c.title);
+    }
 }
 
 Tfrmoddsana::~Tfrmoddsana() = default;
@@ -390,7 +417,8 @@ void Tfrmoddsana::visaLopp(int index)
         }
         staplar << p.procchg;
     }
-    DBGrid1->resizeColumnsToContents();
+    if (!m_egnaKolumner)
+        DBGrid1->resizeColumnsToContents();
     if (t.progoas.Count() > 0)
         DBGrid1->setCurrentCell(0, 0);
     PaintBox1->setProcchg(staplar);

@@ -106,6 +106,10 @@ public:
     std::function<bool()> valjTavlingsdag;
     std::function<bool()> startoddsDialog;
 
+    // The user's column layout of the starter grid ("oddsana.txt" in the
+    // working folder), read when the window opens; never written here.
+    void laddaKolumner(const QString &fil);
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
@@ -117,4 +121,5 @@ private:
     QString m_datum, m_bana, m_typ;
     int m_lopp = -1;
     bool m_laddar = false;
+    bool m_egnaKolumner = false;
 };
