@@ -71,6 +71,15 @@ bool starttid();
 void setResultatsida(std::function<void(const Resultatsida &)> oppna);
 bool resultatsida(const Resultatsida &vy);
 
+// The odds-watch dialog "Oddsbevakning", shown modally; `accepterad` is
+// true when it ended with OK (the odds window then watches the odds).
+void setOddsbevakning(std::function<bool()> oppna);
+bool oddsbevakning(bool &accepterad);
+
+// The odds-alarm window "OddsLarm": opened, or its alarms read again when it is open.
+void setOddslarm(std::function<void()> oppna);
+bool oddslarm();
+
 // Forgets every opener (tests that build their own windows).
 void rensa();
 

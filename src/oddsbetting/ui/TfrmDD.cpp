@@ -10,6 +10,7 @@
 #include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "MemberFiles.h"
+#include "OddsNotifier.h"
 #include "PanelStatusBar.h"
 #include "RaceRanking.h"
 #include "report/ReportOutput.h"
@@ -316,6 +317,14 @@ void TfrmDD::buildUi()
     connect(Timer1, &QTimer::timeout, this, &TfrmDD::Timer1Timer);
     connect(TimerDD, &QTimer::timeout, this, &TfrmDD::TimerDDTimer);
     connect(Timerkup, &QTimer::timeout, this, &TfrmDD::TimerkupTimer);
+    // Fresh odds from the odds window: a double that is set up reads the
+    // operator's odds again once the import has returned to the event loop.
+    connect(&OddsNotifier::instance(), &OddsNotifier::oddsImported, this, [this] {
+        if (tvldagid != 0 && !m_guard.busy()) {
+            Timer1->setSingleShot(true);
+            Timer1->start();
+        }
+    });
 
     connect(ToolBtnsave, &QToolButton::clicked, this, &TfrmDD::ToolBtnSaveClick);
     connect(ToolBtnDDLagrad, &QToolButton::clicked, this, &TfrmDD::ToolBtnDDLagradClick);
