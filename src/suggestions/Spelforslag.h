@@ -186,6 +186,17 @@ public:
     // The last run's choices, offered again by the dialog; emptied with the window.
     Automatval utv;
 
+    // The bands the frame windows hand back, passed on to a data system made
+    // from the frame; 0 = not set. Emptying the window forgets the payout
+    // band; the remaining-systems band stays until the next hand-over sets it.
+    struct Band
+    {
+        double slh1 = 0, slh2 = 0;     // share-sum limits: upper, lower
+        int slhbel1 = 0, slhbel2 = 0;  // the wanted payouts they came from, kr
+        double radmin = 0, radmax = 0; // remaining-systems limits
+    };
+    Band band;
+
 private:
     int skrivnyram0(const std::array<std::vector<int>, 9> &sysmat, int systemnr);
 

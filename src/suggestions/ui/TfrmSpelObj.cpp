@@ -1,6 +1,8 @@
 #include "TfrmSpelObj.h"
 
 #include "TfrmDataSystem.h"
+#include "TfrmRaderKvar.h"
+#include "TfrmUtdRam.h"
 
 #include "DbError.h"
 #include "Dialoger.h"
@@ -203,6 +205,8 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kommando("ToolBtnNyRank", [this] { ToolBtnBlixtClick(); });
     kommando("ToolBtnStab", [this] { ToolBtnBortClick(); });
     kommando("ToolBtnSkapaRam", [this] { ToolBtntrollClick(); });
+    kommando("ToolBtnUtdRam", [this] { ToolBtnAlternativClick(); });
+    kommando("ToolBtnKvar", [this] { ToolBtnRankClick(); });
 
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
@@ -683,6 +687,12 @@ TfrmDataSystem *TfrmSpelObj::ToolBtndatasystemClick()
     o.bannamn = DBEdit2->text();
     o.typ = v.typ();
     o.tvldagid = v.dagid();
+    o.slh1 = v.band.slh1;
+    o.slh2 = v.band.slh2;
+    o.slhbel1 = v.band.slhbel1;
+    o.slhbel2 = v.band.slhbel2;
+    o.radmin = v.band.radmin;
+    o.radmax = v.band.radmax;
     // The grid's walk: row by row, and leg by leg within a row.
     const TspelFs *rank = v.ranking();
     for (int rad = 0; rad < Spelram::maxHastar; ++rad)
@@ -705,6 +715,57 @@ TfrmDataSystem *TfrmSpelObj::ToolBtndatasystemClick()
         sub->show();
     w->show();
     return w;
+}
+
+template <class W>
+static W *oppnaRamfonster(QMdiArea *mdi, Tdm &dm, TfrmSpelObj *spel, const Spelforslag &v, const QString &bannamn,
+                          void (W::*ladda)())
+{
+    auto *w = new W(mdi, dm);
+    w->datum = v.datum();
+    w->bana = v.bana();
+    w->bannamn = bannamn;
+    w->typ = v.typ();
+    w->antlopp = v.antlopp();
+    w->spelforslag = spel;
+    try {
+        (w->*ladda)();
+    } catch (const DbError &e) {
+        ErrorBox::show(spel, e.text());
+        w->close();
+        return nullptr;
+    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+    return w;
+}
+
+TfrmUtdRam *TfrmSpelObj::ToolBtnAlternativClick()
+{
+    if (!m_view->dagLaddad())
+        return nullptr;
+    return oppnaRamfonster<TfrmUtdRam>(m_mdi, m_dm, this, *m_view, DBEdit2->text(), &TfrmUtdRam::initb);
+}
+
+TfrmRaderKvar *TfrmSpelObj::ToolBtnRankClick()
+{
+    if (!m_view->dagLaddad())
+        return nullptr;
+    return oppnaRamfonster<TfrmRaderKvar>(m_mdi, m_dm, this, *m_view, DBEdit2->text(), &TfrmRaderKvar::initiera);
+}
+
+void TfrmSpelObj::taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band)
+{
+    m_fyller = true;
+    for (int leg = 1; leg <= std::min(antlopp, 8); ++leg)
+        for (int r = 1; r <= 15; ++r) {
+            const QStringList &t = texter[std::size_t(leg)];
+            setCell(leg, r, r <= t.size() ? t[r - 1] : QString());
+        }
+    m_fyller = false;
+    m_view->band = band;
+    ToolBtnHemtaClick();
 }
 
 void TfrmSpelObj::skrivSystem()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OddsSchedule.h"
+#include "Spelforslag.h"
 #include "TfrmMall2.h"
 
 #include <QList>
@@ -19,10 +20,11 @@ class QPushButton;
 class QTimer;
 class QRadioButton;
 class QTableWidget;
-class Spelforslag;
 class Tdm;
 class TdlgRam;
 class TfrmDataSystem;
+class TfrmRaderKvar;
+class TfrmUtdRam;
 class TdlgHastperKusk;
 class Tdlgautomatspel;
 
@@ -106,6 +108,13 @@ public:
     // Opens a data system on the frame; the new window, or none when nothing was handed over.
     TfrmDataSystem *ToolBtndatasystemClick();
     void ToolBtnHjalpClick();
+
+    // "Utdelning i ramen" and "Kvarvarande system": the frame windows on the loaded day.
+    TfrmUtdRam *ToolBtnAlternativClick();
+    TfrmRaderKvar *ToolBtnRankClick();
+    // A frame handed back by a frame window: the texts of each leg's ticked
+    // starters go into the leg's column from row 1 down, and the band it set.
+    void taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band);
 
     // The grid's cell texts of leg 1..8, rows 1..15.
     QString cell(int leg, int rad) const;

@@ -1,0 +1,285 @@
+#include "ErrorBox.h"
+#include "PanelStatusBar.h"
+#include "PayoutBands.h"
+#include "Ramuppskattning.h"
+#include "Spelforslag.h"
+#include "SuggestionFixture.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmDataSystem.h"
+#include "TfrmRaderKvar.h"
+#include "TfrmSpelObj.h"
+#include "TfrmUtdRam.h"
+#include "WindowTestFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+} // namespace
+
+// The frame windows of Spelförslag, "Utdelningsram" and "Kvarvarande system",
+// opened from a loaded V75 day, and the bands they hand back travelling on
+// to a data system.
+class TestRamfonster : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<SuggestionFixture> m_f;
+
+    // Bet share of start s in leg L: 5 s + L percent; the leg-1 starter's bet count 20000 times its share.
+    static int v40(int leg, int s) { return 5 * s + leg; }
+
+    TfrmSpelObj *spelforslag()
+    {
+        auto *w = new TfrmSpelObj(m_mdi.get(), *m_dm);
+        w->fraga = [](const QString &) { return true; };
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        w->show();
+        w->valjDag(1);
+        QCoreApplication::processEvents();
+        return w;
+    }
+    static void bockaRam(TfrmRamfonster *r, int legs, int hastar)
+    {
+        for (int leg = 1; leg <= legs; ++leg)
+            for (int s = 1; s <= hastar; ++s)
+                QVERIFY(r->bocka(leg, s));
+    }
+
+    // With PEL_SKARMBILDER set, the window's frame is saved there as a picture to look at.
+    static void skarmbild(QWidget *w, const QString &namn)
+    {
+        const QString dir = qEnvironmentVariable("PEL_SKARMBILDER");
+        if (dir.isEmpty())
+            return;
+        QWidget *f = w->parentWidget() ? w->parentWidget() : w;
+        f->resize(1220, 600);
+        QCoreApplication::processEvents();
+        f->grab().save(dir + QLatin1Char('/') + namn + QStringLiteral(".png"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("ramfonster"), {.errorBox = recordError, .swedishLocale = true});
+        m_f = std::make_unique<SuggestionFixture>(db());
+    }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        m_f.reset();
+        closeFixture();
+    }
+    void init()
+    {
+        g_errors.clear();
+        m_mdi->closeAllSubWindows();
+        m_f->tom();
+        m_dm->curdagid = 0;
+        m_dm->beroende = 1;
+        m_f->dag(1, "V75", 101, 10);
+        for (int leg = 1; leg <= 7; ++leg) {
+            db().exec("INSERT INTO tvlsum (id, s76) VALUES (?, ?)", {100 + leg, 500000});
+            for (int s = 1; s <= 10; ++s)
+                db().exec("UPDATE prog SET v40 = ?, v76 = ? WHERE tvlid = ? AND spar = ?",
+                          {v40(leg, s), 20000 * v40(leg, s), 100 + leg, s});
+        }
+        db().exec("REPLACE INTO shhuv (id, A, R) VALUES (2, 2000000, -1.5)");
+    }
+
+    // The lists hold the legs' starters best first; a leg without a tick stops
+    // the computation with its number; "Stopp 3" counts leg 3's two ticks only.
+    void legListsAndCounts()
+    {
+        TfrmSpelObj *w = spelforslag();
+        TfrmUtdRam *r = w->ToolBtnAlternativClick();
+        QVERIFY(r);
+        QCOMPARE(r->Lista[7]->count(), 10);
+        QCOMPARE(r->Lista[1]->item(0)->text(), QStringLiteral("1 Häst 1-1"));
+        QVERIFY(r->Lista[7]->isVisible());
+        QVERIFY(!r->Lista[8]->isVisible());
+        QCOMPARE(r->Label13->text(), QStringLiteral("10 000 000"));
+        bockaRam(r, 6, 1);
+        g_errors.clear();
+        r->ToolBtnBlixtClick();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Inga hästar valda i avd 7")});
+        QVERIFY(r->bocka(3, 2));
+        r->Stopp[3]->click();
+        QCOMPARE(r->Label13->text(), QStringLiteral("2 000 000"));
+        // Emptying leaves the stopped leg's ticks.
+        r->ToolBtnEmptyClick();
+        QCOMPARE(r->Lista[3]->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(r->Lista[1]->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(r->Label18->text(), QStringLiteral("0"));
+    }
+
+    // Ticking the last leg computes at once: the extremes of S and their payouts.
+    void payoutRangeOfAFrame()
+    {
+        TfrmSpelObj *w = spelforslag();
+        TfrmUtdRam *r = w->ToolBtnAlternativClick();
+        bockaRam(r, 7, 1);
+        QCOMPARE(r->maxrader(), qint64(1));
+        // One row: 5 * 7 + (1 + ... + 7) = 63 percent.
+        QCOMPARE(r->Edit3->text(), QStringLiteral("0,63"));
+        QCOMPARE(r->Edit4->text(), QStringLiteral("0,63"));
+        QCOMPARE(r->Edit1->text(), ramrader::heltal(2000000 * std::exp(-1.5 * 0.63)));
+        QCOMPARE(r->Edit5->text(), QStringLiteral("0")); // 0.5 kr rounds to the even 0
+        // The minimum band counts the row when its S is at most the limit.
+        r->Editmin->setText(QStringLiteral("500000"));
+        r->Button1Click();
+        QCOMPARE(r->editshmin->text(), QStringLiteral("0,92"));
+        QCOMPARE(r->Label9->text(), QStringLiteral("1  0,0%"));
+        QVERIFY(r->Label9->isVisible());
+        r->editmax->clear();
+        g_errors.clear();
+        r->Button2Click();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Utdelning måste anges")});
+    }
+
+    // The stake buys starters best first over all legs: 10 kr of V75 at 0.5 kr a row.
+    void stakeDrivenFrame()
+    {
+        TfrmSpelObj *w = spelforslag();
+        TfrmUtdRam *r = w->ToolBtnAlternativClick();
+        r->Edit5->setText(QStringLiteral("10"));
+        r->Button3Click();
+        // Ranking values s + L/100: every leg's first, then leg 1..4's second (16 rows, 8 kr);
+        // leg 5's second would make 32 rows, 16 kr.
+        QCOMPARE(r->maxrader(), qint64(16));
+        QCOMPARE(r->Edit5->text(), QStringLiteral("8"));
+        QCOMPARE(r->Lista[4]->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(r->Lista[5]->item(1)->checkState(), Qt::Unchecked);
+        r->Edit5->clear();
+        g_errors.clear();
+        r->Button3Click();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Insats måste anges")});
+    }
+
+    // Three starters in each of seven legs go back to Spelförslag: 21 texts.
+    void handOverToTheSuggestion()
+    {
+        TfrmSpelObj *w = spelforslag();
+        TfrmUtdRam *r = w->ToolBtnAlternativClick();
+        g_errors.clear();
+        r->ToolButton1Click();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Inga hästar valda")});
+        bockaRam(r, 7, 3);
+        r->ToolButton1Click();
+        QCOMPARE(r->StatusBar1->text(1), QStringLiteral(" Antal flyttade 21"));
+        QCOMPARE(w->view().ram().rader(), qint64(2187));
+        for (int leg = 1; leg <= 7; ++leg) {
+            QCOMPARE(Spelforslag::cellspar(w->cell(leg, 3)), 3);
+            QVERIFY(w->cell(leg, 4).trimmed().isEmpty());
+        }
+        QTRY_VERIFY(m_mdi->subWindowList().size() == 1);
+    }
+
+    // The remaining systems of a row, the pool from the day's turnover, and the jackpot search.
+    void remainingSystems()
+    {
+        TfrmSpelObj *w = spelforslag();
+        TfrmRaderKvar *r = w->ToolBtnRankClick();
+        QVERIFY(r);
+        QCOMPARE(r->LabelOms->text(), QStringLiteral("1 234 567"));
+        bockaRam(r, 7, 1);
+        // 120000 played rows on leg 1's starter times 0.07 * 0.08 * ... * 0.12.
+        double k = 20000 * 6;
+        for (int leg = 2; leg <= 7; ++leg)
+            k *= v40(leg, 1) / 100.0;
+        QCOMPARE(r->Edit1->text(), ramrader::text2(k));
+        QVERIFY(k < 1);
+        QStringList info;
+        r->meddela = [&](const QString &t) { info << t; };
+        r->ToolButton3Click();
+        QVERIFY(info.isEmpty());
+        QCOMPARE(r->Editmin->text(), ramrader::heltal(1234567 * 0.26));
+        QCOMPARE(r->Label9->text(), QStringLiteral("1  0,0%"));
+        // Outsiders in legs 1 and 2: 1 020 000 played rows times 0.52 * 0.09 * ... * 0.12, some 5.
+        r->bocka(1, 1, false);
+        r->bocka(1, 10);
+        r->bocka(2, 1, false);
+        r->bocka(2, 10);
+        r->ToolButton3Click();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(info.size(), 1);
+        QVERIFY(info[0].startsWith(QStringLiteral("Det finns ingen ospelad enkelrad")));
+    }
+
+    // A frame in Spelförslag, its payout band and remaining-systems band chosen
+    // in the two windows, then "Skapa Datasystem": the data system reduces with
+    // both bands and keeps exactly the rows counted here from them.
+    void bothBandsReachTheDataSystem()
+    {
+        TfrmSpelObj *w = spelforslag();
+        TfrmUtdRam *u = w->ToolBtnAlternativClick();
+        bockaRam(u, 7, 3);
+        u->Editmin->setText(QStringLiteral("380000"));
+        u->Button1Click();
+        u->editmax->setText(QStringLiteral("600 000"));
+        u->Button2Click();
+        skarmbild(u, QStringLiteral("utdelningsram"));
+        u->ToolButton1Click();
+        TfrmRaderKvar *k = w->ToolBtnRankClick();
+        bockaRam(k, 7, 3);
+        k->Editmin->setText(QStringLiteral("40000"));
+        k->Button1Click();
+        k->editmax->setText(QStringLiteral("100000"));
+        k->Button2Click();
+        skarmbild(k, QStringLiteral("kvarvarande"));
+        k->ToolButton1Click();
+        QVERIFY(g_errors.isEmpty());
+
+        const Spelforslag::Band b = w->view().band;
+        QCOMPARE(b.slh1, 1.10);
+        QCOMPARE(b.slh2, 0.80);
+        QCOMPARE(b.slhbel1, 40000);
+        QCOMPARE(b.slhbel2, 100000);
+        QVERIFY(b.radmax > 0 && b.radmin > 0 && b.radmin < b.radmax);
+
+        // The rows of the frame inside both bands, counted plainly.
+        qint64 inom = 0;
+        for (int n = 0; n < 2187; ++n) {
+            double s = 0, kv = 1;
+            int rest = n;
+            for (int leg = 7; leg >= 1; --leg) {
+                const int st = 1 + rest % 3;
+                rest /= 3;
+                s += v40(leg, st) / 100.0;
+                kv *= leg == 1 ? 20000.0 * v40(leg, st) : v40(leg, st) / 100.0;
+            }
+            inom += s <= b.slh1 + 1e-9 && s >= b.slh2 - 1e-9 && kv >= b.radmin * (1 - 1e-12)
+                    && kv <= b.radmax * (1 + 1e-12);
+        }
+        QVERIFY(inom > 0 && inom < 2187);
+
+        TfrmDataSystem *d = w->ToolBtndatasystemClick();
+        QVERIFY(d);
+        QStringList meddelanden;
+        d->meddela = [&](const QString &t) { meddelanden << t; };
+        QCOMPARE(d->slh1, b.slh1);
+        QCOMPARE(d->radmax, b.radmax);
+        QCOMPARE(d->maxrader, std::uint64_t(2187));
+        d->ToolBtnBlixtClick();
+        std::uint64_t kept = 0;
+        for (const ds::Coupon &c : d->kuponger)
+            kept += c.rows;
+        QCOMPARE(qint64(kept), inom);
+    }
+};
+
+QTEST_MAIN(TestRamfonster)
+#include "tst_ramfonster.moc"
