@@ -228,3 +228,16 @@ void sortera(std::vector<Dag> &dagar, Sortering s)
 }
 
 } // namespace svarighet
+
+#include "DbError.h"
+#include "Tdm.h"
+
+void svarighet::sattBeroende(Tdm &dm, int beroende)
+{
+    dm.beroende = beroende;
+    try {
+        dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
+    } catch (const DbError &) {
+        // The data module keeps the new value for the run all the same.
+    }
+}

@@ -78,3 +78,10 @@ enum class Sortering { Ranksumma, Utdelning, Svarighetsgrad, Datum };
 void sortera(std::vector<Dag> &dagar, Sortering s);
 
 } // namespace svarighet
+
+class Tdm;
+namespace svarighet {
+// The dependent variable chosen in the window: the data module's and the
+// settings row's (a failing update of the row is let pass).
+void sattBeroende(Tdm &dm, int beroende);
+} // namespace svarighet

@@ -10,9 +10,14 @@
 #include "TfrmRaderKvar.h"
 #include "TfrmSpelObj.h"
 #include "TfrmUtdRam.h"
+#include "TfrmSvarighetsgrad.h"
+#include "TFrmTeeChart.h"
 #include "WindowTestFixture.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,7 +34,7 @@ QStringList g_errors;
 void recordError(QWidget *, const QString &text) { g_errors << text; }
 } // namespace
 
-// The frame windows of Spelförslag, "Utdelningsram" and "Kvarvarande system",
+// The estimate windows of Spelförslag: "Svårighetsgrad", and the frame windows "Utdelningsram" and "Kvarvarande system",
 // opened from a loaded V75 day, and the bands they hand back travelling on
 // to a data system.
 class TestRamfonster : public QObject, public WindowTestFixture
@@ -65,8 +70,9 @@ class TestRamfonster : public QObject, public WindowTestFixture
         const QString dir = qEnvironmentVariable("PEL_SKARMBILDER");
         if (dir.isEmpty())
             return;
-        QWidget *f = w->parentWidget() ? w->parentWidget() : w;
-        f->resize(1220, 600);
+        QWidget *f = w->isWindow() || !w->parentWidget() ? w : w->parentWidget();
+        if (!w->isWindow())
+            f->resize(1220, 600);
         QCoreApplication::processEvents();
         f->grab().save(dir + QLatin1Char('/') + namn + QStringLiteral(".png"));
     }
@@ -278,6 +284,73 @@ private Q_SLOTS:
         for (const ds::Coupon &c : d->kuponger)
             kept += c.rows;
         QCOMPARE(qint64(kept), inom);
+    }
+
+    // Five past V75 days on a falling line of payout on rank sum, the day at rank sum 3:
+    // grade 50, stored; the table, its orders and the average-win charts.
+    void difficultyWindow()
+    {
+        for (int i = 0; i < 5; ++i) {
+            const int id = 11 + i;
+            m_f->dag(id, "V75", id * 10, 2, QStringLiteral("2026-11-%1").arg(1 + i, 2, 10, QLatin1Char('0')), "S");
+            db().exec("UPDATE prog SET pvalue = ? WHERE tvlid BETWEEN ? AND ? AND `rank` = 2",
+                      {1 + (1 + i) / 7.0, id * 10, id * 10 + 6});
+            m_f->resultat(id, QStringLiteral("2026-11-%1").arg(1 + i, 2, 10, QLatin1Char('0')), "S", "V75", {},
+                          {0, 500000 - 100000 * i});
+        }
+        db().exec("UPDATE prog SET pvalue = ? WHERE tvlid BETWEEN 101 AND 107 AND `rank` = 2", {1 + 3 / 7.0});
+        TfrmSpelObj *w = spelforslag();
+        TfrmSvarighetsgrad *s = w->ToolBtnSvarighetClick();
+        QVERIFY(s);
+        QVERIFY(s->Timer1->isActive());
+        s->Timer1Timer();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(QLatin1Char('\n'))));
+        // The preselected V75 keeps the form's period start.
+        QCOMPARE(s->DateTimePicker1->date(), QDate(2002, 1, 1));
+        QCOMPARE(s->LabelRes->text(), QStringLiteral("50,00 %"));
+        QCOMPARE(s->Labelmin->text(), QStringLiteral("1,0"));
+        QCOMPARE(s->Labelmax->text(), QStringLiteral("5,0"));
+        QCOMPARE(db().scalar("SELECT grad FROM tvldag WHERE id = 1").toDouble(), 50.0);
+        QCOMPARE(s->Edit2->text(), QStringLiteral("-100 000,00"));
+
+        // No past day has a stored grade yet.
+        g_errors.clear();
+        s->ToolBtnStapelClick();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("För lite data för svårighetsgrad 50,00%. Försök senare.")});
+        db().exec("UPDATE tvldag SET grad = 48 WHERE id IN (12, 13)");
+        s->berakna();
+        g_errors.clear();
+        auto diagram = [this] {
+            int n = 0;
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                n += qobject_cast<TFrmTeeChart *>(sub->widget()) != nullptr;
+            return n;
+        };
+        s->ToolBtnStapelClick();
+        QCOMPARE(diagram(), 1);
+        s->ToolButton1Click();
+        QCOMPARE(diagram(), 2);
+        QVERIFY(g_errors.isEmpty());
+
+        s->ToolBtnSummaClick();
+        QVERIFY(s->dialog);
+        QCOMPARE(s->dialog->DBGrid1->rowCount(), 5);
+        QCOMPARE(s->dialog->DBGrid1->item(0, 0)->text(), QStringLiteral("1,00"));
+        s->dialog->Sortering->button(3)->click();
+        QCOMPARE(s->dialog->DBGrid1->item(0, 4)->text(), QStringLiteral("2026-11-05"));
+        skarmbild(s, QStringLiteral("svarighetsgrad"));
+        skarmbild(s->dialog, QStringLiteral("ranksumma-utdelning"));
+        // A chart puts the table back in rank-sum order.
+        s->ToolButton1Click();
+        QCOMPARE(s->dialog->DBGrid1->item(0, 0)->text(), QStringLiteral("1,00"));
+
+        // Another bet type: its own period, and too few days of it.
+        s->RadioGroup1Knappar->button(5)->click();
+        QCOMPARE(s->DateTimePicker1->date(), QDate::currentDate().addDays(-700));
+        g_errors.clear();
+        s->berakna();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Fvärde = 0")});
+        QCOMPARE(s->LabelRes->text(), QStringLiteral("50,00 %"));
     }
 };
 

@@ -1,11 +1,11 @@
 #include "TfrmRamfonster.h"
 
+#include "TFrmTeeChart.h"
 #include "TfrmSpelObj.h"
 
 #include "BetTypes.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
-#include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "Ramuppskattning.h"
 #include "Tdm.h"
@@ -13,11 +13,6 @@
 #include "Webbplats.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
@@ -36,7 +31,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <cmath>
 
@@ -77,62 +71,6 @@ class Vantmarkor
 public:
     Vantmarkor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Vantmarkor() { QApplication::restoreOverrideCursor(); }
-};
-
-// The chart window of the frame windows: one bar series, labels under the bars.
-class TFrmTeeChart : public QWidget
-{
-public:
-    explicit TFrmTeeChart(QMdiArea *mdi)
-    {
-        setObjectName(QStringLiteral("FrmTeeChart"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto *chart = new QChart;
-        chart->legend()->setVisible(false);
-        Chart1 = new QChartView(chart, this);
-        Chart1->setObjectName(QStringLiteral("Chart1"));
-        auto *lay = new QVBoxLayout(this);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(Chart1);
-        if (mdi)
-            laggTillMdi(mdi, this);
-        laddaformpos(this, 148, 122, 696, 480, QStringLiteral("Grafik"));
-    }
-    void visa(const QString &titel, const std::vector<std::pair<QString, double>> &staplar)
-    {
-        QChart *c = Chart1->chart();
-        c->setTitle(titel);
-        auto *serie = new QBarSeries;
-        auto *set = new QBarSet(QString());
-        auto *x = new QBarCategoryAxis;
-        auto *y = new QValueAxis;
-        QStringList etiketter;
-        double hogst = 0;
-        for (std::size_t i = 0; i < staplar.size(); ++i) {
-            // A category is named by its label; bars without one get blanks
-            // of their own length, so no two of them fall together.
-            const QString &e = staplar[i].first;
-            etiketter << (e.isEmpty() ? QString(int(i) + 1, QLatin1Char(' ')) : e);
-            set->append(staplar[i].second);
-            hogst = std::max(hogst, staplar[i].second);
-        }
-        serie->append(set);
-        c->addSeries(serie);
-        x->append(etiketter);
-        y->setRange(0, hogst > 0 ? hogst : 1);
-        c->addAxis(x, Qt::AlignBottom);
-        c->addAxis(y, Qt::AlignLeft);
-        serie->attachAxis(x);
-        serie->attachAxis(y);
-    }
-    QChartView *Chart1;
-
-protected:
-    void closeEvent(QCloseEvent *e) override
-    {
-        sparaformpos(this);
-        e->accept();
-    }
 };
 
 } // namespace
@@ -574,9 +512,6 @@ bool TfrmRamfonster::heltalFalt(QLineEdit *e, int &v)
 void TfrmRamfonster::visaDiagram(const QString &rubrik, const std::vector<std::pair<QString, double>> &staplar)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    auto *w = new TFrmTeeChart(sub ? sub->mdiArea() : nullptr);
-    w->visa(rubrik + bannamn + QLatin1Char(' ') + kortdatum(datum) + QLatin1Char(' ') + typ, staplar);
-    if (auto *s = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-        s->show();
-    w->show();
+    TFrmTeeChart::oppna(sub ? sub->mdiArea() : nullptr,
+                        rubrik + bannamn + QLatin1Char(' ') + kortdatum(datum) + QLatin1Char(' ') + typ, staplar);
 }

@@ -2,6 +2,7 @@
 
 #include "TfrmDataSystem.h"
 #include "TfrmRaderKvar.h"
+#include "TfrmSvarighetsgrad.h"
 #include "TfrmUtdRam.h"
 
 #include "DbError.h"
@@ -207,6 +208,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kommando("ToolBtnSkapaRam", [this] { ToolBtntrollClick(); });
     kommando("ToolBtnUtdRam", [this] { ToolBtnAlternativClick(); });
     kommando("ToolBtnKvar", [this] { ToolBtnRankClick(); });
+    kommando("ToolBtnSvarighet", [this] { ToolBtnSvarighetClick(); });
 
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
@@ -753,6 +755,27 @@ TfrmRaderKvar *TfrmSpelObj::ToolBtnRankClick()
     if (!m_view->dagLaddad())
         return nullptr;
     return oppnaRamfonster<TfrmRaderKvar>(m_mdi, m_dm, this, *m_view, DBEdit2->text(), &TfrmRaderKvar::initiera);
+}
+
+TfrmSvarighetsgrad *TfrmSpelObj::ToolBtnSvarighetClick()
+{
+    if (!m_view->dagLaddad())
+        return nullptr;
+    auto *w = new TfrmSvarighetsgrad(m_mdi, m_dm);
+    w->datum = m_view->datum();
+    w->bana = m_view->bana();
+    w->bannamn = DBEdit2->text();
+    w->typ = m_view->typ();
+    w->antlopp = m_view->antlopp();
+    w->visaoms = m_view->oms();
+    w->StatusBar1->setText(1, QStringLiteral(" Omsättning: ") + QLocale(QLocale::Swedish, QLocale::Sweden)
+                                                                     .toString(w->visaoms, 'f', 0)
+                                                                     .replace(QChar(0x00a0), u' '));
+    w->Timer1->start();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+    return w;
 }
 
 void TfrmSpelObj::taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band)

@@ -24,6 +24,7 @@ class Tdm;
 class TdlgRam;
 class TfrmDataSystem;
 class TfrmRaderKvar;
+class TfrmSvarighetsgrad;
 class TfrmUtdRam;
 class TdlgHastperKusk;
 class Tdlgautomatspel;
@@ -112,6 +113,8 @@ public:
     // "Utdelning i ramen" and "Kvarvarande system": the frame windows on the loaded day.
     TfrmUtdRam *ToolBtnAlternativClick();
     TfrmRaderKvar *ToolBtnRankClick();
+    // "Svårighetsgrad": the difficulty window on the loaded day; it computes a second after it opens.
+    TfrmSvarighetsgrad *ToolBtnSvarighetClick();
     // A frame handed back by a frame window: the texts of each leg's ticked
     // starters go into the leg's column from row 1 down, and the band it set.
     void taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band);
