@@ -10,7 +10,9 @@
 #include "TfrmRaderKvar.h"
 #include "TfrmSpelObj.h"
 #include "TfrmUtdRam.h"
+#include "TfrmSqlUrval.h"
 #include "TfrmSvarighetsgrad.h"
+#include <QComboBox>
 #include "TFrmTeeChart.h"
 #include "WindowTestFixture.h"
 
@@ -94,6 +96,8 @@ private Q_SLOTS:
         g_errors.clear();
         m_mdi->closeAllSubWindows();
         m_f->tom();
+        for (const char *t : {"mallhuv", "mallrad", "sqlurval", "sqlurvegna"})
+            db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         m_dm->curdagid = 0;
         m_dm->beroende = 1;
         m_f->dag(1, "V75", 101, 10);
@@ -351,6 +355,60 @@ private Q_SLOTS:
         s->berakna();
         QCOMPARE(g_errors, QStringList{QStringLiteral("Fvärde = 0")});
         QCOMPARE(s->LabelRes->text(), QStringLiteral("50,00 %"));
+    }
+
+    // "SQL Urval & Ranking": a first opening makes a selection and a template;
+    // a condition takes its operator from the catalogue; own picks fill a leg;
+    // the selection becomes the frame of Spelförslag.
+    void sqlSelection()
+    {
+        db().exec("UPDATE prog SET v7 = spar");
+        TfrmSpelObj *w = spelforslag();
+        TfrmSqlUrval *u = w->ToolBtnSqlClick();
+        QVERIFY(u);
+        QVERIFY(g_errors.isEmpty());
+        QCOMPARE(u->DBEdit4->text(), QStringLiteral("1"));
+        QCOMPARE(u->DBEdit5->text(), QStringLiteral("1"));
+        QCOMPARE(u->DBEdit6->text(), QStringLiteral("V75"));
+        QVERIFY(u->DBGrid3->isColumnHidden(8));
+        u->laggTillVariabel(QStringLiteral("AgareP"), 0);
+        auto *val = qobject_cast<QComboBox *>(u->DBGrid2->cellWidget(0, 1));
+        QCOMPARE(u->DBGrid2->item(0, 2)->text(), QStringLiteral(">="));
+        // Galopp has the sign "+": its operator is "<=" whatever was there.
+        val->setCurrentText(QStringLiteral("Galopp"));
+        QCOMPARE(u->DBGrid2->item(0, 0)->text(), QStringLiteral("7"));
+        QCOMPARE(u->DBGrid2->item(0, 2)->text(), QStringLiteral("<="));
+        u->DBGrid2->item(0, 3)->setText(QStringLiteral("3"));
+        u->ToolBtnBlixtClick();
+        QCOMPARE(u->Edit2->text(), QStringLiteral("2 187"));
+        QCOMPARE(u->Edit1->text(), QStringLiteral("1 093,50"));
+        QCOMPARE(u->Edit3->text(), QStringLiteral("49"));
+        u->ToolBtnSparaClick();
+        QCOMPARE(db().scalar("SELECT op FROM mallrad WHERE mallnr = 1 AND vnr = 7").toString(), QStringLiteral("<="));
+
+        // Own picks of leg 3: start 9 alone.
+        u->valjEgna = [](const QString &titel, const QList<std::pair<int, QString>> &starter, const QList<int> &) {
+            return titel == QStringLiteral("Eget hästval Avd 3") && starter.size() == 10 ? std::optional<QList<int>>(QList<int>{9})
+                                                                                        : std::nullopt;
+        };
+        u->egetHastval(3);
+        QVERIFY(u->Chk[3]->isChecked());
+        QCOMPARE(u->Edit2->text(), QStringLiteral("729"));
+        QCOMPARE(u->DBGrid3->item(0, 3)->text(), QStringLiteral("9 Häst 3-9"));
+        skarmbild(u, QStringLiteral("sqlurval"));
+
+        u->ToolBtnFlyttaClick();
+        QCOMPARE(Spelforslag::cellspar(w->cell(3, 1)), 9);
+        QVERIFY(w->cell(3, 2).trimmed().isEmpty());
+        QCOMPARE(Spelforslag::cellspar(w->cell(1, 3)), 3);
+        QCOMPARE(w->view().ram().rader(), qint64(729));
+
+        // Opening again shows the saved selection, its template and its picks, and runs.
+        TfrmSqlUrval *igen = w->ToolBtnSqlClick();
+        QCOMPARE(igen->DBEdit4->text(), QStringLiteral("1"));
+        QVERIFY(igen->Chk[3]->isChecked());
+        QCOMPARE(igen->Edit2->text(), QStringLiteral("729"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlurval").toInt(), 1);
     }
 };
 

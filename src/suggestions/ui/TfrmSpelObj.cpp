@@ -2,6 +2,7 @@
 
 #include "TfrmDataSystem.h"
 #include "TfrmRaderKvar.h"
+#include "TfrmSqlUrval.h"
 #include "TfrmSvarighetsgrad.h"
 #include "TfrmUtdRam.h"
 
@@ -209,6 +210,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kommando("ToolBtnUtdRam", [this] { ToolBtnAlternativClick(); });
     kommando("ToolBtnKvar", [this] { ToolBtnRankClick(); });
     kommando("ToolBtnSvarighet", [this] { ToolBtnSvarighetClick(); });
+    kommando("ToolBtnSql", [this] { ToolBtnSqlClick(); });
 
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
@@ -772,6 +774,31 @@ TfrmSvarighetsgrad *TfrmSpelObj::ToolBtnSvarighetClick()
                                                                      .toString(w->visaoms, 'f', 0)
                                                                      .replace(QChar(0x00a0), u' '));
     w->Timer1->start();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+    return w;
+}
+
+TfrmSqlUrval *TfrmSpelObj::ToolBtnSqlClick()
+{
+    if (!m_view->dagLaddad() || DBEdit1->text().isEmpty()) {
+        report(QStringLiteral("Ingen tävling vald"));
+        return nullptr;
+    }
+    auto *w = new TfrmSqlUrval(m_mdi, m_dm);
+    w->datum = m_view->datum();
+    w->bana = m_view->bana();
+    w->bannamn = DBEdit2->text();
+    w->typ = m_view->typ();
+    w->tvldagid = m_view->dagid();
+    w->antlopp = m_view->antlopp();
+    w->spelforslag = this;
+    try {
+        w->oppna();
+    } catch (const DbError &e) {
+        report(e.text());
+    }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         sub->show();
     w->show();

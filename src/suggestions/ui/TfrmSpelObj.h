@@ -25,6 +25,7 @@ class TdlgRam;
 class TfrmDataSystem;
 class TfrmRaderKvar;
 class TfrmSvarighetsgrad;
+class TfrmSqlUrval;
 class TfrmUtdRam;
 class TdlgHastperKusk;
 class Tdlgautomatspel;
@@ -115,6 +116,8 @@ public:
     TfrmRaderKvar *ToolBtnRankClick();
     // "Svårighetsgrad": the difficulty window on the loaded day; it computes a second after it opens.
     TfrmSvarighetsgrad *ToolBtnSvarighetClick();
+    // "SQL Urval & Ranking" on the loaded day: its first saved selection, or a new one.
+    TfrmSqlUrval *ToolBtnSqlClick();
     // A frame handed back by a frame window: the texts of each leg's ticked
     // starters go into the leg's column from row 1 down, and the band it set.
     void taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band);
