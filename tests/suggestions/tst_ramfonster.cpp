@@ -15,6 +15,14 @@
 #include <QComboBox>
 #include "TFrmTeeChart.h"
 #include "WindowTestFixture.h"
+#include "WindowOpeners.h"
+#include "Dialoger.h"
+#include "SkrivSystemDialoger.h"
+#include <QToolBar>
+#include <QToolButton>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QApplication>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -409,6 +417,196 @@ private Q_SLOTS:
         QVERIFY(igen->Chk[3]->isChecked());
         QCOMPARE(igen->Edit2->text(), QStringLiteral("729"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlurval").toInt(), 1);
+    }
+
+    // "Välj ranktal": horses in ranking order while within the limit; the one beyond it goes back.
+    void pickByRankingValue()
+    {
+        TfrmSpelObj *w = spelforslag();
+        QString grans = QStringLiteral("2,05");
+        w->visaModal = [&](QDialog &d) {
+            auto *r = qobject_cast<Tdlgranktal *>(&d);
+            if (!r)
+                return int(QDialog::Rejected);
+            r->Edit1->setText(grans);
+            return int(QDialog::Accepted);
+        };
+        w->ToolBtnRanktalClick();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(QLatin1Char('\n'))));
+        for (int leg = 1; leg <= 7; ++leg)
+            QCOMPARE(w->view().ram().antal(leg), leg <= 5 ? 2 : 1);
+        QCOMPARE(w->StatusBar1->text(5), QStringLiteral(" Ranktal: 2,05"));
+        // A limit above every value: the list runs out.
+        grans = QStringLiteral("99");
+        w->ToolBtnRanktalClick();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Det finns inga fler hästar")});
+    }
+
+    // "Ta med maskintidsrank": ranks 1 and 3 add every leg's start of machine-time rank 3 once.
+    void pickByMachineTime()
+    {
+        db().exec("UPDATE prog SET v68 = spar");
+        TfrmSpelObj *w = spelforslag();
+        w->visaModal = [](QDialog &d) {
+            auto *m = qobject_cast<TdlgMtidRank *>(&d);
+            if (!m)
+                return int(QDialog::Rejected);
+            m->CheckBox[2]->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        w->ToolBtnpilarClick();
+        w->ToolBtnpilarClick();
+        for (int leg = 1; leg <= 7; ++leg) {
+            QCOMPARE(w->view().ram().antal(leg), 2);
+            QCOMPARE(Spelforslag::cellspar(w->cell(leg, 2)), 3);
+        }
+    }
+
+    // "Spara Ranking": recalling without a saved ranking says so; saving, then recalling, reloads from it.
+    void betStopRanking()
+    {
+        TfrmSpelObj *w = spelforslag();
+        bool aterlas = true;
+        QString rubrik;
+        w->visaModal = [&](QDialog &d) {
+            auto *s = qobject_cast<Tdlgspelstopp *>(&d);
+            rubrik = d.windowTitle();
+            (aterlas ? s->RBAterlas : s->RBSpara)->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        w->ToolBtnspelstoppClick();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Finns ingen sparad ranking att visa")});
+        aterlas = false;
+        w->ToolBtnspelstoppClick();
+        const QString tid = db().scalar("SELECT tid FROM stopphuv WHERE datum = '2026-12-12' AND bana = 'S'").toString();
+        QVERIFY(!tid.isEmpty());
+        aterlas = true;
+        // The saved ranking is what comes back, whatever the ranking is now.
+        db().exec("UPDATE prog SET pvalue = 20 - spar");
+        w->ToolBtnspelstoppClick();
+        QCOMPARE(rubrik, QStringLiteral("Ranking sparad kl ") + tid);
+        QCOMPARE(w->StatusBar1->text(4), QStringLiteral(" Ranking från kl ") + tid);
+        QCOMPARE(Spelforslag::cellspar(w->cell(1, 1)), 1);
+    }
+
+    // The buttons above the grid: the leg's starters by rank, the frame's marked; the race program is asked for.
+    void legPicker()
+    {
+        WindowOpeners::rensa();
+        TfrmSpelObj *w = spelforslag();
+        QStringList marks;
+        w->visaModal = [&](QDialog &d) {
+            auto *v = qobject_cast<Tdlgvaljbanprog *>(&d);
+            marks.clear();
+            for (int r = 0; r < v->DBGrid1->rowCount(); ++r)
+                marks << v->DBGrid1->item(r, 1)->text() + v->DBGrid1->item(r, 3)->text();
+            v->BtnAlla->click();
+            return int(QDialog::Accepted);
+        };
+        w->AvdKnapp[2]->click();
+        QCOMPARE(marks.size(), 10);
+        QCOMPARE(marks[0], QStringLiteral("1X"));
+        QCOMPARE(marks[1], QStringLiteral("2"));
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Banprogrammet finns inte i denna version.")});
+        WindowOpeners::Banprogram fatt;
+        WindowOpeners::setBanprogram([&](const WindowOpeners::Banprogram &b) { fatt = b; });
+        g_errors.clear();
+        w->AvdKnapp[2]->click();
+        QVERIFY(g_errors.isEmpty());
+        QCOMPARE(fatt.lopp, 2); // race 102 is race number 2 of the day
+        QCOMPARE(fatt.sparlista, QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+        WindowOpeners::rensa();
+    }
+
+    // The operator's live results, the start times and the horse and driver cards.
+    void satellites()
+    {
+        QCOMPARE(Spelforslag::smygensida("V5", "2026-12-12", "BO"),
+                 QStringLiteral("ResultatServlet?datum=20261212&bankod=Bo&action=smygen&betType=V5"));
+        QCOMPARE(Spelforslag::smygensida("V75", "2026-12-12", "S"), QStringLiteral("AktuellaResultatServlet?spelform=V75&action=20"));
+        WindowOpeners::rensa();
+        TfrmSpelObj *w = spelforslag();
+        QUrl sida;
+        w->oppnaSida = [&](const QUrl &u) {
+            sida = u;
+            return true;
+        };
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnSmygen"))->click();
+        QVERIFY(sida.toString().endsWith(QStringLiteral("AktuellaResultatServlet?spelform=V75&action=20")));
+        w->ToolBtnStarttid->click();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Fönstret Starttid finns inte i denna version.")});
+        int starttid = 0;
+        WindowOpeners::setStarttid([&] { ++starttid; });
+        w->ToolBtnStarttid->click();
+        QCOMPARE(starttid, 1);
+        WindowOpeners::Hastkort h;
+        WindowOpeners::setHastkort([&](const WindowOpeners::Hastkort &v) { h = v; });
+        db().exec("UPDATE prog SET verklspar = 0, v43 = 20 WHERE tvlid = 103 AND spar = 1");
+        w->StringGrid3DblClick(1, 3);
+        QCOMPARE(h.horseid, 10000 + 3000 + 1);
+        QCOMPARE(h.aktspar, QStringLiteral("1"));
+        QCOMPARE(h.akttill, QStringLiteral("20"));
+        QCOMPARE(h.datum, QStringLiteral("2026-12-12"));
+        WindowOpeners::Kuskkort k;
+        WindowOpeners::setKuskkort([&](const WindowOpeners::Kuskkort &v) { k = v; });
+        db().exec("UPDATE prog SET kusk = 77, v18 = 12, v17 = 15 WHERE tvlid = 102 AND spar = 1");
+        w->StringGrid3Hoger(1, 2);
+        QCOMPARE(k.kusknr, 77);
+        QCOMPARE(k.segrar, 12);
+        QCOMPARE(k.proc, 15);
+        WindowOpeners::rensa();
+    }
+
+    // Every button of Spelförslag on a loaded day: each whose window is in the
+    // program is enabled and can be pressed; the others say why they are off.
+    void everyButton()
+    {
+        TfrmSpelObj *w = spelforslag();
+        // Whatever a button opens modally is closed again at once.
+        QTimer stang;
+        connect(&stang, &QTimer::timeout, [] {
+            if (QWidget *m = QApplication::activeModalWidget())
+                if (auto *d = qobject_cast<QDialog *>(m))
+                    d->reject();
+        });
+        stang.start(20);
+        w->visaModal = [](QDialog &) { return int(QDialog::Rejected); };
+        w->visaRamdialog = [](TdlgRam &) { return int(QDialog::Rejected); };
+        w->visaKuskdialog = [](TdlgHastperKusk &) { return int(QDialog::Rejected); };
+        w->visaAutomatdialog = [](Tdlgautomatspel &) { return int(QDialog::Rejected); };
+        w->fraga = [](const QString &) { return false; };
+        w->oppnaSida = [](const QUrl &) { return true; };
+        SkrivSystemDialoger::setSystemval([](TdlgSystemval &) { return int(QDialog::Rejected); });
+        const QStringList utan{QStringLiteral("ToolBtnPrint"), QStringLiteral("ToolBtnKomm"), QStringLiteral("ToolBtnOddsf"),
+                               QStringLiteral("ToolBtnSida")};
+        QStringList av;
+        for (QToolButton *b : std::as_const(w->ejIVersion))
+            av << b->objectName();
+        av.sort();
+        QStringList forvantat = utan;
+        forvantat.sort();
+        QCOMPARE(av, forvantat);
+        QList<QToolButton *> knappar = w->ToolBar1->findChildren<QToolButton *>();
+        int tryckta = 0;
+        for (QToolButton *b : std::as_const(knappar)) {
+            if (!b->isVisibleTo(w) || b->objectName().isEmpty() || b->objectName().startsWith(u"qt_") || b->objectName() == u"ToolBtnEmpty"
+                || b->objectName() == u"ToolBtnSearch")
+                continue;
+            if (utan.contains(b->objectName())) {
+                QVERIFY(!b->isEnabled());
+                continue;
+            }
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+            if (!w->view().dagLaddad())
+                w->valjDag(1);
+            b->click();
+            QCoreApplication::processEvents();
+            ++tryckta;
+        }
+        QVERIFY(tryckta >= 20);
+        for (int leg = 1; leg <= 7; ++leg)
+            QVERIFY(w->AvdKnapp[std::size_t(leg)]->isEnabled());
+        SkrivSystemDialoger::setSystemval({});
     }
 };
 

@@ -11,6 +11,8 @@
 #include <memory>
 
 class QCheckBox;
+class QDialog;
+class QUrl;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -118,6 +120,28 @@ public:
     TfrmSvarighetsgrad *ToolBtnSvarighetClick();
     // "SQL Urval & Ranking" on the loaded day: its first saved selection, or a new one.
     TfrmSqlUrval *ToolBtnSqlClick();
+    // ---- picks, scratchings and the bet-stop ranking ----
+    // How the small dialogs of these commands are shown; tests answer them.
+    std::function<int(QDialog &)> visaModal;
+    void ToolBtnRanktalClick();   // "Välj ranktal"
+    void ToolBtnpilarClick();     // "Ta med maskintidsrank"
+    void ToolBtnStrukenClick();   // "Strukna hästar"
+    void ToolBtnspelstoppClick(); // "Spara Ranking"
+    // Reloads the day from the ranking saved at bet stop at `tid`.
+    void lasspelstopp(const QString &tid);
+    // The race-program chooser of leg `avd` (the buttons above the grid).
+    void valjhastar(int avd);
+
+    // ---- satellites ----
+    void ToolBtnAtgClick();   // "ATG - Smygen": the operator's live results
+    void ToolButton3Click();  // "Starttid"
+    // The horse card of the horse in the cell (double click).
+    void StringGrid3DblClick(int rad, int leg);
+    // The driver card of the horse in the cell (right click).
+    void StringGrid3Hoger(int rad, int leg);
+    // Where an opened web address goes; tests read it.
+    std::function<bool(const QUrl &)> oppnaSida;
+
     // A frame handed back by a frame window: the texts of each leg's ticked
     // starters go into the leg's column from row 1 down, and the band it set.
     void taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band);
