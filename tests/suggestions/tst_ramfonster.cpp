@@ -554,6 +554,15 @@ private Q_SLOTS:
         QCOMPARE(k.kusknr, 77);
         QCOMPARE(k.segrar, 12);
         QCOMPARE(k.proc, 15);
+        // "Strukna hästar": the day's legs only.
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnStrukna"))->click();
+        QCOMPARE(g_errors.last(), QStringLiteral("Fönstret Strukna hästar finns inte i denna version."));
+        WindowOpeners::Strukna st;
+        WindowOpeners::setStrukna([&](const WindowOpeners::Strukna &v) { st = v; });
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnStrukna"))->click();
+        QVERIFY(st.baraavd);
+        QCOMPARE(st.bana, QStringLiteral("S"));
+        QCOMPARE(st.typ, QStringLiteral("V75"));
         WindowOpeners::rensa();
     }
 
