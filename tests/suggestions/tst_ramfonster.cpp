@@ -258,6 +258,15 @@ private Q_SLOTS:
         k->editmax->setText(QStringLiteral("100000"));
         k->Button2Click();
         skarmbild(k, QStringLiteral("kvarvarande"));
+        // The mean payout over the remaining systems: a chart window of its own.
+        k->ToolButton2Click();
+        TFrmTeeChart *diagram = nullptr;
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (auto *c = qobject_cast<TFrmTeeChart *>(sub->widget()))
+                diagram = c;
+        QVERIFY(diagram);
+        skarmbild(diagram, QStringLiteral("snittvinst"));
+        diagram->close();
         k->ToolButton1Click();
         QVERIFY(g_errors.isEmpty());
 

@@ -46,10 +46,14 @@ void TFrmTeeChart::visa(const QString &titel, const std::vector<std::pair<QStrin
     QStringList etiketter;
     double hogst = 0;
     for (std::size_t i = 0; i < staplar.size(); ++i) {
-        // A category is named by its label; bars without one get blanks of
-        // their own length, so no two of them fall together.
-        const QString &e = staplar[i].first;
-        etiketter << (e.isEmpty() ? QString(int(i) + 1, QLatin1Char(' ')) : e);
+        // A category is named by its label, and two bars of one name would
+        // fall together: a label already used (two bars whose lower bounds
+        // round alike, or bars without a label) gets invisible characters
+        // until it is its own.
+        QString e = staplar[i].first;
+        while (etiketter.contains(e) || e.isEmpty())
+            e += QChar(0x200b);
+        etiketter << e;
         set->append(staplar[i].second);
         hogst = std::max(hogst, staplar[i].second);
     }
@@ -57,6 +61,7 @@ void TFrmTeeChart::visa(const QString &titel, const std::vector<std::pair<QStrin
     c->addSeries(serie);
     x->append(etiketter);
     y->setRange(0, hogst > 0 ? hogst : 1);
+    y->setLabelFormat(QStringLiteral("%.0f"));
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
     serie->attachAxis(x);
