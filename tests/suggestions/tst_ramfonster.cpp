@@ -44,9 +44,11 @@ QStringList g_errors;
 void recordError(QWidget *, const QString &text) { g_errors << text; }
 } // namespace
 
-// The estimate windows of Spelförslag: "Svårighetsgrad", and the frame windows "Utdelningsram" and "Kvarvarande system",
-// opened from a loaded V75 day, and the bands they hand back travelling on
-// to a data system.
+// The windows and picks Spelförslag opens on a loaded V75 day: the frame
+// windows "Utdelningsram" and "Kvarvarande system" and the bands they hand
+// back travelling on to a data system, "Svårighetsgrad", "SQL Urval &
+// Ranking", the picks by ranking value, machine time and leg, the bet-stop
+// ranking, the satellites reached through their openers, and every button.
 class TestRamfonster : public QObject, public WindowTestFixture
 {
     Q_OBJECT
@@ -235,6 +237,23 @@ private Q_SLOTS:
         QCOMPARE(g_errors, QStringList());
         QCOMPARE(info.size(), 1);
         QVERIFY(info[0].startsWith(QStringLiteral("Det finns ingen ospelad enkelrad")));
+    }
+
+    // The legs come from the races' own leg numbers: races whose ids are not
+    // consecutive (another race of the day in between) keep their legs.
+    void legsOfNonConsecutiveRaces()
+    {
+        for (const char *sql : {"UPDATE tvl SET id = id + 10 WHERE id BETWEEN 105 AND 107",
+                                "UPDATE prog SET tvlid = tvlid + 10 WHERE tvlid BETWEEN 105 AND 107",
+                                "UPDATE tvlsum SET id = id + 10 WHERE id BETWEEN 105 AND 107"})
+            db().exec(sql);
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, v5, v75, v86) VALUES (106, '2026-12-12', 'S', 99, 0, 0, 0)");
+        TfrmSpelObj *w = spelforslag();
+        TfrmRaderKvar *r = w->ToolBtnRankClick();
+        QVERIFY(r);
+        for (int leg = 1; leg <= 7; ++leg)
+            QCOMPARE(r->Lista[std::size_t(leg)]->count(), 10);
+        QCOMPARE(r->Lista[7]->item(0)->text(), QStringLiteral("1 Häst 7-1"));
     }
 
     // A frame in Spelförslag, its payout band and remaining-systems band chosen
@@ -469,6 +488,15 @@ private Q_SLOTS:
             QCOMPARE(w->view().ram().antal(leg), 2);
             QCOMPARE(Spelforslag::cellspar(w->cell(leg, 2)), 3);
         }
+        // No rank ticked asks for nothing: no error, no horse.
+        w->visaModal = [](QDialog &d) {
+            auto *m = qobject_cast<TdlgMtidRank *>(&d);
+            m->CheckBox[0]->setChecked(false);
+            return int(QDialog::Accepted);
+        };
+        w->ToolBtnpilarClick();
+        QVERIFY(g_errors.isEmpty());
+        QCOMPARE(w->view().ram().rader(), qint64(128));
     }
 
     // "Spara Ranking": recalling without a saved ranking says so; saving, then recalling, reloads from it.
