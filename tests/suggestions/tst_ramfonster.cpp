@@ -187,6 +187,22 @@ private Q_SLOTS:
         g_errors.clear();
         r->Button3Click();
         QCOMPARE(g_errors, QStringList{QStringLiteral("Insats måste anges")});
+        // Leaving the field with a stake typed into it builds the frame as Enter does.
+        r->ToolBtnEmptyClick();
+        QApplication::setActiveWindow(m_mdi.get());
+        r->Edit5->setFocus();
+        QTRY_VERIFY(r->Edit5->hasFocus());
+        QTest::keyClicks(r->Edit5, QStringLiteral("4"));
+        r->editmax->setFocus();
+        QTRY_COMPARE(r->maxrader(), qint64(8));
+        QCOMPARE(r->Edit5->text(), QStringLiteral("4"));
+        // The price the window wrote there itself is no new stake.
+        r->Edit5->setFocus();
+        QTRY_VERIFY(r->Edit5->hasFocus());
+        r->bocka(7, 5);
+        r->editmax->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(r->maxrader(), qint64(16));
     }
 
     // Three starters in each of seven legs go back to Spelförslag: 21 texts.

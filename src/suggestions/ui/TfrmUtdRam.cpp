@@ -49,16 +49,15 @@ TfrmUtdRam::TfrmUtdRam(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, &TfrmUtdRam::Button2Click);
     connect(Editmin, &QLineEdit::returnPressed, this, &TfrmUtdRam::Button1Click);
     connect(editmax, &QLineEdit::returnPressed, this, &TfrmUtdRam::Button2Click);
-    // Leaving the stake or minimum field with a new text in it acts as Enter
-    // does; leaving it unchanged (after the window itself wrote it) does not.
+    // Leaving the stake or minimum field with a text typed into it acts as
+    // Enter does; a text the window wrote itself (the frame's price) does not.
     connect(Edit5, &QLineEdit::editingFinished, this, [this] {
-        const QString t = Edit5->text().trimmed();
-        if (!t.isEmpty() && !Edit5->hasFocus() && t != m_senasteInsats) {
-            m_senasteInsats = t;
+        if (!Edit5->text().trimmed().isEmpty() && !Edit5->hasFocus() && Edit5->isModified()) {
+            Edit5->setModified(false);
             Button3Click();
         }
     });
-    connect(Edit5, &QLineEdit::returnPressed, this, [this] { m_senasteInsats = Edit5->text().trimmed(); });
+    connect(Edit5, &QLineEdit::returnPressed, this, [this] { Edit5->setModified(false); });
     connect(Editmin, &QLineEdit::editingFinished, this, [this] {
         if (!Editmin->text().trimmed().isEmpty() && !Editmin->hasFocus() && Editmin->isModified()) {
             Editmin->setModified(false);
@@ -187,5 +186,4 @@ void TfrmUtdRam::tomt()
 {
     editshmin->clear();
     editshmax->clear();
-    m_senasteInsats.clear();
 }

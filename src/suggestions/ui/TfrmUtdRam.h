@@ -37,5 +37,4 @@ private:
     std::optional<ds::PayoutModel> modellFor(const QString &t);
     double m_minsh = 0, m_maxsh = 0;
     std::optional<ds::PayoutModel> m_modell; // the frame's bet type's, once read
-    QString m_senasteInsats;
 };
