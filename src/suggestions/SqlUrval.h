@@ -117,9 +117,10 @@ struct Dag
     int id = 0;
     QString datum, bana;
 };
-// The period of N race days of the type ending at the day; `forList`: the
-// list of "Datum" (the day itself for N < 2).
+// The race days of the list "Datum": the day and the N - 1 days of its type
+// before it (the day alone for N < 2).
 QList<Dag> perioddagar(const Db &db, const QString &typ, const QString &datum, const QString &bana, int N);
+// The period the limits look at: from the (N - 1)-th latest earlier day of the type to the day.
 struct Period
 {
     QString fran, till;

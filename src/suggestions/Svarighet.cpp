@@ -1,6 +1,8 @@
 #include "Svarighet.h"
 
 #include "Db.h"
+#include "DbError.h"
+#include "Tdm.h"
 #include "UnitLib.h"
 #include "tmlr.h"
 
@@ -228,9 +230,6 @@ void sortera(std::vector<Dag> &dagar, Sortering s)
 }
 
 } // namespace svarighet
-
-#include "DbError.h"
-#include "Tdm.h"
 
 void svarighet::sattBeroende(Tdm &dm, int beroende)
 {

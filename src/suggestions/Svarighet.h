@@ -8,6 +8,7 @@
 #include <vector>
 
 class Db;
+class Tdm;
 
 // "Svårighetsgrad" of one race day: past days of a bet type relate the
 // payout for all correct to the day's rank sum (the ranking values of the
@@ -77,11 +78,8 @@ std::optional<std::vector<Stapel>> snittPerRanksumma(const std::vector<Dag> &dag
 enum class Sortering { Ranksumma, Utdelning, Svarighetsgrad, Datum };
 void sortera(std::vector<Dag> &dagar, Sortering s);
 
-} // namespace svarighet
-
-class Tdm;
-namespace svarighet {
 // The dependent variable chosen in the window: the data module's and the
 // settings row's (a failing update of the row is let pass).
 void sattBeroende(Tdm &dm, int beroende);
+
 } // namespace svarighet
