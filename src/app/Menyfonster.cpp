@@ -22,6 +22,7 @@
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
+#include "TfrmStrukna.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
 #include "TfrmKelly.h"
@@ -35,6 +36,8 @@
 #include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
+#include "DbError.h"
+#include "ErrorBox.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -152,6 +155,20 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         return d.exec() == QDialog::Accepted;
     });
     WindowOpeners::setOddslarm([&meny, &dm] { oppnaOddslarm(meny, dm); });
+    // "Strukna hästar" (race cards): opened by Spelförslag.
+    WindowOpeners::setStrukna([&meny, &dm](const WindowOpeners::Strukna &s) {
+        auto *w = new TfrmStrukna(meny.mdiArea(), dm);
+        w->datum = s.datum;
+        w->bana = s.bana;
+        w->typ = s.typ;
+        w->baraavd = s.baraavd;
+        try {
+            w->initstrukna();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        meny.visaMdi(w);
+    });
 }
 
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)

@@ -11,6 +11,8 @@ struct Register
     std::function<void(const Resultatsida &)> resultatsida;
     std::function<bool()> oddsbevakning;
     std::function<void()> oddslarm;
+    std::function<void(const Banprogram &)> banprogram;
+    std::function<void(const Strukna &)> strukna;
 };
 
 Register &reg()
@@ -53,6 +55,11 @@ bool oddsbevakning(bool &accepterad)
 
 void setOddslarm(std::function<void()> oppna) { reg().oddslarm = std::move(oppna); }
 bool oddslarm() { return kalla(reg().oddslarm); }
+void setBanprogram(std::function<void(const Banprogram &)> oppna) { reg().banprogram = std::move(oppna); }
+bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, vy); }
+
+void setStrukna(std::function<void(const Strukna &)> oppna) { reg().strukna = std::move(oppna); }
+bool strukna(const Strukna &vy) { return kalla(reg().strukna, vy); }
 
 void rensa() { reg() = Register{}; }
 
