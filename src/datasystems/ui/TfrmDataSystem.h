@@ -10,6 +10,7 @@
 #include "Villkor.h"
 #include "TfrmMall2.h"
 #include "DsLagring.h"
+#include "SystemPrint.h"
 #include "report/BandedReport.h"
 #include "report/ReportTable.h"
 
@@ -43,6 +44,7 @@ class TfrmRanksumma;
 class Tfrmpengar;
 class Tdlgsokdatasystem;
 class Tfrmdsram;
+class TfrmBrowserdatasystem;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -89,7 +91,12 @@ public:
     std::vector<ds::GridRow> ramrader; // the group grid
     ds::Frame ram;
     ds::PatternSystem monster;          // the group-pattern system of the frame
-    std::vector<ds::Coupon> kuponger;   // the last reduction's coupons
+    // The coupons shown, saved, graded and written: the group-pattern
+    // system of the frame until "Reducera" replaces it.
+    std::vector<ds::Coupon> kuponger;
+    // A reduction was made or a stored system loaded: the reduced system's
+    // rank sums and the horses' occurrences can be shown.
+    bool reducerat = false;
 
     // Sets the legs, pattern count, bet-type index and row price from `typ`;
     // a type outside the bet-type table changes nothing.
@@ -263,11 +270,39 @@ public:
     // with a system are declared by their own parts of the window.
 
 public:
-    // ---- the frame view "Visa Ramen" (shows the frame; changes are made here) ----
+    // ---- the frame view "Visa Ramen" ----
     Tfrmdsram *ToolBtnRamClick();
+    // The frame view's changes: a horse added to or removed from leg `avd`
+    // (from 1) of the frame, then the frame regrouped.
+    void laggTillHast(int avd, int spar);
+    void taBortHast(int avd, int spar);
+    // 600 ms after a changed frame view closes: regroup, and reduce again
+    // when a rank-sum interval is set.
+    QTimer *Timer3 = nullptr;
+    void Timer3Timer();
+
+    // ---- "Hästar i systemet", "Sök kupong", "Starttid", "Hjälp" ----
+    void ToolBtnHastarClick();
+    QLineEdit *Editsokkup = nullptr;
+    QToolButton *Buttonsokkup = nullptr;
+    void ButtonsokkupClick();
+    void ToolButton1Click(); // "Starttid"
+    // A new group grid as the window's frame: counts, frame, pattern system.
+    void tillRamen(std::vector<ds::GridRow> rader);
 
 private:
     void kopplaRam();
+    void kopplaKnappar();
+    void kopplaUtskrift();
+
+public:
+    // ---- "Utskrift av system" and the page view ----
+    void ToolBtnPrintClick();
+    BandedReport systemRapport(ReportTable &tabell) const;
+    ds::PrintLimits utskriftsgranser() const;
+    std::function<void(const BandedReport &)> forhandsgranska; // tests catch the report
+    // A file in a new page view "DataSystem Browser".
+    TfrmBrowserdatasystem *visaSida(const QString &url);
 
 private:
     void kopplaLagring();
@@ -281,6 +316,8 @@ private:
     void buildFields();
     void visaRamen();
     void visaKuponger();
+    // The group-pattern system of the frame as the window's coupons and totals.
+    void visaMonster();
     void visaSummering(const ds::Summering &s);
     void limitsChanged();
     ds::Filters filters() const;
