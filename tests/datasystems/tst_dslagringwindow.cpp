@@ -8,6 +8,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "Tdlgsokdatasystem.h"
+#include "TfrmBrowserdatasystem.h"
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
 #include "WindowTestFixture.h"
@@ -22,6 +23,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -283,6 +286,68 @@ private Q_SLOTS:
         sok(f, 0);
         QCOMPARE(kupongtexter(f), fore);
         QCOMPARE(f->Editrad->text(), QStringLiteral("16"));
+        QVERIFY(g_errors.isEmpty());
+    }
+
+    // "HTML-fil": the coupon page and the frame page, the stored system's
+    // coupon legs beside them, the coupon page shown; a system never saved
+    // gets no coupon list. "Visa HTML-fil" only shows.
+    void htmlPagesAndTheCouponList()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        QTemporaryDir dir;
+        int val = 0;
+        d->valjHtml = [&val](int &v) {
+            v = val;
+            return true;
+        };
+        QStringList fragat;
+        d->valjHtmlFil = [&](bool spara, const QString &mapp, const QString &namn) {
+            fragat << QStringLiteral("%1 %2").arg(spara).arg(namn);
+            Q_UNUSED(mapp);
+            return dir.filePath(QStringLiteral("mitt system.html"));
+        };
+        QToolButton *html = knapp(d, "ToolBtnhtml");
+        QVERIFY(html && html->isEnabled());
+        html->click();
+        QCOMPARE(fragat, QStringList{QStringLiteral("1 V4.html")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("mitt system.html"), QStringLiteral("mitt systemramen.html")}));
+        QCOMPARE(d->StatusBar1->text(0), QStringLiteral(" Filen sparad i ") + dir.filePath(QStringLiteral("mitt system.html")));
+
+        d->ToolBtnSaveClick();
+        QVERIFY(d->sparatSystemId > 0);
+        html->click();
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("mitt_system_kup.skv"))));
+        QFile skv(dir.filePath(QStringLiteral("mitt_system_kup.skv")));
+        QVERIFY(skv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rader = skv.readAll().split('\n');
+        // A header, then one line per coupon leg: 16 coupons of four legs.
+        QVERIFY(rader.first().contains(';'));
+        int data = 0;
+        for (const QByteArray &r : rader.mid(1))
+            if (!r.trimmed().isEmpty())
+                ++data;
+        QCOMPARE(data, 16 * 4);
+        int sidor = 0;
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (qobject_cast<TfrmBrowserdatasystem *>(s->widget()))
+                ++sidor;
+        QCOMPARE(sidor, 2);
+
+        val = 1;
+        fragat.clear();
+        html->click();
+        QCOMPARE(fragat, QStringList{QStringLiteral("0 V4.html")});
+        sidor = 0;
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (auto *b = qobject_cast<TfrmBrowserdatasystem *>(s->widget())) {
+                ++sidor;
+                QCOMPARE(b->url, dir.filePath(QStringLiteral("mitt system.html")));
+            }
+        QCOMPARE(sidor, 3);
         QVERIFY(g_errors.isEmpty());
     }
 

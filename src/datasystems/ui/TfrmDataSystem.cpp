@@ -163,6 +163,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaRam();
     kopplaKnappar();
     kopplaUtskrift();
+    kopplaHtml();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }

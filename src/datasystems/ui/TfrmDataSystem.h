@@ -11,6 +11,7 @@
 #include "TfrmMall2.h"
 #include "DsLagring.h"
 #include "SystemPrint.h"
+#include "DsHtml.h"
 #include "report/BandedReport.h"
 #include "report/ReportTable.h"
 
@@ -303,6 +304,22 @@ public:
     std::function<void(const BandedReport &)> forhandsgranska; // tests catch the report
     // A file in a new page view "DataSystem Browser".
     TfrmBrowserdatasystem *visaSida(const QString &url);
+
+    // ---- "HTML-fil" ----
+    void ToolBtnhtmlClick();
+    // The coupon page to `filnamn`, the frame page beside it and, for a
+    // stored system, the coupon legs; false (the user told why) on failure.
+    bool skrivHtml(const QString &filnamn);
+    ds::HtmlSystem htmlSystem() const;
+    // The dialog (false on "Avsluta"; `val` 0 "Spara HTML-fil", 1 "Visa
+    // HTML-fil") and the file choice (empty when cancelled); tests answer them.
+    std::function<bool(int &val)> valjHtml;
+    std::function<QString(bool spara, const QString &mapp, const QString &namn)> valjHtmlFil;
+
+private:
+    void kopplaHtml();
+
+public:
 
 private:
     void kopplaLagring();
