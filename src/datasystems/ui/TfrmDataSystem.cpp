@@ -164,6 +164,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaKnappar();
     kopplaUtskrift();
     kopplaHtml();
+    kopplaEpost();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }

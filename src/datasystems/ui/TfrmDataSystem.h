@@ -46,6 +46,7 @@ class Tfrmpengar;
 class Tdlgsokdatasystem;
 class Tfrmdsram;
 class TfrmBrowserdatasystem;
+class TfrmEpost;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -316,8 +317,12 @@ public:
     std::function<bool(int &val)> valjHtml;
     std::function<QString(bool spara, const QString &mapp, const QString &namn)> valjHtmlFil;
 
+    // ---- "Epost": a new send window on the system's day ----
+    TfrmEpost *ToolBtnEpostClick();
+
 private:
     void kopplaHtml();
+    void kopplaEpost();
 
 public:
 
