@@ -165,6 +165,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaUtskrift();
     kopplaHtml();
     kopplaEpost();
+    kopplaUtvardering();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }

@@ -12,6 +12,7 @@
 #include "DsLagring.h"
 #include "SystemPrint.h"
 #include "DsHtml.h"
+#include "Evaluation.h"
 #include "report/BandedReport.h"
 #include "report/ReportTable.h"
 
@@ -317,12 +318,27 @@ public:
     std::function<bool(int &val)> valjHtml;
     std::function<QString(bool spara, const QString &mapp, const QString &namn)> valjHtmlFil;
 
+    // ---- "Utvärdering Ranksumma" ----
+    // The dialog; on OK the settings are stored and Timer2 armed (true).
+    bool ToolBtnUtvarderingClick();
+    void startutvardering();
+    // The rank-sum choice for a bet type other than the window's.
+    void valRanksumma(const QString &forTyp);
+    BandedReport utvarderingsRapport(ReportTable &tabell) const;
+    QTimer *Timer2 = nullptr; // 1000 ms after the dialog's OK, once
+    QString utyp, udat1, udat2, uinsats;
+    double uprize = 0;
+    int umaxhastar = 15, uspikant = 0, uspiktyp = 0;
+    ds::EvalResult utvardering;             // the last run
+    ds::EvalSettings utvarderingsinstallning;
+
     // ---- "Epost": a new send window on the system's day ----
     TfrmEpost *ToolBtnEpostClick();
 
 private:
     void kopplaHtml();
     void kopplaEpost();
+    void kopplaUtvardering();
 
 public:
 
