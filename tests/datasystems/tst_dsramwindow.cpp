@@ -8,13 +8,19 @@
 #include "TestDb.h"
 #include "TfrmDataSystem.h"
 #include "TdlgHorsesDS.h"
+#include "TfrmDsGrafik.h"
+#include "RanksummaFordelning.h"
 #include "Tfrmdsram.h"
 #include "WindowOpeners.h"
 #include "report/BandedReport.h"
 #include "WindowTestFixture.h"
 
 #include <QAbstractButton>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QGroupBox>
@@ -451,6 +457,53 @@ private Q_SLOTS:
         QCOMPARE(ram[2].mid(0, 3), (QStringList{QStringLiteral("1"), QStringLiteral(" 1 Häst 1-1"), QStringLiteral("Kusk Sju")}));
         QCOMPARE(ram[4].mid(0, 2), (QStringList{QStringLiteral("3"), QStringLiteral(" 5 Häst 1-5")}));
         QVERIFY(g_errors.isEmpty());
+    }
+
+    // The rank-sum charts: the frame's rows by rank sum with the chosen
+    // interval beside them; the reduced system's only after a reduction.
+    void rankSumCharts()
+    {
+        TfrmDataSystem *d = fonster();
+        d->taEmotRam(v4({{1, 3}, {1, 3}, {1, 3}, {1, 3}}));
+        QToolButton *system = d->findChild<QToolButton *>(QStringLiteral("ToolBtnGrafSystem"));
+        QToolButton *ram = d->findChild<QToolButton *>(QStringLiteral("ToolBtnGrafRam"));
+        QVERIFY(ram->isEnabled());
+        QVERIFY(!system->isEnabled());
+        d->ranksummin = 6;
+        d->ranksummax = 10;
+        TfrmDsGrafik *g = d->ToolBtnGraf2Click();
+        QVERIFY(g);
+        QCOMPARE(g->Chart1->chart()->title(), QStringLiteral("Fördelning Ranksummor i ramen"));
+        auto *serie = qobject_cast<QBarSeries *>(g->Chart1->chart()->series().value(0));
+        QVERIFY(serie);
+        QCOMPARE(serie->count(), 2);
+        QCOMPARE(serie->barSets()[0]->label(), QStringLiteral("Totalt"));
+        QCOMPARE(serie->barSets()[1]->label(), QStringLiteral("Ditt urval"));
+        // One bar per sum from the smallest to the largest, the chosen ones inside 6..10 only.
+        const ds::Fordelning f = ds::ramFordelning(d->ram, 6, 10);
+        QCOMPARE(serie->barSets()[0]->count(), int(f.summor().size()));
+        QVERIFY(f.minsta() > 4);
+        for (int i = 0; i < int(f.summor().size()); ++i) {
+            const int r = f.summor()[std::size_t(i)];
+            QCOMPARE(serie->barSets()[0]->at(i), double(f.antal(r)));
+            QCOMPARE(serie->barSets()[1]->at(i), r >= 6 && r <= 10 ? double(f.antal(r)) : 0.0);
+        }
+
+        d->ranksummin = d->ranksummax = 0;
+        d->ToolBtnBlixtClick();
+        QVERIFY(system->isEnabled());
+        TfrmDsGrafik *r = d->toolbtngrafClick();
+        QVERIFY(r);
+        QCOMPARE(d->StatusBar1->text(0), QStringLiteral("16"));
+        auto *rs = qobject_cast<QBarSeries *>(r->Chart1->chart()->series().value(0));
+        QCOMPARE(rs->barSets()[0]->label(), QStringLiteral("Reducerat system"));
+        double summa = 0;
+        for (int i = 0; i < rs->barSets()[0]->count(); ++i)
+            summa += rs->barSets()[0]->at(i);
+        QCOMPARE(summa, 16.0);
+        // A regrouping puts the pattern system back: no reduced system to chart.
+        d->RadioGroup1Knappar->button(0)->click();
+        QVERIFY(!system->isEnabled());
     }
 
     // An empty window has no frame to show.

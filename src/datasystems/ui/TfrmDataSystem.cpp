@@ -166,6 +166,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaHtml();
     kopplaEpost();
     kopplaUtvardering();
+    kopplaGraf();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
@@ -417,6 +418,9 @@ void TfrmDataSystem::visaRamen()
 
 void TfrmDataSystem::visaKuponger()
 {
+    // The reduced system's chart has rows to show only after a reduction or a load.
+    if (QToolButton *g = findChild<QToolButton *>(QStringLiteral("ToolBtnGrafSystem")))
+        g->setEnabled(reducerat && ejIVersion.indexOf(g) < 0);
     DBGrid2->setRowCount(int(kuponger.size()));
     for (int i = 0; i < int(kuponger.size()); ++i) {
         const ds::Coupon &c = kuponger[std::size_t(i)];

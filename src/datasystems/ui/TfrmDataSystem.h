@@ -48,6 +48,7 @@ class Tdlgsokdatasystem;
 class Tfrmdsram;
 class TfrmBrowserdatasystem;
 class TfrmEpost;
+class TfrmDsGrafik;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -332,6 +333,10 @@ public:
     ds::EvalResult utvardering;             // the last run
     ds::EvalSettings utvarderingsinstallning;
 
+    // ---- rank-sum charts of the frame and of the reduced system ----
+    TfrmDsGrafik *ToolBtnGraf2Click();
+    TfrmDsGrafik *toolbtngrafClick();
+
     // ---- "Epost": a new send window on the system's day ----
     TfrmEpost *ToolBtnEpostClick();
 
@@ -339,6 +344,7 @@ private:
     void kopplaHtml();
     void kopplaEpost();
     void kopplaUtvardering();
+    void kopplaGraf();
 
 public:
 
