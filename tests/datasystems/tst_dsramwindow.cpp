@@ -31,6 +31,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -504,6 +505,20 @@ private Q_SLOTS:
         // A regrouping puts the pattern system back: no reduced system to chart.
         d->RadioGroup1Knappar->button(0)->click();
         QVERIFY(!system->isEnabled());
+    }
+
+    // Every command of the tool bar has its window: none waits for a later
+    // version (some wait for a system to be open).
+    void everyCommandIsThere()
+    {
+        TfrmDataSystem *d = fonster();
+        QVERIFY(d->ejIVersion.isEmpty());
+        for (QToolButton *b : d->ToolBar1->findChildren<QToolButton *>()) {
+            if (b->objectName().isEmpty() || b->objectName().startsWith(u"qt_") || b->objectName() == u"ToolBtnBlixt" || b->objectName() == u"ToolBtnGrafSystem")
+                continue;
+            QVERIFY2(!b->toolTip().contains(TfrmDataSystem::notYetText()), qPrintable(b->objectName()));
+            QVERIFY2(b->statusTip() != TfrmDataSystem::notYetText(), qPrintable(b->objectName()));
+        }
     }
 
     // An empty window has no frame to show.
