@@ -245,7 +245,8 @@ QStringList htmlGruppRader(const HtmlSystem &s)
 {
     QStringList rader;
     for (int g = 0; g < 4; ++g) {
-        if (s.garmax[std::size_t(g)] == s.loppant)
+        // A most at or above the number of legs limits nothing (a V4 keeps the box's 8).
+        if (s.garmax[std::size_t(g)] >= s.loppant)
             continue;
         rader << (g == 0 ? QString() : QStringLiteral(" ")) + QString(QChar(u'A' + g))
                      + QStringLiteral(" = %1 - %2").arg(s.garmin[std::size_t(g)]).arg(s.garmax[std::size_t(g)]);

@@ -73,6 +73,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("frambak");
         QTest::newRow("no limits") << QList<int>{4, 4, 4, 4} << QList<int>{0, 4, 0, 4} << 0 << QStringList{} << ""
                                    << "";
+        QTest::newRow("most of 8 on a V4") << QList<int>{8, 8, 8, 8} << QList<int>{0, 8, 0, 8} << 0 << QStringList{}
+                                           << "" << "";
         QTest::newRow("A and C") << QList<int>{3, 4, 2, 4} << QList<int>{0, 4, 0, 4} << 0
                                  << QStringList{QStringLiteral("Alla rätt om"), QStringLiteral("A = 0 - 3"),
                                                 QStringLiteral(" C = 0 - 2")}

@@ -47,14 +47,18 @@ void TfrmDsGrafik::visa(const QString &titel, const QStringList &etiketter, cons
         }
         staplar->append(set);
     }
-    staplar->setLabelsVisible(vardenOver);
-    staplar->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(staplar);
+    staplar->setLabelsVisible(vardenOver);
+    staplar->setLabelsFormat(QStringLiteral("@value"));
+    staplar->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    for (QBarSet *set : staplar->barSets())
+        set->setLabelColor(Qt::black);
     auto *x = new QBarCategoryAxis;
     x->append(etiketter);
     auto *y = new QValueAxis;
     y->setRange(0, std::max(1.0, hogst * 1.08));
     y->setLabelFormat(QStringLiteral("%.0f"));
+    y->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     staplar->attachAxis(x);
