@@ -1,4 +1,5 @@
 #include "CredentialStore.h"
+#include "LocalSmtp.h"
 #include "DsEpost.h"
 #include "PanelStatusBar.h"
 #include "SmtpClient.h"
@@ -33,9 +34,7 @@ class TestDsEpost : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_server;
-    QProcess m_smtp;
-    int m_port = 0;
+    LocalSmtp m_smtp;
     QStringList m_meddelanden;
 
     int count(const QString &sql) const { return db().scalar(sql).toInt(); }
@@ -46,56 +45,26 @@ class TestDsEpost : public QObject, public WindowTestFixture
         w->typ = QStringLiteral("V4");
         w->datum = QStringLiteral("2026-12-12");
         w->bana = QStringLiteral("S");
-        w->caFil = m_server.filePath(QStringLiteral("cert.pem"));
+        w->caFil = m_smtp.certificate();
         w->meddela = [this](const QString &t) { m_meddelanden << t; };
         w->RadioGroup1->button(typ)->setChecked(true);
         return w;
     }
     void konto(const QString &losenord = QStringLiteral("hemligt"))
     {
-        ds::EpostKonto k{QStringLiteral("localhost:%1").arg(m_port), QStringLiteral("spelare"),
+        ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"),
                          QStringLiteral("spel@example.se"), QStringLiteral("Systemet på lördag")};
         ds::sparaEpostKonto(db(), k);
         CredentialStore::instance().write(ds::epostLosenordNyckel(k), losenord);
     }
-    // The messages received so far, in order.
-    QList<QJsonObject> mottaget() const
-    {
-        // The server numbers every message of the run.
-        QList<int> nr;
-        for (const QString &f : QDir(m_server.filePath(QStringLiteral("mail"))).entryList(QDir::Files))
-            nr << f.section(u'.', 0, 0).toInt();
-        std::sort(nr.begin(), nr.end());
-        QList<QJsonObject> out;
-        for (int n : nr) {
-            QFile f(m_server.filePath(QStringLiteral("mail/%1.json").arg(n)));
-            if (f.open(QIODevice::ReadOnly))
-                out << QJsonDocument::fromJson(f.readAll()).object();
-        }
-        return out;
-    }
+    QList<QJsonObject> mottaget() const { return m_smtp.received(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(openFixture(QStringLiteral("dsepost"), {.errorBox = recordError}).isEmpty(), "fixture");
-        QVERIFY(QDir(m_server.path()).mkpath(QStringLiteral("mail")));
-        QProcess ssl;
-        ssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"),
-                   m_server.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
-                   m_server.filePath(QStringLiteral("cert.pem"))});
-        QVERIFY(ssl.waitForFinished(60000) && ssl.exitCode() == 0);
-        m_smtp.start(QStringLiteral("/usr/bin/python3"),
-                     {qEnvironmentVariable("PEL_SOURCE_DIR") + QStringLiteral("/tests/datasystems/data/smtpserver.py"),
-                      m_server.filePath(QStringLiteral("mail")), m_server.filePath(QStringLiteral("cert.pem")),
-                      m_server.filePath(QStringLiteral("key.pem")), QStringLiteral("spelare"), QStringLiteral("hemligt")});
-        QVERIFY(m_smtp.waitForReadyRead(30000));
-        m_port = m_smtp.readLine().trimmed().toInt();
-        QVERIFY2(m_port > 0, m_smtp.readAllStandardError().constData());
+        const QString fel = m_smtp.start(QStringLiteral("spelare"), QStringLiteral("hemligt"));
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
         // The pages "Spel" sends: the bet type's default names in the html folder.
         const QString html = QDir(m_dm->programDir()).filePath(QStringLiteral("html"));
         QVERIFY(QDir().mkpath(html));
@@ -105,21 +74,14 @@ private Q_SLOTS:
             f.write(QByteArray("<html>") + n + "</html>");
         }
     }
-    void cleanupTestCase()
-    {
-        m_smtp.closeWriteChannel();
-        if (!m_smtp.waitForFinished(10000))
-            m_smtp.kill();
-        closeFixture();
-    }
+    void cleanupTestCase() { closeFixture(); }
     void init()
     {
         g_errors.clear();
         m_meddelanden.clear();
         db().execDirect(QStringLiteral("DELETE FROM epost"));
         db().execDirect(QStringLiteral("DELETE FROM parm"));
-        for (const QString &f : QDir(m_server.filePath(QStringLiteral("mail"))).entryList(QDir::Files))
-            QFile::remove(m_server.filePath(QStringLiteral("mail/") + f));
+        m_smtp.clear();
     }
 
     // Three marked addresses of four: three messages in id order, each to one
@@ -154,7 +116,7 @@ private Q_SLOTS:
                                 "for part in m.walk():\n"
                                 "  if part.get_content_maintype()!='multipart':\n"
                                 "    print(part.get_filename() or '-', part.get_content().strip() if part.get_content_maintype()=='text' else part.get_content().decode())\n"),
-                 m_server.filePath(QStringLiteral("mail/1.json"))});
+                 m_smtp.mailFile(0)});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("Systemet på lördag"), QStringLiteral("c@example.se"),
