@@ -521,6 +521,26 @@ private Q_SLOTS:
         }
     }
 
+    // A click in the group grid: before a reduction only the information;
+    // after it the horse's coupons, an empty cell repeating the last horse.
+    void occurrencesInTheGroupGrid()
+    {
+        TfrmDataSystem *d = fonster();
+        d->taEmotRam(v4({{1, 3}, {1, 3}, {1, 3}, {1, 3}}));
+        QStringList info;
+        d->informera = [&info](const QString &t) { info << t; };
+        d->DBGrid1CellClick(0, 1);
+        QCOMPARE(info, QStringList{QStringLiteral("Förekomster visas efter reducering")});
+        d->ComboBox[2]->setCurrentIndex(1); // A in at most one leg: 5 rows in 4 coupons
+        d->ToolBtnBlixtClick();
+        d->DBGrid1CellClick(0, 2);
+        QCOMPARE(d->StatusBar1->text(0), ds::forekomstText(d->kuponger, 2, 1));
+        QVERIFY(d->StatusBar1->text(0).startsWith(QStringLiteral(" Avd 2 Nr 1  Reducering ")));
+        d->DBGrid1CellClick(5, 3); // no such row: the horse before, leg 3
+        QCOMPARE(d->StatusBar1->text(0), ds::forekomstText(d->kuponger, 3, 1));
+        QCOMPARE(info.size(), 1);
+    }
+
     // An empty window has no frame to show.
     void anEmptyWindowSaysSo()
     {

@@ -285,6 +285,10 @@ public:
     QTimer *Timer3 = nullptr;
     void Timer3Timer();
 
+    // A click in the group grid after a reduction: on how many coupons the horse stands.
+    void DBGrid1CellClick(int row, int column);
+    int ramavd = 0, ramnr = 0;
+
     // ---- "Hästar i systemet", "Sök kupong", "Starttid", "Hjälp" ----
     void ToolBtnHastarClick();
     QLineEdit *Editsokkup = nullptr;

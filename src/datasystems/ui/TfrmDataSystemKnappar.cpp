@@ -3,6 +3,7 @@
 #include "TfrmDataSystem.h"
 
 #include "DsLagring.h"
+#include "FrameView.h"
 #include "PanelStatusBar.h"
 #include "TdlgHorsesDS.h"
 #include "Tdm.h"
@@ -48,6 +49,7 @@ void TfrmDataSystem::kopplaKnappar()
         nl->insertWidget(plats + 3, Buttonsokkup);
     }
     connect(Buttonsokkup, &QToolButton::clicked, this, &TfrmDataSystem::ButtonsokkupClick);
+    connect(DBGrid1, &QTableWidget::cellClicked, this, &TfrmDataSystem::DBGrid1CellClick);
     connect(Editsokkup, &QLineEdit::returnPressed, this, &TfrmDataSystem::ButtonsokkupClick);
 }
 
@@ -168,4 +170,22 @@ void TfrmDataSystem::Timer3Timer()
     gruppchange();
     if (ranksummin > 0)
         ToolBtnBlixtClick();
+}
+
+void TfrmDataSystem::DBGrid1CellClick(int row, int column)
+{
+    if (!reducerat) {
+        informera(QStringLiteral("Förekomster visas efter reducering"));
+        return;
+    }
+    if (column < 1 || column > loppant)
+        return;
+    ramavd = column;
+    const QTableWidgetItem *it = DBGrid1->item(row, column);
+    bool ok = false;
+    const int nr = it ? it->text().trimmed().toInt(&ok) : 0;
+    // An empty cell shows the horse chosen before again.
+    if (ok && nr > 0)
+        ramnr = nr;
+    StatusBar1->setText(0, ds::forekomstText(kuponger, ramavd, ramnr));
 }
