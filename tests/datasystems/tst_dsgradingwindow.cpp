@@ -302,6 +302,26 @@ private Q_SLOTS:
         }
     }
 
+    // A payout row stored by the result reader while the window is open is
+    // taken in when the window is active again; a filled table stays.
+    void aPayoutRowStoredMeanwhile()
+    {
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        Tfrmpengar *p = rattning(d);
+        QVERIFY(p);
+        QCOMPARE(p->DBGridUtdelning->rowCount(), 0);
+        m_f->resultat(7, QStringLiteral("2026-12-12"), QStringLiteral("S"), QStringLiteral("V4"), {3, 1, 3, 3},
+                      {0, 0, 0, 0, 500});
+        p->nyttResultat();
+        QVERIFY(p->utdelningfinns);
+        QCOMPARE(cell(p->DBGridRattrad, 0, 1), QStringLiteral("1"));
+        QCOMPARE(cell(p->DBGridUtdelning, 0, 1), QStringLiteral("500"));
+        p->DBGridRattrad->item(0, 1)->setText(QStringLiteral("3"));
+        p->nyttResultat();
+        QCOMPARE(cell(p->DBGridRattrad, 0, 1), QStringLiteral("3"));
+    }
+
     // Without a payout row the correct row is typed; the counts come without amounts.
     void gradesATypedCorrectRow()
     {

@@ -14,6 +14,7 @@
 #include "report/ReportOutput.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -387,4 +388,25 @@ void Tfrmpengar::ToolBtnSearchClick()
     }
     if (!WindowOpeners::resultatsida(vy))
         meddela(QStringLiteral("Fönstret ATG resultat finns inte i den här versionen av programmet."));
+}
+
+void Tfrmpengar::nyttResultat()
+{
+    if (!utdelning.empty() || m_kor)
+        return;
+    ds::GradingDay ny;
+    try {
+        ny = ds::readGradingDay(m_dm, datum, bana, typ);
+    } catch (const DbError &) {
+        return;
+    }
+    if (ny.finns)
+        initiera();
+}
+
+void Tfrmpengar::changeEvent(QEvent *e)
+{
+    TfrmMall2::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        nyttResultat();
 }
