@@ -12,9 +12,8 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmDataSystem.h"
-#include "WindowOpeners.h"
 #include "TfrmBrowserdatasystem.h"
-#include <QTextBrowser>
+#include "WindowOpeners.h"
 #include "TfrmSpelObj.h"
 #include "Tfrmpengar.h"
 #include "WindowTestFixture.h"
@@ -29,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QHeaderView>

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QDir>
 #include <QFile>
@@ -346,6 +347,9 @@ private Q_SLOTS:
             if (auto *b = qobject_cast<TfrmBrowserdatasystem *>(s->widget())) {
                 ++sidor;
                 QCOMPARE(b->url, dir.filePath(QStringLiteral("mitt system.html")));
+                // The page as written, its Swedish letters read in its own character set.
+                QVERIFY(b->WebBrowser1->toPlainText().contains(QStringLiteral("Kostnad för systemet")));
+                QVERIFY(b->WebBrowser1->toPlainText().contains(QStringLiteral("Kupong 16")));
             }
         QCOMPARE(sidor, 3);
         QVERIFY(g_errors.isEmpty());

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
@@ -55,14 +54,9 @@ void TfrmBrowserdatasystem::initiera()
     const QByteArray data = f.readAll();
     const QString suffix = QFileInfo(url).suffix().toLower();
     if (suffix == u"html" || suffix == u"htm") {
-        // The page says its own character set.
-        QStringDecoder dec = QStringDecoder::decoderForHtml(data);
-        if (!dec.isValid())
-            dec = QStringDecoder(QStringConverter::Latin1);
-        WebBrowser1->document()->setMetaInformation(QTextDocument::DocumentUrl,
-                                                   QUrl::fromLocalFile(QFileInfo(url).absolutePath() + u'/').toString());
-        WebBrowser1->setSearchPaths({QFileInfo(url).absolutePath()});
-        WebBrowser1->setHtml(dec.decode(data));
+        // Loaded by its address, so that the link to the other page of the
+        // system opens beside it; the page says its own character set.
+        WebBrowser1->setSource(QUrl::fromLocalFile(QFileInfo(url).absoluteFilePath()), QTextDocument::HtmlResource);
     } else {
         WebBrowser1->setPlainText(QString::fromUtf8(data));
     }
