@@ -3,8 +3,8 @@
 // and front/back classes, and a payout row whose winners are drawn weighted
 // towards the best-ranked horses. The run builds each day's frame within the
 // stake (reducing it by a rank-sum interval as it grows), grades the kept
-// rows and writes the day's ek row. Prints days per second, the reductions'
-// load (frames tried, rows enumerated), the statements sent and the peak memory.
+// rows and writes the day's ek row. Prints days per second, the stake and
+// winnings over the period, the statements sent and the peak memory.
 //
 //   bench_dsevaluation [race days, default 300] [stake in kr, default 500] [rounds, default 3]
 
