@@ -93,9 +93,9 @@ int BandedReport::layout(double bodyHeight, Painter *p) const
         }
         bandOnPage = false;
     };
-    std::function<void(const ReportBand *, int)> place = [&](const ReportBand *b, int row) {
+    std::function<void(const ReportBand *, int, bool)> place = [&](const ReportBand *b, int row, bool newPage) {
         // A band taller than a page prints where it is, cut at the footer.
-        if (y + b->height > limit && bandOnPage) {
+        if ((newPage || y + b->height > limit) && bandOnPage) {
             finishPage();
             if (p)
                 p->device.newPage();
@@ -110,33 +110,38 @@ int BandedReport::layout(double bodyHeight, Painter *p) const
     };
 
     for (const ReportBand *b : titles)
-        place(b, -1);
+        place(b, -1, false);
     pageHeader();
     if (!titles.isEmpty())
         bandOnPage = true;
 
     const int rows = source ? source->rowCount() : 0;
     QString group;
+    int groups = 0;
     for (int row = 0; row < rows; ++row) {
         if (!groupField.isEmpty()) {
             const QString g = source->value(row, groupField);
             if (row == 0 || g != group) {
                 if (row > 0)
                     for (const ReportBand *b : groupFooters)
-                        place(b, row - 1);
-                for (const ReportBand *b : groupHeaders)
-                    place(b, row);
+                        place(b, row - 1, false);
+                ++groups;
+                bool ny = newPageEveryGroup > 0 && groups % newPageEveryGroup == 0;
+                for (const ReportBand *b : groupHeaders) {
+                    place(b, row, ny);
+                    ny = false;
+                }
                 group = g;
             }
         }
         for (const ReportBand *b : details)
-            place(b, row);
+            place(b, row, false);
     }
     if (!groupField.isEmpty() && rows > 0)
         for (const ReportBand *b : groupFooters)
-            place(b, rows - 1);
+            place(b, rows - 1, false);
     for (const ReportBand *b : summaries)
-        place(b, rows - 1);
+        place(b, rows - 1, false);
     finishPage();
     return page;
 }

@@ -53,6 +53,8 @@ public:
     QString title; // the document's name
     QList<ReportBand> bands;
     QString groupField;
+    // Every n-th group (the n-th, 2n-th, ...) begins a new page; 0 never.
+    int newPageEveryGroup = 0;
     const ReportSource *source = nullptr;
     QPageLayout pageLayout;
 
