@@ -21,6 +21,7 @@
 #include "TfrmRanksumma.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
+#include "TfrmStarttid.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
@@ -119,8 +120,16 @@ const Menyfonster menyfonster[] = {
 // way its window is shown; a caller reaches it through WindowOpeners.
 static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
 {
-    Q_UNUSED(meny);
-    Q_UNUSED(dm);
+    // The start-time window (frmStarttid): one for the whole run, owned by the
+    // main window; closing hides it and the next opening shows it again.
+    WindowOpeners::setStarttid([&meny, &dm] {
+        auto *w = meny.findChild<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!w)
+            w = new TfrmStarttid(dm, {}, &meny);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
 }
 
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)

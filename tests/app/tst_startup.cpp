@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "CredentialStore.h"
 #include "DBGrid.h"
+#include "Clock.h"
 #include "ErrorBox.h"
 #include "LocalHttpServer.h"
 #include "MemberFiles.h"
@@ -11,6 +12,7 @@
 #include "WindowRun.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "TfrmStarttid.h"
 #include "TfrmTavling.h"
 #include "Tfrmmeny.h"
 
@@ -23,7 +25,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSettings>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -243,6 +247,54 @@ private Q_SLOTS:
             QCOMPARE(grid->rowCount(), 0);
             QVERIFY(!sub->widget()->findChild<QToolButton *>(QStringLiteral("ToolBtnBlixt"))->isEnabled());
         }
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        m_meny->stangalla();
+    }
+
+    // Every "Starttid" button opens the one start-time window, which reads the
+    // operator's page into today's races.
+    void starttidButtonsOpenTheOneStartTimeWindow()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        FixedClock klocka(QDateTime(QDate(2026, 3, 14), QTime(14, 5, 10)));
+        Clock::setInstance(&klocka);
+        const Db &db = m_t->db();
+        db.exec("INSERT INTO ban (id, bankod, bana) VALUES (901, 'S', 'Solvalla')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (12, '2026-03-14', 'S', 2, 1), "
+                "(13, '2026-03-14', 'S', 3, 1), (14, '2026-03-14', 'S', 4, 1)");
+        QString sida = QString::fromUtf8(testfil(QStringLiteral("starttid_banor.html")));
+        sida.replace(QStringLiteral("2026-12-15"), QStringLiteral("2026-03-14"));
+        m_server->put(QStringLiteral("BanInfoServlet"), sida.toUtf8());
+        {
+            QSettings s(m_dir.filePath("config") + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("AtgKlassiskAdress"), m_server->baseUrl());
+        }
+        const auto fonster = [this] { return m_meny->findChildren<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly); };
+        for (const char *post : {"Spelfrslag1", "Datasystem1", "DagensDubbel1"}) {
+            m_meny->menyPost(post)->trigger();
+            QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+            QVERIFY2(sub, post);
+            auto *knapp = sub->widget()->findChild<QToolButton *>(QStringLiteral("ToolBtnStarttid"));
+            QVERIFY2(knapp && knapp->isEnabled(), post);
+            knapp->click();
+            QCOMPARE(fonster().size(), 1);
+            QVERIFY2(fonster().first()->isVisible(), post);
+            fonster().first()->close();
+            QVERIFY(!fonster().first()->isVisible());
+        }
+        TfrmStarttid *w = fonster().first();
+        w->Timer1->stop();
+        QVERIFY2(w->spara3(), qPrintable(w->Memo1->toPlainText()));
+        QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 13").toString(), QStringLiteral("14:16"));
+        QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 14").toString(), QStringLiteral("14:36"));
+        QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 11").toString(), QStringLiteral("12:45"));
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Solvalla: lopp 3 kl 14:16")));
+        w->close();
+        Clock::setInstance(nullptr);
+        db.exec("DELETE FROM tvl WHERE id IN (12, 13, 14)");
+        db.exec("UPDATE tvl SET starttid = NULL WHERE id = 11");
+        db.exec("DELETE FROM ban WHERE id = 901");
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
         m_meny->stangalla();
     }

@@ -9,6 +9,7 @@
 #include "Reduction.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "WindowOpeners.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -161,6 +162,10 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaLagring();
     kopplaHastKusk();
     kopplaRam();
+    kommando("ToolBtnStarttid", [this] {
+        if (!WindowOpeners::starttid())
+            StatusBar1->setText(0, QStringLiteral("Starttidsfönstret finns inte i den här versionen av programmet."));
+    });
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }

@@ -11,6 +11,7 @@
 #include "MdiBarn.h"
 #include "MemberFiles.h"
 #include "PanelStatusBar.h"
+#include "WindowOpeners.h"
 #include "RaceRanking.h"
 #include "report/ReportOutput.h"
 #include "Tdlgddoddsrank.h"
@@ -322,8 +323,12 @@ void TfrmDD::buildUi()
     connect(TimerDD, &QTimer::timeout, this, &TfrmDD::TimerDDTimer);
     connect(Timerkup, &QTimer::timeout, this, &TfrmDD::TimerkupTimer);
 
-    // The saved odds, the Kelly calculator and the start times come with their own windows.
-    m_notYet = {ToolBtnsave, ToolBtnDDLagrad, ToolBtnkelly, ToolBtnStarttid};
+    // The saved odds and the Kelly calculator come with their own windows.
+    m_notYet = {ToolBtnsave, ToolBtnDDLagrad, ToolBtnkelly};
+    connect(ToolBtnStarttid, &QToolButton::clicked, this, [this] {
+        if (!WindowOpeners::starttid())
+            StatusBar1->setText(1, QStringLiteral("Starttidsfönstret finns inte i den här versionen av programmet."));
+    });
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
