@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "OperatorOddsPage.h"
+#include "PageText.h"
 #include "Tdm.h"
 
 #include <QDir>
@@ -16,58 +17,6 @@
 namespace {
 
 const QString Inget = QStringLiteral(" Inga starttider är ändrade.");
-
-// Reading position in the page text. Running out of tags inside a row means
-// the page was cut off.
-class Lasare
-{
-public:
-    explicit Lasare(const QString &t) : m_t(t) {}
-
-    qsizetype hitta(const QString &marke) const { return m_t.indexOf(marke, m_pos, Qt::CaseInsensitive); }
-    // Moves past the end of `marke`; false (and stays) when it is missing.
-    bool forbi(const QString &marke)
-    {
-        const qsizetype i = hitta(marke);
-        if (i < 0)
-            return false;
-        m_pos = i + marke.size();
-        return true;
-    }
-    void till(qsizetype pos) { m_pos = pos; }
-    bool hoppa(int n)
-    {
-        for (int k = 0; k < n; ++k) {
-            const qsizetype i = m_t.indexOf(u'>', m_pos);
-            if (i < 0)
-                return false;
-            m_pos = i + 1;
-        }
-        return true;
-    }
-    QString cell() const
-    {
-        const qsizetype i = m_t.indexOf(u'<', m_pos);
-        return m_t.mid(m_pos, i < 0 ? -1 : i - m_pos);
-    }
-
-private:
-    const QString &m_t;
-    qsizetype m_pos = 0;
-};
-
-// Cell text as the user reads it: the entities the operator writes Swedish
-// letters and spaces with, and no surrounding blanks.
-QString celltext(QString s)
-{
-    static const std::pair<const char *, const char16_t *> entiteter[] = {
-        {"&nbsp;", u" "},  {"&aring;", u"å"}, {"&auml;", u"ä"}, {"&ouml;", u"ö"}, {"&Aring;", u"Å"},
-        {"&Auml;", u"Ä"},  {"&Ouml;", u"Ö"},  {"&eacute;", u"é"}, {"&amp;", u"&"},
-    };
-    for (const auto &[namn, tecken] : entiteter)
-        s.replace(QLatin1String(namn), QString::fromUtf16(tecken));
-    return s.simplified();
-}
 
 bool harSiffra(const QString &s)
 {
@@ -109,9 +58,7 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     };
     if (sida.size() > MaxStarttidssidaBytes)
         return fel(QStringLiteral("Sidan är för stor för att vara banornas startsida."));
-    QString text = sida;
-    text.remove(u'\r');
-    text.remove(u'\n');
+    const QString text = pageOneLine(sida);
     const qsizetype marke = text.indexOf(QStringLiteral("1:a&nbsp;start"));
     if (marke < 0)
         return fel(QStringLiteral("Sidan har ingen tabell med starttider (\"1:a start\" saknas)."));
@@ -120,40 +67,30 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
         return fel(QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut)."));
     // A page that names a day names the day it lists; another day's times
     // would be stored on today's races.
-    static const QRegularExpression datumRe(QStringLiteral("\\b(\\d{4}-\\d{2}-\\d{2})\\b"));
     const QString idag = nu.date().toString(Qt::ISODate);
-    QString annanDag;
-    for (auto it = datumRe.globalMatch(text.left(marke)); it.hasNext();) {
-        const QString d = it.next().captured(1);
-        if (d == idag) {
-            annanDag.clear();
-            break;
-        }
-        if (annanDag.isEmpty())
-            annanDag = d;
-    }
+    const QString annanDag = pageOtherDay(text.left(marke), idag);
     if (!annanDag.isEmpty())
         return fel(QStringLiteral("Sidan gäller %1, inte i dag (%2).").arg(annanDag, idag));
 
     static const QRegularExpression loppRe(QStringLiteral("^\\d{1,2}$"));
     static const QRegularExpression minRe(QStringLiteral("^(\\d{1,3})( ?min)?$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tidRe(QStringLiteral("^(\\d{1,2})[:.](\\d{2})$"));
-    Lasare m(text);
-    m.till(marke + 1);
+    PageCursor m(text);
+    m.moveTo(marke + 1);
     try {
         for (;;) {
-            if (!m.forbi(QStringLiteral("</TR>")) || !m.forbi(QStringLiteral("</TR>")))
+            if (!m.passEnd(QStringLiteral("</TR>")) || !m.passEnd(QStringLiteral("</TR>")))
                 break;
-            const qsizetype rad = m.hitta(QStringLiteral("<TR"));
-            const qsizetype slut = m.hitta(QStringLiteral("</TABLE>"));
+            const qsizetype rad = m.find(QStringLiteral("<TR"));
+            const qsizetype slut = m.find(QStringLiteral("</TABLE>"));
             if (rad < 0 || slut < 0 || rad > slut)
                 break;
-            m.till(rad + 1);
+            m.moveTo(rad + 1);
             StarttidBana b;
             const auto nasta = [&m](int taggar) {
-                if (!m.hoppa(taggar))
+                if (!m.skipTags(taggar))
                     throw Sidfel{QStringLiteral("Sidan är ofullständig (en banas rad tar slut).")};
-                return celltext(m.cell());
+                return pageCellText(m.cell());
             };
             b.namn = nasta(2);
             b.lopp = nasta(4);
