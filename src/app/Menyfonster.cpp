@@ -22,6 +22,7 @@
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmStarttid.h"
+#include "Tfrmutdbrowser.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
@@ -129,6 +130,19 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         w->show();
         w->raise();
         w->activateWindow();
+    });
+    // The operator's result reader: a new window on each page.
+    WindowOpeners::setResultatsida([&meny, &dm](const WindowOpeners::Resultatsida &vy) {
+        auto *w = new Tfrmutdbrowser(meny.mdiArea(), dm);
+        w->url = vy.url;
+        w->filename = vy.filename;
+        w->typ = vy.typ;
+        w->datum = vy.datum;
+        w->bana = vy.bana;
+        w->id = vy.id;
+        w->src = vy.src;
+        meny.visaMdi(w);
+        w->initiera();
     });
 }
 

@@ -5,6 +5,9 @@
 #include "PageText.h"
 #include "Tdm.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
@@ -400,4 +403,31 @@ int sparaUtdelning(Tdm &dm, const QString &datum, const QString &bana, const QSt
     }
     t.commit();
     return radid;
+}
+
+QString resultatsidansDatum(const QString &datum)
+{
+    const QString d = datum.trimmed();
+    QDate dag = QDate::fromString(d, Qt::ISODate);
+    if (!dag.isValid() && d.size() == 6)
+        dag = QDate::fromString(QStringLiteral("20") + d, QStringLiteral("yyyyMMdd"));
+    return dag.isValid() ? dag.toString(Qt::ISODate) : QString();
+}
+
+QString loppresultatFilnamn(const QString &datum, const QString &bana, const QString &lopp)
+{
+    const QDate dag = QDate::fromString(datum, Qt::ISODate);
+    return QStringLiteral("RES_") + dag.toString(QStringLiteral("yyMMdd")) + u'_' + bana + u'_' + lopp
+           + QStringLiteral(".html");
+}
+
+bool flyttaResultatsida(const QString &folder, const QString &namn)
+{
+    // The name comes from the opener and the page's race number: it stays a file of the html folder.
+    if (namn.isEmpty() || namn.contains(u'/') || namn.contains(u'\\') || namn.startsWith(u'.'))
+        return false;
+    const QDir dir(folder);
+    if (dir.exists(namn))
+        return false;
+    return QFile::rename(dir.filePath(QStringLiteral("RESTemp.html")), dir.filePath(namn));
 }

@@ -83,3 +83,15 @@ bool utdelningssidanHorTillDagen(Tdm &dm, const QString &sida, const QString &da
 // there is no race day to store it on.
 int sparaUtdelning(Tdm &dm, const QString &datum, const QString &bana, const QString &typ, const QString &id,
                    const Utdelningssida &u);
+
+// "yyyy-mm-dd" of a race date given as such or as yymmdd (the grading
+// window's form); empty when it is neither.
+QString resultatsidansDatum(const QString &datum);
+
+// The names a read page is kept under in the html folder: a payout page
+// under the opener's name, a race result page as "RES_yymmdd_<track>_<race>.html".
+QString loppresultatFilnamn(const QString &datum, const QString &bana, const QString &lopp);
+
+// Moves "RESTemp.html" of `folder` to `namn`; an existing file of that name
+// is kept and nothing is moved. False when nothing was moved.
+bool flyttaResultatsida(const QString &folder, const QString &namn);

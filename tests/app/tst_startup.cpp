@@ -13,6 +13,8 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmStarttid.h"
+#include "Tfrmutdbrowser.h"
+#include "WindowOpeners.h"
 #include "TfrmTavling.h"
 #include "Tfrmmeny.h"
 
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -296,6 +299,39 @@ private Q_SLOTS:
         db.exec("UPDATE tvl SET starttid = NULL WHERE id = 11");
         db.exec("DELETE FROM ban WHERE id = 901");
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        m_meny->stangalla();
+    }
+
+    // The result reader opened through its one opener reads a payout page into the day's row.
+    void resultReaderStoresThePayoutPage()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        QString sida = QString::fromUtf8(testfil(QStringLiteral("res_v86_utdelning.html")));
+        sida.replace(QStringLiteral("V86"), QStringLiteral("V75")).replace(QStringLiteral("2026-12-16"), QStringLiteral("2026-03-14"));
+        sida.replace(QStringLiteral("Order By Stable"), QStringLiteral("&Ouml;rnfj&auml;ll"));
+        m_server->put(QStringLiteral("ResultatServlet"), sida.toUtf8());
+        WindowOpeners::Resultatsida vy;
+        vy.url = m_server->baseUrl() + QStringLiteral("ResultatServlet");
+        vy.filename = QStringLiteral("Res_260314_S.html");
+        vy.typ = QStringLiteral("V75");
+        vy.datum = QStringLiteral("260314");
+        vy.bana = QStringLiteral("S");
+        vy.id = QStringLiteral("0");
+        QVERIFY(WindowOpeners::resultatsida(vy));
+        QCOMPARE(children().size(), 1);
+        auto *w = qobject_cast<Tfrmutdbrowser *>(children().first()->widget());
+        QVERIFY(w);
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        w->ToolBtnSearch->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        QSqlQuery q = m_t->db().exec("SELECT ratt7, ratt6, vinnare1, vinnare7 FROM utd WHERE id = 1");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 12345);
+        QCOMPARE(q.value(1).toInt(), 789);
+        QCOMPARE(q.value(2).toInt(), 3);
+        QCOMPARE(q.value(3).toInt(), 9);
+        m_t->db().exec("DELETE FROM utd");
         m_meny->stangalla();
     }
 

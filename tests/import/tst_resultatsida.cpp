@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -244,6 +245,30 @@ private Q_SLOTS:
         }
         QVERIFY2(lasfel.contains(fel), qPrintable(lasfel));
         QCOMPARE(digest(), fore);
+    }
+
+    // A read page is kept under its own name; a name in use, or one that
+    // leaves the html folder, moves nothing.
+    void readPageIsKeptUnderItsName()
+    {
+        QTemporaryDir dir;
+        const auto skriv = [&dir](const QString &namn, const QByteArray &text) {
+            QFile f(dir.filePath(namn));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        skriv(QStringLiteral("RESTemp.html"), "ny");
+        skriv(QStringLiteral("RES_261216_S_5.html"), "gammal");
+        QCOMPARE(resultatsidansDatum(QStringLiteral("261216")), Datum);
+        QCOMPARE(loppresultatFilnamn(Datum, QStringLiteral("S"), QStringLiteral("5")), QStringLiteral("RES_261216_S_5.html"));
+        QVERIFY(!flyttaResultatsida(dir.path(), QStringLiteral("RES_261216_S_5.html")));
+        QVERIFY(!flyttaResultatsida(dir.path(), QStringLiteral("../utanfor.html")));
+        QVERIFY(flyttaResultatsida(dir.path(), QStringLiteral("Res_261216_S.html")));
+        QFile kvar(dir.filePath(QStringLiteral("RES_261216_S_5.html")));
+        QVERIFY(kvar.open(QIODevice::ReadOnly));
+        QCOMPARE(kvar.readAll(), QByteArray("gammal"));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Res_261216_S.html"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("RESTemp.html"))));
     }
 
     // A statement that fails part-way undoes the whole page.
