@@ -31,6 +31,13 @@
 #include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
+#include "TDlgBeroende.h"
+#include "TdlgBanProgInit.h"
+#include "Tdlgstartdatum.h"
+#include "TdlgUrval1.h"
+#include "Tfrmdatabaser.h"
+#include "TfrmBerakDatum.h"
+#include "TfrmExtraSpelform.h"
 #include "WindowOpeners.h"
 
 #include <functional>
@@ -114,6 +121,14 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
+    // Settings and maintenance: Urval, Färger, Startdatum, Variabelinställning, Databaser.
+    {"Urval1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TdlgUrval1(dm, &m)); }},
+    {"Frger1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TdlgBanProgInit(dm, &m), true); }},
+    {"Startdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgstartdatum(dm, &m), true); }},
+    {"Variabelinstllning1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TDlgBeroende(dm, &m), true); }},
+    {"Database1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmdatabaser(m.mdiArea(), dm)); }},
+    {"Berkningsdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBerakDatum(m.mdiArea(), dm)); }},
+    {"ExtraSpelform1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmExtraSpelform(m.mdiArea(), dm)); }},
 };
 } // namespace
 

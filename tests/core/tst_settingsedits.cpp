@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 #include "DatabaseList.h"
 #include "DbError.h"
+#include "ExtraSpelform.h"
 #include "SettingsEdits.h"
 #include "TableCompare.h"
 #include "Tdm.h"
@@ -272,6 +273,61 @@ private Q_SLOTS:
         sparaStartdagar(*m_dm, QStringLiteral("30"));
         QCOMPARE(lasStartdagar(*m_dm), QStringLiteral("30"));
         QCOMPARE(m_dm->startdgr, 30);
+    }
+
+    // ---- an extra bet type on a race day ----
+
+    void extraBetTypeIsCheckedFirst_data()
+    {
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("lopp");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("no race") << "S" << "V5" << "" << "Loppnr för Avd 1 måste anges!";
+        QTest::newRow("no type") << "S" << "" << "3" << "Välj typ av spel!";
+        QTest::newRow("no track") << "" << "V5" << "3" << "Bana måste anges!";
+        QTest::newRow("letters in race") << "S" << "V5" << "3b" << "Loppnr för Avd 1 måste vara ett heltal!";
+        QTest::newRow("no race day") << "J" << "V5" << "3" << "Tävlingar för detta datum saknas med bankod J";
+        QTest::newRow("day has the type") << "S" << "V75" << "3" << "Enbart V4 och V5";
+    }
+    void extraBetTypeIsCheckedFirst()
+    {
+        QFETCH(QString, bana);
+        QFETCH(QString, typ);
+        QFETCH(QString, lopp);
+        QFETCH(QString, fel);
+        db().exec("DELETE FROM tvldag");
+        db().exec("DELETE FROM tvl");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (7, '2026-12-19', 'S', 'V75')");
+        const QString fore = tableDigest(db(), {"tvldag", "tvl"});
+        const ExtraSpelform::Resultat r = ExtraSpelform::spara(*m_dm, QDate(2026, 12, 19), bana, typ, lopp);
+        QVERIFY2(r.fel.contains(fel), qPrintable(r.fel));
+        QCOMPARE(tableDigest(db(), {"tvldag", "tvl"}), fore);
+    }
+
+    void extraBetTypeMarksItsLegs()
+    {
+        db().exec("DELETE FROM tvldag");
+        db().exec("DELETE FROM tvl");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (7, '2026-12-19', 'S', 'V75')");
+        for (int lopp = 1; lopp <= 6; ++lopp)
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (?, '2026-12-19', 'S', ?, ?)",
+                      {100 + lopp, lopp, lopp >= 2 ? lopp - 1 : 0});
+        const ExtraSpelform::Resultat r = ExtraSpelform::spara(*m_dm, QDate(2026, 12, 19), QStringLiteral("s"),
+                                                               QStringLiteral("V5"), QStringLiteral("3"));
+        QCOMPARE(r.fel, QString());
+        QCOMPARE(r.tvldagid, 8);
+        // Leg 5 would be race 7, which the day does not have.
+        QCOMPARE(r.avdelningar, 4);
+        QCOMPARE(rad("SELECT datum, bana, typ FROM tvldag WHERE id = 8"), QStringLiteral("2026-12-19|S|V5"));
+        QStringList legs;
+        QSqlQuery q = db().exec("SELECT lopp, v5, v75 FROM tvl ORDER BY lopp");
+        while (q.next())
+            legs << QStringLiteral("%1:%2/%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        QCOMPARE(legs, (QStringList{"1:0/0", "2:0/1", "3:1/2", "4:2/3", "5:3/4", "6:4/5"}));
+        // The same again: the day already has a V5.
+        QVERIFY(ExtraSpelform::spara(*m_dm, QDate(2026, 12, 19), QStringLiteral("S"), QStringLiteral("V5"), QStringLiteral("3"))
+                    .fel.contains(QStringLiteral("har redan spelformen V5")));
     }
 
     // ---- the database list and switch ----
