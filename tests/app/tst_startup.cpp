@@ -12,6 +12,7 @@
 #include "WindowRun.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "TdlgUrval1.h"
 #include "TfrmStarttid.h"
 #include "Tfrmutdbrowser.h"
 #include "WindowOpeners.h"
@@ -24,6 +25,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -333,6 +335,57 @@ private Q_SLOTS:
         QCOMPARE(q.value(3).toInt(), 9);
         m_t->db().exec("DELETE FROM utd");
         m_meny->stangalla();
+    }
+
+    // Every item of the settings and maintenance menus that is on opens its window.
+    void settingsAndMaintenanceItemsOpenTheirWindows()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        QStringList modala;
+        QTimer stangare;
+        stangare.setInterval(20);
+        connect(&stangare, &QTimer::timeout, this, [&modala] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                modala << w->windowTitle();
+                if (auto *d = qobject_cast<QDialog *>(w))
+                    d->reject();
+                else
+                    w->close();
+            }
+        });
+        stangare.start();
+        QStringList oppnade;
+        QStringList av;
+        for (const char *meny : {"Instllningar1", "Underhll1"}) {
+            auto *m = m_meny->findChild<QMenu *>(QLatin1String(meny));
+            QVERIFY2(m, meny);
+            for (QAction *post : m->actions()) {
+                if (post->isSeparator() || post->menu())
+                    continue;
+                if (!post->isEnabled()) {
+                    av << post->objectName();
+                    continue;
+                }
+                const int fore = children().size();
+                modala.clear();
+                post->trigger();
+                QTest::qWait(60);
+                const auto urval = m_meny->findChildren<TdlgUrval1 *>();
+                const bool oppnad = children().size() > fore || !modala.isEmpty() || !urval.isEmpty();
+                if (oppnad)
+                    oppnade << post->objectName();
+                for (TdlgUrval1 *u : urval)
+                    u->close();
+                m_meny->stangalla();
+            }
+        }
+        stangare.stop();
+        for (const char *egen : {"Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1", "Berkningsdatum1",
+                                 "ExtraSpelform1"})
+            QVERIFY2(oppnade.contains(QLatin1String(egen)), qPrintable(egen + QStringLiteral(" | ") + oppnade.join(' ')));
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        qInfo("still off: %s", qPrintable(av.join(QStringLiteral(", "))));
     }
 
     void stangAllaClosesEveryChild()
