@@ -211,6 +211,14 @@ std::array<bool, 4> urvalRutor(const QString &modell)
     return {tecken(0) == u'X', tecken(1) == u'X', tecken(2) == u'X', tecken(3) != u'Z'};
 }
 
+std::optional<QString> lasUrval(Tdm &dm)
+{
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT modell FROM parm WHERE id = 1"));
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
 void sparaUrval(Tdm &dm, const QString &mask, const QString &bortdivision)
 {
     const QString bort = bortdivision.toUpper().left(10);

@@ -68,6 +68,9 @@ QString urvalMask(const std::array<bool, 4> &rutor);
 // The boxes a stored mask ticks: the first three on "X", "Bana" unless its
 // fourth character is "Z" (so a short mask ticks it).
 std::array<bool, 4> urvalRutor(const QString &modell);
+// The stored mask of row 1 of `parm`; nothing when the row is missing.
+// Throws DbError.
+std::optional<QString> lasUrval(Tdm &dm);
 // Stores the mask in row 1 of `parm` and `bortdivision` (in upper case) in
 // row 1 of `installning`, the data module's cache with them, in one
 // transaction. Throws DbError.

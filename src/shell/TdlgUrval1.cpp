@@ -1,6 +1,5 @@
 #include "TdlgUrval1.h"
 
-#include "ClientDataSet.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "SettingsEdits.h"
@@ -66,13 +65,18 @@ TdlgUrval1::TdlgUrval1(Tdm &dm, QWidget *parent)
 void TdlgUrval1::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    ClientDataSet *ds = m_dm.dsparm;
-    if (!ds || !ds->isOpen() || !ds->locate(QStringLiteral("id"), {1}))
+    std::optional<QString> modell;
+    try {
+        modell = SettingsEdits::lasUrval(m_dm);
+    } catch (const DbError &fel) {
+        ErrorBox::show(this, fel.text());
         return;
-    const QString modell = ds->asString(QStringLiteral("modell"));
-    if (!modell.isEmpty()) {
+    }
+    if (!modell)
+        return;
+    if (!modell->isEmpty()) {
         // A box is ticked here, never cleared: what the user ticked before stays.
-        const std::array<bool, 4> rutor = SettingsEdits::urvalRutor(modell);
+        const std::array<bool, 4> rutor = SettingsEdits::urvalRutor(*modell);
         const std::array<QCheckBox *, 4> boxar{CheckBoxStartsatt, CheckBoxDistans, CheckBoxDivision, CheckBoxBana};
         for (int i = 0; i < 4; ++i)
             if (rutor[i])

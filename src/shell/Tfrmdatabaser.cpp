@@ -64,13 +64,12 @@ Tfrmdatabaser::Tfrmdatabaser(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("databaser.htm"))); });
     laddaformpos(this, 70, 100, 480, 370, windowTitle());
 
-    if (m_dm.connected()) {
-        try {
-            ListBox1->addItems(DatabaseList::programDatabases(m_dm.db()));
-        } catch (const DbError &e) {
-            ErrorBox::show(this, e.text());
-        }
+    // Unconnected, the list says why it is empty and the window still opens.
+    try {
+        ListBox1->addItems(DatabaseList::programDatabases(m_dm.db()));
         Edit1->setText(m_dm.aktivdb);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
     }
 }
 
