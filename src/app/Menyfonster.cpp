@@ -22,6 +22,7 @@
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmStarttid.h"
+#include "TfrmGallring.h"
 #include "Tfrmutdbrowser.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
@@ -129,6 +130,7 @@ const Menyfonster menyfonster[] = {
     {"Database1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmdatabaser(m.mdiArea(), dm)); }},
     {"Berkningsdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBerakDatum(m.mdiArea(), dm)); }},
     {"ExtraSpelform1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmExtraSpelform(m.mdiArea(), dm)); }},
+    {"Gallring1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGallring(m.mdiArea(), dm)); }},
 };
 } // namespace
 
