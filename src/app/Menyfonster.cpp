@@ -23,6 +23,7 @@
 #include "TfrmSpelObj.h"
 #include "TfrmStarttid.h"
 #include "TfrmGallring.h"
+#include "TfrmV86.h"
 #include "Tfrmutdbrowser.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
@@ -131,6 +132,7 @@ const Menyfonster menyfonster[] = {
     {"Berkningsdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBerakDatum(m.mdiArea(), dm)); }},
     {"ExtraSpelform1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmExtraSpelform(m.mdiArea(), dm)); }},
     {"Gallring1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGallring(m.mdiArea(), dm)); }},
+    {"V86XPress1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmV86(m.mdiArea(), dm)); }},
 };
 } // namespace
 

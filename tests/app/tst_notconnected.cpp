@@ -206,7 +206,7 @@ private Q_SLOTS:
                              "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1", "Ranking1",
                              "Rankingallatvlingar1", "Spelfrslag1", "Speladesystem1", "DagensDubbel1", "Datasystem1",
                              "P2Odds1", "Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1",
-                             "Berkningsdatum1", "ExtraSpelform1", "Gallring1",
+                             "Berkningsdatum1", "ExtraSpelform1", "Gallring1", "V86XPress1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};
