@@ -38,6 +38,7 @@
 #include "Tdlgstartdatum.h"
 #include "TdlgUrval1.h"
 #include "Tfrmdatabaser.h"
+#include "Tdlgkopierainstallning.h"
 #include "TfrmBerakDatum.h"
 #include "TfrmExtraSpelform.h"
 #include "WindowOpeners.h"
@@ -129,6 +130,7 @@ const Menyfonster menyfonster[] = {
     {"Startdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgstartdatum(dm, &m), true); }},
     {"Variabelinstllning1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TDlgBeroende(dm, &m), true); }},
     {"Database1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmdatabaser(m.mdiArea(), dm)); }},
+    {"Kopierainstllningar1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgkopierainstallning(dm, &m), true); }},
     {"Berkningsdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBerakDatum(m.mdiArea(), dm)); }},
     {"ExtraSpelform1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmExtraSpelform(m.mdiArea(), dm)); }},
     {"Gallring1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGallring(m.mdiArea(), dm)); }},

@@ -7,12 +7,16 @@
 #include "Tdlgdatabaser.h"
 #include "Tdlgstartdatum.h"
 #include "TdlgUrval1.h"
+#include "Tdlgkopierainstallning.h"
+#include "PanelStatusBar.h"
 #include "TfrmBerakDatum.h"
 #include "Tfrmdatabaser.h"
 #include "TfrmExtraSpelform.h"
 #include "WindowTestFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -129,6 +133,21 @@ private Q_SLOTS:
         d.EditDagar->setText(QStringLiteral("20"));
         QVERIFY(d.OKBtnClick());
         QCOMPARE(db().scalar("SELECT startdgr FROM installning WHERE id = 1").toInt(), 20);
+    }
+
+    void localCopiesWriteIntoTheBackupFolder()
+    {
+        Tdlgkopierainstallning d(*m_dm);
+        QVERIFY(d.RadioSkriv->isChecked());
+        QVERIFY(d.KopieraBtnClick());
+        QCOMPARE(d.StatusBar1->text(0), QStringLiteral(" Inställningar kopierade"));
+        const QString mapp = m_dm->mapp(Sokvagar::Mapp::Backup);
+        for (const char *fil : {"parm.txt", "installning.txt", "color.txt"})
+            QVERIFY2(QFile::exists(QDir(mapp).filePath(QLatin1String(fil))), fil);
+        d.RadioTvl->setChecked(true);
+        QVERIFY(!d.KopieraBtnClick());
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY(g_boxes.first().startsWith(QStringLiteral("Filen saknas ")));
     }
 
     void databaseListAndAMissingName()
