@@ -21,6 +21,7 @@
 #include "TfrmRanksumma.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
+#include "Tfrmhtmlfiler.h"
 #include "TfrmStarttid.h"
 #include "TfrmGallring.h"
 #include "TfrmV86.h"
@@ -152,6 +153,8 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         w->raise();
         w->activateWindow();
     });
+    // The saved odds pages (HTML-filer), opened from the odds browser.
+    WindowOpeners::setHtmlfiler([&meny](const QString &folder) { meny.visaMdi(new Tfrmhtmlfiler(meny.mdiArea(), folder)); });
     // The operator's result reader: a new window on each page.
     WindowOpeners::setResultatsida([&meny, &dm](const WindowOpeners::Resultatsida &vy) {
         auto *w = new Tfrmutdbrowser(meny.mdiArea(), dm);

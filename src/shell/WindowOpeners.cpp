@@ -9,6 +9,7 @@ struct Register
     std::function<void(const Kuskkort &)> kuskkort;
     std::function<void()> starttid;
     std::function<void(const Resultatsida &)> resultatsida;
+    std::function<void(const QString &)> htmlfiler;
 };
 
 Register &reg()
@@ -36,6 +37,9 @@ bool kuskkort(const Kuskkort &vy) { return kalla(reg().kuskkort, vy); }
 
 void setStarttid(std::function<void()> oppna) { reg().starttid = std::move(oppna); }
 bool starttid() { return kalla(reg().starttid); }
+
+void setHtmlfiler(std::function<void(const QString &)> oppna) { reg().htmlfiler = std::move(oppna); }
+bool htmlfiler(const QString &folder) { return kalla(reg().htmlfiler, folder); }
 
 void setResultatsida(std::function<void(const Resultatsida &)> oppna) { reg().resultatsida = std::move(oppna); }
 bool resultatsida(const Resultatsida &vy) { return kalla(reg().resultatsida, vy); }

@@ -71,6 +71,11 @@ bool starttid();
 void setResultatsida(std::function<void(const Resultatsida &)> oppna);
 bool resultatsida(const Resultatsida &vy);
 
+// The saved-pages window "HTML-filer" on the folder `folder`, where the
+// odds pages are kept.
+void setHtmlfiler(std::function<void(const QString &folder)> oppna);
+bool htmlfiler(const QString &folder);
+
 // Forgets every opener (tests that build their own windows).
 void rensa();
 

@@ -4,6 +4,9 @@
 #include "Tdm.h"
 #include "TfrmOddsBrowser.h"
 #include "WindowTestFixture.h"
+#include "WindowOpeners.h"
+
+#include <QToolButton>
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +66,12 @@ private Q_SLOTS:
         const QDir html(m_dm->mapp(Sokvagar::Mapp::Html));
         QVERIFY(html.exists(QStringLiteral("streck_261216_S_5.html")));
         QVERIFY(!html.exists(QStringLiteral("oddstemp.html")));
+        // "Gallra oddsfiler" opens the saved-pages window on the same folder.
+        QString oppnad;
+        WindowOpeners::setHtmlfiler([&oppnad](const QString &folder) { oppnad = folder; });
+        w->ToolBtnBlixt->click();
+        QCOMPARE(oppnad, m_dm->mapp(Sokvagar::Mapp::Html));
+        WindowOpeners::rensa();
         w->close();
     }
 };

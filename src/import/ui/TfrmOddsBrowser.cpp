@@ -8,6 +8,7 @@
 #include "Tdm.h"
 #include "StartlistOddsPage.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include "DbError.h"
 #include <QDir>
@@ -47,9 +48,10 @@ TfrmOddsBrowser::TfrmOddsBrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidge
     ToolBtnEmpty = knapp(QStringLiteral("ToolBtnEmpty"), QStringLiteral("Töm"), QStyle::SP_DialogResetButton);
     ToolBtnBlixt = knapp(QStringLiteral("ToolBtnBlixt"), QStringLiteral("Gallra oddsfiler"), QStyle::SP_TrashIcon);
     ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
-    // The saved-pages window is not in this program yet.
-    ToolBtnBlixt->setEnabled(false);
-    ToolBtnBlixt->setToolTip(ToolBtnBlixt->toolTip() + QStringLiteral("\nFinns inte ännu i denna version."));
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, [this] {
+        if (!WindowOpeners::htmlfiler(m_dm.mapp(Sokvagar::Mapp::Html)))
+            StatusBar1->setText(1, QStringLiteral("Fönstret HTML-filer finns inte i den här versionen av programmet."));
+    });
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
