@@ -70,6 +70,7 @@ TdlgBanProgInit::TdlgBanProgInit(Tdm &dm, QWidget *parent)
         gl->addWidget(par[i].first, i + 1, 1);
         gl->addWidget(par[i].second, i + 1, 2);
     }
+    gl->setRowStretch(5, 1);
 
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));

@@ -10,6 +10,8 @@
 #include "Tdm.h"
 #include "Webbplats.h"
 
+#include <QAction>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,9 +36,10 @@ TfrmBerakDatum::TfrmBerakDatum(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     DBGrid1->setDataSetModel(dsrcBerak);
     panel2Layout()->addWidget(DBGrid1, 1);
     DBNavigator1->setDataSet(dsBerak);
-    ToolBtnEmpty->setVisible(false);
-    ToolBtnSearch->setVisible(false);
-    ToolBtnBlixt->setVisible(false);
+    // The table is edited in the grid: the template's run buttons have nothing to do here.
+    for (QAction *a : ToolBar1->actions())
+        if (QWidget *b = ToolBar1->widgetForAction(a); b == ToolBtnEmpty || b == ToolBtnSearch || b == ToolBtnBlixt)
+            a->setVisible(false);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("berakningsdatum3.htm"))); });
     connect(dsBerak, &ClientDataSet::afterPost, this, &TfrmBerakDatum::efterPost);

@@ -111,7 +111,7 @@ TfrmGallring::TfrmGallring(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("gallring.htm"))); });
     ToolbtnEmptyClick();
-    laddaformpos(this, 50, 100, 275, 290, windowTitle());
+    laddaformpos(this, 50, 100, 340, 380, windowTitle());
     // What there is to prune, before the user chooses.
     try {
         StatusBar1->setText(0, QStringLiteral(" %1 tävlingsdagar i databasen").arg(Gallring::antalDagar(m_dm)));
