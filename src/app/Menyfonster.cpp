@@ -125,7 +125,8 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
-    // Settings and maintenance: Urval, Färger, Startdatum, Variabelinställning, Databaser.
+    // Settings and maintenance: Urval, Färger, Startdatum, Variabelinställning, Databaser, Lokala kopior,
+    // Beräkningsdatum, ExtraSpelform, Gallring, V86 XPress.
     {"Urval1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TdlgUrval1(dm, &m)); }},
     {"Frger1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TdlgBanProgInit(dm, &m), true); }},
     {"Startdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgstartdatum(dm, &m), true); }},
