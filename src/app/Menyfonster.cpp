@@ -21,6 +21,11 @@
 #include "TfrmRanksumma.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
+#include "Tfrmhtmlfiler.h"
+#include "TfrmStarttid.h"
+#include "TfrmGallring.h"
+#include "TfrmV86.h"
+#include "Tfrmutdbrowser.h"
 #include "TfrmSummor.h"
 #include "TfrmStrukna.h"
 #include "TfrmTavling.h"
@@ -35,6 +40,14 @@
 #include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
+#include "TDlgBeroende.h"
+#include "TdlgBanProgInit.h"
+#include "Tdlgstartdatum.h"
+#include "TdlgUrval1.h"
+#include "Tfrmdatabaser.h"
+#include "Tdlgkopierainstallning.h"
+#include "TfrmBerakDatum.h"
+#include "TfrmExtraSpelform.h"
 #include "WindowOpeners.h"
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -142,6 +155,18 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
+    // Settings and maintenance: Urval, Färger, Startdatum, Variabelinställning, Databaser, Lokala kopior,
+    // Beräkningsdatum, ExtraSpelform, Gallring, V86 XPress.
+    {"Urval1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TdlgUrval1(dm, &m)); }},
+    {"Frger1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TdlgBanProgInit(dm, &m), true); }},
+    {"Startdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgstartdatum(dm, &m), true); }},
+    {"Variabelinstllning1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TDlgBeroende(dm, &m), true); }},
+    {"Database1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmdatabaser(m.mdiArea(), dm)); }},
+    {"Kopierainstllningar1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgkopierainstallning(dm, &m), true); }},
+    {"Berkningsdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBerakDatum(m.mdiArea(), dm)); }},
+    {"ExtraSpelform1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmExtraSpelform(m.mdiArea(), dm)); }},
+    {"Gallring1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGallring(m.mdiArea(), dm)); }},
+    {"V86XPress1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmV86(m.mdiArea(), dm)); }},
 };
 } // namespace
 
@@ -168,6 +193,31 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
             ErrorBox::show(w, e.text());
         }
         meny.visaMdi(w);
+    });
+    // The start-time window (frmStarttid): one for the whole run, owned by the
+    // main window; closing hides it and the next opening shows it again.
+    WindowOpeners::setStarttid([&meny, &dm] {
+        auto *w = meny.findChild<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!w)
+            w = new TfrmStarttid(dm, {}, &meny);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    // The saved odds pages (HTML-filer), opened from the odds browser.
+    WindowOpeners::setHtmlfiler([&meny](const QString &folder) { meny.visaMdi(new Tfrmhtmlfiler(meny.mdiArea(), folder)); });
+    // The operator's result reader: a new window on each page.
+    WindowOpeners::setResultatsida([&meny, &dm](const WindowOpeners::Resultatsida &vy) {
+        auto *w = new Tfrmutdbrowser(meny.mdiArea(), dm);
+        w->url = vy.url;
+        w->filename = vy.filename;
+        w->typ = vy.typ;
+        w->datum = vy.datum;
+        w->bana = vy.bana;
+        w->id = vy.id;
+        w->src = vy.src;
+        meny.visaMdi(w);
+        w->initiera();
     });
 }
 

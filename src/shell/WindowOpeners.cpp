@@ -13,6 +13,7 @@ struct Register
     std::function<void()> oddslarm;
     std::function<void(const Banprogram &)> banprogram;
     std::function<void(const Strukna &)> strukna;
+    std::function<void(const QString &)> htmlfiler;
 };
 
 Register &reg()
@@ -40,6 +41,9 @@ bool kuskkort(const Kuskkort &vy) { return kalla(reg().kuskkort, vy); }
 
 void setStarttid(std::function<void()> oppna) { reg().starttid = std::move(oppna); }
 bool starttid() { return kalla(reg().starttid); }
+
+void setHtmlfiler(std::function<void(const QString &)> oppna) { reg().htmlfiler = std::move(oppna); }
+bool htmlfiler(const QString &folder) { return kalla(reg().htmlfiler, folder); }
 
 void setResultatsida(std::function<void(const Resultatsida &)> oppna) { reg().resultatsida = std::move(oppna); }
 bool resultatsida(const Resultatsida &vy) { return kalla(reg().resultatsida, vy); }

@@ -106,6 +106,10 @@ bool banprogram(const Banprogram &vy);
 
 void setStrukna(std::function<void(const Strukna &)> oppna);
 bool strukna(const Strukna &vy);
+// The saved-pages window "HTML-filer" on the folder `folder`, where the
+// odds pages are kept.
+void setHtmlfiler(std::function<void(const QString &folder)> oppna);
+bool htmlfiler(const QString &folder);
 
 // Forgets every opener (tests that build their own windows).
 void rensa();

@@ -206,6 +206,9 @@ private Q_SLOTS:
                              "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1", "Ranking1",
                              "Rankingallatvlingar1", "Spelfrslag1", "Speladesystem1", "DagensDubbel1", "Datasystem1",
                              "P2Odds1", "Kellykalkylator1", "Oddsanalys1", "Stabilitetsvrde1",
+                             "Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1",
+                             "Berkningsdatum1", "ExtraSpelform1", "Gallring1", "V86XPress1",
+                             "Kopierainstllningar1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};
@@ -221,7 +224,8 @@ private Q_SLOTS:
         // the about box, the calendar and the password dialog; the generator
         // reads it only once its boxes make a template.
         const QStringList withoutDatabase = {"Generator1", "verUnder1", "Ordna1",     "Stngalla1", "Webbplats1",       "Innehll1",
-                                             "ManuelPDF1", "OmPelmoran1", "Kalender1", "Databaslosenord1"};
+                                             "ManuelPDF1", "OmPelmoran1", "Kalender1", "Databaslosenord1",
+                                             "Kopierainstllningar1"};
         for (const QString &item : enabledItems())
             QTest::newRow(qPrintable(item)) << item << !withoutDatabase.contains(item);
     }

@@ -9,6 +9,7 @@
 #include "Reduction.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "WindowOpeners.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -157,12 +157,18 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
     ejIVersion = {valjRanktal, kvar, utdRam, nyRank, utskr, stab, komm, oddsf, smygen, skapaRam, sida,
-                  strukna, mtid, sparaRank, sql, svar, ToolBtnStarttid};
+                  strukna, mtid, sparaRank, sql, svar};
     for (QToolButton *b : std::as_const(ejIVersion)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
         b->setStatusTip(notYetText());
     }
+
+    // The start times do not depend on the day on screen: the button is always on.
+    connect(ToolBtnStarttid, &QToolButton::clicked, this, [this] {
+        if (!WindowOpeners::starttid())
+            StatusBar1->setText(3, QStringLiteral("Starttidsfönstret finns inte i den här versionen av programmet."));
+    });
 
     PanelStatusBar *mall = StatusBar1;
     StatusBar1 = new PanelStatusBar({90, 111, 111, 200, 150, 50}, Panel2);
