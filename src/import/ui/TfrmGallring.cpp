@@ -176,7 +176,7 @@ bool TfrmGallring::ToolBtnBlixtClick()
                      + Gallring::rapport(klara));
             return;
         }
-        run.report(QStringLiteral("Gallring utförd:\n") + Gallring::rapport(klara), QStringLiteral("tabeller"), false);
+        run.report(QStringLiteral("Gallring utförd:\n") + Gallring::rapport(klara), {QStringLiteral("tabell"), QStringLiteral("tabeller")}, false);
     });
     if (r != WindowRun::Done)
         return false;
@@ -200,7 +200,7 @@ bool TfrmGallring::ToolButton2Click()
         return false;
     const WindowRun::Result r = WindowRun::run(this, m_busy, ProgressBar1, [&](WindowRun &run) {
         const int n = Gallring::gallraOdds(m_dm, from, tom, behall);
-        run.report(QStringLiteral("%1 odds borttagna").arg(n), QStringLiteral("perioder"), false);
+        run.report(QStringLiteral("%1 odds borttagna").arg(n), {QStringLiteral("period"), QStringLiteral("perioder")}, false);
     });
     return r == WindowRun::Done;
 }
