@@ -21,6 +21,7 @@
 #include "TfrmRanksumma.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
+#include "TfrmSlump.h"
 #include "TfrmSummor.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
@@ -80,6 +81,8 @@ const Menyfonster menyfonster[] = {
     {"DagensDubbel1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmDD(m.mdiArea(), dm)); }},
     {"Rankingallatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRankingAlla(m.mdiArea(), dm)); }},
     {"Spelfrslag1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpelObj(m.mdiArea(), dm)); }},
+    // Random systems: "Slumpspel" (its class table, settings and prints open from it).
+    {"Slumpspel1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSlump(m.mdiArea(), dm)); }},
     {"P2Odds1",
      [](Tfrmmeny &m, Tdm &dm) {
          auto *w = new TfrmRanksumma(m.mdiArea(), dm);
