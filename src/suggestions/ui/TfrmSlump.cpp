@@ -11,7 +11,7 @@
 #include "report/ReportOutput.h"
 #include "report/ReportTable.h"
 #include "SkrivSystem.h"
-#include "SlumpUtskrift.h"
+#include "Spelrapporter.h"
 #include "Slumpspel.h"
 #include "SpelRankOdds.h"
 #include "Spelforslag.h"
@@ -61,59 +61,6 @@ public:
     Vantmarkor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Vantmarkor() { QApplication::restoreOverrideCursor(); }
 };
-
-ReportItem falt(double x, double w, const QString &field, const QString &text = QString(), bool bold = false)
-{
-    ReportItem it;
-    it.x = x;
-    it.width = w;
-    it.field = field;
-    it.text = text;
-    it.bold = bold;
-    return it;
-}
-
-// A titled list: the title band, a page header with the column captions, the
-// detail band with the fields, and the page number at the foot.
-void lista(BandedReport &r, ReportTable &t, const QString &titel, const QString &undertitel,
-           const QList<std::pair<QString, double>> &kolumner, const QStringList &falt_)
-{
-    t.setFields(falt_);
-    r.title = titel;
-    r.source = &t;
-    ReportBand tb;
-    tb.kind = ReportBand::Title;
-    tb.height = 16;
-    ReportItem a;
-    a.text = titel;
-    a.pointSize = 14;
-    a.bold = true;
-    a.align = Qt::AlignLeft | Qt::AlignTop;
-    ReportItem b;
-    b.text = undertitel;
-    b.pointSize = 10;
-    b.align = Qt::AlignLeft | Qt::AlignBottom;
-    tb.items << a << b;
-    ReportBand ph;
-    ph.kind = ReportBand::PageHeader;
-    ph.height = 6;
-    ph.lineBelow = true;
-    ReportBand d;
-    d.kind = ReportBand::Detail;
-    double x = 0;
-    for (int i = 0; i < kolumner.size(); ++i) {
-        ph.items << falt(x, kolumner[i].second, QString(), kolumner[i].first, true);
-        d.items << falt(x, kolumner[i].second, falt_[i]);
-        x += kolumner[i].second;
-    }
-    ReportBand pf;
-    pf.kind = ReportBand::PageFooter;
-    pf.height = 6;
-    ReportItem sida = falt(0, 0, QStringLiteral("#page"));
-    sida.align = Qt::AlignRight | Qt::AlignVCenter;
-    pf.items << sida;
-    r.bands << tb << ph << d << pf;
-}
 
 } // namespace
 
@@ -630,55 +577,45 @@ void TfrmSlump::StringGrid1DblClick()
 
 bool TfrmSlump::rapport(int val, BandedReport &r, ReportTable &t)
 {
-    const QString rubrik = m_view->typ() + QLatin1Char(' ') + m_view->datum() + QStringLiteral("  ") + m_view->bannamn();
+    const Slumpspel &v = *m_view;
+    const QString titel = v.typ() + QLatin1Char(' ') + v.datum() + QStringLiteral("  ") + v.bannamn();
+    std::vector<int> tvlid;
+    for (int leg = 1; leg <= v.antlopp(); ++leg)
+        tvlid.push_back(v.tvlid(leg));
     switch (val) {
     case 0: {
-        lista(r, t, QStringLiteral("Ram"), rubrik + QStringLiteral("    ") + StatusBar1->text(1).trimmed(),
-              {{QStringLiteral("Avd"), 15}, {QStringLiteral("Hästar"), 95}, {QStringLiteral("Reserver"), 30},
-               {QStringLiteral("Pris"), 25}},
-              {QStringLiteral("avd"), QStringLiteral("info"), QStringLiteral("reserv"), QStringLiteral("pris")});
-        for (const SlumpSpelRad &s : slumpRamRader(*m_view, celler(), siffrorkomma(StatusBar1->text(2))))
-            t.addRow({QString::number(s.avd), s.info, s.reserv, s.pris});
+        std::vector<std::vector<int>> poster;
+        const SlumpCeller c = celler();
+        for (int leg = 1; leg <= v.antlopp(); ++leg) {
+            std::vector<int> p;
+            for (const QString &cell : c[std::size_t(leg)])
+                if (!cell.left(2).trimmed().isEmpty())
+                    p.push_back(Spelforslag::cellspar(cell));
+            poster.push_back(p);
+        }
+        // Reserves among the starts with a ranking value: those without one are not ranked.
+        Spelrapporter::ram(r, t, titel, StatusBar1->text(1).trimmed(),
+                           ramRader(poster, rankordning(m_dm, tvlid, false, true), siffrorkomma(StatusBar1->text(2))));
         return true;
     }
     case 1:
     case 2: {
-        lista(r, t, val == 1 ? QStringLiteral("Ranking i nrordning") : QStringLiteral("Ranking i ordning efter ranking"),
-              rubrik,
-              {{QStringLiteral("Avd"), 12}, {QStringLiteral("Nr"), 10}, {QStringLiteral("Häst"), 55},
-               {QStringLiteral("Ranktal"), 20}, {QStringLiteral("Rank"), 14}, {QStringLiteral("Odds"), 16},
-               {QStringLiteral("Streck"), 18}, {QStringLiteral("Mtid"), 16}, {QStringLiteral("ATG"), 18}},
-              {QStringLiteral("avd"), QStringLiteral("spar"), QStringLiteral("horse"), QStringLiteral("pvalue"),
-               QStringLiteral("rank"), QStringLiteral("odds"), QStringLiteral("streck"), QStringLiteral("maskintid"),
-               QStringLiteral("atgkod")});
-        r.groupField = QStringLiteral("avd");
-        for (const SlumpProgRad &p : slumpRankRader(m_dm, *m_view, val == 1))
-            t.addRow({QString::number(p.avd), QString::number(p.spar), p.horse,
-                      QLocale().toString(p.pvalue, 'f', 2), QString::number(p.rank), p.odds, p.streck,
-                      QString::number(p.maskintid), p.atgkod});
+        RankVal rv;
+        rv.ordning = val == 1 ? RankOrdning::Nr : RankOrdning::Ranking;
+        rv.slump = true;
+        rv.typ = v.typ();
+        Spelrapporter::ranking(r, t,
+                               val == 1 ? QStringLiteral("Ranking i nrordning")
+                                        : QStringLiteral("Ranking i ordning efter ranking"),
+                               v.typ(), v.datum(), v.bannamn(), false, rankRader(m_dm, v.first(), v.last(), rv));
         return true;
     }
-    case 3: {
-        lista(r, t, QStringLiteral("Spelförslag"), rubrik,
-              {{QStringLiteral("Kupong"), 18}, {QStringLiteral("Avd"), 12}, {QStringLiteral("Hästar"), 90},
-               {QStringLiteral("Reserver"), 25}, {QStringLiteral("Pris"), 25}},
-              {QStringLiteral("kupnr"), QStringLiteral("avd"), QStringLiteral("info"), QStringLiteral("reserv"),
-               QStringLiteral("pris")});
-        r.groupField = QStringLiteral("kupnr");
-        for (const SlumpSpelRad &s : slumpForslagRader(m_dm, *m_view))
-            t.addRow({QString::number(s.kupnr), QString::number(s.avd), s.info, s.reserv, s.pris});
+    case 3:
+        Spelrapporter::ram(r, t, titel, QString(), forslagRader(m_dm, v.datum(), v.bana(), v.typ(), v.antlopp()), true);
         return true;
-    }
-    case 4: {
-        lista(r, t, QStringLiteral("Kommentarer"), m_view->datum() + QStringLiteral("  ") + m_view->typ()
-                  + QStringLiteral("  ") + m_view->bannamn(),
-              {{QStringLiteral("Avd"), 12}, {QStringLiteral("Nr"), 10}, {QStringLiteral("Häst"), 50},
-               {QStringLiteral("Kommentar"), 110}},
-              {QStringLiteral("avd"), QStringLiteral("spar"), QStringLiteral("horse"), QStringLiteral("kommentar")});
-        for (const SlumpKommentarRad &k : slumpKommentarRader(m_dm, *m_view))
-            t.addRow({QString::number(k.avd), QString::number(k.spar), k.horse, k.kommentar});
+    case 4:
+        Spelrapporter::kommentarer(r, t, v.datum(), v.typ(), v.bannamn(), kommentarRader(m_dm, v.first(), v.last()));
         return true;
-    }
     default:
         return false;
     }

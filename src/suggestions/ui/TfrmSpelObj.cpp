@@ -203,6 +203,8 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kommando("ToolBtnNyRank", [this] { ToolBtnBlixtClick(); });
     kommando("ToolBtnStab", [this] { ToolBtnBortClick(); });
     kommando("ToolBtnSkapaRam", [this] { ToolBtntrollClick(); });
+    kommando("ToolBtnPrint", [this] { ToolBtnPrintClick(); });
+    kommando("ToolBtnOddsf", [this] { ToolBtnStaplarClick(); });
 
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {

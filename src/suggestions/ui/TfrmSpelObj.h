@@ -25,6 +25,10 @@ class TdlgRam;
 class TfrmDataSystem;
 class TdlgHastperKusk;
 class Tdlgautomatspel;
+class BandedReport;
+class ReportTable;
+class Tdlgrankutskrift;
+class TfrmOddsfordelning;
 
 // "Spelförslag": the workbench of one race day's pool bet. The leg grid shows
 // the frame, one column per leg and one row per horse, built from the day's
@@ -106,6 +110,18 @@ public:
     // Opens a data system on the frame; the new window, or none when nothing was handed over.
     TfrmDataSystem *ToolBtndatasystemClick();
     void ToolBtnHjalpClick();
+
+    // ---- prints and the odds distribution ----
+    // The print choice and the preview: tests answer them without showing them.
+    std::function<int(Tdlgrankutskrift &)> visaUtskriftval;
+    std::function<void(const BandedReport &)> visaRapport;
+    void ToolBtnPrintClick();   // "Utskrifter"
+    void ToolBtnStaplarClick(); // "Oddsfördelning i systemet"
+    // The report of print choice `val` (Tdlgrankutskrift's items); false when
+    // that choice prints nothing. Throws DbError.
+    bool utskrift(int val, BandedReport &rapport, ReportTable &tabell);
+    // Each odds chart made, before it is shown.
+    std::function<void(TfrmOddsfordelning &)> nyttOddsdiagram;
 
     // The grid's cell texts of leg 1..8, rows 1..15.
     QString cell(int leg, int rad) const;
