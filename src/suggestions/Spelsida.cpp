@@ -1,6 +1,13 @@
 #include "Spelsida.h"
 
+#include "HttpClient.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStringDecoder>
 #include <QUrlQuery>
+
+#include <stdexcept>
 
 QUrl spelsidaAdress(const QUrl &sida, const QString &datum, const QString &bana, const QString &bannamn,
                     const QString &typ)
@@ -80,4 +87,41 @@ std::vector<SpelsidaHast> lasSpelsida(const QString &sida, int antlopp)
         hoppaTagg(s, 2);
     }
     return ut;
+}
+
+QString hamtaSpelsida(HttpClient &http, const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        throw std::runtime_error(("Sidans adress är inte en webbadress: " + url.toString()).toStdString());
+    HttpRequest r;
+    r.url = url.toString(QUrl::FullyEncoded);
+    r.maxBytes = 5 * 1024 * 1024;
+    HttpResponse svar;
+    try {
+        svar = http.get(r);
+    } catch (const HttpError &e) {
+        throw std::runtime_error(("Spelförslagssidan kunde inte hämtas.\n\n" + e.text()).toStdString());
+    }
+    if (svar.status >= 300 && svar.status < 400)
+        throw std::runtime_error(
+            ("Spelförslagssidan kunde inte hämtas: servern hänvisar till en annan adress (" + svar.location + ").")
+                .toStdString());
+    // The maker's pages are UTF-8; older ones Windows-1252.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(svar.body);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp1252("windows-1252");
+    return cp1252.isValid() ? cp1252(svar.body) : QString::fromLatin1(svar.body);
+}
+
+void sparaSpelsida(const QString &mapp, const QString &sida)
+{
+    if (!QDir().mkpath(mapp))
+        throw std::runtime_error(("Kan inte skapa katalog" + mapp).toStdString());
+    QSaveFile f(QDir(mapp).filePath(QStringLiteral("plvsqlspel.html")));
+    const QByteArray b = sida.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit())
+        throw std::runtime_error(("Sidan kunde inte sparas i " + mapp + ": " + f.errorString()).toStdString());
 }

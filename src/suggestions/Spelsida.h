@@ -28,3 +28,11 @@ struct SpelsidaHast
 // row, an empty first cell ends the table. A page without the table gives
 // nothing.
 std::vector<SpelsidaHast> lasSpelsida(const QString &sida, int antlopp);
+
+class HttpClient;
+// Fetches the page (http or https with a host only; redirects not followed,
+// at most a few megabytes). Throws std::runtime_error with a message for the user.
+QString hamtaSpelsida(HttpClient &http, const QUrl &url);
+// Saves the page as "plvsqlspel.html" in `mapp` (made when missing), under a
+// temporary name renamed when complete. Throws std::runtime_error.
+void sparaSpelsida(const QString &mapp, const QString &sida);

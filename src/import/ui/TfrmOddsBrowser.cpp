@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "HttpClient.h"
+#include "Tfrmhtmlfiler.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,9 +44,16 @@ TfrmOddsBrowser::TfrmOddsBrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidge
     ToolBtnEmpty = knapp(QStringLiteral("ToolBtnEmpty"), QStringLiteral("Töm"), QStyle::SP_DialogResetButton);
     ToolBtnBlixt = knapp(QStringLiteral("ToolBtnBlixt"), QStringLiteral("Gallra oddsfiler"), QStyle::SP_TrashIcon);
     ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
-    // The saved-pages window is not in this program yet.
-    ToolBtnBlixt->setEnabled(false);
-    ToolBtnBlixt->setToolTip(ToolBtnBlixt->toolTip() + QStringLiteral("\nFinns inte ännu i denna version."));
+    // The saved pages of the html folder, pruned by date.
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, [this, mdi] {
+        auto *w = new Tfrmhtmlfiler(mdi, m_dm.mapp(Sokvagar::Mapp::Html), mdi ? nullptr : this);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            sub->show();
+        else {
+            w->setWindowFlag(Qt::Window);
+            w->show();
+        }
+    });
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);

@@ -205,6 +205,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kommando("ToolBtnSkapaRam", [this] { ToolBtntrollClick(); });
     kommando("ToolBtnPrint", [this] { ToolBtnPrintClick(); });
     kommando("ToolBtnOddsf", [this] { ToolBtnStaplarClick(); });
+    kommando("ToolBtnSida", [this] { ToolbtnpelmoranClick(); });
 
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
