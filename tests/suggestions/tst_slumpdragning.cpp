@@ -220,6 +220,17 @@ private Q_SLOTS:
         QCOMPARE(slumpkriterium("5"), 5);
     }
 
+    // The legs of a drawn system come from the bet-type table: seven for GS75.
+    void gs75HarSjuAvdelningar()
+    {
+        const SlumpDag d = dag("GS75", {});
+        QCOMPARE(d.legs, 7);
+        SeededRandom r(5);
+        const SlumpSystem s = slumpa(d, slumpvikter(d, Slumptabell(), 1, false), {}, 1, 0, r);
+        QCOMPARE(s.legs, 7);
+        QCOMPARE(s.gard(7), 1);
+    }
+
     // ---- one draw ----
     void dragProportionellt_data()
     {
@@ -465,6 +476,8 @@ private Q_SLOTS:
                                      << qint64(48) << "24";
         QTest::newRow("V4 2 each") << "V4" << QStringList{"1,2", "1,2", "1,2", "1,2"} << qint64(16) << "32";
         QTest::newRow("gap counts the horses") << "V4" << QStringList{"1,-,3", "1", "1", "1"} << qint64(2) << "4";
+        QTest::newRow("GS75 has seven legs") << "GS75" << QStringList{"1", "1", "1", "1", "1", "1,2", "1,2"}
+                                             << qint64(4) << "4";
         QTest::newRow("V86 half-price rows") << "V86" << QStringList{"1,2", "1", "1", "1", "1", "1", "1", "1"}
                                              << qint64(2) << "0,5";
     }
