@@ -15,6 +15,7 @@
 #include "TfrmSlump.h"
 #include "TfrmSlumptal.h"
 #include "TfrmSpelRankOdds.h"
+#include "Skarmbilder.h"
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 #include "report/BandedReport.h"
@@ -119,6 +120,8 @@ class TestSlumpWindow : public QObject, public WindowTestFixture
     QString utskrift(int val, const QString &namn)
     {
         m_w->visaUtskriftval = [val](Tdlgrankutskrift &d) {
+            if (val == 0)
+                skarmbild(&d, "tdlgrankutskrift");
             d.setItemIndex(val);
             return int(QDialog::Accepted);
         };
@@ -188,8 +191,7 @@ private Q_SLOTS:
         QVERIFY(m_w->ToolBtnRakna->isEnabled());
         // The drawing's own cell form: the post padded to four, then the name.
         QCOMPARE(m_w->cell(1, 1), QStringLiteral("%1Häst 1-%2").arg(QString::number(s.hastar[1][0]), -4).arg(s.hastar[1][0]));
-        m_w->grab().save(m_ut.filePath("slumpspel.png"));
-        m_w->grab().save(QStringLiteral("/tmp/x37/slumpspel.png"));
+        skarmbild(m_w, "slumpspel");
     }
 
     void vagrarAndraSpel()
@@ -231,6 +233,7 @@ private Q_SLOTS:
     void installningarOchSlumptal()
     {
         m_w->visaInstallningar = [](TdlgSlump &d) {
+            skarmbild(&d, "tdlgslump");
             d.Kriterier->button(5)->setChecked(true);
             d.CheckBox1->setChecked(true);
             d.Edit1->setText("60");
@@ -259,7 +262,7 @@ private Q_SLOTS:
         // A count typed into the grid is stored at once.
         t->DBGrid1->item(141, 2)->setText("12");
         QCOMPARE(db().scalar("SELECT v75 FROM slump WHERE typ = 'R' AND nr = 2").toDouble(), 12.0);
-        t->grab().save(QStringLiteral("/tmp/x37/slumptal.png"));
+        skarmbild(t, "slumptal");
         t->close();
         QCoreApplication::processEvents();
     }
@@ -292,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(ro->Label3->text(), QString("Solvalla"));
         QCOMPARE(ro->StringGrid1->item(0, 2)->text(), QString("AVD 3  A M [K]"));
         QVERIFY(ro->StringGrid1->item(1, 0)->text().contains("Häst 1-1"));
-        ro->grab().save(QStringLiteral("/tmp/x37/rankodds.png"));
+        skarmbild(ro, "rankodds");
 
         // Without a horse card in the program the double click says so.
         WindowOpeners::rensa();
@@ -355,10 +358,8 @@ private Q_SLOTS:
         QVERIFY(utskrift(6, "spelforslag2").isEmpty());
         QVERIFY(utskrift(5, "allalopp").isEmpty());
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
-        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", m_ut.filePath("ram.pdf"),
-                                       "/tmp/x37/ram"});
-        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", m_ut.filePath("nrordning.pdf"),
-                                       "/tmp/x37/nrordning"});
+        for (const char *n : {"ram", "nrordning", "ranking", "forslag", "kommentarer"})
+            pdfbild(m_ut.filePath(QString::fromLatin1(n) + ".pdf"), QStringLiteral("slump_") + QString::fromLatin1(n));
     }
 
     // Bankers in five legs and chosen horses in two, no price to fill up to:

@@ -7,6 +7,7 @@
 #include "TfrmSpelBrowser.h"
 #include "TfrmSpelObj.h"
 #include "Tfrmhtmlfiler.h"
+#include "Skarmbilder.h"
 #include "WindowTestFixture.h"
 
 #include <QDateEdit>
@@ -91,7 +92,7 @@ private Q_SLOTS:
                  m_http->baseUrl() + "/spelf.php?datum=2026-12-12&bana=S&bannamn=Solvalla&typ=V75&kr=500&rnk=Odds"
                      "&mx1=15&sx1=0&mx2=15&sx2=0&mx3=15&sx3=0&mx4=15&sx4=0&mx5=15&sx5=0&mx6=15&sx6=0&mx7=15&sx7=0");
         QVERIFY(b->WebBrowser1->toPlainText().contains("Pelmoran spelförslag V75"));
-        b->grab().save("/tmp/x37/spelbrowser.png");
+        skarmbild(b, "spelbrowser");
         b->ToolBtnSearch->click();
         QTRY_VERIFY(!b);
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
@@ -132,6 +133,7 @@ private Q_SLOTS:
         auto *w = new Tfrmhtmlfiler(m_mdi.get(), mapp);
         QCOMPARE(w->windowTitle(), QString("HTML-filer"));
         QCOMPARE(w->FileListBox1->count(), 4); // with plvsqlspel.html
+        skarmbild(w, "htmlfiler");
         w->DateTimePicker1->setDate(QDate(2019, 8, 11));
         w->ToolBtnBlixt->click();
         QCOMPARE(w->StatusBar1->text(0), QString(" Antal raderade: 1"));

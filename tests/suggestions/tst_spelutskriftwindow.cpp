@@ -5,6 +5,7 @@
 #include "Tdm.h"
 #include "TfrmOddsfordelning.h"
 #include "TfrmSpelObj.h"
+#include "Skarmbilder.h"
 #include "WindowTestFixture.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
@@ -141,7 +142,8 @@ private Q_SLOTS:
         QVERIFY2(g.contains("AVD 1 AM") || g.contains("AVD 1"), qPrintable(g));
         QVERIFY(g.contains("Häst 1-3"));
         QVERIFY2(g.contains("Örjan Kihlström"), qPrintable(g));
-        QProcess::execute("pdftoppm", {"-png", "-r", "50", "-f", "1", "-l", "1", m_ut.filePath("grid.pdf"), "/tmp/x37/grid"});
+        for (const char *n : {"ram", "nr", "alla", "forslag", "komm", "grid"})
+            pdfbild(m_ut.filePath(QString::fromLatin1(n) + ".pdf"), QStringLiteral("spel_") + QString::fromLatin1(n));
         // Nothing in leg 1: nothing to print.
         // Each emptied cell closes the leg up: row 1 is emptied until nothing is left.
         for (int i = 0; i < 15 && !m_w->cell(1, 1).isEmpty(); ++i)
@@ -172,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(serie);
         QCOMPARE(serie->barSets().value(0)->at(0), 7.0);
         f->resize(700, 450);
-        f->grab().save("/tmp/x37/oddsfordelning.png");
+        skarmbild(f, "oddsfordelning");
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
     }
 };
