@@ -659,5 +659,3 @@ void TfrmSlump::ToolBtnkommClick()
     report(QStringLiteral("Kommentarsfönstret finns inte i den här versionen av programmet. "
                           "Kommentarerna kan skrivas ut under \"Utskrift av ram\"."));
 }
-
-void TfrmSlump::closeEvent(QCloseEvent *e) { TfrmMall2::closeEvent(e); }

@@ -87,9 +87,6 @@ public:
     // none for the others. Throws DbError.
     bool rapport(int val, BandedReport &rapport, ReportTable &tabell);
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
 private:
     void buildFields();
     void visaCeller(const SlumpCeller &c);
