@@ -26,6 +26,7 @@
 #include "TfrmGallring.h"
 #include "TfrmV86.h"
 #include "Tfrmutdbrowser.h"
+#include "TfrmSlump.h"
 #include "TfrmSummor.h"
 #include "TfrmStrukna.h"
 #include "TfrmTavling.h"
@@ -119,6 +120,8 @@ const Menyfonster menyfonster[] = {
     {"Oddslarm1", [](Tfrmmeny &m, Tdm &dm) { oppnaOddslarm(m, dm); }},
     {"Rankingallatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRankingAlla(m.mdiArea(), dm)); }},
     {"Spelfrslag1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpelObj(m.mdiArea(), dm)); }},
+    // Random systems: "Slumpspel" (its class table, settings and prints open from it).
+    {"Slumpspel1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSlump(m.mdiArea(), dm)); }},
     {"P2Odds1",
      [](Tfrmmeny &m, Tdm &dm) {
          auto *w = new TfrmRanksumma(m.mdiArea(), dm);

@@ -208,7 +208,7 @@ private Q_SLOTS:
                              "P2Odds1", "Kellykalkylator1", "Oddsanalys1", "Stabilitetsvrde1",
                              "Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1",
                              "Berkningsdatum1", "ExtraSpelform1", "Gallring1", "V86XPress1",
-                             "Kopierainstllningar1",
+                             "Kopierainstllningar1", "Slumpspel1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};

@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "HttpClient.h"
+#include "Tfrmhtmlfiler.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>

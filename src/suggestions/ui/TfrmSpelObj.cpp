@@ -247,6 +247,9 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         if (i.isValid())
             StringGrid3Hoger(i.row(), i.column() + 1);
     });
+    kommando("ToolBtnPrint", [this] { ToolBtnPrintClick(); });
+    kommando("ToolBtnOddsf", [this] { ToolBtnStaplarClick(); });
+    kommando("ToolBtnSida", [this] { ToolbtnpelmoranClick(); });
 
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
