@@ -30,6 +30,12 @@
 #include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
+#include "TfrmAgare.h"
+#include "TfrmBan.h"
+#include "TfrmHorse2.h"
+#include "TfrmKlass.h"
+#include "TfrmTranare.h"
+#include "TfrmVariab.h"
 
 #include <functional>
 
@@ -112,6 +118,13 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
+    // Registers: TfrmHorse2 (empty), TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass.
+    {"Hstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHorse2(m.mdiArea(), dm)); }},
+    {"Banor1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBan(m.mdiArea(), dm)); }},
+    {"Variabler1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVariab(m.mdiArea(), dm)); }},
+    {"rnare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTranare(m.mdiArea(), dm)); }},
+    {"gare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAgare(m.mdiArea(), dm)); }},
+    {"Klass1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKlass(m.mdiArea(), dm)); }},
 };
 } // namespace
 
@@ -119,8 +132,17 @@ const Menyfonster menyfonster[] = {
 // way its window is shown; a caller reaches it through WindowOpeners.
 static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
 {
-    Q_UNUSED(meny);
-    Q_UNUSED(dm);
+    // A new card per call, so several horses can be looked at side by side.
+    WindowOpeners::setHastkort([&meny, &dm](const WindowOpeners::Hastkort &v) {
+        auto *w = new TfrmHorse2(meny.mdiArea(), dm);
+        w->aktdatum = v.aktdatum;
+        w->aktstarts = v.aktstarts;
+        w->aktdist = v.aktdist;
+        w->akttill = v.akttill;
+        w->aktspar = v.aktspar;
+        w->initialize(v.horseid, v.datum, v.bana);
+        meny.visaMdi(w);
+    });
 }
 
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)

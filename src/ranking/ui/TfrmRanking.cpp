@@ -1,5 +1,6 @@
 #include "TfrmRanking.h"
 #include "ClientDataSet.h"
+#include "Clock.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
 #include "DataSetModel.h"
@@ -17,6 +18,7 @@
 #include "Tfrmteechartrank.h"
 #include "Trankings.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include <QAbstractSeries>
 #include <QAreaSeries>
@@ -676,10 +678,29 @@ void TfrmRanking::DBGrid1DblClick(const QModelIndex &index)
         break;
     case RankingView::Dubbelklick::Notering:
     case RankingView::Dubbelklick::Kusk:
-    case RankingView::Dubbelklick::Hast:
-        // The notes window, the driver card and the horse card are not part of the program yet.
+        // The notes window and the driver card are not part of the program yet.
         StatusBar1->showMessage(notYetText(), 4000);
         break;
+    case RankingView::Dubbelklick::Hast: {
+        ClientDataSet *p = m_view->dsprogobj();
+        ClientDataSet *t = m_view->dsTvl();
+        if (!p || p->isEmpty())
+            break;
+        WindowOpeners::Hastkort v;
+        v.horseid = p->fieldByName(QStringLiteral("horseid")).toInt();
+        v.datum = Clock::instance().today().toString(Qt::ISODate);
+        v.bana = m_view->bana();
+        v.aktdatum = m_view->datum();
+        if (t && t->isOpen() && !t->isEmpty()) {
+            v.aktstarts = t->asString(QStringLiteral("startsatt"));
+            v.aktdist = t->asString(QStringLiteral("distans"));
+        }
+        v.akttill = p->asString(QStringLiteral("tillagg"));
+        v.aktspar = p->asString(QStringLiteral("verklspar"));
+        if (!WindowOpeners::hastkort(v))
+            StatusBar1->showMessage(notYetText(), 4000);
+        break;
+    }
     }
 }
 

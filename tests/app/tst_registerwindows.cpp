@@ -1,0 +1,358 @@
+#include "Clock.h"
+#include "ErrorBox.h"
+#include "HorseCard.h"
+#include "Menyfonster.h"
+#include "PanelStatusBar.h"
+#include "RegisterModel.h"
+#include "Tdlgberakdgr.h"
+#include "Tdlghorse.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmAgare.h"
+#include "TfrmBan.h"
+#include "TfrmHastar.h"
+#include "TfrmHorse2.h"
+#include "TfrmKlass.h"
+#include "TfrmTranare.h"
+#include "TfrmVariab.h"
+#include "Tfrmmeny.h"
+#include "WindowOpeners.h"
+#include "WindowTestFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text)
+{
+    g_errors << text;
+}
+} // namespace
+
+// The registers and the horse card as the menu and the other windows open
+// them, on a small fixture day.
+class TestRegisterWindows : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    FixedClock m_clock{QDateTime(QDate(2026, 3, 16), QTime(12, 0))};
+    std::unique_ptr<Tfrmmeny> m_meny;
+
+    template <class W> W *active() const
+    {
+        QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+        return sub ? qobject_cast<W *>(sub->widget()) : nullptr;
+    }
+    template <class W> W *openFromMenu(const char *item)
+    {
+        QAction *a = m_meny->menyPost(QString::fromLatin1(item));
+        if (!a || !a->isEnabled())
+            return nullptr;
+        a->trigger();
+        QCoreApplication::processEvents();
+        return active<W>();
+    }
+
+    void fixture()
+    {
+        for (const char *t : {"tranare", "agare", "ban", "variab", "horse", "hingst", "lopp", "tvldag", "tvl", "prog"})
+            db().execDirect(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db().exec("INSERT INTO tranare (id, namn, segrar, starter, proc) VALUES (1, 'ANDERSSON P', 5, 50, 10), "
+                  "(2, 'ANDERSSON K', 20, 50, 40), (3, 'BERG O', 9, 30, 30)");
+        db().exec("INSERT INTO agare (id, namn) VALUES (1, 'STALL X'), (2, 'STALL Y')");
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla'), (2, 'J', 'Jägersro')");
+        db().exec("INSERT INTO variab (id, namn) VALUES (1, 'v1')");
+        db().exec("INSERT INTO hingst (id, namn, segrar, starter, proc) VALUES (1, 'VIKING KRONOS', 100, 1000, 10)");
+        db().exec("INSERT INTO horse (id, namn, fodd, sex, hingstid, tranarid, agarid, nyckel) VALUES "
+                  "(1, 'ÖRNFJÄLL', 2018, 'V', 1, 2, 1, 123456), (2, 'ÅSA', 2020, 'S', NULL, 2, NULL, NULL), "
+                  "(3, 'ZÄTA', 2019, 'H', NULL, 3, 0, 0)");
+        db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, distans, tid, placering, odds, kusk, verklspar) "
+                  "VALUES (1, 1, '2026-02-01', 'S', 3, 2, '2140', '155a', '1', '45', 'ekola', 2), "
+                  "(2, 1, '2026-02-15', 'J', 5, 4, '2140', '152', '2', '80', 'ekola', 4), "
+                  "(3, 1, '2026-03-01', 'S', 1, 1, '2140', '153', '3', '30', 'ekola', 1)");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-03-01', 'S', 'V75')");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, v75, startsatt, distans) VALUES (11, '2026-03-01', 'S', 1, 3, 'A', 'M')");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v80, v81, tid) VALUES (111, 11, 1, 1, '149', '151', '153')");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("registerwindows"), {.errorBox = recordError, .clock = &m_clock, .mdiSize = {}});
+        m_meny = std::make_unique<Tfrmmeny>();
+        m_meny->resize(1300, 900);
+        kopplaMenyfonster(*m_meny, *m_dm);
+        m_meny->show();
+    }
+    void cleanupTestCase()
+    {
+        m_meny->stangalla();
+        m_meny.reset();
+        WindowOpeners::rensa();
+        closeFixture();
+    }
+    void init()
+    {
+        g_errors.clear();
+        fixture();
+    }
+    void cleanup()
+    {
+        m_meny->stangalla();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void opensEveryRegisterFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("klass");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Banor") << "Banor1" << "TfrmBan" << "Banor" << " Antal 2";
+        QTest::newRow("Variabler") << "Variabler1" << "TfrmVariab" << "Variabler" << " Antal 1";
+        QTest::newRow("Tränare") << "rnare1" << "TfrmTranare" << "Tränare" << " Antal: 3";
+        QTest::newRow("Ägare") << "gare1" << "TfrmAgare" << "Ägare" << " Antal: 2";
+        QTest::newRow("Klass") << "Klass1" << "TfrmKlass" << "Klasser" << "";
+        QTest::newRow("Hästar") << "Hstar1" << "TfrmHorse2" << "Hästar" << "";
+    }
+    void opensEveryRegisterFromTheMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, klass);
+        QFETCH(QString, caption);
+        QFETCH(QString, status);
+        QWidget *w = openFromMenu<QWidget>(item.toLatin1().constData());
+        QVERIFY2(w, qPrintable(item));
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), klass);
+        QCOMPARE(w->windowTitle(), caption);
+        if (auto *r = qobject_cast<TfrmMall *>(w))
+            QCOMPARE(r->StatusBar1->text(0), status);
+        QCOMPARE(g_errors, QStringList());
+    }
+
+    void trainerSearchCountAndReset()
+    {
+        auto *w = openFromMenu<TfrmTranare>("rnare1");
+        QVERIFY(w);
+        QCOMPARE(w->ToolBtnEmpty->toolTip(), QStringLiteral("Återställ"));
+        w->sok(QStringLiteral("AND"));
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal 2"));
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 2);
+        w->ToolBtnEmpty->click();
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal 3"));
+        // "Seger%" puts the best win percent first.
+        w->valjOrdning(1);
+        QCOMPARE(w->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("ANDERSSON K"));
+    }
+
+    void trainerHorsesList()
+    {
+        auto *w = openFromMenu<TfrmTranare>("rnare1");
+        QVERIFY(w);
+        w->setCurrentRow(0); // ANDERSSON K, by name
+        auto *h = qobject_cast<TfrmHastar *>(w->ToolBtnHastarClick());
+        QVERIFY(h);
+        QCOMPARE(h->windowTitle(), QStringLiteral("Hästar tränade av ANDERSSON K"));
+        QCOMPARE(h->StatusBar1->text(0), QStringLiteral(" Antal 2"));
+        // Youngest first.
+        QCOMPARE(h->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("ÅSA"));
+    }
+
+    // The server's refusal is shown, and the typed value stays on screen until undone.
+    void refusedEditKeepsTheRowWithTheReason()
+    {
+        auto *w = openFromMenu<TfrmTranare>("rnare1");
+        QVERIFY(w);
+        auto *m = w->registerModel();
+        const QModelIndex proc = m->index(m->rowOfKey(3), m->columnOfField("proc"));
+        QVERIFY(m->setData(proc, "70000"));
+        QTRY_COMPARE(g_errors.size(), 1);
+        QVERIFY(g_errors.first().contains("proc", Qt::CaseInsensitive));
+        QCOMPARE(proc.data().toString(), QStringLiteral("70000"));
+        QCOMPARE(proc.data(Qt::ToolTipRole).toString(), g_errors.first());
+        QCOMPARE(db().scalar("SELECT proc FROM tranare WHERE id = 3").toInt(), 30);
+    }
+
+    void trackStatisticsWaitForTheConfirmation()
+    {
+        auto *w = openFromMenu<TfrmBan>("Banor1");
+        QVERIFY(w);
+        db().exec("UPDATE ban SET segrar = 77 WHERE id = 1");
+        w->bekrafta = [](QWidget *) { return false; };
+        w->ToolBtnBlixt->click();
+        QCOMPARE(db().scalar("SELECT segrar FROM ban WHERE id = 1").toInt(), 77);
+    }
+
+    // The one opener: another window asks for a horse, and a card opens on it.
+    void openerShowsTheHorse()
+    {
+        WindowOpeners::Hastkort v;
+        v.horseid = 1;
+        v.datum = QStringLiteral("2026-03-16");
+        v.bana = QStringLiteral("S");
+        v.aktstarts = QStringLiteral("V");
+        QVERIFY(WindowOpeners::hastkort(v));
+        QCoreApplication::processEvents();
+        auto *k = active<TfrmHorse2>();
+        QVERIFY(k);
+        QCOMPARE(k->akthorseid, 1);
+        QCOMPARE(k->aktstarts, QStringLiteral("V"));
+        QCOMPARE(k->PanelNamn->text(), QStringLiteral("ÖRNFJÄLL"));
+        QCOMPARE(k->box("hingst")->text(), QStringLiteral("VIKING KRONOS"));
+        QCOMPARE(k->box("tranare")->text(), QStringLiteral("ANDERSSON K"));
+        QCOMPARE(k->box("agare")->text(), QStringLiteral("STALL X"));
+        QCOMPARE(k->StatusBar1->text(2), QStringLiteral(" Starter för ÖRNFJÄLL: 3"));
+        QCOMPARE(k->loppModel()->rowCount(), 3);
+        // Newest first, with the leg of a stored race.
+        QCOMPARE(k->loppModel()->value(0, "lopp").toInt(), 1);
+        QCOMPARE(k->loppModel()->value(0, "avd").toString(), QStringLiteral("V75-3"));
+        QCOMPARE(k->Spartid->text(), QStringLiteral("149"));
+        QCOMPARE(k->Spartid2->text(), QStringLiteral("151"));
+        QCOMPARE(k->restid, QStringLiteral("153"));
+        QVERIFY(k->ToolBtnAtg->isEnabled());
+        QVERIFY(!k->toolbtnsave->isEnabled());
+        QCOMPARE(g_errors, QStringList());
+    }
+
+    void horseWithoutPastRaces()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        QVERIFY(!k->ToolbtnEmpty->isEnabled());
+        k->initialize(2, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        QCOMPARE(k->StatusBar1->text(2), QStringLiteral(" Starter för ÅSA: 0"));
+        QCOMPARE(k->loppModel()->rowCount(), 0);
+        QCOMPARE(k->box("hingst")->text(), QString());
+        // No key at the association.
+        k->ToolBtnAtg->click();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Hästens identitet saknas")});
+    }
+
+    void rekordRules_data()
+    {
+        QTest::addColumn<QString>("senaste");
+        QTest::addColumn<QString>("basta");
+        QTest::addColumn<QString>("maskintid");
+        QTest::addColumn<QString>("rekord");
+        QTest::addColumn<QString>("battre");
+        QTest::newRow("last equals best") << "152" << "152" << "152" << "Ja" << "Nej";
+        QTest::newRow("last above best") << "155" << "152" << "151" << "Nej" << "Ja";
+        QTest::newRow("texts, not numbers") << "99" << "152" << "1000" << "Nej" << "Ja";
+    }
+    void rekordRules()
+    {
+        QFETCH(QString, senaste);
+        QFETCH(QString, basta);
+        QFETCH(QString, maskintid);
+        QFETCH(QString, rekord);
+        QFETCH(QString, battre);
+        QCOMPARE(rekordText(senaste, basta), rekord);
+        QCOMPARE(maskintidBattreText(maskintid, basta), battre);
+    }
+
+    // Saving a horse without owner: "Name," is registered and linked without
+    // its comma; a lower-case sire is stored in upper case and registered.
+    void savingNormalisesOwnerAndSire_data()
+    {
+        QTest::addColumn<QString>("agare");
+        QTest::addColumn<QString>("sparad");
+        QTest::newRow("one trailing comma") << "Stall Ny," << "Stall Ny";
+        QTest::newRow("comma inside") << "Stall, Ny" << "Stall, Ny";
+    }
+    void savingNormalisesOwnerAndSire()
+    {
+        QFETCH(QString, agare);
+        QFETCH(QString, sparad);
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->initialize(3, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        k->box("agare")->setText(agare);
+        k->box("hingst")->setText(QStringLiteral("  ready cash "));
+        k->box("morfar")->setText(QString());
+        k->box("fodd")->setText(QStringLiteral("2017"));
+        QTest::keyClick(k->box("fodd"), Qt::Key_End); // a typed change enables "Spara"
+        k->box("fodd")->setText(QStringLiteral("2017"));
+        k->toolbtnsaveClick();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(k->box("agare")->text(), sparad);
+        QCOMPARE(k->box("hingst")->text(), QStringLiteral("READY CASH"));
+        QCOMPARE(db().scalar("SELECT a.namn FROM horse h JOIN agare a ON a.id = h.agarid WHERE h.id = 3").toString(), sparad);
+        QCOMPARE(db().scalar("SELECT s.namn FROM horse h JOIN hingst s ON s.id = h.hingstid WHERE h.id = 3").toString(),
+                 QStringLiteral("READY CASH"));
+        QCOMPARE(db().scalar("SELECT CONCAT(fodd, ' ', aktiverad, ' ', COALESCE(morfarid, 'null')) FROM horse WHERE id = 3")
+                     .toString(),
+                 QStringLiteral("2017 2026-03-16 null"));
+        // A horse whose owner is registered keeps that owner.
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        k->box("agare")->setText(QStringLiteral("NÅGON ANNAN"));
+        k->toolbtnsaveClick();
+        QCOMPARE(db().scalar("SELECT agarid FROM horse WHERE id = 1").toInt(), 1);
+    }
+
+    void pastRaceWithoutRaceNumberIsNotStored()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        RegisterModel *m = k->loppModel();
+        int r = m->appendRow();
+        m->setData(m->index(r, m->columnOfField("bana")), "S");
+        QVERIFY(m->post(r));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM lopp WHERE horseid = 1").toInt(), 3);
+        r = m->appendRow();
+        m->setData(m->index(r, m->columnOfField("datum")), "2026-03-10");
+        m->setData(m->index(r, m->columnOfField("lopp")), "7");
+        QVERIFY(m->post(r));
+        QCOMPARE(db().scalar("SELECT CONCAT(id, ' ', horseid) FROM lopp WHERE lopp = 7").toString(), QStringLiteral("4 1"));
+    }
+
+    void searchDialogMovesToTheName()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->visaSok = [](Tdlghorse &d) {
+            if (d.StatusBar1->text(0) != QStringLiteral(" Antal hästar 3"))
+                return int(QDialog::Rejected);
+            d.Edit1->setText(QStringLiteral("zä"));
+            return int(QDialog::Accepted);
+        };
+        k->ToolBtnSearchClick();
+        QCOMPARE(k->akthorseid, 3);
+        QCOMPARE(k->PanelNamn->text(), QStringLiteral("ZÄTA"));
+        k->visaSok = [](Tdlghorse &) { return int(QDialog::Rejected); };
+        k->ToolBtnSearchClick();
+        QCOMPARE(k->akthorseid, 0);
+        QCOMPARE(k->PanelNamn->text(), QString());
+    }
+
+    void daysDialog()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        // The first race day is 15 days before today.
+        k->visaDagar = [](Tdlgberakdgr &d) {
+            d.Edit1->setText(QStringLiteral("10000"));
+            d.OKBtnClick();
+            if (d.Edit1->text() != QStringLiteral("15") || d.result() == QDialog::Accepted)
+                return int(QDialog::Rejected);
+            d.OKBtnClick();
+            return d.result();
+        };
+        k->toolbtnblixtClick();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Max 15 dagar kan anges")});
+        QCOMPARE(m_dm->kuskdgr, 15);
+        QCOMPARE(db().scalar("SELECT kuskdgr FROM installning WHERE id = 1").toInt(), 15);
+    }
+};
+
+QTEST_MAIN(TestRegisterWindows)
+#include "tst_registerwindows.moc"
