@@ -32,6 +32,7 @@
 #include "WindowOpeners.h"
 #include "TfrmAgare.h"
 #include "TfrmBan.h"
+#include "TfrmHingst.h"
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
 #include "TfrmTranare.h"
@@ -118,7 +119,8 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
-    // Registers: TfrmHorse2 (empty), TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass.
+    // Registers: TfrmHorse2 (empty), TfrmHingst, TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass.
+    {"Avelshingstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHingst(m.mdiArea(), dm)); }},
     {"Hstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHorse2(m.mdiArea(), dm)); }},
     {"Banor1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBan(m.mdiArea(), dm)); }},
     {"Variabler1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVariab(m.mdiArea(), dm)); }},

@@ -74,6 +74,27 @@ RegisterSpec variabRegister()
     return s;
 }
 
+// Orders: by name, by win percent as sire, by win percent as dam sire.
+RegisterSpec hingstRegister()
+{
+    RegisterSpec s;
+    s.table = QStringLiteral("hingst");
+    s.key = QStringLiteral("id");
+    s.columns = {Col{QStringLiteral("namn"), QStringLiteral("Namn")},
+                 Col{QStringLiteral("starter"), QStringLiteral("Starter")},
+                 Col{QStringLiteral("segrar"), QStringLiteral("Segrar")},
+                 Col{QStringLiteral("proc"), QStringLiteral("%")},
+                 Col{QStringLiteral("mstarter"), QStringLiteral("MorfarStarter")},
+                 Col{QStringLiteral("msegrar"), QStringLiteral("Segrar")},
+                 Col{QStringLiteral("mproc"), QStringLiteral("%")}};
+    s.orders = {Ord{QStringLiteral("Namn"), QStringLiteral("namn")},
+                Ord{QStringLiteral("Hingst"), QStringLiteral("proc DESC")},
+                Ord{QStringLiteral("Morfar"), QStringLiteral("mproc DESC")}};
+    s.searchField = QStringLiteral("namn");
+    s.newKey = RegisterSpec::NewKey::Next;
+    return s;
+}
+
 RegisterSpec hastarRegister(HastarAv av, int id)
 {
     RegisterSpec s;

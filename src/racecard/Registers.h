@@ -9,6 +9,7 @@ RegisterSpec tranareRegister();
 RegisterSpec agareRegister();
 RegisterSpec banRegister();
 RegisterSpec variabRegister();
+RegisterSpec hingstRegister();
 
 // The horses of one stallion (as sire or dam sire), trainer or owner,
 // youngest first; read only.

@@ -11,6 +11,7 @@
 #include "TfrmAgare.h"
 #include "TfrmBan.h"
 #include "TfrmHastar.h"
+#include "TfrmHingst.h"
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
 #include "TfrmTranare.h"
@@ -71,7 +72,8 @@ class TestRegisterWindows : public QObject, public WindowTestFixture
         db().exec("INSERT INTO agare (id, namn) VALUES (1, 'STALL X'), (2, 'STALL Y')");
         db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla'), (2, 'J', 'Jägersro')");
         db().exec("INSERT INTO variab (id, namn) VALUES (1, 'v1')");
-        db().exec("INSERT INTO hingst (id, namn, segrar, starter, proc) VALUES (1, 'VIKING KRONOS', 100, 1000, 10)");
+        db().exec("INSERT INTO hingst (id, namn, segrar, starter, proc, mproc) VALUES (1, 'VIKING KRONOS', 100, 1000, 10, 5), "
+                  "(2, 'ZOLA BOKO', 1, 20, 5, 12)");
         db().exec("INSERT INTO horse (id, namn, fodd, sex, hingstid, tranarid, agarid, nyckel) VALUES "
                   "(1, 'ÖRNFJÄLL', 2018, 'V', 1, 2, 1, 123456), (2, 'ÅSA', 2020, 'S', NULL, 2, NULL, NULL), "
                   "(3, 'ZÄTA', 2019, 'H', NULL, 3, 0, 0)");
@@ -117,6 +119,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("klass");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("status");
+        QTest::newRow("Avelshingstar") << "Avelshingstar1" << "TfrmHingst" << "Hingst" << " Antal 2";
         QTest::newRow("Banor") << "Banor1" << "TfrmBan" << "Banor" << " Antal 2";
         QTest::newRow("Variabler") << "Variabler1" << "TfrmVariab" << "Variabler" << " Antal 1";
         QTest::newRow("Tränare") << "rnare1" << "TfrmTranare" << "Tränare" << " Antal: 3";
@@ -165,6 +168,31 @@ private Q_SLOTS:
         QCOMPARE(h->StatusBar1->text(0), QStringLiteral(" Antal 2"));
         // Youngest first.
         QCOMPARE(h->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("ÅSA"));
+    }
+
+    void stallionOrdersAndOffspring()
+    {
+        auto *w = openFromMenu<TfrmHingst>("Avelshingstar1");
+        QVERIFY(w);
+        // "Morfar": the best dam-sire win percent first.
+        w->valjOrdning(2);
+        QCOMPARE(w->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("ZOLA BOKO"));
+        auto *h = qobject_cast<TfrmHastar *>(w->visaHastar(false));
+        QVERIFY(h);
+        QCOMPARE(h->windowTitle(), QStringLiteral("Hästar efter ZOLA BOKO"));
+        QCOMPARE(h->StatusBar1->text(0), QStringLiteral(" Antal 0"));
+        w->valjOrdning(0);
+        h = qobject_cast<TfrmHastar *>(w->visaHastar(false));
+        QCOMPARE(h->windowTitle(), QStringLiteral("Hästar efter VIKING KRONOS"));
+        QCOMPARE(h->StatusBar1->text(0), QStringLiteral(" Antal 1"));
+        h = qobject_cast<TfrmHastar *>(w->visaHastar(true));
+        QCOMPARE(h->windowTitle(), QStringLiteral("Hästar med morfar VIKING KRONOS"));
+        // A new stallion gets the next id at once.
+        auto *m = w->registerModel();
+        const int r = m->appendRow();
+        m->setData(m->index(r, 0), QStringLiteral("NY HINGST"));
+        QVERIFY(m->post(r));
+        QCOMPARE(db().scalar("SELECT id FROM hingst WHERE namn = 'NY HINGST'").toInt(), 3);
     }
 
     // The server's refusal is shown, and the typed value stays on screen until undone.
