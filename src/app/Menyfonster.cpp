@@ -35,6 +35,7 @@
 #include "TfrmHingst.h"
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
+#include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmVariab.h"
 
@@ -145,6 +146,12 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         w->initialize(v.horseid, v.datum, v.bana);
         meny.visaMdi(w);
     });
+    WindowOpeners::setLopp([&meny, &dm](const WindowOpeners::Lopp &v) {
+        if (TfrmLopp *w = TfrmLopp::oppnaLopp(meny.mdiArea(), dm, v.datum, v.bana, v.lopp))
+            meny.visaMdi(w);
+    });
+    // On the data module's current race day and race, which the caller has set.
+    WindowOpeners::setRanking([&meny, &dm] { meny.visaMdi(new TfrmRanking(meny.mdiArea(), dm)); });
 }
 
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)

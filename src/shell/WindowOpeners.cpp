@@ -9,6 +9,8 @@ struct Register
     std::function<void(const Kuskkort &)> kuskkort;
     std::function<void()> starttid;
     std::function<void(const Resultatsida &)> resultatsida;
+    std::function<void(const Lopp &)> lopp;
+    std::function<void()> ranking;
 };
 
 Register &reg()
@@ -39,6 +41,12 @@ bool starttid() { return kalla(reg().starttid); }
 
 void setResultatsida(std::function<void(const Resultatsida &)> oppna) { reg().resultatsida = std::move(oppna); }
 bool resultatsida(const Resultatsida &vy) { return kalla(reg().resultatsida, vy); }
+
+void setLopp(std::function<void(const Lopp &)> oppna) { reg().lopp = std::move(oppna); }
+bool lopp(const Lopp &vy) { return kalla(reg().lopp, vy); }
+
+void setRanking(std::function<void()> oppna) { reg().ranking = std::move(oppna); }
+bool ranking() { return kalla(reg().ranking); }
 
 void rensa() { reg() = Register{}; }
 

@@ -58,6 +58,16 @@ struct Resultatsida
     int src = 0;
 };
 
+// The starts of one race, by its date, track code and race number: the race
+// list "Lopp" when the race is stored, else the past-race lines of that race
+// ("Utländskt lopp").
+struct Lopp
+{
+    QString datum;
+    QString bana;
+    QString lopp;
+};
+
 void setHastkort(std::function<void(const Hastkort &)> oppna);
 bool hastkort(const Hastkort &vy);
 
@@ -70,6 +80,13 @@ bool starttid();
 
 void setResultatsida(std::function<void(const Resultatsida &)> oppna);
 bool resultatsida(const Resultatsida &vy);
+
+void setLopp(std::function<void(const Lopp &)> oppna);
+bool lopp(const Lopp &vy);
+
+// The ranking window on the data module's current race day and race.
+void setRanking(std::function<void()> oppna);
+bool ranking();
 
 // Forgets every opener (tests that build their own windows).
 void rensa();

@@ -14,6 +14,7 @@
 #include "TfrmHingst.h"
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
+#include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmVariab.h"
 #include "Tfrmmeny.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQueryModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -341,6 +343,48 @@ private Q_SLOTS:
         m->setData(m->index(r, m->columnOfField("lopp")), "7");
         QVERIFY(m->post(r));
         QCOMPARE(db().scalar("SELECT CONCAT(id, ' ', horseid) FROM lopp WHERE lopp = 7").toString(), QStringLiteral("4 1"));
+    }
+
+    // A past race of the card opens its race list when the race is stored,
+    // else the past-race lines of that race; a horse list row opens its starts.
+    void raceListsOfPastRaces()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        RegisterModel *m = k->loppModel();
+        k->DBGrid1DblClick(m->index(0, 0)); // 2026-03-01 S 1: stored
+        auto *l = active<TfrmLopp>();
+        QVERIFY(l);
+        QCOMPARE(QString::fromLatin1(l->metaObject()->className()), QStringLiteral("TfrmLopp"));
+        QCOMPARE(l->PanelTitel->text(), QStringLiteral("Solvalla  2026-03-01  Lopp 1"));
+        QCOMPARE(l->dsprog()->rowCount(), 1);
+        QCOMPARE(l->dsprog()->index(0, 3).data().toString(), QStringLiteral("ÖRNFJÄLL"));
+        QVERIFY(l->DBGrid1->isColumnHidden(0));
+        // Its double click makes that race current for the ranking window.
+        int rankning = 0;
+        WindowOpeners::setRanking([&rankning] { ++rankning; });
+        l->DBGrid1DblClick(l->dsprog()->index(0, 4));
+        QCOMPARE(rankning, 1);
+        QCOMPARE(m_dm->curtvlid, 11);
+        QCOMPARE(m_dm->curdagid, 1);
+        kopplaMenyfonster(*m_meny, *m_dm);
+
+        k->DBGrid1DblClick(m->index(1, 0)); // 2026-02-15 J 5: not stored
+        auto *u = active<TfrmutlLopp>();
+        QVERIFY(u);
+        QCOMPARE(u->windowTitle(), QStringLiteral("Utländskt lopp"));
+        QCOMPARE(u->PanelTitel->text(), QStringLiteral("2026-02-15  J  Lopp 5"));
+        QCOMPARE(u->dsprog()->rowCount(), 1);
+
+        auto *t = openFromMenu<TfrmTranare>("rnare1");
+        auto *h = qobject_cast<TfrmHastar *>(t->ToolBtnHastarClick());
+        QVERIFY(h);
+        auto *s = qobject_cast<TfrmLopp *>(h->visaStarter(h->registerModel()->rowOfKey(1)));
+        QVERIFY(s);
+        QCOMPARE(s->PanelTitel->text(), QStringLiteral("ÖRNFJÄLL"));
+        QCOMPARE(s->StatusBar1->text(0), QStringLiteral(" Antal: 1"));
+        QCOMPARE(g_errors, QStringList());
     }
 
     void searchDialogMovesToTheName()

@@ -14,6 +14,9 @@ class TfrmHastar : public TfrmMall
 public:
     TfrmHastar(QMdiArea *mdi, Tdm &dm, HastarAv av, int id, const QString &caption);
 
+    // Every start of the horse on the row.
+    QWidget *visaStarter(int row);
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 

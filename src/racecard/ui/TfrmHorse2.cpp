@@ -11,6 +11,7 @@
 #include "RegisterNavigation.h"
 #include "Tdlgberakdgr.h"
 #include "Tdlghorse.h"
+#include "TfrmLopp.h"
 #include "Tdm.h"
 #include "Webbplats.h"
 
@@ -254,7 +255,7 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     connect(ToolBtnGrafik, &QToolButton::clicked, this, ejHar);
     connect(ToolBtnNotering, &QToolButton::clicked, this, ejHar);
     connect(ToolBtnOmr, &QToolButton::clicked, this, ejHar);
-    connect(DBGrid1, &QTableView::doubleClicked, this, ejHar);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmHorse2::DBGrid1DblClick);
 
     resize(950, 655);
     if (mdi)
@@ -422,6 +423,17 @@ void TfrmHorse2::ToolBtnAtgClick()
         return;
     }
     Webbplats::oppna(QUrl(bas + QStringLiteral("hast/visa/") + QString::number(id)));
+}
+
+void TfrmHorse2::DBGrid1DblClick(const QModelIndex &index)
+{
+    if (!m_lopp || !index.isValid() || m_lopp->isNew(index.row()))
+        return;
+    const int r = index.row();
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    TfrmLopp::oppnaLopp(sub ? sub->mdiArea() : nullptr, m_dm,
+                        m_lopp->value(r, QStringLiteral("datum")).toDate().toString(Qt::ISODate),
+                        m_lopp->value(r, QStringLiteral("bana")).toString(), m_lopp->value(r, QStringLiteral("lopp")).toString());
 }
 
 void TfrmHorse2::closeEvent(QCloseEvent *e)

@@ -9,6 +9,7 @@
 class DBNavigator;
 class PanelStatusBar;
 class QLabel;
+class QModelIndex;
 class QLineEdit;
 class QMdiArea;
 class QTableView;
@@ -74,6 +75,8 @@ public:
     void ToolbtnEmptyClick();
     void toolbtnblixtClick();
     void ToolBtnAtgClick();
+    // The starts of the past race under the cursor.
+    void DBGrid1DblClick(const QModelIndex &index);
 
     // How the modal dialogs are shown; tests answer them without a click.
     std::function<int(Tdlghorse &)> visaSok;
