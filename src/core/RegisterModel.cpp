@@ -106,6 +106,13 @@ void RegisterModel::setFilter(const QString &prefix)
     open();
 }
 
+void RegisterModel::setRestriction(const QString &where, const QVariantList &values)
+{
+    m_spec.where = where;
+    m_spec.whereValues = values;
+    open();
+}
+
 void RegisterModel::setOrder(int index)
 {
     m_order = index;

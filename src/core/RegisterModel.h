@@ -87,6 +87,8 @@ public:
     // (quotes, "%" and "_" included); an empty prefix is no filter.
     void setFilter(const QString &prefix);
     QString filter() const { return m_filter; }
+    // Replaces the fixed restriction (spec().where) and reads the keys again.
+    void setRestriction(const QString &where, const QVariantList &values);
     // Index into spec().orders.
     void setOrder(int index);
     int order() const { return m_order; }

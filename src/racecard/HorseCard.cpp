@@ -168,7 +168,7 @@ int forstaHastFran(Tdm &dm, const QString &namn)
     return dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM horse WHERE namn IS NULL OR namn < ?"), {namn}).toInt();
 }
 
-QString berakdgrFel(Tdm &dm, QString &text, const QDate &idag)
+QString siffrorFel(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -176,6 +176,16 @@ QString berakdgrFel(Tdm &dm, QString &text, const QDate &idag)
     for (const QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return QStringLiteral("Enbart siffror kan användas");
+    if (t.size() > 6)
+        return QStringLiteral("Enbart siffror kan användas");
+    return {};
+}
+
+QString berakdgrFel(Tdm &dm, QString &text, const QDate &idag)
+{
+    if (const QString fel = siffrorFel(text); !fel.isEmpty())
+        return fel;
+    const QString t = text.trimmed();
     const QDate forsta = QDate::fromString(dm.getmintvldatum().left(10), Qt::ISODate);
     const qint64 max = forsta.isValid() ? forsta.daysTo(idag) : 0;
     bool ok = false;

@@ -67,6 +67,8 @@ int forstaHastFran(Tdm &dm, const QString &namn);
 // than the database holds (from its first race day to `idag`; the text then
 // becomes that number). Empty text when the number is accepted.
 QString berakdgrFel(Tdm &dm, QString &text, const QDate &idag);
+// The same check without the limit.
+QString siffrorFel(const QString &text);
 // Keeps the days of the driver and horse statistics in the data module and,
 // errors ignored, in the settings row.
 void sparaKuskdgr(Tdm &dm, int dagar);

@@ -17,11 +17,13 @@
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmVariab.h"
+#include "Tfrmtranarstat.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -195,6 +197,38 @@ private Q_SLOTS:
         m->setData(m->index(r, 0), QStringLiteral("NY HINGST"));
         QVERIFY(m->post(r));
         QCOMPARE(db().scalar("SELECT id FROM hingst WHERE namn = 'NY HINGST'").toInt(), 3);
+    }
+
+    void trainerStatisticsOfAPeriod()
+    {
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, tranarnr, plac) VALUES "
+                  "(201, 11, 2, 2, 2, '1'), (202, 11, 2, 3, 2, '2'), (203, 11, 3, 4, 3, '3')");
+        auto *t = openFromMenu<TfrmTranare>("rnare1");
+        QVERIFY(t);
+        auto *w = qobject_cast<Tfrmtranarstat *>(t->ToolButton1Click());
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Beräkning av tränarstatistik"));
+        // No stored period: yesterday and the 100 days before it, minimum 50.
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2026, 3, 15));
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2025, 12, 5));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("50"));
+        w->Edit1->setText(QStringLiteral("2"));
+        w->ToolBtnBlixtClick();
+        QCOMPARE(g_errors, QStringList());
+        // ANDERSSON K with 2 starts is shown, BERG O with 1 is hidden.
+        QCOMPARE(w->registerModel()->count(), 1);
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal tränare: 1"));
+        QCOMPARE(w->DBGrid1->model()->index(0, 3).data().toString(), QStringLiteral("50,0"));
+        w->ToolBtnEmptyClick();
+        QCOMPARE(w->registerModel()->count(), 2);
+        // 30 days: from today less 31 days to yesterday.
+        w->visaDagar = [](Tdlgberakdgr &d) {
+            d.Edit1->setText(QStringLiteral("30"));
+            return int(QDialog::Accepted);
+        };
+        w->ToolButton1Click();
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2026, 2, 13));
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2026, 3, 15));
     }
 
     // The server's refusal is shown, and the typed value stays on screen until undone.

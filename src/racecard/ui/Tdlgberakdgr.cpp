@@ -46,7 +46,7 @@ Tdlgberakdgr::Tdlgberakdgr(Tdm &dm, QWidget *parent)
 void Tdlgberakdgr::OKBtnClick()
 {
     QString text = Edit1->text();
-    const QString fel = berakdgrFel(m_dm, text, Clock::instance().today());
+    const QString fel = begransa ? berakdgrFel(m_dm, text, Clock::instance().today()) : siffrorFel(text);
     if (fel.isEmpty()) {
         accept();
         return;

@@ -26,6 +26,8 @@ public:
     QPushButton *HelpBtn;
 
     void OKBtnClick();
+    // Whether the number is held to the age of the database in days.
+    bool begransa = true;
 
 private:
     Tdm &m_dm;

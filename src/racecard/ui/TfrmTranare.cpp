@@ -5,6 +5,7 @@
 #include "Registers.h"
 #include "Tdm.h"
 #include "TfrmHastar.h"
+#include "Tfrmtranarstat.h"
 #include "Webbplats.h"
 
 #include <QMdiArea>
@@ -20,7 +21,6 @@ TfrmTranare::TfrmTranare(QMdiArea *mdi, Tdm &dm)
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmTranare::ToolBtnBlixtClick);
     connect(ToolBtnHastar, &QToolButton::clicked, this, &TfrmTranare::ToolBtnHastarClick);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmTranare::ToolButton1Click);
-    ToolButton1->setEnabled(false);
     connect(this, &TfrmMall::radDubbelklick, this, &TfrmTranare::ToolBtnHastarClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("tranare2.htm"))); });
@@ -48,10 +48,12 @@ QWidget *TfrmTranare::ToolBtnHastarClick()
     return w;
 }
 
-// The trainers' statistics of a period are not in this build yet.
 QWidget *TfrmTranare::ToolButton1Click()
 {
-    return nullptr;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    auto *w = new Tfrmtranarstat(sub ? sub->mdiArea() : nullptr, m_dm);
+    visaBarn(w);
+    return w;
 }
 
 #include "moc_TfrmTranare.cpp"
