@@ -35,6 +35,7 @@
 #include "TfrmHingst.h"
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
+#include "TfrmKusk.h"
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmVariab.h"
@@ -120,9 +121,10 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
-    // Registers: TfrmHorse2 (empty), TfrmHingst, TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass.
+    // Registers: TfrmHorse2 (empty), TfrmHingst, TfrmKusk, TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass.
     {"Avelshingstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHingst(m.mdiArea(), dm)); }},
     {"Hstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHorse2(m.mdiArea(), dm)); }},
+    {"Kusk1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKusk(m.mdiArea(), dm)); }},
     {"Banor1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBan(m.mdiArea(), dm)); }},
     {"Variabler1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVariab(m.mdiArea(), dm)); }},
     {"rnare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTranare(m.mdiArea(), dm)); }},

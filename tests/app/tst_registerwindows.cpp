@@ -14,6 +14,7 @@
 #include "TfrmHingst.h"
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
+#include "TfrmKusk.h"
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmVariab.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("status");
         QTest::newRow("Avelshingstar") << "Avelshingstar1" << "TfrmHingst" << "Hingst" << " Antal 2";
+        QTest::newRow("Kusk") << "Kusk1" << "TfrmKusk" << "Kuskar" << " Antal: 0";
         QTest::newRow("Banor") << "Banor1" << "TfrmBan" << "Banor" << " Antal 2";
         QTest::newRow("Variabler") << "Variabler1" << "TfrmVariab" << "Variabler" << " Antal 1";
         QTest::newRow("Tränare") << "rnare1" << "TfrmTranare" << "Tränare" << " Antal: 3";

@@ -1,5 +1,6 @@
 #include "Tdlgberakdgr.h"
 #include "Clock.h"
+#include "DbError.h"
 #include "ErrorBox.h"
 #include "HorseCard.h"
 
@@ -46,7 +47,12 @@ Tdlgberakdgr::Tdlgberakdgr(Tdm &dm, QWidget *parent)
 void Tdlgberakdgr::OKBtnClick()
 {
     QString text = Edit1->text();
-    const QString fel = begransa ? berakdgrFel(m_dm, text, Clock::instance().today()) : siffrorFel(text);
+    QString fel;
+    try {
+        fel = begransa ? berakdgrFel(m_dm, text, Clock::instance().today()) : siffrorFel(text);
+    } catch (const DbError &e) {
+        fel = e.text();
+    }
     if (fel.isEmpty()) {
         accept();
         return;
