@@ -38,6 +38,7 @@
 #include "TfrmKusk.h"
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
+#include "TfrmUtd.h"
 #include "TfrmVariab.h"
 
 #include <functional>
@@ -121,7 +122,7 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
-    // Registers: TfrmHorse2 (empty), TfrmHingst, TfrmKusk, TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass.
+    // Registers: TfrmHorse2 (empty), TfrmHingst, TfrmKusk, TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass, TfrmUtd.
     {"Avelshingstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHingst(m.mdiArea(), dm)); }},
     {"Hstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHorse2(m.mdiArea(), dm)); }},
     {"Kusk1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKusk(m.mdiArea(), dm)); }},
@@ -130,6 +131,7 @@ const Menyfonster menyfonster[] = {
     {"rnare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTranare(m.mdiArea(), dm)); }},
     {"gare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAgare(m.mdiArea(), dm)); }},
     {"Klass1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKlass(m.mdiArea(), dm)); }},
+    {"Utdelning1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUtd(m.mdiArea(), dm)); }},
 };
 } // namespace
 

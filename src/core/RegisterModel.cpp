@@ -1,5 +1,6 @@
 #include "RegisterModel.h"
 
+#include <QDateTime>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -238,6 +239,11 @@ QVariant RegisterModel::data(const QModelIndex &index, int role) const
         const QVariant x = v->value(index.column());
         if (x.isNull())
             return role == Qt::EditRole ? QVariant(QString()) : QVariant();
+        // Dates as the program writes them everywhere.
+        if (x.metaType().id() == QMetaType::QDate)
+            return x.toDate().toString(Qt::ISODate);
+        if (x.metaType().id() == QMetaType::QDateTime && x.toDateTime().time() == QTime(0, 0))
+            return x.toDateTime().date().toString(Qt::ISODate);
         const int dec = m_spec.columns[index.column()].decimals;
         if (arDecimal(x.metaType()) || (index.column() < m_types.size() && arDecimal(m_types[index.column()])))
             return m_locale.toString(x.toDouble(), 'f', dec < 0 ? QLocale::FloatingPointShortest : dec);
@@ -291,7 +297,7 @@ QVariant RegisterModel::convert(const QVariant &typed, int column) const
     const QMetaType typ = column < m_types.size() ? m_types[column] : QMetaType();
     if (arHeltal(typ) || arDecimal(typ)) {
         if (t.isEmpty())
-            return QVariant(typ);
+            return column < m_spec.columns.size() && m_spec.columns[column].zeroWhenEmpty ? QVariant(0) : QVariant(typ);
         QString p = t;
         p.replace(QLatin1Char(','), QLatin1Char('.'));
         return p;
@@ -394,6 +400,8 @@ bool RegisterModel::post(int row)
             values << v;
         }
         for (int c = 0; c < m_spec.columns.size(); ++c) {
+            if (m_spec.columns[c].zeroWhenEmpty && n.values[c].isNull())
+                n.values[c] = 0;
             if (c == m_keyColumn || n.values[c].isNull() || m_spec.columns[c].compute)
                 continue;
             kolumner << m_spec.columns[c].field;

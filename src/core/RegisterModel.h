@@ -26,6 +26,7 @@ struct RegisterSpec
         QString title;
         bool readOnly = false;
         int decimals = -1; // decimals shown for a decimal column; -1: as stored
+        bool zeroWhenEmpty = false; // an emptied number is stored as 0, not as no value
         // A column worked out from the row's stored values (by column) when the
         // row is read; never written.
         std::function<QVariant(const QVariantList &)> compute;

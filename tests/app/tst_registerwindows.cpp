@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "HorseCard.h"
+#include "Payouts.h"
 #include "Menyfonster.h"
 #include "PanelStatusBar.h"
 #include "RegisterModel.h"
@@ -17,6 +18,10 @@
 #include "TfrmKusk.h"
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
+#include "TfrmUtd.h"
+#include "TfrmBestaspel.h"
+#include "Tdlgvinnarrank.h"
+#include "report/BandedReport.h"
 #include "TfrmVariab.h"
 #include "Tfrmtranarstat.h"
 #include "Tfrmmeny.h"
@@ -24,6 +29,8 @@
 #include "WindowTestFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QStandardItemModel>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +137,7 @@ private Q_SLOTS:
         QTest::newRow("Variabler") << "Variabler1" << "TfrmVariab" << "Variabler" << " Antal 1";
         QTest::newRow("Tränare") << "rnare1" << "TfrmTranare" << "Tränare" << " Antal: 3";
         QTest::newRow("Ägare") << "gare1" << "TfrmAgare" << "Ägare" << " Antal: 2";
+        QTest::newRow("Utdelning") << "Utdelning1" << "TfrmUtd" << "Utdelning" << "";
         QTest::newRow("Klass") << "Klass1" << "TfrmKlass" << "Klasser" << "";
         QTest::newRow("Hästar") << "Hstar1" << "TfrmHorse2" << "Hästar" << "";
     }
@@ -145,6 +153,8 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), caption);
         if (auto *r = qobject_cast<TfrmMall *>(w))
             QCOMPARE(r->StatusBar1->text(0), status);
+        if (auto *u = qobject_cast<TfrmUtd *>(w))
+            QCOMPARE(u->StatusBar1->text(0), QStringLiteral(" Antal: 0"));
         QCOMPARE(g_errors, QStringList());
     }
 
@@ -421,6 +431,73 @@ private Q_SLOTS:
         QCOMPARE(s->PanelTitel->text(), QStringLiteral("ÖRNFJÄLL"));
         QCOMPARE(s->StatusBar1->text(0), QStringLiteral(" Antal: 1"));
         QCOMPARE(g_errors, QStringList());
+    }
+
+    // A V5 row shows legs 1 to 5 only; a V86 row all eight. Choosing a day
+    // that has a row goes to it.
+    void payoutRegisterLegsByType()
+    {
+        db().exec("DELETE FROM utd");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (2, '2026-03-02', 'S', 'V86')");
+        db().exec("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2026-03-01', 'S', 'V5'), (2, '2026-03-02', 'S', 'V86')");
+        auto *w = openFromMenu<TfrmUtd>("Utdelning1");
+        QVERIFY(w);
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal: 2"));
+        auto hidden = [w](int avd) { return w->DBGrid1->isColumnHidden(Payouts::forstaKolumn(avd)); };
+        w->setCurrentRow(0);
+        QVERIFY(!hidden(5));
+        QVERIFY(hidden(6) && hidden(7) && hidden(8));
+        w->setCurrentRow(1);
+        QVERIFY(!hidden(6) && !hidden(8));
+        w->valjTvldag = [] { return 2; };
+        w->setCurrentRow(0);
+        w->ToolBtnSearchClick();
+        QCOMPARE(w->currentRow(), 1);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM utd").toInt(), 2);
+        // "Bästa spel" opens from here.
+        auto *b = qobject_cast<TfrmBestaspel *>(w->ToolButton1Click());
+        QVERIFY(b);
+        QCOMPARE(b->windowTitle(), QStringLiteral("Bästa spel"));
+        QCOMPARE(b->Edit1->text(), QStringLiteral("10000"));
+        QCOMPARE(b->DateTimePicker1->date(), QDate(2026, 3, 2));
+        b->starta();
+        QCOMPARE(b->dsspel()->rowCount(), 1);
+        QCOMPARE(b->dsspel()->index(0, 2).data().toString(), QStringLiteral("V86"));
+        QVERIFY(!b->ToolBtnBlixt->isEnabled());
+        b->ToolbtnEmptyClick();
+        QCOMPARE(b->dsspel()->rowCount(), 0);
+        QCOMPARE(g_errors, QStringList());
+    }
+
+    void winnerRankPrint()
+    {
+        db().exec("DELETE FROM utd");
+        db().exec("INSERT INTO utd (id, datum, bana, typ, rank5) VALUES (1, '2026-03-01', 'S', 'V86', 2), "
+                  "(2, '2026-03-02', 'S', 'V75', 3)");
+        int visade = 0;
+        Tqrvinnarrank::visaDialog = [&visade](Tdlgvinnarrank &d) {
+            // No type ticked: the message, and the dialog stays open.
+            d.OKBtnClick();
+            if (d.result() == QDialog::Accepted)
+                return int(QDialog::Rejected);
+            d.CheckBox[5]->setChecked(true); // V86
+            d.OKBtnClick();
+            ++visade;
+            return d.result();
+        };
+        QStringList rader;
+        Tqrvinnarrank::forhandsgranska = [&rader](const BandedReport &r, QWidget *) {
+            for (const QStringList &l : r.lines())
+                rader << l.join(QLatin1Char('|'));
+        };
+        auto *w = openFromMenu<TfrmUtd>("Utdelning1");
+        QVERIFY(w);
+        w->ToolBtnPrint->click();
+        QCOMPARE(visade, 1);
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Tävlingstyp måste anges")});
+        QVERIFY(rader.join('\n').contains(QStringLiteral("2026-03-01")));
+        QVERIFY(!rader.join('\n').contains(QStringLiteral("2026-03-02")));
+        QVERIFY(rader.join('\n').contains(QStringLiteral("2025-03-16 - 2026-03-16")));
     }
 
     void searchDialogMovesToTheName()
