@@ -36,6 +36,7 @@
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
 #include "TfrmKusk.h"
+#include "TfrmKuskByte.h"
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmUtd.h"
@@ -153,6 +154,14 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
     WindowOpeners::setLopp([&meny, &dm](const WindowOpeners::Lopp &v) {
         if (TfrmLopp *w = TfrmLopp::oppnaLopp(meny.mdiArea(), dm, v.datum, v.bana, v.lopp))
             meny.visaMdi(w);
+    });
+    WindowOpeners::setKuskbyte([&meny, &dm](const WindowOpeners::Kuskbyte &v) {
+        auto *w = new TfrmKuskByte(meny.mdiArea(), dm);
+        w->Edit1->setText(v.datum);
+        w->Edit2->setText(v.bannamn);
+        w->bana = v.bana;
+        w->initierakbyte();
+        meny.visaMdi(w);
     });
     // On the data module's current race day and race, which the caller has set.
     WindowOpeners::setRanking([&meny, &dm] { meny.visaMdi(new TfrmRanking(meny.mdiArea(), dm)); });

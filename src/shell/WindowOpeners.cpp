@@ -11,6 +11,7 @@ struct Register
     std::function<void(const Resultatsida &)> resultatsida;
     std::function<void(const Lopp &)> lopp;
     std::function<void()> ranking;
+    std::function<void(const Kuskbyte &)> kuskbyte;
 };
 
 Register &reg()
@@ -47,6 +48,10 @@ bool lopp(const Lopp &vy) { return kalla(reg().lopp, vy); }
 
 void setRanking(std::function<void()> oppna) { reg().ranking = std::move(oppna); }
 bool ranking() { return kalla(reg().ranking); }
+
+void setKuskbyte(std::function<void(const Kuskbyte &)> oppna) { reg().kuskbyte = std::move(oppna); }
+bool kuskbyte(const Kuskbyte &vy) { return kalla(reg().kuskbyte, vy); }
+bool harKuskbyte() { return bool(reg().kuskbyte); }
 
 void rensa() { reg() = Register{}; }
 

@@ -84,6 +84,17 @@ bool resultatsida(const Resultatsida &vy);
 void setLopp(std::function<void(const Lopp &)> oppna);
 bool lopp(const Lopp &vy);
 
+// The driver changes of one race day: its date, the track's name and code.
+struct Kuskbyte
+{
+    QString datum;
+    QString bannamn;
+    QString bana;
+};
+void setKuskbyte(std::function<void(const Kuskbyte &)> oppna);
+bool kuskbyte(const Kuskbyte &vy);
+bool harKuskbyte();
+
 // The ranking window on the data module's current race day and race.
 void setRanking(std::function<void()> oppna);
 bool ranking();

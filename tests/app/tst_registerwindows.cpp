@@ -16,6 +16,7 @@
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
 #include "TfrmKusk.h"
+#include "TfrmKuskByte.h"
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmUtd.h"
@@ -498,6 +499,21 @@ private Q_SLOTS:
         QVERIFY(rader.join('\n').contains(QStringLiteral("2026-03-01")));
         QVERIFY(!rader.join('\n').contains(QStringLiteral("2026-03-02")));
         QVERIFY(rader.join('\n').contains(QStringLiteral("2025-03-16 - 2026-03-16")));
+    }
+
+    void driverChangeListThroughItsOpener()
+    {
+        db().exec("DELETE FROM kuskbyte");
+        db().exec("INSERT INTO kuskbyte (tvlid, spar, kusk, atgkod) VALUES (11, 1, 0, 'nykod')");
+        QVERIFY(WindowOpeners::kuskbyte({QStringLiteral("2026-03-01"), QStringLiteral("Solvalla"), QStringLiteral("S")}));
+        QCoreApplication::processEvents();
+        auto *w = active<TfrmKuskByte>();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("KuskByte"));
+        QCOMPARE(w->Edit2->text(), QStringLiteral("Solvalla"));
+        QCOMPARE(w->dsKByte()->rowCount(), 1);
+        QCOMPARE(w->dsKByte()->index(0, 2).data().toString(), QStringLiteral("ÖRNFJÄLL"));
+        QCOMPARE(w->dsKByte()->index(0, 4).data().toString(), QStringLiteral("nykod"));
     }
 
     void searchDialogMovesToTheName()

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DriverChanges.h"
 #include "DriverRegister.h"
 #include "HttpClient.h"
 #include "LocalHttpServer.h"
@@ -148,6 +149,28 @@ private Q_SLOTS:
         const DriverRegister::Namn n = DriverRegister::soknamn(namn);
         QCOMPARE(n.efternamn, efternamn);
         QCOMPARE(n.fornamn, fornamn);
+    }
+
+    // The day's driver changes: the race's place in the day, the horse, the
+    // new driver's name and the code stored with the change.
+    void driverChangesOfADay()
+    {
+        const Db &db = m_t->db();
+        db.exec("DELETE FROM kuskbyte");
+        db.exec("DELETE FROM horse");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (11, '2026-03-10', 'J', 1), (12, '2026-03-10', 'J', 2), "
+                "(13, '2026-03-10', 'J', 3)");
+        db.exec("INSERT INTO horse (id, namn) VALUES (77, 'ÖRNFJÄLL')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (131, 13, 77, 4)");
+        QVERIFY(initierakbyte(*m_dm, "2026-03-10", "J").isEmpty());
+        db.exec("INSERT INTO kuskbyte (tvlid, spar, kusk, atgkod, fgkusk) VALUES (13, 4, 2, 'bergp', 1)");
+        const QList<Kuskbyte> l = initierakbyte(*m_dm, "2026-03-10", "J");
+        QCOMPARE(l.size(), 1);
+        QCOMPARE(l[0].lopp, 3);
+        QCOMPARE(l[0].spar, 4);
+        QCOMPARE(l[0].hast, QStringLiteral("ÖRNFJÄLL"));
+        QCOMPARE(l[0].kusk1, QStringLiteral("Berg Per"));
+        QCOMPARE(l[0].kusk2, QStringLiteral("bergp"));
     }
 
     void pageReaders()

@@ -371,6 +371,27 @@ private Q_SLOTS:
         QCOMPARE(g_errors, QStringList());
     }
 
+    // "Kuskbyten" is on for a day with driver changes and opens their list.
+    void driverChangesButton()
+    {
+        QList<WindowOpeners::Kuskbyte> listor;
+        WindowOpeners::setKuskbyte([&listor](const WindowOpeners::Kuskbyte &v) { listor << v; });
+        db().exec("DELETE FROM kuskbyte");
+        TfrmRanking *w = open();
+        QVERIFY(!w->toolbtnkuskbyte->isEnabled());
+        w->close();
+        db().exec("INSERT INTO kuskbyte (tvlid, spar, kusk, atgkod) VALUES (12, 2, 10, 'ekola')");
+        w = open();
+        QVERIFY(w->toolbtnkuskbyte->isEnabled());
+        w->toolbtnkuskbyte->click();
+        WindowOpeners::rensa();
+        QCOMPARE(listor.size(), 1);
+        QCOMPARE(listor[0].datum, QStringLiteral("2024-03-09"));
+        QCOMPARE(listor[0].bana, QStringLiteral("S"));
+        QCOMPARE(listor[0].bannamn, QStringLiteral("Solvalla"));
+        db().exec("DELETE FROM kuskbyte");
+    }
+
     // The dependent variable is the program's: switched here it is stored,
     // and the grid follows the time model's values.
     void switchingToTimeModel()

@@ -155,7 +155,17 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
     m_notYet = {ToolBtnStapel2, ToolBtnPrint, ToolBtnNotering, ToolBtnKommentar, ToolBtnVisakomm,
-                ToolButton1,    ToolBtnkoll,  toolbtnkuskbyte, ToolBtnMoney};
+                ToolButton1,    ToolBtnkoll,  ToolBtnMoney};
+    // The driver-change list, when the program has one, for a day with changes.
+    toolbtnkuskbyte->setEnabled(false);
+    if (!WindowOpeners::harKuskbyte()) {
+        toolbtnkuskbyte->setToolTip(toolbtnkuskbyte->toolTip() + QLatin1Char('\n') + notYetText());
+        toolbtnkuskbyte->setStatusTip(notYetText());
+    }
+    connect(toolbtnkuskbyte, &QToolButton::clicked, this, [this] {
+        if (m_view->dayShown())
+            WindowOpeners::kuskbyte({m_view->datum(), m_view->bannamn(), m_view->bana()});
+    });
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
@@ -453,6 +463,15 @@ void TfrmRanking::setRaceButtons(bool on)
     for (QToolButton *b : std::as_const(m_raceButtons))
         if (!m_notYet.contains(b))
             b->setEnabled(on);
+    bool byten = false;
+    if (on && WindowOpeners::harKuskbyte() && m_view->dayShown()) {
+        try {
+            byten = m_dm.finnskuskbyte(m_view->datum(), m_view->bana());
+        } catch (const DbError &) {
+            // Without an answer the button stays off; the day is shown all the same.
+        }
+    }
+    toolbtnkuskbyte->setEnabled(byten);
 }
 
 void TfrmRanking::report(const QString &text)
