@@ -20,6 +20,7 @@
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmUtd.h"
+#include "Tfrmodds.h"
 #include "TfrmBestaspel.h"
 #include "Tdlgvinnarrank.h"
 #include "report/BandedReport.h"
@@ -134,6 +135,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::newRow("Avelshingstar") << "Avelshingstar1" << "TfrmHingst" << "Hingst" << " Antal 2";
         QTest::newRow("Kusk") << "Kusk1" << "TfrmKusk" << "Kuskar" << " Antal: 0";
+        QTest::newRow("Odds") << "Odds2" << "Tfrmodds" << "Odds" << "";
         QTest::newRow("Banor") << "Banor1" << "TfrmBan" << "Banor" << " Antal 2";
         QTest::newRow("Variabler") << "Variabler1" << "TfrmVariab" << "Variabler" << " Antal 1";
         QTest::newRow("Tränare") << "rnare1" << "TfrmTranare" << "Tränare" << " Antal: 3";
@@ -514,6 +516,51 @@ private Q_SLOTS:
         QCOMPARE(w->dsKByte()->rowCount(), 1);
         QCOMPARE(w->dsKByte()->index(0, 2).data().toString(), QStringLiteral("ÖRNFJÄLL"));
         QCOMPARE(w->dsKByte()->index(0, 4).data().toString(), QStringLiteral("nykod"));
+    }
+
+    // Without a current race the window is empty; a chosen day fills it and
+    // becomes current; each race shows its own snapshots, lowest turnover first.
+    void oddsSnapshotsRaceByRace()
+    {
+        db().exec("DELETE FROM odds");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (12, '2026-03-01', 'S', 2), (13, '2026-03-01', 'S', 3)");
+        db().exec("INSERT INTO odds (id, tvlid, kr, tid, n1) VALUES (5, 13, 9000, '18:10', 25), (6, 13, 1000, '17:50', 31), "
+                  "(7, 12, 500, '17:00', 40)");
+        m_dm->curdagid = 0;
+        m_dm->curtvlid = 0;
+        auto *w = openFromMenu<Tfrmodds>("Odds2");
+        QVERIFY(w);
+        w->FormActivate();
+        QVERIFY(!w->dsodds());
+        w->valjTvldag = [] { return 1; };
+        w->ToolBtnSearchClick();
+        QCOMPARE(m_dm->curdagid, 1);
+        QCOMPARE(m_dm->curtvlid, 11);
+        QCOMPARE(w->falt["bannamn"]->text(), QStringLiteral("Solvalla"));
+        QCOMPARE(w->dsodds()->rowCount(), 0);
+        w->visaLopp(2);
+        QCOMPARE(m_dm->curtvlid, 13);
+        QCOMPARE(w->falt["lopp"]->text(), QStringLiteral("3"));
+        RegisterModel *m = w->dsodds();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->value(0, "kr").toInt(), 1000);
+        // Two snapshots added by hand get consecutive ids and the race.
+        for (const char *kr : {"2000", "3000"}) {
+            const int r = m->appendRow();
+            m->setData(m->index(r, 0), QString::fromLatin1(kr));
+            QVERIFY(m->post(r));
+        }
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT(id, ':', tvlid) ORDER BY id) FROM odds WHERE kr IN (2000, 3000)")
+                     .toString(),
+                 QStringLiteral("8:13,9:13"));
+        // Another window moved the current race: activation follows it.
+        m_dm->curtvlid = 12;
+        w->FormActivate();
+        QCOMPARE(w->loppIndex(), 1);
+        QCOMPARE(w->dsodds()->rowCount(), 1);
+        w->ToolBtnEmptyClick();
+        QVERIFY(!w->dsodds());
+        QCOMPARE(g_errors, QStringList());
     }
 
     void searchDialogMovesToTheName()
