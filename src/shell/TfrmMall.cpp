@@ -89,6 +89,7 @@ TfrmMall::TfrmMall(QMdiArea *mdi, QWidget *parent)
     ProgressBar1->setFixedWidth(150);
     ProgressBar1->setTextVisible(false);
     StatusBar1->addPermanentWidget(ProgressBar1);
+    ProgressBar1->hide();
     auto *pl = new QVBoxLayout(panel);
     pl->setContentsMargins(0, 0, 0, 0);
     pl->setSpacing(0);
@@ -219,6 +220,7 @@ void TfrmMall::ToolBtnSearchClick()
 bool TfrmMall::berakna(const std::function<void(Progress &)> &run)
 {
     const WindowRun::Result r = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &w) { run(w.progress()); });
+    ProgressBar1->hide();
     if (r == WindowRun::Busy || r == WindowRun::Failed)
         return false;
     if (m_model) {

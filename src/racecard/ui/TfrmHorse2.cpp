@@ -173,6 +173,7 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
 
     auto *gTider = grupp(QStringLiteral("Tider"));
     auto *tl = new QFormLayout(gTider);
+    tl->setVerticalSpacing(2);
     auto tidruta = [this](const char *namn) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(namn));
@@ -208,6 +209,7 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                              | QAbstractItemView::SelectedClicked);
+    DBGrid1->setMinimumHeight(100);
     auto *ll = new QVBoxLayout(gLopp);
     ll->addWidget(DBNavigator1);
     ll->addWidget(DBGrid1, 1);
@@ -220,15 +222,15 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     auto *vanster = new QVBoxLayout;
     vanster->addWidget(gNamn);
     vanster->addWidget(gStart);
-    vanster->addWidget(gAtg);
     vanster->addStretch();
     auto *mitt = new QVBoxLayout;
     mitt->addWidget(gHingst);
     mitt->addWidget(gMorfar);
-    mitt->addWidget(gIntakt);
+    mitt->addWidget(gAtg);
     mitt->addStretch();
     auto *hoger = new QVBoxLayout;
     hoger->addWidget(gTider);
+    hoger->addWidget(gIntakt);
     hoger->addStretch();
     auto *rader = new QHBoxLayout;
     rader->addLayout(vanster);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,8 +20,8 @@ TfrmKuskByte::TfrmKuskByte(QMdiArea *mdi, Tdm &dm)
     : TfrmMall2(mdi), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmKuskByte"));
-    for (QToolButton *b : {ToolBtnEmpty, ToolBtnSearch, ToolBtnBlixt, ToolBtnHelp})
-        b->hide();
+    // A list with nothing to run: no tool bar.
+    ToolBar1->hide();
     DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     for (int b = 0; b < 4; ++b) {
         DBNavigator1->button(DBNavigator::Button(b))->setEnabled(true);

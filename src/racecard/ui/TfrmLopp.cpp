@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "Verktygsrad.h"
 #include "PanelStatusBar.h"
 #include "StartLists.h"
 #include "Tdm.h"
@@ -27,9 +28,8 @@ TfrmLopp::TfrmLopp(QMdiArea *mdi, Tdm &dm, bool utlandskt)
     : TfrmMall2(mdi), m_dm(dm), m_utlandskt(utlandskt)
 {
     setObjectName(utlandskt ? QStringLiteral("frmutlLopp") : QStringLiteral("frmLopp"));
-    ToolBtnEmpty->hide();
-    ToolBtnSearch->hide();
-    ToolBtnBlixt->hide();
+    for (QToolButton *b : {ToolBtnEmpty, ToolBtnSearch, ToolBtnBlixt})
+        doljKnapp(ToolBar1, b);
     DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     for (int b = 0; b < DBNavigator::ButtonCount; ++b)
         connect(DBNavigator1->button(DBNavigator::Button(b)), &QToolButton::clicked, this, [this, b] {

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "Verktygsrad.h"
 #include "PanelStatusBar.h"
 #include "Payouts.h"
 #include "RegisterModel.h"
@@ -44,7 +45,7 @@ TfrmUtd::TfrmUtd(QMdiArea *mdi, Tdm &dm)
         // The picker leaves the data module's race days on the chosen one.
         return m_dm.dstvldag->asInteger(QStringLiteral("id"));
     };
-    ToolBtnEmpty->hide();
+    doljKnapp(ToolBar1, ToolBtnEmpty);
     ToolBtnHelp->setToolTip(QStringLiteral("Uppdatera vinnare alla tävlingar"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Uppdatera vinnare"));
     auto knapp = [this](const char *namn, const QString &hint) {

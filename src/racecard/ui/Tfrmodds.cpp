@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "Verktygsrad.h"
 #include "PanelStatusBar.h"
 #include "RegisterModel.h"
 #include "RegisterNavigation.h"
@@ -23,7 +24,7 @@ Tfrmodds::Tfrmodds(QMdiArea *mdi, Tdm &dm)
     : TfrmMall2(mdi), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmodds"));
-    ToolBtnBlixt->hide();
+    doljKnapp(ToolBar1, ToolBtnBlixt);
     valjTvldag = [this]() -> int {
         if (!dlgtvldagar || !m_dm.dstvldag)
             return 0;
@@ -146,6 +147,8 @@ void Tfrmodds::visaLopp(int index)
     delete m_model;
     m_model = new RegisterModel(m_dm.db(), OddsSnapshots::oddsRegister(l.id), this);
     m_nav = new RegisterNavigation(DBNavigator1, DBGrid1, m_model, this);
+    DBGrid1->setColumnWidth(0, 70);
+    DBGrid1->setColumnWidth(1, 50);
     try {
         m_model->open();
     } catch (const DbError &e) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 Tfrmtranarstat::Tfrmtranarstat(QMdiArea *mdi, Tdm &dm)
     : TfrmMall(mdi), m_dm(dm)
@@ -25,9 +26,12 @@ Tfrmtranarstat::Tfrmtranarstat(QMdiArea *mdi, Tdm &dm)
     const QDate idag = Clock::instance().today();
     m_period = TrainerStatistics::lasPeriod(dm, idag);
 
-    auto *lay = static_cast<QHBoxLayout *>(Panel2->layout());
-    auto datum = [this](const char *namn, const QDate &d) {
-        auto *e = new QDateEdit(d, Panel2);
+    auto *rad = new QFrame(panel);
+    rad->setObjectName(QStringLiteral("PanelPeriod"));
+    auto *lay = new QHBoxLayout(rad);
+    lay->setContentsMargins(4, 2, 4, 2);
+    auto datum = [rad](const char *namn, const QDate &d) {
+        auto *e = new QDateEdit(d, rad);
         e->setObjectName(QString::fromLatin1(namn));
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         e->setCalendarPopup(true);
@@ -35,14 +39,17 @@ Tfrmtranarstat::Tfrmtranarstat(QMdiArea *mdi, Tdm &dm)
     };
     DateTimePicker1 = datum("DateTimePicker1", m_period.fran);
     DateTimePicker2 = datum("DateTimePicker2", m_period.till);
-    Edit1 = new QLineEdit(QString::number(m_period.minstarter), Panel2);
+    Edit1 = new QLineEdit(QString::number(m_period.minstarter), rad);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(50);
-    lay->insertWidget(1, new QLabel(QStringLiteral("Beräkningsperiod"), Panel2));
-    lay->insertWidget(2, DateTimePicker1);
-    lay->insertWidget(3, DateTimePicker2);
-    lay->insertWidget(4, new QLabel(QStringLiteral("Minst antal starter"), Panel2));
-    lay->insertWidget(5, Edit1);
+    lay->addWidget(new QLabel(QStringLiteral("Beräkningsperiod"), rad));
+    lay->addWidget(DateTimePicker1);
+    lay->addWidget(DateTimePicker2);
+    lay->addSpacing(12);
+    lay->addWidget(new QLabel(QStringLiteral("Minst antal starter"), rad));
+    lay->addWidget(Edit1);
+    lay->addStretch();
+    static_cast<QVBoxLayout *>(panel->layout())->insertWidget(0, rad);
 
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &Tfrmtranarstat::ToolBtnBlixtClick);
     connect(ToolButton1, &QToolButton::clicked, this, &Tfrmtranarstat::ToolButton1Click);
