@@ -7,6 +7,9 @@
 #include "RegisterModel.h"
 #include "Tdlgberakdgr.h"
 #include "Tdlghorse.h"
+#include "TdlgVisaOmraknad.h"
+#include <QComboBox>
+#include <QStandardItemModel>
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmAgare.h"
@@ -561,6 +564,39 @@ private Q_SLOTS:
         w->ToolBtnEmptyClick();
         QVERIFY(!w->dsodds());
         QCOMPARE(g_errors, QStringList());
+    }
+
+    // Without a race to look at the horse for: auto start, middle distance,
+    // post 1, no handicap, today; the newest start's time as the result.
+    void convertedTimesDialog()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        QStringList sett;
+        k->visaOmr = [&sett](TdlgVisaOmraknad &d) {
+            sett << d.ComboStarts->currentText() + d.ComboDist->currentText() + ' ' + d.ComboTillagg->currentText() + ' '
+                    + d.ComboSpar->currentText() + ' ' + d.EditResultat->text() + ' '
+                    + QString::number(d.dsOmr()->rowCount()) + ' ' + d.Label1->text();
+            d.ComboSpar->setCurrentText(QStringLiteral("5"));
+            d.OKBtnClick();
+            return int(QDialog::Rejected);
+        };
+        k->ToolBtnOmrClick();
+        QCOMPARE(sett, QStringList{QStringLiteral("AM 0 1 153 3 ÖRNFJÄLL 2026-03-16")});
+        QCOMPARE(k->aktstarts, QStringLiteral("A"));
+        QCOMPARE(g_errors, QStringList());
+        // A handicap of 20 is chosen; 30 leaves 0.
+        for (const auto &[till, val] : {std::pair{"20", "20"}, std::pair{"30", "0"}}) {
+            k->akttill = QString::fromLatin1(till);
+            QString vald;
+            k->visaOmr = [&vald](TdlgVisaOmraknad &d) {
+                vald = d.ComboTillagg->currentText();
+                return int(QDialog::Rejected);
+            };
+            k->ToolBtnOmrClick();
+            QCOMPARE(vald, QString::fromLatin1(val));
+        }
     }
 
     void searchDialogMovesToTheName()

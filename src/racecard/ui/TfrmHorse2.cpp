@@ -11,6 +11,9 @@
 #include "RegisterNavigation.h"
 #include "Tdlgberakdgr.h"
 #include "Tdlghorse.h"
+#include "TdlgVisaOmraknad.h"
+#include "ConvertedTimes.h"
+#include <QComboBox>
 #include "TfrmLopp.h"
 #include "Tdm.h"
 #include "Webbplats.h"
@@ -57,6 +60,7 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     setObjectName(QStringLiteral("frmHorse2"));
     visaSok = [](Tdlghorse &d) { return d.exec(); };
     visaDagar = [](Tdlgberakdgr &d) { return d.exec(); };
+    visaOmr = [](TdlgVisaOmraknad &d) { return d.exec(); };
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -251,12 +255,12 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnAtgClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("hastar3.htm"))); });
-    // The notes, the form chart, the converted times and the race lists are
-    // other windows of the program that this card does not reach yet.
+    // The notes and the form chart are windows of the program that this card
+    // does not reach yet.
     const auto ejHar = [this] { StatusBar1->setText(1, QStringLiteral(" Finns inte i den här versionen")); };
     connect(ToolBtnGrafik, &QToolButton::clicked, this, ejHar);
     connect(ToolBtnNotering, &QToolButton::clicked, this, ejHar);
-    connect(ToolBtnOmr, &QToolButton::clicked, this, ejHar);
+    connect(ToolBtnOmr, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnOmrClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmHorse2::DBGrid1DblClick);
 
     resize(950, 655);
@@ -436,6 +440,51 @@ void TfrmHorse2::DBGrid1DblClick(const QModelIndex &index)
     TfrmLopp::oppnaLopp(sub ? sub->mdiArea() : nullptr, m_dm,
                         m_lopp->value(r, QStringLiteral("datum")).toDate().toString(Qt::ISODate),
                         m_lopp->value(r, QStringLiteral("bana")).toString(), m_lopp->value(r, QStringLiteral("lopp")).toString());
+}
+
+void TfrmHorse2::ToolBtnOmrClick()
+{
+    if (akthorseid <= 0)
+        return;
+    TdlgVisaOmraknad d(m_dm, this);
+    d.Label1->setText(PanelNamn->text() + QLatin1Char(' ') + aktdatum);
+    if (aktstarts.isEmpty()) {
+        // No race to look at the horse for: an auto start over the middle distance today, post 1.
+        aktstarts = QStringLiteral("A");
+        aktdist = QStringLiteral("M");
+        akttill = QStringLiteral("0");
+        aktspar = QStringLiteral("1");
+        aktdatum = Clock::instance().today().toString(Qt::ISODate);
+        d.Label1->setText(PanelNamn->text() + QLatin1Char(' ') + aktdatum);
+    }
+    d.ComboStarts->setCurrentText(aktstarts == u"A" ? QStringLiteral("A") : QStringLiteral("V"));
+    if (!aktdist.isEmpty()) {
+        const QString l = aktdist.left(1).toUpper();
+        d.ComboDist->setCurrentText(l == u"K" || l == u"M" || l == u"L" ? l : QStringLiteral("S"));
+    }
+    d.ComboTillagg->setCurrentText(QStringLiteral("0"));
+    if (akttill.compare(QStringLiteral("0")) > 0 && d.ComboTillagg->findText(akttill.trimmed()) >= 0)
+        d.ComboTillagg->setCurrentText(akttill.trimmed());
+    if (d.ComboSpar->findText(aktspar.trimmed()) >= 0)
+        d.ComboSpar->setCurrentText(aktspar.trimmed());
+    if (!restid.isEmpty())
+        d.EditResultat->setText(restid);
+    ConvertedTimes::Villkor v = d.villkor();
+    v.aktdatum = aktdatum;
+    v.starts = aktstarts;
+    v.dist = aktdist;
+    v.spar = aktspar;
+    v.tillagg = akttill;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        d.visa(ConvertedTimes::lasRader(m_dm, akthorseid, v));
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        ErrorBox::show(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    visaOmr(d);
 }
 
 void TfrmHorse2::closeEvent(QCloseEvent *e)

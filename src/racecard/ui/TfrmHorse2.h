@@ -19,6 +19,7 @@ class RegisterModel;
 class RegisterNavigation;
 class Tdlgberakdgr;
 class Tdlghorse;
+class TdlgVisaOmraknad;
 class Tdm;
 
 // The horse card: one horse with its sire, dam sire, trainer and owner, its
@@ -75,12 +76,15 @@ public:
     void ToolbtnEmptyClick();
     void toolbtnblixtClick();
     void ToolBtnAtgClick();
+    // The converted times of the horse for the race it is looked at for.
+    void ToolBtnOmrClick();
     // The starts of the past race under the cursor.
     void DBGrid1DblClick(const QModelIndex &index);
 
     // How the modal dialogs are shown; tests answer them without a click.
     std::function<int(Tdlghorse &)> visaSok;
     std::function<int(Tdlgberakdgr &)> visaDagar;
+    std::function<int(TdlgVisaOmraknad &)> visaOmr;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
