@@ -3,10 +3,14 @@
 #include "ErrorBox.h"
 #include "RegisterModel.h"
 
+#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 RegisterNavigation::RegisterNavigation(DBNavigator *nav, QTableView *grid, RegisterModel *model, QObject *parent)
     : QObject(parent), m_nav(nav), m_grid(grid), m_model(model)
@@ -107,20 +111,31 @@ void RegisterNavigation::click(DBNavigator::Button b)
             }
         break;
     }
-    case DBNavigator::Delete:
+    case DBNavigator::Delete: {
         if (rad < 0)
             break;
+        // Every selected row where the grid lets several be chosen, else the current one.
+        QList<int> rader;
+        for (const QModelIndex &i : m_grid->selectionModel()->selectedRows())
+            rader << i.row();
+        if (!rader.contains(rad))
+            rader = {rad};
         if (m_nav->confirmDelete()
             && QMessageBox::question(m_grid->window(), QStringLiteral("Bekräfta"), QStringLiteral("Ta bort post?"),
                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
                    != QMessageBox::Ok)
             break;
         m_lastRow = -1;
-        if (m_model->remove(rad)) {
+        std::sort(rader.begin(), rader.end(), std::greater<int>());
+        bool nagon = false;
+        for (int r : rader)
+            nagon = m_model->remove(r) || nagon;
+        if (nagon) {
             Q_EMIT countChanged(m_model->count());
-            setCurrentRow(std::min(rad, m_model->rowCount() - 1));
+            setCurrentRow(std::min(rader.last(), m_model->rowCount() - 1));
         }
         break;
+    }
     case DBNavigator::Edit:
         if (m_grid->currentIndex().isValid())
             m_grid->edit(m_grid->currentIndex());

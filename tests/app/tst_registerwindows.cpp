@@ -30,6 +30,8 @@
 #include "TfrmVariab.h"
 #include "Tfrmtranarstat.h"
 #include "Tfrmmeny.h"
+#include "DBNavigator.h"
+#include <QItemSelectionModel>
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
@@ -556,6 +558,14 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT(id, ':', tvlid) ORDER BY id) FROM odds WHERE kr IN (2000, 3000)")
                      .toString(),
                  QStringLiteral("8:13,9:13"));
+        // Several selected snapshots go at once, after the one question.
+        w->DBNavigator1->setConfirmDelete(false);
+        w->DBGrid1->selectionModel()->select(QItemSelection(m->index(1, 0), m->index(2, 0)),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w->DBGrid1->selectionModel()->setCurrentIndex(m->index(1, 0), QItemSelectionModel::NoUpdate);
+        w->DBNavigator1->button(DBNavigator::Delete)->click();
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(kr ORDER BY kr) FROM odds WHERE tvlid = 13").toString(),
+                 QStringLiteral("1000,3000"));
         // Another window moved the current race: activation follows it.
         m_dm->curtvlid = 12;
         w->FormActivate();
