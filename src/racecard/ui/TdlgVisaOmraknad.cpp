@@ -83,7 +83,7 @@ TdlgVisaOmraknad::TdlgVisaOmraknad(Tdm &dm, QWidget *parent)
     lay->addLayout(g);
     lay->addWidget(DBGrid1, 1);
     lay->addLayout(k);
-    resize(560, 380);
+    resize(680, 380);
     connect(OKBtn, &QPushButton::clicked, this, &TdlgVisaOmraknad::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this,
