@@ -180,4 +180,46 @@ QList<QVariant> streckp(Tdm &dm, const QString &datum, const QString &bana, cons
     return l;
 }
 
+QList<Klass> fordelning(Tdm &dm, const QString &typ, const QDate &fran, const QDate &till)
+{
+    const int topp = avdelningar(typ) == 8 ? 8 : avdelningar(typ) == 7 ? 7 : avdelningar(typ) == 6 ? 6 : avdelningar(typ);
+    QList<qint64> utd;
+    if (topp >= 4) {
+        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT ratt%1 FROM utd WHERE typ = ? AND datum >= ? AND datum < ?").arg(topp),
+                                   {typ, fran.toString(Qt::ISODate), till.addDays(1).toString(Qt::ISODate)});
+        while (q.next())
+            utd << q.value(0).toLongLong();
+    }
+    qint64 storst = 0, minst = 99000000;
+    for (qint64 v : utd) {
+        storst = std::max(storst, std::min<qint64>(v, 1000000));
+        if (v > 0)
+            minst = std::min(minst, v);
+    }
+    const qint64 steg = (storst - minst) / 11;
+    QList<qint64> summa(11, 0);
+    QList<Klass> k(11);
+    for (qint64 v : utd) {
+        if (v < minst)
+            continue;
+        int c = -1;
+        for (int i = 0; i < 11; ++i)
+            if (v >= minst + i * steg)
+                c = i;
+        if (c < 0)
+            continue;
+        ++k[c].antal;
+        summa[c] += v;
+    }
+    for (int i = 0; i < 11; ++i) {
+        if (k[i].antal == 0)
+            continue;
+        QString e = QString::number(summa[i] / k[i].antal);
+        if (e.size() > 3)
+            e = e.left(e.size() - 3) + QStringLiteral("000");
+        k[i].etikett = e;
+    }
+    return k;
+}
+
 } // namespace Payouts

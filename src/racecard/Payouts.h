@@ -2,6 +2,7 @@
 
 #include "RegisterModel.h"
 
+#include <QDate>
 #include <QString>
 
 class Progress;
@@ -40,5 +41,17 @@ int uppdateraAlla(Tdm &dm, Progress &progress);
 
 // The winners' bet shares (v40) of a day's legs, in race order, at most 8.
 QList<QVariant> streckp(Tdm &dm, const QString &datum, const QString &bana, const QString &typ);
+
+// The distribution of a type's top payouts (8 correct for V86, 7 for V75, 6
+// for V65 and V64, 5 for V5, 4 for V4) dated from `fran` to `till`: eleven
+// classes of equal width from the smallest payout above 0 to the largest
+// (counted up to 1 000 000), each with its number of race days and a label
+// of its mean payout ("000" for its last three digits). Throws DbError.
+struct Klass
+{
+    QString etikett;
+    int antal = 0;
+};
+QList<Klass> fordelning(Tdm &dm, const QString &typ, const QDate &fran, const QDate &till);
 
 } // namespace Payouts

@@ -7,6 +7,11 @@
 #include "RegisterModel.h"
 #include "Tdlgberakdgr.h"
 #include "Tdlghorse.h"
+#include "TdlgHorseGraf.h"
+#include "TFrmTeeChart.h"
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include "TdlgVisaOmraknad.h"
 #include <QComboBox>
 #include <QStandardItemModel>
@@ -67,9 +72,13 @@ class TestRegisterWindows : public QObject, public WindowTestFixture
     FixedClock m_clock{QDateTime(QDate(2026, 3, 16), QTime(12, 0))};
     std::unique_ptr<Tfrmmeny> m_meny;
 
+    // The window just opened: the active one, or (when a free-standing window
+    // holds the focus) the newest.
     template <class W> W *active() const
     {
         QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+        if (!sub && !m_meny->mdiArea()->subWindowList().isEmpty())
+            sub = m_meny->mdiArea()->subWindowList(QMdiArea::CreationOrder).last();
         return sub ? qobject_cast<W *>(sub->widget()) : nullptr;
     }
     template <class W> W *openFromMenu(const char *item)
@@ -607,6 +616,55 @@ private Q_SLOTS:
             k->ToolBtnOmrClick();
             QCOMPARE(vald, QString::fromLatin1(val));
         }
+    }
+
+    void formChartAndPayoutDistribution()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        // "&Stäng" draws nothing.
+        k->visaGraf = [](TdlgHorseGraf &) { return int(QDialog::Rejected); };
+        QVERIFY(!k->ToolBtnGrafikClick());
+        k->visaGraf = [](TdlgHorseGraf &d) {
+            d.RBPlaceringar->setChecked(true);
+            d.DateTimePicker1->setDate(QDate(2026, 1, 1));
+            return int(QDialog::Accepted);
+        };
+        QPointer<TFrmTeeChart> c = k->ToolBtnGrafikClick();
+        QVERIFY(c);
+        QCOMPARE(c->windowTitle(), QStringLiteral("Grafik"));
+        QCOMPARE(c->title(), QStringLiteral("Placeringar  ÖRNFJÄLL"));
+        QCOMPARE(c->labels(), (QStringList{"2602", "2602", "2603"}));
+        QCOMPARE(c->values(), (QList<double>{1, 2, 3}));
+        QStringList utskrifter;
+        c->skrivUt = [&utskrifter](QWidget *, bool landscape) { utskrifter << (landscape ? "L" : "P"); };
+        c->BtnLandscape->click();
+        c->BtnPortrait->click();
+        QCOMPARE(utskrifter, (QStringList{"L", "P"}));
+        c->close();
+
+        db().exec("DELETE FROM utd");
+        db().exec("INSERT INTO utd (id, datum, bana, typ, ratt7) VALUES (1, '2026-03-01', 'S', 'V75', 5000), "
+                  "(2, '2026-03-02', 'S', 'V75', 60000)");
+        auto *u = openFromMenu<TfrmUtd>("Utdelning1");
+        QVERIFY(u);
+        Tqrvinnarrank::visaDialog = [](Tdlgvinnarrank &d) {
+            if (d.windowTitle() != QStringLiteral("Fördelning Utdelning"))
+                return int(QDialog::Rejected);
+            d.CheckBox[0]->setChecked(true); // V75
+            d.DateTimePicker1->setDate(QDate(2026, 1, 1));
+            d.OKBtnClick();
+            return d.result();
+        };
+        QPointer<TFrmTeeChart> f = qobject_cast<TFrmTeeChart *>(u->ToolBtngrafClick());
+        QVERIFY(f);
+        QCOMPARE(f->title(), QStringLiteral("Fördelning Utdelning V75  2026-01-01 - 2026-03-16"));
+        QCOMPARE(f->values().size(), 11);
+        QCOMPARE(f->values().first(), 1.0);
+        QCOMPARE(f->values().last(), 1.0);
+        f->close();
+        QCOMPARE(g_errors, QStringList());
     }
 
     void searchDialogMovesToTheName()

@@ -90,6 +90,8 @@ void Tdlgvinnarrank::OKBtnClick()
 
 void Tdlgvinnarrank::done(int r)
 {
+    // The payout distribution borrows the dialog under its own caption; the print's is kept.
+    setWindowTitle(QStringLiteral("Utskrift vinnarrank"));
     sparaformpos(this);
     QDialog::done(r);
 }

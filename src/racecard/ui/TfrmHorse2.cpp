@@ -12,6 +12,10 @@
 #include "Tdlgberakdgr.h"
 #include "Tdlghorse.h"
 #include "TdlgVisaOmraknad.h"
+#include "TdlgHorseGraf.h"
+#include "TFrmTeeChart.h"
+#include "HorseChart.h"
+#include <QDateEdit>
 #include "ConvertedTimes.h"
 #include <QComboBox>
 #include "TfrmLopp.h"
@@ -61,6 +65,7 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     visaSok = [](Tdlghorse &d) { return d.exec(); };
     visaDagar = [](Tdlgberakdgr &d) { return d.exec(); };
     visaOmr = [](TdlgVisaOmraknad &d) { return d.exec(); };
+    visaGraf = [](TdlgHorseGraf &d) { return d.exec(); };
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -255,10 +260,9 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnAtgClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("hastar3.htm"))); });
-    // The notes and the form chart are windows of the program that this card
-    // does not reach yet.
+    // The notes are a window of the program that this card does not reach yet.
     const auto ejHar = [this] { StatusBar1->setText(1, QStringLiteral(" Finns inte i den här versionen")); };
-    connect(ToolBtnGrafik, &QToolButton::clicked, this, ejHar);
+    connect(ToolBtnGrafik, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnGrafikClick);
     connect(ToolBtnNotering, &QToolButton::clicked, this, ejHar);
     connect(ToolBtnOmr, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnOmrClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmHorse2::DBGrid1DblClick);
@@ -485,6 +489,37 @@ void TfrmHorse2::ToolBtnOmrClick()
     }
     QApplication::restoreOverrideCursor();
     visaOmr(d);
+}
+
+TFrmTeeChart *TfrmHorse2::ToolBtnGrafikClick()
+{
+    if (akthorseid <= 0)
+        return nullptr;
+    TdlgHorseGraf d(this);
+    if (visaGraf(d) != QDialog::Accepted)
+        return nullptr;
+    const HorseChart::Slag slag = d.slag();
+    QList<HorseChart::Punkt> p;
+    if (slag == HorseChart::Maskintid)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        p = HorseChart::punkter(m_dm, akthorseid, slag, d.DateTimePicker1->date(), Maskintid->text(),
+                                Clock::instance().today());
+    } catch (const DbError &e) {
+        if (slag == HorseChart::Maskintid)
+            QApplication::restoreOverrideCursor();
+        ErrorBox::show(this, e.text());
+        return nullptr;
+    }
+    if (slag == HorseChart::Maskintid)
+        QApplication::restoreOverrideCursor();
+    auto *w = new TFrmTeeChart(window());
+    w->clearSeries();
+    w->setTitle(HorseChart::rubrik(slag, PanelNamn->text()));
+    for (const HorseChart::Punkt &x : p)
+        w->add(x.varde, x.etikett);
+    w->show();
+    return w;
 }
 
 void TfrmHorse2::closeEvent(QCloseEvent *e)

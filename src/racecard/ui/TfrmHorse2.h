@@ -20,6 +20,8 @@ class RegisterNavigation;
 class Tdlgberakdgr;
 class Tdlghorse;
 class TdlgVisaOmraknad;
+class TdlgHorseGraf;
+class TFrmTeeChart;
 class Tdm;
 
 // The horse card: one horse with its sire, dam sire, trainer and owner, its
@@ -78,6 +80,8 @@ public:
     void ToolBtnAtgClick();
     // The converted times of the horse for the race it is looked at for.
     void ToolBtnOmrClick();
+    // The chart of the horse's form; the chart window, or nullptr when none was drawn.
+    TFrmTeeChart *ToolBtnGrafikClick();
     // The starts of the past race under the cursor.
     void DBGrid1DblClick(const QModelIndex &index);
 
@@ -85,6 +89,7 @@ public:
     std::function<int(Tdlghorse &)> visaSok;
     std::function<int(Tdlgberakdgr &)> visaDagar;
     std::function<int(TdlgVisaOmraknad &)> visaOmr;
+    std::function<int(TdlgHorseGraf &)> visaGraf;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

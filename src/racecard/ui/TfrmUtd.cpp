@@ -13,6 +13,8 @@
 #include "Tdm.h"
 #include "TfrmBestaspel.h"
 #include "Tdlgvinnarrank.h"
+#include "TFrmTeeChart.h"
+#include <QDateEdit>
 #include "Webbplats.h"
 #include "WindowOpeners.h"
 #include "WindowRun.h"
@@ -62,8 +64,6 @@ TfrmUtd::TfrmUtd(QMdiArea *mdi, Tdm &dm)
     ToolBtngraf = knapp("ToolBtngraf", QStringLiteral("Fördelning utdelning"));
     ToolButton1 = knapp("ToolButton1", QStringLiteral("Bästa spel"));
     ToolBtnUpdate = knapp("ToolBtnUpdate", QStringLiteral("Hjälp"));
-    // The payout distribution's chart is not in this version.
-    ToolBtngraf->setEnabled(false);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -89,6 +89,7 @@ TfrmUtd::TfrmUtd(QMdiArea *mdi, Tdm &dm)
     connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmUtd::ToolBtnAtgClick);
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmUtd::ToolBtnPrintClick);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmUtd::ToolButton1Click);
+    connect(ToolBtngraf, &QToolButton::clicked, this, &TfrmUtd::ToolBtngrafClick);
     connect(ToolBtnUpdate, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("utdelning2.htm"))); });
     laddaformpos(this, 50, 50, 550, 450, QStringLiteral("Utdelning"));
@@ -233,6 +234,33 @@ QWidget *TfrmUtd::ToolButton1Click()
     auto *w = new TfrmBestaspel(sub ? sub->mdiArea() : nullptr, m_dm);
     if (auto *s = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         s->show();
+    w->show();
+    return w;
+}
+
+QWidget *TfrmUtd::ToolBtngrafClick()
+{
+    const QString rubrik = QStringLiteral("Fördelning Utdelning");
+    Tdlgvinnarrank d(this);
+    d.setWindowTitle(rubrik);
+    if (Tqrvinnarrank::visaDialog(d) != QDialog::Accepted)
+        return nullptr;
+    const QString typ = d.valdaTyper().value(0);
+    const QDate fran = d.DateTimePicker1->date();
+    const QDate till = d.DateTimePicker2->date();
+    QList<Payouts::Klass> k;
+    try {
+        k = Payouts::fordelning(m_dm, typ, fran, till);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
+        return nullptr;
+    }
+    auto *w = new TFrmTeeChart(window());
+    w->clearSeries();
+    w->setTitle(rubrik + QLatin1Char(' ') + typ + QStringLiteral("  ") + fran.toString(Qt::ISODate)
+                + QStringLiteral(" - ") + till.toString(Qt::ISODate));
+    for (const Payouts::Klass &c : k)
+        w->add(c.antal, c.etikett);
     w->show();
     return w;
 }

@@ -39,6 +39,8 @@ public:
     void ToolBtnAtgClick();
     QWidget *ToolButton1Click();
     void ToolBtnPrintClick();
+    // The distribution of the payouts of a type and period; the chart window, or nullptr.
+    QWidget *ToolBtngrafClick();
     // Shows the leg columns of the current row's bet type.
     void visaAvdelningar();
 
