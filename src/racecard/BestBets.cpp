@@ -92,7 +92,10 @@ QList<Rad> starta(Tdm &dm, const QDate &fran, const QDate &till, double maxinsat
     ProgressScope scope(progress);
     progress.start(QStringLiteral("Bästa spel"), int(dagar.size()));
     for (const Dag &d : dagar) {
-        Rad rad{d.datum, d.bana, d.typ};
+        Rad rad;
+        rad.datum = d.datum;
+        rad.bana = d.bana;
+        rad.typ = d.typ;
         const Typ ty = typ(d.typ);
         const bool alla = d.typ == u"TRI" || d.typ == u"Trio";
         // The day's leg races.
