@@ -55,6 +55,18 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include "TfrmAgare.h"
+#include "TfrmBan.h"
+#include "TfrmHingst.h"
+#include "TfrmHorse2.h"
+#include "TfrmKlass.h"
+#include "TfrmKusk.h"
+#include "TfrmKuskByte.h"
+#include "TfrmLopp.h"
+#include "TfrmTranare.h"
+#include "TfrmUtd.h"
+#include "Tfrmodds.h"
+#include "TfrmVariab.h"
 
 #include <functional>
 
@@ -170,6 +182,17 @@ const Menyfonster menyfonster[] = {
     {"ExtraSpelform1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmExtraSpelform(m.mdiArea(), dm)); }},
     {"Gallring1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGallring(m.mdiArea(), dm)); }},
     {"V86XPress1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmV86(m.mdiArea(), dm)); }},
+    // Registers: TfrmHorse2 (empty), TfrmHingst, TfrmKusk, TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass, TfrmUtd, Tfrmodds.
+    {"Avelshingstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHingst(m.mdiArea(), dm)); }},
+    {"Hstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHorse2(m.mdiArea(), dm)); }},
+    {"Kusk1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKusk(m.mdiArea(), dm)); }},
+    {"Odds2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmodds(m.mdiArea(), dm)); }},
+    {"Banor1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBan(m.mdiArea(), dm)); }},
+    {"Variabler1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVariab(m.mdiArea(), dm)); }},
+    {"rnare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTranare(m.mdiArea(), dm)); }},
+    {"gare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAgare(m.mdiArea(), dm)); }},
+    {"Klass1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKlass(m.mdiArea(), dm)); }},
+    {"Utdelning1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUtd(m.mdiArea(), dm)); }},
 };
 } // namespace
 
@@ -222,6 +245,31 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         meny.visaMdi(w);
         w->initiera();
     });
+    // A new card per call, so several horses can be looked at side by side.
+    WindowOpeners::setHastkort([&meny, &dm](const WindowOpeners::Hastkort &v) {
+        auto *w = new TfrmHorse2(meny.mdiArea(), dm);
+        w->aktdatum = v.aktdatum;
+        w->aktstarts = v.aktstarts;
+        w->aktdist = v.aktdist;
+        w->akttill = v.akttill;
+        w->aktspar = v.aktspar;
+        w->initialize(v.horseid, v.datum, v.bana);
+        meny.visaMdi(w);
+    });
+    WindowOpeners::setLopp([&meny, &dm](const WindowOpeners::Lopp &v) {
+        if (TfrmLopp *w = TfrmLopp::oppnaLopp(meny.mdiArea(), dm, v.datum, v.bana, v.lopp))
+            meny.visaMdi(w);
+    });
+    WindowOpeners::setKuskbyte([&meny, &dm](const WindowOpeners::Kuskbyte &v) {
+        auto *w = new TfrmKuskByte(meny.mdiArea(), dm);
+        w->Edit1->setText(v.datum);
+        w->Edit2->setText(v.bannamn);
+        w->bana = v.bana;
+        w->initierakbyte();
+        meny.visaMdi(w);
+    });
+    // On the data module's current race day and race, which the caller has set.
+    WindowOpeners::setRanking([&meny, &dm] { meny.visaMdi(new TfrmRanking(meny.mdiArea(), dm)); });
 }
 
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)

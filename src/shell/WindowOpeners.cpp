@@ -14,6 +14,9 @@ struct Register
     std::function<void(const Banprogram &)> banprogram;
     std::function<void(const Strukna &)> strukna;
     std::function<void(const QString &)> htmlfiler;
+    std::function<void(const Lopp &)> lopp;
+    std::function<void()> ranking;
+    std::function<void(const Kuskbyte &)> kuskbyte;
 };
 
 Register &reg()
@@ -42,9 +45,6 @@ bool kuskkort(const Kuskkort &vy) { return kalla(reg().kuskkort, vy); }
 void setStarttid(std::function<void()> oppna) { reg().starttid = std::move(oppna); }
 bool starttid() { return kalla(reg().starttid); }
 
-void setHtmlfiler(std::function<void(const QString &)> oppna) { reg().htmlfiler = std::move(oppna); }
-bool htmlfiler(const QString &folder) { return kalla(reg().htmlfiler, folder); }
-
 void setResultatsida(std::function<void(const Resultatsida &)> oppna) { reg().resultatsida = std::move(oppna); }
 bool resultatsida(const Resultatsida &vy) { return kalla(reg().resultatsida, vy); }
 
@@ -59,11 +59,25 @@ bool oddsbevakning(bool &accepterad)
 
 void setOddslarm(std::function<void()> oppna) { reg().oddslarm = std::move(oppna); }
 bool oddslarm() { return kalla(reg().oddslarm); }
+
 void setBanprogram(std::function<void(const Banprogram &)> oppna) { reg().banprogram = std::move(oppna); }
 bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, vy); }
 
 void setStrukna(std::function<void(const Strukna &)> oppna) { reg().strukna = std::move(oppna); }
 bool strukna(const Strukna &vy) { return kalla(reg().strukna, vy); }
+
+void setHtmlfiler(std::function<void(const QString &)> oppna) { reg().htmlfiler = std::move(oppna); }
+bool htmlfiler(const QString &folder) { return kalla(reg().htmlfiler, folder); }
+
+void setLopp(std::function<void(const Lopp &)> oppna) { reg().lopp = std::move(oppna); }
+bool lopp(const Lopp &vy) { return kalla(reg().lopp, vy); }
+
+void setRanking(std::function<void()> oppna) { reg().ranking = std::move(oppna); }
+bool ranking() { return kalla(reg().ranking); }
+
+void setKuskbyte(std::function<void(const Kuskbyte &)> oppna) { reg().kuskbyte = std::move(oppna); }
+bool kuskbyte(const Kuskbyte &vy) { return kalla(reg().kuskbyte, vy); }
+bool harKuskbyte() { return bool(reg().kuskbyte); }
 
 void rensa() { reg() = Register{}; }
 

@@ -209,6 +209,8 @@ private Q_SLOTS:
                              "Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1",
                              "Berkningsdatum1", "ExtraSpelform1", "Gallring1", "V86XPress1",
                              "Kopierainstllningar1", "Slumpspel1",
+                             "Hstar1", "Avelshingstar1", "Kusk1", "Utdelning1", "Odds2", "Banor1", "Variabler1", "rnare1",
+                             "gare1", "Klass1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};

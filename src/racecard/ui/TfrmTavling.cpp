@@ -1,4 +1,6 @@
 #include "TfrmTavling.h"
+#include "WindowOpeners.h"
+#include "Clock.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -372,6 +374,26 @@ void TfrmTavling::buildGrids()
     }
     for (DataSetModel *m : {m_leftModel, m_rightModel})
         connect(m, &DataSetModel::writeFailed, this, &TfrmTavling::report);
+    // The horse card of the start, looked at for this race.
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
+        ClientDataSet *p = m_editor->dsprogobj();
+        ClientDataSet *t = m_editor->dsTvl();
+        if (!p->isOpen() || p->isEmpty())
+            return;
+        WindowOpeners::Hastkort v;
+        v.horseid = p->asInteger(QStringLiteral("horseid"));
+        v.datum = Clock::instance().today().toString(Qt::ISODate);
+        v.bana = m_editor->bana();
+        v.aktdatum = m_editor->datum();
+        if (t->isOpen() && !t->isEmpty()) {
+            v.aktstarts = t->asString(QStringLiteral("startsatt"));
+            v.aktdist = t->asString(QStringLiteral("distans"));
+        }
+        v.aktspar = p->asString(QStringLiteral("verklspar"));
+        v.akttill = p->asString(QStringLiteral("va43"));
+        if (!WindowOpeners::hastkort(v))
+            report(notYetText());
+    });
 
     auto *split = new QSplitter(Qt::Horizontal);
     split->setObjectName(QStringLiteral("Splitter1"));

@@ -1,5 +1,6 @@
 #include "TfrmRanking.h"
 #include "ClientDataSet.h"
+#include "Clock.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
 #include "DataSetModel.h"
@@ -17,6 +18,7 @@
 #include "Tfrmteechartrank.h"
 #include "Trankings.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include <QAbstractSeries>
 #include <QAreaSeries>
@@ -153,7 +155,17 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
     m_notYet = {ToolBtnStapel2, ToolBtnPrint, ToolBtnNotering, ToolBtnKommentar, ToolBtnVisakomm,
-                ToolButton1,    ToolBtnkoll,  toolbtnkuskbyte, ToolBtnMoney};
+                ToolButton1,    ToolBtnkoll,  ToolBtnMoney};
+    // The driver-change list, when the program has one, for a day with changes.
+    toolbtnkuskbyte->setEnabled(false);
+    if (!WindowOpeners::harKuskbyte()) {
+        toolbtnkuskbyte->setToolTip(toolbtnkuskbyte->toolTip() + QLatin1Char('\n') + notYetText());
+        toolbtnkuskbyte->setStatusTip(notYetText());
+    }
+    connect(toolbtnkuskbyte, &QToolButton::clicked, this, [this] {
+        if (m_view->dayShown())
+            WindowOpeners::kuskbyte({m_view->datum(), m_view->bannamn(), m_view->bana()});
+    });
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
@@ -451,6 +463,15 @@ void TfrmRanking::setRaceButtons(bool on)
     for (QToolButton *b : std::as_const(m_raceButtons))
         if (!m_notYet.contains(b))
             b->setEnabled(on);
+    bool byten = false;
+    if (on && WindowOpeners::harKuskbyte() && m_view->dayShown()) {
+        try {
+            byten = m_dm.finnskuskbyte(m_view->datum(), m_view->bana());
+        } catch (const DbError &) {
+            // Without an answer the button stays off; the day is shown all the same.
+        }
+    }
+    toolbtnkuskbyte->setEnabled(byten);
 }
 
 void TfrmRanking::report(const QString &text)
@@ -676,10 +697,29 @@ void TfrmRanking::DBGrid1DblClick(const QModelIndex &index)
         break;
     case RankingView::Dubbelklick::Notering:
     case RankingView::Dubbelklick::Kusk:
-    case RankingView::Dubbelklick::Hast:
-        // The notes window, the driver card and the horse card are not part of the program yet.
+        // The notes window and the driver card are not part of the program yet.
         StatusBar1->showMessage(notYetText(), 4000);
         break;
+    case RankingView::Dubbelklick::Hast: {
+        ClientDataSet *p = m_view->dsprogobj();
+        ClientDataSet *t = m_view->dsTvl();
+        if (!p || p->isEmpty())
+            break;
+        WindowOpeners::Hastkort v;
+        v.horseid = p->fieldByName(QStringLiteral("horseid")).toInt();
+        v.datum = Clock::instance().today().toString(Qt::ISODate);
+        v.bana = m_view->bana();
+        v.aktdatum = m_view->datum();
+        if (t && t->isOpen() && !t->isEmpty()) {
+            v.aktstarts = t->asString(QStringLiteral("startsatt"));
+            v.aktdist = t->asString(QStringLiteral("distans"));
+        }
+        v.akttill = p->asString(QStringLiteral("tillagg"));
+        v.aktspar = p->asString(QStringLiteral("verklspar"));
+        if (!WindowOpeners::hastkort(v))
+            StatusBar1->showMessage(notYetText(), 4000);
+        break;
+    }
     }
 }
 

@@ -164,12 +164,6 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         b->setStatusTip(notYetText());
     }
 
-    // The start times do not depend on the day on screen: the button is always on.
-    connect(ToolBtnStarttid, &QToolButton::clicked, this, [this] {
-        if (!WindowOpeners::starttid())
-            StatusBar1->setText(3, QStringLiteral("Starttidsfönstret finns inte i den här versionen av programmet."));
-    });
-
     PanelStatusBar *mall = StatusBar1;
     StatusBar1 = new PanelStatusBar({90, 111, 111, 200, 150, 50}, Panel2);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -200,6 +194,42 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtndatasystem, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtndatasystemClick);
     connect(ToolBtnHjalp, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHjalpClick);
     connect(StringGrid3, &QTableWidget::cellChanged, this, &TfrmSpelObj::cellAndrad);
+    // A horse card for each horse in the selected cells, looked at for its leg.
+    connect(StringGrid3, &QTableWidget::cellDoubleClicked, this, [this] {
+        for (const QTableWidgetSelectionRange &s : StringGrid3->selectedRanges())
+            for (int r = std::max(1, s.topRow()); r <= std::min(15, s.bottomRow()); ++r)
+                for (int c = s.leftColumn(); c <= std::min(7, s.rightColumn()); ++c) {
+                    const QString text = cell(c + 1, r);
+                    if (text.trimmed().isEmpty() || m_view->first() <= 0)
+                        continue;
+                    // "AVD 1 AK  [division]": the distance is the second letter after
+                    // "AVD n ", the start method the rest without it.
+                    QString rest = m_view->rubrik(c + 1).mid(6);
+                    WindowOpeners::Hastkort v;
+                    v.aktdist = rest.mid(1, 1);
+                    v.aktstarts = rest.remove(1, 1);
+                    const int nr = text.left(2).trimmed().toInt();
+                    int horseid = 0, tillagg = 0, spar = 0;
+                    try {
+                        m_dm.gethorseandsparfromprog(m_view->first() + c, nr, horseid, tillagg, spar);
+                    } catch (const DbError &e) {
+                        report(e.text());
+                        return;
+                    }
+                    if (horseid <= 0)
+                        continue;
+                    v.horseid = horseid;
+                    v.datum = m_view->datum();
+                    v.bana = m_view->bana();
+                    v.aktdatum = m_view->datum();
+                    v.aktspar = QString::number(spar >= 1 ? spar : nr);
+                    v.akttill = QString::number(tillagg);
+                    if (!WindowOpeners::hastkort(v)) {
+                        report(notYetText());
+                        return;
+                    }
+                }
+    });
 
     TimerOdds = new QTimer(this);
     TimerOdds->setObjectName(QStringLiteral("TimerOdds"));
