@@ -267,7 +267,6 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         b->setToolTip(QString());
         connect(b, &QPushButton::clicked, this, [this, leg] { valjhastar(leg); });
     }
-    connect(StringGrid3, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { StringGrid3DblClick(r, c + 1); });
     StringGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid3, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         // Only a plain right click: with Shift, Ctrl or Alt held nothing opens.

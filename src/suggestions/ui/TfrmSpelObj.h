@@ -144,7 +144,7 @@ public:
     // ---- satellites ----
     void ToolBtnAtgClick();   // "ATG - Smygen": the operator's live results
     void ToolButton3Click();  // "Starttid"
-    // The horse card of the horse in the cell (double click).
+    // The horse card of the horse in one cell (the double click itself opens a card for each selected cell).
     void StringGrid3DblClick(int rad, int leg);
     // The driver card of the horse in the cell (right click).
     void StringGrid3Hoger(int rad, int leg);
