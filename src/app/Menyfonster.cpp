@@ -28,6 +28,7 @@
 #include "TfrmUppdatering.h"
 #include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
+#include "TfrmVinstchans.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
 
@@ -112,6 +113,8 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
+    // Statistics windows: "Vinster per rank" (which also opens "P2 Odds").
+    {"Vinstchansperranktal1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVinstchans(m.mdiArea(), dm)); }},
 };
 } // namespace
 
