@@ -19,6 +19,7 @@
 #include "Tfrmplodds.h"
 #include "TfrmRankingAlla.h"
 #include "TfrmRanksumma.h"
+#include "TfrmRsumStat.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
@@ -113,8 +114,9 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
-    // Statistics windows: "Vinster per rank" (which also opens "P2 Odds").
+    // Statistics windows: "Vinster per rank" (which also opens "P2 Odds"), "Ranksumma-Statistik".
     {"Vinstchansperranktal1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVinstchans(m.mdiArea(), dm)); }},
+    {"Ranksumma1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRsumStat(m.mdiArea(), dm)); }},
 };
 } // namespace
 

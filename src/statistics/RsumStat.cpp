@@ -1,5 +1,7 @@
 #include "RsumStat.h"
 
+#include "RsRam.h"
+
 #include "BulkRows.h"
 #include "Db.h"
 #include "Progress.h"
@@ -250,4 +252,131 @@ QString prisandel(const QList<RsRad> &rader, int pris, const QString &pristext)
     return QStringLiteral("För ") + pristext.trimmed() + QStringLiteral(" kr alla rätt i ") + QString::number(k)
            + QStringLiteral(" av ") + QString::number(n) + QStringLiteral(" spel  =")
            + sv.toString(n > 0 ? k * 100.0 / n : 0.0, 'f', 1) + QStringLiteral("%");
+}
+
+bool lasintervall(const QString &text, int &t1, int &t2)
+{
+    const QString s = text.trimmed();
+    const qsizetype i = s.indexOf(QLatin1Char('-'));
+    if (i <= 0)
+        return false;
+    bool ok1 = false, ok2 = false;
+    t1 = s.left(i).trimmed().toInt(&ok1);
+    t2 = s.mid(i + 1).trimmed().toInt(&ok2);
+    return ok1 && ok2;
+}
+
+QList<RsListrad> ranksummaperpris(Tdm &dm, const RsTyp &t, const QString &from, const RsAnalys &a, Progress &progress,
+                                  bool *avbruten)
+{
+    const Db &db = dm.db();
+    const QList<RsRad> rader = rsrader(db, t, startid(db, from, t.namn));
+    QList<RsListrad> lista;
+    ProgressScope scope(progress);
+    progress.start(QString(), int(rader.size()));
+    double ack = 0;
+    RsVillkor v;
+    v.prisgrans = a.prisgrans;
+    v.maxhastar = a.maxhastar;
+    v.segrar = a.segrar;
+    v.procent = a.procent;
+    v.v75segrar = a.v75segrar;
+    v.v75procent = a.v75procent;
+    if (avbruten)
+        *avbruten = false;
+    for (const RsRad &r : rader) {
+        RsListrad l;
+        l.id = r.id;
+        l.rs = r.ranksum;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT d.datum, d.bana, d.typ, u.vinnare1, u.vinnare2, u.vinnare3, u.vinnare4, "
+                                             "u.vinnare5, u.vinnare6, u.vinnare7, u.vinnare8, "
+                                             "u.ratt8, u.ratt7, u.ratt6, u.ratt5, u.ratt4 FROM tvldag d "
+                                             "LEFT JOIN utd u ON u.id = d.id WHERE d.id = ?"),
+                              {r.id});
+        // A day removed since the table was built has no frame: it is left out.
+        if (q.next()) {
+            l.datum = q.value(0).toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            l.bana = q.value(1).toString();
+            l.typ = q.value(2).toString();
+            std::array<int, 9> vinnarspar{};
+            for (int b = 1; b <= 8; ++b)
+                vinnarspar[b] = q.value(2 + b).toInt();
+            RsUtdelning ut{};
+            for (int i = 0; i < 5; ++i)
+                ut[i] = q.value(11 + i).toDouble();
+            const RsTyp *dagtyp = rstyp(l.typ);
+            const int antlopp = dagtyp ? dagtyp->antlopp : 5;
+            const double radpris = dagtyp ? dagtyp->radpris : 1.0;
+            int first = 0, last = 0;
+            dm.getfirstlasttvlidtyp(l.datum, l.bana, l.typ, first, last);
+            v.spik = v.spik2 = 0;
+            if (a.spikar > 0) {
+                const auto [s1, s2] = spikben(db, first, last, a.spikar);
+                v.spik = s1;
+                v.spik2 = s2;
+            }
+            const RsRam ram = beraknaram(ramstarter(db, first, last), antlopp, radpris, v);
+            double gpris = ram.gpris, gvinst = 0;
+            l.ram = ram.ram();
+            l.ratt = l.ram;
+            l.ramranksumma = ram.ranksumma;
+            if (a.intervall) {
+                const RsIntervall i = rattrader(ram, a.t1, a.t2, vinnarspar, ut);
+                gvinst = i.vinst;
+                gpris = i.rader * t.radpris;
+                l.ratt = i.maxratt;
+                l.ut = qint64(std::nearbyint(ut[8 - antlopp]));
+            } else {
+                // The payouts of the frame are those of the day's date and track.
+                RsUtdelning dagut{};
+                QSqlQuery u = db.exec(QStringLiteral("SELECT ratt8, ratt7, ratt6, ratt5, ratt4 FROM utd WHERE datum = ? AND bana = ? "
+                                                     "ORDER BY id LIMIT 1"),
+                                      {l.datum, l.bana});
+                if (u.next())
+                    for (int i = 0; i < 5; ++i)
+                        dagut[i] = u.value(i).toDouble();
+                gvinst = double(raknaratt(l.typ, ram, dagut));
+                l.ut = dm.getutdelningbyid(r.id, antlopp);
+            }
+            if (v.spik > 0)
+                l.spik = QString::number(v.spik) + (v.spik2 > 0 ? QStringLiteral("-") + QString::number(v.spik2) : QString());
+            l.pris = gpris;
+            l.vinst = gvinst;
+            l.netto = gvinst - gpris;
+            ack += l.netto;
+            l.ack = ack;
+            lista << l;
+        }
+        if (!progress.advance(1)) {
+            if (avbruten)
+                *avbruten = true;
+            break;
+        }
+    }
+    return lista;
+}
+
+RsListsumma summeralista(const QList<RsListrad> &lista, const RsAnalys &a)
+{
+    RsListsumma s;
+    s.n = int(lista.size());
+    for (const RsListrad &l : lista) {
+        s.summaVinst += l.vinst;
+        if (qint64(l.netto) > 0)
+            ++s.vinstspel;
+        s.ack = l.ack;
+        if (l.rs < 1 || l.rs > 100)
+            continue;
+        RsListsumma::Stapel &b = s.perSumma[l.rs];
+        ++b.totalt;
+        if (l.vinst > 0)
+            ++b.vinst;
+        if (l.vinst >= l.pris)
+            ++b.vinstpris;
+        if (a.intervall && l.rs >= a.t1 && l.rs <= a.t2 && l.vinst >= l.pris)
+            ++b.vald;
+        b.netto += l.vinst - l.pris;
+    }
+    s.kostnad = s.summaVinst - s.ack;
+    return s;
 }

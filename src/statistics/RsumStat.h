@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 class Db;
 class Progress;
 class Tdm;
@@ -86,3 +88,53 @@ RsFordelning ranksummaallaratt(const QList<RsRad> &rader);
 // "För <pris> kr alla rätt i k av n spel  =x,y%": the share of days whose
 // all-correct frame cost at most `pris`.
 QString prisandel(const QList<RsRad> &rader, int pris, const QString &pristext);
+
+// ---- the per-price and net-win analyses ----
+
+struct RsVillkor;
+struct RsListrad
+{
+    int id = 0;
+    QString datum, bana, typ;
+    int ram = 0, ratt = 0, rs = 0;
+    double pris = 0, vinst = 0, netto = 0, ack = 0;
+    qint64 ut = 0;
+    QString spik;
+    int ramranksumma = 0; // the frame's own rank sum
+};
+
+struct RsAnalys
+{
+    double prisgrans = 0;
+    int maxhastar = 0;
+    int spikar = 0; // banker legs asked for: 0, 1 or 2
+    std::optional<double> segrar, procent, v75segrar, v75procent;
+    // "Ranksumma" a-b: only the frame's rows whose rank sum lies within.
+    bool intervall = false;
+    int t1 = 0, t2 = 0;
+};
+
+// The interval text a-b as its bounds; false when it is not one.
+bool lasintervall(const QString &text, int &t1, int &t2);
+
+// For every `rsumstat` row of the type from the first race day of the type on
+// or after `from`, in id order: the frame the price buys and what it (or its
+// rows within the interval) paid. Escape stops after the day under way.
+QList<RsListrad> ranksummaperpris(Tdm &dm, const RsTyp &t, const QString &from, const RsAnalys &a, Progress &progress,
+                                  bool *avbruten = nullptr);
+
+// The list summed for its chart: per all-correct rank sum 1 .. 100 the days,
+// those that paid, those that paid at least their price, those among the
+// chosen sums, and the net win.
+struct RsListsumma
+{
+    struct Stapel
+    {
+        int totalt = 0, vinst = 0, vinstpris = 0, vald = 0;
+        double netto = 0;
+    };
+    QMap<int, Stapel> perSumma;
+    int n = 0, vinstspel = 0;
+    double summaVinst = 0, kostnad = 0, ack = 0;
+};
+RsListsumma summeralista(const QList<RsListrad> &lista, const RsAnalys &a);

@@ -7,10 +7,16 @@
 #include "TdlgVinstchans.h"
 #include "Tdm.h"
 #include "TfrmP2rank.h"
+#include "TfrmRsumStat.h"
+#include "Tfrmteechartstaplar.h"
 #include "TfrmVinstchans.h"
 #include "WindowTestFixture.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QDateEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -47,7 +53,8 @@ private Q_SLOTS:
         // Twelve V75 races of 12 starts on 2024-05-04, the rank r start winning
         // race r; the starts' P2 class follows their rank.
         exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-05-04', 'S', 'V75')");
-        exec("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2024-05-04', 'S', 'V75')");
+        // The latest payout, of another type than the rank-sum days.
+        exec("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2024-05-04', 'S', 'V5')");
         for (int l = 1; l <= 12; ++l) {
             exec("INSERT INTO tvl (id, datum, bana, lopp, v75, antilopp) VALUES (?, '2024-05-04', 'S', ?, ?, 12)", {l, l, l});
             for (int r = 1; r <= 12; ++r)
@@ -109,6 +116,92 @@ private Q_SLOTS:
         w->ToolBtnEmpty->click();
         QCOMPARE(w->Chart1->count(), 0);
         QCOMPARE(w->DateTimePicker1->date(), QDate(2024, 5, 11));
+        w->close();
+    }
+
+    // Three V75 days at Å: a jackpot; the best of legs 1..6 win and leg 7's
+    // winner is its third; the best of every leg wins.
+    void rankSumWindow()
+    {
+        int tvl = 200, start = 2000;
+        for (int dag = 0; dag < 3; ++dag) {
+            // The jackpot day first, so that the table is complete up to the latest payout.
+            const QString datum = QStringLiteral("2024-04-0%1").arg(dag == 2 ? 1 : dag + 2);
+            const int id = dag == 2 ? 9 : 10 + dag;
+            exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (?, ?, 'Å', 'V75')", {id, datum});
+            exec("INSERT INTO utd (id, datum, bana, typ, ratt7, ratt6, ratt5) VALUES (?, ?, 'Å', 'V75', ?, 100, 10)",
+                 {id, datum, dag == 2 ? 0 : 5000});
+            for (int b = 1; b <= 7; ++b, ++tvl) {
+                exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (?, ?, 'Å', ?, ?)", {tvl, datum, b, b});
+                for (int s = 1; s <= 4; ++s) {
+                    const bool vinnare = (dag == 0 && b == 7) ? s == 3 : s == 1;
+                    const double pvalue = b == 7 && dag == 0 ? 0.1 * s : b + 10.0 * (s - 1);
+                    exec("INSERT INTO prog (id, tvlid, spar, pvalue, `rank`, plac) VALUES (?, ?, ?, ?, ?, ?)",
+                         {start++, tvl, s, pvalue, s, vinnare ? QStringLiteral("1") : QStringLiteral("4")});
+                }
+            }
+        }
+        QPointer<TfrmRsumStat> w = new TfrmRsumStat(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ranksumma för alla rätt"));
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2002, 1, 1));
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2024, 6, 9));
+        w->DateTimePicker1->setDate(QDate(2024, 4, 1));
+        w->DateTimePicker2->setDate(QDate(2024, 4, 30));
+        w->ToolBtnSearch->click();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Borttagana jackpot 1"));
+        QCOMPARE(w->dsrsumstat->recordCount(), 2);
+        // Sorted by rank sum: the day of the best horses first.
+        QCOMPARE(w->dsrsumstat->value(0, QStringLiteral("ranksum")).toInt(), 7);
+        QCOMPARE(w->dsrsumstat->value(1, QStringLiteral("ranksum")).toInt(), 9);
+        // Leg 7 keeps taking its fourth horse while leg 1's winner waits.
+        QCOMPARE(w->dsrsumstat->value(1, QStringLiteral("rader")).toInt(), 4);
+        QCOMPARE(db().scalar("SELECT datum1 FROM rshuv WHERE id = 1").toString(), QStringLiteral("2024-04-01"));
+
+        // The all-correct distribution.
+        w->ToolBtnGraf->click();
+        QVERIFY(w->senasteGraf);
+        QCOMPARE(w->senasteGraf->Chart1->seriesCount(), 3);
+        QCOMPARE(w->senasteGraf->Chart1->title(), QStringLiteral("Ranksummor vid alla rätt i ramen. Antal spel: 2."));
+        QCOMPARE(w->senasteGraf->Chart1->count(), 3); // 7, 8 (empty) and 9
+        QCOMPARE(w->senasteGraf->Chart1->label(1), QString());
+        bild(w->senasteGraf, "ranksumma_fordelning");
+        w->senasteGraf->close();
+
+        // What 3 kr buys: on the first day the all-correct frame of 4 rows; on
+        // the second the best horses and a second horse in legs 1 and 2.
+        w->Edit2->setText(QStringLiteral("3"));
+        w->ToolBtnNetto->click();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(w->Label1->text(), QStringLiteral("För 3 kr alla rätt i 2 av 2 spel  =100,0%"));
+        QCOMPARE(w->DBGrid2->rowCount(), 2);
+        QCOMPARE(w->DBGrid2->item(0, 3)->text(), QStringLiteral("7"));
+        QCOMPARE(w->DBGrid2->item(0, 5)->text(), QStringLiteral("9"));
+        QCOMPARE(w->DBGrid2->item(0, 6)->text(), QStringLiteral("2"));
+        QCOMPARE(w->DBGrid2->item(0, 7)->text(), QStringLiteral("5300"));
+        QCOMPARE(w->DBGrid2->item(1, 7)->text(), QStringLiteral("5210"));
+        QVERIFY(w->senasteGraf);
+        QCOMPARE(w->senasteGraf->Chart1->seriesName(0), QStringLiteral("Totalt"));
+        bild(w, "ranksumma_statistik");
+        bild(w->senasteGraf, "ranksumma_netto");
+        w->senasteGraf->close();
+
+        // The list filtered on the interval, and back.
+        w->Edit3->setText(QStringLiteral("8-9"));
+        w->ToolButton1->click();
+        QCOMPARE(w->listrader(), 1);
+        w->Edit3->clear();
+        QCOMPARE(w->listrader(), 2);
+
+        w->Edit2->clear();
+        w->ToolBtnNetto->click();
+        QCOMPARE(g_boxes, QStringList{"Pris måste anges"});
+
+        // The V65 period goes to its own row.
+        w->findChild<QAbstractButton *>(QStringLiteral("RBV65"))->click();
+        w->ToolButton2->click();
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM rshuv WHERE id = 2").toInt(), 1);
         w->close();
     }
 

@@ -18,6 +18,7 @@ BarChart::BarChart(QWidget *parent)
 {
     auto *c = new QChart;
     m_series->append(m_set);
+    m_sets << m_set;
     m_series->setLabelsVisible(true);
     m_series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     c->addSeries(m_series);
@@ -32,7 +33,8 @@ BarChart::BarChart(QWidget *parent)
 
 void BarChart::clear()
 {
-    m_set->remove(0, m_set->count());
+    for (QBarSet *s : std::as_const(m_sets))
+        s->remove(0, s->count());
     m_labels.clear();
     axlar();
 }
@@ -62,6 +64,38 @@ void BarChart::setBars(const QStringList &labels, const QList<double> &values)
     axlar();
 }
 
+void BarChart::setSeries(const QStringList &names)
+{
+    m_series->clear(); // frees every set
+    m_sets.clear();
+    for (const QString &n : names) {
+        auto *s = new QBarSet(n);
+        m_series->append(s);
+        m_sets << s;
+    }
+    if (m_sets.isEmpty()) {
+        m_sets << new QBarSet(QString());
+        m_series->append(m_sets.first());
+    }
+    m_set = m_sets.first();
+    m_labels.clear();
+    chart()->legend()->setVisible(names.size() > 1);
+    chart()->legend()->setAlignment(Qt::AlignBottom);
+    axlar();
+}
+
+void BarChart::addGroup(const QString &label, const QList<double> &values)
+{
+    for (int i = 0; i < m_sets.size(); ++i)
+        m_sets.at(i)->append(values.value(i));
+    m_labels << label;
+    axlar();
+}
+
+QString BarChart::seriesName(int series) const { return m_sets.value(series) ? m_sets.at(series)->label() : QString(); }
+
+double BarChart::value(int series, int i) const { return m_sets.at(series)->at(i); }
+
 int BarChart::count() const { return m_set->count(); }
 
 double BarChart::value(int i) const { return m_set->at(i); }
@@ -76,10 +110,23 @@ void BarChart::axlar()
         kategorier << (m_labels.at(i).isEmpty() ? QString(i + 1, QLatin1Char(' ')) : m_labels.at(i));
     m_x->clear();
     m_x->append(kategorier);
-    double hogst = 0;
-    for (int i = 0; i < m_set->count(); ++i)
-        hogst = std::max(hogst, m_set->at(i));
+    double hogst = 0, lagst = 0;
+    for (const QBarSet *s : std::as_const(m_sets))
+        for (int i = 0; i < s->count(); ++i) {
+            hogst = std::max(hogst, s->at(i));
+            lagst = std::min(lagst, s->at(i));
+        }
     // Room above the tallest bar for its value.
-    m_y->setRange(0, hogst > 0 ? std::ceil(hogst * 1.1) : 1);
+    // Net wins go below zero.
+    const double lo = lagst < 0 ? std::floor(lagst * 1.1) : 0;
+    const double hi = hogst > 0 ? std::ceil(hogst * 1.1) : 1;
+    m_y->setRange(lo, hi);
+    // Whole steps of 1, 2 or 5 times a power of ten, about five of them.
+    const double grov = std::max(1.0, (hi - lo) / 5);
+    const double tio = std::pow(10.0, std::floor(std::log10(grov)));
+    const double steg = grov <= tio ? tio : grov <= 2 * tio ? 2 * tio : grov <= 5 * tio ? 5 * tio : 10 * tio;
+    m_y->setTickType(QValueAxis::TicksDynamic);
+    m_y->setTickAnchor(0);
+    m_y->setTickInterval(steg);
     m_y->setLabelFormat(QStringLiteral("%.0f"));
 }

@@ -26,15 +26,24 @@ public:
     // Every bar at once (labels and values of equal length).
     void setBars(const QStringList &labels, const QList<double> &values);
 
+    // Several series side by side, named in the legend: each bar group gets
+    // one value per series.
+    void setSeries(const QStringList &names);
+    void addGroup(const QString &label, const QList<double> &values);
+    int seriesCount() const { return int(m_sets.size()); }
+    QString seriesName(int series) const;
+
     int count() const;
     double value(int i) const;
+    double value(int series, int i) const;
     QString label(int i) const;
 
 private:
     void axlar();
 
     QBarSeries *m_series;
-    QBarSet *m_set;
+    QBarSet *m_set; // the first series
+    QList<QBarSet *> m_sets;
     QBarCategoryAxis *m_x;
     QValueAxis *m_y;
     QStringList m_labels;
