@@ -20,6 +20,7 @@
 #include "TfrmRankingAlla.h"
 #include "TfrmRanksumma.h"
 #include "TfrmRsumStat.h"
+#include "TfrmOvrigStatistik.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
@@ -114,9 +115,14 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
-    // Statistics windows: "Vinster per rank" (which also opens "P2 Odds"), "Ranksumma-Statistik".
+    // Statistics windows: "Vinster per rank" (which also opens "P2 Odds"), "Ranksumma-Statistik",
+    // "Fram/Bakspår", "Uppehåll", "Galopp", "Raka segrar".
     {"Vinstchansperranktal1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVinstchans(m.mdiArea(), dm)); }},
     {"Ranksumma1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRsumStat(m.mdiArea(), dm)); }},
+    {"FramBakspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new Tfrmframbakspar(dm)); }},
+    {"Uppehll1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppehall(m.mdiArea(), dm)); }},
+    {"Galopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGalopp(m.mdiArea(), dm)); }},
+    {"Rakasegrar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRaka(m.mdiArea(), dm)); }},
 };
 } // namespace
 

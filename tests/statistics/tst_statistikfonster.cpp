@@ -8,6 +8,7 @@
 #include "Tdm.h"
 #include "TfrmP2rank.h"
 #include "TfrmRsumStat.h"
+#include "TfrmOvrigStatistik.h"
 #include "Tfrmteechartstaplar.h"
 #include "TfrmVinstchans.h"
 #include "WindowTestFixture.h"
@@ -56,7 +57,7 @@ private Q_SLOTS:
         // The latest payout, of another type than the rank-sum days.
         exec("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2024-05-04', 'S', 'V5')");
         for (int l = 1; l <= 12; ++l) {
-            exec("INSERT INTO tvl (id, datum, bana, lopp, v75, antilopp) VALUES (?, '2024-05-04', 'S', ?, ?, 12)", {l, l, l});
+            exec("INSERT INTO tvl (id, datum, bana, lopp, v75, antilopp, startsatt) VALUES (?, '2024-05-04', 'S', ?, ?, 12, 'A')", {l, l, l});
             for (int r = 1; r <= 12; ++r)
                 exec("INSERT INTO prog (id, tvlid, spar, `rank`, pvalue2, plac) VALUES (?, ?, ?, ?, ?, ?)",
                      {l * 100 + r, l, r, r, r, r == (l <= 6 ? 1 : l - 5) ? QStringLiteral("1") : QStringLiteral("5")});
@@ -203,6 +204,31 @@ private Q_SLOTS:
         w->ToolButton2->click();
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM rshuv WHERE id = 2").toInt(), 1);
         w->close();
+    }
+
+    void lookupTableWindows()
+    {
+        QPointer<Tfrmframbakspar> f = new Tfrmframbakspar(*m_dm);
+        f->show();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Statistik Fram/Bakspår"));
+        f->DateTimePicker1->setDate(QDate(2024, 1, 1));
+        f->ToolBtnBlixt->click();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(f->DBGrid1->rowCount(), 24);
+        QCOMPARE(f->StatusBar1->text(0), QStringLiteral(" KLART!"));
+        // The day of twelve V75 auto starts of 12: rank r in post r, the back row from post 9.
+        QCOMPARE(f->DBGrid1->item(0, 4)->text(), QStringLiteral("48"));
+        bild(f, "fram_bakspar");
+        f->close();
+
+        QPointer<TfrmGalopp> g = new TfrmGalopp(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(g->parentWidget())->show();
+        QCOMPARE(g->windowTitle(), QStringLiteral("Galopp statistik"));
+        g->ToolButton1->click();
+        QCOMPARE(g->DBGrid1->rowCount(), 11);
+        QCOMPARE(g->DBGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("Ant galopper"));
+        bild(g, "galopp");
+        g->close();
     }
 
     void p2Window()
