@@ -21,6 +21,7 @@
 #include "TfrmRanksumma.h"
 #include "TfrmRsumStat.h"
 #include "TfrmOvrigStatistik.h"
+#include "TfrmSparStatistik.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
@@ -116,13 +117,17 @@ const Menyfonster menyfonster[] = {
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
     // Statistics windows: "Vinster per rank" (which also opens "P2 Odds"), "Ranksumma-Statistik",
-    // "Fram/Bakspår", "Uppehåll", "Galopp", "Raka segrar".
+    // "Fram/Bakspår", "Uppehåll", "Galopp", "Raka segrar", "Kuskstatistik per bana", "Spårstatistik",
+    // "Kön o ålder".
     {"Vinstchansperranktal1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVinstchans(m.mdiArea(), dm)); }},
     {"Ranksumma1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRsumStat(m.mdiArea(), dm)); }},
     {"FramBakspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new Tfrmframbakspar(dm)); }},
     {"Uppehll1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppehall(m.mdiArea(), dm)); }},
     {"Galopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGalopp(m.mdiArea(), dm)); }},
     {"Rakasegrar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRaka(m.mdiArea(), dm)); }},
+    {"Kuskstatistikperbana1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKuskban(m.mdiArea(), dm)); }},
+    {"Sprstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpar(m.mdiArea(), dm, false)); }},
+    {"Knlder1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAge(m.mdiArea(), dm)); }},
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "TfrmP2rank.h"
 #include "TfrmRsumStat.h"
 #include "TfrmOvrigStatistik.h"
+#include "TfrmSparStatistik.h"
 #include "Tfrmteechartstaplar.h"
 #include "TfrmVinstchans.h"
 #include "WindowTestFixture.h"
@@ -229,6 +230,60 @@ private Q_SLOTS:
         QCOMPARE(g->DBGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("Ant galopper"));
         bild(g, "galopp");
         g->close();
+    }
+
+    void driverPostAndAgeWindows()
+    {
+        QPointer<TfrmKuskban> k = new TfrmKuskban(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(k->parentWidget())->show();
+        QCOMPARE(k->windowTitle(), QStringLiteral("Kuskstatistik per bana"));
+        QCOMPARE(k->ComboBox1->count(), 30);
+        QList<int> fragat;
+        k->fragadagar = [&](int d) {
+            fragat << d;
+            return QString();
+        };
+        k->ToolBtnBlixt->click();
+        QCOMPARE(fragat, QList<int>{180});
+        QVERIFY(!k->Timer1->isActive()); // cancelled
+        k->kuskstatistik(180);
+        QCOMPARE(k->StatusBar1->text(3), QStringLiteral(" KLART!"));
+        k->close();
+
+        exec("INSERT INTO spar (id, bana, startsatt, distans, tillagg, spar, segrar, starter, proc) VALUES "
+             "(1, '_', 'A', 'M', 0, 1, 5, 50, 10), (2, '_', 'A', 'M', 0, 2, 4, 50, 8), (3, 'S', 'A', 'M', 0, 1, 1, 5, 20)");
+        QPointer<TfrmSpar> sp = new TfrmSpar(m_mdi.get(), *m_dm, false);
+        qobject_cast<QMdiSubWindow *>(sp->parentWidget())->show();
+        QCOMPARE(sp->windowTitle(), QStringLiteral("Spårstatistik"));
+        QCOMPARE(sp->ComboBox1->currentText(), QStringLiteral("Alla"));
+        QCOMPARE(sp->DBGrid1->rowCount(), 2); // the all-track rows, not the union
+        QCOMPARE(sp->StatusBar1->text(1), QStringLiteral(" Segrar: 9"));
+        sp->fragagraf = [](SparGrafval &v) {
+            v = {QStringLiteral("Auto"), QStringLiteral("Medel"), 0};
+            return true;
+        };
+        QPointer<TFrmTeeChart> g = sp->stapel();
+        QVERIFY(g);
+        QCOMPARE(g->Chart1->count(), 2);
+        QCOMPARE(g->Chart1->title(), QStringLiteral("Autostart Medel distans"));
+        g->show();
+        bild(g, "sparstatistik_graf");
+        g->close();
+        sp->close();
+
+        exec("INSERT INTO age (sex, alder, segrar, starter, proc) VALUES ('H', 3, 2, 20, 10), ('S', 5, 3, 10, 30)");
+        QPointer<TfrmAge> a = new TfrmAge(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(a->parentWidget())->show();
+        QCOMPARE(a->StatusBar1->text(2), QStringLiteral(" Starter: 30"));
+        QPointer<Tfrmteechartstaplar> ag = a->ToolButton1Click();
+        QCOMPARE(ag->Chart1->seriesCount(), 3);
+        QCOMPARE(ag->Chart1->count(), 14);
+        QCOMPARE(ag->Chart1->value(2, 3), 30.0);
+        QCOMPARE(ag->Chart1->title(), QStringLiteral("Statistik per kön och ålder (beräkning på 30 starter)"));
+        ag->show();
+        bild(ag, "kon_alder_graf");
+        ag->close();
+        a->close();
     }
 
     void p2Window()
