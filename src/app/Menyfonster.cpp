@@ -22,6 +22,7 @@
 #include "TfrmRsumStat.h"
 #include "TfrmOvrigStatistik.h"
 #include "TfrmSparStatistik.h"
+#include "TfrmScript.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
@@ -118,7 +119,7 @@ const Menyfonster menyfonster[] = {
      }},
     // Statistics windows: "Vinster per rank" (which also opens "P2 Odds"), "Ranksumma-Statistik",
     // "Fram/Bakspår", "Uppehåll", "Galopp", "Raka segrar", "Kuskstatistik per bana", "Spårstatistik",
-    // "Kön o ålder".
+    // "Kön o ålder", "Egna script".
     {"Vinstchansperranktal1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVinstchans(m.mdiArea(), dm)); }},
     {"Ranksumma1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRsumStat(m.mdiArea(), dm)); }},
     {"FramBakspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new Tfrmframbakspar(dm)); }},
@@ -128,6 +129,7 @@ const Menyfonster menyfonster[] = {
     {"Kuskstatistikperbana1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKuskban(m.mdiArea(), dm)); }},
     {"Sprstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpar(m.mdiArea(), dm, false)); }},
     {"Knlder1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAge(m.mdiArea(), dm)); }},
+    {"Egnascript1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmScript(m.mdiArea(), dm)); }},
 };
 } // namespace
 

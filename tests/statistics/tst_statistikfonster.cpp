@@ -10,12 +10,15 @@
 #include "TfrmRsumStat.h"
 #include "TfrmOvrigStatistik.h"
 #include "TfrmSparStatistik.h"
+#include "TfrmScript.h"
+#include "Sokvagar.h"
 #include "Tfrmteechartstaplar.h"
 #include "TfrmVinstchans.h"
 #include "WindowTestFixture.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -284,6 +287,72 @@ private Q_SLOTS:
         bild(ag, "kon_alder_graf");
         ag->close();
         a->close();
+    }
+
+    void ownScripts()
+    {
+        QPointer<TfrmScript> w = new TfrmScript(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Egna Script"));
+        QStringList fragor, meddelat;
+        w->bekrafta = [&](const QString &f) {
+            fragor << f;
+            return false;
+        };
+        w->meddela = [&](const QString &t) { meddelat << t; };
+        w->findChild<QPushButton *>(QStringLiteral("Nytt"))->click();
+        QVERIFY(w->aktuelltId() > 0);
+        w->DBEdit2->setText(QStringLiteral("Mina hästar 2019"));
+        w->DBMemo1->setPlainText(QStringLiteral("select id, datum, bana from tvl where id <= 3"));
+        QPointer<TfrmVisaScript> v = w->executescript();
+        QVERIFY(v);
+        QCOMPARE(v->kommando, QStringLiteral("Select"));
+        v->Timer1Timer();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(v->StatusBar1->text(0), QStringLiteral(" Antal: 3"));
+        QCOMPARE(v->StatusBar1->text(3), QStringLiteral("Select har utförts OK"));
+        // The exports go to the script folder of the settings.
+        QTemporaryDir mapp;
+        Sokvagar s = Sokvagar::load(db());
+        s.script = mapp.path();
+        Sokvagar::save(db(), s);
+        const QString skv = v->sparaskv();
+        QCOMPARE(skv, mapp.path() + QStringLiteral("/Mina_hästar_2019.skv"));
+        QVERIFY(QFile::exists(skv));
+        QCOMPARE(v->StatusBar1->text(3), QStringLiteral(" Filen sparad i ") + skv);
+        bild(v, "visa_script");
+        v->close();
+        bild(w, "egna_script");
+
+        w->DBMemo1->setPlainText(QStringLiteral(" select * from tvl"));
+        QVERIFY(!w->executescript());
+        QCOMPARE(g_boxes, QStringList{"Enbart kommandon select, show, describe, update, delete insert och create kan användas"});
+        g_boxes.clear();
+        w->DBMemo1->setPlainText(QStringLiteral("call finns_inte()"));
+        w->executescript();
+        QCOMPARE(fragor, QStringList{"OK att köra kommando CALL"});
+        QVERIFY(g_boxes.isEmpty());
+        w->bekrafta = [](const QString &) { return true; };
+        w->executescript();
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY(g_boxes.at(0).startsWith(QStringLiteral("Errormessage: ")));
+        QVERIFY(meddelat.isEmpty());
+        g_boxes.clear();
+        w->DBMemo1->setPlainText(QStringLiteral("UPDATE tvl SET bana = 'S' WHERE id < 0"));
+        w->executescript();
+        QCOMPARE(meddelat, QStringList{"UPDATE har utförts OK"});
+
+        // Backup and restore.
+        w->ToolBtnHelp->click();
+        QCOMPARE(g_boxes, QStringList{"Det finns ingen säkerhetskopia script.xml skapad för script"});
+        g_boxes.clear();
+        w->ToolBtnBlixt->click();
+        QVERIFY(QFile::exists(mapp.path() + QStringLiteral("/script.xml")));
+        exec("UPDATE script SET namn = 'Ändrad'");
+        w->ToolBtnHelp->click();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(db().scalar("SELECT namn FROM script WHERE id = ?", {w->aktuelltId()}).toString(), QStringLiteral("Mina hästar 2019"));
+        w->close();
     }
 
     void p2Window()
