@@ -23,6 +23,7 @@
 #include "TfrmOvrigStatistik.h"
 #include "TfrmSparStatistik.h"
 #include "TfrmScript.h"
+#include "Tfrmabcd.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
@@ -119,7 +120,7 @@ const Menyfonster menyfonster[] = {
      }},
     // Statistics windows: "Vinster per rank" (which also opens "P2 Odds"), "Ranksumma-Statistik",
     // "Fram/Bakspår", "Uppehåll", "Galopp", "Raka segrar", "Kuskstatistik per bana", "Spårstatistik",
-    // "Kön o ålder", "Egna script".
+    // "Kön o ålder", "Egna script", "Statistik per ABCD".
     {"Vinstchansperranktal1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVinstchans(m.mdiArea(), dm)); }},
     {"Ranksumma1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRsumStat(m.mdiArea(), dm)); }},
     {"FramBakspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new Tfrmframbakspar(dm)); }},
@@ -130,6 +131,7 @@ const Menyfonster menyfonster[] = {
     {"Sprstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpar(m.mdiArea(), dm, false)); }},
     {"Knlder1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAge(m.mdiArea(), dm)); }},
     {"Egnascript1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmScript(m.mdiArea(), dm)); }},
+    {"StatistikperABCD1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmabcd(m.mdiArea(), dm)); }},
 };
 } // namespace
 

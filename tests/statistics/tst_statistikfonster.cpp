@@ -11,6 +11,7 @@
 #include "TfrmOvrigStatistik.h"
 #include "TfrmSparStatistik.h"
 #include "TfrmScript.h"
+#include "Tfrmabcd.h"
 #include "Sokvagar.h"
 #include "Tfrmteechartstaplar.h"
 #include "TfrmVinstchans.h"
@@ -352,6 +353,35 @@ private Q_SLOTS:
         w->ToolBtnHelp->click();
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QCOMPARE(db().scalar("SELECT namn FROM script WHERE id = ?", {w->aktuelltId()}).toString(), QStringLiteral("Mina hästar 2019"));
+        w->close();
+    }
+
+    void abcdWindow()
+    {
+        exec("UPDATE tvl SET division = 'K', distans = 'M', startsatt = 'A' WHERE id <= 12");
+        exec("UPDATE prog SET pvalue = `rank` WHERE tvlid <= 12");
+        QPointer<Tfrmabcd> w = new Tfrmabcd(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Statistik per ABCD"));
+        QVERIFY(!w->ToolBtnHelpClick());
+        QCOMPARE(g_boxes, QStringList{"Ingen statistik vald"});
+        g_boxes.clear();
+        w->ToolBtnBlixt->click();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QVERIFY(w->DBGrid1->rowCount() >= 1);
+        QPointer<Tfrmteechartstaplar> g = w->ToolBtnHelpClick();
+        QVERIFY(g);
+        QCOMPARE(g->Chart1->count(), 4);
+        g->show();
+        bild(g, "abcd_graf");
+        g->close();
+        QPointer<QWidget> s = w->ToolButton2Click();
+        QVERIFY(s);
+        bild(s, "abcd_sammanstallning");
+        bild(w, "abcd");
+        s->close();
+        w->RadioButton3->setChecked(true);
+        QCOMPARE(w->DBGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("Ekvation"));
         w->close();
     }
 
