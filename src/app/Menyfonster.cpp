@@ -24,6 +24,7 @@
 #include "TfrmSparStatistik.h"
 #include "TfrmScript.h"
 #include "Tfrmabcd.h"
+#include "TFrmEkUtv.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
@@ -120,7 +121,7 @@ const Menyfonster menyfonster[] = {
      }},
     // Statistics windows: "Vinster per rank" (which also opens "P2 Odds"), "Ranksumma-Statistik",
     // "Fram/Bakspår", "Uppehåll", "Galopp", "Raka segrar", "Kuskstatistik per bana", "Spårstatistik",
-    // "Kön o ålder", "Egna script", "Statistik per ABCD".
+    // "Kön o ålder", "Egna script", "Statistik per ABCD", "Ekonomisk utvärdering".
     {"Vinstchansperranktal1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVinstchans(m.mdiArea(), dm)); }},
     {"Ranksumma1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRsumStat(m.mdiArea(), dm)); }},
     {"FramBakspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new Tfrmframbakspar(dm)); }},
@@ -132,6 +133,7 @@ const Menyfonster menyfonster[] = {
     {"Knlder1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAge(m.mdiArea(), dm)); }},
     {"Egnascript1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmScript(m.mdiArea(), dm)); }},
     {"StatistikperABCD1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmabcd(m.mdiArea(), dm)); }},
+    {"Ekonomiskutvrdering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmEkUtv(m.mdiArea(), dm)); }},
 };
 } // namespace
 

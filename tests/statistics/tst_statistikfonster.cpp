@@ -12,6 +12,7 @@
 #include "TfrmSparStatistik.h"
 #include "TfrmScript.h"
 #include "Tfrmabcd.h"
+#include "TFrmEkUtv.h"
 #include "Sokvagar.h"
 #include "Tfrmteechartstaplar.h"
 #include "TfrmVinstchans.h"
@@ -382,6 +383,25 @@ private Q_SLOTS:
         s->close();
         w->RadioButton3->setChecked(true);
         QCOMPARE(w->DBGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("Ekvation"));
+        w->close();
+    }
+
+    void economicEvaluationWindow()
+    {
+        QPointer<TFrmEkUtv> w = new TFrmEkUtv(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ekonomisk utvärdering"));
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2023, 1, 1));
+        w->ToolBtnBlixt->click();
+        QCOMPARE(g_boxes, QStringList{"Insats måste anges"});
+        g_boxes.clear();
+        w->Edit1->setText(QStringLiteral("100"));
+        w->ToolBtnBlixt->click();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        // The three V75 days at Å (the jackpot day pays for six correct); the
+        // day at S has no payout for four to seven correct.
+        QCOMPARE(w->DBGrid1->rowCount(), 3);
+        bild(w, "ekonomisk_utvardering");
         w->close();
     }
 
