@@ -205,7 +205,9 @@ private Q_SLOTS:
                              "Omrkningtider1", "Omrkningtiderperspr1", "Maskintid1", "Reduceradesystem1",
                              "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1", "Ranking1",
                              "Rankingallatvlingar1", "Spelfrslag1", "Speladesystem1", "DagensDubbel1", "Datasystem1",
-                             "P2Odds1",
+                             "P2Odds1", "Vinstchansperranktal1", "Ranksumma1", "FramBakspr1", "Uppehll1", "Galopp1",
+                             "Rakasegrar1", "Kuskstatistikperbana1", "Sprstatistik1", "Knlder1", "Egnascript1",
+                             "StatistikperABCD1", "Ekonomiskutvrdering1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};
@@ -219,8 +221,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readsDatabase");
         // Items that never read the database: the window tools, the web pages,
         // the about box, the calendar and the password dialog; the generator
-        // reads it only once its boxes make a template.
-        const QStringList withoutDatabase = {"Generator1", "verUnder1", "Ordna1",     "Stngalla1", "Webbplats1",       "Innehll1",
+        // reads it only once its boxes make a template, the economic
+        // evaluation only once a stake is given.
+        const QStringList withoutDatabase = {"Generator1", "Ekonomiskutvrdering1", "verUnder1", "Ordna1",     "Stngalla1", "Webbplats1",       "Innehll1",
                                              "ManuelPDF1", "OmPelmoran1", "Kalender1", "Databaslosenord1"};
         for (const QString &item : enabledItems())
             QTest::newRow(qPrintable(item)) << item << !withoutDatabase.contains(item);

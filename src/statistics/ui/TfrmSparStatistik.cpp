@@ -54,6 +54,7 @@ void fyll(QTableWidget *g, int rad, const QStringList &celler)
         g->setItem(rad, k, new QTableWidgetItem(celler.at(k)));
 }
 
+// Throws DbError.
 int dagarSedanForsta(Tdm &dm)
 {
     const QDate forsta = QDate::fromString(dm.getmintvldatum(), QStringLiteral("yyyy-MM-dd"));
@@ -107,7 +108,14 @@ TfrmKuskban::TfrmKuskban(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { kuskstatistik(m_dm.kuskdgr > 0 ? m_dm.kuskdgr : 180); });
     fragadagar = [this](int dagar) {
-        Tdlgberakdgr d(dagar, dagarSedanForsta(m_dm), this);
+        int sedan = 0;
+        try {
+            sedan = dagarSedanForsta(m_dm);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, e.text());
+            return QString();
+        }
+        Tdlgberakdgr d(dagar, sedan, this);
         return d.exec() == QDialog::Accepted ? d.dagar() : QString();
     };
     connect(ComboBox1, &QComboBox::currentTextChanged, this, &TfrmKuskban::ComboBox1Change);
