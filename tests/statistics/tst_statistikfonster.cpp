@@ -13,6 +13,7 @@
 #include "TfrmScript.h"
 #include "Tfrmabcd.h"
 #include "TFrmEkUtv.h"
+#include "report/BandedReport.h"
 #include "Sokvagar.h"
 #include "Tfrmteechartstaplar.h"
 #include "TfrmVinstchans.h"
@@ -194,16 +195,24 @@ private Q_SLOTS:
         bild(w->senasteGraf, "ranksumma_netto");
         w->senasteGraf->close();
 
-        // The list filtered on the interval, and back.
+        // The list filtered on the interval, and back; the print takes the rows shown.
         w->Edit3->setText(QStringLiteral("8-9"));
         w->ToolButton1->click();
         QCOMPARE(w->listrader(), 1);
+        QList<QStringList> rapport;
+        w->forhandsvisa = [&](const BandedReport &r) { rapport = r.lines(); };
+        w->ToolButton3->click();
+        QCOMPARE(rapport.size(), 3 + 1 + 1);
+        QCOMPARE(rapport.at(1), QStringList{"Intervall 8-9"});
         w->Edit3->clear();
         QCOMPARE(w->listrader(), 2);
 
         w->Edit2->clear();
         w->ToolBtnNetto->click();
         QCOMPARE(g_boxes, QStringList{"Pris måste anges"});
+        g_boxes.clear();
+        w->ToolButton3->click();
+        QCOMPARE(g_boxes, QStringList{"Finns ingen Lista"});
 
         // The V65 period goes to its own row.
         w->findChild<QAbstractButton *>(QStringLiteral("RBV65"))->click();
@@ -395,8 +404,13 @@ private Q_SLOTS:
         w->ToolBtnBlixt->click();
         QCOMPARE(g_boxes, QStringList{"Insats måste anges"});
         g_boxes.clear();
+        QList<QStringList> rapport;
+        w->forhandsvisa = [&](const BandedReport &r) { rapport = r.lines(); };
         w->Edit1->setText(QStringLiteral("100"));
         w->ToolBtnBlixt->click();
+        // The report of the rows: its title lines, the column heading and one line per day.
+        QCOMPARE(rapport.size(), 3 + 1 + 3);
+        QCOMPARE(rapport.at(1), QStringList{"V75"});
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         // The three V75 days at Å (the jackpot day pays for six correct); the
         // day at S has no payout for four to seven correct.

@@ -5,7 +5,9 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
+#include "Tabellrapport.h"
 #include "Tdm.h"
+#include "report/ReportOutput.h"
 #include "Webbplats.h"
 #include "WindowRun.h"
 
@@ -105,6 +107,7 @@ TFrmEkUtv::TFrmEkUtv(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     panel2Layout()->addWidget(DBGrid1, 1);
     panel2Layout()->addWidget(ProgressBar1);
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TFrmEkUtv::ToolBtnBlixtClick);
+    forhandsvisa = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("ekonomiskutvardering2.htm"))); });
     laddaformpos(this, 160, 167, 455, 321, QStringLiteral("Ekonomisk utvärdering"));
@@ -137,23 +140,44 @@ void TFrmEkUtv::ToolBtnBlixtClick()
     val.from = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
     val.spikar = ComboBox2->currentText().toInt();
     val.spiktyp = RadioButton6->isChecked() ? Spiktyp::Odds : RadioButton7->isChecked() ? Spiktyp::Streck : Spiktyp::Ranktal;
-    WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
+    const WindowRun::Result k = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
         if (!ComboBox1->currentText().isEmpty())
             val.bankod = m_dm.getbankod(ComboBox1->currentText());
         const EkResultat e = skapaekutv(m_dm, val, r.progress());
         StatusBar1->setText(1, QStringLiteral(" Antal: ") + QString::number(e.rader));
     });
-    visa();
+    if (visa() && k == WindowRun::Done)
+        forhandsvisa(rapport(val.typ));
 }
 
-void TFrmEkUtv::visa()
+BandedReport TFrmEkUtv::rapport(const QString &typ)
+{
+    ReportTable t({QStringLiteral("datum"), QStringLiteral("bana"), QStringLiteral("insats"), QStringLiteral("ackinsats"),
+                   QStringLiteral("ratt"), QStringLiteral("vinst"), QStringLiteral("resultat"), QStringLiteral("utdelning"),
+                   QStringLiteral("spikwinner")});
+    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
+        QStringList v;
+        for (int k = 0; k < 9; ++k)
+            v << (DBGrid1->item(r, k) ? DBGrid1->item(r, k)->text() : QString());
+        t.addRow(v);
+    }
+    m_tabell = t;
+    const QList<Rapportkolumn> k{{"datum", "Datum", 20},        {"bana", "Bana", 10},           {"insats", "Insats", 18, true},
+                                 {"ackinsats", "Ack. insats", 20, true}, {"ratt", "Rätt", 9, true}, {"vinst", "Vinst", 18, true},
+                                 {"resultat", "Resultat", 18, true}, {"utdelning", "Utdelning", 18, true},
+                                 {"spikwinner", "Spikar rätt", 16, true}};
+    // QRLabel13 the type, QRLabel14 the track chosen.
+    return tabellrapport(QStringLiteral("Ekonomisk utvärdering"), {typ, ComboBox1->currentText()}, k, m_tabell);
+}
+
+bool TFrmEkUtv::visa()
 {
     QList<EkRad> rader;
     try {
         rader = laddaek(m_dm.db());
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
-        return;
+        return false;
     }
     const QLocale sv(QLocale::Swedish, QLocale::Sweden);
     DBGrid1->setRowCount(int(rader.size()));
@@ -164,6 +188,7 @@ void TFrmEkUtv::visa()
         for (int k = 0; k < c.size(); ++k)
             DBGrid1->setItem(r, k, new QTableWidgetItem(c.at(k)));
     }
+    return true;
 }
 
 void TFrmEkUtv::closeEvent(QCloseEvent *e)

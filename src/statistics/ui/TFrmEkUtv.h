@@ -3,7 +3,12 @@
 #include "TfrmMall2.h"
 
 #include "EkUtvardering.h"
+#include "report/BandedReport.h"
+#include "report/ReportTable.h"
 
+#include <functional>
+
+class BandedReport;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -30,15 +35,20 @@ public:
     QTableWidget *DBGrid1; // the rows of the run
     QProgressBar *ProgressBar1;
     int maxhastar = 0;
+    // The print preview of the rows ("TQREkUtskr"); tests look at the report instead.
+    std::function<void(const BandedReport &)> forhandsvisa;
 
     void ToolBtnBlixtClick();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
 
+    BandedReport rapport(const QString &typ);
+
 private:
-    void visa();
+    bool visa();
 
     Tdm &m_dm;
     bool m_running = false;
+    ReportTable m_tabell;
 };

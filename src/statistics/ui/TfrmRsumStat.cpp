@@ -11,7 +11,9 @@
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
+#include "Tabellrapport.h"
 #include "Tfrmteechartstaplar.h"
+#include "report/ReportOutput.h"
 #include "Webbplats.h"
 #include "WindowRun.h"
 
@@ -80,6 +82,7 @@ TfrmRsumStat::TfrmRsumStat(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnGraf = knapp(ToolBar1, "ToolBtnGraf", QStringLiteral("Diagram antal"));
     ToolBtnNetto = knapp(ToolBar1, "ToolBtnNetto", QStringLiteral("Diagram Nettovinst"));
     ToolButton1 = knapp(ToolBar1, "ToolButton1", QStringLiteral("Filter på ranksumma"));
+    ToolButton3 = knapp(ToolBar1, "ToolButton3", QStringLiteral("Utskrift på skrivare"));
 
     auto *period = new QGroupBox(QStringLiteral("Tidsperiod"), this);
     auto *pl = new QHBoxLayout(period);
@@ -190,6 +193,8 @@ TfrmRsumStat::TfrmRsumStat(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnNetto, &QToolButton::clicked, this, &TfrmRsumStat::ToolBtnNettoClick);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmRsumStat::ToolButton1Click);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmRsumStat::ToolBtnHelpClick);
+    connect(ToolButton3, &QToolButton::clicked, this, &TfrmRsumStat::ToolButton3Click);
+    forhandsvisa = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
     connect(Edit3, &QLineEdit::textChanged, this, &TfrmRsumStat::Edit3Change);
     connect(Edit2, &QLineEdit::returnPressed, this, &TfrmRsumStat::ToolBtnNettoClick);
     connect(Edit3, &QLineEdit::returnPressed, this, &TfrmRsumStat::ToolBtnNettoClick);
@@ -472,6 +477,31 @@ void TfrmRsumStat::Edit3Change()
     for (int r = 0; r < DBGrid2->rowCount(); ++r)
         DBGrid2->setRowHidden(r, false);
     StatusBar1->setText(1, QStringLiteral(" Antal ") + QString::number(listrader()));
+}
+
+void TfrmRsumStat::ToolButton3Click()
+{
+    if (Edit2->text().trimmed().isEmpty() && Edit3->text().trimmed().isEmpty()) {
+        ErrorBox::show(this, QStringLiteral("Finns ingen Lista"));
+        return;
+    }
+    ReportTable t({QStringLiteral("id"), QStringLiteral("datum"), QStringLiteral("bana"), QStringLiteral("ram"), QStringLiteral("ratt"),
+                   QStringLiteral("rs"), QStringLiteral("pris"), QStringLiteral("vinst"), QStringLiteral("netto"), QStringLiteral("ack"),
+                   QStringLiteral("ut"), QStringLiteral("spik")});
+    for (int r = 0; r < m_lista.size(); ++r) {
+        if (DBGrid2->isRowHidden(r))
+            continue;
+        const RsListrad &l = m_lista.at(r);
+        t.addRow({QString::number(l.id), l.datum, l.bana, QString::number(l.ram), QString::number(l.ratt), QString::number(l.rs),
+                  heltal(l.pris), heltal(l.vinst), heltal(l.netto), heltal(l.ack), QString::number(l.ut), l.spik});
+    }
+    const QList<Rapportkolumn> k{{"id", "Id", 12, true},        {"datum", "Datum", 20},       {"bana", "Bana", 10},
+                                 {"ram", "Ram", 9, true},       {"ratt", "Rätt", 9, true},    {"rs", "Ranksumma", 18, true},
+                                 {"pris", "Pris", 16, true},    {"vinst", "Vinst", 18, true}, {"netto", "Netto", 18, true},
+                                 {"ack", "Ack.", 18, true},     {"ut", "Utdelning", 18, true}, {"spik", "Spikar", 12}};
+    const BandedReport r = tabellrapport(QStringLiteral("Ranksumma-Statistik"),
+                                         {QStringLiteral("Intervall ") + Edit3->text(), typ}, k, t);
+    forhandsvisa(r);
 }
 
 void TfrmRsumStat::ToolBtnHelpClick() { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("ranksumma_-_statistik.htm"))); }

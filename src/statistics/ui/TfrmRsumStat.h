@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class BandedReport;
 class ClientDataSet;
 class DBGrid;
 class QButtonGroup;
@@ -34,6 +35,7 @@ public:
     QToolButton *ToolBtnGraf;  // "Diagram antal"
     QToolButton *ToolBtnNetto; // "Diagram Nettovinst"
     QToolButton *ToolButton1;  // "Filter på ranksumma"
+    QToolButton *ToolButton3;  // "Utskrift på skrivare"
     QDateEdit *DateTimePicker1;
     QDateEdit *DateTimePicker2;
     QGroupBox *RadioGroup1; // "Tävlingsform"
@@ -53,6 +55,8 @@ public:
     ClientDataSet *dsrsumstat;
 
     QString typ;
+    // The print preview; tests look at the report instead.
+    std::function<void(const BandedReport &)> forhandsvisa;
     // The chart windows opened last, for tests.
     Tfrmteechartstaplar *senasteGraf = nullptr;
 
@@ -64,6 +68,7 @@ public:
     void ToolButton1Click();
     void Edit3Change();
     void ToolBtnHelpClick();
+    void ToolButton3Click();
     int valdPosition() const;
     int listrader() const; // rows shown in the list
 
