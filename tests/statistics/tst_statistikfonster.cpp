@@ -20,6 +20,7 @@
 #include "WindowTestFixture.h"
 
 #include <QButtonGroup>
+#include <QChart>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -191,6 +192,9 @@ private Q_SLOTS:
         QCOMPARE(w->DBGrid2->item(1, 7)->text(), QStringLiteral("5210"));
         QVERIFY(w->senasteGraf);
         QCOMPARE(w->senasteGraf->Chart1->seriesName(0), QStringLiteral("Totalt"));
+        // The whole title, "<" and all, as the chart shows it.
+        QCOMPARE(w->senasteGraf->Chart1->chart()->title(),
+                 QStringLiteral("Ranksummor vid kostnad &lt; 3. Antal spel 2, vinstspel 2 (100,0%)."));
         bild(w, "ranksumma_statistik");
         bild(w->senasteGraf, "ranksumma_netto");
         w->senasteGraf->close();

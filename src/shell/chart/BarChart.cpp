@@ -39,9 +39,14 @@ void BarChart::clear()
     axlar();
 }
 
-void BarChart::setTitle(const QString &title) { chart()->setTitle(title); }
+void BarChart::setTitle(const QString &title)
+{
+    // The chart reads its title as rich text: "kostnad < 500" would lose its end.
+    m_title = title;
+    chart()->setTitle(title.toHtmlEscaped());
+}
 
-QString BarChart::title() const { return chart()->title(); }
+QString BarChart::title() const { return m_title; }
 
 void BarChart::setSeriesName(const QString &name)
 {

@@ -47,4 +47,5 @@ private:
     QBarCategoryAxis *m_x;
     QValueAxis *m_y;
     QStringList m_labels;
+    QString m_title;
 };
