@@ -19,6 +19,12 @@
 #include "Tfrmplodds.h"
 #include "TfrmRankingAlla.h"
 #include "TfrmRanksumma.h"
+#include "TfrmRsumStat.h"
+#include "TfrmOvrigStatistik.h"
+#include "TfrmSparStatistik.h"
+#include "TfrmScript.h"
+#include "Tfrmabcd.h"
+#include "TFrmEkUtv.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "Tfrmhtmlfiler.h"
@@ -40,6 +46,7 @@
 #include "TfrmUppdatering.h"
 #include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
+#include "TfrmVinstchans.h"
 #include "Tfrmmeny.h"
 #include "TDlgBeroende.h"
 #include "TdlgBanProgInit.h"
@@ -193,6 +200,21 @@ const Menyfonster menyfonster[] = {
     {"gare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAgare(m.mdiArea(), dm)); }},
     {"Klass1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKlass(m.mdiArea(), dm)); }},
     {"Utdelning1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUtd(m.mdiArea(), dm)); }},
+    // Statistics windows: "Vinster per rank" (which also opens "P2 Odds"), "Ranksumma-Statistik",
+    // "Fram/Bakspår", "Uppehåll", "Galopp", "Raka segrar", "Kuskstatistik per bana", "Spårstatistik",
+    // "Kön o ålder", "Egna script", "Statistik per ABCD", "Ekonomisk utvärdering".
+    {"Vinstchansperranktal1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVinstchans(m.mdiArea(), dm)); }},
+    {"Ranksumma1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRsumStat(m.mdiArea(), dm)); }},
+    {"FramBakspr1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new Tfrmframbakspar(dm)); }},
+    {"Uppehll1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUppehall(m.mdiArea(), dm)); }},
+    {"Galopp1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGalopp(m.mdiArea(), dm)); }},
+    {"Rakasegrar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRaka(m.mdiArea(), dm)); }},
+    {"Kuskstatistikperbana1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKuskban(m.mdiArea(), dm)); }},
+    {"Sprstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpar(m.mdiArea(), dm, false)); }},
+    {"Knlder1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAge(m.mdiArea(), dm)); }},
+    {"Egnascript1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmScript(m.mdiArea(), dm)); }},
+    {"StatistikperABCD1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmabcd(m.mdiArea(), dm)); }},
+    {"Ekonomiskutvrdering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmEkUtv(m.mdiArea(), dm)); }},
 };
 } // namespace
 

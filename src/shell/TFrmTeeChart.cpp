@@ -1,24 +1,23 @@
 #include "TFrmTeeChart.h"
+
 #include "Formpositioner.h"
 #include "MdiBarn.h"
+#include "chart/BarChart.h"
 
-#include <QBarCategoryAxis>
 #include <QBrush>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrmTeeChart::TFrmTeeChart(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -26,22 +25,8 @@ TFrmTeeChart::TFrmTeeChart(QWidget *parent)
     setObjectName(QStringLiteral("FrmTeeChart"));
     setWindowTitle(QStringLiteral("Grafik"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_chart = new QChart;
-    m_chart->legend()->hide();
-    m_set = new QBarSet(QStringLiteral("Series1"));
-    m_set->setColor(QColor(0, 128, 255));
-    m_series = new QBarSeries;
-    m_series->append(m_set);
-    m_chart->addSeries(m_series);
-    m_x = new QBarCategoryAxis;
-    m_y = new QValueAxis;
-    m_chart->addAxis(m_x, Qt::AlignBottom);
-    m_chart->addAxis(m_y, Qt::AlignLeft);
-    m_series->attachAxis(m_x);
-    m_series->attachAxis(m_y);
-    Chart1 = new QChartView(m_chart, this);
+    Chart1 = new BarChart(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setRenderHint(QPainter::Antialiasing);
     auto *print = new QGroupBox(QStringLiteral("Print"), this);
     BtnLandscape = new QPushButton(QStringLiteral("Landscape"), print);
     BtnLandscape->setObjectName(QStringLiteral("BtnLandscape"));
@@ -70,7 +55,7 @@ TFrmTeeChart::TFrmTeeChart(QWidget *parent)
     };
     auto utskrift = [this](bool landscape) {
         // The title goes on paper even when the filler hid it here.
-        m_chart->setTitleBrush(QBrush(Qt::black));
+        Chart1->chart()->setTitleBrush(QBrush(Qt::black));
         skrivUt(Chart1, landscape);
     };
     connect(BtnLandscape, &QPushButton::clicked, this, [utskrift] { utskrift(true); });
@@ -88,60 +73,34 @@ TFrmTeeChart *TFrmTeeChart::oppna(QMdiArea *mdi, const QString &titel, const std
     w->clearSeries();
     w->setTitle(titel);
     for (const auto &[etikett, varde] : staplar)
-        w->add(varde, etikett.isEmpty() ? QStringLiteral(" ") : etikett);
+        w->add(varde, etikett);
     if (auto *s = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         s->show();
     w->show();
     return w;
 }
 
-void TFrmTeeChart::clearSeries()
-{
-    m_set->remove(0, m_set->count());
-    m_labels.clear();
-    rita();
-}
+void TFrmTeeChart::clearSeries() { Chart1->clear(); }
 
-void TFrmTeeChart::add(double value, const QString &label)
-{
-    m_set->append(value);
-    m_labels << label;
-    rita();
-}
+void TFrmTeeChart::add(double value, const QString &label) { Chart1->add(value, label); }
 
-void TFrmTeeChart::rita()
+void TFrmTeeChart::setTitle(const QString &title) { Chart1->setTitle(title); }
+
+QString TFrmTeeChart::title() const { return Chart1->title(); }
+
+QStringList TFrmTeeChart::labels() const
 {
-    m_x->clear();
-    // Equal labels would merge bars: a label repeated is told apart by blanks.
     QStringList l;
-    for (const QString &s : std::as_const(m_labels)) {
-        QString t = s;
-        while (l.contains(t))
-            t += QLatin1Char(' ');
-        l << t;
-    }
-    m_x->append(l);
-    double max = 0;
-    for (int i = 0; i < m_set->count(); ++i)
-        max = std::max(max, m_set->at(i));
-    m_y->setRange(0, max > 0 ? max * 1.1 : 1);
-}
-
-void TFrmTeeChart::setTitle(const QString &title)
-{
-    m_chart->setTitle(title);
-}
-
-QString TFrmTeeChart::title() const
-{
-    return m_chart->title();
+    for (int i = 0; i < Chart1->count(); ++i)
+        l << Chart1->label(i);
+    return l;
 }
 
 QList<double> TFrmTeeChart::values() const
 {
     QList<double> v;
-    for (int i = 0; i < m_set->count(); ++i)
-        v << m_set->at(i);
+    for (int i = 0; i < Chart1->count(); ++i)
+        v << Chart1->value(i);
     return v;
 }
 
@@ -150,5 +109,3 @@ void TFrmTeeChart::closeEvent(QCloseEvent *e)
     sparaformpos(this);
     e->accept();
 }
-
-#include "moc_TFrmTeeChart.cpp"

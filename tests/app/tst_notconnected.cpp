@@ -211,6 +211,9 @@ private Q_SLOTS:
                              "Kopierainstllningar1", "Slumpspel1",
                              "Hstar1", "Avelshingstar1", "Kusk1", "Utdelning1", "Odds2", "Banor1", "Variabler1", "rnare1",
                              "gare1", "Klass1",
+                             "Vinstchansperranktal1", "Ranksumma1", "FramBakspr1", "Uppehll1", "Galopp1",
+                             "Rakasegrar1", "Kuskstatistikperbana1", "Sprstatistik1", "Knlder1", "Egnascript1",
+                             "StatistikperABCD1", "Ekonomiskutvrdering1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};
@@ -224,10 +227,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readsDatabase");
         // Items that never read the database: the window tools, the web pages,
         // the about box, the calendar and the password dialog; the generator
-        // reads it only once its boxes make a template.
-        const QStringList withoutDatabase = {"Generator1", "verUnder1", "Ordna1",     "Stngalla1", "Webbplats1",       "Innehll1",
-                                             "ManuelPDF1", "OmPelmoran1", "Kalender1", "Databaslosenord1",
-                                             "Kopierainstllningar1"};
+        // reads it only once its boxes make a template, the economic
+        // evaluation only once a stake is given.
+        const QStringList withoutDatabase = {"Generator1", "Ekonomiskutvrdering1", "verUnder1", "Ordna1", "Stngalla1",
+                                             "Webbplats1", "Innehll1", "ManuelPDF1", "OmPelmoran1", "Kalender1",
+                                             "Databaslosenord1", "Kopierainstllningar1"};
         for (const QString &item : enabledItems())
             QTest::newRow(qPrintable(item)) << item << !withoutDatabase.contains(item);
     }
