@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "EquationMultiOptimizer.h"
 #include "EquationOptimizer.h"
 #include "OptimeringReferens.h"
 #include "Progress.h"
@@ -71,7 +72,7 @@ class TestOptimizer : public QObject
     // disqualified; one race without sums.
     void period(quint32 seed, int antalLopp)
     {
-        for (const char *t : {"tvl", "prog", "tvlsum", "tvlkva", "mlr", "mlrrad", "vinnare", "optvar", "optres"})
+        for (const char *t : {"tvl", "prog", "tvlsum", "tvlkva", "mlr", "mlrrad", "vinnare", "optvar", "optres", "optval"})
             db().execDirect(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         m_dm->dstvlsum->close();
         m_dm->dsTvlKva->close();
@@ -431,6 +432,119 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT bortfall FROM mlr WHERE id = ?", {mlrid}).toInt(), r.snitt.sumvinnare);
         QCOMPARE(scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = ?", {mlrid}).toInt(), r.snitt.sumvinnare);
         QVERIFY(r.snitt.antlopp > 0);
+    }
+    // The choice of a step from the rows of the last test run.
+    void valjbasta_data()
+    {
+        QTest::addColumn<int>("metod");
+        QTest::addColumn<int>("bortfall");
+        QTest::addColumn<bool>("taBort");
+        // varid|proc|sign|fvarde|rank|ranktal|antvinnare|antplats ("" = empty)
+        QTest::addColumn<QStringList>("rader");
+        QTest::addColumn<int>("vald");
+        QTest::addColumn<QStringList>("kvar_"); // optvar afterwards, "varid|proc"
+        const QStringList tva{"3|_|+|50|||||", "5|_|+|40|2.5|3|6|9"};
+        QTest::newRow("F, no races won: the highest F even with a wrong sign")
+            << 1 << 0 << false << tva << 3 << QStringList{"3|_", "5|_"};
+        QTest::newRow("F: a wrong sign passed over") << 1 << 4 << false << tva << 5 << QStringList{"3|_", "5|_"};
+        QTest::newRow("mean rank: rows without figures first, the first evaluated wins")
+            << 2 << 4 << false << QStringList{"3|_|+|50|||||", "5|_|+|40|2.5|3|6|9", "8|_|+|30|2.1|3|6|9"} << 8
+            << QStringList{"3|_", "5|_", "8|_"};
+        // An empty sign character and a positive coefficient: right sign by
+        // the character rule, yet never evaluated.
+        QTest::newRow("mean rank: an unevaluated row is no best")
+            << 2 << 4 << false << QStringList{"7|_|+|50|||||", "5|_|+|40|2.5|3|6|9"} << 5 << QStringList{"5|_", "7|_"};
+        QTest::newRow("winners: equal counts go by F")
+            << 4 << 4 << false << QStringList{"5|_|+|40|2|3|10|9", "8|_|+|60|2|3|10|9", "1|_|+|70|2|3|9|9"} << 8
+            << QStringList{"1|_", "5|_", "8|_"};
+        QStringList atta;
+        QStringList alla;
+        for (int i = 0; i < 8; ++i) {
+            const int varid = QList<int>{1, 2, 5, 8, 201, 202, 205, 208}[i];
+            atta << QStringLiteral("%1|_|+|%2|2|3|%3|9").arg(varid).arg(50 - i).arg(8 - i);
+            alla << QStringLiteral("%1|_").arg(varid);
+        }
+        QStringList utanTva = alla;
+        utanTva.removeAll("205|_");
+        utanTva.removeAll("208|_");
+        QTest::newRow("eight candidates, two steps: the two weakest dropped") << 4 << 4 << false << atta << 1 << utanTva;
+        QTest::newRow("wrong signs dropped, but not the square of a term")
+            << 4 << 4 << true << QStringList{"3|_|+|40|2|3|10|9", "206|_|+|40|2|3|9|9", "204|_|+|40|2|3|8|9", "5|_|+|40|2|3|7|9"}
+            << 5 << QStringList{"204|_", "5|_"};
+    }
+    void valjbasta()
+    {
+        QFETCH(int, metod);
+        QFETCH(int, bortfall);
+        QFETCH(bool, taBort);
+        QFETCH(QStringList, rader);
+        for (const char *t : {"mlr", "mlrrad", "optvar", "optres"})
+            db().execDirect(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        const int mlrid = ekvation({{4, "_"}});
+        exec("UPDATE mlr SET bortfall = ? WHERE id = ?", {bortfall, mlrid});
+        int id = 0;
+        for (const QString &r : rader) {
+            const QStringList f = r.split('|');
+            auto tal = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t.toDouble()); };
+            ++id;
+            exec("INSERT INTO optvar (id, varid, proc) VALUES (?, ?, ?)", {id, f[0].toInt(), f[1]});
+            exec("INSERT INTO optres (id, mlrid, varid, proc, sign, fvarde, rank, ranktal, antvinnare, antplats, antlopp) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {id, mlrid, f[0].toInt(), f[1], f[2], tal(f[3]), tal(f[4]), tal(f[5]), tal(f[6]), tal(f[7]),
+                  f[4].isEmpty() ? QVariant() : QVariant(20)});
+        }
+        EquationMultiOptimizer multi(*m_dm, m_progress);
+        const EquationMultiOptimizer::Val v = multi.valjbasta(mlrid, MultiVal{metod, 2, taBort});
+        QVERIFY(v.finns);
+        QTEST(v.var.varid, "vald");
+        QStringList kvar = tabell("SELECT varid, proc FROM optvar");
+        QFETCH(QStringList, kvar_);
+        kvar.sort();
+        kvar_.sort();
+        QCOMPARE(kvar, kvar_);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM optres WHERE mlrid = ? AND varid = ?", {mlrid, v.var.varid}).toInt(), 0);
+    }
+
+    // Whole runs: the mean score method never stops early; an equation of
+    // only its constant numbers its steps from 1.
+    void multioptimering_data()
+    {
+        QTest::addColumn<int>("metod");
+        QTest::addColumn<bool>("baraKonstant");
+        QTest::addColumn<int>("forstaNr");
+        QTest::newRow("mean score, two steps") << 3 << false << 2;
+        QTest::newRow("constant only, winners") << 4 << true << 1;
+    }
+    void multioptimering()
+    {
+        QFETCH(int, metod);
+        QFETCH(bool, baraKonstant);
+        period(51, 60);
+        const int mlrid = baraKonstant ? ekvation({}) : ekvation({{1, "_"}});
+        exec("INSERT INTO optval (mlrid, nr, varid) VALUES (?, 9, 1)", {mlrid});
+        testlista({{4, "_"}, {5, "_"}, {2, "_"}, {8, "P"}});
+        OptKorning k{mlrid, "2024-01-01", "2024-12-31", "_", false, true};
+        EquationMultiOptimizer multi(*m_dm, m_progress);
+        MultiResultat r;
+        try {
+            r = multi.kor(k, MultiVal{metod, 2, false});
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        if (metod == 3) {
+            QVERIFY(!r.samre);
+            QCOMPARE(r.steg.size(), 2);
+        }
+        QVERIFY(!r.steg.isEmpty());
+        QTEST(r.steg[0].nr, "forstaNr");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = ?", {mlrid}).toInt(),
+                 (baraKonstant ? 1 : 2) + int(r.steg.size()));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM optval WHERE mlrid = ?", {mlrid}).toInt(),
+                 (baraKonstant ? 0 : 1) + int(r.steg.size()));
+        const MultiSteg &s = r.steg.last();
+        QCOMPARE(scalar("SELECT vinnare FROM optval WHERE mlrid = ? AND nr = ?", {mlrid, s.nr}).toInt(),
+                 scalar("SELECT bortfall FROM mlr WHERE id = ?", {mlrid}).toInt());
+        QVERIFY(scalar("SELECT fvarde FROM mlr WHERE id = ?", {mlrid}).toDouble() > 0);
     }
 };
 
