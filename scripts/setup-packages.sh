@@ -13,6 +13,8 @@ pkgs=(
   python3-numpy
   # the odds tests run a local FTP server
   python3-pyftpdlib
+  # the spreadsheet export is read back by LibreOffice converting it to CSV
+  libreoffice-calc-nogui
 )
 missing=()
 for p in "${pkgs[@]}"; do

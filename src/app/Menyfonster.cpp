@@ -11,6 +11,7 @@
 #include "TfrmMaskintid.h"
 #include "TfrmOmrSpar.h"
 #include "TfrmRanking.h"
+#include "TFrmOptimering.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
 #include "TfrmAISResultat.h"
@@ -116,6 +117,8 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
+    // The equation optimiser.
+    {"Optimering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOptimering(m.mdiArea(), dm)); }},
 };
 } // namespace
 
