@@ -72,6 +72,7 @@ bool nara(long double a, long double b)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int days = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
     FixedClock clock(QDateTime(QDate(2025, 1, 15), QTime(12, 0)));
     Clock::setInstance(&clock);

@@ -73,15 +73,19 @@ public:
         std::vector<bvector> rader;
         RaceSumReader las(m_dm);
         QSqlQuery q = urval();
+        const QSqlRecord rec = q.record();
+        auto kol = [&](int varid) { return rec.indexOf(QStringLiteral("v%1").arg(varid > 200 ? varid - 200 : varid)); };
+        const int tvl = rec.indexOf(QStringLiteral("tvlid")), plac = rec.indexOf(QStringLiteral("plac")),
+                  tidsplac = rec.indexOf(QStringLiteral("tidsplac"));
         while (q.next()) {
-            const RaceSums sums = las.las(q.value(QStringLiteral("tvlid")).toInt());
+            const RaceSums sums = las.las(q.value(tvl).toInt());
             bvector rad(static_cast<std::size_t>(n));
-            rad[0] = optberoende(m_dm, q.value(QStringLiteral("plac")).toString(), q.value(QStringLiteral("tidsplac")));
+            rad[0] = optberoende(m_dm, q.value(plac).toString(), q.value(tidsplac));
             bool med = true;
             for (int i = 0; i < p && med; ++i)
-                med = optvarde(m_termer[i], varde(q, m_termer[i].varid), sums, false, rad[std::size_t(i + 1)]);
+                med = optvarde(m_termer[i], q.value(kol(m_termer[i].varid)), sums, false, rad[std::size_t(i + 1)]);
             if (med && k >= 0)
-                med = optvarde(m_test[k], varde(q, m_test[k].varid), sums, true, rad[std::size_t(p + 1)]);
+                med = optvarde(m_test[k], q.value(kol(m_test[k].varid)), sums, true, rad[std::size_t(p + 1)]);
             if (med)
                 rader.push_back(rad);
         }
@@ -111,15 +115,20 @@ public:
         QSqlQuery t = m_dm.db().exec(QStringLiteral("SELECT * FROM tvl WHERE id = ?"), {tvlid});
         t.next();
         QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY id"), {tvlid});
+        const QSqlRecord rec = q.record();
+        int v[100];
+        for (int n = 1; n < 100; ++n)
+            v[n] = rec.indexOf(QStringLiteral("v%1").arg(n));
+        const int spar = rec.indexOf(QStringLiteral("spar")), plac = rec.indexOf(QStringLiteral("plac"));
         while (q.next()) {
             OptStart s;
-            s.spar = q.value(QStringLiteral("spar")).toInt();
-            s.plac = q.value(QStringLiteral("plac")).toString();
-            s.odds = q.value(QStringLiteral("v25")).toInt();
-            s.platsodds = q.value(QStringLiteral("v28")).toInt();
+            s.spar = q.value(spar).toInt();
+            s.plac = q.value(plac).toString();
+            s.odds = q.value(v[25]).toInt();
+            s.platsodds = q.value(v[28]).toInt();
             s.varden.resize(99);
             for (int n = 1; n < 100; ++n)
-                s.varden[std::size_t(n - 1)] = q.value(QStringLiteral("v%1").arg(n)).toLongLong();
+                s.varden[std::size_t(n - 1)] = q.value(v[n]).toLongLong();
             l.starter.push_back(std::move(s));
         }
         l.sums = RaceSumReader(m_dm).las(tvlid);
@@ -129,11 +138,6 @@ public:
     const OptKolumner &kolumner() override { return m_kolumner; }
 
 private:
-    static QVariant varde(const QSqlQuery &q, int varid)
-    {
-        return q.value(QStringLiteral("v%1").arg(varid > 200 ? varid - 200 : varid));
-    }
-
     Tdm &m_dm;
     OptUrval m_urval;
     QList<OptVariabel> m_termer;
