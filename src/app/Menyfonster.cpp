@@ -12,6 +12,7 @@
 #include "TfrmOmrSpar.h"
 #include "TfrmRanking.h"
 #include "TFrmOptimering.h"
+#include "TfrmVariabelstatistik.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
 #include "TfrmAISResultat.h"
@@ -117,8 +118,9 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
-    // The equation optimiser.
+    // The equation optimiser and the variable statistics.
     {"Optimering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOptimering(m.mdiArea(), dm)); }},
+    {"Variabelstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVariabelstatistik(m.mdiArea(), dm)); }},
 };
 } // namespace
 
