@@ -404,21 +404,22 @@ Export skapaxmlexcel(const Tdm &dm, const Val &v, const QString &mapp, const QSt
         rad(4, strang(kol[i].titel));
     rad(3, strang(QStringLiteral("B0")));
     rad(3, QStringLiteral("</Row>"));
-    rad(3, QStringLiteral("<Row>"));
-    rad(4, QStringLiteral("<Cell ss:ArrayRange=\"RC:R[4]C[%1]\"").arg(k));
-    rad(5, QStringLiteral("ss:Formula=\"=LINEST(R[-%1]C[%2]:R[-4]C[%2],R[-%1]C[%3]:R[-4]C[%4],TRUE,TRUE)\"><Data")
-               .arg(n + 3)
-               .arg(y - 1)
-               .arg(a - 1)
-               .arg(a + k - 2));
-    rad(5, QStringLiteral("ss:Type=\"Number\"></Data></Cell>"));
-    for (int i = 0; i < k; ++i)
-        rad(4, QStringLiteral("<Cell><Data ss:Type=\"Number\"></Data></Cell>"));
-    rad(3, QStringLiteral("</Row>"));
-    for (int j = 0; j < 4; ++j) {
+    // The fit's five rows by k + 1 columns, each cell its own element of
+    // LINEST: an array range (ss:ArrayRange) is filled by one spreadsheet
+    // program and left as a single value by another, while INDEX over LINEST
+    // gives every program the whole block.
+    const QString linest = QStringLiteral("LINEST(R2C%1:R%2C%1,R2C%3:R%2C%4,TRUE,TRUE)")
+                               .arg(y)
+                               .arg(n + 1)
+                               .arg(a)
+                               .arg(a + k - 1);
+    for (int i = 1; i <= 5; ++i) {
         rad(3, QStringLiteral("<Row>"));
-        for (int i = 0; i < k; ++i)
-            rad(1, QStringLiteral("<Cell><Data ss:Type=\"Number\"></Data></Cell>"));
+        for (int j = 1; j <= k + 1; ++j)
+            rad(4, QStringLiteral("<Cell ss:Formula=\"=INDEX(%1,%2,%3)\"><Data ss:Type=\"Number\"></Data></Cell>")
+                       .arg(linest)
+                       .arg(i)
+                       .arg(j));
         rad(3, QStringLiteral("</Row>"));
     }
     rad(2, QStringLiteral("</Table>"));
