@@ -12,6 +12,7 @@
 #include "TfrmOmrSpar.h"
 #include "TfrmRanking.h"
 #include "TFrmOptimering.h"
+#include "TFrmExcel.h"
 #include "TfrmVariabelstatistik.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
@@ -118,8 +119,9 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
-    // The equation optimiser and the variable statistics.
+    // The equation optimiser, the regression export and the variable statistics.
     {"Optimering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOptimering(m.mdiArea(), dm)); }},
+    {"ExporttillExcel1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmExcel(m.mdiArea(), dm)); }},
     {"Variabelstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVariabelstatistik(m.mdiArea(), dm)); }},
 };
 } // namespace
