@@ -45,28 +45,31 @@ QString escape(const QString &s) { return s.toHtmlEscaped(); }
 
 void initclist(const Tdm &dm, Val &v)
 {
-    v.poster.clear();
-    v.bock.clear();
-    v.varid.clear();
-    v.procentpost.clear();
+    // Built aside and taken over whole: a catalogue that cannot be read leaves the list as it was.
+    QStringList poster;
+    QList<int> varid;
+    QList<bool> procentpost;
     for (const char *f : Fasta) {
-        v.poster << QString::fromUtf8(f);
-        v.varid << 0;
-        v.procentpost << false;
+        poster << QString::fromUtf8(f);
+        varid << 0;
+        procentpost << false;
     }
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, namn FROM variab WHERE id > 0 ORDER BY id"));
     while (q.next()) {
         const int id = q.value(0).toInt();
         const QString namn = q.value(1).toString();
-        v.poster << namn;
-        v.varid << id;
-        v.procentpost << false;
+        poster << namn;
+        varid << id;
+        procentpost << false;
         if (v.procent) {
-            v.poster << namn + QStringLiteral("_P");
-            v.varid << id;
-            v.procentpost << true;
+            poster << namn + QStringLiteral("_P");
+            varid << id;
+            procentpost << true;
         }
     }
+    v.poster = poster;
+    v.varid = varid;
+    v.procentpost = procentpost;
     v.bock = QList<bool>(v.poster.size(), false);
     for (int i = Datum; i <= Ranktal; ++i)
         v.bock[i] = true;

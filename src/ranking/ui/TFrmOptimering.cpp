@@ -354,8 +354,8 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     });
 
     DateTom->setDate(Clock::instance().today());
-    LabelEkvgrp->setText(QStringLiteral("Ekvationsgrupp ") + dm.getekvgrpnamn(dm.ekvgrp));
     try {
+        LabelEkvgrp->setText(QStringLiteral("Ekvationsgrupp ") + dm.getekvgrpnamn(dm.ekvgrp));
         if (dm.db().scalar(QStringLiteral("SELECT COALESCE(tkn, '') FROM variab WHERE id > 0 ORDER BY id LIMIT 1"))
                 .toString()
                 .isEmpty())
