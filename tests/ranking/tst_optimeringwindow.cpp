@@ -4,6 +4,7 @@
 #include "DataSetModel.h"
 #include "ErrorBox.h"
 #include "OptimeringListor.h"
+#include "report/BandedReport.h"
 #include "PanelStatusBar.h"
 #include "TFrmOptimering.h"
 #include "Tdm.h"
@@ -175,6 +176,15 @@ private Q_SLOTS:
         bild(w, "optimering");
         bild(res, "optimeringsresultat");
         res->close();
+        // The winners of the last evaluated variant and the equation's print.
+        int rapporter = 0;
+        w->visarapport = [&rapporter](const BandedReport &) { ++rapporter; };
+        g_boxes.clear();
+        QVERIFY(db().scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = 1").toInt() > 0);
+        w->ToolBtnVinnare->click();
+        w->ToolBtnUtskrift->click();
+        QCOMPARE(rapporter, 2);
+        QVERIFY(g_boxes.isEmpty());
         // The equation alone: its coefficient and F value are written.
         w->ChkEnbart->setChecked(true);
         w->ToolBtnBlixt->click();

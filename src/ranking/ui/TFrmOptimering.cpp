@@ -10,7 +10,10 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
+#include "TQRRegression.h"
+#include "TQRVinnare.h"
 #include "Tdlgekvationer.h"
+#include "report/ReportOutput.h"
 #include "Tdm.h"
 #include "TfrmOptres.h"
 #include "TfrmOptval.h"
@@ -175,6 +178,7 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnSpara = knapp("ToolBtnSpara", "Spara testvariabler");
     ToolBtnValj = knapp("ToolBtnValj", "Välj testvariabler");
     ToolBtnOrdning = knapp("ToolBtnOrdning", "Optimeringsordning");
+    ToolBtnUtskrift = knapp("ToolBtnUtskrift", "Utskrift");
 
     auto *topp = new QHBoxLayout;
     auto *urval = new QGroupBox(QStringLiteral("Urval"), this);
@@ -333,6 +337,8 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     };
     valjTestvariabler = [this](int &typ) { return valjDialog(this, typ); };
     multival = [this](int &m, int &s, bool &t) { return multiDialog(this, m, s, t); };
+    visarapport = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
+    connect(ToolBtnUtskrift, &QToolButton::clicked, this, &TFrmOptimering::ToolBtnUtskriftClick);
 
     connect(ToolBtnEmpty, &QToolButton::clicked, this, &TFrmOptimering::ToolBtnEmptyClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TFrmOptimering::ToolBtnSearchClick);
@@ -609,11 +615,45 @@ void TFrmOptimering::ToolBtnResultatClick()
     w->show();
 }
 
+QString nycklar(const TFrmOptimering &w)
+{
+    return w.EditStartsatt->text() + w.EditDistans->text() + w.EditDivision->text() + w.EditBana->text();
+}
+
 void TFrmOptimering::ToolBtnVinnareClick()
 {
-    // The winners' list shows the races of the equation's last evaluated variant.
-    const int n = m_dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM vinnare WHERE mlrid = ?"), {aktuelltId()}).toInt();
-    StatusBar1->setText(0, QStringLiteral("Antal vinnare %1").arg(n));
+    const int id = aktuelltId();
+    if (!id)
+        return;
+    // The races won by the equation's last evaluated variant.
+    TQRVinnare r(m_dm);
+    r.QRLabel1 = LabelEkvgrp->text();
+    r.QRLabel2 = QStringLiteral("Ekvation ") + nycklar(*this);
+    r.QRLabel13 = QStringLiteral("Snittodds ") + EditSnittodds->text();
+    try {
+        r.oppna(id);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+        return;
+    }
+    r.QRLabel12 = QStringLiteral("Antal vinnare %1").arg(r.dsvinnare().size());
+    visarapport(r.rapport());
+}
+
+void TFrmOptimering::ToolBtnUtskriftClick()
+{
+    const int id = aktuelltId();
+    if (!id)
+        return;
+    TQRRegression r(m_dm);
+    r.QRLabel9 = nycklar(*this);
+    try {
+        r.oppna(id);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+        return;
+    }
+    visarapport(r.rapport());
 }
 
 void TFrmOptimering::ToolBtnSparaClick()

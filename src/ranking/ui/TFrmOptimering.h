@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class BandedReport;
 class DBGrid;
 class DataSetModel;
 class QCheckBox;
@@ -32,6 +33,7 @@ public:
     QToolButton *ToolBtnSpara;    // "Spara testvariabler"
     QToolButton *ToolBtnValj;     // "Välj testvariabler"
     QToolButton *ToolBtnOrdning;  // "Optimeringsordning"
+    QToolButton *ToolBtnUtskrift; // "Utskrift"
     QLineEdit *EditStartsatt, *EditDistans, *EditDivision, *EditBana;
     QLabel *LabelEkvgrp;
     QLineEdit *EditBortdivision;
@@ -53,6 +55,7 @@ public:
     std::function<bool(const QString &)> bekrafta;
     std::function<bool(int &typ)> valjTestvariabler;           // 0 alla, 1 utom odds, 2 egna, 3 säkra
     std::function<bool(int &metod, int &steg, bool &taBort)> multival;
+    std::function<void(const BandedReport &)> visarapport;
 
     int aktuelltId() const;
     bool gaTill(int mlrid);
@@ -65,6 +68,7 @@ public:
     void ToolBtnSparaClick();
     void ToolBtnValjClick();
     void ToolBtnOrdningClick();
+    void ToolBtnUtskriftClick();
     void ToolBtnHelpClick();
     void laggTillTest(int rad);   // double click on the catalogue
     void flyttaTest(int rad);     // double click on the test list
