@@ -460,4 +460,61 @@ Export skapaxmlexcel(const Tdm &dm, const Val &v, const QString &mapp, const QSt
     return ut;
 }
 
+bool taover(const Tdm &dm, int mlrid, Val &v)
+{
+    const Db &db = dm.db();
+    QSqlQuery h = db.exec(QStringLiteral("SELECT berakfromdatum, beraktomdatum, dagensdatum, startsatt, distans, bortdivision "
+                                         "FROM mlr WHERE id = ? AND ekvgrp = ? AND typ = ?"),
+                          {mlrid, dm.ekvgrp, dm.beroende});
+    if (!h.next())
+        return false;
+    v.procent = true;
+    v.tid = dm.beroende != 1;
+    initclist(dm, v);
+    v.from = h.value(0).toDate();
+    v.tom = h.value(2).toInt() == 1 || !h.value(1).toDate().isValid() ? Clock::instance().today() : h.value(1).toDate();
+    const QString starts = h.value(3).toString(), dist = h.value(4).toString();
+    v.startsatt = starts == QLatin1String("A") || starts == QLatin1String("V") ? starts : QString();
+    v.comboIndex[2] = v.startsatt.isEmpty() ? 0 : (starts == QLatin1String("A") ? 1 : 2);
+    static const QStringList distanser{QStringLiteral("K"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("S")};
+    v.distans = distanser.contains(dist) ? dist : QString();
+    v.comboIndex[3] = int(distanser.indexOf(dist)) + 1;
+    if (h.value(5).toString().contains(QLatin1Char('U')))
+        v.ingaRamlopp = true;
+    QSqlQuery t = db.exec(QStringLiteral("SELECT varid, proc FROM mlrrad WHERE mlrid = ? AND varid > 0"), {mlrid});
+    // Each term ticks its variable's item in its form, found by the variable
+    // and not by a position that holds only for a catalogue without gaps.
+    while (t.next())
+        for (int i = AntalFasta; i < v.poster.size(); ++i)
+            if (v.varid[i] == t.value(0).toInt() && v.procentpost[i] == (t.value(1).toString() == QLatin1String("P")))
+                v.bock[i] = true;
+    return true;
+}
+
+bool loadclist(const Tdm &dm, const QByteArray &text, Val &v, int &antobs)
+{
+    QStringList rader = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (QString &r : rader)
+        r.remove(QLatin1Char('\r'));
+    if (rader.size() < 11)
+        return false;
+    // Line 8 decides the list: the ticks are read against the list it builds.
+    v.procent = rader[7] == QLatin1String("P");
+    v.tid = rader[8] != QLatin1String("P");
+    initclist(dm, v);
+    for (int i = 0; i < rader[0].size() && i < v.bock.size(); ++i)
+        v.bock[i] = rader[0][i] == QLatin1Char('1');
+    if (!rader[1].isEmpty())
+        v.from = QDate::fromString(rader[1], Qt::ISODate);
+    if (!rader[2].isEmpty())
+        v.tom = QDate::fromString(rader[2], Qt::ISODate);
+    for (int i = 0; i < 4; ++i)
+        v.comboIndex[i] = rader[3 + i].toInt();
+    v.ingaRamlopp = rader[9] == QLatin1String("1");
+    bool ok = false;
+    const int n = rader[10].toInt(&ok);
+    antobs = ok ? n : 0;
+    return true;
+}
+
 } // namespace RegressionExport

@@ -60,4 +60,14 @@ Export skapaxmlexcel(const Tdm &dm, const Val &v, const QString &mapp, const QSt
 // The list file of the choices: eleven lines, CR LF.
 QByteArray clist(const Val &v, int antobs);
 
+// Takes over equation `mlrid` of the active group and dependent variable as
+// the choice: percent forms on, its period, start method, distance, "Inga
+// ramlopp" when its excluded classes hold "U", and a tick on each term's
+// variable in the term's form. False when there is no such equation.
+bool taover(const Tdm &dm, int mlrid, Val &v);
+
+// A saved list file applied to a choice (rebuilt from the catalogue as its
+// line 8 says); `antobs` from line 11. False when the text is no list file.
+bool loadclist(const Tdm &dm, const QByteArray &text, Val &v, int &antobs);
+
 } // namespace RegressionExport

@@ -61,6 +61,18 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("PEL_SCREENSHOTS");
         if (!dir.isEmpty())
             w->grab().save(QDir(dir).filePath("exporttillexcel.png"));
+        // The saved export loaded back with its choices.
+        const QString sparad = m_dir.filePath("export/190811_AK_Z_L_N_P.xml");
+        w->ToolBtnEmptyClick();
+        QCOMPARE(w->CList->item(8)->checkState(), Qt::Unchecked);
+        w->valjFil = [sparad](const QString &) { return sparad; };
+        w->ToolBtnSearch->click();
+        QCOMPARE(w->CList->item(8)->checkState(), Qt::Checked);
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2019, 8, 11));
+        QCOMPARE(w->ComboBox3->currentText(), QStringLiteral("A"));
+        QCOMPARE(w->ComboBox4->currentText(), QStringLiteral("K"));
+        QCOMPARE(w->antobs, 2);
+        QCOMPARE(w->Edit1->text(), QStringLiteral("190811_AK_Z_L_N_P"));
         // A period without starts: "Inga poster valda".
         w->DateTimePicker1->setDate(QDate(2020, 1, 1));
         w->DateTimePicker2->setDate(QDate(2020, 1, 2));
@@ -74,6 +86,33 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT beroende FROM installning WHERE id = 1").toInt(), 2);
         QCOMPARE(w->CList->item(7)->checkState(), Qt::Checked);
         QCOMPARE(w->CList->item(6)->checkState(), Qt::Unchecked);
+        w->close();
+    }
+
+    void taOverEkvation()
+    {
+        m_dm->beroende = 1;
+        db().exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, berakfromdatum, "
+                  "beraktomdatum, dagensdatum) VALUES (7, ?, 1, 'V', 'L', 'Z', 'Z', 'U', '2023-02-01', '2023-05-01', 0)",
+                  {m_dm->ekvgrp});
+        db().exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (70, 7, 0, '_', 'A'), (71, 7, 1, '_', 'A'), "
+                  "(72, 7, 5, 'P', 'A')");
+        auto *w = new TFrmExcel(m_mdi.get(), *m_dm);
+        w->show();
+        w->valjEkvation = [] { return 7; };
+        w->ToolButton2->click();
+        QVERIFY(w->chkprocent->isChecked());
+        QVERIFY(w->Chkramlopp->isChecked());
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2023, 2, 1));
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2023, 5, 1));
+        QCOMPARE(w->ComboBox3->currentText(), QStringLiteral("V"));
+        QCOMPARE(w->ComboBox4->currentText(), QStringLiteral("L"));
+        QStringList ticked;
+        for (int i = 8; i < w->CList->count(); ++i)
+            if (w->CList->item(i)->checkState() == Qt::Checked)
+                ticked << w->CList->item(i)->text();
+        QCOMPARE(ticked, (QStringList{m_dm->getvariabelnamn(1), m_dm->getvariabelnamn(5) + "_P"}));
+        QVERIFY(w->Edit1->text().startsWith("230201_VL_Z_L_P_P"));
         w->close();
     }
 };

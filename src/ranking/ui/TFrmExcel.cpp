@@ -7,7 +7,9 @@
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "Sokvagar.h"
+#include "Tdlgekvation2.h"
 #include "Tdm.h"
+#include "ClientDataSet.h"
 #include "Webbplats.h"
 
 #include <QCheckBox>
@@ -15,6 +17,8 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,7 +40,12 @@ TFrmExcel::TFrmExcel(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmExcel"));
     ToolBtnEmpty->setToolTip(QStringLiteral("Töm"));
-    ToolBtnSearch->setVisible(false);
+    ToolBtnSearch->setToolTip(QStringLiteral("Hämta sparad XML-fil"));
+    ToolButton2 = new QToolButton(this);
+    ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
+    ToolButton2->setToolTip(QStringLiteral("Hämta regressionsekvation"));
+    ToolButton2->setText(QStringLiteral("Hämta regressionsekvation"));
+    ToolBar1->addWidget(ToolButton2);
     ToolBtnBlixt->setToolTip(QStringLiteral("Skapa XML-fil"));
     ToolBtnNotering = new QToolButton(this);
     ToolBtnNotering->setObjectName(QStringLiteral("ToolBtnNotering"));
@@ -121,6 +130,17 @@ TFrmExcel::TFrmExcel(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnEmpty, &QToolButton::clicked, this, &TFrmExcel::ToolBtnEmptyClick);
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TFrmExcel::ToolBtnBlixtClick);
     connect(ToolBtnNotering, &QToolButton::clicked, this, &TFrmExcel::ToolBtnNoteringClick);
+    connect(ToolButton2, &QToolButton::clicked, this, &TFrmExcel::ToolButton2Click);
+    connect(ToolBtnSearch, &QToolButton::clicked, this, &TFrmExcel::ToolBtnSearchClick);
+    valjEkvation = [this] {
+        Tdlgekvation2 d(m_dm, this);
+        if (d.exec() != QDialog::Accepted || d.dsmlr->isEmpty())
+            return 0;
+        return d.dsmlr->asInteger(QStringLiteral("id"));
+    };
+    valjFil = [this](const QString &mapp) {
+        return QFileDialog::getOpenFileName(this, QString(), mapp, QStringLiteral("XML-filer (*.xml)"));
+    };
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("exporttillexcel2"))); });
     connect(chkprocent, &QCheckBox::toggled, this, [this] { initclist(); });
@@ -281,4 +301,81 @@ void TFrmExcel::ToolBtnNoteringClick()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(xmlmapp() + excelname + QStringLiteral(".xml")));
+}
+
+void TFrmExcel::visaVal(const RegressionExport::Val &v)
+{
+    {
+        const QSignalBlocker b(chkprocent);
+        chkprocent->setChecked(v.procent);
+    }
+    (v.tid ? Tid : Placering)->setChecked(true);
+    m_val = v;
+    CList->clear();
+    for (int i = 0; i < v.poster.size(); ++i) {
+        auto *item = new QListWidgetItem(v.poster[i], CList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(v.bock[i] ? Qt::Checked : Qt::Unchecked);
+    }
+    Chkramlopp->setChecked(v.ingaRamlopp);
+    {
+        const QSignalBlocker b1(DateTimePicker1), b2(DateTimePicker2);
+        DateTimePicker1->setDate(v.from);
+        DateTimePicker2->setDate(v.tom);
+    }
+    int i = 0;
+    for (QComboBox *c : {ComboBox1, ComboBox2, ComboBox3, ComboBox4}) {
+        const QSignalBlocker b(c);
+        const int x = v.comboIndex[i++];
+        c->setCurrentIndex(x >= 0 && x < c->count() ? x : 0);
+    }
+    skapafilnamn();
+}
+
+void TFrmExcel::ToolButton2Click()
+{
+    ToolBtnEmptyClick();
+    const int id = valjEkvation();
+    if (id <= 0)
+        return;
+    RegressionExport::Val v = m_val;
+    try {
+        if (!RegressionExport::taover(m_dm, id, v))
+            return;
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+        return;
+    }
+    visaVal(v);
+}
+
+void TFrmExcel::ToolBtnSearchClick()
+{
+    ToolBtnEmptyClick();
+    const QString mapp = xmlmapp();
+    const QString fil = valjFil(mapp);
+    if (fil.isEmpty())
+        return;
+    const QFileInfo info(fil);
+    const QString bas = info.absolutePath() + QLatin1Char('/') + info.fileName().section(QLatin1Char('.'), 0, 0);
+    excelname = bas.startsWith(mapp) ? bas.mid(mapp.size()) : bas;
+    QFile xml(fil);
+    if (xml.open(QIODevice::ReadOnly))
+        Memo1->setPlainText(QString::fromUtf8(xml.readAll()));
+    QFile txt(bas + QStringLiteral(".txt"));
+    if (txt.open(QIODevice::ReadOnly)) {
+        RegressionExport::Val v = m_val;
+        int n = 0;
+        try {
+            if (RegressionExport::loadclist(m_dm, txt.readAll(), v, n)) {
+                visaVal(v);
+                antobs = n;
+                if (antobs > 1)
+                    StatusBar1->setText(0, QStringLiteral("Antal: %1").arg(antobs));
+            }
+        } catch (const DbError &e) {
+            ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+        }
+    }
+    Edit1->setText(excelname);
 }

@@ -3,6 +3,8 @@
 #include "RegressionExport.h"
 #include "TfrmMall2.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -23,6 +25,7 @@ public:
     TFrmExcel(QMdiArea *mdi, Tdm &dm, QWidget *parent = nullptr);
 
     QToolButton *ToolBtnNotering; // "Till Excel"
+    QToolButton *ToolButton2;     // "Hämta regressionsekvation"
     QDateEdit *DateTimePicker1, *DateTimePicker2;
     QComboBox *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4; // Bana, Lopp, Starts, Dist
     QListWidget *CList;
@@ -42,6 +45,14 @@ public:
     void ToolBtnEmptyClick();
     void ToolBtnBlixtClick();
     void ToolBtnNoteringClick();
+    void ToolButton2Click();
+    void ToolBtnSearchClick();
+    // The picker of "Hämta regressionsekvation" and the file dialog of
+    // "Hämta sparad XML-fil", replaceable by a test: 0 / empty when cancelled.
+    std::function<int()> valjEkvation;
+    std::function<QString(const QString &mapp)> valjFil;
+    // Shows a choice in the controls.
+    void visaVal(const RegressionExport::Val &v);
 
 private:
     RegressionExport::Val val() const;
