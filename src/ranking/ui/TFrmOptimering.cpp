@@ -353,11 +353,15 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ChkKvadrat, &QCheckBox::toggled, this, [this] { skapavariabler(); });
     connect(DBGridVar, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { laggTillTest(i.row()); });
     connect(DBGridTest, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { flyttaTest(i.row()); });
-    connect(DateFrom, &QDateEdit::dateChanged, this, [this] {
+    // The period and "Tom idag" belong to the equation: each change is stored at once.
+    auto sparaPeriod = [this] {
         if (const int id = aktuelltId())
             OptimeringListor::sparaDatum(m_dm, id, DateFrom->date().toString(QStringLiteral("yyyy-MM-dd")),
                                          DateTom->date().toString(QStringLiteral("yyyy-MM-dd")), ChkTomidag->isChecked());
-    });
+    };
+    connect(DateFrom, &QDateEdit::dateChanged, this, sparaPeriod);
+    connect(DateTom, &QDateEdit::dateChanged, this, sparaPeriod);
+    connect(ChkTomidag, &QCheckBox::clicked, this, sparaPeriod);
 
     DateTom->setDate(Clock::instance().today());
     try {
@@ -442,7 +446,10 @@ void TFrmOptimering::visaHuvud()
     const QSignalBlocker b1(DateFrom), b2(DateTom);
     DateFrom->setDate(h.from.isEmpty() ? QDate(1994, 1, 1) : QDate::fromString(h.from, Qt::ISODate));
     DateTom->setDate(h.dagensdatum || h.tom.isEmpty() ? Clock::instance().today() : QDate::fromString(h.tom, Qt::ISODate));
-    ChkTomidag->setChecked(h.dagensdatum);
+    {
+        const QSignalBlocker b3(ChkTomidag);
+        ChkTomidag->setChecked(h.dagensdatum);
+    }
     lasTermer();
 }
 
