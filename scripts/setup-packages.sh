@@ -15,6 +15,8 @@ pkgs=(
   python3-pyftpdlib
   # the data system's pages are parsed back, its mail received by a local SMTP server
   python3-lxml python3-aiosmtpd
+  # the spreadsheet export is read back by LibreOffice converting it to CSV
+  libreoffice-calc-nogui
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -11,6 +11,9 @@
 #include "TfrmMaskintid.h"
 #include "TfrmOmrSpar.h"
 #include "TfrmRanking.h"
+#include "TFrmOptimering.h"
+#include "TFrmExcel.h"
+#include "TfrmVariabelstatistik.h"
 #include "TdlgAntilopp.h"
 #include "Tdlgdubletter.h"
 #include "TfrmAISResultat.h"
@@ -215,6 +218,10 @@ const Menyfonster menyfonster[] = {
     {"Egnascript1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmScript(m.mdiArea(), dm)); }},
     {"StatistikperABCD1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmabcd(m.mdiArea(), dm)); }},
     {"Ekonomiskutvrdering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmEkUtv(m.mdiArea(), dm)); }},
+    // The equation optimiser, the regression export and the variable statistics.
+    {"Optimering1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmOptimering(m.mdiArea(), dm)); }},
+    {"ExporttillExcel1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TFrmExcel(m.mdiArea(), dm)); }},
+    {"Variabelstatistik1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVariabelstatistik(m.mdiArea(), dm)); }},
 };
 } // namespace
 

@@ -236,6 +236,28 @@ const vector *tmlr::regression()
     else
         korsprodukter(static_cast<const long double *>(m.get()), q, antobs, mv.data(), summa.data());
 
+    return los(summa.data());
+}
+
+const vector *tmlr::regressionAvSummor(int n, int ant, const long double *medel, const long double *summa)
+{
+    gaussok = false;
+    fvalue = 0;
+    antvar = n;
+    antobs = ant;
+    if (n < 2 || ant < n + 1)
+        return nullptr;
+    mv.assign(medel, medel + n);
+    svar.resize(4);
+    for (bvector &r : svar)
+        r.resize(std::size_t(n));
+    return los(summa);
+}
+
+const vector *tmlr::los(const long double *summa)
+{
+    const int p = antvar - 1;
+    const int q = p + 1;
     const std::size_t sp = std::size_t(p);
     const long double syy = summa[0];
     bvector sxy(sp);

@@ -49,6 +49,12 @@ public:
     // reduced in place. A zero on the diagonal leaves gaussok false.
     bvector gauss(int n, vector &c, bvector b);
     void setnrofobs(int nrofobs) { antobs = nrofobs; }
+    // The same fit from sums a caller formed over `ant` rows of `n` columns
+    // as regression() forms them: `medel` the n column means, `summa` the
+    // centred cross products (upper triangle of an n x n row-major matrix,
+    // the dependent value first). Lets many fits that share columns sum them
+    // once; the elimination, F value and t values are regression()'s own.
+    const vector *regressionAvSummor(int n, int ant, const long double *medel, const long double *summa);
 
     bool gaussok = false;
     long double fvalue = 0;
@@ -58,6 +64,7 @@ private:
     {
         void operator()(void *p) const;
     };
+    const vector *los(const long double *summa);
     void utoka(std::size_t rader);
     void vidga();
     std::size_t bredd() const { return std::size_t(antvar) * (smal ? sizeof(double) : sizeof(long double)); }

@@ -214,6 +214,7 @@ private Q_SLOTS:
                              "Vinstchansperranktal1", "Ranksumma1", "FramBakspr1", "Uppehll1", "Galopp1",
                              "Rakasegrar1", "Kuskstatistikperbana1", "Sprstatistik1", "Knlder1", "Egnascript1",
                              "StatistikperABCD1", "Ekonomiskutvrdering1",
+                             "Optimering1", "ExporttillExcel1", "Variabelstatistik1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};

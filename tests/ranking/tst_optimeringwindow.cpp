@@ -1,0 +1,232 @@
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "DBGrid.h"
+#include "DataSetModel.h"
+#include "ErrorBox.h"
+#include "OptimeringListor.h"
+#include "report/BandedReport.h"
+#include "PanelStatusBar.h"
+#include "TFrmOptimering.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmOptres.h"
+#include "WindowTestFixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+QStringList g_boxes;
+void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+} // namespace
+
+// "Optimering av Regressionsekvationer" and "Optimeringsresultat".
+class TestOptimeringWindow : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    FixedClock m_clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
+
+    int antalVariabler() const
+    {
+        return db().scalar("SELECT COUNT(*) FROM variab WHERE id > 0 AND id NOT IN (59, 60)").toInt();
+    }
+    // Where a test keeps the pictures of the windows it looked at, when asked to.
+    static void bild(QWidget *w, const QString &namn)
+    {
+        const QString dir = qEnvironmentVariable("PEL_SCREENSHOTS");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        w->grab().save(QDir(dir).filePath(namn + QStringLiteral(".png")));
+    }
+    TFrmOptimering *fonster()
+    {
+        auto *w = new TFrmOptimering(m_mdi.get(), *m_dm);
+        w->show();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("optimeringwindow"), {.errorBox = recordBox, .clock = &m_clock});
+        db().exec("UPDATE installning SET beroende = 1, placvinnare = 1, plac = 9 WHERE id = 1");
+        m_dm->beroende = 1;
+        m_dm->placvinnare = 1;
+        m_dm->oplacerad = 9;
+        db().exec("UPDATE variab SET tkn = '+' WHERE id > 0");
+        db().exec("UPDATE variab SET tkn = '-' WHERE id IN (4, 6)");
+        QRandomGenerator g(5);
+        int startid = 1;
+        for (int l = 1; l <= 50; ++l) {
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES (?, ?, 'S', 1, 'V', 'M', '1')",
+                      {l, QDate(2024, 1, 1).addDays(l).toString("yyyy-MM-dd")});
+            for (int i = 1; i <= 8; ++i) {
+                const int kval = 10 - i;
+                db().exec("INSERT INTO prog (id, tvlid, spar, plac, v25, v28, v1, v4, v5, v6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                          {startid++, l, i, QString::number(i), 20 + g.bounded(100), 11 + g.bounded(20),
+                           kval * 4 + g.bounded(20), kval * 2 + g.bounded(30), g.bounded(50), kval + g.bounded(15)});
+            }
+        }
+        db().exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, berakfromdatum, "
+                  "beraktomdatum, dagensdatum) VALUES (1, ?, 1, 'Z', 'Z', 'Z', 'Z', '_', '2024-01-01', '2024-12-31', 0), "
+                  "(2, ?, 1, 'A', 'Z', 'Z', 'Z', '_', '2024-01-01', '2024-12-31', 0)",
+                  {m_dm->ekvgrp, m_dm->ekvgrp});
+        db().exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (1, 1, 0, '_', 'A'), (2, 1, 1, '_', 'A'), "
+                  "(3, 2, 0, '_', 'A')");
+    }
+    void cleanupTestCase() { closeFixture(); }
+
+    // "Alla variabler" with "Kvadratvariabler": raw and percent, plain and
+    // squared, for every variable but 59 and 60, and for an auto-start
+    // equation not 43 either.
+    void allaVariabler_data()
+    {
+        QTest::addColumn<int>("mlrid");
+        QTest::addColumn<bool>("kvadrat");
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("utom");
+        QTest::newRow("volt start, squares") << 1 << true << 0 << 0;
+        QTest::newRow("auto start, squares") << 2 << true << 0 << 4;
+        QTest::newRow("volt start, plain") << 1 << false << 0 << 0;
+        QTest::newRow("safe variables") << 1 << false << 3 << 2 * 9;
+    }
+    void allaVariabler()
+    {
+        QFETCH(int, mlrid);
+        QFETCH(bool, kvadrat);
+        QFETCH(int, typ);
+        QFETCH(int, utom);
+        auto *w = fonster();
+        QVERIFY(w->gaTill(mlrid));
+        w->ChkKvadrat->setChecked(kvadrat);
+        w->valjTestvariabler = [typ](int &t) {
+            t = typ;
+            return true;
+        };
+        w->ToolBtnValj->click();
+        QCOMPARE(w->dsoptvar->recordCount(), antalVariabler() * (kvadrat ? 4 : 2) - utom);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM optvar WHERE varid IN (59, 60, 259, 260)").toInt(), 0);
+        w->close();
+    }
+
+    void dubbelklick()
+    {
+        auto *w = fonster();
+        QVERIFY(w->gaTill(1));
+        w->ToolBtnEmpty->click();
+        QCOMPARE(w->dsoptvar->recordCount(), 0);
+        // v1 from the catalogue, then again: "Variabeln finns redan i ekvationen".
+        const int rad1 = 0;
+        QCOMPARE(w->dsvar->value(rad1, QStringLiteral("id")).toInt(), 1);
+        g_boxes.clear();
+        w->laggTillTest(rad1);
+        w->laggTillTest(rad1);
+        QCOMPARE(g_boxes, QStringList{"Variabeln finns redan i ekvationen"});
+        QCOMPARE(w->dsoptvar->recordCount(), 1);
+        // The equation holds v1 raw already: moving it changes nothing.
+        const int termer = w->dsMlrRad->recordCount();
+        w->flyttaTest(0);
+        QCOMPARE(w->dsMlrRad->recordCount(), termer);
+        QCOMPARE(w->dsoptvar->recordCount(), 1);
+        // v4 in percent goes into the equation and leaves the list.
+        w->ChkProcent->setChecked(true);
+        w->laggTillTest(3);
+        QCOMPARE(w->dsoptvar->recordCount(), 2);
+        w->flyttaTest(1);
+        QCOMPARE(w->dsMlrRad->recordCount(), termer + 1);
+        QCOMPARE(w->dsoptvar->recordCount(), 1);
+        db().exec("DELETE FROM mlrrad WHERE mlrid = 1 AND varid = 4");
+        w->close();
+    }
+
+    // "Beräkna" with test variables: the results window opens on the rows.
+    void berakna()
+    {
+        auto *w = fonster();
+        QVERIFY(w->gaTill(1));
+        w->ToolBtnEmpty->click();
+        w->ChkKvadrat->setChecked(false);
+        w->ChkProcent->setChecked(false);
+        w->laggTillTest(3); // v4
+        w->laggTillTest(4); // v5
+        w->ChkProcent->setChecked(true);
+        w->laggTillTest(5); // v6 in percent
+        QCOMPARE(w->dsoptvar->recordCount(), 3);
+        w->bekrafta = [](const QString &) { return true; };
+        w->ChkEnbart->setChecked(false);
+        const int fore = int(m_mdi->subWindowList().size());
+        w->ToolBtnBlixt->click();
+        QCOMPARE(int(m_mdi->subWindowList().size()), fore + 1);
+        TfrmOptres *res = nullptr;
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (auto *r = qobject_cast<TfrmOptres *>(s->widget()))
+                res = r;
+        QVERIFY(res);
+        QCOMPARE(res->dsoptres->recordCount(), 3);
+        bild(w, "optimering");
+        bild(res, "optimeringsresultat");
+        res->close();
+        // The winners of the last evaluated variant and the equation's print.
+        int rapporter = 0;
+        w->visarapport = [&rapporter](const BandedReport &) { ++rapporter; };
+        g_boxes.clear();
+        QVERIFY(db().scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = 1").toInt() > 0);
+        w->ToolBtnVinnare->click();
+        w->ToolBtnUtskrift->click();
+        QCOMPARE(rapporter, 2);
+        QVERIFY(g_boxes.isEmpty());
+        // The equation alone: its coefficient and F value are written.
+        w->ChkEnbart->setChecked(true);
+        w->ToolBtnBlixt->click();
+        QVERIFY(db().scalar("SELECT fvarde FROM mlr WHERE id = 1").toDouble() > 0);
+        QVERIFY(!w->EditFvarde->text().isEmpty());
+        w->close();
+    }
+
+    // The results: "% på plats" sorts by the places, not the share shown; a
+    // wrong sign colours the row; no races, no share.
+    void resultat()
+    {
+        db().exec("DELETE FROM optres");
+        db().exec("INSERT INTO optres (id, mlrid, varid, proc, sign, fvarde, rank, antlopp, antplats) VALUES "
+                  "(1, 1, 5, '_', '+', 30, 2.0, 10, 5), (2, 1, 6, '_', '+', 50, NULL, NULL, NULL), "
+                  "(3, 1, 1, '_', '+', 20, 1.5, 40, 8), (4, 1, 2, 'P', '+', 10, 1.7, 0, 0)");
+        auto *w = new TfrmOptres(m_mdi.get(), *m_dm);
+        w->oppna(1);
+        w->show();
+        auto ordning = [w] {
+            QList<int> ut;
+            for (int i = 0; i < w->dsoptres->recordCount(); ++i)
+                ut << w->dsoptres->value(i, QStringLiteral("fvarde")).toInt();
+            return ut;
+        };
+        QCOMPARE(ordning(), (QList<int>{50, 30, 20, 10}));
+        w->Sortering[5]->click();
+        QCOMPARE(ordning(), (QList<int>{20, 30, 10, 50}));
+        w->Sortering[1]->click();
+        QCOMPARE(ordning(), (QList<int>{50, 20, 10, 30}));
+        // v6 has "-" and the row "+": coloured; the others not.
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->dsrcoptres->data(w->dsrcoptres->index(i, 0), Qt::BackgroundRole).isValid(),
+                     w->dsoptres->value(i, QStringLiteral("fvarde")).toInt() == 50);
+        for (int i = 0; i < 4; ++i) {
+            const int f = w->dsoptres->value(i, QStringLiteral("fvarde")).toInt();
+            QCOMPARE(w->dsoptres->value(i, QStringLiteral("platsproc")).isNull(), f == 50 || f == 10);
+        }
+        bild(w, "optimeringsresultat_sorterat");
+        w->close();
+    }
+};
+
+QTEST_MAIN(TestOptimeringWindow)
+#include "tst_optimeringwindow.moc"
