@@ -348,6 +348,36 @@ std::vector<StoredListRow> listSystems(const Db &db)
     return out;
 }
 
+void setSavedAt(const Db &db, int id, const QDateTime &datum)
+{
+    Transaction tx(db);
+    if (!db.scalar(QStringLiteral("SELECT id FROM system WHERE id = ? FOR UPDATE"), {id}).isValid())
+        throw DbError(QStringLiteral("Systemet med nr %1 finns inte längre.").arg(id));
+    db.exec(QStringLiteral("UPDATE system SET datum = ? WHERE id = ?"), {datum, id});
+    tx.commit();
+}
+
+int insertEmptySystem(const Db &db, int tvldagid, int beroende, const QDateTime &datum)
+{
+    Transaction tx(db);
+    const int id = db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM system FOR UPDATE")).toInt();
+    db.exec(QStringLiteral("INSERT INTO system (id, datum, tvldagid, maxrader, kuponger, ranksummin, ranksummax, beroende) "
+                           "VALUES (?, ?, ?, 0, 0, 0, 0, ?)"),
+            {id, datum, tvldagid, beroende});
+    tx.commit();
+    return id;
+}
+
+int raceDayOf(const Db &db, const QString &datum, const QString &bana)
+{
+    const QDate d = QDate::fromString(datum.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid() || bana.trimmed().isEmpty())
+        return 0;
+    const QVariant v = db.scalar(QStringLiteral("SELECT id FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1"),
+                                 {d, bana.trimmed()});
+    return v.isValid() ? v.toInt() : 0;
+}
+
 bool betStopPassed(const QDate &raceDate, const QString &starttid, const QDateTime &now)
 {
     if (!raceDate.isValid())

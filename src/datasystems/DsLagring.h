@@ -86,6 +86,15 @@ struct StoredListRow
 // Every stored system, newest (highest id) first.
 std::vector<StoredListRow> listSystems(const Db &db);
 
+// Edits made in that list, each in its own transaction. The saving time of a
+// stored system; DbError when the system is gone (nothing changed).
+void setSavedAt(const Db &db, int id, const QDateTime &datum);
+// A new stored system of race day `tvldagid` with nothing in it yet, under the
+// highest id + 1, which is returned.
+int insertEmptySystem(const Db &db, int tvldagid, int beroende, const QDateTime &datum);
+// The race day of a date ("yyyy-mm-dd") and track code, 0 when there is none.
+int raceDayOf(const Db &db, const QString &datum, const QString &bana);
+
 // Whether betting on a race day has closed at `now`: after the race date, or
 // on it once the clock has passed the first leg's start time ("hh:mm"; an
 // unknown start time keeps the day open).

@@ -28,7 +28,7 @@ struct RankOddsStart
 // and post settle equal values). Throws DbError.
 std::vector<RankOddsStart> rankOddsStarter(const Db &db, int first, int last);
 
-constexpr int kRankOddsKolumner = 7;
+constexpr int kRankOddsKolumner = 8; // room for every leg of the longest bet type
 constexpr int kRankOddsRader = 31; // the headings, then 15 pairs
 
 struct RankOddsCell
@@ -44,9 +44,13 @@ using RankOddsGrid = std::array<std::array<RankOddsCell, kRankOddsKolumner>, kRa
 
 // The grid of the view: row 0 the headings, then per leg column (race id −
 // first) the starters in the order given, each taking the next free pair.
-// Starters of a race beyond the seventh leg, or beyond the fifteenth pair,
+// Starters of a race beyond the eighth leg, or beyond the fifteenth pair,
 // have no place and are left out.
 RankOddsGrid rankOddsVisa(const std::vector<RankOddsStart> &starter, int first, const QStringList &rubriker);
+
+// The leg columns the view shows for a bet type: V86 8, V75 and GS75 7, V65
+// and V64 6, V5 5, V4 4; every column for a type outside the table.
+int rankOddsAvdelningar(const QString &typ);
 
 // The figures row of a starter: "R:3,5 O:45 S:2 T:1234".
 QString rankOddsSiffror(const RankOddsStart &s);

@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
 #include "TdlgUtvardering.h"
+#include "TfrmRanksumma.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmDataSystem.h"
@@ -121,6 +122,25 @@ private Q_SLOTS:
         QCOMPARE(m_info, rsmin == 0 && fel == u"Ranksumma måste väljas"
                              ? QStringList{QStringLiteral("Ranksummor saknas för V75. Dessa kommer att skapas")}
                              : QStringList{});
+    }
+
+    // Without stored rank sums the estimate window opens for the type chosen
+    // in the dialog, not for the DataSystem window's own.
+    void missingRankSumsOpenTheChosenType()
+    {
+        TfrmDataSystem *d = fonster();
+        d->typ = QStringLiteral("V75");
+        d->setstartvalues();
+        m_dm->valdrs.clear();
+        TdlgUtvardering dlg(*m_dm, *d);
+        dlg.RadioGroup1Click(5);
+        dlg.ToolBtnBlixtClick();
+        QCOMPARE(m_info, QStringList{QStringLiteral("Ranksummor saknas för V86. Dessa kommer att skapas")});
+        QVERIFY(d->ranksummafonster);
+        QCOMPARE(d->ranksummafonster->typ, QStringLiteral("V86"));
+        QCOMPARE(d->ranksummafonster->typint, 6);
+        QCOMPARE(d->ranksummafonster->huvud(), 6);
+        QCOMPARE(d->typ, QStringLiteral("V75"));
     }
 
     // "V86" reads the settings of type number 0; a type without a row changes nothing but the type.

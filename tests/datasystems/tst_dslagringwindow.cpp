@@ -12,6 +12,7 @@
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
 #include "WindowTestFixture.h"
+#include "WindowOpeners.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -353,6 +354,182 @@ private Q_SLOTS:
             }
         QCOMPARE(sidor, 3);
         QVERIFY(g_errors.isEmpty());
+    }
+
+    // The coupon navigator: a coupon typed as a new one and one changed are
+    // the window's coupons with rows, cost and reserves set anew, stored
+    // with the system by "Spara"; "Ångra" and "Refresh data" drop what was
+    // typed; a leg that cannot be a coupon's is named and kept open.
+    void couponNavigatorNewEditSaveUndo()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        d->ComboBox[2]->setCurrentIndex(1);
+        d->ToolBtnBlixtClick();
+        QCOMPARE(d->kuponger.size(), std::size_t(4));
+        const QStringList fore = kupongtexter(d);
+        QToolButton *ny = knapp(d->KupongNavigator, "KupongNy");
+        QToolButton *andra = knapp(d->KupongNavigator, "KupongAndra");
+        QToolButton *spara = knapp(d->KupongNavigator, "KupongSpara");
+        QToolButton *angra = knapp(d->KupongNavigator, "KupongAngra");
+        QToolButton *uppdatera = knapp(d->KupongNavigator, "KupongUppdatera");
+        QVERIFY(ny && andra && spara && angra && uppdatera);
+        QVERIFY(ny->isEnabled() && !spara->isEnabled() && !angra->isEnabled());
+
+        ny->click();
+        QVERIFY(d->kupongRedigeras());
+        QVERIFY(spara->isEnabled() && !ny->isEnabled());
+        QCOMPARE(d->DBGrid2->rowCount(), 5);
+        QCOMPARE(d->DBGrid2->item(4, 0)->text(), QStringLiteral("5"));
+        const QStringList ben{QStringLiteral("1 3"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1,3")};
+        for (int l = 0; l < 4; ++l)
+            d->DBGrid2->item(4, 3 + l)->setText(ben[l]);
+        spara->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        QVERIFY(!d->kupongRedigeras());
+        QCOMPARE(d->kuponger.size(), std::size_t(5));
+        const ds::Coupon &c = d->kuponger.back();
+        QCOMPARE(c.kup, 5);
+        QCOMPARE(c.rows, std::uint64_t(4));
+        QCOMPARE(c.kr, 8.0);
+        QCOMPARE(d->DBGrid2->item(4, 1)->text(), QStringLiteral("4"));
+        // The reserves are the best-ranked starters left off the leg.
+        QCOMPARE(d->DBGrid2->item(4, 3)->text(), QStringLiteral("1 3 (2 4)"));
+        QCOMPARE(d->Editkup->text(), QStringLiteral("5"));
+        QCOMPARE(kupongtexter(d).mid(0, 4), fore);
+
+        // A change that cannot be a coupon is named; the row stays open until "Ångra".
+        const QStringList nu = kupongtexter(d);
+        const struct { const char *text; const char *fel; } fall[] = {
+            {"1 1", "Avdelning 2: 1 står två gånger"},
+            {"x", "Avdelning 2: x är inget startnummer (1-15)"},
+            {"16", "Avdelning 2: 16 är inget startnummer (1-15)"},
+            {"", "Avdelning 2 saknar häst"},
+        };
+        d->DBGrid2->setCurrentCell(4, 0);
+        andra->click();
+        for (const auto &f : fall) {
+            g_errors.clear();
+            d->DBGrid2->item(4, 4)->setText(QString::fromUtf8(f.text));
+            spara->click();
+            QCOMPARE(g_errors, QStringList{QString::fromUtf8(f.fel)});
+            QVERIFY(d->kupongRedigeras());
+        }
+        g_errors.clear();
+        angra->click();
+        QVERIFY(!d->kupongRedigeras());
+        QCOMPARE(kupongtexter(d), nu);
+
+        // A change taken: leg 2 gets horse 3 beside horse 1.
+        d->DBGrid2->setCurrentCell(4, 0);
+        andra->click();
+        d->DBGrid2->item(4, 4)->setText(QStringLiteral("1 3"));
+        spara->click();
+        QCOMPARE(d->kuponger.back().rows, std::uint64_t(8));
+        QCOMPARE(d->kuponger.back().kup, 5);
+        QCOMPARE(d->DBGrid2->item(4, 2)->text(), QStringLiteral("16,00"));
+
+        // Refresh drops a new row being typed.
+        ny->click();
+        QCOMPARE(d->DBGrid2->rowCount(), 6);
+        uppdatera->click();
+        QCOMPARE(d->DBGrid2->rowCount(), 5);
+        QVERIFY(!d->kupongRedigeras());
+
+        d->ToolBtnSaveClick();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        QCOMPARE(count("SELECT COUNT(*) FROM systhuv"), 5);
+        QCOMPARE(count("SELECT rad FROM systhuv WHERE kup = 5"), 8);
+        TfrmDataSystem *f = nytt();
+        sok(f, 0);
+        QCOMPARE(kupongtexter(f), kupongtexter(d));
+    }
+
+    // The navigator of "Sök Datasystem": "Sparad" of a stored system changed,
+    // a new stored system of a race day typed by date and track, each written
+    // at once; a wrong entry is named and kept open, "Ångra" and "Refresh
+    // data" drop what was typed.
+    void storedListNavigator()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        d->ToolBtnSaveClick();
+        QCOMPARE(d->sparatSystemId, 1);
+        QStringList fel;
+        d->visaSok = [&](Tdlgsokdatasystem &dlg) {
+            auto rad = [&dlg](int r) {
+                QStringList t;
+                for (int c = 0; c < 5; ++c)
+                    t << dlg.DBGrid1->item(r, c)->text();
+                return t;
+            };
+            if (!dlg.NavNy->isEnabled() || dlg.NavSpara->isEnabled() || dlg.NavAngra->isEnabled())
+                fel << QStringLiteral("knappar i vila");
+            dlg.NavAndra->click();
+            if (!dlg.redigerar() || !dlg.NavSpara->isEnabled())
+                fel << QStringLiteral("ändra");
+            dlg.DBGrid1->item(0, 3)->setText(QStringLiteral("igår"));
+            if (dlg.sparaPost())
+                fel << QStringLiteral("igår sparades");
+            dlg.DBGrid1->item(0, 3)->setText(QStringLiteral("2026-12-01 08:30"));
+            dlg.NavSpara->click();
+            if (dlg.redigerar() || rad(0) != QStringList{"2026-12-12", "S", "V4", "2026-12-01 08:30", "1"})
+                fel << QStringLiteral("sparad: ") + rad(0).join(u'|');
+
+            dlg.NavNy->click();
+            if (dlg.DBGrid1->rowCount() != 2 || dlg.valtId() != 0)
+                fel << QStringLiteral("ny rad");
+            dlg.DBGrid1->item(0, 0)->setText(QStringLiteral("2026-12-12"));
+            dlg.DBGrid1->item(0, 1)->setText(QStringLiteral("X"));
+            dlg.NavSpara->click();
+            dlg.DBGrid1->item(0, 1)->setText(QStringLiteral("S"));
+            dlg.NavSpara->click();
+            if (dlg.DBGrid1->rowCount() != 2 || rad(0) != QStringList{"2026-12-12", "S", "V4", "2026-12-12 10:00", "2"}
+                || dlg.valtId() != 2)
+                fel << QStringLiteral("ny sparad: ") + rad(0).join(u'|');
+
+            dlg.valj(1);
+            dlg.NavAndra->click();
+            dlg.DBGrid1->item(1, 3)->setText(QStringLiteral("2020-01-01"));
+            dlg.NavAngra->click();
+            dlg.NavNy->click();
+            dlg.NavUppdatera->click();
+            if (dlg.redigerar() || dlg.DBGrid1->rowCount() != 2 || rad(1)[3] != u"2026-12-01 08:30")
+                fel << QStringLiteral("ångra/uppdatera");
+            return int(QDialog::Rejected);
+        };
+        knapp(d, "ToolBtnSearch")->click();
+        QCOMPARE(fel, QStringList{});
+        QCOMPARE(g_errors, (QStringList{"Sparad måste anges som åååå-mm-dd tt:mm", "Tävlingen finns inte"}));
+        QCOMPARE(db().scalar("SELECT datum FROM system WHERE id = 1").toDateTime(), QDateTime(QDate(2026, 12, 1), QTime(8, 30)));
+        QCOMPARE(count("SELECT tvldagid FROM system WHERE id = 2"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM system"), 2);
+        // The first system keeps its coupons.
+        QCOMPARE(count("SELECT COUNT(*) FROM systhuv WHERE huvid = 1"), int(d->kuponger.size()));
+    }
+
+    // "Gallra filer" of the page view opens "HTML-filer" on the folder where
+    // the program keeps its pages, and says so when that window is missing.
+    void pruneFilesFromThePageView()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        QTemporaryDir dir;
+        const QString fil = dir.filePath(QStringLiteral("V4.html"));
+        QVERIFY(d->skrivHtml(fil));
+        TfrmBrowserdatasystem *b = d->visaSida(fil);
+        QVERIFY(b->ToolBtnBlixt->isEnabled());
+        QStringList oppnade;
+        WindowOpeners::setHtmlfiler([&oppnade](const QString &folder) { oppnade << folder; });
+        b->ToolBtnBlixt->click();
+        WindowOpeners::rensa();
+        QCOMPARE(oppnade, QStringList{m_dm->mapp(Sokvagar::Mapp::Html)});
+        b->ToolBtnBlixt->click();
+        QCOMPARE(b->StatusBar1->text(0),
+                 QStringLiteral(" Fönstret HTML-filer finns inte i den här versionen av programmet."));
     }
 
     // A start at 15:00 today: loaded at 14:59 the system can still be

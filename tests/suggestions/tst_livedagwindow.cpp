@@ -9,6 +9,7 @@
 #include "SuggestionFixture.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "TDlgRedu.h"
 #include "TfrmSpelObj.h"
 #include "WindowTestFixture.h"
 
@@ -309,6 +310,36 @@ private Q_SLOTS:
         w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
         QCOMPARE(forifyllt, (QStringList{QString(), QStringLiteral("100")}));
         QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 2"));
+    }
+
+    // " . . . ." of "Skapa System" opens the reduced-system picker on the legs
+    // left without a banker; the picked number goes into "Systemnr".
+    void theAutomaticFramePicksAReducedSystem()
+    {
+        TfrmSpelObj *w = dagMedRam();
+        QStringList garderade;
+        w->visaModal = [&](QDialog &d) {
+            auto *r = qobject_cast<TDlgRedu *>(&d);
+            if (!r)
+                return int(QDialog::Rejected);
+            garderade << r->ComboBox1->currentText();
+            r->nr = 17;
+            return int(QDialog::Accepted);
+        };
+        QString systemnr;
+        bool pa = false;
+        w->visaAutomatdialog = [&](Tdlgautomatspel &d) {
+            pa = d.Button1->isEnabled();
+            d.ComboBox3->setCurrentIndex(1);
+            d.Button1->click();
+            systemnr = d.Edit2->text();
+            return int(QDialog::Rejected);
+        };
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
+        QVERIFY(pa);
+        QCOMPARE(garderade, QStringList{QStringLiteral("3")});
+        QCOMPARE(systemnr, QStringLiteral("17"));
+        QVERIFY(g_errors.isEmpty());
     }
 
     void theAutomaticFrameSaysWhatItCannotDo()

@@ -29,18 +29,37 @@ private Q_SLOTS:
         QCOMPARE(g[1][1].text, QString(" 5  Häst 12-5"));
         QCOMPARE(g[3][1].text, QString(" 1  Häst 12-1"));
         QCOMPARE(g[1][6].text, QString(" 9  Häst 17-9"));
+        QCOMPARE(g[0][7].text, QString("AVD 8  A M"));
+        QCOMPARE(g[1][7].text, QString(" 2  Häst 18-2"));
         QCOMPARE(g[2][0].text, QString("R:1,0 O:45 S:2 T:1234"));
         QVERIFY(g[1][0].hast);
         QVERIFY(!g[2][0].hast);
         QCOMPARE(g[3][1].tvlid, 12);
         QCOMPARE(g[3][1].spar, 1);
-        // The eighth leg and a race before the first have no column; nothing
-        // else was written.
+        // A race before the first has no column; nothing else was written.
         int fyllda = 0;
         for (int r = 1; r < kRankOddsRader; ++r)
             for (int c = 0; c < kRankOddsKolumner; ++c)
                 fyllda += g[r][c].text.isEmpty() ? 0 : 1;
-        QCOMPARE(fyllda, 2 * 5);
+        QCOMPARE(fyllda, 2 * 6);
+    }
+
+    void legColumnsOfTheBetType_data()
+    {
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<int>("avd");
+        QTest::newRow("V86") << "V86" << 8;
+        QTest::newRow("V75") << "V75" << 7;
+        QTest::newRow("GS75") << "GS75" << 7;
+        QTest::newRow("V64") << "V64" << 6;
+        QTest::newRow("V5") << "V5" << 5;
+        QTest::newRow("V4") << "V4" << 4;
+    }
+    void legColumnsOfTheBetType()
+    {
+        QFETCH(QString, typ);
+        QFETCH(int, avd);
+        QCOMPARE(rankOddsAvdelningar(typ), avd);
     }
 
     void aLegHoldsFifteenHorses()

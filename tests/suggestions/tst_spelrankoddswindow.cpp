@@ -109,16 +109,18 @@ private Q_SLOTS:
         m_f->tom();
     }
 
-    // Eight legs of five starters; the view has room for the first seven.
-    void aV86DayShowsTheFirstSevenLegs()
+    // Eight legs of five starters: every leg has its column, the eighth too.
+    void aV86DayShowsAllEightLegs()
     {
         m_f->dag(1, QStringLiteral("V86"), 101, 5);
         db().exec("UPDATE prog SET v25 = 10 * spar + 5, v39 = 6 - spar, v21 = 1400 + spar");
         // Leg 3 ranks its post 4 first.
         db().exec("UPDATE prog SET pvalue = 0.5 WHERE tvlid = 103 AND spar = 4");
-        TfrmSpelRankOdds *w = oppna(QStringLiteral("V86"), {2, 0, 4, 0, 0, 0, 1});
+        TfrmSpelRankOdds *w = oppna(QStringLiteral("V86"), {2, 0, 4, 0, 0, 0, 1, 3});
         QCOMPARE(w->windowTitle(), QString("Spelförslag ranking och odds"));
-        QCOMPARE(w->StringGrid1->columnCount(), 7);
+        QCOMPARE(w->StringGrid1->columnCount(), 8);
+        for (int c = 0; c < 8; ++c)
+            QVERIFY(!w->StringGrid1->isColumnHidden(c));
         QCOMPARE(w->StringGrid1->rowCount(), 31);
         QCOMPARE(w->Label1->text(), QString("2026-12-12"));
         QCOMPARE(w->Label2->text(), QString("V86"));
@@ -133,10 +135,23 @@ private Q_SLOTS:
         QCOMPARE(text(w, 2, 2), QString("R:,5 O:45 S:2 T:1404"));
         QCOMPARE(text(w, 3, 2), QString(" 1  Häst 3-1"));
         QCOMPARE(text(w, 1, 6), QString(" 1  Häst 7-1"));
-        for (int r = 0; r < 31; ++r)
-            for (int c = 0; c < 7; ++c)
-                QVERIFY2(!text(w, r, c).contains("Häst 8-"), qPrintable(text(w, r, c)));
+        QCOMPARE(text(w, 0, 7), QString("AVD 8  A M"));
+        QCOMPARE(text(w, 1, 7), QString(" 1  Häst 8-1"));
+        QCOMPARE(text(w, 9, 7), QString(" 5  Häst 8-5"));
+        // The eighth leg's winner is painted as the others.
+        QCOMPARE(w->StringGrid1->item(5, 7)->background().color(), QColor(200, 210, 220));
         QVERIFY(g_errors.isEmpty());
+    }
+
+    // A V75 day shows its seven legs and no empty eighth column.
+    void aV75DayShowsSevenLegs()
+    {
+        m_f->dag(1, QStringLiteral("V75"), 101, 3);
+        TfrmSpelRankOdds *w = oppna(QStringLiteral("V75"), {});
+        for (int c = 0; c < 7; ++c)
+            QVERIFY(!w->StringGrid1->isColumnHidden(c));
+        QVERIFY(w->StringGrid1->isColumnHidden(7));
+        QCOMPARE(text(w, 1, 6), QString(" 1  Häst 7-1"));
     }
 
     void cellsPaintedByWinnerAndBand_data()

@@ -37,6 +37,18 @@ public:
 
     // The navigator's delete: asks, then deletes the current system.
     void taBort();
+    // The navigator's new, edit, save, undo and refresh. A new row takes the
+    // race day typed into "Datum" and "Bana" and may get another "Sparad";
+    // an edited row its "Sparad". Each save is written at once, on its own.
+    void nyPost();
+    void andraPost();
+    bool sparaPost();
+    void angraPost();
+    void uppdatera();
+    bool redigerar() const { return m_redigerad >= 0; }
+    void accept() override;
+    // The dependent variable a new stored system is made with.
+    int beroende = 1;
 
     // The question before a deletion; tests answer it.
     std::function<bool(const QString &)> fraga;
@@ -44,9 +56,17 @@ public:
     QTableWidget *DBGrid1;
     QRadioButton *Allt, *EnbartVillkor;
     QToolButton *NavForsta, *NavForeg, *NavNasta, *NavSista, *NavTaBort;
+    QToolButton *NavNy, *NavAndra, *NavSpara, *NavAngra, *NavUppdatera;
 
 private:
     void visa();
+    void knapplagen();
+    // A move leaves an edited row as a data grid does: saved, or kept when it cannot be.
+    bool lamna();
+    int listrad(int gridrad) const;
+
+    int m_redigerad = -1; // the grid row being edited, -1 for none
+    bool m_ny = false;    // that row is a new one, not yet stored
 
     const Db &m_db;
     std::vector<ds::StoredListRow> m_rader;

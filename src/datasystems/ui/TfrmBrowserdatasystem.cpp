@@ -3,6 +3,7 @@
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +22,6 @@ TfrmBrowserdatasystem::TfrmBrowserdatasystem(QMdiArea *mdi, QWidget *parent)
     ToolBtnEmpty->setVisible(false);
     ToolBtnSearch->setToolTip(QStringLiteral("Skriv ut"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Gallra filer"));
-    // The window of saved pages is not in this program: the button says so.
-    ToolBtnBlixt->setEnabled(false);
-    ToolBtnBlixt->setStatusTip(QStringLiteral("Finns inte i den här versionen av programmet."));
     ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
     Panel3->setVisible(false);
 
@@ -38,6 +36,8 @@ TfrmBrowserdatasystem::TfrmBrowserdatasystem(QMdiArea *mdi, QWidget *parent)
         doc.print(&printer);
     };
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmBrowserdatasystem::ToolBtnSearchClick);
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmBrowserdatasystem::ToolBtnBlixtClick);
+    // The program asks its help system for topic 2675 here; ours is the help site.
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("datasystembrowser.htm"))); });
     laddaformpos(this, 50, 50, 950, 750, windowTitle());
@@ -64,3 +64,12 @@ void TfrmBrowserdatasystem::initiera()
 }
 
 void TfrmBrowserdatasystem::ToolBtnSearchClick() { skrivUt(*WebBrowser1->document()); }
+
+void TfrmBrowserdatasystem::ToolBtnBlixtClick()
+{
+    // The pages are pruned where the program keeps them; a page shown from
+    // elsewhere without that folder known takes its own folder.
+    const QString folder = mapp.isEmpty() ? QFileInfo(url).absolutePath() : mapp;
+    if (!WindowOpeners::htmlfiler(folder))
+        StatusBar1->setText(0, QStringLiteral(" Fönstret HTML-filer finns inte i den här versionen av programmet."));
+}

@@ -19,7 +19,8 @@ class TfrmBrowserdatasystem : public TfrmMall2
 public:
     explicit TfrmBrowserdatasystem(QMdiArea *mdi, QWidget *parent = nullptr);
 
-    QString url; // the file to show
+    QString url;  // the file to show
+    QString mapp; // the folder of the program's HTML pages, pruned by "Gallra filer"
     QTextBrowser *WebBrowser1;
 
     // Loads `url`: an HTML page as a page, any other file as its text.
@@ -27,4 +28,6 @@ public:
     // "Skriv ut": the page to the printer at once, without a print dialog.
     void ToolBtnSearchClick();
     std::function<void(QTextDocument &)> skrivUt;
+    // "Gallra filer": the window "HTML-filer" on the pages' folder.
+    void ToolBtnBlixtClick();
 };

@@ -422,15 +422,25 @@ void TfrmDataSystem::visaKuponger()
     // The reduced system's chart has rows to show only after a reduction or a load.
     if (QToolButton *g = findChild<QToolButton *>(QStringLiteral("ToolBtnGrafSystem")))
         g->setEnabled(reducerat && ejIVersion.indexOf(g) < 0);
+    // Whatever coupon was being typed gives way to the coupons as they are.
+    m_kupongRad = -1;
+    m_kupongNy = false;
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setRowCount(int(kuponger.size()));
+    const auto cell = [](const QString &t) {
+        auto *it = new QTableWidgetItem(t);
+        it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        return it;
+    };
     for (int i = 0; i < int(kuponger.size()); ++i) {
         const ds::Coupon &c = kuponger[std::size_t(i)];
-        DBGrid2->setItem(i, 0, new QTableWidgetItem(QString::number(c.kup)));
-        DBGrid2->setItem(i, 1, new QTableWidgetItem(q(ds::formatGrouped(c.rows))));
-        DBGrid2->setItem(i, 2, new QTableWidgetItem(punkttillkomma(q(ds::format2(c.kr)))));
+        DBGrid2->setItem(i, 0, cell(QString::number(c.kup)));
+        DBGrid2->setItem(i, 1, cell(q(ds::formatGrouped(c.rows))));
+        DBGrid2->setItem(i, 2, cell(punkttillkomma(q(ds::format2(c.kr)))));
         for (int l = 0; l < loppant; ++l)
-            DBGrid2->setItem(i, 3 + l, new QTableWidgetItem(kupongAvd(c, l)));
+            DBGrid2->setItem(i, 3 + l, cell(kupongAvd(c, l)));
     }
+    kupongknappar();
 }
 
 void TfrmDataSystem::visaSummering(const ds::Summering &s)

@@ -210,11 +210,24 @@ public:
     // ---- Rank sums: bounds chosen over the stored estimates, the shown coupon's rank sums ----
     int ranksummin = 0, ranksummax = 0; // 0 = no bound
     PanelStatusBar *StatusBar2 = nullptr; // the coupon on display: its rank sums, its legs' values
-    QWidget *KupongNavigator = nullptr;   // first, prior, next, last coupon; delete the coupon
+    QWidget *KupongNavigator = nullptr;   // first, prior, next, last coupon; new, delete, edit, save, undo, refresh
     void ToolBtnValRanksummaClick();      // "Val av Ranksumma"
     void ToolBtnrsberakClick();           // "Beräkning Ranksumma"
+    // The estimate window for bet type `forTyp`, `huvud` its head when none is chosen.
+    void oppnaRanksumma(const QString &forTyp, int huvud);
     void visaKupongRanksumma();
     void taBortKupong();                  // "Ta bort kupong"
+    // "Ny kupong" and "Ändra kupong" open the legs of a coupon row for typing
+    // (posts per leg, as the list shows them); "Spara kupong" takes them as
+    // the coupon, with its rows, cost and reserves set anew, "Ångra" drops
+    // them, and "Refresh data" shows the window's coupons again. The coupons
+    // are the window's until "Spara" stores the whole system.
+    void nyKupong();
+    void andraKupong();
+    bool sparaKupong();
+    void angraKupong();
+    void uppdateraKuponger();
+    bool kupongRedigeras() const { return m_kupongRad >= 0; }
     // Boxes a test replaces: the information box, the rank-sum dialog (true
     // for OK) and the question before a coupon is deleted.
     std::function<void(const QString &)> informera;
@@ -371,8 +384,13 @@ private:
     ds::Filters filters() const;
     void report(const QString &text);
 
+    void kupongknappar();
+    bool lamnaKupong();
+
     Tdm &m_dm;
     bool m_kor = false;
+    int m_kupongRad = -1;   // the coupon row being typed, -1 for none
+    bool m_kupongNy = false; // that row is a new coupon
     ds::CountLimits m_antal; // what setabcdkontroll() last read
     QWidget *byggGruppfordelning();
     ds::ColourBands fargband() const;

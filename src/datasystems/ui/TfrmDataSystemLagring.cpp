@@ -101,6 +101,7 @@ void TfrmDataSystem::ToolBtnSearchClick()
     if (m_kor)
         return;
     Tdlgsokdatasystem dlg(m_dm.db(), DBGrid1->rowCount() > 0, this);
+    dlg.beroende = m_dm.beroende;
     if (visaSok(dlg) != QDialog::Accepted)
         return;
     const int id = dlg.valtId();

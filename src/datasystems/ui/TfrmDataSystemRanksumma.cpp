@@ -8,6 +8,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Handover.h"
+#include "KupongRedigering.h"
 #include "PanelStatusBar.h"
 #include "RanksummaVal.h"
 #include "Tdm.h"
@@ -48,7 +49,12 @@ void TfrmDataSystem::kopplaRanksumma()
         {"KupongForegaende", "Föregående kupong", QStyle::SP_MediaSeekBackward},
         {"KupongNasta", "Nästa Kupong", QStyle::SP_MediaSeekForward},
         {"KupongSista", "Sista kupongen", QStyle::SP_MediaSkipForward},
+        {"KupongNy", "Ny kupong", QStyle::SP_FileIcon},
         {"KupongTaBort", "Ta bort kupong", QStyle::SP_DialogDiscardButton},
+        {"KupongAndra", "Ändra kupong", QStyle::SP_FileDialogDetailedView},
+        {"KupongSpara", "Spara kupong", QStyle::SP_DialogApplyButton},
+        {"KupongAngra", "Ångra", QStyle::SP_DialogCancelButton},
+        {"KupongUppdatera", "Refresh data", QStyle::SP_BrowserReload},
     };
     QList<QToolButton *> b;
     for (const auto &k : knappar) {
@@ -64,11 +70,17 @@ void TfrmDataSystem::kopplaRanksumma()
         if (DBGrid2->rowCount() > 0)
             DBGrid2->setCurrentCell(std::clamp(rad, 0, DBGrid2->rowCount() - 1), 0);
     };
-    connect(b[0], &QToolButton::clicked, this, [ga] { ga(0); });
-    connect(b[1], &QToolButton::clicked, this, [this, ga] { ga(DBGrid2->currentRow() - 1); });
-    connect(b[2], &QToolButton::clicked, this, [this, ga] { ga(DBGrid2->currentRow() + 1); });
-    connect(b[3], &QToolButton::clicked, this, [this, ga] { ga(DBGrid2->rowCount() - 1); });
-    connect(b[4], &QToolButton::clicked, this, &TfrmDataSystem::taBortKupong);
+    // A move leaves a typed coupon as a data grid does: taken, or kept open when it cannot be.
+    connect(b[0], &QToolButton::clicked, this, [this, ga] { if (lamnaKupong()) ga(0); });
+    connect(b[1], &QToolButton::clicked, this, [this, ga] { if (lamnaKupong()) ga(DBGrid2->currentRow() - 1); });
+    connect(b[2], &QToolButton::clicked, this, [this, ga] { if (lamnaKupong()) ga(DBGrid2->currentRow() + 1); });
+    connect(b[3], &QToolButton::clicked, this, [this, ga] { if (lamnaKupong()) ga(DBGrid2->rowCount() - 1); });
+    connect(b[4], &QToolButton::clicked, this, &TfrmDataSystem::nyKupong);
+    connect(b[5], &QToolButton::clicked, this, &TfrmDataSystem::taBortKupong);
+    connect(b[6], &QToolButton::clicked, this, &TfrmDataSystem::andraKupong);
+    connect(b[7], &QToolButton::clicked, this, &TfrmDataSystem::sparaKupong);
+    connect(b[8], &QToolButton::clicked, this, &TfrmDataSystem::angraKupong);
+    connect(b[9], &QToolButton::clicked, this, &TfrmDataSystem::uppdateraKuponger);
 
     StatusBar2 = new PanelStatusBar({200, 600}, this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
@@ -77,6 +89,7 @@ void TfrmDataSystem::kopplaRanksumma()
     panel2Layout()->addWidget(StatusBar2);
 
     connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] { visaKupongRanksumma(); });
+    kupongknappar();
 }
 
 void TfrmDataSystem::ToolBtnValRanksummaClick() { valRanksumma(typ); }
@@ -91,7 +104,9 @@ void TfrmDataSystem::valRanksumma(const QString &typ)
         if (!m_dm.finnsrshuv(QString::number(n))) {
             informera(QStringLiteral("Ranksummor saknas för ") + typ + QStringLiteral(". Dessa kommer att skapas"));
             m_dm.valdrs = QString::number(n);
-            ToolBtnrsberakClick();
+            // The estimates are made for the type asked about, which the
+            // evaluation dialog may have chosen apart from the window's own.
+            oppnaRanksumma(typ, n);
             return;
         }
         TdlgRankSUmmaRedu dlg(m_dm, this);
@@ -108,13 +123,15 @@ void TfrmDataSystem::valRanksumma(const QString &typ)
     }
 }
 
-void TfrmDataSystem::ToolBtnrsberakClick()
+void TfrmDataSystem::ToolBtnrsberakClick() { oppnaRanksumma(typ, typint); }
+
+void TfrmDataSystem::oppnaRanksumma(const QString &forTyp, int huvud)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     QMdiArea *mdi = sub ? sub->mdiArea() : nullptr;
     auto *w = new TfrmRanksumma(mdi, m_dm);
-    w->typ = typ;
-    w->typint = typint;
+    w->typ = forTyp;
+    w->typint = huvud;
     w->initieraranksumma();
     if (w->parentWidget())
         w->parentWidget()->show();
@@ -140,6 +157,11 @@ void TfrmDataSystem::visaKupongRanksumma()
 
 void TfrmDataSystem::taBortKupong()
 {
+    // A coupon being typed is dropped rather than deleted.
+    if (kupongRedigeras()) {
+        angraKupong();
+        return;
+    }
     const int rad = DBGrid2->currentRow();
     if (rad < 0 || rad >= int(kuponger.size()) || !fragaTaBort(QStringLiteral("Ta bort post?")))
         return;
@@ -150,5 +172,121 @@ void TfrmDataSystem::taBortKupong()
     StatusBar1->setText(1, QStringLiteral("%1 kuponger").arg(kuponger.size()));
     if (DBGrid2->rowCount() > 0)
         DBGrid2->setCurrentCell(std::min(rad, DBGrid2->rowCount() - 1), 0);
+    visaKupongRanksumma();
+}
+
+void TfrmDataSystem::kupongknappar()
+{
+    if (!KupongNavigator)
+        return;
+    const bool red = kupongRedigeras();
+    const auto satt = [this](const char *namn, bool pa) {
+        if (auto *t = KupongNavigator->findChild<QToolButton *>(QString::fromLatin1(namn)))
+            t->setEnabled(pa);
+    };
+    satt("KupongNy", !red && loppant > 0);
+    satt("KupongAndra", !red && !kuponger.empty());
+    satt("KupongSpara", red);
+    satt("KupongAngra", red);
+}
+
+bool TfrmDataSystem::lamnaKupong() { return !kupongRedigeras() || sparaKupong(); }
+
+void TfrmDataSystem::nyKupong()
+{
+    if (kupongRedigeras() || loppant <= 0)
+        return;
+    int kup = 0;
+    for (const ds::Coupon &c : kuponger)
+        kup = std::max(kup, c.kup);
+    const int rad = DBGrid2->rowCount();
+    DBGrid2->insertRow(rad);
+    for (int c = 0; c < DBGrid2->columnCount(); ++c) {
+        auto *it = new QTableWidgetItem(c == 0 ? QString::number(kup + 1) : QString());
+        it->setFlags(c >= 3 ? it->flags() | Qt::ItemIsEditable : it->flags() & ~Qt::ItemIsEditable);
+        DBGrid2->setItem(rad, c, it);
+    }
+    m_kupongRad = rad;
+    m_kupongNy = true;
+    DBGrid2->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    DBGrid2->setCurrentCell(rad, 3);
+    kupongknappar();
+    if (isVisible())
+        DBGrid2->editItem(DBGrid2->item(rad, 3));
+}
+
+void TfrmDataSystem::andraKupong()
+{
+    const int rad = DBGrid2->currentRow();
+    if (kupongRedigeras() || rad < 0 || rad >= int(kuponger.size()))
+        return;
+    for (int l = 0; l < loppant; ++l)
+        if (QTableWidgetItem *it = DBGrid2->item(rad, 3 + l))
+            it->setFlags(it->flags() | Qt::ItemIsEditable);
+    m_kupongRad = rad;
+    m_kupongNy = false;
+    DBGrid2->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    DBGrid2->setCurrentCell(rad, 3);
+    kupongknappar();
+    if (isVisible())
+        DBGrid2->editItem(DBGrid2->item(rad, 3));
+}
+
+bool TfrmDataSystem::sparaKupong()
+{
+    if (!kupongRedigeras())
+        return true;
+    const int rad = m_kupongRad;
+    // A leg still open in its editor is taken as typed.
+    if (QWidget *e = DBGrid2->focusWidget(); e && e != DBGrid2 && DBGrid2->isAncestorOf(e))
+        DBGrid2->setFocus();
+    QStringList avd;
+    for (int l = 0; l < loppant; ++l) {
+        const QTableWidgetItem *it = DBGrid2->item(rad, 3 + l);
+        avd << (it ? it->text() : QString());
+    }
+    ds::Coupon c;
+    if (m_kupongNy)
+        c.kup = DBGrid2->item(rad, 0)->text().toInt();
+    else
+        c = kuponger[std::size_t(rad)];
+    ds::Frame f = ram;
+    f.legs = loppant;
+    f.radpris = radpris;
+    const QString fel = ds::kupongFranText(avd, f, reducerat, c);
+    if (!fel.isEmpty()) {
+        meddela(fel);
+        return false;
+    }
+    if (m_kupongNy)
+        kuponger.push_back(c);
+    else
+        kuponger[std::size_t(rad)] = c;
+    visaKuponger();
+    visaSummering(ds::summering(kuponger, maxrader));
+    StatusBar1->setText(1, QStringLiteral("%1 kuponger").arg(kuponger.size()));
+    DBGrid2->setCurrentCell(rad, 0);
+    visaKupongRanksumma();
+    return true;
+}
+
+void TfrmDataSystem::angraKupong()
+{
+    if (!kupongRedigeras())
+        return;
+    const int rad = m_kupongRad;
+    visaKuponger();
+    if (DBGrid2->rowCount() > 0)
+        DBGrid2->setCurrentCell(std::min(rad, DBGrid2->rowCount() - 1), 0);
+    visaKupongRanksumma();
+}
+
+void TfrmDataSystem::uppdateraKuponger()
+{
+    const int rad = DBGrid2->currentRow();
+    visaKuponger();
+    visaSummering(ds::summering(kuponger, maxrader));
+    if (DBGrid2->rowCount() > 0)
+        DBGrid2->setCurrentCell(std::clamp(rad, 0, DBGrid2->rowCount() - 1), 0);
     visaKupongRanksumma();
 }

@@ -2,6 +2,7 @@
 #include "TfrmDataSystem.h"
 
 #include "SystemPrint.h"
+#include "Tdm.h"
 #include "TfrmBrowserdatasystem.h"
 #include "report/ReportOutput.h"
 
@@ -114,6 +115,7 @@ TfrmBrowserdatasystem *TfrmDataSystem::visaSida(const QString &url)
         mdi = sub->mdiArea();
     auto *w = new TfrmBrowserdatasystem(mdi);
     w->url = url;
+    w->mapp = m_dm.mapp(Sokvagar::Mapp::Html);
     w->initiera();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         sub->show();

@@ -257,9 +257,6 @@ Tdlgautomatspel::Tdlgautomatspel(QWidget *parent) : QDialog(parent)
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Button1 = knapp("Button1", QStringLiteral(" . . . ."), this);
-    // The reduced-system picker is not part of the program yet.
-    Button1->setEnabled(false);
-    Button1->setToolTip(QStringLiteral("Finns inte i den här versionen av programmet."));
     Button3 = knapp("Button3", QStringLiteral("Egna"), this);
     Button2 = knapp("Button2", QStringLiteral("Hjälp"), this);
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
@@ -284,8 +281,19 @@ Tdlgautomatspel::Tdlgautomatspel(QWidget *parent) : QDialog(parent)
     connect(OKBtn, &QPushButton::clicked, this, &Tdlgautomatspel::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, &Tdlgautomatspel::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &Tdlgautomatspel::Button1Click);
     connect(Button2, &QPushButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("skapasystem3.htm"))); });
+}
+
+void Tdlgautomatspel::Button1Click()
+{
+    if (!valjSystem)
+        return;
+    const int spikarValda = std::max(ComboBox3->currentIndex(), 0);
+    const int nr = valjSystem(std::max(antlopp - spikarValda, 0));
+    if (nr > 0)
+        Edit2->setText(QString::number(nr));
 }
 
 void Tdlgautomatspel::OKBtnClick()

@@ -108,6 +108,13 @@ public:
     QPushButton *Button2; // "Hjälp"
     QPushButton *OKBtn, *CancelBtn;
 
+    // " . . . .": the reduced-system picker, with "Garderade" set to the legs
+    // without a chosen banker; the opener shows it and returns the picked
+    // number, 0 when nothing was picked.
+    int antlopp = 0;
+    std::function<int(int garderade)> valjSystem;
+    void Button1Click();
+
     void OKBtnClick();
     // "Egna": reads the own bankers from the fields of a banker dialog shown
     // and accepted; the fields given here (tests give them without the dialog).

@@ -3,6 +3,7 @@
 #include "TfrmDataSystem.h"
 #include "TfrmRaderKvar.h"
 #include "TfrmSqlUrval.h"
+#include "TDlgRedu.h"
 #include "TfrmSvarighetsgrad.h"
 #include "TfrmUtdRam.h"
 
@@ -1228,6 +1229,12 @@ void TfrmSpelObj::ToolBtntrollClick()
     if (!m_view->dagLaddad())
         return;
     Tdlgautomatspel dlg(this);
+    dlg.antlopp = m_view->antlopp();
+    dlg.valjSystem = [this, &dlg](int garderade) {
+        TDlgRedu d(m_dm, &dlg);
+        d.ComboBox1->setCurrentIndex(std::max(d.ComboBox1->findText(QString::number(garderade)), 0));
+        return visaModal(d) == QDialog::Accepted ? d.nr : 0;
+    };
     const Spelforslag::Automatval &u = m_view->utv;
     if (u.kostnad > 0) {
         dlg.Edit1->setText(QString::number(u.kostnad));

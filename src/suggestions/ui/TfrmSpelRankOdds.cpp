@@ -54,7 +54,7 @@ TfrmSpelRankOdds::TfrmSpelRankOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(125);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(108);
     StringGrid1->verticalHeader()->setDefaultSectionSize(18);
 
     auto *lay = new QVBoxLayout(this);
@@ -99,6 +99,10 @@ void TfrmSpelRankOdds::visa()
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
     }
     m_grid = rankOddsVisa(dsprog, first, rubriker);
+    // Every leg of the bet type has its column, the eighth of a V86 day too.
+    const int avdelningar = rankOddsAvdelningar(typ);
+    for (int c = 0; c < kRankOddsKolumner; ++c)
+        StringGrid1->setColumnHidden(c, c >= avdelningar);
     QFont fet = StringGrid1->font();
     fet.setBold(true);
     for (int r = 0; r < kRankOddsRader; ++r)

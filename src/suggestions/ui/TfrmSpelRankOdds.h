@@ -14,8 +14,8 @@ class QMdiArea;
 class QTableWidget;
 class Tdm;
 
-// "Spelförslag ranking och odds": a view of a race day's starters, seven
-// legs side by side, each horse with its ranking value, odds, bet-share rank
+// "Spelförslag ranking och odds": a view of a race day's starters, the bet
+// type's legs side by side, each horse with its ranking value, odds, bet-share rank
 // and machine time, painted by its ranking band and the legs' winners. The
 // opener gives the starters, the headings, the winners and the labels, then
 // calls visa() and shows the window.
