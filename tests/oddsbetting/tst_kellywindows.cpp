@@ -527,6 +527,22 @@ private Q_SLOTS:
         QVERIFY(!x.hasError());
         QCOMPARE(kuponger, 3);
         atg->close();
+
+        // A file that cannot be written is said so, and "Spara" stays for another try.
+        Sokvagar s = Sokvagar::load(m_t->db());
+        const QString spel = s.spel;
+        s.spel = m_dir.filePath(QStringLiteral("saknas"));
+        Sokvagar::save(m_t->db(), s);
+        k->tollbtnatgClick();
+        Tfrmatginlamning *atg2 = k->frmatginlamningdd;
+        QVERIFY(atg2);
+        QTRY_VERIFY_WITH_TIMEOUT(!g_fel.isEmpty(), 4000);
+        QVERIFY(g_fel.first().startsWith(QStringLiteral("Filen till ATG kunde inte sparas: ")));
+        QVERIFY(atg2->ToolBtnsave->isEnabled());
+        QVERIFY(!atg2->StatusBar1->text(0).endsWith(QStringLiteral(" sparad")));
+        s.spel = spel;
+        Sokvagar::save(m_t->db(), s);
+        atg2->close();
         k->close();
     }
 
