@@ -270,12 +270,14 @@ Gradering gradera(Tdm &dm, const QString &datum, const QString &bana)
         for (const Plac &p : placeringar) {
             if (p.plac.trimmed().isEmpty())
                 continue; // no result yet: the bet stays ungraded
-            QSqlQuery q = db.exec(QStringLiteral("SELECT kr FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? "
+            QSqlQuery q = db.exec(QStringLiteral("SELECT kr, utd FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? "
                                                  "AND (placering IS NULL OR placering = '') FOR UPDATE"),
                                   {datum, bana, p.lopp, p.spar});
             if (!q.next())
                 continue;
             const double kr = q.value(0).toDouble();
+            // A payout left from a place cleared by hand is in the bank already.
+            const double forut = q.value(1).toDouble();
             q.finish();
             const bool vinst = p.plac == u"1";
             const double utd = vinst ? Kelly::rund(p.v25 * kr / 10) : 0;
@@ -290,14 +292,110 @@ Gradering gradera(Tdm &dm, const QString &datum, const QString &bana)
             if (vinst) {
                 ++g.vinnare;
                 g.kredit += utd;
-                if (utd != 0)
-                    andraBank(dm, utd);
             }
+            if (utd - forut != 0)
+                andraBank(dm, utd - forut);
         }
         t.commit();
     }
     lasBank(dm);
     return g;
+}
+
+std::optional<QVariant> tolka(SpelFalt falt, const QString &text, QString *fel)
+{
+    const QString t = text.trimmed();
+    const auto nej = [fel](const QString &m) -> std::optional<QVariant> {
+        if (fel)
+            *fel = m;
+        return std::nullopt;
+    };
+    const QString siffror = QStringLiteral("Enbart siffror kan användas");
+    const QVariant tom;
+    switch (falt) {
+    case SpelFalt::Avd:
+    case SpelFalt::Rank:
+    case SpelFalt::Plvodds:
+    case SpelFalt::Atgodds: {
+        if (t.isEmpty())
+            return tom;
+        bool ok = false;
+        const int v = t.toInt(&ok);
+        if (!ok || v < 0 || !numerisk(t) || t.contains(u','))
+            return nej(QStringLiteral("Enbart heltal kan anges"));
+        if ((falt == SpelFalt::Avd || falt == SpelFalt::Rank) && v > 65535)
+            return nej(QStringLiteral("Enbart heltal kan anges"));
+        return QVariant(v);
+    }
+    case SpelFalt::Horse:
+        if (t.size() > 50)
+            return nej(QStringLiteral("Högst 50 tecken kan anges"));
+        return QVariant(t);
+    case SpelFalt::Placering:
+        if (t.size() > 2)
+            return nej(QStringLiteral("Högst 2 tecken kan anges"));
+        return QVariant(t);
+    case SpelFalt::Spelad:
+        if (t.isEmpty())
+            return tom;
+        if (t != u"1")
+            return nej(QStringLiteral("Spelad anges med 1"));
+        return QVariant(1);
+    case SpelFalt::Stake: {
+        if (t.isEmpty())
+            return tom;
+        const auto v = Kelly::kommatal(t);
+        if (!v)
+            return nej(siffror);
+        return QVariant(*v);
+    }
+    case SpelFalt::Kr:
+    case SpelFalt::Utd: {
+        // The list shows kronor grouped by blanks; they may come back typed.
+        const QString u = QString(t).remove(u' ').remove(QChar(0xA0));
+        if (u.isEmpty()) {
+            if (falt == SpelFalt::Kr)
+                return nej(QStringLiteral("Belopp måste anges"));
+            return tom;
+        }
+        const auto v = Kelly::kommatal(u);
+        if (!v)
+            return nej(siffror);
+        return QVariant(Kelly::rund(*v));
+    }
+    }
+    return nej(siffror);
+}
+
+bool andra(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar, SpelFalt falt, const QVariant &varde)
+{
+    // Column names from this fixed list only.
+    static const char *const Kolumn[] = {"avd", "horse", "rank", "plvodds", "atgodds", "placering", "spelad", "stake", "kr", "utd"};
+    const Db &db = dm.db();
+    {
+        Transaction t(db);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT kr, utd FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? "
+                                             "FOR UPDATE"),
+                              {datum, bana, lopp, spar});
+        if (!q.next())
+            return false;
+        const double kr = q.value(0).toDouble();
+        const double utd = q.value(1).toDouble();
+        q.finish();
+        db.exec(QStringLiteral("UPDATE kelly SET %1 = ? WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ?")
+                    .arg(QLatin1String(Kolumn[int(falt)])),
+                {varde, datum, bana, lopp, spar});
+        double delta = 0;
+        if (falt == SpelFalt::Kr)
+            delta = kr - varde.toDouble(); // more staked: less left in the bank
+        else if (falt == SpelFalt::Utd)
+            delta = varde.toDouble() - utd;
+        if (delta != 0)
+            andraBank(dm, delta);
+        t.commit();
+    }
+    lasBank(dm);
+    return true;
 }
 
 int kontrollera(const Bankfalt &f, Kelly::Installning &ut)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -64,8 +65,28 @@ int taBortDatum(Tdm &dm, const QString &datum);
 // Deletes one bet and gives its stake back. False when there was no such bet.
 bool taBort(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar);
 
+// The columns of a saved bet that the list edits; the key (date, track,
+// race, post) is not among them, as the bet file and the grading find the
+// bet by it.
+enum class SpelFalt { Avd, Horse, Rank, Plvodds, Atgodds, Placering, Spelad, Stake, Kr, Utd };
+// A text typed into the list as the column's value: whole numbers for the
+// leg, rank and odds, the decimal comma for the stake percent, whole kronor
+// (halves to even) for the stake and the payout, "1" or empty for "Spelad",
+// at most two characters for the place and 50 for the name. Empty clears a
+// column that may be empty; the stake in kronor may not. Nothing when the
+// text is refused; `fel` then holds the message.
+std::optional<QVariant> tolka(SpelFalt falt, const QString &text, QString *fel = nullptr);
+// Stores one edited column of a saved bet, in one transaction with the bank:
+// a changed stake (kr) moves the bank by the difference, a changed payout
+// (utd) moves it the other way, so the bank stays the running account of
+// what was staked and paid. False when there is no such bet. Throws DbError;
+// nothing is changed then.
+bool andra(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar, SpelFalt falt, const QVariant &varde);
+
 // Grades the ungraded bets of the date and track from the starts' placings
 // and final odds; a winner's payout round(v25 × kr / 10) is credited once.
+// A bet whose place was cleared by hand is graded again; the bank then moves
+// by the difference to the payout it already holds.
 struct Gradering
 {
     int graderade = 0;

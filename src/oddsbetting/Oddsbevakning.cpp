@@ -5,6 +5,7 @@
 #include "Tdm.h"
 #include "UnitLib.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 
 double larmfall(int gamla, int nya)
@@ -217,6 +218,85 @@ QList<Oddslarmrad> lasLarm(const Tdm &dm, int franTvlid, const QString &bana)
 void taBortLarm(const Tdm &dm, int tvlid, int spar)
 {
     dm.db().exec(QStringLiteral("DELETE FROM oddslarm WHERE tvlid = ? AND spar = ?"), {tvlid, spar});
+}
+
+std::optional<QVariant> tolkaLarm(LarmFalt falt, const QString &text, QString *fel)
+{
+    const QString t = text.trimmed();
+    const auto nej = [fel](const QString &m) -> std::optional<QVariant> {
+        if (fel)
+            *fel = m;
+        return std::nullopt;
+    };
+    const auto heltal = [&t](bool &ok) {
+        ok = numerisk(t) && !t.contains(u',');
+        return ok ? t.toInt(&ok) : 0;
+    };
+    switch (falt) {
+    case LarmFalt::Dag: {
+        // The year is not stored; a leap year lets 0229 through.
+        const QDate d = QDate::fromString(QStringLiteral("2000") + t, QStringLiteral("yyyyMMdd"));
+        if (t.size() != 4 || !d.isValid())
+            return nej(QStringLiteral("Dag anges som mmdd"));
+        return QVariant(t);
+    }
+    case LarmFalt::Bana:
+        if (t.size() > 5)
+            return nej(QStringLiteral("Högst 5 tecken kan anges"));
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    case LarmFalt::Lopp:
+    case LarmFalt::Avd:
+    case LarmFalt::Odds1:
+    case LarmFalt::Odds:
+    case LarmFalt::Antal: {
+        if (t.isEmpty()) {
+            if (falt == LarmFalt::Odds1 || falt == LarmFalt::Odds)
+                return nej(QStringLiteral("Odds måste anges"));
+            return QVariant();
+        }
+        bool ok = false;
+        const int v = heltal(ok);
+        if (!ok || ((falt == LarmFalt::Lopp || falt == LarmFalt::Avd) && v > 32767))
+            return nej(QStringLiteral("Enbart heltal kan anges"));
+        return QVariant(v);
+    }
+    case LarmFalt::Procent: {
+        if (t.isEmpty())
+            return QVariant();
+        const bool minus = t.startsWith(u'-') || t.startsWith(QChar(0x2212));
+        const QString belopp = minus ? t.mid(1) : t;
+        bool ok = numerisk(belopp) && belopp.count(u',') <= 1;
+        const double v = ok ? QLocale(QLocale::Swedish, QLocale::Sweden).toDouble(belopp, &ok) : 0;
+        if (!ok)
+            return nej(QStringLiteral("Enbart siffror kan användas"));
+        return QVariant(minus ? -v : v);
+    }
+    case LarmFalt::Tid: {
+        if (t.isEmpty())
+            return QVariant();
+        QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!d.isValid())
+            d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (!d.isValid())
+            return nej(QStringLiteral("Tidpunkt anges som åååå-mm-dd tt:mm"));
+        return QVariant(d);
+    }
+    }
+    return nej(QStringLiteral("Enbart siffror kan användas"));
+}
+
+bool sattLarmFalt(const Tdm &dm, int tvlid, int spar, LarmFalt falt, const QVariant &varde)
+{
+    // Column names from this fixed list only.
+    static const char *const Kolumn[] = {"dag", "bana", "lopp", "avd", "odds1", "odds", "procent", "tid", "ant"};
+    const Db &db = dm.db();
+    Transaction t(db);
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM oddslarm WHERE tvlid = ? AND spar = ? FOR UPDATE"), {tvlid, spar}).isValid())
+        return false;
+    db.exec(QStringLiteral("UPDATE oddslarm SET %1 = ? WHERE tvlid = ? AND spar = ?").arg(QLatin1String(Kolumn[int(falt)])),
+            {varde, tvlid, spar});
+    t.commit();
+    return true;
 }
 
 } // namespace OddsbevakningLager

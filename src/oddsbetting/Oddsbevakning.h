@@ -105,4 +105,17 @@ void taBort(const Tdm &dm, int id);
 // `bana` when not empty, by race and post.
 QList<Oddslarmrad> lasLarm(const Tdm &dm, int franTvlid, const QString &bana);
 void taBortLarm(const Tdm &dm, int tvlid, int spar);
+// The columns of an alarm the alarm window's grid edits; race id and post
+// are its key, the name belongs to the horse.
+enum class LarmFalt { Dag, Bana, Lopp, Avd, Odds1, Odds, Procent, Tid, Antal };
+// A text typed into the grid as the column's value: "mmdd" of a real day,
+// a track code of at most five characters, whole numbers (not negative) for
+// race, leg, odds and count, a percent with the decimal comma (negative when
+// the odds rose), a time "yyyy-mm-dd hh:mm" with or without seconds. Empty
+// clears a column that may be empty; the two odds may not be. Nothing when
+// the text is refused; `fel` then holds the message.
+std::optional<QVariant> tolkaLarm(LarmFalt falt, const QString &text, QString *fel = nullptr);
+// Stores one column of the alarm (`tvlid`, `spar`): one statement, so one
+// transaction. False when there is no such alarm.
+bool sattLarmFalt(const Tdm &dm, int tvlid, int spar, LarmFalt falt, const QVariant &varde);
 } // namespace OddsbevakningLager

@@ -170,6 +170,97 @@ private Q_SLOTS:
         QCOMPARE(bankInTable(), 10000.0 - 463 + 1408 + 313);
     }
 
+    // One edited column of a saved bet: stored, and the bank moved by what
+    // the edit changes in money (313 kr saved and graded at 45: utd 1408).
+    void editSavedBet_data()
+    {
+        QTest::addColumn<int>("falt");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lagrat"); // the column afterwards; "null" for NULL
+        QTest::addColumn<double>("bankflytt");
+        using F = KellyLager::SpelFalt;
+        QTest::newRow("stake raised") << int(F::Kr) << "400" << "400" << -87.0;
+        QTest::newRow("stake raised past a thousand, typed as shown") << int(F::Kr) << "1 000" << "1000" << -687.0;
+        QTest::newRow("stake halves to even") << int(F::Kr) << "312,5" << "312" << 1.0;
+        QTest::newRow("payout corrected") << int(F::Utd) << "1500" << "1500" << 92.0;
+        QTest::newRow("payout cleared") << int(F::Utd) << "" << "null" << -1408.0;
+        QTest::newRow("stake percent") << int(F::Stake) << "3,5" << "3.5" << 0.0;
+        QTest::newRow("final odds") << int(F::Atgodds) << "46" << "46" << 0.0;
+        QTest::newRow("name") << int(F::Horse) << "Åsa II" << "Åsa II" << 0.0;
+        QTest::newRow("played") << int(F::Spelad) << "1" << "1" << 0.0;
+        QTest::newRow("not played") << int(F::Spelad) << "" << "null" << 0.0;
+    }
+    void editSavedBet()
+    {
+        QFETCH(int, falt);
+        QFETCH(QString, text);
+        QFETCH(QString, lagrat);
+        QFETCH(double, bankflytt);
+        static const char *const Kolumn[] = {"avd", "horse", "rank", "plvodds", "atgodds", "placering", "spelad", "stake", "kr", "utd"};
+        QVERIFY(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04")));
+        KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"));
+        const double fore = bankInTable();
+        QCOMPARE(fore, 10000.0 - 313 + 1408);
+        const auto f = KellyLager::SpelFalt(falt);
+        const std::optional<QVariant> v = KellyLager::tolka(f, text);
+        QVERIFY(v);
+        QVERIFY(KellyLager::andra(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), 4, 3, f, *v));
+        const QVariant ut = db().scalar(QStringLiteral("SELECT %1 FROM kelly").arg(QLatin1String(Kolumn[falt])));
+        QCOMPARE(ut.isNull() ? QStringLiteral("null") : ut.toString(), lagrat);
+        QCOMPARE(bankInTable(), fore + bankflytt);
+        QCOMPARE(m_dm->bank, bankInTable());
+        // No such bet: nothing changes.
+        QVERIFY(!KellyLager::andra(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), 4, 9, f, *v));
+        QCOMPARE(bankInTable(), fore + bankflytt);
+    }
+
+    void refusedEdits_data()
+    {
+        QTest::addColumn<int>("falt");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        using F = KellyLager::SpelFalt;
+        QTest::newRow("stake with a point") << int(F::Kr) << "1.5" << "Enbart siffror kan användas";
+        QTest::newRow("negative stake") << int(F::Kr) << "-5" << "Enbart siffror kan användas";
+        QTest::newRow("stake emptied") << int(F::Kr) << "" << "Belopp måste anges";
+        QTest::newRow("percent with a point") << int(F::Stake) << "1.5" << "Enbart siffror kan användas";
+        QTest::newRow("odds with a comma") << int(F::Atgodds) << "4,5" << "Enbart heltal kan anges";
+        QTest::newRow("rank as a word") << int(F::Rank) << "ett" << "Enbart heltal kan anges";
+        QTest::newRow("place of three") << int(F::Placering) << "100" << "Högst 2 tecken kan anges";
+        QTest::newRow("played as 2") << int(F::Spelad) << "2" << "Spelad anges med 1";
+    }
+    void refusedEdits()
+    {
+        QFETCH(int, falt);
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        QString m;
+        QVERIFY(!KellyLager::tolka(KellyLager::SpelFalt(falt), text, &m));
+        QCOMPARE(m, fel);
+        QVERIFY(KellyLager::tolka(KellyLager::SpelFalt::Stake, QStringLiteral("1,5")));
+    }
+
+    // A place cleared by hand makes the bet gradable again; the payout it
+    // already credited is not credited a second time.
+    void regradeAfterPlaceCleared()
+    {
+        QVERIFY(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04")));
+        KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"));
+        QCOMPARE(bankInTable(), 10000.0 - 313 + 1408);
+        QVERIFY(KellyLager::andra(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), 4, 3,
+                                  KellyLager::SpelFalt::Placering, QString()));
+        const KellyLager::Gradering g = KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"));
+        QCOMPARE(g.graderade, 1);
+        QCOMPARE(bankInTable(), 10000.0 - 313 + 1408);
+        // A result corrected to a loss takes the payout back out.
+        exec("UPDATE prog SET plac = '2' WHERE id = 43");
+        QVERIFY(KellyLager::andra(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), 4, 3,
+                                  KellyLager::SpelFalt::Placering, QString()));
+        KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"));
+        QCOMPARE(bankInTable(), 10000.0 - 313);
+        QVERIFY(db().scalar(QStringLiteral("SELECT utd FROM kelly")).isNull());
+    }
+
     void bankDialog_data()
     {
         QTest::addColumn<QStringList>("falt"); // bank, safety, min, factor, limit, low, high

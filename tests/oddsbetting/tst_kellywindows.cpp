@@ -6,6 +6,7 @@
 #include "Sokvagar.h"
 #include "Tdlgbank.h"
 #include "TdlgDDOdds.h"
+#include "KellyLager.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmDD.h"
@@ -13,10 +14,12 @@
 #include "TfrmKellySam.h"
 #include "TfrmKellyUtv.h"
 #include "TfrmKellydd.h"
+#include "Tfrmatginlamning.h"
 #include "Tfrmkellydb.h"
 #include "Tfrmkellyoptimering.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
+#include "report/BandedReport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +34,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QPlainTextEdit>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -248,6 +252,91 @@ private Q_SLOTS:
         QCOMPARE(db->spel.size(), 0);
     }
 
+    // The saved-bets list is edited cell by cell: each edit stored at once,
+    // the bank following a changed stake; key columns stay, refused texts
+    // come back as stored.
+    void editSavedBets()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        Kelly::Rad r;
+        r.bana = QStringLiteral("S");
+        r.typ = QStringLiteral("V75");
+        r.lopp = 3;
+        r.spar = 1;
+        r.horse = QStringLiteral("Häst 1-1");
+        r.plvodds = 40;
+        r.odds = 50;
+        r.kr = 312;
+        r.stake = 3.12;
+        QVERIFY(KellyLager::spara(*m_dm, r, QStringLiteral("2019-08-11")));
+        QCOMPARE(bankInTable(), 9688.0);
+        Tfrmkellydb db(m_meny->mdiArea(), *m_dm, QStringLiteral("2019-08-11"), QStringLiteral("S"), QStringLiteral("V75"));
+        QCOMPARE(db.spel.size(), 1);
+        enum { Bana = 0, Lopp = 1, Spar = 3, Horse = 4, Placering = 8, Kr = 11 };
+        for (int k : {Bana, Lopp, Spar})
+            QVERIFY(!(db.DBGrid1->item(0, k)->flags() & Qt::ItemIsEditable));
+        QVERIFY(db.DBGrid1->item(0, Kr)->flags() & Qt::ItemIsEditable);
+
+        db.DBGrid1->item(0, Kr)->setText(QStringLiteral("400"));
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(db.spel.first().kr, 400.0);
+        QCOMPARE(bankInTable(), 9600.0);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("9600"));
+
+        db.DBGrid1->item(0, Kr)->setText(QStringLiteral("1.5"));
+        QCOMPARE(g_fel, QStringList{"Enbart siffror kan användas"});
+        QCOMPARE(cellText(db.DBGrid1, 0, Kr), QStringLiteral("400"));
+        QCOMPARE(bankInTable(), 9600.0);
+
+        db.DBGrid1->item(0, Horse)->setText(QStringLiteral("Ny häst"));
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT horse FROM kelly")).toString(), QStringLiteral("Ny häst"));
+
+        // Graded after the edit: 400 kr at 5.0 pays 2000, credited once.
+        db.ToolButton2Click();
+        db.ToolButton2Click();
+        QCOMPARE(bankInTable(), 9600.0 + 2000);
+        QCOMPARE(cellText(db.DBGrid1, 0, Placering), QStringLiteral("1"));
+        bild(&db, QStringLiteral("kellykalkylator_sparad_redigerad"));
+    }
+
+    // The calculator's and the saved bets' prints: what they are of in the
+    // title, the titles once, a line per row, the sums; the saved bets under
+    // a line per track.
+    void kellyPrints()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+        w->findChild<QRadioButton *>(QStringLiteral("RadioOdds1"))->click();
+        QCOMPARE(w->rader.size(), 2);
+        QList<QStringList> rader;
+        w->visaRapport = [&rader](const BandedReport &r) { rader = r.lines(); };
+        w->ToolButton7->click();
+        QCOMPARE(rader.size(), 2 + 1 + 2 + 1);
+        QCOMPARE(rader.at(0), QStringList{"Kellykalkylator"});
+        QCOMPARE(rader.at(1), QStringList{"2019-08-11  Solvalla   Oddstyp PlvOdds"});
+        QCOMPARE(rader.at(2).at(8), QStringLiteral("PlvOdds"));
+        QCOMPARE(rader.at(3).at(6), QStringLiteral("Häst 1-1"));
+        QCOMPARE(rader.at(3).at(12), cellText(w->DBGrid1, 0, 12)); // as the grid shows it
+        QCOMPARE(rader.at(5).at(0), QStringLiteral("Antal spel 2"));
+
+        w->DBGrid1->setCurrentCell(0, 0);
+        w->ToolButton1->click();
+        w->ToolBtnATGInlamning->click();
+        Tfrmkellydb *db = mdiWindow<Tfrmkellydb>();
+        QVERIFY(db);
+        db->visaRapport = [&rader](const BandedReport &r) { rader = r.lines(); };
+        db->ToolButton4->click();
+        QCOMPARE(rader.size(), 2 + 1 + 1 + 1 + 1);
+        QCOMPARE(rader.at(0), QStringList{"Sparade Kellyspel"});
+        QCOMPARE(rader.at(1), QStringList{"Datum 2019-08-11"});
+        QCOMPARE(rader.at(3), QStringList{"S"}); // the track's line
+        QCOMPARE(rader.at(4).at(4), QStringLiteral("Häst 1-1"));
+        QCOMPARE(rader.at(5), (QStringList{"Antal spel 1", "Insats 312", "Vinst 0", "Netto -312"}));
+    }
+
     // "Hämta resultat från ATG": the three fields are required; the payout row
     // is made once and the result reader gets the page of the day.
     void fetchResults()
@@ -327,6 +416,14 @@ private Q_SLOTS:
         utv->ToolBtnBlixtClick();
         QVERIFY(utv->resultat.spel > 0);
         QVERIFY(utv->StatusBar1->text(0).startsWith(QStringLiteral(" Antal spel ")));
+        QList<QStringList> utskrift;
+        utv->visaRapport = [&utskrift](const BandedReport &r) { utskrift = r.lines(); };
+        utv->ToolBtnprint->click();
+        QCOMPARE(utskrift.size(), 2 + 1 + utv->resultat.rader.size() + 1);
+        QCOMPARE(utskrift.at(1), QStringList{"Period 190801 - 190811   Urval Alla   Rankmetod SHRank"});
+        QCOMPARE(utskrift.at(2).last(), QStringLiteral("Ack"));
+        QCOMPARE(utskrift.last().at(0), QStringLiteral(" Antal spel ").trimmed() + QLatin1Char(' ')
+                                            + QString::number(utv->resultat.spel));
         bild(m_meny.get(), QStringLiteral("kelly_utvardering"));
 
         w->ToolBtnOpt->click();
@@ -387,11 +484,35 @@ private Q_SLOTS:
         for (const Kelly::DdRad &r : std::as_const(k->dskelly))
             QVERIFY(r.kr.has_value()); // operator 10.0 against own odds below it
         bild(k, QStringLiteral("kelly_dd"));
-        k->spelmapp = m_dir.path() + QStringLiteral("/");
+        QList<QStringList> utskrift;
+        k->visaRapport = [&utskrift](const BandedReport &r) { utskrift = r.lines(); };
+        k->ToolButton7->click();
+        QCOMPARE(utskrift.at(1), QStringList{"2019-08-11  DD  Solvalla"});
+        QCOMPARE(utskrift.size(), 2 + 1 + 3 + 1);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(utskrift.at(3 + i).at(0), QString::number(i + 1)); // numbered in the rank column
+        QCOMPARE(utskrift.last().at(0), QStringLiteral("Antal spel 3"));
+        // The marked rows go to the bet-file window, which shows its coupons
+        // and then saves by itself, once.
         k->tollbtnatgClick();
-        QVERIFY2(QFile::exists(k->senasteFil), qPrintable(k->senasteFil));
-        QCOMPARE(QFileInfo(k->senasteFil).fileName(), QStringLiteral("DD - 2019.08.11 - Solvalla (0811-093000).xml"));
-        QFile f(k->senasteFil);
+        Tfrmatginlamning *atg = k->frmatginlamningdd;
+        QVERIFY(atg);
+        QCOMPARE(atg->windowTitle(), QStringLiteral("XML fil till ATG"));
+        QVERIFY(atg->isWindow());
+        QCOMPARE(atg->DBGridKup->rowCount(), 3);
+        QCOMPARE(atg->Edit1->text(), QStringLiteral("S"));
+        QCOMPARE(atg->Edit2->text(), QStringLiteral("DD"));
+        QCOMPARE(atg->Edit3->text(), QStringLiteral("DD - 2019.08.11 - Solvalla (0811-093000).xml"));
+        QVERIFY(atg->ToolBtnsave->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!atg->ToolBtnsave->isEnabled(), 4000);
+        const QString fil = m_dir.filePath(QStringLiteral("spel/DD - 2019.08.11 - Solvalla (0811-093000).xml"));
+        QCOMPARE(atg->StatusBar1->text(0), fil + QStringLiteral(" sparad"));
+        QVERIFY(atg->Memo1->toPlainText().contains(QStringLiteral("DDCoupon")));
+        // No second automatic save.
+        QVERIFY(!atg->Timer3->isActive());
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("spel"))).entryList(QDir::Files).size(), 1);
+        bild(atg, QStringLiteral("kelly_dd_xml"));
+        QFile f(fil);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QXmlStreamReader x(f.readAll());
         int kuponger = 0;
@@ -405,6 +526,23 @@ private Q_SLOTS:
         }
         QVERIFY(!x.hasError());
         QCOMPARE(kuponger, 3);
+        atg->close();
+
+        // A file that cannot be written is said so, and "Spara" stays for another try.
+        Sokvagar s = Sokvagar::load(m_t->db());
+        const QString spel = s.spel;
+        s.spel = m_dir.filePath(QStringLiteral("saknas"));
+        Sokvagar::save(m_t->db(), s);
+        k->tollbtnatgClick();
+        Tfrmatginlamning *atg2 = k->frmatginlamningdd;
+        QVERIFY(atg2);
+        QTRY_VERIFY_WITH_TIMEOUT(!g_fel.isEmpty(), 4000);
+        QVERIFY(g_fel.first().startsWith(QStringLiteral("Filen till ATG kunde inte sparas: ")));
+        QVERIFY(atg2->ToolBtnsave->isEnabled());
+        QVERIFY(!atg2->StatusBar1->text(0).endsWith(QStringLiteral(" sparad")));
+        s.spel = spel;
+        Sokvagar::save(m_t->db(), s);
+        atg2->close();
         k->close();
     }
 

@@ -13,10 +13,13 @@
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 #include "report/BandedReport.h"
+#include "report/ReportOutput.h"
+#include "report/ReportTable.h"
 
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -350,6 +353,84 @@ private Q_SLOTS:
         w->NavDelete->click();
         QCOMPARE(w->DBGrid1->rowCount(), 0);
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM oddslarm WHERE tvlid = 101").toInt(), 0);
+        w->close();
+    }
+
+    // One cell of the alarm grid edited: stored in its column at once, or
+    // refused with the stored value shown again.
+    void alarmGridEdits_data()
+    {
+        QTest::addColumn<int>("kolumn");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sql");    // the stored column
+        QTest::addColumn<QString>("lagrat"); // afterwards; "null" for NULL
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("odds") << 7 << "45" << "odds" << "45" << "";
+        QTest::newRow("odds before") << 6 << "70" << "odds1" << "70" << "";
+        QTest::newRow("percent with a comma, negative") << 8 << "-12,5" << "procent" << "-12.5" << "";
+        QTest::newRow("count") << 10 << "3" << "ant" << "3" << "";
+        QTest::newRow("leg cleared") << 3 << "" << "avd" << "null" << "";
+        QTest::newRow("day") << 0 << "1213" << "dag" << "1213" << "";
+        QTest::newRow("time without seconds") << 9 << "2026-12-12 15:10" << "DATE_FORMAT(tid, '%H:%i:%s')" << "15:10:00" << "";
+        QTest::newRow("odds emptied") << 7 << "" << "odds" << "50" << "Odds måste anges";
+        QTest::newRow("odds with a comma") << 7 << "4,5" << "odds" << "50" << "Enbart heltal kan anges";
+        QTest::newRow("percent with a point") << 8 << "12.5" << "procent" << "16.67" << "Enbart siffror kan användas";
+        QTest::newRow("no such day") << 0 << "1332" << "dag" << "1212" << "Dag anges som mmdd";
+        QTest::newRow("track too long") << 1 << "Solvalla" << "bana" << "S" << "Högst 5 tecken kan anges";
+    }
+    void alarmGridEdits()
+    {
+        QFETCH(int, kolumn);
+        QFETCH(QString, text);
+        QFETCH(QString, sql);
+        QFETCH(QString, lagrat);
+        QFETCH(QString, fel);
+        exec("INSERT INTO oddslarm (tvlid, spar, dag, bana, lopp, avd, odds1, odds, procent, tid, ant) VALUES "
+             "(101, 1, '1212', 'S', 1, 1, 60, 50, 16.67, '2026-12-12 14:00:00', 1)");
+        auto *w = visa(new TfrmOddsLarm(m_mdi.get(), *m_dm));
+        QCOMPARE(w->DBGrid1->rowCount(), 1);
+        // The horse's name and the post (the key) are not edited here.
+        QVERIFY(!(w->DBGrid1->item(0, 4)->flags() & Qt::ItemIsEditable));
+        QVERIFY(!(w->DBGrid1->item(0, 5)->flags() & Qt::ItemIsEditable));
+        const QString fore = cell(w->DBGrid1, 0, kolumn);
+        w->DBGrid1->item(0, kolumn)->setText(text);
+        QCOMPARE(g_errors, fel.isEmpty() ? QStringList() : QStringList{fel});
+        const QVariant v = db().scalar(QStringLiteral("SELECT %1 FROM oddslarm").arg(sql));
+        QCOMPARE(v.isNull() ? QStringLiteral("null") : v.toString(), lagrat);
+        if (!fel.isEmpty())
+            QCOMPARE(cell(w->DBGrid1, 0, kolumn), fore);
+        QCOMPARE(w->DBGrid1->rowCount(), 1);
+        w->close();
+    }
+
+    // The printed alarm list leaves by the report layer's ways: PDF, text,
+    // CSV and HTML, each with the horse's name and the column titles once.
+    void alarmListExports()
+    {
+        exec("INSERT INTO oddslarm (tvlid, spar, dag, bana, lopp, avd, odds1, odds, procent, tid, ant) VALUES "
+             "(101, 1, '1212', 'S', 1, 1, 60, 50, 16.67, '2026-12-12 14:00:00', 1), "
+             "(101, 2, '1212', 'S', 1, 1, 50, 55, -10, '2026-12-12 14:05:00', 2)");
+        auto *w = visa(new TfrmOddsLarm(m_mdi.get(), *m_dm));
+        BandedReport rep;
+        ReportTable rader;
+        TfrmOddsLarm::Tqroddslarm(w->larm(), rep, rader);
+        QTemporaryDir dir;
+        ReportOutput::saveText(rep, dir.filePath("larm.csv"), u';');
+        ReportOutput::saveText(rep, dir.filePath("larm.txt"), u'\t');
+        ReportOutput::saveHtml(rep, dir.filePath("larm.html"));
+        ReportOutput::savePdf(rep, dir.filePath("larm.pdf"));
+        QFile csv(dir.filePath("larm.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList rad = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rad.count(QStringLiteral("Dag;Bana;Lopp;Avd;Namn;Spår;Odds1;Odds;%;Tidpunkt;Antal")), 1);
+        QVERIFY(rad.contains(QStringLiteral("1212;S;1;1;Häst 1-2;2;50;55;-10,00;2026-12-12 14:05;2")));
+        QFile html(dir.filePath("larm.html"));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QVERIFY(html.readAll().contains("<td>Häst 1-1</td>"));
+        QFile pdf(dir.filePath("larm.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(QFileInfo(dir.filePath("larm.txt")).size() > 0);
         w->close();
     }
 

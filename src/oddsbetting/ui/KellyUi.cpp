@@ -14,8 +14,10 @@ QString tal(double v, int decimals, bool grupperat)
     QLocale sv(QLocale::Swedish, QLocale::Sweden);
     if (!grupperat)
         sv.setNumberOptions(QLocale::OmitGroupSeparator);
-    // Swedish groups with a no-break space; the list shows a plain blank.
-    return sv.toString(v, 'f', decimals).replace(QChar(0xA0), QLatin1Char(' '));
+    // Swedish groups with a no-break space and writes a typographic minus;
+    // the lists show a plain blank and the minus the number test and the
+    // printed lists' text exports read back.
+    return sv.toString(v, 'f', decimals).replace(QChar(0xA0), QLatin1Char(' ')).replace(QChar(0x2212), QLatin1Char('-'));
 }
 
 QString tal(const std::optional<double> &v, int decimals, bool grupperat)
@@ -83,58 +85,3 @@ QToolButton *knapp(QToolBar *bar, QWidget *parent, const QString &namn, const QS
 }
 
 } // namespace KellyUi
-
-TqrKellyTabell::TqrKellyTabell(const QString &rubrik, const QStringList &kolumner, const QList<QStringList> &rader)
-{
-    QStringList falt;
-    for (int i = 0; i < kolumner.size(); ++i)
-        falt << QStringLiteral("f%1").arg(i);
-    m_rows.setFields(falt);
-    for (const QStringList &r : rader)
-        m_rows.addRow(r);
-    m_report.title = rubrik;
-    m_report.source = &m_rows;
-    m_report.pageLayout.setOrientation(QPageLayout::Landscape);
-    const double bredd = 270.0 / qMax<qsizetype>(1, kolumner.size());
-
-    ReportBand titel;
-    titel.kind = ReportBand::Title;
-    titel.height = 12;
-    ReportItem t;
-    t.text = rubrik;
-    t.pointSize = 14;
-    t.bold = true;
-    titel.items << t;
-    m_report.bands << titel;
-
-    ReportBand huvud;
-    huvud.kind = ReportBand::PageHeader;
-    huvud.height = 7;
-    huvud.lineBelow = true;
-    ReportBand detalj;
-    detalj.kind = ReportBand::Detail;
-    detalj.height = 5;
-    for (int i = 0; i < kolumner.size(); ++i) {
-        ReportItem h;
-        h.x = i * bredd;
-        h.width = bredd;
-        h.text = kolumner.at(i);
-        h.bold = true;
-        huvud.items << h;
-        ReportItem d;
-        d.x = i * bredd;
-        d.width = bredd;
-        d.field = falt.at(i);
-        detalj.items << d;
-    }
-    m_report.bands << huvud << detalj;
-
-    ReportBand fot;
-    fot.kind = ReportBand::PageFooter;
-    fot.height = 6;
-    ReportItem sida;
-    sida.field = QStringLiteral("#page");
-    sida.align = Qt::AlignRight | Qt::AlignVCenter;
-    fot.items << sida;
-    m_report.bands << fot;
-}

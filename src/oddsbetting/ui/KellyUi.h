@@ -1,21 +1,19 @@
 #pragma once
 
-#include "report/BandedReport.h"
-#include "report/ReportTable.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
+class QColor;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
 
 // What the Kelly windows share: numbers as the user reads them, the track
-// list, the grids, and a printed table of their rows.
+// list and the grids.
 namespace KellyUi {
 
 // A number with `decimals` decimals and the decimal comma; `grupperat` puts
@@ -36,16 +34,3 @@ void farga(QTableWidget *g, int rad, const QColor &farg);
 QToolButton *knapp(QToolBar *bar, QWidget *parent, const QString &namn, const QString &hint);
 
 } // namespace KellyUi
-
-// A printed list of Kelly rows: a title and one line per row under the column titles.
-class TqrKellyTabell
-{
-public:
-    TqrKellyTabell(const QString &rubrik, const QStringList &kolumner, const QList<QStringList> &rader);
-    const BandedReport &report() const { return m_report; }
-    const ReportTable &rows() const { return m_rows; }
-
-private:
-    ReportTable m_rows;
-    BandedReport m_report;
-};

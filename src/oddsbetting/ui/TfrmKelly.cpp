@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "KellyLager.h"
+#include "KellyRapporter.h"
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
 #include "Tdlgbank.h"
@@ -590,16 +591,6 @@ void TfrmKelly::ToolBtnStarttidClick()
 
 void TfrmKelly::ToolButton7Click()
 {
-    QList<QStringList> t;
-    for (int i = 0; i < DBGrid1->rowCount(); ++i) {
-        QStringList r;
-        for (int k = 0; k < DBGrid1->columnCount(); ++k)
-            r << (DBGrid1->item(i, k) ? DBGrid1->item(i, k)->text() : QString());
-        t << r;
-    }
-    QStringList rubriker;
-    for (int k = 0; k < DBGrid1->columnCount(); ++k)
-        rubriker << DBGrid1->horizontalHeaderItem(k)->text();
-    const TqrKellyTabell qr(QStringLiteral("Kellykalkylator  ") + datum(), rubriker, t);
+    const Tqrkelly1 qr(datum(), ComboBoxBana->currentText(), Kelly::kallnamn(kalla()), rader);
     visaRapport(qr.report());
 }

@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "KellyLager.h"
+#include "KellyRapporter.h"
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
@@ -227,19 +228,8 @@ void TfrmKellyUtv::ToolBtnprintClick()
         for (QCheckBox *c : {CheckBoxV86, CheckBoxV4, CheckBoxV5, CheckBoxV64, CheckBoxV65, CheckBoxV75})
             if (c->isChecked())
                 urval = c->text();
-    QList<QStringList> t;
-    for (int i = 0; i < DBGrid1->rowCount(); ++i) {
-        QStringList r;
-        for (int k = 0; k < DBGrid1->columnCount(); ++k)
-            r << (DBGrid1->item(i, k) ? DBGrid1->item(i, k)->text() : QString());
-        t << r;
-    }
-    QStringList rubriker;
-    for (int k = 0; k < DBGrid1->columnCount(); ++k)
-        rubriker << DBGrid1->horizontalHeaderItem(k)->text();
-    const TqrKellyTabell qr(QStringLiteral("Kellyspel ") + kortdatum(isoText(DateFran->date())) + QStringLiteral(" - ")
-                                + kortdatum(isoText(DateTill->date())) + QStringLiteral("  ") + urval,
-                            rubriker, t);
+    const Tqrkellyutv qr(kortdatum(isoText(DateFran->date())), kortdatum(isoText(DateTill->date())), urval,
+                         Kelly::kallnamn(kalla), resultat);
     visaRapport(qr.report());
 }
 

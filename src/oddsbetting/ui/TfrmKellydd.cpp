@@ -5,9 +5,10 @@
 #include "DailyDoubleRows.h"
 #include "DdBetFile.h"
 #include "ErrorBox.h"
+#include "Tfrmatginlamning.h"
+#include "KellyRapporter.h"
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
-#include "PlayedSystemBetFile.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
@@ -247,19 +248,9 @@ void TfrmKellydd::Button1Click()
 
 void TfrmKellydd::ToolButton7Click()
 {
-    QList<QStringList> t;
-    int n = 0;
-    for (const Kelly::DdRad &r : std::as_const(dskelly))
-        if (r.vald == kellyvalue)
-            t << QStringList{QString::number(++n),          QString::number(r.avd1),  QString::number(r.avd2),
-                             QString::number(r.vodds),      QString::number(r.ddodds), KellyUi::tal(r.overodds, 2),
-                             KellyUi::tal(r.stake, 2),      KellyUi::tal(r.kr, 2),    KellyUi::tal(r.kellycalc, 2)};
-    const TqrKellyTabell qr(Editdatum->text() + QStringLiteral("  ") + Edittyp->text() + QStringLiteral("  ")
-                                + m_dm.getbana(Editbana->text()),
-                            {QStringLiteral("Rank"), QStringLiteral("Avd1"), QStringLiteral("Avd2"), QStringLiteral("VOdds"),
-                             QStringLiteral("DDOdds"), QStringLiteral("Överodds"), QStringLiteral("Insats%"),
-                             QStringLiteral("Kr"), QStringLiteral("Kellycalc")},
-                            t);
+    const TqrKelly qr(Editdatum->text() + QStringLiteral("  ") + Edittyp->text() + QStringLiteral("  ")
+                          + m_dm.getbana(Editbana->text()),
+                      dskelly, kellyvalue);
     visaRapport(qr.report());
 }
 
@@ -271,18 +262,5 @@ void TfrmKellydd::tollbtnatgClick()
     head.bana = Editbana->text().trimmed();
     head.typ = Edittyp->text().trimmed() == u"LD" ? QStringLiteral("LD") : QStringLiteral("DD");
     head.coupons = DdBetFile::kellykuponger(dskelly, kellyvalue);
-    try {
-        const QString mapp = spelmapp.isEmpty() ? PlayedSystemBetFile::readyFolder(m_dm) : spelmapp;
-        const QString host =
-            Webbplats::installning(QStringLiteral("AtgWebservice"), QString::fromLatin1(DdBetFile::SchemaHost));
-        const BetFileIssuer issuer = DdBetFile::issuer(m_dm.version, host);
-        const QString namn = ddBetFileName(head.typ, isoDatum(head.datum), m_dm.getbana(head.bana), issuer.created.time());
-        DdBetFile::write(head, issuer, mapp + namn);
-        senasteFil = mapp + namn;
-        StatusBar1->setText(0, senasteFil + QStringLiteral(" sparad"));
-    } catch (const BetFileError &e) {
-        fel(QStringLiteral("Filen till ATG kunde inte sparas: ") + e.text());
-    } catch (const DbError &e) {
-        fel(QStringLiteral("Errormessage: ") + e.text());
-    }
+    frmatginlamningdd = Tfrmatginlamning::kellyinlamning(m_dm, head);
 }

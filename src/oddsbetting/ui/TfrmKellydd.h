@@ -2,6 +2,7 @@
 
 #include "Kelly.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,10 +16,11 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class Tdm;
+class Tfrmatginlamning;
 
 // "Kelly kalkylator" of the daily double: a Kelly stake for each chosen
 // single row of the daily-double window, the own odds against the operator's;
-// the marked rows can be printed or written to a bet file.
+// the marked rows can be printed or handed to the bet-file window.
 class TfrmKellydd : public QWidget
 {
     Q_OBJECT
@@ -48,10 +50,8 @@ public:
     void visa();
 
     std::function<void(const BandedReport &)> visaRapport;
-    // Where the bet file goes; the bet-file folder unless a test sets another.
-    QString spelmapp;
-    // The last bet file written.
-    QString senasteFil;
+    // The bet-file window of the last "Inlämning till ATG".
+    QPointer<Tfrmatginlamning> frmatginlamningdd;
 
 private:
     void fel(const QString &text, QWidget *fokus = nullptr);

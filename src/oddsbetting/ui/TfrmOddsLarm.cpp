@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 namespace {
+enum { KolDag, KolBana, KolLopp, KolAvd, KolNamn, KolSpar, KolOdds1, KolOdds, KolProcent, KolTid, KolAntal };
 const QStringList Kolumner{QStringLiteral("Dag"),   QStringLiteral("Bana"),  QStringLiteral("Lopp"),    QStringLiteral("Avd"),
                            QStringLiteral("Namn"),  QStringLiteral("Spår"),  QStringLiteral("Odds1"),   QStringLiteral("Odds"),
                            QStringLiteral(" %"),    QStringLiteral("Tidpunkt"), QStringLiteral("Antal")};
@@ -85,7 +87,8 @@ TfrmOddsLarm::TfrmOddsLarm(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(pa
     DBGrid1->setColumnWidth(4, 120);
     DBGrid1->setColumnWidth(9, 110);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Double click opens the odds history; a key or F2 edits the cell.
+    DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     StatusBar1 = new PanelStatusBar({200, 200}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     auto *lay = new QVBoxLayout(this);
@@ -111,6 +114,7 @@ TfrmOddsLarm::TfrmOddsLarm(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(pa
     });
     connect(ToolBtnHelp, &QToolButton::clicked, this, [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("oddslarm.htm"))); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
+    connect(DBGrid1, &QTableWidget::cellChanged, this, &TfrmOddsLarm::DBGrid1CellChanged);
     forhandsgranska = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
 
     if (mdi) {
@@ -168,6 +172,8 @@ void TfrmOddsLarm::ladda()
     quint8 r5 = 0, g5 = 0, b5 = 0, r1 = 0, g1 = 0, b1 = 0;
     m_dm.getWinnerColor(r5, g5, b5);
     m_dm.getColor(QStringLiteral("A"), r1, g1, b1);
+    const int aktuell = DBGrid1->currentRow(), kolumn = DBGrid1->currentColumn();
+    m_fyller = true;
     DBGrid1->setRowCount(int(m_rader.size()));
     for (int r = 0; r < m_rader.size(); ++r) {
         const QStringList v = texter(m_rader[r]);
@@ -177,11 +183,48 @@ void TfrmOddsLarm::ladda()
             i->setBackground(farg);
             if (c >= 5 && c != 9)
                 i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // The name is the horse's; race id and post are the alarm's key.
+            if (c == KolNamn || c == KolSpar)
+                i->setFlags(i->flags() & ~Qt::ItemIsEditable);
             DBGrid1->setItem(r, c, i);
         }
     }
+    m_fyller = false;
+    if (aktuell >= 0 && aktuell < DBGrid1->rowCount())
+        DBGrid1->setCurrentCell(aktuell, qMax(0, kolumn));
     DBGrid1->resizeColumnsToContents();
     StatusBar1->setText(0, QStringLiteral(" Antal Larm ") + QString::number(m_rader.size()));
+}
+
+void TfrmOddsLarm::DBGrid1CellChanged(int rad, int kolumn)
+{
+    using OddsbevakningLager::LarmFalt;
+    if (m_fyller || rad < 0 || rad >= m_rader.size())
+        return;
+    static const QHash<int, LarmFalt> Falt{{KolDag, LarmFalt::Dag},     {KolBana, LarmFalt::Bana},   {KolLopp, LarmFalt::Lopp},
+                                            {KolAvd, LarmFalt::Avd},     {KolOdds1, LarmFalt::Odds1}, {KolOdds, LarmFalt::Odds},
+                                            {KolProcent, LarmFalt::Procent}, {KolTid, LarmFalt::Tid}, {KolAntal, LarmFalt::Antal}};
+    const auto f = Falt.constFind(kolumn);
+    if (f == Falt.constEnd())
+        return;
+    const QTableWidgetItem *it = DBGrid1->item(rad, kolumn);
+    QString meddelande;
+    const std::optional<QVariant> v = OddsbevakningLager::tolkaLarm(*f, it ? it->text() : QString(), &meddelande);
+    const Oddslarmrad larm = m_rader.at(rad);
+    if (!v) {
+        // The stored value is shown again before the box, which may run an event loop.
+        ladda();
+        ErrorBox::show(this, meddelande);
+        return;
+    }
+    try {
+        OddsbevakningLager::sattLarmFalt(m_dm, larm.tvlid, larm.spar, *f, *v);
+    } catch (const DbError &e) {
+        ladda();
+        ErrorBox::show(this, e.text());
+        return;
+    }
+    ladda();
 }
 
 void TfrmOddsLarm::ToolBtnTabortClick()

@@ -41,6 +41,8 @@ public:
     void ToolBtnTabortClick();
     void ToolBtnPrintClick();
     void DBGrid1DblClick(int rad);
+    // An edited cell: stored at once; a refused text puts the stored value back.
+    void DBGrid1CellChanged(int rad, int kolumn);
     const QList<Oddslarmrad> &larm() const { return m_rader; }
 
     // The printed list of the alarms shown (Tqroddslarm).
@@ -56,4 +58,5 @@ private:
 
     Tdm &m_dm;
     QList<Oddslarmrad> m_rader;
+    bool m_fyller = false;
 };

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,6 +103,11 @@ Tfrmatginlamning::Tfrmatginlamning(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     lay->addWidget(Memo1, 1);
     lay->addWidget(StatusBar1);
 
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setSingleShot(true);
+    Timer3->setInterval(1500);
+    connect(Timer3, &QTimer::timeout, this, &Tfrmatginlamning::ToolBtnsaveClick);
     connect(ToolBtnsave, &QToolButton::clicked, this, &Tfrmatginlamning::ToolBtnsaveClick);
     connect(ToolBtnATGinlogg, &QToolButton::clicked, this, [] {
         // The customer host of the daily-double window's login button, always over https.
@@ -139,6 +145,17 @@ Tfrmatginlamning *Tfrmatginlamning::ToolBtnatgClick(QMdiArea *mdi, Tdm &dm, Dail
     auto *w = new Tfrmatginlamning(mdi, dm);
     w->visa(head);
     w->show();
+    return w;
+}
+
+Tfrmatginlamning *Tfrmatginlamning::kellyinlamning(Tdm &dm, const DdBetHead &head)
+{
+    auto *w = new Tfrmatginlamning(nullptr, dm);
+    w->visa(head);
+    w->show();
+    // The user sees the coupons before the file is written; a failed write
+    // is shown in the error box and leaves "Spara" for another try.
+    w->Timer3->start();
     return w;
 }
 

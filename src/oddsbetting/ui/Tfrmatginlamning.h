@@ -12,13 +12,15 @@ class QLineEdit;
 class QMdiArea;
 class QPlainTextEdit;
 class QTableWidget;
+class QTimer;
 class QToolButton;
 class Tdm;
 
 // "XML fil till ATG": the bet file of a daily or lunch double. The head and
 // coupons come from the daily-double window (and are stored in atghuv and
 // atgkup); "Spara" writes the file into the bet-file folder under its final
-// name and shows its text.
+// name and shows its text. The Kelly calculator of the double hands its
+// marked rows to the same window, which then saves by itself.
 class Tfrmatginlamning : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,12 @@ public:
     static Tfrmatginlamning *ToolBtnatgClick(QMdiArea *mdi, Tdm &dm, DailyDoubleChoices &choices, bool singleRowMode,
                                              bool lunch, const QDate &datum, const QString &bana, int stake,
                                              QWidget *opener);
+
+    // The feeder of the daily-double Kelly calculator ("Inlämning till
+    // ATG"): the head and its coupons live only in the window, a window of
+    // its own outside the MDI area, which saves the file by itself
+    // `Timer3`'s interval after it is shown.
+    static Tfrmatginlamning *kellyinlamning(Tdm &dm, const DdBetHead &head);
 
     void visa(const DdBetHead &head);
     void ToolBtnsaveClick();
@@ -53,6 +61,7 @@ public:
     QToolButton *ToolBtnATGinlogg;
     QToolButton *ToolButton3;
     PanelStatusBar *StatusBar1;
+    QTimer *Timer3; // the Kelly route's automatic save
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "KellyRapporter.h"
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
 #include "PlayedSystemBetFile.h"
@@ -16,6 +17,7 @@
 #include "report/ReportOutput.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,6 +27,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
+
+namespace {
+enum { KolBana, KolLopp, KolAvd, KolSpar, KolHorse, KolRank, KolPlvodds, KolAtgodds, KolPlacering, KolSpelad, KolStake, KolKr, KolUtd };
+}
 
 Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QString &bana, const QString &typ,
                          QWidget *parent)
@@ -80,6 +86,8 @@ Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QSt
                              QStringLiteral("Häst"), QStringLiteral("Rank"), QStringLiteral("Plvodds"),
                              QStringLiteral("Atgodds"), QStringLiteral("Placering"), QStringLiteral("Spelad"),
                              QStringLiteral("Insats%"), QStringLiteral("Insats Kr"), QStringLiteral("Vinst")});
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
     panel2Layout()->addLayout(rad1);
     panel2Layout()->addLayout(rad2);
     panel2Layout()->addWidget(DBGrid1, 1);
@@ -96,6 +104,7 @@ Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QSt
     connect(ToolButton4, &QToolButton::clicked, this, &Tfrmkellydb::ToolButton4Click);
     connect(ToolBtnTaBort, &QToolButton::clicked, this, &Tfrmkellydb::ToolBtnTaBortClick);
     connect(ButtonVinst, &QPushButton::clicked, this, &Tfrmkellydb::ButtonVinstClick);
+    connect(DBGrid1, &QTableWidget::cellChanged, this, &Tfrmkellydb::DBGrid1CellChanged);
     connect(ToolButton3, &QToolButton::clicked, this, [] {
         QUrl u(Webbplats::installning(QStringLiteral("AtgKundwebbAdress"), QStringLiteral("https://www.atg.se/")));
         u.setScheme(QStringLiteral("https"));
@@ -148,9 +157,52 @@ void Tfrmkellydb::visa()
                          KellyUi::tal(s.stake, 2, false),
                          KellyUi::tal(s.kr, 0),
                          KellyUi::tal(s.utd, 0)};
+    m_fyller = true;
     KellyUi::fyll(DBGrid1, t);
+    // Track, race and post are the bet's key.
+    for (int r = 0; r < DBGrid1->rowCount(); ++r)
+        for (int k : {KolBana, KolLopp, KolSpar})
+            if (QTableWidgetItem *it = DBGrid1->item(r, k))
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+    m_fyller = false;
     if (aktuell >= 0 && aktuell < DBGrid1->rowCount())
-        DBGrid1->setCurrentCell(aktuell, 0);
+        DBGrid1->setCurrentCell(aktuell, DBGrid1->currentColumn() >= 0 ? DBGrid1->currentColumn() : 0);
+}
+
+void Tfrmkellydb::DBGrid1CellChanged(int rad, int kolumn)
+{
+    using KellyLager::SpelFalt;
+    if (m_fyller || rad < 0 || rad >= spel.size())
+        return;
+    static const QHash<int, SpelFalt> Falt{{KolAvd, SpelFalt::Avd},         {KolHorse, SpelFalt::Horse},
+                                            {KolRank, SpelFalt::Rank},       {KolPlvodds, SpelFalt::Plvodds},
+                                            {KolAtgodds, SpelFalt::Atgodds}, {KolPlacering, SpelFalt::Placering},
+                                            {KolSpelad, SpelFalt::Spelad},   {KolStake, SpelFalt::Stake},
+                                            {KolKr, SpelFalt::Kr},           {KolUtd, SpelFalt::Utd}};
+    const auto f = Falt.constFind(kolumn);
+    if (f == Falt.constEnd())
+        return;
+    const QTableWidgetItem *it = DBGrid1->item(rad, kolumn);
+    QString meddelande;
+    const std::optional<QVariant> v = KellyLager::tolka(*f, it ? it->text() : QString(), &meddelande);
+    const KellyLager::Spel s = spel.at(rad);
+    if (!v) {
+        // The list shows the stored value again before the box, which may
+        // run an event loop.
+        lasSpel();
+        fel(meddelande);
+        return;
+    }
+    try {
+        KellyLager::andra(m_dm, s.datum, s.bana, s.lopp, s.spar, *f, *v);
+    } catch (const DbError &e) {
+        lasSpel();
+        fel(QStringLiteral("Errormessage: ") + e.text());
+        return;
+    }
+    if (*f == SpelFalt::Kr || *f == SpelFalt::Utd)
+        nyBank();
+    lasSpel();
 }
 
 void Tfrmkellydb::summor()
@@ -272,15 +324,7 @@ void Tfrmkellydb::ToolButton2Click()
 
 void Tfrmkellydb::ToolButton4Click()
 {
-    QList<QStringList> t;
-    for (const KellyLager::Spel &s : std::as_const(spel))
-        t << QStringList{s.bana,        QString::number(s.lopp),   QString::number(s.spar), s.horse,
-                         s.placering,   KellyUi::tal(s.stake, 2, false), KellyUi::tal(s.kr, 0), KellyUi::tal(s.utd, 0)};
-    const TqrKellyTabell qr(QStringLiteral("Sparade Kellyspel  ") + m_datum,
-                            {QStringLiteral("Bana"), QStringLiteral("Lopp"), QStringLiteral("Spår"), QStringLiteral("Häst"),
-                             QStringLiteral("Placering"), QStringLiteral("Insats%"), QStringLiteral("Insats Kr"),
-                             QStringLiteral("Vinst")},
-                            t);
+    const TQRKelly2 qr(m_datum, spel);
     visaRapport(qr.report());
 }
 

@@ -41,6 +41,9 @@ public:
     void ToolButton4Click();   // "Utskrift"
     void ToolBtnTaBortClick(); // "Ta bort spel"
     void ButtonVinstClick();
+    // An edited cell of the list: stored at once, the bank following a
+    // changed stake or payout; a refused text puts the stored value back.
+    void DBGrid1CellChanged(int rad, int kolumn);
 
     std::function<bool(const QString &)> fraga;
     std::function<void(const QString &)> information;
@@ -56,4 +59,5 @@ private:
 
     Tdm &m_dm;
     QString m_datum;
+    bool m_fyller = false;
 };
