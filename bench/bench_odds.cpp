@@ -40,8 +40,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// CPU time of this thread: the program's own share of a tick.
+qint64 traadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // Notes when the ranking of the races begins.
 class Stopwatch : public Progress
@@ -350,8 +359,10 @@ int main(int argc, char **argv)
             QElapsedTimer hel;
             Stopwatch watch(hel);
             hel.start();
+            const qint64 cpuFore = traadCpu();
             const OddsImportResult r = OddsImport(*dm, st, watch).hamtaodds(area);
             const qint64 nsTotal = hel.nsecsElapsed();
+            const qint64 nsCpu = traadCpu() - cpuFore;
             const Statements s = status(dm->db()) - foreS;
             if (!r.message.isEmpty()) {
                 std::printf("tick %d: %s\n", tick, qPrintable(r.message));
@@ -367,6 +378,7 @@ int main(int argc, char **argv)
                         (nsTotal - watch.rankStart) * ms, (nsTotal - watch.rankStart) * ms / std::max(1, r.rankade));
             std::printf("  statements: %lld select, %lld update, %lld insert, %lld delete; %lld requests, %lld rows changed\n",
                         s.select, s.update, s.insert, s.del, s.requests, s.rowsChanged);
+            std::printf("  program CPU %.1f ms; the rest of the tick waits on the server and the web host\n", nsCpu * ms);
 
             // The floor: back to the state before the tick (not timed), then the
             // tick's end rows in bulk, in one transaction.

@@ -22,14 +22,25 @@
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
+#include "TfrmStrukna.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
+#include "TfrmKelly.h"
+#include "TdlgOddsBevakning.h"
+#include "TfrmOddsLarm.h"
+#include "Tfrmoddsana.h"
+#include "Tfrmstabb.h"
 #include "TfrmDataSystem.h"
 #include "TfrmUppdatering.h"
 #include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <functional>
 
@@ -48,6 +59,18 @@
 // and the subsystem's ui library is added to the program's link in
 // src/app/CMakeLists.txt.
 namespace {
+// One alarm window: an open one reads its alarms again and comes forward.
+void oppnaOddslarm(Tfrmmeny &m, Tdm &dm)
+{
+    for (QMdiSubWindow *sub : m.mdiArea()->subWindowList())
+        if (auto *w = qobject_cast<TfrmOddsLarm *>(sub->widget())) {
+            w->ladda();
+            m.mdiArea()->setActiveSubWindow(sub);
+            return;
+        }
+    m.visaMdi(new TfrmOddsLarm(m.mdiArea(), dm));
+}
+
 struct Menyfonster
 {
     const char *namn;
@@ -77,6 +100,10 @@ const Menyfonster menyfonster[] = {
     {"Regression1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRegression(m.mdiArea(), dm)); }},
     {"Ranking1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRanking(m.mdiArea(), dm)); }},
     {"DagensDubbel1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmDD(m.mdiArea(), dm)); }},
+    // Odds movement: Oddsanalys, Stabilitetsvärden, OddsLarm.
+    {"Oddsanalys1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmoddsana(m.mdiArea(), dm)); }},
+    {"Stabilitetsvrde1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmstabb(m.mdiArea(), dm)); }},
+    {"Oddslarm1", [](Tfrmmeny &m, Tdm &dm) { oppnaOddslarm(m, dm); }},
     {"Rankingallatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRankingAlla(m.mdiArea(), dm)); }},
     {"Spelfrslag1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpelObj(m.mdiArea(), dm)); }},
     {"P2Odds1",
@@ -106,6 +133,9 @@ const Menyfonster menyfonster[] = {
              dm, &m, [](TDlgRankingVinnare &d) { return d.exec(); },
              [&m](TQRRankingVinnare &qr) { qr.Preview(&m); });
      }},
+    // Kelly stakes: the win-bet calculator (its saved bets, bank, combined odds,
+    // back-test and sweep open from it).
+    {"Kellykalkylator1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKelly(m.mdiArea(), dm)); }},
     // Kept for the whole run once made: the main window owns it.
     {"Antalhstarilopp1",
      [](Tfrmmeny &m, Tdm &dm) {
@@ -119,8 +149,26 @@ const Menyfonster menyfonster[] = {
 // way its window is shown; a caller reaches it through WindowOpeners.
 static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
 {
-    Q_UNUSED(meny);
-    Q_UNUSED(dm);
+    // Odds movement: the watch dialog and the alarm window, for the odds window.
+    WindowOpeners::setOddsbevakning([&meny, &dm] {
+        TdlgOddsBevakning d(dm, &meny);
+        return d.exec() == QDialog::Accepted;
+    });
+    WindowOpeners::setOddslarm([&meny, &dm] { oppnaOddslarm(meny, dm); });
+    // "Strukna hästar" (race cards): opened by Spelförslag.
+    WindowOpeners::setStrukna([&meny, &dm](const WindowOpeners::Strukna &s) {
+        auto *w = new TfrmStrukna(meny.mdiArea(), dm);
+        w->datum = s.datum;
+        w->bana = s.bana;
+        w->typ = s.typ;
+        w->baraavd = s.baraavd;
+        try {
+            w->initstrukna();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        meny.visaMdi(w);
+    });
 }
 
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)

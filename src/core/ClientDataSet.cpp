@@ -715,6 +715,30 @@ QStringList ClientDataSet::fieldNames() const
     return out;
 }
 
+QList<int> ClientDataSet::fieldIndexes(const QStringList &names) const
+{
+    // A remembered answer stands while each place still names its field.
+    for (auto &[lista, index] : m_listHits) {
+        if (lista != names.constData() || index.size() != names.size())
+            continue;
+        bool stammer = true;
+        for (qsizetype i = 0; i < names.size() && stammer; ++i) {
+            const int f = index.at(i);
+            stammer = f >= 0 && f < m_fields.size() && m_fields.at(f).name.compare(names.at(i), Qt::CaseInsensitive) == 0;
+        }
+        if (stammer)
+            return index;
+    }
+    QList<int> index;
+    index.reserve(names.size());
+    for (const QString &n : names)
+        index << fieldIndex(n);
+    if (m_listHits.size() >= 8)
+        m_listHits.erase(m_listHits.begin());
+    m_listHits.emplace_back(names.constData(), std::move(index));
+    return m_listHits.back().second;
+}
+
 int ClientDataSet::fieldIndex(const QString &name) const
 {
     // A hit stands only while the text at that place still names its field;

@@ -135,6 +135,10 @@ public:
     const QList<DataSetField> &fields() const { return m_fields; }
     QStringList fieldNames() const;
     int fieldIndex(const QString &name) const; // -1 when missing; ignores case
+    // The indexes of many names at once, -1 for a missing one; the answer for
+    // a list that stays in place (a list the code keeps) is remembered, so a
+    // loop over a hundred columns per row looks each up once.
+    QList<int> fieldIndexes(const QStringList &names) const;
     // A field computed from the row whenever it is read; never written or saved.
     // Kept across close and open.
     void addCalculatedField(const QString &name, QMetaType type, Calculation calc);
@@ -336,7 +340,12 @@ private:
     };
     mutable std::array<NameHit, 32> m_nameHits{};
     mutable unsigned m_nextNameHit = 0;
-    void forgetNameHits() { m_nameHits.fill(NameHit{}); }
+    mutable std::vector<std::pair<const QString *, QList<int>>> m_listHits;
+    void forgetNameHits()
+    {
+        m_nameHits.fill(NameHit{});
+        m_listHits.clear();
+    }
 
     std::vector<std::unique_ptr<Row>> m_rows;    // arrival order
     std::vector<std::unique_ptr<Row>> m_deleted; // deletions not yet written

@@ -47,13 +47,15 @@ std::optional<PayoutModel> readPayoutModel(const Db &db, int id)
     return PayoutModel{q.value(0).toDouble(), q.value(1).toDouble()};
 }
 
+double PayoutModel::payout(double s) const { return a * std::exp(r * s); }
+
 std::optional<double> shareBound(const PayoutModel &m, double payout)
 {
     // S in whole hundredths, so the steps do not drift from the two decimals shown.
     // Below 0 the bound is 0 whatever the search would find, so it stops there.
     for (int i = 600; i >= 0; --i) {
         const double x = i / 100.0;
-        if (!(m.a * std::exp(m.r * x) < payout))
+        if (!(m.payout(x) < payout))
             return x;
     }
     // A model whose payout rises as S falls reaches any payout below 0: the

@@ -30,6 +30,10 @@ struct PayoutModel
     double r = 0;
     // The search needs the payout to rise as the share sum falls.
     bool usable() const { return a > 0 && r < 0; }
+    // What a row of share sum S pays for all correct: a * e^(r * S). The
+    // bet-suggestion windows and the data-system window both figure payouts
+    // here, and shareBound() is its inverse.
+    double payout(double s) const;
 };
 
 // Key of the bet type's payout model in `shhuv`: V86 1, V75 and GS75 2,

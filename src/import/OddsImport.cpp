@@ -109,8 +109,8 @@ struct Loppsiffror
 class Korning
 {
 public:
-    Korning(Tdm &dm, ImportStatus &status, Progress &progress, OddsSource source, OddsImportResult &r)
-        : m_dm(dm), m_db(dm.db()), m_status(status), m_progress(progress), m_source(source), m_r(r)
+    Korning(Tdm &dm, ImportStatus &status, Progress &progress, OddsSource source, OddsImportResult &r, OddsAlarmCheck *larm)
+        : m_dm(dm), m_db(dm.db()), m_status(status), m_progress(progress), m_source(source), m_r(r), m_larm(larm)
     {
     }
 
@@ -132,6 +132,9 @@ private:
     Progress &m_progress;
     OddsSource m_source;
     OddsImportResult &m_r;
+    OddsAlarmCheck *m_larm;
+    // The race day of the races being read, for the odds watch.
+    int m_dagid = 0, m_tvl1 = 0, m_tvl2 = 0;
     QHash<QString, Lopp> m_lopp;
     // The starts of the race day in hand per race, until the race takes them.
     QHash<int, QHash<int, Start>> m_starter;
@@ -285,6 +288,7 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
 
     Transaction t(m_db);
     int lastaStarter = 0;
+    bool larmIlopp = false;
     QMap<int, int> andelar;
     const int sparMax = snapshotPosts(m_source);
     for (const OddsRecord *rp : g.rader) {
@@ -305,6 +309,23 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
             ++lastaStarter;
             const int nya = *r.odds;
             const int lagrad = s.v25.toInt();
+            if (m_larm) {
+                OddsLarmFraga f;
+                f.tvlid = l.id;
+                f.spar = s.spar;
+                f.oldodds = lagrad;
+                f.odds = nya;
+                f.v5 = l.v5;
+                f.v75 = l.v75;
+                f.datum = l.datum;
+                f.bana = l.bana;
+                f.lopp = l.lopp;
+                f.curdagid = m_dagid;
+                f.tvl1 = m_tvl1;
+                f.tvl2 = m_tvl2;
+                if (m_larm->kollaoddslarm(f))
+                    larmIlopp = true;
+            }
             bool andrad = false;
             auto satt = [&](const char *kol, QVariant &lagratVarde, const std::optional<int> &v) {
                 if (!v || lika(lagratVarde, v))
@@ -369,6 +390,8 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
     m_r.strukna += sum.strukna;
     m_r.kuskbyten += sum.kuskbyten;
     m_r.bilder += sum.bilder;
+    if (larmIlopp)
+        m_r.larm = true;
 }
 
 // While one lives, what the per-race sums post to the data module's copies of
@@ -575,6 +598,17 @@ void Korning::run(const OddsFileContent &file)
             if (g.datum == idag && !m_dagensTyp.contains(typ))
                 m_dagensTyp.insert(typ, m_dm.gettvldag(g.datum, g.bana));
         }
+        if (m_larm && dagen != forraDag) {
+            m_dagid = m_dm.gettvldag(g.datum, g.bana);
+            // The span of the day's alarms: its lowest and highest race id,
+            // whatever the order of the race numbers.
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT MIN(id), MAX(id) FROM tvl WHERE datum = ? AND bana = ?"), {g.datum, g.bana});
+            m_tvl1 = m_tvl2 = 0;
+            if (q.next()) {
+                m_tvl1 = q.value(0).toInt();
+                m_tvl2 = q.value(1).toInt();
+            }
+        }
         forraDag = dagen;
         try {
             lopp(g, *l, !harRank);
@@ -660,7 +694,9 @@ OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource sourc
         r.message = file.fel + QStringLiteral(" Inget har ändrats.");
         return r;
     }
-    Korning k(m_dm, m_status, m_progress, source, r);
+    if (m_larm)
+        m_larm->nyHamtning();
+    Korning k(m_dm, m_status, m_progress, source, r, m_larm);
     try {
         k.run(file);
     } catch (const DbError &e) {

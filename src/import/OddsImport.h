@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OddsAlarmCheck.h"
 #include "OddsFile.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ struct OddsImportResult
     // Races and race days whose changes could not be stored or ranked, with the reason.
     QStringList ejSparade;
     int rankade = 0; // races ranked
+    bool larm = false; // the odds watch raised or updated an alarm
 
     // " Antal uppdaterade odds N[, strukna N][, kuskbyten N]...", for the status bar.
     QString summering() const;
@@ -63,8 +65,13 @@ public:
     // copy is removed first), then reads and applies the local copy.
     OddsImportResult laddaodds(FtpFiles &ftp, const QString &localFile);
 
+    // While set, every starter whose odds the file gives is checked against
+    // the odds watch; the alarms go in with their race.
+    void setLarmkontroll(OddsAlarmCheck *kontroll) { m_larm = kontroll; }
+
 private:
     Tdm &m_dm;
+    OddsAlarmCheck *m_larm = nullptr;
     ImportStatus &m_status;
     Progress &m_progress;
 };

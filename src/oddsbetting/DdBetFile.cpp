@@ -37,6 +37,20 @@ QString kuponger(DailyDoubleChoices &choices, bool singleRowMode, int stake, DdB
     return {};
 }
 
+QList<DdBetCoupon> kellykuponger(const QList<Kelly::DdRad> &rader, int kellyvalue)
+{
+    QList<DdBetCoupon> ut;
+    for (const Kelly::DdRad &r : rader) {
+        if (r.vald != kellyvalue || !r.kr)
+            continue;
+        const int stake = int(Kelly::rund(*r.kr));
+        if (stake <= 0)
+            continue;
+        ut.append({int(ut.size()) + 1, ddMarks({r.avd1}), ddMarks({r.avd2}), stake});
+    }
+    return ut;
+}
+
 void spara(const Tdm &dm, DdBetHead &head)
 {
     const Db &db = dm.db();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BetFile.h"
+#include "Kelly.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,12 @@ namespace DdBetFile {
 // leg without a chosen horse gives the same error, as such a coupon is no
 // bet. Returns the error text, empty on success.
 QString kuponger(DailyDoubleChoices &choices, bool singleRowMode, int stake, DdBetHead &head);
+
+// The coupons of the daily-double Kelly calculator: one per row marked
+// `kellyvalue` that has a stake, in row order, with the leg-1 and leg-2 post
+// and the stake rounded to whole kronor (halves to even). A marked row
+// without a stake is no bet and gives no coupon.
+QList<DdBetCoupon> kellykuponger(const QList<Kelly::DdRad> &rader, int kellyvalue);
 
 // Stores the head (atghuv, id = highest + 1) and its coupons (atgkup) in one
 // transaction and sets head.id. Throws DbError; nothing is stored then.

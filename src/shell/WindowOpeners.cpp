@@ -9,6 +9,10 @@ struct Register
     std::function<void(const Kuskkort &)> kuskkort;
     std::function<void()> starttid;
     std::function<void(const Resultatsida &)> resultatsida;
+    std::function<bool()> oddsbevakning;
+    std::function<void()> oddslarm;
+    std::function<void(const Banprogram &)> banprogram;
+    std::function<void(const Strukna &)> strukna;
 };
 
 Register &reg()
@@ -39,6 +43,23 @@ bool starttid() { return kalla(reg().starttid); }
 
 void setResultatsida(std::function<void(const Resultatsida &)> oppna) { reg().resultatsida = std::move(oppna); }
 bool resultatsida(const Resultatsida &vy) { return kalla(reg().resultatsida, vy); }
+
+void setOddsbevakning(std::function<bool()> oppna) { reg().oddsbevakning = std::move(oppna); }
+bool oddsbevakning(bool &accepterad)
+{
+    if (!reg().oddsbevakning)
+        return false;
+    accepterad = reg().oddsbevakning();
+    return true;
+}
+
+void setOddslarm(std::function<void()> oppna) { reg().oddslarm = std::move(oppna); }
+bool oddslarm() { return kalla(reg().oddslarm); }
+void setBanprogram(std::function<void(const Banprogram &)> oppna) { reg().banprogram = std::move(oppna); }
+bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, vy); }
+
+void setStrukna(std::function<void(const Strukna &)> oppna) { reg().strukna = std::move(oppna); }
+bool strukna(const Strukna &vy) { return kalla(reg().strukna, vy); }
 
 void rensa() { reg() = Register{}; }
 

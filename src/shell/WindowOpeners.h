@@ -58,6 +58,27 @@ struct Resultatsida
     int src = 0;
 };
 
+// The race program of one race day, printed for one race (`lopp`) and, when
+// `sparlista` is not empty, only for those start numbers ("3,7,9").
+struct Banprogram
+{
+    QString datum;
+    QString bana;
+    QString typ;
+    int lopp = 0;
+    QString sparlista;
+};
+
+// The list of scratched horses of a race day; `baraavd`: only the races that
+// are legs of the bet type.
+struct Strukna
+{
+    QString datum;
+    QString bana;
+    QString typ;
+    bool baraavd = false;
+};
+
 void setHastkort(std::function<void(const Hastkort &)> oppna);
 bool hastkort(const Hastkort &vy);
 
@@ -70,6 +91,21 @@ bool starttid();
 
 void setResultatsida(std::function<void(const Resultatsida &)> oppna);
 bool resultatsida(const Resultatsida &vy);
+
+// The odds-watch dialog "Oddsbevakning", shown modally; `accepterad` is
+// true when it ended with OK (the odds window then watches the odds).
+void setOddsbevakning(std::function<bool()> oppna);
+bool oddsbevakning(bool &accepterad);
+
+// The odds-alarm window "OddsLarm": opened, or its alarms read again when it is open.
+void setOddslarm(std::function<void()> oppna);
+bool oddslarm();
+
+void setBanprogram(std::function<void(const Banprogram &)> oppna);
+bool banprogram(const Banprogram &vy);
+
+void setStrukna(std::function<void(const Strukna &)> oppna);
+bool strukna(const Strukna &vy);
 
 // Forgets every opener (tests that build their own windows).
 void rensa();

@@ -129,6 +129,8 @@ void Spelforslag::tom()
     m_utfall = Ramutfall{};
     m_rubrik = {};
     utv = Automatval{};
+    band.slh1 = band.slh2 = 0;
+    band.slhbel1 = band.slhbel2 = 0;
 }
 
 void Spelforslag::setStopp(int leg, bool stopp)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Progress;
@@ -185,6 +186,51 @@ public:
     Automatresultat skapaRam(const Automatval &val);
     // The last run's choices, offered again by the dialog; emptied with the window.
     Automatval utv;
+
+    // The bands the frame windows hand back, passed on to a data system made
+    // from the frame; 0 = not set. Emptying the window forgets the payout
+    // band; the remaining-systems band stays until the next hand-over sets it.
+    struct Band
+    {
+        double slh1 = 0, slh2 = 0;     // share-sum limits: upper, lower
+        int slhbel1 = 0, slhbel2 = 0;  // the wanted payouts they came from, kr
+        double radmin = 0, radmax = 0; // remaining-systems limits
+    };
+    Band band;
+
+    // ---- picks ----
+    // "Välj ranktal": horses are taken in ranking order while the one taken
+    // last has a ranking value within the limit and the day's highest value;
+    // the last one taken beyond the limit is given back again.
+    struct Ranktalsval
+    {
+        double sista = 0;   // the last value within the limit
+        bool slut = false;  // the ranking list ran out
+    };
+    Ranktalsval valjRanktal(double grans, double ovre);
+    // "Ta med maskintidsrank": the starts of the day's legs whose machine-time
+    // rank is one of `rankar` join their legs; gives how many were added. Throws DbError.
+    int maskintidsrank(const QList<int> &rankar);
+    // The starters of one leg for the race-program picker, by rank; `lopp` the race number.
+    struct Loppstart
+    {
+        int rank = 0;
+        int spar = 0;
+        QString namn;
+    };
+    QList<Loppstart> avdelningsstarter(int leg, int &lopp) const;
+    // The time of the day's ranking saved at bet stop ("HH:mm"), empty when none. Throws DbError.
+    QString spelstoppTid() const;
+    // The driver figures of a start for the driver card; nullopt when the race has no such start.
+    struct Kusksiffror
+    {
+        int kusknr = 0, proc = 0, segrar = 0, v75proc = 0, v75segrar = 0, banproc = 0, bansegrar = 0;
+    };
+    std::optional<Kusksiffror> kusksiffror(int tvlid, int spar) const;
+    // The operator's live-results page of the day ("ATG - Smygen"), relative
+    // to the operator's address: V5 by date and track, every other type by bet type.
+    static QString smygensida(const QString &typ, const QString &datum, const QString &bana);
+    void sparaSpelstopp();
 
 private:
     int skrivnyram0(const std::array<std::vector<int>, 9> &sysmat, int systemnr);

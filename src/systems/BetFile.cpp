@@ -1,5 +1,6 @@
 #include "BetFile.h"
 
+#include <algorithm>
 #include <QFileInfo>
 
 namespace {
@@ -209,16 +210,18 @@ BetFileWriter::BetFileWriter(const QString &path) : m_path(path), m_file(path)
         throw BetFileError(QStringLiteral("Kan inte skapa filen ") + path + QStringLiteral(": ") + m_file.errorString());
 }
 
-QString BetFileWriter::tag(int indent, const QString &name, const BetFileAttributes &attributes, const char *close)
+QString BetFileWriter::tag(int indent, const QString &name, const BetFileAttributes &attributes, const char *close,
+                           const std::vector<int> &blanks)
 {
     if (!plainName(name))
         throw BetFileError(QStringLiteral("Ogiltigt elementnamn i spelfilen: ") + name);
     QString t(indent, QLatin1Char(' '));
     t += QLatin1Char('<') + name;
-    for (const auto &[namn, varde] : attributes) {
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        const auto &[namn, varde] = attributes[i];
         if (!plainName(namn))
             throw BetFileError(QStringLiteral("Ogiltigt attributnamn i spelfilen: ") + namn);
-        t += QLatin1Char(' ') + namn + QStringLiteral("=\"") + BetFile::escape(varde) + QLatin1Char('"');
+        t += QString(i < blanks.size() ? std::max(blanks[i], 1) : 1, QLatin1Char(' ')) + namn + QStringLiteral("=\"") + BetFile::escape(varde) + QLatin1Char('"');
     }
     t += QLatin1String(close);
     return t;
@@ -255,6 +258,12 @@ void BetFileWriter::startTag(int indent, const QString &name, const BetFileAttri
 void BetFileWriter::emptyTag(int indent, const QString &name, const BetFileAttributes &attributes)
 {
     line(tag(indent, name, attributes, "/>"));
+}
+
+void BetFileWriter::emptyTagSpaced(int indent, const QString &name, const BetFileAttributes &attributes,
+                                   const std::vector<int> &blanks)
+{
+    line(tag(indent, name, attributes, " />", blanks));
 }
 
 void BetFileWriter::endTag(int indent, const QString &name)

@@ -125,6 +125,10 @@ public:
     void startTag(int indent, const QString &name, const BetFileAttributes &attributes);
     // The same ending in "/>".
     void emptyTag(int indent, const QString &name, const BetFileAttributes &attributes);
+    // A self-closing element whose spacing the format fixes: `blanks[i]`
+    // blanks before attribute i (one where the list is short), " />" at the end.
+    void emptyTagSpaced(int indent, const QString &name, const BetFileAttributes &attributes,
+                        const std::vector<int> &blanks);
     void endTag(int indent, const QString &name);
     // A coupon element: start tag indented by five blanks, one "leg" element
     // per entry of `legs` indented by seven, end tag indented by five.
@@ -137,7 +141,8 @@ public:
 
 private:
     void line(const QString &text);
-    static QString tag(int indent, const QString &name, const BetFileAttributes &attributes, const char *close);
+    static QString tag(int indent, const QString &name, const BetFileAttributes &attributes, const char *close,
+                       const std::vector<int> &blanks = {});
 
     QString m_path;
     QSaveFile m_file;

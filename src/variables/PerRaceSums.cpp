@@ -96,16 +96,14 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
     if (cacheOppen && cache->locate(QStringLiteral("id"), {tvlid})) {
         try {
             const int rad = cache->currentRow();
-            std::array<int, AntalVariabler + 1> falt{};
-            for (int n = 1; n <= AntalVariabler; ++n) {
-                falt[n] = cache->fieldIndex(namn.at(n - 1));
-                if (falt[n] < 0)
+            const QList<int> falt = cache->fieldIndexes(namn);
+            for (int n = 1; n <= AntalVariabler; ++n)
+                if (falt.at(n - 1) < 0)
                     throw std::invalid_argument(("Fältet finns inte: " + namn.at(n - 1)).toStdString());
-            }
             for (int n = 1; n <= AntalVariabler; ++n) {
-                const QVariant lagrad = cache->value(rad, falt[n]);
+                const QVariant lagrad = cache->value(rad, falt.at(n - 1));
                 if (lagrad.isNull() || lagrad.toLongLong() != varden[n])
-                    cache->setFieldValue(falt[n], QVariant::fromValue<qlonglong>(varden[n]));
+                    cache->setFieldValue(falt.at(n - 1), QVariant::fromValue<qlonglong>(varden[n]));
             }
             cache->post();
         } catch (...) {
@@ -233,12 +231,13 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
     std::array<int, AntalVariabler + 1> falt{};
     static const QStringList vnamn = [] {
         QStringList l;
-        for (int n = 0; n <= AntalVariabler; ++n)
+        for (int n = 1; n <= AntalVariabler; ++n)
             l << QStringLiteral("v%1").arg(n);
         return l;
     }();
+    const QList<int> index = dsprog.fieldIndexes(vnamn);
     for (int n = 1; n <= AntalVariabler; ++n) {
-        falt[n] = dsprog.fieldIndex(vnamn.at(n));
+        falt[n] = index.at(n - 1);
         if (falt[n] < 0)
             throw std::invalid_argument("Fältet finns inte: v" + std::to_string(n));
     }

@@ -10,6 +10,7 @@
 #include "TestDb.h"
 #include "TfrmAISOdds.h"
 #include "Tfrmplodds.h"
+#include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
 #include <QCheckBox>
@@ -150,6 +151,36 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM ddaishuv WHERE tvldagid = 1 AND tid = '14:03'"), 1);
         QTest::mouseClick(w->Button2, Qt::LeftButton);
         QTRY_VERIFY(!p);
+    }
+
+    // With the odds watch on, a load whose odds fell raises an alarm and opens
+    // the alarm window; with it off the odds fall unwatched.
+    void watchRaisesAlarms()
+    {
+        exec("DELETE FROM oddsbevak");
+        exec("DELETE FROM oddslarm");
+        exec("INSERT INTO oddsbevak (id, datum, bana, typ, spelform, o_grans, p_grans, tabort) "
+             "VALUES (1, '2025-06-04', 'S', 'V75', 'Alla', 0, 10, 'Nej')");
+        m_http->put(QStringLiteral("medlem/oddsfil3.txt"), ansi({"Oddsfil 14:35", "P250604;S;4;1;30;10;", "P250604;S;4;2;119;60;"}));
+        int larmfonster = 0;
+        WindowOpeners::setOddslarm([&larmfonster] { ++larmfonster; });
+        WindowOpeners::setOddsbevakning([] { return true; });
+        auto *w = new TfrmAISOdds(m_mdi.get(), *m_dm);
+        w->show();
+        w->Button1Click();
+        QCOMPARE(larmfonster, 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM oddslarm"), 0);
+        exec("UPDATE prog SET v25 = 35 WHERE id = 101");
+        w->ToolBtnSearch->click();
+        QCOMPARE(w->Editoddsbevak->text(), "X");
+        w->Button1Click();
+        QCOMPARE(g_boxes, QStringList());
+        QCOMPARE(larmfonster, 1);
+        // 3.5 -> 3.0 is a fall of 14 %; 12.0 -> 11.9 is under 10 %.
+        QCOMPARE(antal("SELECT COUNT(*) FROM oddslarm WHERE tvlid = 10 AND spar = 1 AND odds1 = 35 AND odds = 30 AND ant = 1"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM oddslarm"), 1);
+        WindowOpeners::rensa();
+        w->close();
     }
 
     void openedOnSunday()

@@ -10,6 +10,7 @@
 #include "PanelStatusBar.h"
 #include "Tdlgddoddsrank.h"
 #include "Tdlgtvldagar.h"
+#include "OddsNotifier.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmDD.h"
@@ -210,6 +211,22 @@ private Q_SLOTS:
         QCOMPARE(rad(w->StringGrid1, 1, 2), (QStringList{"158", "315"}));
         QCOMPARE(rad(w->StringGrid1, 2, 2), (QStringList{"112", "225"}));
         QCOMPARE(w->StatusBar1->text(0), " Gröna 5   55,56%");
+    }
+
+    // An odds load elsewhere makes a set-up double read the operator's odds
+    // again; a window without a double set up stays as it is.
+    void readsOddsAfterAnOddsLoad()
+    {
+        TfrmDD *w = open();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 3000);
+        QVERIFY(w->tvldagid != 0);
+        db().exec("UPDATE ddais SET n1 = 55 WHERE rad = 1");
+        OddsNotifier::instance().notifyImported();
+        QVERIFY(w->Timer1->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(rad(w->StringGrid3, 1, 1), QStringList{"55"}, 3000);
+        w->tvldagid = 0;
+        OddsNotifier::instance().notifyImported();
+        QVERIFY(!w->Timer1->isActive());
     }
 
     // A range on the operator grid chooses both legs' horses; a click on a

@@ -9,10 +9,13 @@
 #include "MdiBarn.h"
 #include "MemberFiles.h"
 #include "OddsImport.h"
+#include "OddsNotifier.h"
+#include "Oddsbevakning.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -83,8 +86,6 @@ TfrmAISOdds::TfrmAISOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolbtnEmpty = verktygsknapp(tb, "ToolbtnEmpty", QStringLiteral("Töm bilden"), QStyle::SP_DialogResetButton);
     ToolbtnEmpty->setEnabled(false);
     ToolBtnSearch = verktygsknapp(tb, "ToolBtnSearch", QStringLiteral("Oddsbevakning"), QStyle::SP_FileDialogContentsView);
-    // The odds watch belongs to the odds-analysis windows, which this version does not have.
-    ToolBtnSearch->setEnabled(false);
     ToolBtnHelp = verktygsknapp(tb, "ToolBtnHelp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     Button1 = new QPushButton(QStringLiteral("&Ladda Odds"), this);
@@ -150,6 +151,8 @@ TfrmAISOdds::TfrmAISOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(CheckBox1, &QCheckBox::clicked, this, &TfrmAISOdds::CheckBox1Click);
     connect(Timer1, &QTimer::timeout, this, &TfrmAISOdds::Timer1Timer);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmAISOdds::ToolBtnHelpClick);
+    connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmAISOdds::ToolBtnSearchClick);
+    m_bevakning = std::make_unique<Oddsbevakning>(m_dm);
 
     m_files = [] { return std::unique_ptr<MemberFiles>(new MemberArea(loadMemberAccount())); };
 
@@ -163,6 +166,18 @@ TfrmAISOdds::TfrmAISOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
     }
+}
+
+TfrmAISOdds::~TfrmAISOdds() = default;
+
+void TfrmAISOdds::ToolBtnSearchClick()
+{
+    bool ok = false;
+    if (!WindowOpeners::oddsbevakning(ok)) {
+        StatusBar1->setText(0, QStringLiteral(" Oddsbevakningen är inte tillgänglig"));
+        return;
+    }
+    Editoddsbevak->setText(ok ? QStringLiteral("X") : QString());
 }
 
 void TfrmAISOdds::visaResultat(const OddsImportResult &r)
@@ -188,7 +203,10 @@ void TfrmAISOdds::hamtaodds()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             std::unique_ptr<MemberFiles> files = m_files();
-            r = OddsImport(m_dm, status, progress).hamtaodds(*files);
+            OddsImport imp(m_dm, status, progress);
+            if (Editoddsbevak->text() == QLatin1String("X"))
+                imp.setLarmkontroll(m_bevakning.get());
+            r = imp.hamtaodds(*files);
         } catch (const std::exception &e) {
             r.outcome = OddsImportResult::Fel;
             r.message = QString::fromUtf8(e.what());
@@ -197,6 +215,8 @@ void TfrmAISOdds::hamtaodds()
         ProgressBar1->setValue(0);
     }
     visaResultat(r);
+    if (r.larm && !WindowOpeners::oddslarm())
+        StatusBar1->setText(0, StatusBar1->text(0) + QStringLiteral(", larmfönstret är inte tillgängligt"));
 }
 
 void TfrmAISOdds::laddaddodds()
@@ -223,6 +243,8 @@ void TfrmAISOdds::Button1Click()
         hamtaodds();
         laddaddodds();
     });
+    // The daily-double and bet-suggestion windows read the new odds.
+    OddsNotifier::instance().notifyImported();
 }
 
 void TfrmAISOdds::CheckBox1Click()
@@ -261,6 +283,7 @@ void TfrmAISOdds::Timer1Timer()
             StatusBar1->setText(0, QStringLiteral(" Spelstopp sparades inte: ") + e.text());
         }
         StatusBar1->setText(1, QStringLiteral(" %1 %2").arg(tidcnt).arg(nu.time().toString(QStringLiteral("HH:mm"))));
+        OddsNotifier::instance().notifyImported();
     });
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class MemberFiles;
+class Oddsbevakning;
 class PanelStatusBar;
 class QCheckBox;
 class QLineEdit;
@@ -30,6 +31,7 @@ class TfrmAISOdds : public QWidget
 
 public:
     TfrmAISOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent = nullptr);
+    ~TfrmAISOdds() override;
 
     QPushButton *Button1;       // "&Ladda Odds"
     QPushButton *Button2;       // "&Avsluta"
@@ -52,6 +54,7 @@ public:
     void CheckBox1Click();
     void Timer1Timer();
     void ToolBtnHelpClick();
+    void ToolBtnSearchClick();
 
     // Where the member files come from; the member area of the settings when not set.
     void setMemberFiles(std::function<std::unique_ptr<MemberFiles>()> source) { m_files = std::move(source); }
@@ -68,4 +71,6 @@ private:
     Tdm &m_dm;
     RunGuard m_guard;
     std::function<std::unique_ptr<MemberFiles>()> m_files;
+    // The odds watch: kept while the window lives, so a day's watch starts once.
+    std::unique_ptr<Oddsbevakning> m_bevakning;
 };

@@ -10,6 +10,7 @@
 #include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "MemberFiles.h"
+#include "OddsNotifier.h"
 #include "PanelStatusBar.h"
 #include "RaceRanking.h"
 #include "report/ReportOutput.h"
@@ -145,11 +146,6 @@ TfrmDD::TfrmDD(QMdiArea *mdi, Tdm &dm, MemberSource files, QWidget *parent)
 }
 
 TfrmDD::~TfrmDD() = default;
-
-QString TfrmDD::notYetText()
-{
-    return QStringLiteral("Finns inte i den här versionen av programmet.");
-}
 
 void TfrmDD::buildUi()
 {
@@ -321,16 +317,21 @@ void TfrmDD::buildUi()
     connect(Timer1, &QTimer::timeout, this, &TfrmDD::Timer1Timer);
     connect(TimerDD, &QTimer::timeout, this, &TfrmDD::TimerDDTimer);
     connect(Timerkup, &QTimer::timeout, this, &TfrmDD::TimerkupTimer);
+    // Fresh odds from the odds window: a double that is set up reads the
+    // operator's odds again once the import has returned to the event loop.
+    connect(&OddsNotifier::instance(), &OddsNotifier::oddsImported, this, [this] {
+        if (tvldagid != 0 && !m_guard.busy()) {
+            Timer1->setSingleShot(true);
+            Timer1->start();
+        }
+    });
 
-    // The saved odds, the Kelly calculator and the start times come with their own windows.
-    m_notYet = {ToolBtnsave, ToolBtnDDLagrad, ToolBtnkelly, ToolBtnStarttid};
-    for (QToolButton *b : std::as_const(m_notYet)) {
-        b->setEnabled(false);
-        b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
-        b->setStatusTip(notYetText());
-    }
+    connect(ToolBtnsave, &QToolButton::clicked, this, &TfrmDD::ToolBtnSaveClick);
+    connect(ToolBtnDDLagrad, &QToolButton::clicked, this, &TfrmDD::ToolBtnDDLagradClick);
+    connect(ToolBtnkelly, &QToolButton::clicked, this, &TfrmDD::ToolBtnkellyClick);
+    connect(ToolBtnStarttid, &QToolButton::clicked, this, &TfrmDD::ToolBtnStarttidClick);
     for (QToolButton *b : {ToolBtnblixt, ToolBtndlgDDOddsRank, ToolBtnDDSpel, ToolBtnNesta, ToolBtntaborthast, ToolBtnatg,
-                           ToolBtnKup, ToolBtnEnkelrader})
+                           ToolBtnKup, ToolBtnEnkelrader, ToolBtnsave, ToolBtnkelly})
         b->setEnabled(false);
     toomGrids(DdPoster + 1, DdPoster + 1);
 }
@@ -553,6 +554,7 @@ void TfrmDD::ToolBtnSokClick()
         DateTimePicker1->setDate(isoDatum(datum));
         preparera();
         ToolBtnblixt->setEnabled(true);
+        ToolBtnsave->setEnabled(true);
     } catch (const DbError &e) {
         visaFel(e.text());
     }
@@ -584,6 +586,7 @@ void TfrmDD::initfrmdd()
             return;
         }
         preparera();
+        ToolBtnsave->setEnabled(true);
     } catch (const DbError &e) {
         visaFel(e.text());
     }
@@ -818,7 +821,8 @@ void TfrmDD::tombilden()
         kol.fill(0);
     dd1arr.fill(0);
     dd2arr.fill(0);
-    for (QToolButton *b : {ToolBtnblixt, ToolBtndlgDDOddsRank, ToolBtnDDSpel, ToolBtnNesta, ToolBtnatg, ToolBtntaborthast})
+    for (QToolButton *b : {ToolBtnblixt, ToolBtndlgDDOddsRank, ToolBtnDDSpel, ToolBtnNesta, ToolBtnatg, ToolBtntaborthast,
+                           ToolBtnkelly})
         b->setEnabled(false);
     dd1win = dd2win = 0;
     const QDate idag = Clock::instance().today();

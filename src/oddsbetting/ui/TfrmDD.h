@@ -207,7 +207,16 @@ public:
     // Shows the odds-rank dialog; modal unless a test takes it.
     std::function<void(Tdlgddoddsrank *)> visaOddsrank;
 
-    static QString notYetText();
+
+    // ---- saved odds, the Kelly calculator, start times (TfrmDD_lagrad.cpp) ----
+    void ToolBtnSaveClick();
+    void ToolBtnDDLagradClick();
+    // Shows the saved set of (race day, type) in the window.
+    void laddaSparad(int tvldagid, int ddtypnr, const QString &datum, const QString &bana);
+    void ToolBtnkellyClick();
+    void ToolBtnStarttidClick();
+    // Shows the list of saved sets; modal unless a test takes it. True for OK.
+    std::function<bool(class TdlgDDOdds *)> visaDDOdds;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -227,7 +236,6 @@ private:
     RunGuard m_guard;
     DdDag m_dag;
     Tdlgddoddsrank *m_oddsrank = nullptr;
-    QList<QToolButton *> m_notYet;
 };
 
 // The latest daily-double window, while it is open.

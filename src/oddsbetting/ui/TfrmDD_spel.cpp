@@ -162,9 +162,11 @@ void enkelradAv(TfrmDD &w)
 void TfrmDD::CheckBoxenkelClick()
 {
     if (CheckBoxenkel->isChecked())
-        enkelradPa(*this, CheckBoxenkel, false);
-    else
+        ToolBtnkelly->setEnabled(enkelradPa(*this, CheckBoxenkel, false));
+    else {
         enkelradAv(*this);
+        ToolBtnkelly->setEnabled(false);
+    }
     StringGrid3->viewport()->update();
 }
 

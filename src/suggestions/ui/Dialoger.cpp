@@ -11,6 +11,7 @@
 
 #include <QBrush>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QColor>
 #include <QLocale>
 #include <QComboBox>
@@ -476,4 +477,83 @@ std::vector<KuskStart> TdlgHastperKusk::visade() const
     for (int k : m_visade)
         v.push_back(m_dsprog[size_t(k)]);
     return v;
+}
+
+// ---------------------------------------------------------------- TdlgMtidRank
+
+TdlgMtidRank::TdlgMtidRank(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgMtidRank"));
+    setWindowTitle(QStringLiteral("Maskintidsrank"));
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("Ta med hästar med maskintidsrank"), this));
+    auto *rad = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        CheckBox[std::size_t(i)] = new QCheckBox(QString::number(i + 1), this);
+        CheckBox[std::size_t(i)]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        rad->addWidget(CheckBox[std::size_t(i)]);
+    }
+    CheckBox[0]->setChecked(true);
+    l->addLayout(rad);
+    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avsluta"), this);
+    l->addLayout(knapprad({OKBtn, CancelBtn}));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QList<int> TdlgMtidRank::valda() const
+{
+    QList<int> v;
+    for (int i = 0; i < 3; ++i)
+        if (CheckBox[std::size_t(i)]->isChecked())
+            v << i + 1;
+    return v;
+}
+
+// ---------------------------------------------------------------- Tdlgvaljbanprog
+
+Tdlgvaljbanprog::Tdlgvaljbanprog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgvaljbanprog"));
+    DBGrid1 = new QTableWidget(0, 4, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Rank"), QStringLiteral("Spår"), QStringLiteral("Häst"), QStringLiteral("Vald")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setVisible(false);
+    OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    CancelBtn = knapp("CancelBtn", QStringLiteral("&Avsluta"), this);
+    BtnAlla = knapp("BtnAlla", QStringLiteral("Välj alla"), this);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(DBGrid1);
+    l->addLayout(knapprad({OKBtn, CancelBtn, BtnAlla}));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnAlla, &QPushButton::clicked, this, [this] {
+        for (int r = 0; r < DBGrid1->rowCount(); ++r)
+            DBGrid1->item(r, 3)->setText(QStringLiteral("X"));
+    });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
+        QTableWidgetItem *it = DBGrid1->item(r, 3);
+        it->setText(it->text() == u"X" ? QString() : QStringLiteral("X"));
+    });
+    resize(360, 420);
+}
+
+void Tdlgvaljbanprog::laggTill(int rank, int spar, const QString &horse, bool vald)
+{
+    const int r = DBGrid1->rowCount();
+    DBGrid1->insertRow(r);
+    const QStringList t{QString::number(rank), QString::number(spar), horse, vald ? QStringLiteral("X") : QString()};
+    for (int c = 0; c < 4; ++c)
+        DBGrid1->setItem(r, c, new QTableWidgetItem(t[c]));
+}
+
+QString Tdlgvaljbanprog::sparlista() const
+{
+    QStringList l;
+    for (int r = 0; r < DBGrid1->rowCount(); ++r)
+        if (DBGrid1->item(r, 3)->text() == u"X")
+            l << DBGrid1->item(r, 1)->text();
+    return l.join(QLatin1Char(','));
 }

@@ -153,3 +153,34 @@ private:
     std::vector<int> m_visade; // indexes into m_dsprog of the grid's rows
     bool m_init = false;
 };
+
+class QCheckBox;
+
+// "Maskintidsrank": which machine-time ranks to take along ("1" ticked at start).
+class TdlgMtidRank : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TdlgMtidRank(QWidget *parent = nullptr);
+    std::array<QCheckBox *, 3> CheckBox{};
+    QPushButton *OKBtn, *CancelBtn;
+    // The ticked ranks, in order.
+    QList<int> valda() const;
+};
+
+// The horse chooser of one leg: its starters by rank, the frame's marked "X";
+// a double click toggles a mark, "Välj alla" marks every one. OK opens the
+// race program of the marked horses.
+class Tdlgvaljbanprog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tdlgvaljbanprog(QWidget *parent = nullptr);
+    QString datum, bana, typ;
+    int lopp = 0;
+    QTableWidget *DBGrid1; // "Rank", "Spår", "Häst", "Vald"
+    QPushButton *OKBtn, *CancelBtn, *BtnAlla;
+    void laggTill(int rank, int spar, const QString &horse, bool vald);
+    // The marked start numbers joined by ",".
+    QString sparlista() const;
+};

@@ -1,6 +1,10 @@
 #include "TfrmSpelObj.h"
 
 #include "TfrmDataSystem.h"
+#include "TfrmRaderKvar.h"
+#include "TfrmSqlUrval.h"
+#include "TfrmSvarighetsgrad.h"
+#include "TfrmUtdRam.h"
 
 #include "DbError.h"
 #include "Dialoger.h"
@@ -14,6 +18,7 @@
 #include "TspelF.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include "Automatram.h"
 #include "ClientDataSet.h"
@@ -34,6 +39,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QUrl>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -203,6 +209,38 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kommando("ToolBtnNyRank", [this] { ToolBtnBlixtClick(); });
     kommando("ToolBtnStab", [this] { ToolBtnBortClick(); });
     kommando("ToolBtnSkapaRam", [this] { ToolBtntrollClick(); });
+    kommando("ToolBtnUtdRam", [this] { ToolBtnAlternativClick(); });
+    kommando("ToolBtnKvar", [this] { ToolBtnRankClick(); });
+    kommando("ToolBtnSvarighet", [this] { ToolBtnSvarighetClick(); });
+    kommando("ToolBtnSql", [this] { ToolBtnSqlClick(); });
+    kommando("ToolBtnRanktal", [this] { ToolBtnRanktalClick(); });
+    kommando("ToolBtnMtid", [this] { ToolBtnpilarClick(); });
+    kommando("ToolBtnStrukna", [this] { ToolBtnStrukenClick(); });
+    kommando("ToolBtnSparaRank", [this] { ToolBtnspelstoppClick(); });
+    kommando("ToolBtnSmygen", [this] { ToolBtnAtgClick(); });
+    // "Starttid" is always on: the start-time window needs no loaded day.
+    if (QToolButton *b = kommando("ToolBtnStarttid", [this] { ToolButton3Click(); })) {
+        m_dagKnappar.removeAll(b);
+        b->setEnabled(true);
+    }
+    visaModal = [](QDialog &d) { return d.exec(); };
+    oppnaSida = [](const QUrl &u) { return Webbplats::oppna(u); };
+    for (int leg = 1; leg <= 8; ++leg) {
+        QPushButton *b = AvdKnapp[std::size_t(leg)];
+        b->setEnabled(true);
+        b->setToolTip(QString());
+        connect(b, &QPushButton::clicked, this, [this, leg] { valjhastar(leg); });
+    }
+    connect(StringGrid3, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { StringGrid3DblClick(r, c + 1); });
+    StringGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid3, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        // Only a plain right click: with Shift, Ctrl or Alt held nothing opens.
+        if (QApplication::keyboardModifiers() != Qt::NoModifier)
+            return;
+        const QModelIndex i = StringGrid3->indexAt(p);
+        if (i.isValid())
+            StringGrid3Hoger(i.row(), i.column() + 1);
+    });
 
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
@@ -683,6 +721,12 @@ TfrmDataSystem *TfrmSpelObj::ToolBtndatasystemClick()
     o.bannamn = DBEdit2->text();
     o.typ = v.typ();
     o.tvldagid = v.dagid();
+    o.slh1 = v.band.slh1;
+    o.slh2 = v.band.slh2;
+    o.slhbel1 = v.band.slhbel1;
+    o.slhbel2 = v.band.slhbel2;
+    o.radmin = v.band.radmin;
+    o.radmax = v.band.radmax;
     // The grid's walk: row by row, and leg by leg within a row.
     const TspelFs *rank = v.ranking();
     for (int rad = 0; rad < Spelram::maxHastar; ++rad)
@@ -705,6 +749,298 @@ TfrmDataSystem *TfrmSpelObj::ToolBtndatasystemClick()
         sub->show();
     w->show();
     return w;
+}
+
+template <class W>
+static W *oppnaRamfonster(QMdiArea *mdi, Tdm &dm, TfrmSpelObj *spel, const Spelforslag &v, const QString &bannamn,
+                          void (W::*ladda)())
+{
+    auto *w = new W(mdi, dm);
+    w->datum = v.datum();
+    w->bana = v.bana();
+    w->bannamn = bannamn;
+    w->typ = v.typ();
+    w->antlopp = v.antlopp();
+    w->spelforslag = spel;
+    try {
+        (w->*ladda)();
+    } catch (const DbError &e) {
+        ErrorBox::show(spel, e.text());
+        w->close();
+        return nullptr;
+    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+    return w;
+}
+
+TfrmUtdRam *TfrmSpelObj::ToolBtnAlternativClick()
+{
+    if (!m_view->dagLaddad())
+        return nullptr;
+    return oppnaRamfonster<TfrmUtdRam>(m_mdi, m_dm, this, *m_view, DBEdit2->text(), &TfrmUtdRam::initb);
+}
+
+TfrmRaderKvar *TfrmSpelObj::ToolBtnRankClick()
+{
+    if (!m_view->dagLaddad())
+        return nullptr;
+    return oppnaRamfonster<TfrmRaderKvar>(m_mdi, m_dm, this, *m_view, DBEdit2->text(), &TfrmRaderKvar::initiera);
+}
+
+TfrmSvarighetsgrad *TfrmSpelObj::ToolBtnSvarighetClick()
+{
+    if (!m_view->dagLaddad())
+        return nullptr;
+    auto *w = new TfrmSvarighetsgrad(m_mdi, m_dm);
+    w->datum = m_view->datum();
+    w->bana = m_view->bana();
+    w->bannamn = DBEdit2->text();
+    w->typ = m_view->typ();
+    w->antlopp = m_view->antlopp();
+    w->visaoms = m_view->oms();
+    w->StatusBar1->setText(1, QStringLiteral(" Omsättning: ") + QLocale(QLocale::Swedish, QLocale::Sweden)
+                                                                     .toString(w->visaoms, 'f', 0)
+                                                                     .replace(QChar(0x00a0), u' '));
+    w->Timer1->start();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+    return w;
+}
+
+TfrmSqlUrval *TfrmSpelObj::ToolBtnSqlClick()
+{
+    if (!m_view->dagLaddad() || DBEdit1->text().isEmpty()) {
+        report(QStringLiteral("Ingen tävling vald"));
+        return nullptr;
+    }
+    auto *w = new TfrmSqlUrval(m_mdi, m_dm);
+    w->datum = m_view->datum();
+    w->bana = m_view->bana();
+    w->bannamn = DBEdit2->text();
+    w->typ = m_view->typ();
+    w->tvldagid = m_view->dagid();
+    w->antlopp = m_view->antlopp();
+    w->spelforslag = this;
+    try {
+        w->oppna();
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+    return w;
+}
+
+void TfrmSpelObj::taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band)
+{
+    m_fyller = true;
+    for (int leg = 1; leg <= std::min(antlopp, 8); ++leg)
+        for (int r = 1; r <= 15; ++r) {
+            const QStringList &t = texter[std::size_t(leg)];
+            setCell(leg, r, r <= t.size() ? t[r - 1] : QString());
+        }
+    m_fyller = false;
+    m_view->band = band;
+    ToolBtnHemtaClick();
+}
+
+void TfrmSpelObj::ToolBtnRanktalClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    ToolBtnEmptyClick();
+    try {
+        forstarankade(m_dm.curdagid);
+        Tdlgranktal dlg(m_dm.ub2, m_dm.ub3, this);
+        if (visaModal(dlg) != QDialog::Accepted)
+            return;
+        const double grans = kommatillpunkt(dlg.Edit1->text().trimmed()).toDouble();
+        const double ovre = m_dm.getmaxranktal(m_view->datum(), m_view->bana(), m_view->typ());
+        const Spelforslag::Ranktalsval r = m_view->valjRanktal(grans, ovre);
+        visaRam();
+        if (r.slut)
+            report(QStringLiteral("Det finns inga fler hästar"));
+        StatusBar1->setText(5, QStringLiteral(" Ranktal: ") + punkttillkomma(QString::number(r.sista)));
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::ToolBtnpilarClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    TdlgMtidRank dlg(this);
+    if (visaModal(dlg) != QDialog::Accepted)
+        return;
+    try {
+        m_view->maskintidsrank(dlg.valda());
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+    visaRam();
+}
+
+void TfrmSpelObj::ToolBtnStrukenClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    WindowOpeners::Strukna s;
+    s.datum = m_view->datum();
+    s.bana = m_view->bana();
+    s.typ = m_view->typ();
+    s.baraavd = true;
+    if (!WindowOpeners::strukna(s))
+        report(QStringLiteral("Fönstret Strukna hästar finns inte i denna version."));
+}
+
+void TfrmSpelObj::ToolBtnspelstoppClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    try {
+        Tdlgspelstopp dlg(this);
+        const QString tid = m_view->spelstoppTid();
+        if (!tid.isEmpty()) {
+            dlg.setWindowTitle(QStringLiteral("Ranking sparad kl ") + tid);
+            dlg.RBAterlas->setChecked(true);
+        }
+        if (visaModal(dlg) != QDialog::Accepted)
+            return;
+        if (dlg.RBSpara->isChecked()) {
+            m_view->sparaSpelstopp();
+            return;
+        }
+        if (tid.isEmpty()) {
+            report(QStringLiteral("Finns ingen sparad ranking att visa"));
+            return;
+        }
+        lasspelstopp(tid);
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::lasspelstopp(const QString &tid)
+{
+    m_spelstoppat = true;
+    ToolBtnEmptyClick();
+    try {
+        forstarankade(m_dm.curdagid);
+    } catch (const DbError &e) {
+        report(e.text());
+        return;
+    }
+    StatusBar1->setText(4, QStringLiteral(" Ranking från kl ") + tid);
+}
+
+void TfrmSpelObj::valjhastar(int avd)
+{
+    if (!m_view->dagLaddad() || DBEdit1->text().isEmpty()) {
+        report(QStringLiteral("Ingen tävling vald."));
+        return;
+    }
+    if (cell(avd, 1).trimmed().isEmpty()) {
+        report(QStringLiteral("Hästar saknas i avdelning ") + QString::number(avd));
+        return;
+    }
+    try {
+        Tdlgvaljbanprog dlg(this);
+        dlg.datum = m_view->datum();
+        dlg.bana = m_view->bana();
+        dlg.typ = Edittyp->text();
+        const QList<Spelforslag::Loppstart> starter = m_view->avdelningsstarter(avd, dlg.lopp);
+        dlg.setWindowTitle(QStringLiteral("Avdelning ") + QString::number(avd));
+        for (const Spelforslag::Loppstart &s : starter) {
+            bool vald = false;
+            for (int r = 1; r <= int(starter.size()) && r <= 15; ++r)
+                vald |= Spelforslag::cellspar(cell(avd, r)) == s.spar;
+            dlg.laggTill(s.rank, s.spar, s.namn, vald);
+        }
+        if (visaModal(dlg) != QDialog::Accepted)
+            return;
+        WindowOpeners::Banprogram b{dlg.datum, dlg.bana, dlg.typ, dlg.lopp, dlg.sparlista()};
+        if (!WindowOpeners::banprogram(b))
+            report(QStringLiteral("Banprogrammet finns inte i denna version."));
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::ToolBtnAtgClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    QString adress = Webbplats::installning(QStringLiteral("AtgResultat"), QStringLiteral("https://www.atg.se/servlet/"));
+    if (!adress.endsWith(QLatin1Char('/')))
+        adress += QLatin1Char('/');
+    oppnaSida(QUrl(adress + Spelforslag::smygensida(Edittyp->text(), DBEdit1->text(), m_view->bana())));
+}
+
+void TfrmSpelObj::ToolButton3Click()
+{
+    if (!WindowOpeners::starttid())
+        report(QStringLiteral("Fönstret Starttid finns inte i denna version."));
+}
+
+void TfrmSpelObj::StringGrid3DblClick(int rad, int leg)
+{
+    if (!m_view->dagLaddad() || rad < 1 || rad > 15 || leg < 1 || leg > 8)
+        return;
+    const int spar = Spelforslag::cellspar(cell(leg, rad));
+    if (spar <= 0)
+        return;
+    try {
+        int horseid = 0, tillagg = 0, verklig = 0;
+        const int tvlid = m_view->first() + leg - 1;
+        m_dm.gethorseandsparfromprog(tvlid, spar, horseid, tillagg, verklig);
+        // The column heading: "AVD n " and then the start method with the distance code second.
+        const QString rubrik = m_view->rubrik(leg).mid(6);
+        WindowOpeners::Hastkort h;
+        h.horseid = horseid;
+        h.datum = m_view->datum();
+        h.bana = m_view->bana();
+        h.aktdatum = m_view->datum();
+        h.aktdist = rubrik.mid(1, 1);
+        h.aktstarts = rubrik.left(1) + rubrik.mid(2);
+        h.aktspar = QString::number(verklig >= 1 ? verklig : spar);
+        h.akttill = QString::number(tillagg);
+        if (!WindowOpeners::hastkort(h))
+            report(QStringLiteral("Hästkortet finns inte i denna version."));
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmSpelObj::StringGrid3Hoger(int rad, int leg)
+{
+    if (!m_view->dagLaddad() || rad < 1 || rad > 15 || leg < 1 || leg > 8)
+        return;
+    const int spar = Spelforslag::cellspar(cell(leg, rad));
+    if (spar <= 0)
+        return;
+    try {
+        const std::optional<Spelforslag::Kusksiffror> s = m_view->kusksiffror(m_view->first() + leg - 1, spar);
+        if (!s)
+            return;
+        WindowOpeners::Kuskkort k;
+        k.kusknr = s->kusknr;
+        k.proc = s->proc;
+        k.segrar = s->segrar;
+        k.v75proc = s->v75proc;
+        k.v75segrar = s->v75segrar;
+        k.banproc = s->banproc;
+        k.bansegrar = s->bansegrar;
+        k.bana = DBEdit2->text();
+        if (!WindowOpeners::kuskkort(k))
+            report(QStringLiteral("Kuskkortet finns inte i denna version."));
+    } catch (const DbError &e) {
+        report(e.text());
+    }
 }
 
 void TfrmSpelObj::skrivSystem()

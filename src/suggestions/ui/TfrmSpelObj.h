@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OddsSchedule.h"
+#include "Spelforslag.h"
 #include "TfrmMall2.h"
 
 #include <QList>
@@ -10,6 +11,8 @@
 #include <memory>
 
 class QCheckBox;
+class QDialog;
+class QUrl;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -19,10 +22,13 @@ class QPushButton;
 class QTimer;
 class QRadioButton;
 class QTableWidget;
-class Spelforslag;
 class Tdm;
 class TdlgRam;
 class TfrmDataSystem;
+class TfrmRaderKvar;
+class TfrmSvarighetsgrad;
+class TfrmSqlUrval;
+class TfrmUtdRam;
 class TdlgHastperKusk;
 class Tdlgautomatspel;
 
@@ -106,6 +112,39 @@ public:
     // Opens a data system on the frame; the new window, or none when nothing was handed over.
     TfrmDataSystem *ToolBtndatasystemClick();
     void ToolBtnHjalpClick();
+
+    // "Utdelning i ramen" and "Kvarvarande system": the frame windows on the loaded day.
+    TfrmUtdRam *ToolBtnAlternativClick();
+    TfrmRaderKvar *ToolBtnRankClick();
+    // "Svårighetsgrad": the difficulty window on the loaded day; it computes a second after it opens.
+    TfrmSvarighetsgrad *ToolBtnSvarighetClick();
+    // "SQL Urval & Ranking" on the loaded day: its first saved selection, or a new one.
+    TfrmSqlUrval *ToolBtnSqlClick();
+    // ---- picks, scratchings and the bet-stop ranking ----
+    // How the small dialogs of these commands are shown; tests answer them.
+    std::function<int(QDialog &)> visaModal;
+    void ToolBtnRanktalClick();   // "Välj ranktal"
+    void ToolBtnpilarClick();     // "Ta med maskintidsrank"
+    void ToolBtnStrukenClick();   // "Strukna hästar"
+    void ToolBtnspelstoppClick(); // "Spara Ranking"
+    // Reloads the day from the ranking saved at bet stop at `tid`.
+    void lasspelstopp(const QString &tid);
+    // The race-program chooser of leg `avd` (the buttons above the grid).
+    void valjhastar(int avd);
+
+    // ---- satellites ----
+    void ToolBtnAtgClick();   // "ATG - Smygen": the operator's live results
+    void ToolButton3Click();  // "Starttid"
+    // The horse card of the horse in the cell (double click).
+    void StringGrid3DblClick(int rad, int leg);
+    // The driver card of the horse in the cell (right click).
+    void StringGrid3Hoger(int rad, int leg);
+    // Where an opened web address goes; tests read it.
+    std::function<bool(const QUrl &)> oppnaSida;
+
+    // A frame handed back by a frame window: the texts of each leg's ticked
+    // starters go into the leg's column from row 1 down, and the band it set.
+    void taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band);
 
     // The grid's cell texts of leg 1..8, rows 1..15.
     QString cell(int leg, int rad) const;

@@ -1,0 +1,378 @@
+#include "KellyLager.h"
+
+#include "Db.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <cmath>
+
+#include <QSqlQuery>
+
+namespace KellyLager {
+
+namespace {
+
+const char *const StartKolumner =
+    "SELECT t.datum, t.bana, t.lopp, t.v5, t.v75, t.v86, d.typ, p.spar, p.rank, p.v65, p.v85, p.v86, p.v90, p.v25, "
+    "p.plac, h.namn FROM tvl t JOIN tvldag d ON d.datum = t.datum AND d.bana = t.bana "
+    "JOIN prog p ON p.tvlid = t.id LEFT JOIN horse h ON h.id = p.horseid ";
+
+Kelly::Start lasStart(const QSqlQuery &q)
+{
+    Kelly::Start s;
+    s.datum = sqldatum(q.value(0));
+    s.bana = q.value(1).toString();
+    s.lopp = q.value(2).toInt();
+    s.v5 = q.value(3).toInt();
+    s.v75 = q.value(4).toInt();
+    s.v86 = q.value(5).toInt();
+    s.typ = q.value(6).toString();
+    s.spar = q.value(7).toInt();
+    s.rank = q.value(8).toInt();
+    s.pv65 = q.value(9).toDouble();
+    s.pv85 = q.value(10).toDouble();
+    s.pv86 = q.value(11).toDouble();
+    s.pv90 = q.value(12).toDouble();
+    s.v25 = q.value(13).toInt();
+    s.plac = q.value(14).toString();
+    s.horse = q.value(15).toString();
+    return s;
+}
+
+void rankfilter(QString &sql, QVariantList &v, int maxrank)
+{
+    if (maxrank == 1) {
+        sql += QStringLiteral(" AND p.rank = 1");
+    } else if (maxrank > 1) {
+        sql += QStringLiteral(" AND p.rank BETWEEN 1 AND ?");
+        v << maxrank;
+    }
+}
+
+// The bank after a change made in the table; the data module follows it.
+void andraBank(Tdm &dm, double delta)
+{
+    const Db &db = dm.db();
+    db.exec(QStringLiteral("UPDATE installning SET bank = COALESCE(bank, 0) + ? WHERE id = 1"), {delta});
+}
+
+void lasBank(Tdm &dm)
+{
+    const QVariant b = dm.db().scalar(QStringLiteral("SELECT bank FROM installning WHERE id = 1"));
+    dm.bank = b.toDouble();
+}
+
+} // namespace
+
+std::vector<Kelly::Start> starter(const Tdm &dm, const QString &datum, const QString &bana, int maxrank)
+{
+    QString sql = QString::fromLatin1(StartKolumner) + QStringLiteral("WHERE t.datum = ?");
+    QVariantList v{datum};
+    rankfilter(sql, v, maxrank);
+    if (!bana.isEmpty()) {
+        sql += QStringLiteral(" AND t.bana = ?");
+        v << bana;
+    }
+    std::vector<Kelly::Start> ut;
+    QSqlQuery q = dm.db().exec(sql, v);
+    while (q.next())
+        ut.push_back(lasStart(q));
+    return ut;
+}
+
+std::vector<Kelly::Start> period(const Tdm &dm, const QString &fran, const QString &till, const QString &bana,
+                                 int maxrank)
+{
+    QString sql = QString::fromLatin1(StartKolumner)
+                  + QStringLiteral("WHERE t.datum BETWEEN ? AND ? AND p.plac IS NOT NULL AND p.plac <> ''");
+    QVariantList v{fran, till};
+    rankfilter(sql, v, maxrank);
+    if (!bana.isEmpty()) {
+        sql += QStringLiteral(" AND t.bana = ?");
+        v << bana;
+    }
+    sql += QStringLiteral(" ORDER BY t.datum, t.bana, t.lopp, p.rank");
+    std::vector<Kelly::Start> ut;
+    QSqlQuery q = dm.db().exec(sql, v);
+    while (q.next())
+        ut.push_back(lasStart(q));
+    return ut;
+}
+
+Kelly::Loppodds loppodds(const Tdm &dm, const Kelly::Start &s)
+{
+    Kelly::Loppodds ut;
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT p.spar, p.v25 FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                              "WHERE t.datum = ? AND t.bana = ? AND t.lopp = ? ORDER BY p.id"),
+                               {s.datum, s.bana, s.lopp});
+    while (q.next())
+        ut.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    return ut;
+}
+
+std::vector<Kelly::SvepStart> svepstarter(const Tdm &dm, const QString &fran, const QString &till, int maxrank,
+                                          const QString &typ)
+{
+    std::vector<Kelly::SvepStart> ut;
+    QString sql = QStringLiteral("SELECT p.rank, p.v65, p.v25, p.plac FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                 "JOIN tvldag d ON d.datum = t.datum AND d.bana = t.bana "
+                                 "WHERE p.rank BETWEEN 1 AND ? AND t.datum BETWEEN ? AND ? AND p.plac IS NOT NULL "
+                                 "AND p.plac <> ''");
+    QVariantList v{maxrank, fran, till};
+    if (!typ.isEmpty()) {
+        sql += QStringLiteral(" AND d.typ = ?");
+        v << typ;
+    }
+    QSqlQuery q = dm.db().exec(sql, v);
+    while (q.next())
+        ut.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString() == u"1"});
+    return ut;
+}
+
+bool finns(const Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar)
+{
+    return dm.db()
+        .scalar(QStringLiteral("SELECT 1 FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ?"),
+                {datum, bana, lopp, spar})
+        .isValid();
+}
+
+int raknaLopp(const Tdm &dm, const QString &datum, const QString &bana, int lopp)
+{
+    return dm.db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM kelly WHERE datum = ? AND bana = ? AND lopp = ?"), {datum, bana, lopp})
+        .toInt();
+}
+
+int utdrad(const Tdm &dm, const QString &datum, const QString &bana)
+{
+    const Db &db = dm.db();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, typ FROM tvldag WHERE datum = ? AND bana = ?"), {datum, bana});
+    if (!q.next())
+        return 0;
+    const int id = q.value(0).toInt();
+    const QString typ = q.value(1).toString();
+    q.finish();
+    const QVariant finns = db.scalar(QStringLiteral("SELECT id FROM utd WHERE datum = ? AND bana = ?"), {datum, bana});
+    if (finns.isValid())
+        return finns.toInt();
+    db.exec(QStringLiteral("INSERT INTO utd (id, datum, bana, typ) VALUES (?, ?, ?, ?)"), {id, datum, bana, typ});
+    return id;
+}
+
+bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc)
+{
+    const Db &db = dm.db();
+    const double kr = Kelly::rund(rad.kr.value_or(0));
+    {
+        Transaction t(db);
+        // The key decides: a second press, or a second window, finds the row
+        // (and one saving at the same moment fails on the key, debiting nothing).
+        if (db.scalar(QStringLiteral("SELECT 1 FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? FOR UPDATE"),
+                      {datum, rad.bana, rad.lopp, rad.spar})
+                .isValid())
+            return false;
+        db.exec(
+            QStringLiteral("INSERT INTO kelly (datum, bana, lopp, spar, typ, horse, plvodds, atgodds, atg_p, "
+                           "plv_p, rank, avd, kellycalc, stake, kr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {datum, rad.bana, rad.lopp, rad.spar, rad.typ, rad.horse, rad.plvodds, rad.odds,
+             rad.atg_p ? QVariant(*rad.atg_p) : QVariant(), rad.plv_p, rad.rank, rad.avd,
+             medKellycalc && rad.kellycalc ? QVariant(*rad.kellycalc) : QVariant(),
+             rad.stake ? QVariant(*rad.stake) : QVariant(), kr});
+        if (kr != 0)
+            andraBank(dm, -kr);
+        t.commit();
+    }
+    lasBank(dm);
+    return true;
+}
+
+QList<Spel> lista(const Tdm &dm, const QString &datum)
+{
+    QList<Spel> ut;
+    QSqlQuery q = dm.db().exec(
+        QStringLiteral("SELECT datum, bana, lopp, spar, rank, avd, typ, horse, placering, plvodds, atgodds, plv_p, "
+                       "atg_p, stake, kr, utd, kellycalc, spelad FROM kelly WHERE datum = ? ORDER BY datum, bana, lopp, spar"),
+        {datum});
+    while (q.next()) {
+        Spel s;
+        s.datum = q.value(0).toString();
+        s.bana = q.value(1).toString();
+        s.lopp = q.value(2).toInt();
+        s.spar = q.value(3).toInt();
+        s.rank = q.value(4).toInt();
+        s.avd = q.value(5).toInt();
+        s.typ = q.value(6).toString();
+        s.horse = q.value(7).toString();
+        s.placering = q.value(8).toString();
+        s.plvodds = q.value(9).toInt();
+        s.atgodds = q.value(10).toInt();
+        s.plv_p = q.value(11).toDouble();
+        s.atg_p = q.value(12).toDouble();
+        s.stake = q.value(13).toDouble();
+        s.kr = q.value(14).toDouble();
+        if (!q.value(15).isNull())
+            s.utd = q.value(15).toDouble();
+        if (!q.value(16).isNull())
+            s.kellycalc = q.value(16).toDouble();
+        s.spelad = q.value(17).toInt() == 1;
+        ut.append(s);
+    }
+    return ut;
+}
+
+int taBortDatum(Tdm &dm, const QString &datum)
+{
+    return dm.db().execAffected(QStringLiteral("DELETE FROM kelly WHERE datum = ?"), {datum});
+}
+
+bool taBort(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar)
+{
+    const Db &db = dm.db();
+    {
+        Transaction t(db);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT kr FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? "
+                                             "FOR UPDATE"),
+                              {datum, bana, lopp, spar});
+        if (!q.next())
+            return false;
+        const double kr = q.value(0).toDouble();
+        q.finish();
+        db.exec(QStringLiteral("DELETE FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ?"),
+                {datum, bana, lopp, spar});
+        if (kr > 0)
+            andraBank(dm, kr);
+        t.commit();
+    }
+    lasBank(dm);
+    return true;
+}
+
+Gradering gradera(Tdm &dm, const QString &datum, const QString &bana)
+{
+    const Db &db = dm.db();
+    Gradering g;
+    struct Plac
+    {
+        int lopp, spar, v25;
+        QString plac;
+    };
+    QList<Plac> placeringar;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT t.lopp, p.spar, p.plac, p.v25 FROM tvl t JOIN prog p ON p.tvlid = t.id "
+                                             "WHERE t.datum = ? AND t.bana = ?"),
+                              {datum, bana});
+        while (q.next())
+            placeringar.append({q.value(0).toInt(), q.value(1).toInt(), q.value(3).toInt(), q.value(2).toString()});
+    }
+    {
+        Transaction t(db);
+        for (const Plac &p : placeringar) {
+            if (p.plac.trimmed().isEmpty())
+                continue; // no result yet: the bet stays ungraded
+            QSqlQuery q = db.exec(QStringLiteral("SELECT kr FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? "
+                                                 "AND (placering IS NULL OR placering = '') FOR UPDATE"),
+                                  {datum, bana, p.lopp, p.spar});
+            if (!q.next())
+                continue;
+            const double kr = q.value(0).toDouble();
+            q.finish();
+            const bool vinst = p.plac == u"1";
+            const double utd = vinst ? Kelly::rund(p.v25 * kr / 10) : 0;
+            // The condition on placering makes a second grading find nothing.
+            const int n = db.execAffected(
+                QStringLiteral("UPDATE kelly SET placering = ?, atgodds = ?, utd = ? WHERE datum = ? AND bana = ? "
+                               "AND lopp = ? AND spar = ? AND (placering IS NULL OR placering = '')"),
+                {p.plac, p.v25, vinst ? QVariant(utd) : QVariant(), datum, bana, p.lopp, p.spar});
+            if (n == 0)
+                continue;
+            ++g.graderade;
+            if (vinst) {
+                ++g.vinnare;
+                g.kredit += utd;
+                if (utd != 0)
+                    andraBank(dm, utd);
+            }
+        }
+        t.commit();
+    }
+    lasBank(dm);
+    return g;
+}
+
+int kontrollera(const Bankfalt &f, Kelly::Installning &ut)
+{
+    const auto bank = Kelly::kommatal(f.bank);
+    if (!bank)
+        return 0;
+    const auto safety = Kelly::kommatal(f.safety);
+    if (!safety)
+        return 1;
+    const auto grans = Kelly::kommatal(f.kellygrans);
+    const auto minsta = Kelly::kommatal(f.mininsats);
+    if (!minsta)
+        return 2;
+    if (*minsta != std::floor(*minsta))
+        return 2; // the smallest stake is whole kronor
+    const auto faktor = Kelly::kommatal(f.plvfaktor);
+    if (!faktor)
+        return 3;
+    if (!grans)
+        return 4;
+    if (!f.oddslow.trimmed().isEmpty() && !Kelly::kommatal(f.oddslow))
+        return 5;
+    if (!f.oddshigh.trimmed().isEmpty() && !Kelly::kommatal(f.oddshigh))
+        return 6;
+    ut.bank = *bank;
+    ut.safety = *safety;
+    ut.kellygrans = *grans;
+    ut.mininsats = int(*minsta);
+    ut.favoritspel = f.favoritspel;
+    ut.plvfaktor = *faktor;
+    ut.oddslow = f.oddslow.trimmed();
+    ut.oddshigh = f.oddshigh.trimmed();
+    return -1;
+}
+
+void sparaInstallning(Tdm &dm, const Kelly::Installning &inst)
+{
+    dm.db().exec(QStringLiteral("UPDATE installning SET bank = ?, safety = ?, plvfaktor = ?, kellygrans = ?, mininsats = ?, "
+                                "favoritspel = ?, oddslow = ?, oddshigh = ? WHERE id = 1"),
+                 {inst.bank, inst.safety, inst.plvfaktor, inst.kellygrans, inst.mininsats, inst.favoritspel ? 1 : 0,
+                  inst.oddslow, inst.oddshigh});
+    dm.bank = inst.bank;
+    // A safety, factor or smallest stake of 0 reads as its default, as at start.
+    dm.safety = inst.safety == 0 ? 1.0 : inst.safety;
+    dm.plvfaktor = inst.plvfaktor == 0 ? 1.0 : inst.plvfaktor;
+    dm.mininsats = inst.mininsats == 0 ? 5 : inst.mininsats;
+    dm.kellygrans = inst.kellygrans;
+    dm.favoritspel = inst.favoritspel ? 1 : 0;
+    dm.oddslow = inst.oddslow;
+    dm.oddshigh = inst.oddshigh;
+}
+
+Kelly::Installning installning(const Tdm &dm)
+{
+    Kelly::Installning i;
+    i.bank = dm.bank;
+    i.safety = dm.safety;
+    i.mininsats = dm.mininsats;
+    i.favoritspel = dm.favoritspel == 1;
+    i.plvfaktor = dm.plvfaktor;
+    i.kellygrans = dm.kellygrans;
+    i.oddslow = dm.oddslow;
+    i.oddshigh = dm.oddshigh;
+    return i;
+}
+
+void markeraSpelade(Tdm &dm, const QList<Spel> &spel)
+{
+    const Db &db = dm.db();
+    Transaction t(db);
+    for (const Spel &s : spel)
+        db.exec(QStringLiteral("UPDATE kelly SET spelad = 1 WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ?"),
+                {s.datum, s.bana, s.lopp, s.spar});
+    t.commit();
+}
+
+} // namespace KellyLager

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Kelly.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Tdm;
+
+// The saved Kelly win bets (table kelly) and the bank they are paid from
+// (installning.bank, mirrored in Tdm::bank). The bank is a running account:
+// saving a bet takes its stake off, grading a winner adds its payout, deleting
+// a bet gives its stake back. Each of these is one transaction together with
+// the change of the bet, and the bank is changed in the table itself
+// (bank = bank ± amount), so two windows that show an older bank cannot
+// overwrite each other's changes.
+namespace KellyLager {
+
+// The starts of a date as the calculators read them. `bana` empty: every
+// track. `maxrank` 0: no rank filter. `fran`..`till` for the back-test (only
+// starts with a placing, in date, track, race, rank order).
+std::vector<Kelly::Start> starter(const Tdm &dm, const QString &datum, const QString &bana, int maxrank);
+std::vector<Kelly::Start> period(const Tdm &dm, const QString &fran, const QString &till, const QString &bana,
+                                 int maxrank);
+// The operator odds of every start of the start's race (the favourite rule).
+Kelly::Loppodds loppodds(const Tdm &dm, const Kelly::Start &s);
+// The starts of the limit sweep: rank up to `maxrank`, with a placing; of
+// race days of bet type `typ` when it is given.
+std::vector<Kelly::SvepStart> svepstarter(const Tdm &dm, const QString &fran, const QString &till, int maxrank,
+                                          const QString &typ = QString());
+
+// A saved bet.
+struct Spel
+{
+    QString datum, bana;
+    int lopp = 0, spar = 0;
+    int rank = 0, avd = 0;
+    QString typ, horse, placering;
+    int plvodds = 0, atgodds = 0;
+    double plv_p = 0, atg_p = 0, stake = 0, kr = 0;
+    std::optional<double> utd, kellycalc;
+    bool spelad = false;
+};
+
+bool finns(const Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar);
+// Saved bets of one race.
+int raknaLopp(const Tdm &dm, const QString &datum, const QString &bana, int lopp);
+// The payout row of the race day of `datum` and `bana` (utd.id = the race
+// day's id), made when it is missing; 0 when there is no such race day.
+int utdrad(const Tdm &dm, const QString &datum, const QString &bana);
+// Saves a work row as a bet of `datum` (kr rounded to whole kronor, halves to
+// even) and takes it off the bank. False, with nothing changed, when the bet
+// is already saved. `medKellycalc` false for the combined-odds window, which
+// leaves it empty. Throws DbError; nothing is changed then.
+bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc = true);
+// The saved bets of a date in datum, bana, lopp, spar order.
+QList<Spel> lista(const Tdm &dm, const QString &datum);
+// Deletes every bet of the date; the bank is not changed. Returns the count.
+int taBortDatum(Tdm &dm, const QString &datum);
+// Deletes one bet and gives its stake back. False when there was no such bet.
+bool taBort(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar);
+
+// Grades the ungraded bets of the date and track from the starts' placings
+// and final odds; a winner's payout round(v25 × kr / 10) is credited once.
+struct Gradering
+{
+    int graderade = 0;
+    int vinnare = 0;
+    double kredit = 0;
+};
+Gradering gradera(Tdm &dm, const QString &datum, const QString &bana);
+
+// The settings of the bank dialog, checked as the dialog checks them: the
+// index of the first field that fails (0 bank, 1 safety, 2 smallest stake,
+// 3 factor, 4 limit, 5 lower odds limit, 6 upper), or -1 with `ut` filled.
+struct Bankfalt
+{
+    QString bank, safety, mininsats, plvfaktor, kellygrans, oddslow, oddshigh;
+    bool favoritspel = false;
+};
+int kontrollera(const Bankfalt &f, Kelly::Installning &ut);
+// Writes the eight settings in one update and into the data module.
+void sparaInstallning(Tdm &dm, const Kelly::Installning &inst);
+// The data module's settings as the calculators use them.
+Kelly::Installning installning(const Tdm &dm);
+
+// Marks bets as written to a bet file, all in one transaction.
+void markeraSpelade(Tdm &dm, const QList<Spel> &spel);
+
+} // namespace KellyLager

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class Tdm;
+
+// "Bank": the Kelly settings (bank, safety margin, smallest stake, factor and
+// its limit, the favourite rule, the odds limits). OK checks every field and
+// writes all of them in one update; a field that fails keeps the dialog open.
+class Tdlgbank : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tdlgbank(Tdm &dm, QWidget *parent = nullptr);
+
+    QLineEdit *EditBank, *EditSafety, *EditMininsats, *EditFaktor, *EditGrans, *EditOddslow, *EditOddshigh;
+    QCheckBox *CheckBoxFavorit; // "Spela favoriten"
+    QPushButton *OKBtn, *CancelBtn;
+
+    void accept() override;
+
+private:
+    Tdm &m_dm;
+};

@@ -1,0 +1,302 @@
+#include "Tfrmkellydb.h"
+
+#include "DBNavigator.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "KellyUi.h"
+#include "PanelStatusBar.h"
+#include "PlayedSystemBetFile.h"
+#include "Tdm.h"
+#include "TfrmKelly.h"
+#include "UnitLib.h"
+#include "VpBetFile.h"
+#include "Webbplats.h"
+#include "WindowOpeners.h"
+#include "report/ReportOutput.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+
+Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QString &bana, const QString &typ,
+                         QWidget *parent)
+    : TfrmMall2(mdi, parent)
+    , m_dm(dm)
+    , m_datum(datum)
+{
+    setObjectName(QStringLiteral("frmkellydb"));
+    ToolBtnEmpty->setToolTip(QStringLiteral("Töm"));
+    ToolBtnSearch->hide();
+    ToolBtnBlixt->setToolTip(QStringLiteral("Lämna in vinnarspel till ATG"));
+    ToolBtnBlixt->setText(QStringLiteral("Lämna in vinnarspel till ATG"));
+    using KellyUi::knapp;
+    ToolButton1 = knapp(ToolBar1, this, QStringLiteral("ToolButton1"), QStringLiteral("Hämta resultat från ATG"));
+    ToolButton3 = knapp(ToolBar1, this, QStringLiteral("ToolButton3"), QStringLiteral("Inloggning ATG"));
+    ToolButton2 = knapp(ToolBar1, this, QStringLiteral("ToolButton2"), QStringLiteral("Uppdatera resultat"));
+    ToolButton4 = knapp(ToolBar1, this, QStringLiteral("ToolButton4"), QStringLiteral("Utskrift"));
+    ToolBtnTaBort = knapp(ToolBar1, this, QStringLiteral("ToolBtnTaBort"), QStringLiteral("Ta bort spel"));
+    DBNavigator1->hide();
+
+    const auto edit = [this](const QString &namn, const QString &text, bool ro) {
+        auto *e = new QLineEdit(text, this);
+        e->setObjectName(namn);
+        e->setReadOnly(ro);
+        e->setMaximumWidth(110);
+        return e;
+    };
+    EditDatum = edit(QStringLiteral("EditDatum"), datum, false);
+    EditBana = edit(QStringLiteral("EditBana"), bana, false);
+    EditTyp = edit(QStringLiteral("EditTyp"), typ, false);
+    EditVinst = edit(QStringLiteral("EditVinst"), QString(), true);
+    EditInsats = edit(QStringLiteral("EditInsats"), QString(), true);
+    EditNetto = edit(QStringLiteral("EditNetto"), QString(), true);
+    ButtonVinst = new QPushButton(QStringLiteral("Vinst"), this);
+    ButtonVinst->setObjectName(QStringLiteral("ButtonVinst"));
+    LabelVinst = new QLabel(QStringLiteral(" = "), this);
+    LabelVinst->setObjectName(QStringLiteral("LabelVinst"));
+    auto *rad1 = new QHBoxLayout;
+    for (auto [text, e] : {std::pair{"Datum", EditDatum}, std::pair{"Bana", EditBana}, std::pair{"Typ", EditTyp}}) {
+        rad1->addWidget(new QLabel(QString::fromUtf8(text), this));
+        rad1->addWidget(e);
+    }
+    rad1->addStretch(1);
+    auto *rad2 = new QHBoxLayout;
+    for (auto [text, e] : {std::pair{"Vinst", EditVinst}, std::pair{"Insats", EditInsats}, std::pair{"Netto", EditNetto}}) {
+        rad2->addWidget(new QLabel(QString::fromUtf8(text), this));
+        rad2->addWidget(e);
+    }
+    rad2->addWidget(ButtonVinst);
+    rad2->addWidget(LabelVinst, 1);
+    DBGrid1 = KellyUi::grid(this, QStringLiteral("DBGrid1"),
+                            {QStringLiteral("Bana"), QStringLiteral("Lopp"), QStringLiteral("Avd"), QStringLiteral("Spår"),
+                             QStringLiteral("Häst"), QStringLiteral("Rank"), QStringLiteral("Plvodds"),
+                             QStringLiteral("Atgodds"), QStringLiteral("Placering"), QStringLiteral("Spelad"),
+                             QStringLiteral("Insats%"), QStringLiteral("Insats Kr"), QStringLiteral("Vinst")});
+    panel2Layout()->addLayout(rad1);
+    panel2Layout()->addLayout(rad2);
+    panel2Layout()->addWidget(DBGrid1, 1);
+
+    fraga = [this](const QString &text) {
+        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    information = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    visaRapport = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
+
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, &Tfrmkellydb::ToolBtnBlixtClick);
+    connect(ToolButton1, &QToolButton::clicked, this, &Tfrmkellydb::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &Tfrmkellydb::ToolButton2Click);
+    connect(ToolButton4, &QToolButton::clicked, this, &Tfrmkellydb::ToolButton4Click);
+    connect(ToolBtnTaBort, &QToolButton::clicked, this, &Tfrmkellydb::ToolBtnTaBortClick);
+    connect(ButtonVinst, &QPushButton::clicked, this, &Tfrmkellydb::ButtonVinstClick);
+    connect(ToolButton3, &QToolButton::clicked, this, [] {
+        QUrl u(Webbplats::installning(QStringLiteral("AtgKundwebbAdress"), QStringLiteral("https://www.atg.se/")));
+        u.setScheme(QStringLiteral("https"));
+        u.setPath(QStringLiteral("/kundweb/jsp/login/login.jsp"));
+        u.setQuery(QString());
+        Webbplats::oppna(u);
+    });
+    connect(ToolBtnHelp, &QToolButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("rattningikellykalkylatorn.htm"))); });
+
+    laddaformpos(this, 100, 230, 785, 640, QStringLiteral("Kellykalkylator Sparad i DB"));
+    setWindowTitle(QStringLiteral("Kellykalkylator Sparad i DB"));
+    lasSpel();
+    summor();
+}
+
+void Tfrmkellydb::fel(const QString &text, QWidget *fokus)
+{
+    ErrorBox::show(this, text);
+    if (fokus)
+        fokus->setFocus();
+}
+
+void Tfrmkellydb::lasSpel()
+{
+    try {
+        spel = KellyLager::lista(m_dm, m_datum);
+    } catch (const DbError &e) {
+        fel(QStringLiteral("Errormessage: ") + e.text());
+        spel.clear();
+    }
+    visa();
+}
+
+void Tfrmkellydb::visa()
+{
+    const int aktuell = DBGrid1->currentRow();
+    QList<QStringList> t;
+    for (const KellyLager::Spel &s : std::as_const(spel))
+        t << QStringList{s.bana,
+                         QString::number(s.lopp),
+                         QString::number(s.avd),
+                         QString::number(s.spar),
+                         s.horse,
+                         QString::number(s.rank),
+                         QString::number(s.plvodds),
+                         QString::number(s.atgodds),
+                         s.placering,
+                         s.spelad ? QStringLiteral("1") : QString(),
+                         KellyUi::tal(s.stake, 2, false),
+                         KellyUi::tal(s.kr, 0),
+                         KellyUi::tal(s.utd, 0)};
+    KellyUi::fyll(DBGrid1, t);
+    if (aktuell >= 0 && aktuell < DBGrid1->rowCount())
+        DBGrid1->setCurrentCell(aktuell, 0);
+}
+
+void Tfrmkellydb::summor()
+{
+    double vinst = 0, insats = 0;
+    for (const KellyLager::Spel &s : std::as_const(spel)) {
+        vinst += s.utd.value_or(0);
+        insats += s.kr;
+    }
+    EditVinst->setText(KellyUi::tal(vinst, 0));
+    EditInsats->setText(KellyUi::tal(insats, 0));
+    EditNetto->setText(KellyUi::tal(vinst - insats, 0));
+}
+
+void Tfrmkellydb::nyBank()
+{
+    if (frmKelly)
+        frmKelly->visaBank();
+}
+
+void Tfrmkellydb::ButtonVinstClick()
+{
+    const int r = DBGrid1->currentRow();
+    if (r < 0 || r >= spel.size() || spel.at(r).kr <= 0) {
+        LabelVinst->setText(QStringLiteral(" = "));
+        return;
+    }
+    const KellyLager::Spel &s = spel.at(r);
+    LabelVinst->setText(QStringLiteral(" = ") + QString::number(s.atgodds) + QStringLiteral(" * ") + KellyUi::tal(s.kr, 0)
+                        + QStringLiteral(" = ") + KellyUi::tal(s.kr * s.atgodds / 10, 0));
+}
+
+void Tfrmkellydb::ToolBtnBlixtClick()
+{
+    try {
+        const QString mapp = spelmapp.isEmpty() ? PlayedSystemBetFile::readyFolder(m_dm) : spelmapp;
+        const QString host = Webbplats::installning(QStringLiteral("AtgWebservice"), QStringLiteral("http://www.atg.se"));
+        const VpBetFile::Resultat r =
+            VpBetFile::skriv(m_dm, spel, mapp, host, [this](const QString &kod) { return m_dm.getbana(kod); });
+        lasSpel();
+        if (r.redanInlamnat) {
+            fel(QStringLiteral("Spelet redan inlämnat"));
+            return;
+        }
+        if (!r.filer.isEmpty())
+            information(VpBetFile::rapport(r));
+    } catch (const BetFileError &e) {
+        lasSpel();
+        fel(QStringLiteral("Filen till ATG kunde inte sparas: ") + e.text());
+    } catch (const DbError &e) {
+        lasSpel();
+        fel(QStringLiteral("Errormessage: ") + e.text());
+    }
+}
+
+void Tfrmkellydb::ToolButton1Click()
+{
+    if (EditDatum->text().trimmed().isEmpty()) {
+        fel(QStringLiteral("Datum måste anges"), EditDatum);
+        return;
+    }
+    if (EditBana->text().trimmed().isEmpty()) {
+        fel(QStringLiteral("Bankod måste anges"), EditBana);
+        return;
+    }
+    if (EditTyp->text().trimmed().isEmpty()) {
+        fel(QStringLiteral("Typ av tävling måste anges"), EditTyp);
+        return;
+    }
+    const QString datum = EditDatum->text().trimmed();
+    const QString bana = EditBana->text().trimmed();
+    QString sidbana = bana;
+    if (sidbana.size() == 2)
+        sidbana = sidbana.left(1) + gemener(sidbana.mid(1));
+    int id = 0;
+    try {
+        id = KellyLager::utdrad(m_dm, datum, bana);
+    } catch (const DbError &e) {
+        fel(QStringLiteral("Errormessage: ") + e.text());
+    }
+    if (id == 0) {
+        // Without a race day there is no payout row for the reader to fill.
+        fel(QStringLiteral("Tävlingsdag saknas för ") + datum + QLatin1Char(' ') + bana);
+        return;
+    }
+    QUrl u(Webbplats::installning(QStringLiteral("AtgResultatAdress"), QStringLiteral("https://www.atg.se/")));
+    u.setPath(QStringLiteral("/ResultatServlet"));
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("datum"), QString(datum).remove(u'-'));
+    q.addQueryItem(QStringLiteral("bankod"), sidbana);
+    q.addQueryItem(QStringLiteral("action"), QStringLiteral("ratt_rad"));
+    q.addQueryItem(QStringLiteral("betType"), EditTyp->text().trimmed());
+    u.setQuery(q);
+    const WindowOpeners::Resultatsida vy{u.toString(),
+                                         QStringLiteral("Res_") + kortdatum(datum) + QLatin1Char('_') + bana
+                                             + QStringLiteral(".html"),
+                                         EditTyp->text().trimmed(),
+                                         datum,
+                                         bana,
+                                         QString::number(id),
+                                         0};
+    if (!WindowOpeners::resultatsida(vy))
+        StatusBar1->setText(0, QStringLiteral(" Resultatläsaren är inte tillgänglig"));
+}
+
+void Tfrmkellydb::ToolButton2Click()
+{
+    try {
+        const KellyLager::Gradering g =
+            KellyLager::gradera(m_dm, EditDatum->text().trimmed(), EditBana->text().trimmed());
+        StatusBar1->setText(0, QStringLiteral(" Rättade spel ") + QString::number(g.graderade) + QStringLiteral("  vinster ")
+                                   + QString::number(g.vinnare));
+    } catch (const DbError &e) {
+        fel(QStringLiteral("Errormessage: ") + e.text());
+    }
+    nyBank();
+    lasSpel();
+}
+
+void Tfrmkellydb::ToolButton4Click()
+{
+    QList<QStringList> t;
+    for (const KellyLager::Spel &s : std::as_const(spel))
+        t << QStringList{s.bana,        QString::number(s.lopp),   QString::number(s.spar), s.horse,
+                         s.placering,   KellyUi::tal(s.stake, 2, false), KellyUi::tal(s.kr, 0), KellyUi::tal(s.utd, 0)};
+    const TqrKellyTabell qr(QStringLiteral("Sparade Kellyspel  ") + m_datum,
+                            {QStringLiteral("Bana"), QStringLiteral("Lopp"), QStringLiteral("Spår"), QStringLiteral("Häst"),
+                             QStringLiteral("Placering"), QStringLiteral("Insats%"), QStringLiteral("Insats Kr"),
+                             QStringLiteral("Vinst")},
+                            t);
+    visaRapport(qr.report());
+}
+
+void Tfrmkellydb::ToolBtnTaBortClick()
+{
+    const int r = DBGrid1->currentRow();
+    if (r < 0 || r >= spel.size())
+        return;
+    if (!fraga(QStringLiteral("Ta bort post?")))
+        return;
+    const KellyLager::Spel s = spel.at(r);
+    try {
+        KellyLager::taBort(m_dm, s.datum, s.bana, s.lopp, s.spar);
+    } catch (const DbError &e) {
+        fel(QStringLiteral("Errormessage: ") + e.text());
+    }
+    nyBank();
+    lasSpel();
+}

@@ -1,0 +1,205 @@
+#include "Tfrmkellyoptimering.h"
+
+#include "Clock.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "KellyLager.h"
+#include "KellyUi.h"
+#include "PanelStatusBar.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Tfrmkellyoptimering::Tfrmkellyoptimering(Tdm &dm, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmkellyoptimering"));
+    setWindowTitle(QStringLiteral("Kellykalkylator - Optimering"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *bar = new QToolBar(this);
+    ToolBtnEmpty = KellyUi::knapp(bar, this, QStringLiteral("ToolBtnEmpty"), QStringLiteral("Töm"));
+    ToolBtnBlixt = KellyUi::knapp(bar, this, QStringLiteral("ToolBtnBlixt"), QStringLiteral("Beräkna"));
+    ToolBtnHelp = KellyUi::knapp(bar, this, QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"));
+    DateFran = new QDateEdit(QDate(2015, 4, 7), this);
+    DateFran->setObjectName(QStringLiteral("DateFran"));
+    DateTill = new QDateEdit(Clock::instance().today().addDays(-1), this);
+    DateTill->setObjectName(QStringLiteral("DateTill"));
+    for (QDateEdit *d : {DateFran, DateTill}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    const auto edit = [this](const QString &namn, bool ro = false) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(namn);
+        e->setReadOnly(ro);
+        e->setMaximumWidth(110);
+        return e;
+    };
+    EditBank = edit(QStringLiteral("EditBank"));
+    ComboBoxTyp = new QComboBox(this);
+    ComboBoxTyp->setObjectName(QStringLiteral("ComboBoxTyp"));
+    ComboBoxTyp->addItems({QStringLiteral("Alla"), QStringLiteral("V75"), QStringLiteral("V86"), QStringLiteral("V64"),
+                           QStringLiteral("V65"), QStringLiteral("V5"), QStringLiteral("V4")});
+    ComboBoxRank = new QComboBox(this);
+    ComboBoxRank->setObjectName(QStringLiteral("ComboBoxRank"));
+    for (int i = 1; i <= 7; ++i)
+        ComboBoxRank->addItem(QString::number(i));
+    ComboBoxRank->setCurrentIndex(1);
+    EditVinst = edit(QStringLiteral("EditVinst"), true);
+    EditInsats = edit(QStringLiteral("EditInsats"), true);
+    EditNetto = edit(QStringLiteral("EditNetto"), true);
+    EditMinVarde = edit(QStringLiteral("EditMinVarde"));
+    EditMinAntal = edit(QStringLiteral("EditMinAntal"), true);
+    EditMinVinst = edit(QStringLiteral("EditMinVinst"), true);
+    EditMaxVarde = edit(QStringLiteral("EditMaxVarde"));
+    EditMaxAntal = edit(QStringLiteral("EditMaxAntal"), true);
+    EditMaxVinst = edit(QStringLiteral("EditMaxVinst"), true);
+    EditFaktorVarde = edit(QStringLiteral("EditFaktorVarde"), true);
+    EditFaktorAntal = edit(QStringLiteral("EditFaktorAntal"), true);
+    EditFaktorVinst = edit(QStringLiteral("EditFaktorVinst"), true);
+    EditGransVarde = edit(QStringLiteral("EditGransVarde"), true);
+    EditGransAntal = edit(QStringLiteral("EditGransAntal"), true);
+    EditGransVinst = edit(QStringLiteral("EditGransVinst"), true);
+
+    auto *g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Tidsperiod"), this), 0, 0);
+    g->addWidget(DateFran, 0, 1);
+    g->addWidget(DateTill, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Bank"), this), 0, 3);
+    g->addWidget(EditBank, 0, 4);
+    g->addWidget(new QLabel(QStringLiteral("Typ"), this), 1, 0);
+    g->addWidget(ComboBoxTyp, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Antal Rank"), this), 1, 2);
+    g->addWidget(ComboBoxRank, 1, 3);
+    auto *tabell = new QGroupBox(QStringLiteral("Resultat"), this);
+    auto *tl = new QGridLayout(tabell);
+    tl->addWidget(new QLabel(QStringLiteral("Värde"), tabell), 0, 1);
+    tl->addWidget(new QLabel(QStringLiteral("Antal"), tabell), 0, 2);
+    tl->addWidget(new QLabel(QStringLiteral("Vinst"), tabell), 0, 3);
+    const std::pair<const char *, std::array<QLineEdit *, 3>> rader[] = {
+        {"Oddsmin", {EditMinVarde, EditMinAntal, EditMinVinst}},
+        {"Oddsmax", {EditMaxVarde, EditMaxAntal, EditMaxVinst}},
+        {"Faktor", {EditFaktorVarde, EditFaktorAntal, EditFaktorVinst}},
+        {"Gränsvärde", {EditGransVarde, EditGransAntal, EditGransVinst}}};
+    int r = 1;
+    for (const auto &[namn, e] : rader) {
+        tl->addWidget(new QLabel(QString::fromUtf8(namn), tabell), r, 0);
+        for (int k = 0; k < 3; ++k)
+            tl->addWidget(e[k], r, k + 1);
+        ++r;
+    }
+    auto *summa = new QHBoxLayout;
+    for (auto [text, e] : {std::pair{"Vinst", EditVinst}, std::pair{"Insats", EditInsats}, std::pair{"Netto", EditNetto}}) {
+        summa->addWidget(new QLabel(QString::fromUtf8(text), this));
+        summa->addWidget(e);
+    }
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+    StatusBar1 = new PanelStatusBar({200, 200, 200, 200}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(bar);
+    lay->addLayout(g);
+    lay->addWidget(tabell);
+    lay->addLayout(summa);
+    lay->addWidget(ProgressBar1);
+    lay->addWidget(StatusBar1);
+    resize(560, 420);
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, [this] { ToolBtnBlixtClick(); });
+}
+
+void Tfrmkellyoptimering::visa(int fas, const Kelly::SvepKorning &k)
+{
+    const auto heltal = [](double v) { return KellyUi::tal(v, 0, false); };
+    const auto resultat = [&] {
+        EditVinst->setText(heltal(k.utbetalt));
+        EditInsats->setText(heltal(k.insatt));
+        EditNetto->setText(heltal(k.netto));
+    };
+    const bool nettoUnder = Kelly::kommatal(EditNetto->text()).value_or(-1e300) < k.netto || EditNetto->text().isEmpty();
+    if (fas == 1 && k.netto > m_basta[1]) {
+        EditMinVarde->setText(heltal(k.minodds));
+        EditMinAntal->setText(QString::number(k.vinster));
+        EditMinVinst->setText(heltal(k.netto));
+        resultat();
+        m_basta[1] = k.netto;
+    } else if (fas == 2 && k.netto > m_basta[2]) {
+        EditMaxVarde->setText(heltal(k.maxodds));
+        EditMaxAntal->setText(QString::number(k.vinster));
+        EditMaxVinst->setText(heltal(k.netto));
+        if (nettoUnder)
+            resultat();
+        m_basta[2] = k.netto;
+    } else if (fas == 3) {
+        StatusBar1->setText(3, QStringLiteral(" över gräns ") + QString::number(k.overGrans));
+        EditGransVarde->setText(QString::number(k.grans).replace(u'.', u','));
+        EditFaktorVarde->setText(heltal(k.faktor));
+        for (QLineEdit *e : {EditGransAntal, EditFaktorAntal})
+            e->setText(QString::number(k.vinster));
+        for (QLineEdit *e : {EditGransVinst, EditFaktorVinst})
+            e->setText(heltal(k.netto));
+        if (nettoUnder)
+            resultat();
+        m_basta[3] = k.netto;
+    }
+    ProgressBar1->setValue(0);
+    // The sweep runs on the user-interface thread; its best values show as they come.
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->repaint();
+}
+
+int Tfrmkellyoptimering::ToolBtnBlixtClick()
+{
+    for (double &b : m_basta)
+        b = 0;
+    const auto bank = Kelly::kommatal(EditBank->text());
+    if (!bank) {
+        ErrorBox::show(this, QStringLiteral("'") + EditBank->text() + QStringLiteral("' är inget giltigt tal"));
+        return 0;
+    }
+    const int fas = Kelly::forstaFas(EditMinVarde->text(), EditMaxVarde->text());
+    bool okMin = true, okMax = true;
+    std::optional<int> mi, ma;
+    if (fas >= 2)
+        mi = EditMinVarde->text().trimmed().toInt(&okMin);
+    if (fas == 3)
+        ma = EditMaxVarde->text().trimmed().toInt(&okMax);
+    if (!okMin || !okMax) {
+        ErrorBox::show(this, QStringLiteral("Oddsmin och Oddsmax måste vara heltal"));
+        return 0;
+    }
+    if (!m_starter) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            const QString typ = ComboBoxTyp->currentIndex() <= 0 ? QString() : ComboBoxTyp->currentText();
+            m_starter = KellyLager::svepstarter(m_dm, isoText(DateFran->date()), isoText(DateTill->date()),
+                                                ComboBoxRank->currentText().toInt(), typ);
+        } catch (const DbError &e) {
+            QApplication::restoreOverrideCursor();
+            ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+            return 0;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    ProgressBar1->setRange(0, int(m_starter->size()));
+    int korningar = 0;
+    Kelly::svepa(*m_starter, *bank, fas, mi, ma, [&](int f, const Kelly::SvepKorning &k) {
+        ++korningar;
+        visa(f, k);
+    });
+    return korningar;
+}

@@ -1,0 +1,455 @@
+#include "Clock.h"
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Menyfonster.h"
+#include "PanelStatusBar.h"
+#include "Sokvagar.h"
+#include "Tdlgbank.h"
+#include "TdlgDDOdds.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmDD.h"
+#include "TfrmKelly.h"
+#include "TfrmKellySam.h"
+#include "TfrmKellyUtv.h"
+#include "TfrmKellydd.h"
+#include "Tfrmkellydb.h"
+#include "Tfrmkellyoptimering.h"
+#include "Tfrmmeny.h"
+#include "WindowOpeners.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_fel;
+void registreraFel(QWidget *, const QString &text)
+{
+    g_fel << text;
+}
+
+// Grabs a window into the folder PEL_SCREENSHOTS names, when it names one.
+void bild(QWidget *w, const QString &namn)
+{
+    const QString mapp = qEnvironmentVariable("PEL_SCREENSHOTS");
+    if (mapp.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(mapp + QLatin1Char('/') + namn + QStringLiteral(".png"));
+}
+
+QString cellText(const QTableWidget *g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
+} // namespace
+
+// The Kelly windows offscreen on a day at Solvalla: races 3 and 4 (the daily
+// double); in race 3 post 1 (rank 1, own odds 4.0, operator 5.0) wins, in
+// race 4 post 2 (rank 1, own 3.0, operator 6.0) is second.
+class TestKellyWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<Tfrmmeny> m_meny;
+    QTemporaryDir m_dir;
+    FixedClock m_clock{QDateTime(QDate(2019, 8, 11), QTime(9, 30, 0))};
+
+    void exec(const QString &sql, const QVariantList &v = {}) const { m_t->db().exec(sql, v); }
+    double bankInTable() const
+    {
+        return m_t->db().scalar(QStringLiteral("SELECT bank FROM installning WHERE id = 1")).toDouble();
+    }
+
+    TfrmKelly *fromMenu()
+    {
+        m_meny->menyPost(QStringLiteral("Kellykalkylator1"))->trigger();
+        auto *w = qobject_cast<TfrmKelly *>(m_meny->mdiArea()->activeSubWindow()
+                                                ? m_meny->mdiArea()->activeSubWindow()->widget()
+                                                : nullptr);
+        if (!w)
+            for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+                if (auto *k = qobject_cast<TfrmKelly *>(s->widget()))
+                    w = k;
+        return w;
+    }
+
+    template<class T>
+    T *mdiWindow() const
+    {
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (auto *k = qobject_cast<T *>(s->widget()))
+                return k;
+        return nullptr;
+    }
+
+    std::unique_ptr<TfrmDD> oppnaDD()
+    {
+        auto w = std::make_unique<TfrmDD>(nullptr, *m_dm);
+        w->datum = QStringLiteral("2019-08-11");
+        w->bana = QStringLiteral("S");
+        w->initfrmdd();
+        w->Timer1Timer();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ErrorBox::setHandler(registreraFel);
+        Clock::setInstance(&m_clock);
+        WindowOpeners::rensa();
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("kellywindows"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
+            exec("INSERT INTO tvldag (id, datum, bana, typ, dd1, dd2) VALUES (1, '2019-08-11', 'S', 'V75', 3, 4)");
+            exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (30, '2019-08-11', 'S', 3, 1), "
+                 "(40, '2019-08-11', 'S', 4, 2)");
+            // v86 (win share, percent) feeds the double's own odds; v65 the
+            // win calculator's own odds (source "PlvOdds").
+            const int v86[2][4] = {{50, 30, 20, 0}, {40, 30, 20, 10}};
+            const int v65[2][4] = {{40, 60, 90, 0}, {90, 30, 70, 100}};
+            const int v25[2][4] = {{50, 40, 70, 0}, {35, 60, 90, 200}};
+            const int rank[2][4] = {{1, 2, 3, 0}, {2, 1, 3, 4}};
+            const char *plac[2][4] = {{"1", "2", "3", ""}, {"1", "2", "3", "4"}};
+            int id = 0;
+            for (int leg = 0; leg < 2; ++leg)
+                for (int p = 1; p <= (leg == 0 ? 3 : 4); ++p) {
+                    ++id;
+                    exec("INSERT INTO horse (id, namn) VALUES (?, ?)", {id, QStringLiteral("Häst %1-%2").arg(leg + 1).arg(p)});
+                    exec("INSERT INTO prog (id, tvlid, horseid, spar, pvalue, v86, v39, v65, v25, rank, plac) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                         {id, leg == 0 ? 30 : 40, id, p, 1.0 + p / 10.0, v86[leg][p - 1], p, v65[leg][p - 1],
+                          v25[leg][p - 1], rank[leg][p - 1], QString::fromLatin1(plac[leg][p - 1])});
+                }
+            // The operator pays 10.0 for every daily-double combination.
+            exec("INSERT INTO ddaishuv (tvldagid, typ, dd1ant, dd2ant, oms, tid) VALUES (1, 1, 3, 4, 100000, '09:30')");
+            for (int r = 1; r <= 3; ++r)
+                exec("INSERT INTO ddais (tvldagid, typ, rad, n1, n2, n3, n4) VALUES (1, 1, ?, 100, 100, 100, 100)", {r});
+            exec("UPDATE installning SET bank = 10000, safety = 2, kellygrans = 0.24, plvfaktor = 1, mininsats = 5, "
+                 "favoritspel = 0 WHERE id = 1");
+            m_dm->bank = 10000;
+            m_dm->safety = 2;
+            m_dm->kellygrans = 0.24;
+            m_dm->plvfaktor = 1;
+            m_dm->mininsats = 5;
+            // Colour classes 1 and 4 as the colour table gives them.
+            m_dm->r1 = 184, m_dm->g1 = 233, m_dm->b1 = 169;
+            m_dm->r4 = 253, m_dm->g4 = 181, m_dm->b4 = 170;
+            Sokvagar s = Sokvagar::load(m_t->db());
+            s.spel = m_dir.filePath(QStringLiteral("spel"));
+            QVERIFY(QDir().mkpath(s.spel));
+            Sokvagar::save(m_t->db(), s);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_meny = std::make_unique<Tfrmmeny>();
+        m_meny->resize(1300, 850);
+        kopplaMenyfonster(*m_meny, *m_dm);
+        m_meny->show();
+    }
+    void cleanupTestCase()
+    {
+        m_meny->mdiArea()->closeAllSubWindows();
+        m_meny.reset();
+        Clock::setInstance(nullptr);
+        m_dm.reset();
+        m_t.reset();
+        ErrorBox::setHandler(nullptr);
+    }
+    void init()
+    {
+        g_fel.clear();
+        exec("DELETE FROM kelly");
+        setBank(10000);
+    }
+    void cleanup()
+    {
+        m_meny->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+
+    // From the menu: the stake of race 3's favourite (odds 5.0, own 4.0, bank
+    // 10000, safety 2: 312.5 kr) saved once, graded twice, credited once.
+    void saveGradeCreditOnce()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Kellykalkylator"));
+        QCOMPARE(w->EditBank->text(), QStringLiteral("10000"));
+        QCOMPARE(w->EditSafety->text(), QStringLiteral("2,00"));
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+        w->findChild<QRadioButton *>(QStringLiteral("RadioOdds1"))->click(); // "PlvOdds", computes
+        QCOMPARE(w->DBGrid1->horizontalHeaderItem(8)->text(), QStringLiteral("PlvOdds"));
+        QCOMPARE(w->rader.size(), 2); // the rank-1 starts of races 3 and 4
+        const Kelly::Rad &r3 = w->rader.at(0);
+        QCOMPARE(r3.lopp, 3);
+        QCOMPARE(*r3.kr, 312.5);
+        QCOMPARE(*r3.stake, 3.125);
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal spel 2  vinster 1"));
+        bild(m_meny.get(), QStringLiteral("kellykalkylator"));
+
+        w->DBGrid1->setCurrentCell(0, 0);
+        w->ToolButton1->click();
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(w->EditBank->text(), QStringLiteral("9688"));
+        QCOMPARE(bankInTable(), 9688.0);
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Sparad i databas Häst 1-1"));
+        w->ToolButton1->click();
+        QCOMPARE(g_fel, QStringList{"Raden är redan spelad"});
+        QCOMPARE(bankInTable(), 9688.0);
+
+        w->ToolBtnATGInlamning->click();
+        Tfrmkellydb *db = mdiWindow<Tfrmkellydb>();
+        QVERIFY(db);
+        QCOMPARE(db->spel.size(), 1);
+        QCOMPARE(db->EditBana->text(), QStringLiteral("S"));
+        QCOMPARE(db->EditInsats->text(), QStringLiteral("312"));
+        db->ToolButton2->click();
+        db->ToolButton2->click();
+        // 312 kr at 5.0 pays 1560, credited once; the calculator shows the new bank.
+        QCOMPARE(bankInTable(), 9688.0 + 1560);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("11248"));
+        QCOMPARE(*db->spel.first().utd, 1560.0);
+        bild(m_meny.get(), QStringLiteral("kellykalkylator_sparad"));
+
+        // Win-bet file, then the second press.
+        db->spelmapp = m_dir.path() + QStringLiteral("/");
+        QString info;
+        db->information = [&info](const QString &t) { info = t; };
+        db->ToolBtnBlixtClick();
+        QVERIFY(info.startsWith(QStringLiteral("1 spel skapat i filen ")));
+        QVERIFY(db->spel.first().spelad);
+        db->ToolBtnBlixtClick();
+        QCOMPARE(g_fel.last(), QStringLiteral("Spelet redan inlämnat"));
+
+        // Deleting gives the stake back.
+        db->fraga = [](const QString &) { return true; };
+        db->DBGrid1->setCurrentCell(0, 0);
+        db->ToolBtnTaBort->click();
+        QCOMPARE(bankInTable(), 9688.0 + 1560 + 312);
+        QCOMPARE(db->spel.size(), 0);
+    }
+
+    // "Hämta resultat från ATG": the three fields are required; the payout row
+    // is made once and the result reader gets the page of the day.
+    void fetchResults()
+    {
+        Tfrmkellydb db(m_meny->mdiArea(), *m_dm, QStringLiteral("2019-08-11"), QStringLiteral("S"), QString());
+        db.ToolButton1Click();
+        QCOMPARE(g_fel, QStringList{"Typ av tävling måste anges"});
+        db.EditTyp->setText(QStringLiteral("V75"));
+        QList<WindowOpeners::Resultatsida> sidor;
+        WindowOpeners::setResultatsida([&sidor](const WindowOpeners::Resultatsida &s) { sidor << s; });
+        db.ToolButton1Click();
+        db.ToolButton1Click();
+        WindowOpeners::rensa();
+        QCOMPARE(sidor.size(), 2);
+        QVERIFY2(sidor.first().url.endsWith(QStringLiteral("/ResultatServlet?datum=20190811&bankod=S&action=ratt_rad&betType=V75")),
+                 qPrintable(sidor.first().url));
+        QCOMPARE(sidor.first().filename, QStringLiteral("Res_190811_S.html"));
+        QCOMPARE(sidor.first().id, QStringLiteral("1"));
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM utd WHERE bana = 'S'")).toInt(), 1);
+        db.ToolButton1Click();
+        QCOMPARE(db.StatusBar1->text(0), QStringLiteral(" Resultatläsaren är inte tillgänglig"));
+    }
+
+    // The bank dialog writes the settings only when every field passes.
+    void bankDialog()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->visaModal = [](QDialog *d) {
+            auto *b = qobject_cast<Tdlgbank *>(d);
+            if (!b)
+                return int(QDialog::Rejected);
+            bild(b, QStringLiteral("bank"));
+            b->EditSafety->setText(QStringLiteral("1.5"));
+            b->accept(); // refused: a point
+            b->EditSafety->setText(QStringLiteral("1,5"));
+            b->accept();
+            return b->result();
+        };
+        w->ToolButton5->click();
+        QCOMPARE(g_fel, QStringList{"Enbart siffror kan användas"});
+        QCOMPARE(m_dm->safety, 1.5);
+        QCOMPARE(w->EditSafety->text(), QStringLiteral("1,50"));
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT safety FROM installning WHERE id = 1")).toDouble(), 1.5);
+        exec("UPDATE installning SET safety = 2 WHERE id = 1");
+        m_dm->safety = 2;
+    }
+
+    // Combined odds, back-test and sweep open from the calculator.
+    void combinedBackTestAndSweep()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+        w->ToolBtnBlixtClick();
+        QVERIFY(!w->rader.isEmpty());
+        w->DBGrid1->setCurrentCell(0, 0);
+        w->ToolButton2->click();
+        TfrmKellySam *sam = mdiWindow<TfrmKellySam>();
+        QVERIFY(sam);
+        QCOMPARE(sam->rader.size(), 3);
+        sam->DBGrid1DblClick(0);
+        sam->DBGrid1DblClick(1);
+        sam->ToolBtnBlixtClick();
+        QCOMPARE(sam->rader.size(), 3);
+        QVERIFY(sam->rader.last().summa);
+        bild(m_meny.get(), QStringLiteral("kelly_sammanvagt"));
+        sam->close();
+
+        w->ToolButton6->click();
+        TfrmKellyUtv *utv = mdiWindow<TfrmKellyUtv>();
+        QVERIFY(utv);
+        QCOMPARE(utv->StatusBar1->text(2), QStringLiteral(" Rankmetod SHRank"));
+        utv->DateFran->setDate(QDate(2019, 8, 1));
+        utv->EditSafety->setText(QStringLiteral("1"));
+        utv->ToolBtnBlixtClick();
+        QVERIFY(utv->resultat.spel > 0);
+        QVERIFY(utv->StatusBar1->text(0).startsWith(QStringLiteral(" Antal spel ")));
+        bild(m_meny.get(), QStringLiteral("kelly_utvardering"));
+
+        w->ToolBtnOpt->click();
+        auto *opt = QApplication::topLevelWidgets().isEmpty() ? nullptr : [] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (auto *o = qobject_cast<Tfrmkellyoptimering *>(t))
+                    return o;
+            return static_cast<Tfrmkellyoptimering *>(nullptr);
+        }();
+        QVERIFY(opt);
+        QCOMPARE(opt->EditBank->text(), w->EditBank->text());
+        opt->DateTill->setDate(QDate(2019, 8, 11));
+        // Phase 1 finds 10 as the lower limit, phase 2 sweeps 20..350, phase 3 runs once.
+        QCOMPARE(opt->ToolBtnBlixtClick(), 59 + 67 + 1);
+        QCOMPARE(opt->EditMinVarde->text(), QStringLiteral("10"));
+        QCOMPARE(opt->EditMaxVarde->text(), QStringLiteral("50"));
+        bild(opt, QStringLiteral("kelly_optimering"));
+        opt->close();
+    }
+
+    void startTimes()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->ToolBtnStarttid->click();
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Fönstret Starttid är inte tillgängligt"));
+        int oppnade = 0;
+        WindowOpeners::setStarttid([&oppnade] { ++oppnade; });
+        w->ToolBtnStarttid->click();
+        auto dd = oppnaDD();
+        dd->ToolBtnStarttid->click();
+        QCOMPARE(oppnade, 2);
+        WindowOpeners::rensa();
+        dd->ToolBtnStarttid->click();
+        QCOMPARE(dd->StatusBar1->text(0), QStringLiteral(" Fönstret Starttid är inte tillgängligt"));
+    }
+
+    // DagensDubbel: single rows, the Kelly calculator of the double and its bet file.
+    void ddKellyAndItsBetFile()
+    {
+        auto dd = oppnaDD();
+        QVERIFY(!dd->ToolBtnkelly->isEnabled());
+        dd->CheckBoxenkel->click();
+        QVERIFY(dd->ToolBtnkelly->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            dd->ToolBtnNesta->click();
+        QCOMPARE(dd->val.dsddgreen.size(), 3);
+        dd->ToolBtnkelly->click();
+        TfrmKellydd *k = nullptr;
+        for (const QPointer<QWidget> &p : dd->satelliter)
+            if (auto *t = qobject_cast<TfrmKellydd *>(p.data()))
+                k = t;
+        QVERIFY(k);
+        QCOMPARE(k->Edittyp->text(), QStringLiteral("DD"));
+        QCOMPARE(k->Editmax->text(), QStringLiteral("3"));
+        QTRY_COMPARE_WITH_TIMEOUT(k->dskelly.size(), 3, 3000); // computed a second after opening
+        QCOMPARE(g_fel, QStringList());
+        for (const Kelly::DdRad &r : std::as_const(k->dskelly))
+            QVERIFY(r.kr.has_value()); // operator 10.0 against own odds below it
+        bild(k, QStringLiteral("kelly_dd"));
+        k->spelmapp = m_dir.path() + QStringLiteral("/");
+        k->tollbtnatgClick();
+        QVERIFY2(QFile::exists(k->senasteFil), qPrintable(k->senasteFil));
+        QCOMPARE(QFileInfo(k->senasteFil).fileName(), QStringLiteral("DD - 2019.08.11 - Solvalla (0811-093000).xml"));
+        QFile f(k->senasteFil);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader x(f.readAll());
+        int kuponger = 0;
+        while (x.readNextStartElement()) {
+            if (x.name() == u"DDCoupon") {
+                ++kuponger;
+                QCOMPARE(x.attributes().value(QStringLiteral("stake")).toInt(),
+                         int(Kelly::rund(*k->dskelly.at(kuponger - 1).kr)));
+                x.skipCurrentElement();
+            }
+        }
+        QVERIFY(!x.hasError());
+        QCOMPARE(kuponger, 3);
+        k->close();
+    }
+
+    // Saving twice keeps one set; reloading shows the same grids.
+    void ddSavedOdds()
+    {
+        auto dd = oppnaDD();
+        QVERIFY(dd->ToolBtnsave->isEnabled());
+        dd->ToolBtnSaveClick();
+        dd->ToolBtnSaveClick();
+        QCOMPARE(dd->StatusBar1->text(0), QStringLiteral(" DDOdds sparat"));
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM ddoddshuv")).toInt(), 1);
+        const QString egen12 = TfrmDD::cell(dd->StringGrid1, 2, 1);
+        dd->visaDDOdds = [](TdlgDDOdds *d) {
+            d->DBGrid1->setCurrentCell(0, 0);
+            bild(d, QStringLiteral("sparade_ddodds"));
+            return true;
+        };
+        dd->ToolBtnDDLagradClick();
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(dd->StringGrid1->columnCount(), 5);
+        QCOMPARE(dd->StringGrid1->rowCount(), 4);
+        QCOMPARE(TfrmDD::cell(dd->StringGrid1, 2, 1), egen12);
+        QCOMPARE(dd->sharr[2][1], egen12.toDouble());
+        QCOMPARE(TfrmDD::cell(dd->StringGrid3, 4, 3), QStringLiteral("100"));
+        QCOMPARE(dd->Edit7->text(), dd->ddtid);
+        bild(dd.get(), QStringLiteral("dd_sparad"));
+
+        // A set of 12 posts in leg 1 and 9 in leg 2: grids of 10 columns and 13 rows.
+        exec("UPDATE ddoddshuv SET dd1ant = 12, dd2ant = 9");
+        dd->laddaSparad(1, 1, QStringLiteral("2019-08-11"), QStringLiteral("S"));
+        QCOMPARE(dd->StringGrid1->columnCount(), 10);
+        QCOMPARE(dd->StringGrid1->rowCount(), 13);
+        QCOMPARE(dd->StringGrid3->columnCount(), 10);
+        QVERIFY(dd->StringGrid1->width() >= 336);
+        QCOMPARE(dd->Edit5->text(), QStringLiteral("12"));
+    }
+
+private:
+    void setBank(double b)
+    {
+        exec("UPDATE installning SET bank = ? WHERE id = 1", {b});
+        m_dm->bank = b;
+    }
+};
+
+QTEST_MAIN(TestKellyWindows)
+#include "tst_kellywindows.moc"
