@@ -23,6 +23,14 @@
 #include "TfrmSpelObj.h"
 #include "TfrmSummor.h"
 #include "TfrmStrukna.h"
+#include "CommentRules.h"
+#include "Random.h"
+#include "TDlgKommentar.h"
+#include "TfrmKommAvd.h"
+#include "TfrmNotering.h"
+#include "TfrmVisaKomm.h"
+#include "Tdlgvisakusk.h"
+#include "Tfrmkoll.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
 #include "TfrmKelly.h"
@@ -168,6 +176,90 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
             ErrorBox::show(w, e.text());
         }
         meny.visaMdi(w);
+    });
+    // Race cards and comments: notes, the race heading with the automatic
+    // comments, the day's comments, the driver card and the ranking check.
+    WindowOpeners::setNotering([&meny, &dm](const WindowOpeners::Notering &n) {
+        auto *w = new TfrmNotering(meny.mdiArea(), dm);
+        w->horseid = n.horseid;
+        w->tvlid = n.tvlid;
+        w->Label1->setText(n.namn);
+        try {
+            w->oppna();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        w->setLasbar(n.lasbar);
+        meny.visaMdi(w);
+    });
+    WindowOpeners::setKommentarrubrik([&meny, &dm](const WindowOpeners::Kommentarrubrik &k) {
+        TDlgKommentar d(dm, &meny);
+        d.first = k.first;
+        d.last = k.last;
+        try {
+            d.initiera(k.datum, k.bana, k.lopp, k.typ, k.tvlid, k.antal);
+        } catch (const DbError &e) {
+            ErrorBox::show(&meny, QStringLiteral("Errormessage: ") + e.text());
+            return false;
+        }
+        d.exec();
+        if (!d.spara)
+            return false;
+        try {
+            automatkommentar(dm, k.datum, k.bana, k.typ, k.maxlopp, Random::instance());
+        } catch (const DbError &e) {
+            ErrorBox::show(&meny, QStringLiteral("Errormessage: ") + e.text());
+            return false;
+        }
+        auto *w = new TfrmKommAvd(meny.mdiArea(), dm);
+        w->datum = k.datum;
+        w->bana = k.bana;
+        w->typ = k.typ;
+        w->first = k.first;
+        w->last = k.last;
+        try {
+            w->visa();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        meny.visaMdi(w);
+        return true;
+    });
+    WindowOpeners::setVisakomm([&meny, &dm](const WindowOpeners::Visakomm &v) {
+        auto *w = new TfrmVisaKomm(meny.mdiArea(), dm);
+        w->initiera(v.datum, v.bana, v.typ, v.first, v.last);
+        try {
+            w->visa();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        meny.visaMdi(w);
+    });
+    WindowOpeners::setKuskkort([&meny, &dm](const WindowOpeners::Kuskkort &k) {
+        Tdlgvisakusk d(dm, &meny);
+        d.kusknr = k.kusknr;
+        d.segrar = k.segrar;
+        d.proc = k.proc;
+        d.v75segrar = k.v75segrar;
+        d.v75proc = k.v75proc;
+        d.bana = k.bana;
+        d.bansegrar = k.bansegrar;
+        d.banproc = k.banproc;
+        try {
+            d.initialize();
+        } catch (const DbError &e) {
+            ErrorBox::show(&meny, e.text());
+            return;
+        }
+        d.exec();
+    });
+    WindowOpeners::setRankingkoll([&meny, &dm](const QString &datum) {
+        auto *w = new Tfrmkoll(meny.mdiArea(), dm);
+        w->datum = datum;
+        w->Label1->setText(QStringLiteral("Datum: ") + datum);
+        w->setWindowTitle(QStringLiteral("Ranking kontroll odds < 50"));
+        meny.visaMdi(w);
+        w->initiera();
     });
 }
 

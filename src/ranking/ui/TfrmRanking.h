@@ -97,6 +97,19 @@ public:
     void ToolBtnAtgClick();
     void ToolBtnKuskClick();
     void ToolBtnHelp2Click();
+    void ToolBtnPrintClick();
+    void ToolBtnNoteringClick();
+    void ToolBtnKommentarClick();
+    void ToolBtnVisakommClick();
+    void ToolButton1Click();
+    void ToolBtnkollClick();
+    void ToolBtnMoneyClick();
+    void visanotering();
+    void visakusk();
+    void visahast();
+
+    // The prize dialog, shown modally; tests read it instead.
+    std::function<void(class TdlgPrispengar &)> visaPrispengar;
 
     // What a button whose window the program does not have yet says about itself.
     static QString notYetText();
@@ -116,6 +129,9 @@ private:
     void setRaceButtons(bool on);
     void headerEdited();
     bool nygrafik();
+    // Says in the status bar that the window a button opens is not in this build.
+    void saknas(bool oppnad);
+    int aktuelltLopp() const;
     void report(const QString &text);
 
     Tdm &m_dm;
