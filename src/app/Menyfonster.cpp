@@ -25,6 +25,7 @@
 #include "TfrmStrukna.h"
 #include "CommentRules.h"
 #include "Random.h"
+#include "TDlgBanprogram.h"
 #include "TDlgKommentar.h"
 #include "TfrmKommAvd.h"
 #include "TfrmNotering.h"
@@ -251,6 +252,12 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
             ErrorBox::show(&meny, e.text());
             return;
         }
+        d.exec();
+    });
+    WindowOpeners::setBanprogram([&meny, &dm](const WindowOpeners::Banprogram &b) {
+        TDlgBanprogram d(dm, &meny);
+        d.sparlista = b.sparlista;
+        d.initiera(b.datum, b.bana, b.typ, b.lopp);
         d.exec();
     });
     WindowOpeners::setRankingkoll([&meny, &dm](const QString &datum) {

@@ -1,5 +1,6 @@
 #include "BandedReport.h"
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -19,6 +20,11 @@ struct BandedReport::Painter
 
     void paint(const BandedReport &r, const ReportBand &band, double y, int row, int page) const
     {
+        if (!band.backgroundField.isEmpty() && r.source && row >= 0 && row < r.source->rowCount()) {
+            const QColor c = QColor::fromString(r.source->value(row, band.backgroundField));
+            if (c.isValid())
+                painter.fillRect(QRectF(0, y * pxPerMmY, widthMm * pxPerMmX, band.height * pxPerMmY), c);
+        }
         for (const ReportItem &it : band.items) {
             QFont f = painter.font();
             f.setPointSizeF(it.pointSize);
@@ -53,6 +59,11 @@ QString BandedReport::itemText(const ReportItem &it, int row, int page, int page
     if (!source || row < 0 || row >= source->rowCount())
         return QString();
     return source->value(row, it.field);
+}
+
+bool BandedReport::printsFor(const ReportBand &band, int row) const
+{
+    return band.whenField.isEmpty() || !source || !source->value(row, band.whenField).isEmpty();
 }
 
 int BandedReport::layout(double bodyHeight, Painter *p) const
@@ -130,7 +141,8 @@ int BandedReport::layout(double bodyHeight, Painter *p) const
             }
         }
         for (const ReportBand *b : details)
-            place(b, row);
+            if (printsFor(*b, row))
+                place(b, row);
     }
     if (!groupField.isEmpty() && rows > 0)
         for (const ReportBand *b : groupFooters)
@@ -186,7 +198,7 @@ QList<QStringList> BandedReport::lines() const
             }
         }
         for (const ReportBand &b : bands)
-            if (b.kind == ReportBand::Detail)
+            if (b.kind == ReportBand::Detail && printsFor(b, row))
                 add(b, row);
     }
     for (const ReportBand &b : bands)
