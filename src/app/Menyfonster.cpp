@@ -26,6 +26,7 @@
 #include "CommentRules.h"
 #include "Random.h"
 #include "TDlgBanprogram.h"
+#include "TfrmGrafikGrupp.h"
 #include "TDlgKommentar.h"
 #include "TfrmKommAvd.h"
 #include "TfrmNotering.h"
@@ -150,6 +151,17 @@ const Menyfonster menyfonster[] = {
      [](Tfrmmeny &m, Tdm &dm) {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
+     }},
+    // Chart groups.
+    {"Grafikgrupper1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         auto *w = new TfrmGrafikGrupp(m.mdiArea(), dm);
+         try {
+             w->oppna();
+         } catch (const DbError &e) {
+             ErrorBox::show(w, e.text());
+         }
+         m.visaMdi(w);
      }},
 };
 } // namespace

@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(w->ToolBtnHelp->toolTip(), QStringLiteral("Spara"));
         QVERIFY(!w->ToolBtnHelp->isEnabled());
         // Windows the program does not have yet: shown, off, saying so.
-        for (QToolButton *b : {w->ToolBtnStapel2, w->toolbtnkuskbyte}) {
+        for (QToolButton *b : {w->toolbtnkuskbyte}) {
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
             QVERIFY(b->toolTip().endsWith(TfrmRanking::notYetText()));
         }

@@ -16,7 +16,10 @@
 #include "Tdm.h"
 #include "TfrmRegression.h"
 #include "Tfrmteechartrank.h"
+#include "Grafikgrupper.h"
 #include "TdlgPrispengar.h"
+#include "Tdlggrafgrupp.h"
+#include "Tfrmteechartstaplar.h"
 #include "Trankings.h"
 #include "WindowOpeners.h"
 #include "Webbplats.h"
@@ -156,7 +159,7 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                      ToolBtnKusk,     ToolBtnkoll,      ToolBtnMoney};
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
-    m_notYet = {ToolBtnStapel2, toolbtnkuskbyte};
+    m_notYet = {toolbtnkuskbyte};
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
@@ -189,6 +192,8 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmRanking::ToolBtnAtgClick);
     connect(ToolBtnKusk, &QToolButton::clicked, this, &TfrmRanking::ToolBtnKuskClick);
     connect(ToolBtnHelp2, &QToolButton::clicked, this, &TfrmRanking::ToolBtnHelp2Click);
+    connect(ToolBtnStapel2, &QToolButton::clicked, this, &TfrmRanking::ToolBtnStapel2Click);
+    visaGrafgrupp = [](Tdlggrafgrupp &d) { return d.exec() == QDialog::Accepted; };
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmRanking::ToolBtnPrintClick);
     connect(ToolBtnNotering, &QToolButton::clicked, this, &TfrmRanking::ToolBtnNoteringClick);
     connect(ToolBtnKommentar, &QToolButton::clicked, this, &TfrmRanking::ToolBtnKommentarClick);
@@ -803,6 +808,51 @@ int TfrmRanking::aktuelltLopp() const
 {
     const ClientDataSet *t = m_view->dsTvl();
     return t->isOpen() && !t->isEmpty() ? t->asInteger(QStringLiteral("lopp")) : 0;
+}
+
+Tfrmteechartstaplar *TfrmRanking::stapeldiagram() const
+{
+    return m_staplar;
+}
+
+void TfrmRanking::ToolBtnStapel2Click()
+{
+    if (!m_view->dayShown() || m_view->currentRace() <= 0)
+        return;
+    Tdlggrafgrupp d(m_dm, this);
+    Grafikgrupper::Stapeldiagram g;
+    QString namn;
+    try {
+        d.oppna();
+        if (!visaGrafgrupp(d))
+            return;
+        for (const Grafikgrupper::Grupp &x : Grafikgrupper::grupper(m_dm))
+            if (x.id == d.id)
+                namn = x.grupp;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        g = Grafikgrupper::stapeldiagram(m_dm, d.id, m_view->currentRace(), m_dm.beroende);
+        QApplication::restoreOverrideCursor();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        report(e.text());
+        return;
+    }
+    if (g.forMangaVariabler) {
+        report(QStringLiteral("Högst 15 variabler kan väljas"));
+        return;
+    }
+    if (g.serier.isEmpty())
+        return;
+    auto *w = new Tfrmteechartstaplar;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->sattEtiketter(g.etiketter);
+    for (int i = 0; i < Tfrmteechartstaplar::Serier; ++i)
+        w->sattSerie(i + 1, i < g.serier.size() ? g.serier.at(i).titel : QString(),
+                     i < g.serier.size() ? g.serier.at(i).varden : QList<double>(), i < g.serier.size());
+    w->chart()->setTitle(m_view->datum() + QLatin1Char(' ') + m_view->bannamn() + QLatin1Char(' ')
+                         + QString::number(aktuelltLopp()) + QStringLiteral("  ") + namn);
+    m_staplar = w;
+    w->show();
 }
 
 void TfrmRanking::ToolBtnPrintClick()
