@@ -27,6 +27,8 @@
 #include "Random.h"
 #include "TDlgBanprogram.h"
 #include "TfrmGrafikGrupp.h"
+#include "TfrmOddsBrowser.h"
+#include "TdlgInbMoten.h"
 #include "TDlgKommentar.h"
 #include "TfrmKommAvd.h"
 #include "TfrmNotering.h"
@@ -152,6 +154,8 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
+    // Head-to-head meetings of a day or a period.
+    {"Inbrdesmten1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TdlgInbMoten(dm, &m), true); }},
     // Chart groups.
     {"Grafikgrupper1",
      [](Tfrmmeny &m, Tdm &dm) {
@@ -271,6 +275,17 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         d.sparlista = b.sparlista;
         d.initiera(b.datum, b.bana, b.typ, b.lopp);
         d.exec();
+    });
+    WindowOpeners::setOddssida([&meny, &dm](const WindowOpeners::Oddssida &o) {
+        auto *w = new TfrmOddsBrowser(meny.mdiArea(), dm);
+        w->url = o.url;
+        w->filename = o.filename;
+        w->typ = o.typ;
+        w->datum = o.datum;
+        w->bana = o.bana;
+        w->lopp = o.lopp;
+        meny.visaMdi(w);
+        w->initiera();
     });
     WindowOpeners::setRankingkoll([&meny, &dm](const QString &datum) {
         auto *w = new Tfrmkoll(meny.mdiArea(), dm);

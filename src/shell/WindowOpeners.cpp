@@ -17,6 +17,7 @@ struct Register
     std::function<bool(const Kommentarrubrik &)> kommentarrubrik;
     std::function<void(const Visakomm &)> visakomm;
     std::function<void(const QString &)> rankingkoll;
+    std::function<void(const Oddssida &)> oddssida;
 };
 
 Register &reg()
@@ -76,6 +77,9 @@ bool visakomm(const Visakomm &vy) { return kalla(reg().visakomm, vy); }
 
 void setRankingkoll(std::function<void(const QString &)> oppna) { reg().rankingkoll = std::move(oppna); }
 bool rankingkoll(const QString &datum) { return kalla(reg().rankingkoll, datum); }
+
+void setOddssida(std::function<void(const Oddssida &)> oppna) { reg().oddssida = std::move(oppna); }
+bool oddssida(const Oddssida &vy) { return kalla(reg().oddssida, vy); }
 
 void setBanprogram(std::function<void(const Banprogram &)> oppna) { reg().banprogram = std::move(oppna); }
 bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, vy); }

@@ -115,6 +115,17 @@ struct Visakomm
     int last = 0;
 };
 
+// The operator's page of a race in the odds browser.
+struct Oddssida
+{
+    QString url;
+    QString filename;
+    QString typ;
+    QString datum;
+    QString bana;
+    QString lopp;
+};
+
 void setHastkort(std::function<void(const Hastkort &)> oppna);
 bool hastkort(const Hastkort &vy);
 
@@ -157,6 +168,9 @@ bool visakomm(const Visakomm &vy);
 // "Ranking kontroll": the short-priced and heavily backed starts of a date's bet legs.
 void setRankingkoll(std::function<void(const QString &datum)> oppna);
 bool rankingkoll(const QString &datum);
+
+void setOddssida(std::function<void(const Oddssida &)> oppna);
+bool oddssida(const Oddssida &vy);
 
 // Forgets every opener (tests that build their own windows).
 void rensa();

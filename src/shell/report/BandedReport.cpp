@@ -105,8 +105,10 @@ int BandedReport::layout(double bodyHeight, Painter *p) const
         bandOnPage = false;
     };
     std::function<void(const ReportBand *, int)> place = [&](const ReportBand *b, int row) {
+        const bool forced = !b->newPageField.isEmpty() && source && row >= 0 && row < source->rowCount()
+                            && !source->value(row, b->newPageField).isEmpty();
         // A band taller than a page prints where it is, cut at the footer.
-        if (y + b->height > limit && bandOnPage) {
+        if ((forced || y + b->height > limit) && bandOnPage) {
             finishPage();
             if (p)
                 p->device.newPage();

@@ -34,6 +34,8 @@ struct ReportBand
     QString whenField;
     // The row's "#rrggbb" in this field fills the band's background.
     QString backgroundField;
+    // A row with this field not empty begins a new page before the band.
+    QString newPageField;
 };
 
 // The rows a report prints, as texts by field name.
