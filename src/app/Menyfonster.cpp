@@ -29,6 +29,7 @@
 #include "TfrmGrafikGrupp.h"
 #include "TfrmOddsBrowser.h"
 #include "TdlgInbMoten.h"
+#include "TfrmKuskByte.h"
 #include "TDlgKommentar.h"
 #include "TfrmKommAvd.h"
 #include "TfrmNotering.h"
@@ -286,6 +287,18 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         w->lopp = o.lopp;
         meny.visaMdi(w);
         w->initiera();
+    });
+    WindowOpeners::setKuskbyten([&meny, &dm](const WindowOpeners::Kuskbyten &k) {
+        auto *w = new TfrmKuskByte(meny.mdiArea(), dm);
+        w->Edit1->setText(k.datum);
+        w->Edit2->setText(k.bannamn);
+        w->bana = k.bana;
+        try {
+            w->initierakbyte();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        meny.visaMdi(w);
     });
     WindowOpeners::setRankingkoll([&meny, &dm](const QString &datum) {
         auto *w = new Tfrmkoll(meny.mdiArea(), dm);

@@ -18,6 +18,7 @@ struct Register
     std::function<void(const Visakomm &)> visakomm;
     std::function<void(const QString &)> rankingkoll;
     std::function<void(const Oddssida &)> oddssida;
+    std::function<void(const Kuskbyten &)> kuskbyten;
 };
 
 Register &reg()
@@ -80,6 +81,9 @@ bool rankingkoll(const QString &datum) { return kalla(reg().rankingkoll, datum);
 
 void setOddssida(std::function<void(const Oddssida &)> oppna) { reg().oddssida = std::move(oppna); }
 bool oddssida(const Oddssida &vy) { return kalla(reg().oddssida, vy); }
+
+void setKuskbyten(std::function<void(const Kuskbyten &)> oppna) { reg().kuskbyten = std::move(oppna); }
+bool kuskbyten(const Kuskbyten &vy) { return kalla(reg().kuskbyten, vy); }
 
 void setBanprogram(std::function<void(const Banprogram &)> oppna) { reg().banprogram = std::move(oppna); }
 bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, vy); }

@@ -126,6 +126,14 @@ struct Oddssida
     QString lopp;
 };
 
+// The driver changes of a race day; `bannamn` is shown, `bana` is the track code.
+struct Kuskbyten
+{
+    QString datum;
+    QString bana;
+    QString bannamn;
+};
+
 void setHastkort(std::function<void(const Hastkort &)> oppna);
 bool hastkort(const Hastkort &vy);
 
@@ -171,6 +179,9 @@ bool rankingkoll(const QString &datum);
 
 void setOddssida(std::function<void(const Oddssida &)> oppna);
 bool oddssida(const Oddssida &vy);
+
+void setKuskbyten(std::function<void(const Kuskbyten &)> oppna);
+bool kuskbyten(const Kuskbyten &vy);
 
 // Forgets every opener (tests that build their own windows).
 void rensa();

@@ -206,8 +206,8 @@ private Q_SLOTS:
                              "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1", "Ranking1",
                              "Rankingallatvlingar1", "Spelfrslag1", "Speladesystem1", "DagensDubbel1", "Datasystem1",
                              "P2Odds1", "Kellykalkylator1", "Oddsanalys1", "Stabilitetsvrde1",
-                             // chart groups
-                             "Grafikgrupper1",
+                             // chart groups, head-to-head meetings
+                             "Grafikgrupper1", "Inbrdesmten1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};

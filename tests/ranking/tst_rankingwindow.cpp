@@ -226,10 +226,8 @@ private Q_SLOTS:
         QCOMPARE(w->ToolBtnHelp->toolTip(), QStringLiteral("Spara"));
         QVERIFY(!w->ToolBtnHelp->isEnabled());
         // Windows the program does not have yet: shown, off, saying so.
-        for (QToolButton *b : {w->toolbtnkuskbyte}) {
-            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-            QVERIFY(b->toolTip().endsWith(TfrmRanking::notYetText()));
-        }
+        // No driver changes on the day: nothing to list.
+        QVERIFY(!w->toolbtnkuskbyte->isEnabled());
     }
 
     // "Sök " opens the picker's race day on leg 1 of its bet type; cancelled,

@@ -45,7 +45,7 @@ TdlgInbMoten::TdlgInbMoten(Tdm &dm, QWidget *parent)
     EditBana->setObjectName(QStringLiteral("EditBana"));
     EditBana->setMaxLength(5);
     BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnOK->setObjectName(QStringLiteral("OKBtn"));
     BitBtnAvsluta = new QPushButton(QStringLiteral("&Avsluta"), this);
     BitBtnAvsluta->setObjectName(QStringLiteral("BitBtnAvsluta"));
     BitBtnHelp = new QPushButton(QStringLiteral("&Hjälp"), this);

@@ -158,6 +158,10 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     // The windows and pages behind these buttons are not part of the program yet:
     // the buttons are shown, stay off, and say so where the user looks for their hint.
     m_notYet = {};
+    // The buttons of the shown day and race follow the day (setDayButtons).
+    for (QToolButton *b : {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill, ToolBtnMoney,
+                           ToolButton2})
+        b->setEnabled(false);
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
@@ -498,6 +502,9 @@ void TfrmTavling::setDayButtons(bool on)
 {
     ToolBtnEmpty->setEnabled(on);
     ToolBtndelete->setEnabled(on);
+    for (QToolButton *b : {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill, ToolBtnMoney,
+                           ToolButton2})
+        b->setEnabled(on);
 }
 
 void TfrmTavling::report(const QString &text)

@@ -159,7 +159,7 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                      ToolBtnKusk,     ToolBtnkoll,      ToolBtnMoney};
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
-    m_notYet = {toolbtnkuskbyte};
+    m_notYet = {};
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
@@ -192,6 +192,7 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmRanking::ToolBtnAtgClick);
     connect(ToolBtnKusk, &QToolButton::clicked, this, &TfrmRanking::ToolBtnKuskClick);
     connect(ToolBtnHelp2, &QToolButton::clicked, this, &TfrmRanking::ToolBtnHelp2Click);
+    connect(toolbtnkuskbyte, &QToolButton::clicked, this, &TfrmRanking::toolbtnkuskbyteClick);
     connect(ToolBtnStapel2, &QToolButton::clicked, this, &TfrmRanking::ToolBtnStapel2Click);
     visaGrafgrupp = [](Tdlggrafgrupp &d) { return d.exec() == QDialog::Accepted; };
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmRanking::ToolBtnPrintClick);
@@ -467,6 +468,14 @@ void TfrmRanking::setRaceButtons(bool on)
     for (QToolButton *b : std::as_const(m_raceButtons))
         if (!m_notYet.contains(b))
             b->setEnabled(on);
+    // "Kuskbyten" only when the day has driver changes to list.
+    bool byten = false;
+    try {
+        byten = on && m_view->dayShown() && m_dm.finnskuskbyte(m_view->datum(), m_view->bana());
+    } catch (const DbError &) {
+        // Without the answer the button stays off; the list would say nothing else.
+    }
+    toolbtnkuskbyte->setEnabled(byten);
 }
 
 void TfrmRanking::report(const QString &text)
@@ -813,6 +822,17 @@ int TfrmRanking::aktuelltLopp() const
 Tfrmteechartstaplar *TfrmRanking::stapeldiagram() const
 {
     return m_staplar;
+}
+
+void TfrmRanking::toolbtnkuskbyteClick()
+{
+    if (!m_view->dayShown())
+        return;
+    WindowOpeners::Kuskbyten k;
+    k.datum = m_view->datum();
+    k.bana = m_view->bana();
+    k.bannamn = m_view->bannamn();
+    saknas(WindowOpeners::kuskbyten(k));
 }
 
 void TfrmRanking::ToolBtnStapel2Click()

@@ -99,6 +99,7 @@ public:
     void ToolBtnKuskClick();
     void ToolBtnHelp2Click();
     void ToolBtnStapel2Click();
+    void toolbtnkuskbyteClick();
     void ToolBtnPrintClick();
     void ToolBtnNoteringClick();
     void ToolBtnKommentarClick();
