@@ -13,6 +13,8 @@ pkgs=(
   python3-numpy
   # the odds tests run a local FTP server
   python3-pyftpdlib
+  # the data system's pages are parsed back, its mail received by a local SMTP server
+  python3-lxml python3-aiosmtpd
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -21,6 +21,12 @@
 #include "TfrmRanksumma.h"
 #include "TfrmRegression.h"
 #include "TfrmSpelObj.h"
+#include "Tfrmhtmlfiler.h"
+#include "TfrmStarttid.h"
+#include "TfrmGallring.h"
+#include "TfrmV86.h"
+#include "Tfrmutdbrowser.h"
+#include "TfrmSlump.h"
 #include "TfrmSummor.h"
 #include "TfrmStrukna.h"
 #include "CommentRules.h"
@@ -48,12 +54,31 @@
 #include "Tfrmresultatmanad.h"
 #include "Tfrmtotalstatistik.h"
 #include "Tfrmmeny.h"
+#include "TDlgBeroende.h"
+#include "TdlgBanProgInit.h"
+#include "Tdlgstartdatum.h"
+#include "TdlgUrval1.h"
+#include "Tfrmdatabaser.h"
+#include "Tdlgkopierainstallning.h"
+#include "TfrmBerakDatum.h"
+#include "TfrmExtraSpelform.h"
 #include "WindowOpeners.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include "TfrmAgare.h"
+#include "TfrmBan.h"
+#include "TfrmHingst.h"
+#include "TfrmHorse2.h"
+#include "TfrmKlass.h"
+#include "TfrmKusk.h"
+#include "TfrmLopp.h"
+#include "TfrmTranare.h"
+#include "TfrmUtd.h"
+#include "Tfrmodds.h"
+#include "TfrmVariab.h"
 
 #include <functional>
 
@@ -119,6 +144,8 @@ const Menyfonster menyfonster[] = {
     {"Oddslarm1", [](Tfrmmeny &m, Tdm &dm) { oppnaOddslarm(m, dm); }},
     {"Rankingallatvlingar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmRankingAlla(m.mdiArea(), dm)); }},
     {"Spelfrslag1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSpelObj(m.mdiArea(), dm)); }},
+    // Random systems: "Slumpspel" (its class table, settings and prints open from it).
+    {"Slumpspel1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmSlump(m.mdiArea(), dm)); }},
     {"P2Odds1",
      [](Tfrmmeny &m, Tdm &dm) {
          auto *w = new TfrmRanksumma(m.mdiArea(), dm);
@@ -168,6 +195,29 @@ const Menyfonster menyfonster[] = {
          }
          m.visaMdi(w);
      }},
+    // Settings and maintenance: Urval, Färger, Startdatum, Variabelinställning, Databaser, Lokala kopior,
+    // Beräkningsdatum, ExtraSpelform, Gallring, V86 XPress.
+    {"Urval1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TdlgUrval1(dm, &m)); }},
+    {"Frger1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TdlgBanProgInit(dm, &m), true); }},
+    {"Startdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgstartdatum(dm, &m), true); }},
+    {"Variabelinstllning1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TDlgBeroende(dm, &m), true); }},
+    {"Database1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmdatabaser(m.mdiArea(), dm)); }},
+    {"Kopierainstllningar1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgkopierainstallning(dm, &m), true); }},
+    {"Berkningsdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBerakDatum(m.mdiArea(), dm)); }},
+    {"ExtraSpelform1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmExtraSpelform(m.mdiArea(), dm)); }},
+    {"Gallring1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGallring(m.mdiArea(), dm)); }},
+    {"V86XPress1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmV86(m.mdiArea(), dm)); }},
+    // Registers: TfrmHorse2 (empty), TfrmHingst, TfrmKusk, TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass, TfrmUtd, Tfrmodds.
+    {"Avelshingstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHingst(m.mdiArea(), dm)); }},
+    {"Hstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHorse2(m.mdiArea(), dm)); }},
+    {"Kusk1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKusk(m.mdiArea(), dm)); }},
+    {"Odds2", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmodds(m.mdiArea(), dm)); }},
+    {"Banor1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBan(m.mdiArea(), dm)); }},
+    {"Variabler1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmVariab(m.mdiArea(), dm)); }},
+    {"rnare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmTranare(m.mdiArea(), dm)); }},
+    {"gare1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmAgare(m.mdiArea(), dm)); }},
+    {"Klass1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmKlass(m.mdiArea(), dm)); }},
+    {"Utdelning1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmUtd(m.mdiArea(), dm)); }},
 };
 } // namespace
 
@@ -288,18 +338,6 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         meny.visaMdi(w);
         w->initiera();
     });
-    WindowOpeners::setKuskbyten([&meny, &dm](const WindowOpeners::Kuskbyten &k) {
-        auto *w = new TfrmKuskByte(meny.mdiArea(), dm);
-        w->Edit1->setText(k.datum);
-        w->Edit2->setText(k.bannamn);
-        w->bana = k.bana;
-        try {
-            w->initierakbyte();
-        } catch (const DbError &e) {
-            ErrorBox::show(w, e.text());
-        }
-        meny.visaMdi(w);
-    });
     WindowOpeners::setRankingkoll([&meny, &dm](const QString &datum) {
         auto *w = new Tfrmkoll(meny.mdiArea(), dm);
         w->datum = datum;
@@ -308,6 +346,56 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         meny.visaMdi(w);
         w->initiera();
     });
+    // The start-time window (frmStarttid): one for the whole run, owned by the
+    // main window; closing hides it and the next opening shows it again.
+    WindowOpeners::setStarttid([&meny, &dm] {
+        auto *w = meny.findChild<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!w)
+            w = new TfrmStarttid(dm, {}, &meny);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    // The saved odds pages (HTML-filer), opened from the odds browser.
+    WindowOpeners::setHtmlfiler([&meny](const QString &folder) { meny.visaMdi(new Tfrmhtmlfiler(meny.mdiArea(), folder)); });
+    // The operator's result reader: a new window on each page.
+    WindowOpeners::setResultatsida([&meny, &dm](const WindowOpeners::Resultatsida &vy) {
+        auto *w = new Tfrmutdbrowser(meny.mdiArea(), dm);
+        w->url = vy.url;
+        w->filename = vy.filename;
+        w->typ = vy.typ;
+        w->datum = vy.datum;
+        w->bana = vy.bana;
+        w->id = vy.id;
+        w->src = vy.src;
+        meny.visaMdi(w);
+        w->initiera();
+    });
+    // A new card per call, so several horses can be looked at side by side.
+    WindowOpeners::setHastkort([&meny, &dm](const WindowOpeners::Hastkort &v) {
+        auto *w = new TfrmHorse2(meny.mdiArea(), dm);
+        w->aktdatum = v.aktdatum;
+        w->aktstarts = v.aktstarts;
+        w->aktdist = v.aktdist;
+        w->akttill = v.akttill;
+        w->aktspar = v.aktspar;
+        w->initialize(v.horseid, v.datum, v.bana);
+        meny.visaMdi(w);
+    });
+    WindowOpeners::setLopp([&meny, &dm](const WindowOpeners::Lopp &v) {
+        if (TfrmLopp *w = TfrmLopp::oppnaLopp(meny.mdiArea(), dm, v.datum, v.bana, v.lopp))
+            meny.visaMdi(w);
+    });
+    WindowOpeners::setKuskbyte([&meny, &dm](const WindowOpeners::Kuskbyte &v) {
+        auto *w = new TfrmKuskByte(meny.mdiArea(), dm);
+        w->Edit1->setText(v.datum);
+        w->Edit2->setText(v.bannamn);
+        w->bana = v.bana;
+        w->initierakbyte();
+        meny.visaMdi(w);
+    });
+    // On the data module's current race day and race, which the caller has set.
+    WindowOpeners::setRanking([&meny, &dm] { meny.visaMdi(new TfrmRanking(meny.mdiArea(), dm)); });
 }
 
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)

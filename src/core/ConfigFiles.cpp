@@ -108,11 +108,13 @@ DbLine parseDbLine(const QString &line)
 
 bool writeDbFile(const QString &path, const QString &database)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // Under a temporary name first: a failed write never leaves the program
+    // without the name of its database.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     const QByteArray data = database.toUtf8() + '\n';
-    return f.write(data) == data.size();
+    return f.write(data) == data.size() && f.commit();
 }
 
 DbFileResult readDbFile(const QString &path)

@@ -1,5 +1,7 @@
 #include "FrameView.h"
 
+#include <QLocale>
+
 #include "Db.h"
 #include "UnitLib.h"
 
@@ -133,6 +135,32 @@ QString readStrukenNamn(const Db &db, const QString &datum, const QString &bana,
                               .arg(col),
                           {datum, bana, leg, post});
     return q.next() ? q.value(0).toString() : QString();
+}
+
+} // namespace ds
+
+namespace ds {
+
+QString forekomstText(const std::vector<Coupon> &kuponger, int avd, int nr)
+{
+    std::uint64_t n = 0, h = 0;
+    for (const Coupon &c : kuponger) {
+        ++n;
+        if (avd < 1 || avd > kMaxLegs)
+            continue;
+        const std::size_t l = std::size_t(avd - 1);
+        for (int i = 0; i < c.count[l] && i < kMaxHorses; ++i)
+            if (c.post[l][std::size_t(i)] == nr) {
+                ++h;
+                break;
+            }
+    }
+    const double red = n > 0 ? 100.0 - double(h) / double(n) * 100.0 : 100.0;
+    return QStringLiteral(" Avd %1 Nr %2  Reducering %3% Finns på %4 kuponger")
+        .arg(avd)
+        .arg(nr)
+        .arg(QLocale(QLocale::Swedish, QLocale::Sweden).toString(red, 'f', 1))
+        .arg(h);
 }
 
 } // namespace ds

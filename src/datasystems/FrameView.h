@@ -71,3 +71,13 @@ QString readStrukenNamn(const Db &db, const QString &datum, const QString &bana,
                         int post);
 
 } // namespace ds
+
+namespace ds {
+
+// The occurrence figure of a frame horse after a reduction: on how many of
+// the coupons the post stands in the leg, and the reduction that leaves:
+// " Avd 2 Nr 5  Reducering 75,0% Finns på 1 kuponger". With no coupon left
+// the horse stands on none: 100,0 %.
+QString forekomstText(const std::vector<Coupon> &kuponger, int avd, int nr);
+
+} // namespace ds

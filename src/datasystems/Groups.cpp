@@ -79,4 +79,50 @@ double movedValue(char from, char to, double value, const ColourBands &b)
     }
 }
 
+std::vector<HorseABC> horsesOfGrid(const std::vector<GridRow> &grid, int legs)
+{
+    std::vector<HorseABC> out;
+    for (const GridRow &row : grid)
+        for (int l = 0; l < legs && l < kMaxLegs; ++l)
+            if (row.post[std::size_t(l)] != 0)
+                out.push_back({row.key.empty() ? 'D' : row.key[0], l + 1, row.post[std::size_t(l)],
+                               row.p[std::size_t(l)], row.s[std::size_t(l)], row.r[std::size_t(l)]});
+    return out;
+}
+
+std::vector<GridRow> skapasystram(std::vector<HorseABC> horses, const Limits &grans)
+{
+    std::stable_sort(horses.begin(), horses.end(), [](const HorseABC &a, const HorseABC &b) {
+        return a.typ != b.typ ? a.typ < b.typ : a.pvalue < b.pvalue;
+    });
+    // Counters per group and leg never go back: a horse whose value puts it
+    // in another group than its letter still takes a free position there.
+    std::array<std::array<int, kMaxLegs>, 4> counter{};
+    std::map<std::string, GridRow> rows;
+    for (const HorseABC &h : horses) {
+        if (h.avd < 1 || h.avd > kMaxLegs)
+            continue;
+        const std::size_t l = std::size_t(h.avd - 1);
+        const int g = getgrp(grans, h.pvalue);
+        int &pos = counter[std::size_t(g - 1)][l];
+        if (pos >= kMaxHorses)
+            continue;
+        const std::string key = rowKey(g, ++pos);
+        auto [it, ny] = rows.try_emplace(key);
+        GridRow &r = it->second;
+        if (ny) {
+            r.key = key;
+            r.ranktal = h.pvalue;
+        }
+        r.post[l] = h.spar;
+        r.p[l] = h.pvalue;
+        r.s[l] = h.s;
+        r.r[l] = h.r;
+    }
+    std::vector<GridRow> out;
+    for (auto &[k, r] : rows)
+        out.push_back(r);
+    return out;
+}
+
 } // namespace ds

@@ -70,6 +70,26 @@ double largestInFrame(const std::vector<GroupStart> &starts, InFrame inFrame)
 // `to` (letters 'A'..'D') in the horse dialog.
 double movedValue(char from, char to, double value, const ColourBands &b);
 
+// A horse of the dialog "Hästar i systemet": its group letter, leg (from 1),
+// post and ranking value, with the bet-share rank and rank it carries.
+struct HorseABC
+{
+    char typ = 'A';
+    int avd = 0;
+    int spar = 0;
+    double pvalue = 0;
+    int s = 0, r = 0;
+};
+
+// The horses of the group grid, row by row and leg by leg within a row.
+std::vector<HorseABC> horsesOfGrid(const std::vector<GridRow> &grid, int legs);
+
+// The group grid rebuilt from the dialog's horses: visited by group letter,
+// then ranking value, each takes the group of its value under `grans` and the
+// next position of that group in its leg. A row keeps the ranking value of
+// the horse that opened it.
+std::vector<GridRow> skapasystram(std::vector<HorseABC> horses, const Limits &grans);
+
 // --- implementation of the template ---
 std::vector<GridRow> buildGroupGridImpl(const std::vector<GroupStart> &kept, const Limits &grans);
 

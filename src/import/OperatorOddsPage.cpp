@@ -153,7 +153,8 @@ QString oddssidaText(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder)
+QString hamtaSida(HttpClient &http, const QUrl &url, const QString &folder, const QString &filnamn, qint64 maxBytes,
+                  const QString &vad)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
@@ -161,28 +162,33 @@ QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder)
     HttpRequest r;
     r.url = url.toString(QUrl::FullyEncoded);
     r.followRedirects = false;
-    r.maxBytes = MaxOddssidaBytes;
+    r.maxBytes = maxBytes;
     HttpResponse svar;
     try {
         svar = http.get(r);
     } catch (const HttpError &e) {
-        QString vad = e.kind() == HttpError::Status ? QStringLiteral("Oddssidan kunde inte hämtas: servern svarade med fel.")
-            : e.kind() == HttpError::TooLarge       ? QStringLiteral("Oddssidan är för stor för att vara en oddssida.")
-            : e.kind() == HttpError::Certificate    ? QStringLiteral("Oddssidans server har ett certifikat som inte godtas.")
-                                                    : QStringLiteral("Oddssidan kunde inte hämtas.");
-        throw std::runtime_error((vad + QStringLiteral("\n\n") + e.text()).toStdString());
+        QString fel = e.kind() == HttpError::Status ? vad + QStringLiteral(" kunde inte hämtas: servern svarade med fel.")
+            : e.kind() == HttpError::TooLarge       ? vad + QStringLiteral(" är för stor för att vara en sådan sida.")
+            : e.kind() == HttpError::Certificate    ? vad + QStringLiteral("s server har ett certifikat som inte godtas.")
+                                                    : vad + QStringLiteral(" kunde inte hämtas.");
+        throw std::runtime_error((fel + QStringLiteral("\n\n") + e.text()).toStdString());
     }
     if (svar.status >= 300 && svar.status < 400)
         throw std::runtime_error(
-            ("Oddssidan kunde inte hämtas: servern hänvisar till en annan adress (" + svar.location + ").").toStdString());
+            (vad + " kunde inte hämtas: servern hänvisar till en annan adress (" + svar.location + ").").toStdString());
     if (svar.body.isEmpty())
-        throw std::runtime_error("Oddssidan är tom.");
+        throw std::runtime_error((vad + " är tom.").toStdString());
     if (!QDir().mkpath(folder))
         throw std::runtime_error(("Kan inte skapa katalog " + folder).toStdString());
-    QSaveFile f(QDir(folder).filePath(Tempfil));
+    QSaveFile f(QDir(folder).filePath(filnamn));
     if (!f.open(QIODevice::WriteOnly) || f.write(svar.body) != svar.body.size() || !f.commit())
-        throw std::runtime_error(("Oddssidan kunde inte sparas i " + folder + ": " + f.errorString()).toStdString());
+        throw std::runtime_error((vad + " kunde inte sparas i " + folder + ": " + f.errorString()).toStdString());
     return oddssidaText(svar.body);
+}
+
+QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder)
+{
+    return hamtaSida(http, url, folder, Tempfil, MaxOddssidaBytes, QStringLiteral("Oddssidan"));
 }
 
 DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)

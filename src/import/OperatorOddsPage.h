@@ -22,6 +22,11 @@ constexpr qint64 MaxOddssidaBytes = 5 * 1024 * 1024;
 // the user on any failure; the saved file is then left as it was.
 QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder);
 
+// The same for any of the operator's pages: saved as `filnamn` in `folder`,
+// at most `maxBytes`; `vad` names the page in the messages ("Oddssidan").
+QString hamtaSida(HttpClient &http, const QUrl &url, const QString &folder, const QString &filnamn, qint64 maxBytes,
+                  const QString &vad);
+
 // The bytes of a page as text: UTF-8 when they are valid UTF-8, otherwise
 // Windows-1252 (the operator's older pages).
 QString oddssidaText(const QByteArray &bytes);

@@ -18,7 +18,10 @@ struct Register
     std::function<void(const Visakomm &)> visakomm;
     std::function<void(const QString &)> rankingkoll;
     std::function<void(const Oddssida &)> oddssida;
-    std::function<void(const Kuskbyten &)> kuskbyten;
+    std::function<void(const QString &)> htmlfiler;
+    std::function<void(const Lopp &)> lopp;
+    std::function<void()> ranking;
+    std::function<void(const Kuskbyte &)> kuskbyte;
 };
 
 Register &reg()
@@ -61,6 +64,7 @@ bool oddsbevakning(bool &accepterad)
 
 void setOddslarm(std::function<void()> oppna) { reg().oddslarm = std::move(oppna); }
 bool oddslarm() { return kalla(reg().oddslarm); }
+
 void setNotering(std::function<void(const Notering &)> oppna) { reg().notering = std::move(oppna); }
 bool notering(const Notering &vy) { return kalla(reg().notering, vy); }
 
@@ -82,14 +86,24 @@ bool rankingkoll(const QString &datum) { return kalla(reg().rankingkoll, datum);
 void setOddssida(std::function<void(const Oddssida &)> oppna) { reg().oddssida = std::move(oppna); }
 bool oddssida(const Oddssida &vy) { return kalla(reg().oddssida, vy); }
 
-void setKuskbyten(std::function<void(const Kuskbyten &)> oppna) { reg().kuskbyten = std::move(oppna); }
-bool kuskbyten(const Kuskbyten &vy) { return kalla(reg().kuskbyten, vy); }
-
 void setBanprogram(std::function<void(const Banprogram &)> oppna) { reg().banprogram = std::move(oppna); }
 bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, vy); }
 
 void setStrukna(std::function<void(const Strukna &)> oppna) { reg().strukna = std::move(oppna); }
 bool strukna(const Strukna &vy) { return kalla(reg().strukna, vy); }
+
+void setHtmlfiler(std::function<void(const QString &)> oppna) { reg().htmlfiler = std::move(oppna); }
+bool htmlfiler(const QString &folder) { return kalla(reg().htmlfiler, folder); }
+
+void setLopp(std::function<void(const Lopp &)> oppna) { reg().lopp = std::move(oppna); }
+bool lopp(const Lopp &vy) { return kalla(reg().lopp, vy); }
+
+void setRanking(std::function<void()> oppna) { reg().ranking = std::move(oppna); }
+bool ranking() { return kalla(reg().ranking); }
+
+void setKuskbyte(std::function<void(const Kuskbyte &)> oppna) { reg().kuskbyte = std::move(oppna); }
+bool kuskbyte(const Kuskbyte &vy) { return kalla(reg().kuskbyte, vy); }
+bool harKuskbyte() { return bool(reg().kuskbyte); }
 
 void rensa() { reg() = Register{}; }
 

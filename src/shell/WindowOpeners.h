@@ -126,12 +126,14 @@ struct Oddssida
     QString lopp;
 };
 
-// The driver changes of a race day; `bannamn` is shown, `bana` is the track code.
-struct Kuskbyten
+// The starts of one race, by its date, track code and race number: the race
+// list "Lopp" when the race is stored, else the past-race lines of that race
+// ("Utländskt lopp").
+struct Lopp
 {
     QString datum;
     QString bana;
-    QString bannamn;
+    QString lopp;
 };
 
 void setHastkort(std::function<void(const Hastkort &)> oppna);
@@ -180,8 +182,28 @@ bool rankingkoll(const QString &datum);
 void setOddssida(std::function<void(const Oddssida &)> oppna);
 bool oddssida(const Oddssida &vy);
 
-void setKuskbyten(std::function<void(const Kuskbyten &)> oppna);
-bool kuskbyten(const Kuskbyten &vy);
+// The saved-pages window "HTML-filer" on the folder `folder`, where the
+// odds pages are kept.
+void setHtmlfiler(std::function<void(const QString &folder)> oppna);
+bool htmlfiler(const QString &folder);
+
+void setLopp(std::function<void(const Lopp &)> oppna);
+bool lopp(const Lopp &vy);
+
+// The driver changes of one race day: its date, the track's name and code.
+struct Kuskbyte
+{
+    QString datum;
+    QString bannamn;
+    QString bana;
+};
+void setKuskbyte(std::function<void(const Kuskbyte &)> oppna);
+bool kuskbyte(const Kuskbyte &vy);
+bool harKuskbyte();
+
+// The ranking window on the data module's current race day and race.
+void setRanking(std::function<void()> oppna);
+bool ranking();
 
 // Forgets every opener (tests that build their own windows).
 void rensa();

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class ClientDataSet;
 class Tdm;
 class Tfrmsystem2;
@@ -90,5 +92,37 @@ QList<Etikettrad> etiketter(Tdm &dm, int ramid);
 
 // Labels per printed column: 6 coupons, 7 for V5 and 9 for V4.
 int etiketterPerKolumn(const QString &typ);
+
+} // namespace PlayedSystems
+
+// ---- a coupon edited or added by hand ----
+namespace PlayedSystems {
+
+struct Kupongben
+{
+    int lopp = 0;
+    std::vector<int> poster; // start numbers in slot order
+    int r1 = 0, r2 = 0;      // reserves; 0 = none
+};
+struct Kupong
+{
+    int id = 0;    // bong.id; 0 for a new coupon
+    int kupnr = 0; // 0: the next number of the system
+    std::vector<Kupongben> ben;
+};
+
+// Why the coupon cannot be played on a game of `typ`; empty when it can:
+// every leg of the game once, at least one horse a leg, start numbers from
+// 1 to 15 (20 for V4) each once, reserves that are start numbers and not
+// among the leg's horses.
+QString kontrolleraKupong(const QString &typ, const Kupong &k);
+
+// Stores the coupon in the played system of frame `ramid` (a new one with
+// the id after the highest), its price and winnings counted from its legs
+// and the race day's payout row, and the system's price, fee, winnings and
+// winning rows counted again from all its coupons: one transaction. Gives
+// the coupon's id. Throws DbError; std::invalid_argument for a coupon that
+// kontrolleraKupong refuses.
+int sparaKupong(Tdm &dm, int ramid, Kupong k);
 
 } // namespace PlayedSystems

@@ -7,7 +7,7 @@
 #include "StartListEditor.h"
 #include "RankingView.h"
 #include "TfrmRanking.h"
-#include "Tfrmteechartstaplar.h"
+#include "TFrmTeeChart.h"
 #include "TfrmTavling.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
@@ -121,14 +121,6 @@ private Q_SLOTS:
         fixture();
         m_meny = std::make_unique<Tfrmmeny>();
         kopplaMenyfonster(*m_meny, *m_dm);
-        // The horse card comes with its own window; this build may not have registered it.
-        WindowOpeners::Hastkort forsok;
-        forsok.horseid = 1;
-        forsok.datum = "2024-03-09";
-        forsok.bana = "S";
-        const bool hastkort = WindowOpeners::hastkort(forsok);
-        if (!hastkort)
-            WindowOpeners::setHastkort([](const WindowOpeners::Hastkort &) {});
         // The operator's pages are not fetched here.
         WindowOpeners::setOddssida([](const WindowOpeners::Oddssida &) {});
         m_meny->resize(1400, 900);
@@ -185,7 +177,7 @@ private Q_SLOTS:
         tryck({w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg, w->ToolBtnKusk, w->ToolBtnbill,
                w->ToolBtnMoney, w->ToolButton2, w->ToolButton1},
               [w] { return w->StatusBar1->currentMessage(); }, TfrmTavling::notYetText());
-        w->DBGrid1DblClick();
+        Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->model()->index(0, 0));
         QVERIFY(w->StatusBar1->currentMessage() != TfrmTavling::notYetText());
         auto *m = w->DBGrid2->dataSetModel();
         w->DBGrid2DblClick(m->index(0, m->columnOfField("atgkod")));

@@ -208,6 +208,11 @@ private Q_SLOTS:
                              "P2Odds1", "Kellykalkylator1", "Oddsanalys1", "Stabilitetsvrde1",
                              // chart groups, head-to-head meetings
                              "Grafikgrupper1", "Inbrdesmten1",
+                             "Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1",
+                             "Berkningsdatum1", "ExtraSpelform1", "Gallring1", "V86XPress1",
+                             "Kopierainstllningar1", "Slumpspel1",
+                             "Hstar1", "Avelshingstar1", "Kusk1", "Utdelning1", "Odds2", "Banor1", "Variabler1", "rnare1",
+                             "gare1", "Klass1",
                              // the shell's own
                              "Skvg1", "OmPelmoran1", "Kalender1", "verUnder1", "Ordna1", "Stngalla1", "Webbplats1",
                              "Innehll1", "ManuelPDF1", "Databaslosenord1"};
@@ -223,7 +228,8 @@ private Q_SLOTS:
         // the about box, the calendar and the password dialog; the generator
         // reads it only once its boxes make a template.
         const QStringList withoutDatabase = {"Generator1", "verUnder1", "Ordna1",     "Stngalla1", "Webbplats1",       "Innehll1",
-                                             "ManuelPDF1", "OmPelmoran1", "Kalender1", "Databaslosenord1"};
+                                             "ManuelPDF1", "OmPelmoran1", "Kalender1", "Databaslosenord1",
+                                             "Kopierainstllningar1"};
         for (const QString &item : enabledItems())
             QTest::newRow(qPrintable(item)) << item << !withoutDatabase.contains(item);
     }

@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "CredentialStore.h"
 #include "DBGrid.h"
+#include "Clock.h"
 #include "ErrorBox.h"
 #include "LocalHttpServer.h"
 #include "MemberFiles.h"
@@ -11,6 +12,10 @@
 #include "WindowRun.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "TdlgUrval1.h"
+#include "TfrmStarttid.h"
+#include "Tfrmutdbrowser.h"
+#include "WindowOpeners.h"
 #include "TfrmTavling.h"
 #include "Tfrmmeny.h"
 
@@ -20,10 +25,14 @@
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSettings>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -245,6 +254,138 @@ private Q_SLOTS:
         }
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
         m_meny->stangalla();
+    }
+
+    // Every "Starttid" button opens the one start-time window, which reads the
+    // operator's page into today's races.
+    void starttidButtonsOpenTheOneStartTimeWindow()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        FixedClock klocka(QDateTime(QDate(2026, 3, 14), QTime(14, 5, 10)));
+        Clock::setInstance(&klocka);
+        const Db &db = m_t->db();
+        db.exec("INSERT INTO ban (id, bankod, bana) VALUES (901, 'S', 'Solvalla')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (12, '2026-03-14', 'S', 2, 1), "
+                "(13, '2026-03-14', 'S', 3, 1), (14, '2026-03-14', 'S', 4, 1)");
+        QString sida = QString::fromUtf8(testfil(QStringLiteral("starttid_banor.html")));
+        sida.replace(QStringLiteral("2026-12-15"), QStringLiteral("2026-03-14"));
+        m_server->put(QStringLiteral("BanInfoServlet"), sida.toUtf8());
+        {
+            QSettings s(m_dir.filePath("config") + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("AtgKlassiskAdress"), m_server->baseUrl());
+        }
+        const auto fonster = [this] { return m_meny->findChildren<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly); };
+        for (const char *post : {"Spelfrslag1", "Datasystem1", "DagensDubbel1"}) {
+            m_meny->menyPost(post)->trigger();
+            QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+            QVERIFY2(sub, post);
+            auto *knapp = sub->widget()->findChild<QToolButton *>(QStringLiteral("ToolBtnStarttid"));
+            QVERIFY2(knapp && knapp->isEnabled(), post);
+            knapp->click();
+            QCOMPARE(fonster().size(), 1);
+            QVERIFY2(fonster().first()->isVisible(), post);
+            fonster().first()->close();
+            QVERIFY(!fonster().first()->isVisible());
+        }
+        TfrmStarttid *w = fonster().first();
+        w->Timer1->stop();
+        QVERIFY2(w->spara3(), qPrintable(w->Memo1->toPlainText()));
+        QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 13").toString(), QStringLiteral("14:16"));
+        QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 14").toString(), QStringLiteral("14:36"));
+        QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 11").toString(), QStringLiteral("12:45"));
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("Solvalla: lopp 3 kl 14:16")));
+        w->close();
+        Clock::setInstance(nullptr);
+        db.exec("DELETE FROM tvl WHERE id IN (12, 13, 14)");
+        db.exec("UPDATE tvl SET starttid = NULL WHERE id = 11");
+        db.exec("DELETE FROM ban WHERE id = 901");
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        m_meny->stangalla();
+    }
+
+    // The result reader opened through its one opener reads a payout page into the day's row.
+    void resultReaderStoresThePayoutPage()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        QString sida = QString::fromUtf8(testfil(QStringLiteral("res_v86_utdelning.html")));
+        sida.replace(QStringLiteral("V86"), QStringLiteral("V75")).replace(QStringLiteral("2026-12-16"), QStringLiteral("2026-03-14"));
+        sida.replace(QStringLiteral("Order By Stable"), QStringLiteral("&Ouml;rnfj&auml;ll"));
+        m_server->put(QStringLiteral("ResultatServlet"), sida.toUtf8());
+        WindowOpeners::Resultatsida vy;
+        vy.url = m_server->baseUrl() + QStringLiteral("ResultatServlet");
+        vy.filename = QStringLiteral("Res_260314_S.html");
+        vy.typ = QStringLiteral("V75");
+        vy.datum = QStringLiteral("260314");
+        vy.bana = QStringLiteral("S");
+        vy.id = QStringLiteral("0");
+        QVERIFY(WindowOpeners::resultatsida(vy));
+        QCOMPARE(children().size(), 1);
+        auto *w = qobject_cast<Tfrmutdbrowser *>(children().first()->widget());
+        QVERIFY(w);
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        w->ToolBtnSearch->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        QSqlQuery q = m_t->db().exec("SELECT ratt7, ratt6, vinnare1, vinnare7 FROM utd WHERE id = 1");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 12345);
+        QCOMPARE(q.value(1).toInt(), 789);
+        QCOMPARE(q.value(2).toInt(), 3);
+        QCOMPARE(q.value(3).toInt(), 9);
+        m_t->db().exec("DELETE FROM utd");
+        m_meny->stangalla();
+    }
+
+    // Every item of the settings and maintenance menus that is on opens its window.
+    void settingsAndMaintenanceItemsOpenTheirWindows()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        QStringList modala;
+        QTimer stangare;
+        stangare.setInterval(20);
+        connect(&stangare, &QTimer::timeout, this, [&modala] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                modala << w->windowTitle();
+                if (auto *d = qobject_cast<QDialog *>(w))
+                    d->reject();
+                else
+                    w->close();
+            }
+        });
+        stangare.start();
+        QStringList oppnade;
+        QStringList av;
+        for (const char *meny : {"Instllningar1", "Underhll1"}) {
+            auto *m = m_meny->findChild<QMenu *>(QLatin1String(meny));
+            QVERIFY2(m, meny);
+            for (QAction *post : m->actions()) {
+                if (post->isSeparator() || post->menu())
+                    continue;
+                if (!post->isEnabled()) {
+                    av << post->objectName();
+                    continue;
+                }
+                const int fore = children().size();
+                modala.clear();
+                post->trigger();
+                QTest::qWait(60);
+                const auto urval = m_meny->findChildren<TdlgUrval1 *>();
+                const bool oppnad = children().size() > fore || !modala.isEmpty() || !urval.isEmpty();
+                if (oppnad)
+                    oppnade << post->objectName();
+                for (TdlgUrval1 *u : urval)
+                    u->close();
+                m_meny->stangalla();
+            }
+        }
+        stangare.stop();
+        for (const char *egen : {"Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1", "Berkningsdatum1",
+                                 "ExtraSpelform1"})
+            QVERIFY2(oppnade.contains(QLatin1String(egen)), qPrintable(egen + QStringLiteral(" | ") + oppnade.join(' ')));
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        qInfo("still off: %s", qPrintable(av.join(QStringLiteral(", "))));
     }
 
     void stangAllaClosesEveryChild()

@@ -552,16 +552,13 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toInt(), lagrat);
     }
 
-    // The commands of later windows are off and say why.
-    void laterCommandsSayWhy()
+    // A new window holds no system; every command is there (tst_dsramwindow
+    // checks them one by one).
+    void aNewWindowHoldsNoSystem()
     {
         auto *d = new TfrmDataSystem(m_mdi.get(), *m_dm);
         qobject_cast<QMdiSubWindow *>(d->parentWidget())->show();
-        QVERIFY(!d->ejIVersion.isEmpty());
-        for (QToolButton *b : std::as_const(d->ejIVersion)) {
-            QVERIFY(!b->isEnabled());
-            QCOMPARE(b->statusTip(), QStringLiteral("Finns inte i den här versionen av programmet."));
-        }
+        QVERIFY(d->ejIVersion.isEmpty());
         // A new window holds no system: nothing to reduce.
         QVERIFY(!d->ToolBtnBlixt->isEnabled());
         QCOMPARE(d->DBGrid1->rowCount(), 0);

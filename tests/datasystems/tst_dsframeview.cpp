@@ -44,6 +44,38 @@ class TestDsFrameView : public QObject
     }
 
 private Q_SLOTS:
+    // How many of the kept coupons hold the horse, and the reduction that leaves.
+    void occurrenceFigure_data()
+    {
+        QTest::addColumn<int>("avd");
+        QTest::addColumn<int>("nr");
+        QTest::addColumn<int>("kuponger");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("on three of four") << 2 << 1 << 4 << " Avd 2 Nr 1  Reducering 25,0% Finns på 3 kuponger";
+        QTest::newRow("on one of four") << 2 << 5 << 4 << " Avd 2 Nr 5  Reducering 75,0% Finns på 1 kuponger";
+        QTest::newRow("on none") << 1 << 9 << 4 << " Avd 1 Nr 9  Reducering 100,0% Finns på 0 kuponger";
+        QTest::newRow("no coupon left") << 1 << 1 << 0 << " Avd 1 Nr 1  Reducering 100,0% Finns på 0 kuponger";
+        QTest::newRow("a third") << 3 << 2 << 3 << " Avd 3 Nr 2  Reducering 66,7% Finns på 1 kuponger";
+    }
+    void occurrenceFigure()
+    {
+        QFETCH(int, avd);
+        QFETCH(int, nr);
+        QFETCH(int, kuponger);
+        QFETCH(QString, text);
+        // Coupon i holds post 1 in leg 2 except the last; post 5 only the last; leg 3 post 2 on the first.
+        std::vector<ds::Coupon> k(static_cast<std::size_t>(kuponger));
+        for (int i = 0; i < kuponger; ++i) {
+            ds::Coupon &c = k[std::size_t(i)];
+            c.count = {1, 1, 1, 1};
+            c.post[0][0] = 1;
+            c.post[1][0] = i + 1 < kuponger || kuponger < 4 ? 1 : 5;
+            c.post[2][0] = i == 0 ? 2 : 3;
+            c.post[3][0] = 1;
+        }
+        QCOMPARE(ds::forekomstText(k, avd, nr), text);
+    }
+
     void texts_data()
     {
         QTest::addColumn<QString>("got");

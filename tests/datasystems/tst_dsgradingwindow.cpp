@@ -12,6 +12,8 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmDataSystem.h"
+#include "TfrmBrowserdatasystem.h"
+#include "WindowOpeners.h"
 #include "TfrmSpelObj.h"
 #include "Tfrmpengar.h"
 #include "WindowTestFixture.h"
@@ -26,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QHeaderView>
@@ -245,11 +248,27 @@ private Q_SLOTS:
         p->ToolBtnBlixtClick();
         QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'x' is not a valid integer value")});
 
-        // "ATG resultat" opens the operator's result page of the day.
+        // "ATG resultat" opens the program's result reader on the
+        // operator's result page of the day, for the day's payout row.
+        std::vector<WindowOpeners::Resultatsida> sidor;
+        WindowOpeners::setResultatsida([&sidor](const WindowOpeners::Resultatsida &v) { sidor.push_back(v); });
+        m_meddelanden.clear();
         p->ToolBtnSearch->click();
-        QCOMPARE(m_oppnade.size(), 1);
-        QVERIFY2(m_oppnade[0].toString().contains(QStringLiteral("ResultatServlet?datum=20261212&bankod=S&action=ratt_rad&betType=V4")),
-                 qPrintable(m_oppnade[0].toString()));
+        QCOMPARE(sidor.size(), std::size_t(1));
+        QVERIFY2(sidor[0].url.contains(QStringLiteral("ResultatServlet?datum=20261212&bankod=S&action=ratt_rad&betType=V4")),
+                 qPrintable(sidor[0].url));
+        QCOMPARE(sidor[0].filename, QStringLiteral("Res_261212_S.html"));
+        QCOMPARE(sidor[0].datum, QStringLiteral("261212"));
+        QCOMPARE(sidor[0].typ, QStringLiteral("V4"));
+        QCOMPARE(sidor[0].src, 2);
+        QCOMPARE(sidor[0].id, QStringLiteral("7"));
+        QVERIFY(m_oppnade.isEmpty());
+        // Without the reader the user is told so.
+        WindowOpeners::rensa();
+        p->ToolBtnSearch->click();
+        QCOMPARE(m_meddelanden,
+                 QStringList{QStringLiteral("Fönstret ATG resultat finns inte i den här versionen av programmet.")});
+        m_meddelanden.clear();
 
         // Closed, a new grading window may open.
         qobject_cast<QMdiSubWindow *>(p->parentWidget())->close();
@@ -281,6 +300,26 @@ private Q_SLOTS:
             const int sist = g->horizontalHeader()->sectionViewportPosition(1) + g->columnWidth(1);
             QVERIFY2(sist <= g->viewport()->width(), qPrintable(g->objectName()));
         }
+    }
+
+    // A payout row stored by the result reader while the window is open is
+    // taken in when the window is active again; a filled table stays.
+    void aPayoutRowStoredMeanwhile()
+    {
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        Tfrmpengar *p = rattning(d);
+        QVERIFY(p);
+        QCOMPARE(p->DBGridUtdelning->rowCount(), 0);
+        m_f->resultat(7, QStringLiteral("2026-12-12"), QStringLiteral("S"), QStringLiteral("V4"), {3, 1, 3, 3},
+                      {0, 0, 0, 0, 500});
+        p->nyttResultat();
+        QVERIFY(p->utdelningfinns);
+        QCOMPARE(cell(p->DBGridRattrad, 0, 1), QStringLiteral("1"));
+        QCOMPARE(cell(p->DBGridUtdelning, 0, 1), QStringLiteral("500"));
+        p->DBGridRattrad->item(0, 1)->setText(QStringLiteral("3"));
+        p->nyttResultat();
+        QCOMPARE(cell(p->DBGridRattrad, 0, 1), QStringLiteral("3"));
     }
 
     // Without a payout row the correct row is typed; the counts come without amounts.
@@ -381,15 +420,29 @@ private Q_SLOTS:
         QCOMPARE(g_errors, QStringList{QStringLiteral("Kuponger X måste vara ett heltal från 1 till 100")});
         QVERIFY(QDir(m_spel.path()).entryList(QDir::Files).isEmpty());
 
-        // "Visa XML" shows a chosen file instead of writing one.
+        // "Visa XML" shows a chosen file in the page view instead of writing one.
+        const QString annan = m_spel.filePath(QStringLiteral("annan.xml"));
+        {
+            QFile f(annan);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\"?>\r\n<Bet>Å</Bet>\r\n");
+        }
         d->korXmlDialog = [&](TDlgXML &dlg) {
-            dlg.vald = QStringLiteral("/tmp/annan.xml");
+            dlg.vald = annan;
             dlg.OKBtnClick();
             return dlg.result();
         };
         d->skapaspelfil();
-        QCOMPARE(m_oppnade, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/annan.xml"))});
-        QVERIFY(QDir(m_spel.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(m_oppnade.isEmpty());
+        TfrmBrowserdatasystem *sida = nullptr;
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (auto *b = qobject_cast<TfrmBrowserdatasystem *>(s->widget()))
+                sida = b;
+        QVERIFY(sida);
+        QCOMPARE(sida->windowTitle(), QStringLiteral("DataSystem Browser"));
+        QCOMPARE(sida->url, annan);
+        QVERIFY(sida->WebBrowser1->toPlainText().contains(QStringLiteral("<Bet>Å</Bet>")));
+        QCOMPARE(QDir(m_spel.path()).entryList(QDir::Files), QStringList{QStringLiteral("annan.xml")});
     }
 
     // An empty window has no system to grade or write.

@@ -8,10 +8,13 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "Tdlgsokdatasystem.h"
+#include "TfrmBrowserdatasystem.h"
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
 #include "WindowTestFixture.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -19,7 +22,10 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -239,6 +245,116 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM system"), 1);
     }
 
+    // Before any reduction the window holds the frame's group-pattern
+    // system: one coupon per pattern of groups, listed, totalled and saved
+    // like a reduced system. A regrouping puts the pattern system back in
+    // place of an earlier reduction, so no old coupon is saved beside the
+    // new groups.
+    void thePatternSystemIsTheWindowsSystemUntilReduced()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        // A V4 of A and B in every leg: 2^4 patterns of one row each.
+        QCOMPARE(d->DBGrid2->rowCount(), 16);
+        QCOMPARE(d->Editkup->text(), QStringLiteral("16"));
+        QCOMPARE(d->Editrad->text(), QStringLiteral("16"));
+        QCOMPARE(d->Editkr->text(), QStringLiteral("32,00"));
+        QCOMPARE(d->EditRed->text(), QStringLiteral("0 %"));
+        // Pattern AAAA first, BBBB last.
+        for (int l = 0; l < 4; ++l) {
+            QCOMPARE(d->DBGrid2->item(0, 3 + l)->text(), QStringLiteral("1 (2 3)"));
+            QCOMPARE(d->DBGrid2->item(15, 3 + l)->text(), QStringLiteral("3 (1 2)"));
+        }
+        QCOMPARE(d->DBGrid2->item(1, 6)->text(), QStringLiteral("3 (1 2)"));
+        QVERIFY(!d->reducerat);
+
+        d->ComboBox[2]->setCurrentIndex(1); // A in at most one leg
+        d->ToolBtnBlixtClick();
+        QCOMPARE(d->Editrad->text(), QStringLiteral("5"));
+        QVERIFY(d->reducerat);
+        // Choosing the split again regroups: the reduction gives way.
+        d->RadioGroup1Knappar->button(0)->click();
+        QCOMPARE(d->DBGrid2->rowCount(), 16);
+        QCOMPARE(d->Editrad->text(), QStringLiteral("16"));
+        QCOMPARE(d->ComboBox[2]->currentIndex(), 4);
+        QVERIFY(!d->reducerat);
+
+        const QStringList fore = kupongtexter(d);
+        d->ToolBtnSaveClick();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM systhuv")), 16);
+        TfrmDataSystem *f = nytt();
+        sok(f, 0);
+        QCOMPARE(kupongtexter(f), fore);
+        QCOMPARE(f->Editrad->text(), QStringLiteral("16"));
+        QVERIFY(g_errors.isEmpty());
+    }
+
+    // "HTML-fil": the coupon page and the frame page, the stored system's
+    // coupon legs beside them, the coupon page shown; a system never saved
+    // gets no coupon list. "Visa HTML-fil" only shows.
+    void htmlPagesAndTheCouponList()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        QTemporaryDir dir;
+        int val = 0;
+        d->valjHtml = [&val](int &v) {
+            v = val;
+            return true;
+        };
+        QStringList fragat;
+        d->valjHtmlFil = [&](bool spara, const QString &mapp, const QString &namn) {
+            fragat << QStringLiteral("%1 %2").arg(spara).arg(namn);
+            Q_UNUSED(mapp);
+            return dir.filePath(QStringLiteral("mitt system.html"));
+        };
+        QToolButton *html = knapp(d, "ToolBtnhtml");
+        QVERIFY(html && html->isEnabled());
+        html->click();
+        QCOMPARE(fragat, QStringList{QStringLiteral("1 V4.html")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("mitt system.html"), QStringLiteral("mitt systemramen.html")}));
+        QCOMPARE(d->StatusBar1->text(0), QStringLiteral(" Filen sparad i ") + dir.filePath(QStringLiteral("mitt system.html")));
+
+        d->ToolBtnSaveClick();
+        QVERIFY(d->sparatSystemId > 0);
+        html->click();
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("mitt_system_kup.skv"))));
+        QFile skv(dir.filePath(QStringLiteral("mitt_system_kup.skv")));
+        QVERIFY(skv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rader = skv.readAll().split('\n');
+        // A header, then one line per coupon leg: 16 coupons of four legs.
+        QVERIFY(rader.first().contains(';'));
+        int data = 0;
+        for (const QByteArray &r : rader.mid(1))
+            if (!r.trimmed().isEmpty())
+                ++data;
+        QCOMPARE(data, 16 * 4);
+        int sidor = 0;
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (qobject_cast<TfrmBrowserdatasystem *>(s->widget()))
+                ++sidor;
+        QCOMPARE(sidor, 2);
+
+        val = 1;
+        fragat.clear();
+        html->click();
+        QCOMPARE(fragat, QStringList{QStringLiteral("0 V4.html")});
+        sidor = 0;
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (auto *b = qobject_cast<TfrmBrowserdatasystem *>(s->widget())) {
+                ++sidor;
+                QCOMPARE(b->url, dir.filePath(QStringLiteral("mitt system.html")));
+                // The page as written, its Swedish letters read in its own character set.
+                QVERIFY(b->WebBrowser1->toPlainText().contains(QStringLiteral("Kostnad för systemet")));
+                QVERIFY(b->WebBrowser1->toPlainText().contains(QStringLiteral("Kupong 16")));
+            }
+        QCOMPARE(sidor, 3);
+        QVERIFY(g_errors.isEmpty());
+    }
+
     // A start at 15:00 today: loaded at 14:59 the system can still be
     // reduced with live rank data; at 15:01 it is kept as played, its rank
     // data from its own frame; a later load before the stop opens it again.
@@ -268,7 +384,8 @@ private Q_SLOTS:
         TfrmDataSystem *f = nytt();
         sok(f, 0);
         QCOMPARE(f->realtid, realtid);
-        QCOMPARE(f->ToolBtnBlixt->isEnabled(), realtid);
+        // "Reducera" stays on; past the stop it says why nothing changes.
+        QVERIFY(f->ToolBtnBlixt->isEnabled());
         QCOMPARE(f->rankdata.starts.size(), realtid ? std::size_t(48) : std::size_t(8));
         QCOMPARE(f->rankdata.starts.front().ranktal, realtid ? 51.01 : 1.01);
         QCOMPARE(f->DBGrid2->rowCount(), 2);
@@ -276,6 +393,12 @@ private Q_SLOTS:
         QCOMPARE(f->StatusBar1->text(0), realtid ? QStringLiteral(" Lagrat system nr 1")
                                                  : QStringLiteral(" Lagrat system nr 1, efter spelstopp"));
         QCOMPARE(f->StatusBar1->text(1), QStringLiteral("2 kuponger"));
+        QStringList sagt;
+        f->meddela = [&sagt](const QString &t) { sagt << t; };
+        f->ToolBtnBlixtClick();
+        QCOMPARE(sagt, realtid ? QStringList{}
+                               : QStringList{QStringLiteral("Lagrat Sytem kan ej förändras efter spelstopp")});
+        QCOMPARE(f->DBGrid2->rowCount(), 2);
 
         // The same window, the clock back before the stop: open again.
         m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 0)));

@@ -14,6 +14,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmTavling.h"
+#include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
 #include <QApplication>
@@ -172,6 +173,29 @@ private Q_SLOTS:
             sub->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A double click in the left starter grid opens the horse card of that start.
+    void doubleClickOpensTheHorseCard()
+    {
+        QList<WindowOpeners::Hastkort> kort;
+        WindowOpeners::setHastkort([&kort](const WindowOpeners::Hastkort &v) { kort << v; });
+        m_dm->curtvlid = 12;
+        TfrmTavling *w = open();
+        const int rad = rowOfSpar(w, 3);
+        QVERIFY(rad >= 0);
+        const QModelIndex i = w->DBGrid1->model()->index(rad, 0);
+        w->DBGrid1->setCurrentIndex(i);
+        Q_EMIT w->DBGrid1->doubleClicked(i);
+        WindowOpeners::rensa();
+        QCOMPARE(kort.size(), 1);
+        QCOMPARE(kort[0].horseid, 3);
+        QCOMPARE(kort[0].bana, QStringLiteral("S"));
+        QCOMPARE(kort[0].aktdatum, QStringLiteral("2024-03-09"));
+        QCOMPARE(kort[0].aktstarts, QStringLiteral("V"));
+        QCOMPARE(kort[0].aktdist, QStringLiteral("L"));
+        QCOMPARE(kort[0].akttill, QStringLiteral("40"));
+        QCOMPARE(kort[0].datum, QStringLiteral("2024-03-20"));
     }
 
     void opensOnTheCurrentRaceDayAndRace()

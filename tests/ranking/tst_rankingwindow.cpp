@@ -15,6 +15,7 @@
 #include "TfrmRanking.h"
 #include "TfrmRegression.h"
 #include "Tfrmteechartrank.h"
+#include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
 #include <QAreaSeries>
@@ -344,6 +345,48 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->currentMessage(), TfrmRanking::notYetText());
         QCOMPARE(column(w, "horse"), (QStringList{"Örnfjäll", "Åsa", "Zäta"}));
         QCOMPARE(g_errors, QStringList());
+    }
+
+    // The horse card opens through its one opener, for the horse of the
+    // double-clicked row, looked at for the race on screen.
+    void doubleClickOpensTheHorseCard()
+    {
+        QList<WindowOpeners::Hastkort> kort;
+        WindowOpeners::setHastkort([&kort](const WindowOpeners::Hastkort &v) { kort << v; });
+        TfrmRanking *w = open();
+        auto *m = w->DBGrid1->dataSetModel();
+        w->DBGrid1->setCurrentIndex(m->index(1, m->columnOfField(QStringLiteral("horse"))));
+        w->DBGrid1DblClick(m->index(1, m->columnOfField(QStringLiteral("horse"))));
+        WindowOpeners::rensa();
+        QCOMPARE(kort.size(), 1);
+        QCOMPARE(kort[0].horseid, 2);
+        QCOMPARE(kort[0].bana, QStringLiteral("S"));
+        QCOMPARE(kort[0].datum, Clock::instance().today().toString(Qt::ISODate));
+        QCOMPARE(kort[0].aktdatum, QStringLiteral("2024-03-09"));
+        QCOMPARE(kort[0].aktstarts, QStringLiteral("V"));
+        QCOMPARE(kort[0].aktdist, QStringLiteral("L"));
+        QCOMPARE(g_errors, QStringList());
+    }
+
+    // "Kuskbyten" is on for a day with driver changes and opens their list.
+    void driverChangesButton()
+    {
+        QList<WindowOpeners::Kuskbyte> listor;
+        WindowOpeners::setKuskbyte([&listor](const WindowOpeners::Kuskbyte &v) { listor << v; });
+        db().exec("DELETE FROM kuskbyte");
+        TfrmRanking *w = open();
+        QVERIFY(!w->toolbtnkuskbyte->isEnabled());
+        w->close();
+        db().exec("INSERT INTO kuskbyte (tvlid, spar, kusk, atgkod) VALUES (12, 2, 10, 'ekola')");
+        w = open();
+        QVERIFY(w->toolbtnkuskbyte->isEnabled());
+        w->toolbtnkuskbyte->click();
+        WindowOpeners::rensa();
+        QCOMPARE(listor.size(), 1);
+        QCOMPARE(listor[0].datum, QStringLiteral("2024-03-09"));
+        QCOMPARE(listor[0].bana, QStringLiteral("S"));
+        QCOMPARE(listor[0].bannamn, QStringLiteral("Solvalla"));
+        db().exec("DELETE FROM kuskbyte");
     }
 
     // The dependent variable is the program's: switched here it is stored,

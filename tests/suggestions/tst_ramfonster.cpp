@@ -639,8 +639,7 @@ private Q_SLOTS:
         w->fraga = [](const QString &) { return false; };
         w->oppnaSida = [](const QUrl &) { return true; };
         SkrivSystemDialoger::setSystemval([](TdlgSystemval &) { return int(QDialog::Rejected); });
-        const QStringList utan{QStringLiteral("ToolBtnPrint"), QStringLiteral("ToolBtnKomm"), QStringLiteral("ToolBtnOddsf"),
-                               QStringLiteral("ToolBtnSida")};
+        const QStringList utan{QStringLiteral("ToolBtnKomm")};
         QStringList av;
         for (QToolButton *b : std::as_const(w->ejIVersion))
             av << b->objectName();

@@ -13,6 +13,7 @@
 #include "TestDb.h"
 #include "GridTabbing.h"
 #include "TfrmSpelObj.h"
+#include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
 #include <QCheckBox>
@@ -97,6 +98,35 @@ private Q_SLOTS:
         m_dm->curdagid = 0;
         m_dm->beroende = 1;
         m_dm->ekvgrp = 1;
+    }
+
+    // A double click on a horse opens its card, looked at for its leg: the
+    // start method and distance from the leg's heading, the start number as
+    // the post when the start has no actual post.
+    void doubleClickOpensTheHorseCard()
+    {
+        m_f->dag(1, "V75", 101, 10);
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        QVERIFY(w->view().dagLaddad());
+        // Start number 4 typed into leg 2 joins the frame.
+        w->setCell(2, 1, QStringLiteral("4"));
+        QCOMPARE(kolumn(w, 2).size(), 1);
+        QVERIFY(kolumn(w, 2).first().startsWith(QStringLiteral(" 4")));
+        QList<WindowOpeners::Hastkort> kort;
+        WindowOpeners::setHastkort([&kort](const WindowOpeners::Hastkort &v) { kort << v; });
+        w->StringGrid3->setCurrentCell(1, 1);
+        Q_EMIT w->StringGrid3->cellDoubleClicked(1, 1);
+        WindowOpeners::rensa();
+        QCOMPARE(kort.size(), 1);
+        QCOMPARE(kort[0].horseid, 12004);
+        QCOMPARE(kort[0].datum, QStringLiteral("2026-12-12"));
+        QCOMPARE(kort[0].bana, QStringLiteral("S"));
+        QCOMPARE(kort[0].aktdatum, QStringLiteral("2026-12-12"));
+        QCOMPARE(kort[0].aktdist, QStringLiteral("M"));
+        QCOMPARE(kort[0].aktstarts, QStringLiteral("A  [K]"));
+        QCOMPARE(kort[0].aktspar, QStringLiteral("4"));
+        QCOMPARE(kort[0].akttill, QStringLiteral("0"));
     }
 
     // Tab and Shift+Tab get out of the leg grid, also from a cell being typed

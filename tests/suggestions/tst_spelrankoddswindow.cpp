@@ -6,6 +6,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "TfrmSpelRankOdds.h"
+#include "WindowOpeners.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -185,6 +186,25 @@ private Q_SLOTS:
         w->parentWidget()->close();
         QCoreApplication::processEvents();
         QTRY_VERIFY(w.isNull());
+    }
+
+    // Without a hook of its own the window asks the program's horse card for
+    // the horse of that race and start number.
+    void doubleClickOpensTheProgramsHorseCard()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 101, 5);
+        QPointer<TfrmSpelRankOdds> w = oppna(QStringLiteral("V4"), {});
+        QList<WindowOpeners::Hastkort> kort;
+        WindowOpeners::setHastkort([&kort](const WindowOpeners::Hastkort &v) { kort << v; });
+        w->StringGrid1->setRangeSelected(QTableWidgetSelectionRange(1, 1, 1, 1), true);
+        Q_EMIT w->StringGrid1->cellDoubleClicked(1, 1);
+        WindowOpeners::rensa();
+        QCOMPARE(kort.size(), 1);
+        QCOMPARE(kort[0].horseid, 12001);
+        QCOMPARE(kort[0].datum, QStringLiteral("2026-12-12"));
+        QCOMPARE(kort[0].bana, QStringLiteral("S"));
+        w->parentWidget()->close();
+        QCoreApplication::processEvents();
     }
 };
 

@@ -4,6 +4,8 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "SystemFixture.h"
+#include "DataSetModel.h"
+#include "UnitLib.h"
 #include "TQRkupeti.h"
 #include "Tdlgbong.h"
 #include "Tdlgmarkera.h"
@@ -331,6 +333,79 @@ private Q_SLOTS:
         BetFileCommands::setFileChooser({});
         BetFileCommands::setOpener({});
         delete w;
+    }
+
+    // Coupons edited and added through the navigator: each Post stores the
+    // coupon and counts the system's price, fee and winnings again; a coupon
+    // that cannot be played is refused and nothing is stored.
+    void editingCoupons()
+    {
+        db().exec("UPDATE ramh SET systemnr = 1 WHERE id = 5");
+        db().execDirect("DELETE FROM utd");
+        m_f->resultat(1, {1, 7, 4, 6}, {1000, 0, 0, 0, 0});
+        auto *w = new TfrmBong(nullptr, *m_dm);
+        QVERIFY(w->skrivsystem(5));
+        QCOMPARE(w->EditTotalt->text(), QString("8"));
+        QCOMPARE(w->EditSysVinst->text(), QString("0"));
+        QCOMPARE(w->EditKupong->text(), QString("1"));
+        const int forsta = tal("SELECT MIN(id) FROM bong");
+        auto satt = [&](int rad, const char *falt, const QVariant &v) {
+            const int kol = w->dsrcBonglopp->columnOfField(QString::fromLatin1(falt));
+            return w->dsrcBonglopp->setData(w->dsrcBonglopp->index(rad, kol), v);
+        };
+        // Not in edit mode, the legs cannot be typed in.
+        QVERIFY(!satt(1, "n2", 7));
+
+        // Edit: horse 7 joins leg 2 of coupon 1, which now has every winner.
+        w->DBNavigator1->btnClick(DBNavigator::Edit);
+        QVERIFY(w->redigerar());
+        QVERIFY(satt(1, "n2", 7));
+        QCOMPARE(tal("SELECT COUNT(*) FROM bonglopp WHERE bongid = ? AND n2 = 7", {forsta}), 0);
+        w->DBNavigator1->btnClick(DBNavigator::Post);
+        QCOMPARE(g_fel, QStringList());
+        QVERIFY(!w->redigerar());
+        QCOMPARE(tal("SELECT n2 FROM bonglopp WHERE bongid = ? AND lopp = 2", {forsta}), 7);
+        QCOMPARE(tal("SELECT pris FROM bong WHERE id = ?", {forsta}), 4);
+        QCOMPARE(tal("SELECT vinst FROM bong WHERE id = ?", {forsta}), 1000);
+        QCOMPARE(tal("SELECT ant4 FROM bong WHERE id = ?", {forsta}), 1);
+        QCOMPARE(tal("SELECT pris FROM bonghuv WHERE ramid = 5"), 10);
+        QCOMPARE(tal("SELECT vinst FROM bonghuv WHERE ramid = 5"), 1000);
+        // The fee of each coupon from its price, rounded once for the system.
+        QCOMPARE(tal("SELECT inlavg FROM bonghuv WHERE ramid = 5"), qRound(3 * getinlavg(2) + getinlavg(4)));
+        QCOMPARE(w->EditTotalt->text(), QString("10"));
+        QCOMPARE(w->EditSysVinst->text(), QString("1000"));
+        QCOMPARE(w->EditKupong->text(), QString("1"));
+
+        // A start number the marks cannot hold: refused, nothing stored, Cancel brings the coupon back.
+        w->DBNavigator1->btnClick(DBNavigator::Edit);
+        QVERIFY(satt(0, "n1", 21));
+        w->DBNavigator1->btnClick(DBNavigator::Post);
+        QCOMPARE(g_fel, QStringList{"Avdelning 1: startnummer 21 går inte att spela."});
+        QVERIFY(w->redigerar());
+        QCOMPARE(tal("SELECT n1 FROM bonglopp WHERE bongid = ? AND lopp = 1", {forsta}), 1);
+        w->DBNavigator1->btnClick(DBNavigator::Cancel);
+        QVERIFY(!w->redigerar());
+        QCOMPARE(w->dsBonglopp->fieldByName("n1").toInt(), 1);
+        g_fel.clear();
+
+        // Insert: a copy of the coupon shown, the next id and number, the system dearer by its price.
+        const int hogsta = tal("SELECT MAX(id) FROM bong");
+        w->DBNavigator1->btnClick(DBNavigator::Insert);
+        QCOMPARE(g_fel, QStringList());
+        QVERIFY(w->redigerar());
+        QCOMPARE(tal("SELECT COUNT(*) FROM bong WHERE bonghuvid = 5"), 5);
+        QCOMPARE(tal("SELECT kupnr FROM bong WHERE id = ?", {hogsta + 1}), 5);
+        QCOMPARE(w->EditKupong->text(), QString("5"));
+        QCOMPARE(tal("SELECT pris FROM bonghuv WHERE ramid = 5"), 14);
+        QCOMPARE(tal("SELECT vinst FROM bonghuv WHERE ramid = 5"), 2000);
+        // Leg 2 of the new coupon back to one horse.
+        QVERIFY(satt(1, "n2", 0));
+        w->DBNavigator1->btnClick(DBNavigator::Post);
+        QCOMPARE(tal("SELECT pris FROM bonghuv WHERE ramid = 5"), 12);
+        QCOMPARE(tal("SELECT vinst FROM bonghuv WHERE ramid = 5"), 1000);
+        QCOMPARE(g_fel, QStringList());
+        delete w;
+        db().execDirect("DELETE FROM utd");
     }
 
     // A template that cannot be built: the message, and the window goes.

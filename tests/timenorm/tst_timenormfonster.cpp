@@ -7,6 +7,7 @@
 #include "TFrmOmr.h"
 #include "DBGrid.h"
 #include "TfrmMaskintid.h"
+#include "WindowOpeners.h"
 #include "TfrmMtidVinnare.h"
 #include "TfrmOmrSpar.h"
 #include "TfrmOmrSparTest.h"
@@ -295,6 +296,14 @@ public:
         // A double click on a row says the race lists are not here yet.
         Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->model()->index(0, 0));
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Loppets lista finns inte i den här versionen av programmet."));
+        // With the race lists in the program, the row's race opens there.
+        {
+            QStringList lopp;
+            WindowOpeners::setLopp([&lopp](const WindowOpeners::Lopp &v) { lopp << v.datum + ' ' + v.bana + ' ' + v.lopp; });
+            Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->model()->index(0, 0));
+            WindowOpeners::rensa();
+            QCOMPARE(lopp, QStringList{QStringLiteral("2025-06-01 S 1")});
+        }
         QVERIFY(w->gaTillTavling("2025-06-01", "S"));
         QCOMPARE(w->dsmtid->asString(QStringLiteral("bana")), QStringLiteral("S"));
         QVERIFY(g_boxes.isEmpty());

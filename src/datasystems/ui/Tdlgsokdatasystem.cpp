@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Webbplats.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -103,6 +104,10 @@ Tdlgsokdatasystem::Tdlgsokdatasystem(const Db &db, bool harRam, QWidget *parent)
     ok->setDefault(true);
     QPushButton *avsluta = knappar->addButton(QStringLiteral("&Avsluta"), QDialogButtonBox::RejectRole);
     avsluta->setObjectName(QStringLiteral("BitBtnAvsluta"));
+    QPushButton *hjalp = knappar->addButton(QStringLiteral("&Hjälp"), QDialogButtonBox::HelpRole);
+    hjalp->setObjectName(QStringLiteral("BitBtnHjalp"));
+    connect(hjalp, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("sokdatasystem.htm"))); });
     connect(knappar, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(knappar, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -9,6 +9,7 @@
 #include "Reduction.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "WindowOpeners.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -161,6 +162,12 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaLagring();
     kopplaHastKusk();
     kopplaRam();
+    kopplaKnappar();
+    kopplaUtskrift();
+    kopplaHtml();
+    kopplaEpost();
+    kopplaUtvardering();
+    kopplaGraf();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
@@ -358,17 +365,35 @@ void TfrmDataSystem::taEmotRam(const Overlamning &o)
     monster = ds::patternSystem(ram, all, maxrader);
     maxrader = monster.maxrader;
     gard = g.gard;
-    kuponger.clear();
     visaRamen();
-    visaKuponger();
-    visaSummering({});
+    visaMonster();
     StatusBar1->setText(1, QStringLiteral("Ram %1 rader, %2 gruppmönster")
                                .arg(q(ds::formatGrouped(maxrader)))
                                .arg(monster.coupons.size()));
     StatusBar1->setText(0, QString());
     StatusBar1->setText(2, QString());
-    ToolBtnBlixt->setEnabled(realtid && maxrader > 0);
+    ToolBtnBlixt->setEnabled(maxrader > 0);
     limitsChanged();
+}
+
+void TfrmDataSystem::visaMonster()
+{
+    // A reduction made on the old groups would otherwise be saved or written
+    // beside the new ones.
+    reducerat = false;
+    kuponger = ram.rows() == 0 ? std::vector<ds::Coupon>{} : monster.coupons;
+    visaKuponger();
+    if (kuponger.empty()) {
+        visaSummering({});
+        return;
+    }
+    ds::Summering s = ds::summering(kuponger, maxrader);
+    // The pattern system shows its reduction in whole percent.
+    std::string red = monster.reduction;
+    if (!red.empty() && red.back() == '%')
+        red.pop_back();
+    s.reduction = red;
+    visaSummering(s);
 }
 
 void TfrmDataSystem::visaRamen()
@@ -394,6 +419,9 @@ void TfrmDataSystem::visaRamen()
 
 void TfrmDataSystem::visaKuponger()
 {
+    // The reduced system's chart has rows to show only after a reduction or a load.
+    if (QToolButton *g = findChild<QToolButton *>(QStringLiteral("ToolBtnGrafSystem")))
+        g->setEnabled(reducerat && ejIVersion.indexOf(g) < 0);
     DBGrid2->setRowCount(int(kuponger.size()));
     for (int i = 0; i < int(kuponger.size()); ++i) {
         const ds::Coupon &c = kuponger[std::size_t(i)];
@@ -433,8 +461,12 @@ void TfrmDataSystem::limitsChanged() { visaVillkorAntal(); }
 
 void TfrmDataSystem::ToolBtnBlixtClick()
 {
-    if (m_kor || !realtid || ram.rows() == 0)
+    if (m_kor || ram.rows() == 0)
         return;
+    if (!realtid) {
+        meddela(QStringLiteral("Lagrat Sytem kan ej förändras efter spelstopp"));
+        return;
+    }
     if (!setabcdkontroll())
         return;
     ds::Filters flt = filters();
@@ -464,6 +496,7 @@ void TfrmDataSystem::ToolBtnBlixtClick()
     }
     bar.finish();
     m_kor = false;
+    reducerat = true;
     visaKuponger();
     // A run that was stopped has no totals; one that kept no row has.
     const bool klar = status == ds::Status::Ok || status == ds::Status::NoRowsKept;
@@ -493,6 +526,7 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     ram = {};
     monster = {};
     kuponger.clear();
+    reducerat = false;
     tomBand();
     tomVillkor();
     // The rank-sum bounds belong to the system emptied: a new one starts unbounded.

@@ -10,6 +10,9 @@
 #include "Villkor.h"
 #include "TfrmMall2.h"
 #include "DsLagring.h"
+#include "SystemPrint.h"
+#include "DsHtml.h"
+#include "Evaluation.h"
 #include "report/BandedReport.h"
 #include "report/ReportTable.h"
 
@@ -43,6 +46,9 @@ class TfrmRanksumma;
 class Tfrmpengar;
 class Tdlgsokdatasystem;
 class Tfrmdsram;
+class TfrmBrowserdatasystem;
+class TfrmEpost;
+class TfrmDsGrafik;
 
 // "DataSystem": one data system of a race day and bet type. The frame's
 // horses stand in the group grid A1..DF, one column per leg; the group and
@@ -89,7 +95,12 @@ public:
     std::vector<ds::GridRow> ramrader; // the group grid
     ds::Frame ram;
     ds::PatternSystem monster;          // the group-pattern system of the frame
-    std::vector<ds::Coupon> kuponger;   // the last reduction's coupons
+    // The coupons shown, saved, graded and written: the group-pattern
+    // system of the frame until "Reducera" replaces it.
+    std::vector<ds::Coupon> kuponger;
+    // A reduction was made or a stored system loaded: the reduced system's
+    // rank sums and the horses' occurrences can be shown.
+    bool reducerat = false;
 
     // Sets the legs, pattern count, bet-type index and row price from `typ`;
     // a type outside the bet-type table changes nothing.
@@ -263,11 +274,83 @@ public:
     // with a system are declared by their own parts of the window.
 
 public:
-    // ---- the frame view "Visa Ramen" (shows the frame; changes are made here) ----
+    // ---- the frame view "Visa Ramen" ----
     Tfrmdsram *ToolBtnRamClick();
+    // The frame view's changes: a horse added to or removed from leg `avd`
+    // (from 1) of the frame, then the frame regrouped.
+    void laggTillHast(int avd, int spar);
+    void taBortHast(int avd, int spar);
+    // 600 ms after a changed frame view closes: regroup, and reduce again
+    // when a rank-sum interval is set.
+    QTimer *Timer3 = nullptr;
+    void Timer3Timer();
+
+    // A click in the group grid after a reduction: on how many coupons the horse stands.
+    void DBGrid1CellClick(int row, int column);
+    int ramavd = 0, ramnr = 0;
+
+    // ---- "Hästar i systemet", "Sök kupong", "Starttid", "Hjälp" ----
+    void ToolBtnHastarClick();
+    QLineEdit *Editsokkup = nullptr;
+    QToolButton *Buttonsokkup = nullptr;
+    void ButtonsokkupClick();
+    void ToolButton1Click(); // "Starttid"
+    // A new group grid as the window's frame: counts, frame, pattern system.
+    void tillRamen(std::vector<ds::GridRow> rader);
 
 private:
     void kopplaRam();
+    void kopplaKnappar();
+    void kopplaUtskrift();
+
+public:
+    // ---- "Utskrift av system" and the page view ----
+    void ToolBtnPrintClick();
+    BandedReport systemRapport(ReportTable &tabell) const;
+    ds::PrintLimits utskriftsgranser() const;
+    std::function<void(const BandedReport &)> forhandsgranska; // tests catch the report
+    // A file in a new page view "DataSystem Browser".
+    TfrmBrowserdatasystem *visaSida(const QString &url);
+
+    // ---- "HTML-fil" ----
+    void ToolBtnhtmlClick();
+    // The coupon page to `filnamn`, the frame page beside it and, for a
+    // stored system, the coupon legs; false (the user told why) on failure.
+    bool skrivHtml(const QString &filnamn);
+    ds::HtmlSystem htmlSystem() const;
+    // The dialog (false on "Avsluta"; `val` 0 "Spara HTML-fil", 1 "Visa
+    // HTML-fil") and the file choice (empty when cancelled); tests answer them.
+    std::function<bool(int &val)> valjHtml;
+    std::function<QString(bool spara, const QString &mapp, const QString &namn)> valjHtmlFil;
+
+    // ---- "Utvärdering Ranksumma" ----
+    // The dialog; on OK the settings are stored and Timer2 armed (true).
+    bool ToolBtnUtvarderingClick();
+    void startutvardering();
+    // The rank-sum choice for a bet type other than the window's.
+    void valRanksumma(const QString &forTyp);
+    BandedReport utvarderingsRapport(ReportTable &tabell) const;
+    QTimer *Timer2 = nullptr; // 1000 ms after the dialog's OK, once
+    QString utyp, udat1, udat2, uinsats;
+    double uprize = 0;
+    int umaxhastar = 15, uspikant = 0, uspiktyp = 0;
+    ds::EvalResult utvardering;             // the last run
+    ds::EvalSettings utvarderingsinstallning;
+
+    // ---- rank-sum charts of the frame and of the reduced system ----
+    TfrmDsGrafik *ToolBtnGraf2Click();
+    TfrmDsGrafik *toolbtngrafClick();
+
+    // ---- "Epost": a new send window on the system's day ----
+    TfrmEpost *ToolBtnEpostClick();
+
+private:
+    void kopplaHtml();
+    void kopplaEpost();
+    void kopplaUtvardering();
+    void kopplaGraf();
+
+public:
 
 private:
     void kopplaLagring();
@@ -281,6 +364,8 @@ private:
     void buildFields();
     void visaRamen();
     void visaKuponger();
+    // The group-pattern system of the frame as the window's coupons and totals.
+    void visaMonster();
     void visaSummering(const ds::Summering &s);
     void limitsChanged();
     ds::Filters filters() const;

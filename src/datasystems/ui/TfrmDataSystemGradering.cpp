@@ -84,7 +84,7 @@ void TfrmDataSystem::skapaspelfil()
         if (svar != QDialog::Accepted)
             return;
         if (!dlg.vald.isEmpty()) {
-            oppna(QUrl::fromLocalFile(dlg.vald));
+            visaSida(dlg.vald);
             return;
         }
 

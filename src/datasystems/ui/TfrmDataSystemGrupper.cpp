@@ -87,10 +87,12 @@ void TfrmDataSystem::gruppchange()
     } else if (val == int(ds::Split::Farg)) {
         initgrans();
     }
-    if (ram.rows() == 0) {
+    if (ramrader.empty()) {
         // No frame: only the limits change; the even split's top is then 0.
         if (val == int(ds::Split::Jamn))
             grans = ds::limitsEven(grans, fargband(), 0);
+        monster = {};
+        visaMonster();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -104,33 +106,6 @@ void TfrmDataSystem::gruppchange()
     }
     if (val == int(ds::Split::Jamn))
         grans = ds::limitsEven(grans, fargband(), ds::largestOfFrame(starter, ram));
-    const ds::Regrouped r = ds::regroup(starter, ram, grans);
-    ramrader = r.rows;
-    arra = r.arra;
-    arrb = r.arrb;
-    arrc = r.arrc;
-    arrd = r.arrd;
-    ram = ds::buildFrame(ramrader, rankdata, typ, m_dm.progrank);
-    maxrader = 0;
-    monster = ds::patternSystem(ram, ds::GroupLimits{}, maxrader);
-    maxrader = monster.maxrader;
-    gard = r.gard;
-    // New groups start without count limits; the sides too while no system is reduced.
-    {
-        for (int n = 1; n <= 8; ++n) {
-            const QSignalBlocker b(ComboBox[std::size_t(n)]);
-            ComboBox[std::size_t(n)]->setCurrentIndex(n % 2 ? 0 : loppant);
-        }
-        if (kuponger.empty())
-            for (int n = 9; n <= 12; ++n) {
-                const QSignalBlocker b(ComboBox[std::size_t(n)]);
-                ComboBox[std::size_t(n)]->setCurrentIndex(n % 2 ? 0 : loppant);
-            }
-    }
-    limitsChanged();
-    visaRamen();
-    StatusBar1->setText(1, QStringLiteral("Ram %1 rader, %2 gruppmönster")
-                               .arg(QString::fromStdString(ds::formatGrouped(maxrader)))
-                               .arg(monster.coupons.size()));
+    tillRamen(ds::regroup(starter, ram, grans).rows);
     QApplication::restoreOverrideCursor();
 }

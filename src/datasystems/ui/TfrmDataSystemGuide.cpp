@@ -237,7 +237,7 @@ void TfrmDataSystem::ToolBtnrattradClick()
 
 void TfrmDataSystem::toolbtnstreckClick()
 {
-    if (kuponger.empty()) {
+    if (!reducerat) {
         meddela(QStringLiteral("Förekomster visas efter reducering"));
         return;
     }

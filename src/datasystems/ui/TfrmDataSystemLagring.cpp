@@ -191,6 +191,7 @@ bool TfrmDataSystem::laddaSystem(int id, bool enbartVillkor)
     maxrader = s.head.maxrader;
     monster = ds::patternSystem(ram, ds::GroupLimits{}, maxrader);
     kuponger = s.coupons;
+    reducerat = true;
     visaRamen();
     visaKuponger();
     visaSummering(ds::summering(kuponger, maxrader));
@@ -200,7 +201,7 @@ bool TfrmDataSystem::laddaSystem(int id, bool enbartVillkor)
                                    : QStringLiteral(" Lagrat system nr %1, efter spelstopp").arg(id));
     StatusBar1->setText(1, QStringLiteral("%1 kuponger").arg(kuponger.size()));
     StatusBar1->setText(2, QString());
-    // A system past its bet stop is kept as it was played.
-    ToolBtnBlixt->setEnabled(realtid && maxrader > 0);
+    // A system past its bet stop is kept as it was played; "Reducera" says so.
+    ToolBtnBlixt->setEnabled(maxrader > 0);
     return true;
 }

@@ -79,7 +79,9 @@ void TfrmDataSystem::kopplaRanksumma()
     connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] { visaKupongRanksumma(); });
 }
 
-void TfrmDataSystem::ToolBtnValRanksummaClick()
+void TfrmDataSystem::ToolBtnValRanksummaClick() { valRanksumma(typ); }
+
+void TfrmDataSystem::valRanksumma(const QString &typ)
 {
     // Nothing to bound before the window holds a system.
     if (typ.isEmpty())

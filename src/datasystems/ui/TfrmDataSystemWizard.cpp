@@ -184,6 +184,7 @@ void TfrmDataSystem::Timer1Timer()
     ram = {};
     gard = arra = arrb = arrc = arrd = {};
     kuponger.clear();
+    reducerat = false;
     visaRamen();
     visaKuponger();
     visaSummering({});
@@ -255,7 +256,7 @@ void TfrmDataSystem::Timer1Timer()
     arrd = g.arrd;
     ram = ds::buildFrame(ramrader, rankdata, typ, m_dm.progrank);
     visaRamen();
-    ToolBtnBlixt->setEnabled(realtid && ram.rows() > 0);
+    ToolBtnBlixt->setEnabled(ram.rows() > 0);
     limitsChanged();
     ToolBtnBlixtClick();
 }

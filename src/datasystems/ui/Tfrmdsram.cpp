@@ -3,10 +3,19 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
+#include "SystemPrint.h"
 #include "Tdm.h"
 #include "TfrmDataSystem.h"
+#include "UnitLib.h"
+#include "Webbplats.h"
+#include "report/ReportOutput.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,9 +62,25 @@ Tfrmdsram::Tfrmdsram(Tdm &dm, TfrmDataSystem &system, QWidget *parent)
     StatusBar1 = new PanelStatusBar({200, 300, 200}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
+    auto *hjalp = new QPushButton(QStringLiteral("&Hjälp"), this);
+    hjalp->setObjectName(QStringLiteral("Button1"));
+    connect(hjalp, &QPushButton::clicked, this, [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("ramen.htm"))); });
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+    bekrafta = [this](const QString &rubrik, const QString &fraga, const QString &hast) {
+        return QMessageBox::question(this, rubrik, fraga + QLatin1Char(' ') + hast, QMessageBox::Ok | QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    };
+    meddela = [this](const QString &t) { ErrorBox::show(this, t); };
+
     auto *top = new QHBoxLayout;
     top->addWidget(RadioGroup1);
     top->addStretch(1);
+    top->addWidget(hjalp);
+    auto *utskrift = new QPushButton(QStringLiteral("&Utskrift"), this);
+    utskrift->setObjectName(QStringLiteral("Button2"));
+    connect(utskrift, &QPushButton::clicked, this, &Tfrmdsram::Button2Click);
+    forhandsgranska = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
+    top->addWidget(utskrift);
     auto *v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(StringGrid1, 1);
@@ -151,4 +176,128 @@ void Tfrmdsram::visa(const ds::FrameViewGrid &g)
             StringGrid1->setItem(1 + r, l, it);
         }
     }
+}
+
+void Tfrmdsram::StringGrid1DblClick()
+{
+    if (!realtid) {
+        meddela(QStringLiteral("Ramen hämtad från databas. Ändringar kan ej göras\nefter spelstopp."));
+        return;
+    }
+    if (!m_system)
+        return;
+    const bool alla = layout() == ds::ViewLayout::AllaHastar;
+    // Cells in grid order, so that a selection is handled leg by leg from the top.
+    QList<QTableWidgetItem *> valda = StringGrid1->selectedItems();
+    std::sort(valda.begin(), valda.end(), [](QTableWidgetItem *a, QTableWidgetItem *b) {
+        return a->column() != b->column() ? a->column() < b->column() : a->row() < b->row();
+    });
+    for (QTableWidgetItem *it : std::as_const(valda)) {
+        const int avd = it->column() + 1;
+        const int rad = it->row();
+        if (avd > antlopp || rad < 1 || rad > ds::kViewRows || it->text().trimmed().isEmpty())
+            continue;
+        const QString nr = it->text().left(2).trimmed();
+        if (!numerisk(nr) || nr.toInt() <= 0) {
+            meddela(QStringLiteral("Hästnamn saknas på raden"));
+            return;
+        }
+        const int spar = nr.toInt();
+        const QString hast = QStringLiteral("häst nr %1 i avdelning %2?").arg(spar).arg(avd);
+        if (alla) {
+            if (!bekrafta(QStringLiteral("Lägg till häst"), QStringLiteral("OK att komplettera ramen med"), hast))
+                continue;
+            andrad = true;
+            m_system->laggTillHast(avd, spar);
+        } else {
+            if (!bekrafta(QStringLiteral("Ta bort häst från ramen"), QStringLiteral("OK att ta bort "), hast))
+                continue;
+            andrad = true;
+            // The horse's two rows stay empty where it stood.
+            const int hastrad = rad - (rad - 1) % 2;
+            for (int r : {hastrad, hastrad + 1}) {
+                m_grid.cells[std::size_t(avd - 1)][std::size_t(r - 1)].clear();
+                delete StringGrid1->takeItem(r, avd - 1);
+            }
+            m_system->taBortHast(avd, spar);
+            StatusBar1->setText(0, ds::ramText(beraknaram()));
+        }
+    }
+}
+
+void Tfrmdsram::closeEvent(QCloseEvent *e)
+{
+    if (andrad && m_system && m_system->Timer3)
+        m_system->Timer3->start();
+    QWidget::closeEvent(e);
+}
+
+BandedReport Tfrmdsram::ramRapport(ReportTable &tabell) const
+{
+    // Seven legs fill a V75 or GS75 page, eight a V86; every leg shown gets its heading.
+    const int legs = std::min(antlopp, int(ds::kMaxLegs));
+    QStringList falt{QStringLiteral("rank")};
+    for (int l = 1; l <= legs; ++l)
+        falt << QStringLiteral("hast%1").arg(l) << QStringLiteral("kusk%1").arg(l);
+    tabell.setFields(falt);
+    tabell.clear();
+    for (const ds::RamPrintRad &r : ds::ramPrint(m_grid.cells, legs)) {
+        QStringList v{QString::number(r.rank)};
+        for (int l = 0; l < legs; ++l)
+            v << r.hast[std::size_t(l)] << r.kusk[std::size_t(l)];
+        tabell.addRow(v);
+    }
+    BandedReport rapport;
+    rapport.title = windowTitle();
+    rapport.source = &tabell;
+    if (legs > 6)
+        rapport.pageLayout.setOrientation(QPageLayout::Landscape);
+    const double kol = legs > 6 ? 265.0 / legs : 180.0 / std::max(legs, 1);
+    ReportBand titel;
+    titel.kind = ReportBand::Title;
+    titel.height = 10;
+    ReportItem t;
+    t.text = windowTitle();
+    t.pointSize = 13;
+    t.bold = true;
+    titel.items << t;
+    ReportBand rubrik;
+    rubrik.kind = ReportBand::PageHeader;
+    rubrik.height = 6;
+    rubrik.lineBelow = true;
+    ReportBand rad;
+    rad.kind = ReportBand::Detail;
+    rad.height = 8;
+    rad.lineBelow = true;
+    for (int l = 0; l < legs; ++l) {
+        ReportItem h;
+        h.x = 6 + l * kol;
+        h.width = kol;
+        h.text = m_grid.heading[std::size_t(l)];
+        h.bold = true;
+        rubrik.items << h;
+        ReportItem hast;
+        hast.x = h.x;
+        hast.width = kol;
+        hast.field = QStringLiteral("hast%1").arg(l + 1);
+        hast.align = Qt::AlignLeft | Qt::AlignTop;
+        hast.pointSize = 8;
+        ReportItem kusk = hast;
+        kusk.field = QStringLiteral("kusk%1").arg(l + 1);
+        kusk.align = Qt::AlignLeft | Qt::AlignBottom;
+        rad.items << hast << kusk;
+    }
+    ReportItem nr;
+    nr.width = 6;
+    nr.field = QStringLiteral("rank");
+    nr.bold = true;
+    rad.items.prepend(nr);
+    rapport.bands << titel << rubrik << rad;
+    return rapport;
+}
+
+void Tfrmdsram::Button2Click()
+{
+    ReportTable tabell;
+    forhandsgranska(ramRapport(tabell));
 }

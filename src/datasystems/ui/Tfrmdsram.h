@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FrameView.h"
+#include "report/BandedReport.h"
+#include "report/ReportTable.h"
 
 #include <QPointer>
 #include <QString>
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class PanelStatusBar;
 class QButtonGroup;
@@ -18,9 +21,11 @@ class TfrmDataSystem;
 
 // "Visa Ramen": the data system's frame per leg, two rows per horse (post and
 // name, driver), coloured by ranking, the day's winners marked once the
-// results are in; "Urval" switches to all starters of the legs. The view only
-// shows: the frame is changed in the data-system window. It reads the
-// window's frame each time it rebuilds, and frees itself on close.
+// results are in; "Urval" switches to all starters of the legs. A double
+// click adds a starter to the frame ("Alla hästar") or removes a frame horse
+// ("Ramen"); the data-system window regroups at once and again, reducing
+// when a rank-sum interval is set, shortly after the view closes. It reads
+// the window's frame each time it rebuilds, and frees itself on close.
 class Tfrmdsram : public QWidget
 {
     Q_OBJECT
@@ -46,6 +51,22 @@ public:
     std::uint64_t beraknaram() const;
     ds::ViewLayout layout() const;
     const std::array<int, ds::kMaxLegs> &winners() const { return winnerno; }
+
+    // Adds or removes the horses of the selected cells, each after the
+    // question "Lägg till häst" / "Ta bort häst från ramen".
+    void StringGrid1DblClick();
+    bool andrad = false; // the frame was changed here
+    // The question (caption, first line, second line) and the error box; tests answer them.
+    std::function<bool(const QString &, const QString &, const QString &)> bekrafta;
+    std::function<void(const QString &)> meddela;
+
+    // "&Utskrift": the grid as a report, one line per horse position.
+    void Button2Click();
+    BandedReport ramRapport(ReportTable &tabell) const;
+    std::function<void(const BandedReport &)> forhandsgranska; // tests catch the report
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void visa(const ds::FrameViewGrid &g);

@@ -10,8 +10,11 @@
 #include "Tdm.h"
 #include "TfrmDataSystem.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 #include "report/ReportOutput.h"
 
+#include <QDate>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -361,4 +364,49 @@ QUrl Tfrmpengar::resultatAdress() const
     return u;
 }
 
-void Tfrmpengar::ToolBtnSearchClick() { oppna(resultatAdress()); }
+void Tfrmpengar::ToolBtnSearchClick()
+{
+    // The program's own result reader loads the page and, when the user
+    // saves it there, stores the day's payout row under this id.
+    QString kod = bana;
+    if (kod.size() == 2)
+        kod = kod.left(1) + kod.mid(1).toLower();
+    const QString dag6 = QDate::fromString(datum, Qt::ISODate).toString(QStringLiteral("yyMMdd"));
+    WindowOpeners::Resultatsida vy;
+    vy.url = resultatAdress().toString();
+    vy.filename = QStringLiteral("Res_") + dag6 + QLatin1Char('_') + kod + QStringLiteral(".html");
+    vy.typ = typ;
+    vy.datum = dag6;
+    vy.bana = kod;
+    vy.src = 2;
+    try {
+        vy.id = QString::number(dag.finns ? dag.utdid
+                                          : m_dm.db().scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM utd")).toInt() + 1);
+    } catch (const DbError &e) {
+        meddela(QStringLiteral("Errormessage: ") + e.text());
+        return;
+    }
+    if (!WindowOpeners::resultatsida(vy))
+        meddela(QStringLiteral("Fönstret ATG resultat finns inte i den här versionen av programmet."));
+}
+
+void Tfrmpengar::nyttResultat()
+{
+    if (!utdelning.empty() || m_kor)
+        return;
+    ds::GradingDay ny;
+    try {
+        ny = ds::readGradingDay(m_dm, datum, bana, typ);
+    } catch (const DbError &) {
+        return;
+    }
+    if (ny.finns)
+        initiera();
+}
+
+void Tfrmpengar::changeEvent(QEvent *e)
+{
+    TfrmMall2::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        nyttResultat();
+}

@@ -61,8 +61,12 @@ public:
     void ToolBtnvizardClick();
     // "Utskrift": the printed grading.
     void ToolBtnprintClick();
-    // "ATG resultat": the operator's result page of the day.
+    // "ATG resultat": the operator's result page of the day, in the
+    // program's result reader. A payout row the reader stores is taken in
+    // when this window is active again and its payout table is still empty.
     void ToolBtnSearchClick();
+    // Reads the day's payout row again when the payout table is empty.
+    void nyttResultat();
     // The address "ATG resultat" opens.
     QUrl resultatAdress() const;
 
@@ -71,6 +75,9 @@ public:
     std::function<void(const BandedReport &)> forhandsgranska;
     std::function<void(Tdlgvinstrader &)> visaVinstrader;
     std::function<bool(const QUrl &)> oppna;
+
+protected:
+    void changeEvent(QEvent *e) override;
 
 private:
     void visaResultat();

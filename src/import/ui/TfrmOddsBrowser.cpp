@@ -3,14 +3,22 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "HttpClient.h"
+#include "Tfrmhtmlfiler.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
+#include "StartlistOddsPage.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
+
+#include "DbError.h"
+#include <QDir>
+#include <QFile>
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,9 +50,10 @@ TfrmOddsBrowser::TfrmOddsBrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidge
     ToolBtnEmpty = knapp(QStringLiteral("ToolBtnEmpty"), QStringLiteral("Töm"), QStyle::SP_DialogResetButton);
     ToolBtnBlixt = knapp(QStringLiteral("ToolBtnBlixt"), QStringLiteral("Gallra oddsfiler"), QStyle::SP_TrashIcon);
     ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
-    // The saved-pages window is not in this program yet.
-    ToolBtnBlixt->setEnabled(false);
-    ToolBtnBlixt->setToolTip(ToolBtnBlixt->toolTip() + QStringLiteral("\nFinns inte ännu i denna version."));
+    connect(ToolBtnBlixt, &QToolButton::clicked, this, [this] {
+        if (!WindowOpeners::htmlfiler(m_dm.mapp(Sokvagar::Mapp::Html)))
+            StatusBar1->setText(1, QStringLiteral("Fönstret HTML-filer finns inte i den här versionen av programmet."));
+    });
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -93,11 +102,8 @@ bool TfrmOddsBrowser::sparaknapp()
         ErrorBox::show(this, QStringLiteral("Websidan finns inte!"));
         return false;
     }
-    if (typ != QStringLiteral("DD")) {
-        ErrorBox::show(this, QStringLiteral("Odds och streck från spelformens sidor läses inte ännu i denna version; "
-                                            "bara DD-oddssidan kan läsas."));
-        return false;
-    }
+    if (typ != QStringLiteral("DD"))
+        return sparaSpelsida();
     const DdOddssida r = lasDdOddssida(m_sida, dd1ant, dd2ant);
     if (!r.ok) {
         StatusBar1->setText(1, r.fel);
@@ -109,6 +115,35 @@ bool TfrmOddsBrowser::sparaknapp()
                                .arg(r.oms, r.tid));
     if (ddLast)
         ddLast(r);
+    return true;
+}
+
+bool TfrmOddsBrowser::sparaSpelsida()
+{
+    const Spelsida s = lasSpelsida(m_sida, typ);
+    if (!s.ok) {
+        StatusBar1->setText(1, s.fel);
+        ErrorBox::show(this, s.fel);
+        return false;
+    }
+    SpelsidaLagring r;
+    try {
+        r = ::sparaSpelsida(m_dm, datum, bana, typ, s);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+        return false;
+    } catch (const std::exception &e) {
+        ErrorBox::show(this, QString::fromStdString(e.what()));
+        return false;
+    }
+    lopp = r.lopp;
+    // The read page is kept under its race's name; a page of that name already kept stays.
+    const QDir dir(filepath);
+    const QString namn = spelsidaFilnamn(s, datum, bana, lopp);
+    if (!dir.exists(namn))
+        QFile::rename(dir.filePath(QStringLiteral("oddstemp.html")), dir.filePath(namn));
+    StatusBar1->setText(1, (s.vp ? QStringLiteral(" Odds,Platsodds uppdaterat i Lopp ") : QStringLiteral(" Odds,Streck uppdaterat i Lopp "))
+                               + lopp);
     return true;
 }
 

@@ -52,6 +52,8 @@ public:
     bool initiera();
     // Reads the fetched page; false (after the message) when it gave nothing.
     bool sparaknapp();
+    // A V-game leg's or a single race's page: odds, bet shares or place odds, scratchings.
+    bool sparaSpelsida();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

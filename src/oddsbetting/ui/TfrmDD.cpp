@@ -12,6 +12,7 @@
 #include "MemberFiles.h"
 #include "OddsNotifier.h"
 #include "PanelStatusBar.h"
+#include "WindowOpeners.h"
 #include "RaceRanking.h"
 #include "report/ReportOutput.h"
 #include "Tdlgddoddsrank.h"

@@ -1,31 +1,29 @@
 #pragma once
 
-#include <QWidget>
+#include "TfrmMall2.h"
 
 class QLineEdit;
-class QMdiArea;
-class QTableWidget;
+class QStandardItemModel;
+class QTableView;
 class Tdm;
 
-// "KuskByte": the driver changes of a race day. An MDI child that frees itself.
-class TfrmKuskByte : public QWidget
+// "KuskByte": the driver changes of one race day.
+class TfrmKuskByte : public TfrmMall2
 {
     Q_OBJECT
 
 public:
-    TfrmKuskByte(QMdiArea *mdi, Tdm &dm, QWidget *parent = nullptr);
+    TfrmKuskByte(QMdiArea *mdi, Tdm &dm);
 
     QString bana;
-    QLineEdit *Edit1; // the date
+    QLineEdit *Edit1; // date
     QLineEdit *Edit2; // the track's name
-    QTableWidget *DBGrid1;
+    QTableView *DBGrid1;
 
-    // Throws DbError.
     void initierakbyte();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
+    QStandardItemModel *dsKByte() const { return m_lista; }
 
 private:
     Tdm &m_dm;
+    QStandardItemModel *m_lista;
 };

@@ -1,4 +1,6 @@
 #include "TfrmTavling.h"
+#include "WindowOpeners.h"
+#include "Clock.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -22,7 +24,7 @@
 #include "TdlgPrispengar.h"
 #include "Tdlgv75v5.h"
 #include "Tfrmpoengsnitt.h"
-#include "Tfrmteechartstaplar.h"
+#include "TFrmTeeChart.h"
 #include "Tqrinbmoten.h"
 #include "UnitLib.h"
 #include "WindowOpeners.h"
@@ -198,7 +200,6 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     connect(ToolBtnbill, &QToolButton::clicked, this, &TfrmTavling::ToolBtnbillClick);
     connect(ToolBtnMoney, &QToolButton::clicked, this, &TfrmTavling::ToolBtnMoneyClick);
     connect(ToolButton2, &QToolButton::clicked, this, &TfrmTavling::ToolButton2Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmTavling::DBGrid1DblClick);
     connect(DBGrid2, &QTableView::doubleClicked, this, &TfrmTavling::DBGrid2DblClick);
     visaInbmoten = [this](Tqrinbmoten &qr) { qr.Preview(this); };
     visaRankval = [](Tdlgv75v5 &d) { return d.exec() == QDialog::Accepted; };
@@ -405,6 +406,26 @@ void TfrmTavling::buildGrids()
     }
     for (DataSetModel *m : {m_leftModel, m_rightModel})
         connect(m, &DataSetModel::writeFailed, this, &TfrmTavling::report);
+    // The horse card of the start, looked at for this race.
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
+        ClientDataSet *p = m_editor->dsprogobj();
+        ClientDataSet *t = m_editor->dsTvl();
+        if (!p->isOpen() || p->isEmpty())
+            return;
+        WindowOpeners::Hastkort v;
+        v.horseid = p->asInteger(QStringLiteral("horseid"));
+        v.datum = Clock::instance().today().toString(Qt::ISODate);
+        v.bana = m_editor->bana();
+        v.aktdatum = m_editor->datum();
+        if (t->isOpen() && !t->isEmpty()) {
+            v.aktstarts = t->asString(QStringLiteral("startsatt"));
+            v.aktdist = t->asString(QStringLiteral("distans"));
+        }
+        v.aktspar = p->asString(QStringLiteral("verklspar"));
+        v.akttill = p->asString(QStringLiteral("va43"));
+        if (!WindowOpeners::hastkort(v))
+            report(notYetText());
+    });
 
     auto *split = new QSplitter(Qt::Horizontal);
     split->setObjectName(QStringLiteral("Splitter1"));
@@ -603,7 +624,7 @@ int TfrmTavling::aktuellStart() const
     return m_editor->dayShown() && ds->isOpen() && !ds->isEmpty() ? ds->currentRow() : -1;
 }
 
-Tfrmteechartstaplar *TfrmTavling::kolumndiagram() const
+TFrmTeeChart *TfrmTavling::kolumndiagram() const
 {
     return m_kolumndiagram;
 }
@@ -805,23 +826,6 @@ void TfrmTavling::ToolButton2Click()
     w->show();
 }
 
-void TfrmTavling::DBGrid1DblClick()
-{
-    if (aktuellStart() < 0)
-        return;
-    const ClientDataSet *ds = m_editor->dsprogobj();
-    WindowOpeners::Hastkort h;
-    h.horseid = ds->asInteger(QStringLiteral("horseid"));
-    h.datum = Clock::instance().today().toString(QStringLiteral("yyyy-MM-dd"));
-    h.bana = m_editor->bana();
-    h.aktdatum = m_editor->datum();
-    h.aktstarts = m_editor->raceText(QStringLiteral("startsatt"));
-    h.aktdist = m_editor->raceText(QStringLiteral("distans"));
-    h.akttill = ds->asString(QStringLiteral("va43"));
-    h.aktspar = ds->asString(QStringLiteral("verklspar"));
-    saknas(WindowOpeners::hastkort(h));
-}
-
 void TfrmTavling::DBGrid2DblClick(const QModelIndex &index)
 {
     if (aktuellStart() < 0 || !index.isValid())
@@ -850,20 +854,16 @@ void TfrmTavling::DBGrid2DblClick(const QModelIndex &index)
     for (int r = 0; r < ds->recordCount(); ++r)
         varden << std::pair{ds->value(r, QStringLiteral("spar")).toInt(), ds->value(r, falt).toDouble()};
     std::sort(varden.begin(), varden.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QStringList etiketter;
-    QList<double> v;
-    for (const auto &[spar, x] : varden) {
-        etiketter << QString::number(spar);
-        v << x;
-    }
-    auto *w = new Tfrmteechartstaplar;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->sattEtiketter(etiketter);
-    w->sattSerie(1, titel, v);
-    w->chart()->setTitle(EditDatum->text() + QLatin1Char(' ') + EditBana->text() + QStringLiteral(" lopp ") + EditLopp->text()
-                         + QLatin1Char(' ') + titel);
-    m_kolumndiagram = w;
-    w->show();
+    std::vector<std::pair<QString, double>> staplar;
+    for (const auto &[spar, x] : varden)
+        staplar.emplace_back(QString::number(spar), x);
+    QMdiArea *mdi = nullptr;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        mdi = sub->mdiArea();
+    m_kolumndiagram = TFrmTeeChart::oppna(mdi,
+                                          EditDatum->text() + QLatin1Char(' ') + EditBana->text() + QStringLiteral(" lopp ")
+                                              + EditLopp->text() + QLatin1Char(' ') + titel,
+                                          staplar);
 }
 
 void TfrmTavling::ToolButton1Click()

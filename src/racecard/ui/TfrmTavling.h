@@ -18,6 +18,7 @@ class QLineEdit;
 class QProgressBar;
 class QSplitter;
 class QToolButton;
+class TFrmTeeChart;
 class StartListEditor;
 class Tdm;
 
@@ -86,7 +87,6 @@ public:
     void ToolBtnbillClick();
     void ToolBtnMoneyClick();
     void ToolButton2Click();   // "PoängSnitt"
-    void DBGrid1DblClick();
     void DBGrid2DblClick(const QModelIndex &index);
 
     // How the prints, dialogs and pages show; tests take them instead.
@@ -96,7 +96,7 @@ public:
     std::function<void(class TdlgPrispengar &)> visaPrispengar;
     std::function<void(const QUrl &)> oppnaSida;
     // The chart of a column last opened, while it is open.
-    class Tfrmteechartstaplar *kolumndiagram() const;
+    class TFrmTeeChart *kolumndiagram() const;
 
     // What a button whose window the program does not have yet says about itself.
     static QString notYetText();
@@ -132,7 +132,7 @@ private:
     QStringList m_rightFields;
     // Buttons whose windows the program does not have yet: shown, never enabled, saying so.
     QList<QToolButton *> m_notYet;
-    QPointer<Tfrmteechartstaplar> m_kolumndiagram;
+    QPointer<TFrmTeeChart> m_kolumndiagram;
     void saknas(bool oppnad);
     int aktuellStart() const; // the current row of the starter grids, -1 without one
     bool m_activating = false;

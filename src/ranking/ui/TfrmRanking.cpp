@@ -23,6 +23,7 @@
 #include "Trankings.h"
 #include "WindowOpeners.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include <QAbstractSeries>
 #include <QAreaSeries>
@@ -160,6 +161,16 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
     m_notYet = {};
+    // The driver-change list, when the program has one, for a day with changes.
+    toolbtnkuskbyte->setEnabled(false);
+    if (!WindowOpeners::harKuskbyte()) {
+        toolbtnkuskbyte->setToolTip(toolbtnkuskbyte->toolTip() + QLatin1Char('\n') + notYetText());
+        toolbtnkuskbyte->setStatusTip(notYetText());
+    }
+    connect(toolbtnkuskbyte, &QToolButton::clicked, this, [this] {
+        if (m_view->dayShown())
+            WindowOpeners::kuskbyte({m_view->datum(), m_view->bannamn(), m_view->bana()});
+    });
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
@@ -192,7 +203,6 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmRanking::ToolBtnAtgClick);
     connect(ToolBtnKusk, &QToolButton::clicked, this, &TfrmRanking::ToolBtnKuskClick);
     connect(ToolBtnHelp2, &QToolButton::clicked, this, &TfrmRanking::ToolBtnHelp2Click);
-    connect(toolbtnkuskbyte, &QToolButton::clicked, this, &TfrmRanking::toolbtnkuskbyteClick);
     connect(ToolBtnStapel2, &QToolButton::clicked, this, &TfrmRanking::ToolBtnStapel2Click);
     visaGrafgrupp = [](Tdlggrafgrupp &d) { return d.exec() == QDialog::Accepted; };
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmRanking::ToolBtnPrintClick);
@@ -468,12 +478,13 @@ void TfrmRanking::setRaceButtons(bool on)
     for (QToolButton *b : std::as_const(m_raceButtons))
         if (!m_notYet.contains(b))
             b->setEnabled(on);
-    // "Kuskbyten" only when the day has driver changes to list.
     bool byten = false;
-    try {
-        byten = on && m_view->dayShown() && m_dm.finnskuskbyte(m_view->datum(), m_view->bana());
-    } catch (const DbError &) {
-        // Without the answer the button stays off; the list would say nothing else.
+    if (on && WindowOpeners::harKuskbyte() && m_view->dayShown()) {
+        try {
+            byten = m_dm.finnskuskbyte(m_view->datum(), m_view->bana());
+        } catch (const DbError &) {
+            // Without an answer the button stays off; the day is shown all the same.
+        }
     }
     toolbtnkuskbyte->setEnabled(byten);
 }
@@ -705,9 +716,26 @@ void TfrmRanking::DBGrid1DblClick(const QModelIndex &index)
     case RankingView::Dubbelklick::Kusk:
         visakusk();
         break;
-    case RankingView::Dubbelklick::Hast:
-        visahast();
+    case RankingView::Dubbelklick::Hast: {
+        ClientDataSet *p = m_view->dsprogobj();
+        ClientDataSet *t = m_view->dsTvl();
+        if (!p || p->isEmpty())
+            break;
+        WindowOpeners::Hastkort v;
+        v.horseid = p->fieldByName(QStringLiteral("horseid")).toInt();
+        v.datum = Clock::instance().today().toString(Qt::ISODate);
+        v.bana = m_view->bana();
+        v.aktdatum = m_view->datum();
+        if (t && t->isOpen() && !t->isEmpty()) {
+            v.aktstarts = t->asString(QStringLiteral("startsatt"));
+            v.aktdist = t->asString(QStringLiteral("distans"));
+        }
+        v.akttill = p->asString(QStringLiteral("tillagg"));
+        v.aktspar = p->asString(QStringLiteral("verklspar"));
+        if (!WindowOpeners::hastkort(v))
+            StatusBar1->showMessage(notYetText(), 4000);
         break;
+    }
     }
 }
 
@@ -824,17 +852,6 @@ Tfrmteechartstaplar *TfrmRanking::stapeldiagram() const
     return m_staplar;
 }
 
-void TfrmRanking::toolbtnkuskbyteClick()
-{
-    if (!m_view->dayShown())
-        return;
-    WindowOpeners::Kuskbyten k;
-    k.datum = m_view->datum();
-    k.bana = m_view->bana();
-    k.bannamn = m_view->bannamn();
-    saknas(WindowOpeners::kuskbyten(k));
-}
-
 void TfrmRanking::ToolBtnStapel2Click()
 {
     if (!m_view->dayShown() || m_view->currentRace() <= 0)
@@ -926,24 +943,6 @@ void TfrmRanking::visakusk()
     k.bansegrar = f.v16;
     k.bana = m_view->bannamn();
     saknas(WindowOpeners::kuskkort(k));
-}
-
-void TfrmRanking::visahast()
-{
-    const ClientDataSet *ds = m_view->dsprogobj();
-    const ClientDataSet *t = m_view->dsTvl();
-    if (!m_view->dayShown() || !ds->isOpen() || ds->isEmpty())
-        return;
-    WindowOpeners::Hastkort h;
-    h.horseid = ds->asInteger(QStringLiteral("horseid"));
-    h.datum = Clock::instance().today().toString(QStringLiteral("yyyy-MM-dd"));
-    h.bana = m_view->bana();
-    h.aktdatum = m_view->datum();
-    h.aktstarts = t->asString(QStringLiteral("startsatt"));
-    h.aktdist = t->asString(QStringLiteral("distans"));
-    h.akttill = ds->asString(QStringLiteral("tillagg"));
-    h.aktspar = ds->asString(QStringLiteral("verklspar"));
-    saknas(WindowOpeners::hastkort(h));
 }
 
 void TfrmRanking::ToolBtnKommentarClick()

@@ -99,7 +99,6 @@ public:
     void ToolBtnKuskClick();
     void ToolBtnHelp2Click();
     void ToolBtnStapel2Click();
-    void toolbtnkuskbyteClick();
     void ToolBtnPrintClick();
     void ToolBtnNoteringClick();
     void ToolBtnKommentarClick();
@@ -109,7 +108,6 @@ public:
     void ToolBtnMoneyClick();
     void visanotering();
     void visakusk();
-    void visahast();
 
     // The prize dialog, shown modally; tests read it instead.
     std::function<void(class TdlgPrispengar &)> visaPrispengar;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPageSize>
 
+#include <algorithm>
 #include <functional>
 
 // Paints one band at a place on the page; absent while pages are only counted.
@@ -18,27 +19,29 @@ struct BandedReport::Painter
     double widthMm;
     int pages = 0;
 
-    void paint(const BandedReport &r, const ReportBand &band, double y, int row, int page) const
+    void paint(const BandedReport &r, const ReportBand &band, double y, int row, int page, double x0 = 0,
+               double bandWidth = 0) const
     {
+        const double bredd = bandWidth > 0 ? bandWidth : widthMm - x0;
         if (!band.backgroundField.isEmpty() && r.source && row >= 0 && row < r.source->rowCount()) {
             const QColor c = QColor::fromString(r.source->value(row, band.backgroundField));
             if (c.isValid())
-                painter.fillRect(QRectF(0, y * pxPerMmY, widthMm * pxPerMmX, band.height * pxPerMmY), c);
+                painter.fillRect(QRectF(x0 * pxPerMmX, y * pxPerMmY, bredd * pxPerMmX, band.height * pxPerMmY), c);
         }
         for (const ReportItem &it : band.items) {
             QFont f = painter.font();
             f.setPointSizeF(it.pointSize);
             f.setBold(it.bold);
             painter.setFont(f);
-            const double w = it.width > 0 ? it.width : widthMm - it.x;
-            const QRectF rect(it.x * pxPerMmX, y * pxPerMmY, w * pxPerMmX, band.height * pxPerMmY);
+            const double w = it.width > 0 ? it.width : bredd - it.x;
+            const QRectF rect((x0 + it.x) * pxPerMmX, y * pxPerMmY, w * pxPerMmX, band.height * pxPerMmY);
             const QString text = QFontMetricsF(f, &device).elidedText(r.itemText(it, row, page, pages), Qt::ElideRight,
                                                                        rect.width());
             painter.drawText(rect, int(it.align) | Qt::TextSingleLine, text);
         }
         if (band.lineBelow) {
             const double ly = (y + band.height) * pxPerMmY - 1;
-            painter.drawLine(QPointF(0, ly), QPointF(widthMm * pxPerMmX, ly));
+            painter.drawLine(QPointF(x0 * pxPerMmX, ly), QPointF((x0 + bredd) * pxPerMmX, ly));
         }
     }
 };
@@ -66,7 +69,7 @@ bool BandedReport::printsFor(const ReportBand &band, int row) const
     return band.whenField.isEmpty() || !source || !source->value(row, band.whenField).isEmpty();
 }
 
-int BandedReport::layout(double bodyHeight, Painter *p) const
+int BandedReport::layout(double bodyHeight, double bodyWidth, Painter *p) const
 {
     auto of = [&](ReportBand::Kind k) {
         QList<const ReportBand *> out;
@@ -87,6 +90,12 @@ int BandedReport::layout(double bodyHeight, Painter *p) const
     int page = 1;
     double y = 0;
     bool bandOnPage = false; // a band other than the page header stands on this page
+    // Column flow of labels: the column's left edge, its top on this page, the groups in it.
+    const bool spalter = groupsPerColumn > 0 && columnWidth > 0 && !groupField.isEmpty();
+    double x = 0;
+    double spaltTopp = 0;
+    int grupperISpalt = 0;
+    double spaltBotten = 0; // the lowest column's end on this page
 
     auto finishPage = [&] {
         double fy = limit;
@@ -103,61 +112,107 @@ int BandedReport::layout(double bodyHeight, Painter *p) const
             y += b->height;
         }
         bandOnPage = false;
+        x = 0;
+        spaltTopp = y;
+        spaltBotten = y;
     };
-    std::function<void(const ReportBand *, int)> place = [&](const ReportBand *b, int row) {
-        const bool forced = !b->newPageField.isEmpty() && source && row >= 0 && row < source->rowCount()
-                            && !source->value(row, b->newPageField).isEmpty();
-        // A band taller than a page prints where it is, cut at the footer.
-        if ((forced || y + b->height > limit) && bandOnPage) {
-            finishPage();
-            if (p)
-                p->device.newPage();
-            ++page;
-            y = 0;
-            pageHeader();
-        }
+    auto newPage = [&] {
+        finishPage();
         if (p)
-            p->paint(*this, *b, y, row, page);
+            p->device.newPage();
+        ++page;
+        y = 0;
+        pageHeader();
+    };
+    // The next column, on the next page when the page has no room across.
+    auto newColumn = [&] {
+        grupperISpalt = 0;
+        if (x + 2 * columnWidth > bodyWidth + 0.01) {
+            newPage();
+            return;
+        }
+        x += columnWidth;
+        y = spaltTopp;
+    };
+    std::function<void(const ReportBand *, int, bool)> place = [&](const ReportBand *b, int row, bool nySida) {
+        nySida = nySida
+                 || (!b->newPageField.isEmpty() && source && row >= 0 && row < source->rowCount()
+                     && !source->value(row, b->newPageField).isEmpty());
+        // A band taller than a page prints where it is, cut at the footer.
+        if ((nySida || y + b->height > limit) && bandOnPage) {
+            if (!nySida && spalter && b->kind != ReportBand::Summary && b->kind != ReportBand::Title)
+                newColumn();
+            else
+                newPage();
+        }
+        const bool iSpalt = spalter && (b->kind == ReportBand::GroupHeader || b->kind == ReportBand::Detail
+                                        || b->kind == ReportBand::GroupFooter);
+        if (p)
+            p->paint(*this, *b, y, row, page, iSpalt ? x : 0, iSpalt ? columnWidth : 0);
         y += b->height;
+        if (iSpalt)
+            spaltBotten = std::max(spaltBotten, y);
         bandOnPage = true;
     };
 
     for (const ReportBand *b : titles)
-        place(b, -1);
+        place(b, -1, false);
     pageHeader();
     if (!titles.isEmpty())
         bandOnPage = true;
 
     const int rows = source ? source->rowCount() : 0;
     QString group;
+    int groups = 0;
     for (int row = 0; row < rows; ++row) {
         if (!groupField.isEmpty()) {
             const QString g = source->value(row, groupField);
             if (row == 0 || g != group) {
                 if (row > 0)
                     for (const ReportBand *b : groupFooters)
-                        place(b, row - 1);
-                for (const ReportBand *b : groupHeaders)
-                    place(b, row);
+                        place(b, row - 1, false);
+                ++groups;
+                bool ny = newPageEveryGroup > 0 && groups % newPageEveryGroup == 0;
+                if (spalter && !ny) {
+                    // A label is never split: one that does not fit below begins the next column.
+                    double hojd = 0;
+                    for (const ReportBand *b : groupHeaders)
+                        hojd += b->height;
+                    for (const ReportBand *b : groupFooters)
+                        hojd += b->height;
+                    for (int r = row; r < rows && source->value(r, groupField) == g; ++r)
+                        for (const ReportBand *b : details)
+                            hojd += b->height;
+                    if (grupperISpalt == groupsPerColumn || (y + hojd > limit && y > spaltTopp))
+                        newColumn();
+                    ++grupperISpalt;
+                }
+                for (const ReportBand *b : groupHeaders) {
+                    place(b, row, ny);
+                    ny = false;
+                }
                 group = g;
             }
         }
         for (const ReportBand *b : details)
             if (printsFor(*b, row))
-                place(b, row);
+                place(b, row, false);
     }
     if (!groupField.isEmpty() && rows > 0)
         for (const ReportBand *b : groupFooters)
-            place(b, rows - 1);
+            place(b, rows - 1, false);
+    // The summary closes the report below the longest column, across the page.
+    if (spalter)
+        y = std::max(y, spaltBotten);
     for (const ReportBand *b : summaries)
-        place(b, rows - 1);
+        place(b, rows - 1, false);
     finishPage();
     return page;
 }
 
 int BandedReport::pageCount(double bodyHeight) const
 {
-    return layout(bodyHeight, nullptr);
+    return layout(bodyHeight, pageLayout.paintRect(QPageLayout::Millimeter).width(), nullptr);
 }
 
 int BandedReport::render(QPainter &painter, QPagedPaintDevice &device) const
@@ -165,8 +220,8 @@ int BandedReport::render(QPainter &painter, QPagedPaintDevice &device) const
     const QPageLayout pl = device.pageLayout();
     const QRectF body = pl.paintRect(QPageLayout::Millimeter);
     Painter p{painter, device, device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4, body.width()};
-    p.pages = pageCount(body.height());
-    return layout(body.height(), &p);
+    p.pages = layout(body.height(), body.width(), nullptr);
+    return layout(body.height(), body.width(), &p);
 }
 
 QList<QStringList> BandedReport::lines() const

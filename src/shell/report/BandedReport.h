@@ -60,8 +60,15 @@ public:
     QString title; // the document's name
     QList<ReportBand> bands;
     QString groupField;
+    // Every n-th group (the n-th, 2n-th, ...) begins a new page; 0 never.
+    int newPageEveryGroup = 0;
     const ReportSource *source = nullptr;
     QPageLayout pageLayout;
+    // Labels: with a count above 0 the groups flow in columns of that many
+    // groups, `columnWidth` mm apart, left to right across the page and then
+    // onto the next page; a column that runs out of page goes on in the next.
+    int groupsPerColumn = 0;
+    double columnWidth = 0;
 
     // Paints every page on a painter that is active on `device`; pages after
     // the first are begun with device.newPage(). Returns the page count.
@@ -74,7 +81,7 @@ public:
 
 private:
     struct Painter;
-    int layout(double bodyHeight, Painter *p) const;
+    int layout(double bodyHeight, double bodyWidth, Painter *p) const;
     QString itemText(const ReportItem &it, int row, int page, int pages) const;
     bool printsFor(const ReportBand &band, int row) const;
 };

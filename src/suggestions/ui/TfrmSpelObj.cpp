@@ -157,7 +157,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
     ejIVersion = {valjRanktal, kvar, utdRam, nyRank, utskr, stab, komm, oddsf, smygen, skapaRam, sida,
-                  strukna, mtid, sparaRank, sql, svar, ToolBtnStarttid};
+                  strukna, mtid, sparaRank, sql, svar};
     for (QToolButton *b : std::as_const(ejIVersion)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
@@ -194,6 +194,42 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtndatasystem, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtndatasystemClick);
     connect(ToolBtnHjalp, &QToolButton::clicked, this, &TfrmSpelObj::ToolBtnHjalpClick);
     connect(StringGrid3, &QTableWidget::cellChanged, this, &TfrmSpelObj::cellAndrad);
+    // A horse card for each horse in the selected cells, looked at for its leg.
+    connect(StringGrid3, &QTableWidget::cellDoubleClicked, this, [this] {
+        for (const QTableWidgetSelectionRange &s : StringGrid3->selectedRanges())
+            for (int r = std::max(1, s.topRow()); r <= std::min(15, s.bottomRow()); ++r)
+                for (int c = s.leftColumn(); c <= std::min(7, s.rightColumn()); ++c) {
+                    const QString text = cell(c + 1, r);
+                    if (text.trimmed().isEmpty() || m_view->first() <= 0)
+                        continue;
+                    // "AVD 1 AK  [division]": the distance is the second letter after
+                    // "AVD n ", the start method the rest without it.
+                    QString rest = m_view->rubrik(c + 1).mid(6);
+                    WindowOpeners::Hastkort v;
+                    v.aktdist = rest.mid(1, 1);
+                    v.aktstarts = rest.remove(1, 1);
+                    const int nr = text.left(2).trimmed().toInt();
+                    int horseid = 0, tillagg = 0, spar = 0;
+                    try {
+                        m_dm.gethorseandsparfromprog(m_view->first() + c, nr, horseid, tillagg, spar);
+                    } catch (const DbError &e) {
+                        report(e.text());
+                        return;
+                    }
+                    if (horseid <= 0)
+                        continue;
+                    v.horseid = horseid;
+                    v.datum = m_view->datum();
+                    v.bana = m_view->bana();
+                    v.aktdatum = m_view->datum();
+                    v.aktspar = QString::number(spar >= 1 ? spar : nr);
+                    v.akttill = QString::number(tillagg);
+                    if (!WindowOpeners::hastkort(v)) {
+                        report(notYetText());
+                        return;
+                    }
+                }
+    });
 
     TimerOdds = new QTimer(this);
     TimerOdds->setObjectName(QStringLiteral("TimerOdds"));
@@ -231,7 +267,6 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         b->setToolTip(QString());
         connect(b, &QPushButton::clicked, this, [this, leg] { valjhastar(leg); });
     }
-    connect(StringGrid3, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { StringGrid3DblClick(r, c + 1); });
     StringGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid3, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         // Only a plain right click: with Shift, Ctrl or Alt held nothing opens.
@@ -241,6 +276,9 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         if (i.isValid())
             StringGrid3Hoger(i.row(), i.column() + 1);
     });
+    kommando("ToolBtnPrint", [this] { ToolBtnPrintClick(); });
+    kommando("ToolBtnOddsf", [this] { ToolBtnStaplarClick(); });
+    kommando("ToolBtnSida", [this] { ToolbtnpelmoranClick(); });
 
     if (mdi)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {

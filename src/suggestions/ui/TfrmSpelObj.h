@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <vector>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -31,6 +33,13 @@ class TfrmSqlUrval;
 class TfrmUtdRam;
 class TdlgHastperKusk;
 class Tdlgautomatspel;
+class BandedReport;
+class ReportTable;
+class Tdlgrankutskrift;
+class TfrmOddsfordelning;
+class TfrmSpelBrowser;
+class HttpClient;
+struct SpelsidaHast;
 
 // "Spelförslag": the workbench of one race day's pool bet. The leg grid shows
 // the frame, one column per leg and one row per horse, built from the day's
@@ -135,7 +144,7 @@ public:
     // ---- satellites ----
     void ToolBtnAtgClick();   // "ATG - Smygen": the operator's live results
     void ToolButton3Click();  // "Starttid"
-    // The horse card of the horse in the cell (double click).
+    // The horse card of the horse in one cell (the double click itself opens a card for each selected cell).
     void StringGrid3DblClick(int rad, int leg);
     // The driver card of the horse in the cell (right click).
     void StringGrid3Hoger(int rad, int leg);
@@ -145,6 +154,28 @@ public:
     // A frame handed back by a frame window: the texts of each leg's ticked
     // starters go into the leg's column from row 1 down, and the band it set.
     void taEmotRam(const std::array<QStringList, 9> &texter, int antlopp, const Spelforslag::Band &band);
+    // ---- prints and the odds distribution ----
+    // The print choice and the preview: tests answer them without showing them.
+    std::function<int(Tdlgrankutskrift &)> visaUtskriftval;
+    std::function<void(const BandedReport &)> visaRapport;
+    void ToolBtnPrintClick();   // "Utskrifter"
+    void ToolBtnStaplarClick(); // "Oddsfördelning i systemet"
+    // The report of print choice `val` (Tdlgrankutskrift's items); false when
+    // that choice prints nothing. Throws DbError.
+    bool utskrift(int val, BandedReport &rapport, ReportTable &tabell);
+    // Each odds chart made, before it is shown.
+    std::function<void(TfrmOddsfordelning &)> nyttOddsdiagram;
+
+    // ---- the maker's bet-suggestion page ----
+    // "Spelförslag från webben": the page of the loaded day in "Spel Browser";
+    // its "Spara" puts the suggested horses into the frame.
+    void ToolbtnpelmoranClick();
+    // Where the browser fetches from (tests: a local server); empty: libcurl.
+    std::function<std::unique_ptr<HttpClient>()> spelsidaHttp;
+    // Each browser made, before it fetches.
+    std::function<void(TfrmSpelBrowser &)> nyBrowser;
+    // The suggested horses into the frame, row by row at the first free row of their leg.
+    void spelsidaTillRam(const std::vector<SpelsidaHast> &hastar);
 
     // The grid's cell texts of leg 1..8, rows 1..15.
     QString cell(int leg, int rad) const;

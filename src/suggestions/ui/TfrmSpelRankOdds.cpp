@@ -1,4 +1,5 @@
 #include "TfrmSpelRankOdds.h"
+#include "WindowOpeners.h"
 
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -61,6 +62,24 @@ TfrmSpelRankOdds::TfrmSpelRankOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     lay->addWidget(StringGrid1, 1);
 
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+    // The program's horse card, for the horse with that start number in the race.
+    hastkort = [this](int tvlid, int spar, const QString &d, const QString &bankod) {
+        int horseid = 0, tillagg = 0, verklspar = 0;
+        try {
+            m_dm.gethorseandsparfromprog(tvlid, spar, horseid, tillagg, verklspar);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, e.text());
+            return;
+        }
+        if (horseid <= 0)
+            return;
+        WindowOpeners::Hastkort v;
+        v.horseid = horseid;
+        v.datum = d;
+        v.bana = bankod;
+        if (!WindowOpeners::hastkort(v))
+            ErrorBox::show(this, QStringLiteral("Hästkortet finns inte i den här versionen av programmet."));
+    };
 
     if (mdi)
         laggTillMdi(mdi, this);

@@ -21,25 +21,38 @@ TQRkupeti::TQRkupeti(const PlayedSystems::Huvud &h, const QList<PlayedSystems::E
     m_rapport.title = QStringLiteral("System ") + QString::number(h.systemnr);
     m_rapport.source = &m_tabell;
     m_rapport.groupField = QStringLiteral("kupnr");
-    // The V4 labels hold nine coupons a column: they get the page across.
-    if (h.typ == u"V4")
+    // Labels stand in columns: six a column, seven for V5 and nine for V4,
+    // counted from the frame's label on; V4 gets the page across.
+    m_rapport.groupsPerColumn = h.typ == u"V4" ? 9 : h.typ == u"V5" ? 7 : 6;
+    m_rapport.columnWidth = 88;
+    const bool v4 = h.typ == u"V4";
+    if (v4) {
         m_rapport.pageLayout.setOrientation(QPageLayout::Landscape);
+        m_rapport.pageLayout.setMargins(QMarginsF(10, 8, 10, 8));
+    }
     m_rapport.bands << rubrik(QStringLiteral("System ") + QString::number(h.systemnr), 12, true)
                     << rubrik(h.typ + QStringLiteral("  ") + h.bannamn + QStringLiteral("  ") + h.datum, 10)
                     << rubrik(QStringLiteral("Totalt pris ") + PlayedSystems::insatsText(h.insats) + QStringLiteral(" kr"), 10);
     ReportBand grupp;
     grupp.kind = ReportBand::GroupHeader;
-    grupp.height = 7;
+    grupp.height = v4 ? 4.5 : 6;
     grupp.lineBelow = true;
-    ReportItem g = text(0, 40, QString(), 9, true);
+    ReportItem g = text(0, 40, QString(), 8, true);
     g.field = QStringLiteral("grupp");
-    ReportItem gr = text(70, 30, QString(), 8, true);
+    ReportItem gr = text(54, 20, QString(), 7, true);
     gr.field = QStringLiteral("garantirubrik");
-    ReportItem rr = text(110, 30, QString(), 8, true);
+    ReportItem rr = text(66, 20, QString(), 7, true);
     rr.field = QStringLiteral("reservrubrik");
     grupp.items << g << gr << rr;
-    m_rapport.bands << grupp;
-    const QList<Kolumn> kol{{0, 10, QString(), QStringLiteral("avd")}, {12, 56, QString(), QStringLiteral("info")},
-        {70, 40, QString(), QStringLiteral("garanti")}, {110, 30, QString(), QStringLiteral("reserv")}};
-    m_rapport.bands << detalj(kol) << sidfot();
+    ReportBand mellanrum;
+    mellanrum.kind = ReportBand::GroupFooter;
+    mellanrum.height = v4 ? 1.5 : 4;
+    m_rapport.bands << grupp << mellanrum;
+    const QList<Kolumn> kol{{0, 6, QString(), QStringLiteral("avd")}, {7, 46, QString(), QStringLiteral("info")},
+        {54, 32, QString(), QStringLiteral("garanti")}, {66, 20, QString(), QStringLiteral("reserv")}};
+    ReportBand rad = detalj(kol);
+    for (ReportItem &it : rad.items)
+        it.pointSize = 7;
+    rad.height = v4 ? 3 : 4;
+    m_rapport.bands << rad << sidfot();
 }

@@ -83,9 +83,35 @@ TfrmBong::TfrmBong(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSetModel(dsrcBonglopp);
     DBNavigator1->setDataSet(dsBong);
-    // The coupons are the expansion's: the navigator moves through them and reads them again.
     DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last,
-        DBNavigator::Refresh});
+        DBNavigator::Insert, DBNavigator::Edit, DBNavigator::Post, DBNavigator::Cancel, DBNavigator::Refresh});
+    // A coupon is stored whole with the system's sums: the typed legs wait in
+    // memory until Post, and the navigator's own edits of the coupon row are not used.
+    dsBonglopp->setApplyOnPost(false);
+    dsrcBonglopp->setReadOnly(true);
+    DBNavigator1->beforeAction = [this](DBNavigator::Button b) {
+        switch (b) {
+        case DBNavigator::Edit:
+            redigeraKupong();
+            return false;
+        case DBNavigator::Insert:
+            nyKupong();
+            return false;
+        case DBNavigator::Post:
+            sparaKupong();
+            return false;
+        case DBNavigator::Cancel:
+            avbrytKupong();
+            return false;
+        case DBNavigator::Delete:
+            return false;
+        default:
+            // Moving on drops what was typed in the coupon left.
+            if (m_redigerar)
+                avbrytKupong();
+            return true;
+        }
+    };
 
     auto falt = [this](const QString &namn) {
         auto *e = new QLineEdit(this);
@@ -271,6 +297,8 @@ void TfrmBong::visaKupong()
 
 void TfrmBong::tom()
 {
+    m_redigerar = false;
+    dsrcBonglopp->setReadOnly(true);
     m_huvud = PlayedSystems::Huvud();
     dsBong->close();
     dsBonglopp->close();
@@ -363,4 +391,98 @@ void TfrmBong::skapaXml()
 void TfrmBong::oppnaXml()
 {
     BetFileCommands::oppnaXmlFil(this, m_dm.programDir());
+}
+
+void TfrmBong::redigeraKupong()
+{
+    if (!m_huvud.ramid || !dsBong->isOpen() || dsBong->isEmpty())
+        return;
+    m_redigerar = true;
+    dsrcBonglopp->setReadOnly(false);
+    StatusBar1->setText(0, QStringLiteral(" Ändra kupong ") + EditKupong->text());
+}
+
+void TfrmBong::nyKupong()
+{
+    if (!m_huvud.ramid || !dsBong->isOpen() || dsBong->isEmpty())
+        return;
+    // The new coupon begins as a copy of the one shown, to be changed and posted.
+    PlayedSystems::Kupong k;
+    for (dsBonglopp->first(); !dsBonglopp->eof(); dsBonglopp->next()) {
+        PlayedSystems::Kupongben b;
+        b.lopp = dsBonglopp->fieldByName(QStringLiteral("lopp")).toInt();
+        for (int n = 1; n <= 20; ++n) {
+            const int p = dsBonglopp->fieldIndex(QStringLiteral("n%1").arg(n)) >= 0
+                ? dsBonglopp->fieldByName(QStringLiteral("n%1").arg(n)).toInt()
+                : 0;
+            if (p > 0)
+                b.poster.push_back(p);
+        }
+        b.r1 = dsBonglopp->fieldByName(QStringLiteral("r1")).toInt();
+        b.r2 = dsBonglopp->fieldByName(QStringLiteral("r2")).toInt();
+        k.ben.push_back(b);
+    }
+    int nytt = 0;
+    try {
+        nytt = PlayedSystems::sparaKupong(m_dm, m_huvud.ramid, k);
+    } catch (const DbError &e) {
+        fel(this, e);
+        return;
+    } catch (const std::invalid_argument &e) {
+        ErrorBox::show(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    visaSystem(m_huvud.ramid);
+    dsBong->locate(QStringLiteral("id"), {nytt});
+    redigeraKupong();
+}
+
+bool TfrmBong::sparaKupong()
+{
+    if (!m_redigerar)
+        return false;
+    PlayedSystems::Kupong k;
+    k.id = dsBong->fieldByName(QStringLiteral("id")).toInt();
+    k.kupnr = dsBong->fieldByName(QStringLiteral("kupnr")).toInt();
+    for (dsBonglopp->first(); !dsBonglopp->eof(); dsBonglopp->next()) {
+        PlayedSystems::Kupongben b;
+        b.lopp = dsBonglopp->fieldByName(QStringLiteral("lopp")).toInt();
+        for (int n = 1; n <= 20; ++n) {
+            if (dsBonglopp->fieldIndex(QStringLiteral("n%1").arg(n)) < 0)
+                continue;
+            const int p = dsBonglopp->fieldByName(QStringLiteral("n%1").arg(n)).toInt();
+            if (p > 0)
+                b.poster.push_back(p);
+        }
+        b.r1 = dsBonglopp->fieldByName(QStringLiteral("r1")).toInt();
+        b.r2 = dsBonglopp->fieldByName(QStringLiteral("r2")).toInt();
+        k.ben.push_back(b);
+    }
+    try {
+        PlayedSystems::sparaKupong(m_dm, m_huvud.ramid, k);
+    } catch (const DbError &e) {
+        fel(this, e);
+        return false;
+    } catch (const std::invalid_argument &e) {
+        // The typed legs stay for the user to put right.
+        ErrorBox::show(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    visaSystem(m_huvud.ramid);
+    dsBong->locate(QStringLiteral("id"), {k.id});
+    StatusBar1->setText(0, QStringLiteral(" Kupong ") + QString::number(k.kupnr) + QStringLiteral(" sparad"));
+    return true;
+}
+
+void TfrmBong::avbrytKupong()
+{
+    if (!m_redigerar)
+        return;
+    const int id = dsBong->fieldByName(QStringLiteral("id")).toInt();
+    m_redigerar = false;
+    dsrcBonglopp->setReadOnly(true);
+    dsBonglopp->cancelUpdates();
+    visaKupong();
+    dsBong->locate(QStringLiteral("id"), {id});
+    StatusBar1->setText(0, QString());
 }

@@ -68,10 +68,21 @@ public:
     void skapaXml();
     void oppnaXml();
 
+    // The navigator's Edit, Insert, Post and Cancel on the coupons: Edit
+    // opens the current coupon's legs for typing; Insert adds a copy of it
+    // as a new coupon to change; Post stores the coupon and counts the
+    // system's price and winnings again; Cancel drops what was typed.
+    void redigeraKupong();
+    void nyKupong();
+    bool sparaKupong();
+    void avbrytKupong();
+    bool redigerar() const { return m_redigerar; }
+
 private:
     void visaKupong();
 
     Tdm &m_dm;
     QMdiArea *m_mdi;
     PlayedSystems::Huvud m_huvud;
+    bool m_redigerar = false;
 };

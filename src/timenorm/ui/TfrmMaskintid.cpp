@@ -1,4 +1,5 @@
 #include "TfrmMaskintid.h"
+#include "WindowOpeners.h"
 
 #include "BarProgress.h"
 #include "Berakdatum.h"
@@ -113,9 +114,19 @@ TfrmMaskintid::TfrmMaskintid(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmMaskintid::ToolButton1Click);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnHelpClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnSearchClick);
-    // The race's starters open in the race lists, which this version does not have yet.
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { StatusBar1->setText(0, QStringLiteral(" Loppets lista finns inte i den här versionen av programmet.")); });
+    // The race's starters, or its past-race lines when it is not a stored race.
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!dsmtid->isOpen() || dsmtid->isEmpty())
+            return;
+        WindowOpeners::Lopp v;
+        v.datum = dsmtid->fieldByName(QStringLiteral("datum")).toDate().toString(Qt::ISODate);
+        if (v.datum.isEmpty())
+            v.datum = dsmtid->asString(QStringLiteral("datum"));
+        v.bana = dsmtid->asString(QStringLiteral("bana"));
+        v.lopp = dsmtid->asString(QStringLiteral("lopp"));
+        if (!WindowOpeners::lopp(v))
+            StatusBar1->setText(0, QStringLiteral(" Loppets lista finns inte i den här versionen av programmet."));
+    });
 
     laddaformpos(this, 20, 30, 620, 480, QStringLiteral("Maskintid"));
 }

@@ -5,10 +5,10 @@
 
 class Tdm;
 
-// The driver changes of a race day that the odds import recorded.
+// The driver changes of one race day that the odds import recorded.
 struct Kuskbyte
 {
-    int lopp = 0; // race id minus the day's first plus one
+    int lopp = 0;  // the race's place in the day (its id less the day's first, plus one)
     int spar = 0;
     QString hast;
     QString kusk1; // the new driver's name
@@ -16,4 +16,4 @@ struct Kuskbyte
 };
 
 // By race and post. Throws DbError.
-QList<Kuskbyte> kuskbyten(Tdm &dm, const QString &datum, const QString &bana);
+QList<Kuskbyte> initierakbyte(Tdm &dm, const QString &datum, const QString &bana);

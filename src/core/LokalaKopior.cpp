@@ -1,0 +1,435 @@
+#include "LokalaKopior.h"
+
+#include "ClientDataSet.h"
+#include "Db.h"
+#include "DbError.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <optional>
+
+namespace LokalaKopior {
+
+namespace {
+
+const char *const Installningar[] = {"parm", "installning", "color"};
+const char *const Ekvationer[] = {"mlr", "mlrrad", "ekvgrp"};
+
+struct Fel
+{
+    QString text;
+};
+
+QByteArray ansi(const QString &text)
+{
+    QStringEncoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252(text);
+    return text.toLatin1();
+}
+
+QString franAnsi(const QByteArray &bytes)
+{
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+enum class Slag { Heltal, Decimal, Datum, Text };
+
+Slag slagAv(const QSqlField &f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return Slag::Heltal;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Slag::Decimal;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return Slag::Datum;
+    default:
+        return Slag::Text;
+    }
+}
+
+struct Kolumn
+{
+    QString namn;
+    Slag slag;
+};
+
+QList<Kolumn> kolumner(const Db &db, const char *tabell)
+{
+    const QSqlRecord rec = db.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(tabell))).record();
+    QList<Kolumn> k;
+    for (int i = 0; i < rec.count(); ++i)
+        k << Kolumn{rec.fieldName(i), slagAv(rec.field(i))};
+    return k;
+}
+
+// A field as the value its column stores; nothing when it is not one of the
+// column's kind. An empty field is NULL.
+std::optional<QVariant> varde(const Kolumn &k, const QString &falt, bool datumtextFirst)
+{
+    static const QRegularExpression heltal(QStringLiteral("^-?\\d+$"));
+    static const QRegularExpression decimal(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
+    const QString f = falt.trimmed();
+    if (f.isEmpty())
+        return QVariant();
+    switch (k.slag) {
+    case Slag::Heltal:
+        if (!heltal.match(f).hasMatch())
+            return std::nullopt;
+        return QVariant(f.toLongLong());
+    case Slag::Decimal:
+        if (!decimal.match(f).hasMatch())
+            return std::nullopt;
+        return QVariant(kommatillpunkt(f).toDouble());
+    case Slag::Datum: {
+        const QString t = datumtextFirst ? datumtext(f) : f.left(10);
+        const QDate d = QDate::fromString(t, Qt::ISODate);
+        if (!d.isValid())
+            return std::nullopt;
+        return QVariant(d.toString(Qt::ISODate));
+    }
+    case Slag::Text:
+        return QVariant(falt);
+    }
+    return std::nullopt;
+}
+
+QString text(const QVariant &v, Slag slag)
+{
+    if (v.isNull())
+        return QString();
+    if (slag == Slag::Decimal) {
+        QString s = QString::number(v.toDouble(), 'g', 15);
+        s.replace(u'.', u',');
+        return s;
+    }
+    if (slag == Slag::Datum)
+        return v.toDate().toString(Qt::ISODate);
+    return v.toString();
+}
+
+// The lines of a file, without line ends; nothing when it cannot be read.
+std::optional<QStringList> lasRader(const QString &path, bool ansiFil)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray b = f.readAll();
+    QString t = ansiFil ? franAnsi(b) : QString::fromUtf8(b);
+    t.remove(u'\r');
+    QStringList r = t.split(u'\n');
+    while (!r.isEmpty() && r.last().isEmpty())
+        r.removeLast();
+    return r;
+}
+
+// The fields of a line where each value is followed by ";".
+QStringList falt(const QString &rad)
+{
+    QStringList f = rad.split(u';');
+    if (!f.isEmpty() && f.last().isEmpty())
+        f.removeLast();
+    return f;
+}
+
+// A table's rows as read from its file, checked against its columns.
+struct Tabellrader
+{
+    const char *tabell;
+    QList<Kolumn> kolumner;
+    QList<QList<std::optional<QVariant>>> rader; // nothing: the field was missing
+};
+
+Tabellrader lasTabellfil(const Db &db, const char *tabell, const QString &path, const QStringList &rader, int forsta,
+                         bool ansiFil)
+{
+    Q_UNUSED(ansiFil);
+    Tabellrader t{tabell, kolumner(db, tabell), {}};
+    const QString filnamn = QFileInfo(path).fileName();
+    for (int i = forsta; i < rader.size(); ++i) {
+        if (rader.at(i).trimmed().isEmpty())
+            continue;
+        const QStringList f = falt(rader.at(i));
+        if (f.size() > t.kolumner.size())
+            throw Fel{QStringLiteral("%1, rad %2: %3 fält, tabellen %4 har %5 kolumner. Inget är inläst.")
+                          .arg(filnamn)
+                          .arg(i + 1)
+                          .arg(f.size())
+                          .arg(QLatin1String(tabell))
+                          .arg(t.kolumner.size())};
+        QList<std::optional<QVariant>> rad;
+        for (int k = 0; k < t.kolumner.size(); ++k) {
+            if (k >= f.size()) {
+                rad << std::nullopt;
+                continue;
+            }
+            const Kolumn &kol = t.kolumner.at(k);
+            const auto v = varde(kol, f.at(k), qstrcmp(tabell, "mlr") == 0 && kol.namn == u"datum");
+            if (!v)
+                throw Fel{QStringLiteral("%1, rad %2: \"%3\" är inget värde för kolumnen %4. Inget är inläst.")
+                              .arg(filnamn)
+                              .arg(i + 1)
+                              .arg(f.at(k).left(30), kol.namn)};
+            rad << *v;
+        }
+        if (rad.isEmpty() || !rad.first() || rad.first()->isNull())
+            throw Fel{QStringLiteral("%1, rad %2: raden saknar id. Inget är inläst.").arg(filnamn).arg(i + 1)};
+        t.rader << rad;
+    }
+    return t;
+}
+
+} // namespace
+
+Resultat skrivKopior(Tdm &dm, const QString &folder)
+{
+    Resultat r;
+    if (!QDir().mkpath(folder)) {
+        r.fel = QStringLiteral("Kan inte skapa filen ") + QDir(folder).filePath(QStringLiteral("parm.txt"));
+        return r;
+    }
+    const Db &db = dm.db();
+    for (const char *tabell : Installningar) {
+        const QList<Kolumn> k = kolumner(db, tabell);
+        QString ut;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 %2")
+                                  .arg(QLatin1String(tabell),
+                                       qstrcmp(tabell, "color") == 0 ? QString() : QStringLiteral("WHERE id = 1")));
+        while (q.next()) {
+            for (int i = 0; i < k.size(); ++i) {
+                // The mail password is a credential: it stays in the database.
+                QString v = k.at(i).namn == u"mailpassword" ? QString() : text(q.value(i), k.at(i).slag);
+                if (v.contains(u';') || v.contains(u'\n') || v.contains(u'\r')) {
+                    r.fel = QStringLiteral("Kolumnen %1 i %2 innehåller ';' eller radbrytning och kan inte skrivas till fil.")
+                                .arg(k.at(i).namn, QLatin1String(tabell));
+                    return r;
+                }
+                ut += v + u';';
+            }
+            ut += QStringLiteral("\r\n");
+            ++r.rader;
+        }
+        const QString path = QDir(folder).filePath(QLatin1String(tabell) + QStringLiteral(".txt"));
+        QSaveFile f(path);
+        const QByteArray b = ansi(ut);
+        if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit()) {
+            r.fel = QStringLiteral("Kan inte skapa filen ") + path;
+            return r;
+        }
+    }
+    return r;
+}
+
+Resultat lasKopior(Tdm &dm, const QString &folder)
+{
+    Resultat r;
+    const Db &db = dm.db();
+    QList<Tabellrader> alla;
+    try {
+        for (const char *tabell : Installningar) {
+            const QString path = QDir(folder).filePath(QLatin1String(tabell) + QStringLiteral(".txt"));
+            const auto rader = lasRader(path, true);
+            if (!rader)
+                throw Fel{QStringLiteral("Kan ej läsa filen ") + path};
+            alla << lasTabellfil(db, tabell, path, *rader, 0, true);
+        }
+    } catch (const Fel &e) {
+        r.fel = e.text;
+        return r;
+    }
+    const QVariant losen = db.scalar(QStringLiteral("SELECT mailpassword FROM parm WHERE id = 1"));
+    Transaction t(db);
+    for (const Tabellrader &tr : std::as_const(alla)) {
+        db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tr.tabell)));
+        for (const auto &rad : tr.rader) {
+            QStringList namn, fragor;
+            QVariantList v;
+            for (int k = 0; k < tr.kolumner.size(); ++k) {
+                QVariant varde = rad.at(k).value_or(QVariant());
+                if (tr.kolumner.at(k).namn == u"mailpassword" && varde.isNull())
+                    varde = losen;
+                if (varde.isNull() && !rad.at(k) && tr.kolumner.at(k).slag != Slag::Text)
+                    continue;
+                if (varde.isNull() && tr.kolumner.at(k).slag == Slag::Text)
+                    varde = QString();
+                namn << tr.kolumner.at(k).namn;
+                fragor << QStringLiteral("?");
+                v << varde;
+            }
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(QLatin1String(tr.tabell), namn.join(QStringLiteral(", ")), fragor.join(QStringLiteral(", "))),
+                    v);
+            ++r.rader;
+        }
+    }
+    t.commit();
+    // The data module's cached settings follow the rows read back.
+    for (ClientDataSet *ds : {dm.dsparm, dm.dsinstallning})
+        if (ds && ds->isOpen())
+            ds->refresh();
+    dm.installningglobala();
+    return r;
+}
+
+Resultat lasTvlSkv(Tdm &dm, const QString &folder)
+{
+    Resultat r;
+    const QString path = QDir(folder).filePath(QStringLiteral("tvl.skv"));
+    const auto rader = lasRader(path, true);
+    if (!rader) {
+        r.fel = QStringLiteral("Filen saknas ") + path;
+        return r;
+    }
+    const QString rubrik = rader->value(0);
+    QString rest = rubrik;
+    for (const char *namn : {"Datum", "Bana", "Lopp"}) {
+        if (foresemikolon(rest).trimmed() != QLatin1String(namn)) {
+            static const QMap<QString, QString> fel{{QStringLiteral("Datum"), QStringLiteral("Fält 1 ska vara Datum ")},
+                                                    {QStringLiteral("Bana"), QStringLiteral("Fält 2 ska vara Bana ")},
+                                                    {QStringLiteral("Lopp"), QStringLiteral("Fält 3 ska vara Lopp ")}};
+            r.fel = fel.value(QLatin1String(namn));
+            return r;
+        }
+        rest = eftersemikolon(rest);
+    }
+    if (rest.contains(u';')) {
+        r.fel = QStringLiteral("för många fält i filen");
+        return r;
+    }
+    if (rest.trimmed() != u"Division") {
+        r.fel = QStringLiteral("Avslutande fält ska vara Division");
+        return r;
+    }
+    struct Rad
+    {
+        QString datum, bana;
+        int lopp;
+        QString division;
+    };
+    QList<Rad> lasta;
+    for (int i = 1; i < rader->size(); ++i) {
+        const QString rad = rader->at(i);
+        if (rad.trimmed().isEmpty())
+            continue;
+        const auto fel = [&](const QString &vad) {
+            r.fel = QStringLiteral("tvl.skv, rad %1: %2. Inget är inläst.").arg(i + 1).arg(vad);
+            return r;
+        };
+        const QStringList f = rad.split(u';');
+        if (f.size() < 4)
+            return fel(QStringLiteral("raden har färre än fyra fält"));
+        const QString datum = datumtext(f.at(0).trimmed());
+        if (!QDate::fromString(datum, Qt::ISODate).isValid())
+            return fel(QStringLiteral("\"%1\" är inget datum").arg(f.at(0).left(20)));
+        if (f.at(1).trimmed().isEmpty())
+            return fel(QStringLiteral("banan saknas"));
+        bool ok = false;
+        const int lopp = f.at(2).trimmed().toInt(&ok);
+        if (!ok || lopp < 1)
+            return fel(QStringLiteral("\"%1\" är inget loppnummer").arg(f.at(2).left(20)));
+        const QString division = f.mid(3).join(u';');
+        if (division.size() > 1)
+            return fel(QStringLiteral("divisionen \"%1\" är längre än ett tecken").arg(division.left(20)));
+        lasta << Rad{datum, f.at(1).trimmed(), lopp, division};
+    }
+    const Db &db = dm.db();
+    Transaction t(db);
+    for (const Rad &rad : std::as_const(lasta)) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT division FROM tvl WHERE datum = ? AND bana = ? AND lopp = ?"),
+                              {rad.datum, rad.bana, rad.lopp});
+        if (q.next() && q.value(0).toString() == rad.division)
+            continue;
+        r.rader += db.execAffected(QStringLiteral("UPDATE tvl SET division = ? WHERE datum = ? AND bana = ? AND lopp = ?"),
+                                   {rad.division, rad.datum, rad.bana, rad.lopp})
+                       > 0
+                   ? 1
+                   : 0;
+    }
+    t.commit();
+    return r;
+}
+
+Resultat lasEkvationer(Tdm &dm, const QString &folder)
+{
+    Resultat r;
+    const Db &db = dm.db();
+    QList<Tabellrader> alla;
+    try {
+        for (const char *tabell : Ekvationer) {
+            const QString path = QDir(folder).filePath(QLatin1String(tabell) + QStringLiteral(".skv"));
+            const auto rader = lasRader(path, true);
+            if (!rader)
+                throw Fel{QStringLiteral("Filen ") + path + QStringLiteral(" saknas")};
+            alla << lasTabellfil(db, tabell, path, *rader, 1, true);
+        }
+    } catch (const Fel &e) {
+        r.fel = e.text;
+        return r;
+    }
+    Transaction t(db);
+    for (const Tabellrader &tr : std::as_const(alla)) {
+        for (const auto &rad : tr.rader) {
+            const QVariant id = *rad.first();
+            const bool finns = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(QLatin1String(tr.tabell)), {id})
+                                   .toInt()
+                               > 0;
+            QStringList namn;
+            QVariantList v;
+            for (int k = 1; k < tr.kolumner.size(); ++k) {
+                // An empty field leaves its column as it is.
+                if (!rad.at(k) || rad.at(k)->isNull())
+                    continue;
+                namn << tr.kolumner.at(k).namn;
+                v << *rad.at(k);
+            }
+            if (finns) {
+                if (namn.isEmpty())
+                    continue;
+                QStringList satt;
+                for (const QString &n : std::as_const(namn))
+                    satt << n + QStringLiteral(" = ?");
+                v << id;
+                db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(QLatin1String(tr.tabell), satt.join(QStringLiteral(", "))), v);
+            } else {
+                namn.prepend(QStringLiteral("id"));
+                v.prepend(id);
+                db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(QLatin1String(tr.tabell), namn.join(QStringLiteral(", ")),
+                                 QStringList(namn.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                        v);
+            }
+            ++r.rader;
+        }
+    }
+    t.commit();
+    return r;
+}
+
+} // namespace LokalaKopior

@@ -1,0 +1,357 @@
+#include "SettingsEdits.h"
+
+#include "ClientDataSet.h"
+#include "Db.h"
+#include "DbError.h"
+#include "Tdm.h"
+#include "UnitLib.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace SettingsEdits {
+
+namespace {
+
+std::optional<int> heltal(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+QString talText(double v)
+{
+    QString s = QString::number(v, 'g', 10);
+    s.replace(u'.', u',');
+    return s;
+}
+
+// The cached settings rows follow what is written, so the windows that read
+// them see the new values without a reload.
+void cache(ClientDataSet *ds, const QString &falt, const QVariant &varde)
+{
+    if (!ds || !ds->isOpen() || ds->fieldIndex(falt) < 0)
+        return;
+    for (int rad = 0; rad < ds->recordCount(); ++rad)
+        if (ds->value(rad, QStringLiteral("id")).toInt() == 1)
+            ds->setLoadedValue(rad, falt, varde);
+}
+
+} // namespace
+
+std::optional<double> tal(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
+    const QString t = text.trimmed();
+    if (!re.match(t).hasMatch())
+        return std::nullopt;
+    return kommatillpunkt(t).toDouble();
+}
+
+std::optional<int> tidstillaggTiondelar(const QString &sek)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d+)(?:[.,](\\d*))?$"));
+    const auto m = re.match(sek.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    // Worked on the digits, so that 1,25 is exactly half a tenth above 1,2.
+    const QString dec = m.captured(2);
+    int tiondelar = m.captured(1).toInt() * 10 + (dec.isEmpty() ? 0 : dec.at(0).digitValue());
+    const QString rest = dec.mid(1);
+    if (!rest.isEmpty()) {
+        const int forsta = rest.at(0).digitValue();
+        const bool merAn = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        if (forsta > 5 || (forsta == 5 && merAn) || (forsta == 5 && !merAn && tiondelar % 2 == 1))
+            ++tiondelar;
+    }
+    return tiondelar;
+}
+
+QString tidstillaggText(int tiondelar)
+{
+    return QLocale(QLocale::Swedish, QLocale::Sweden).toString(tiondelar / 10.0, 'f', 1);
+}
+
+Beroende lasBeroende(Tdm &dm)
+{
+    Beroende b;
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT beroende, plac, tidplac, tid, placvinnare, bestatidantal, ekvgrp, "
+                                              "mtidtyp, mtidant, mtidmaxfors, overlagsen FROM installning WHERE id = 1"));
+    if (q.next()) {
+        const auto text = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+        b.tid = q.value(0).toInt() == 2;
+        b.plac = text(1);
+        b.tidplac = text(2);
+        b.tidstillagg = q.value(3).isNull() ? QString() : tidstillaggText(q.value(3).toInt());
+        b.placvinnare = text(4);
+        b.bestatidantal = text(5);
+        b.ekvgrp = text(6);
+        b.maskintid = q.value(7).toInt() == 2;
+        b.mtidant = text(8);
+        b.mtidfors = text(9);
+        b.overlagsen = q.value(10).isNull() ? QString() : talText(q.value(10).toDouble());
+    }
+    b.utvardering = dm.mtidfil == 1;
+    return b;
+}
+
+std::optional<Fel> kontrollera(const Beroende &b)
+{
+    const struct
+    {
+        const QString &text;
+        const char *falt;
+        const char *tomt;
+    } kravda[] = {
+        {b.plac, "EditPlac", "Placering måste anges"},
+        {b.tidplac, "EditTidplac", "Placering måste anges"},
+        {b.tidstillagg, "EditTid", "Tidstillägg måste anges"},
+        {b.placvinnare, "EditPlacvinnare", "Placeringsvärde vinnare måste anges"},
+        {b.bestatidantal, "EditBestatidantal", "Antal tider för bästatid måste anges"},
+    };
+    for (const auto &k : kravda)
+        if (k.text.trimmed().isEmpty())
+            return Fel{QString::fromLatin1(k.falt), QString::fromUtf8(k.tomt)};
+    const struct
+    {
+        const QString &text;
+        const char *falt;
+        const char *namn;
+    } heltalen[] = {
+        {b.plac, "EditPlac", "Placering oplacerad häst"},
+        {b.tidplac, "EditTidplac", "Placering oplacerad häst (tid)"},
+        {b.placvinnare, "EditPlacvinnare", "Placeringsvärde vinnare"},
+        {b.bestatidantal, "EditBestatidantal", "Antal tider för bästatid"},
+    };
+    for (const auto &h : heltalen)
+        if (!heltal(h.text))
+            return Fel{QString::fromLatin1(h.falt), QString::fromUtf8(h.namn) + QStringLiteral(" måste vara ett heltal")};
+    if (!tidstillaggTiondelar(b.tidstillagg))
+        return Fel{QStringLiteral("EditTid"), QStringLiteral("Tidstillägg måste vara ett tal (sekunder)")};
+    if (!b.ekvgrp.trimmed().isEmpty() && !heltal(b.ekvgrp))
+        return Fel{QStringLiteral("EditEkvgrp"), QStringLiteral("Ekvationsgrupp måste vara ett heltal")};
+    if (!b.overlagsen.trimmed().isEmpty() && !tal(b.overlagsen))
+        return Fel{QStringLiteral("EditOverlagsen"), QStringLiteral("Överlägsen vinnartid måste vara ett tal")};
+    return std::nullopt;
+}
+
+void sparaBeroende(Tdm &dm, Beroende &b)
+{
+    const int beroende = b.tid ? 2 : 1;
+    const int tidstillagg = *tidstillaggTiondelar(b.tidstillagg);
+    const int oplacerad = *heltal(b.plac);
+    const int oplaceradtid = *heltal(b.tidplac);
+    const int placvinnare = *heltal(b.placvinnare);
+    const int bestatidantal = *heltal(b.bestatidantal);
+    const int ekvgrp = heltal(b.ekvgrp).value_or(0);
+    const int mtidtyp = b.maskintid ? 2 : 1;
+    int mtidant = 5;
+    if (numerisk(b.mtidant.trimmed()) && heltal(b.mtidant))
+        mtidant = *heltal(b.mtidant);
+    else
+        b.mtidant = QStringLiteral("5");
+    int mtidfors = dm.mtidfors;
+    if (numerisk(b.mtidfors.trimmed()) && heltal(b.mtidfors))
+        mtidfors = *heltal(b.mtidfors);
+    const QVariant overlagsen = b.overlagsen.trimmed().isEmpty() ? QVariant() : QVariant(*tal(b.overlagsen));
+
+    const Db &db = dm.db();
+    {
+        Transaction t(db);
+        const QVariantList varden{placvinnare, beroende, oplacerad, oplaceradtid, tidstillagg, bestatidantal, ekvgrp,
+                                  mtidtyp,     mtidant,  mtidfors,  overlagsen};
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM installning WHERE id = 1")).toInt() > 0)
+            db.exec(QStringLiteral("UPDATE installning SET placvinnare = ?, beroende = ?, plac = ?, tidplac = ?, tid = ?, "
+                                   "bestatidantal = ?, ekvgrp = ?, mtidtyp = ?, mtidant = ?, mtidmaxfors = ?, overlagsen = ? "
+                                   "WHERE id = 1"),
+                    varden);
+        else
+            db.exec(QStringLiteral("INSERT INTO installning (placvinnare, beroende, plac, tidplac, tid, bestatidantal, ekvgrp, "
+                                   "mtidtyp, mtidant, mtidmaxfors, overlagsen, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                    varden);
+        t.commit();
+    }
+    dm.beroende = beroende;
+    dm.tidstillagg = tidstillagg;
+    dm.oplacerad = oplacerad;
+    dm.oplaceradtid = oplaceradtid;
+    dm.placvinnare = placvinnare;
+    dm.bestatidantal = bestatidantal;
+    dm.ekvgrp = ekvgrp;
+    dm.mtidtyp = mtidtyp;
+    dm.mtidant = mtidant;
+    dm.mtidfors = mtidfors;
+    if (!overlagsen.isNull())
+        dm.overlagsen = overlagsen.toDouble();
+    // The log of replaced machine times starts empty once per run; clearing
+    // the box does not stop the logging until the program ends.
+    if (dm.mtidfil == 0 && b.utvardering) {
+        dm.mtidfil = 1;
+        try {
+            db.exec(QStringLiteral("DELETE FROM mtidchg"));
+        } catch (const DbError &) {
+            // An old log that stays is only read by the evaluation, never by a computation.
+        }
+    }
+}
+
+QString urvalMask(const std::array<bool, 4> &rutor)
+{
+    QString m;
+    for (bool r : rutor)
+        m += r ? u'X' : u'Z';
+    return m;
+}
+
+std::array<bool, 4> urvalRutor(const QString &modell)
+{
+    const auto tecken = [&modell](int i) { return i < modell.size() ? modell.at(i) : QChar(); };
+    return {tecken(0) == u'X', tecken(1) == u'X', tecken(2) == u'X', tecken(3) != u'Z'};
+}
+
+std::optional<QString> lasUrval(Tdm &dm)
+{
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT modell FROM parm WHERE id = 1"));
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+void sparaUrval(Tdm &dm, const QString &mask, const QString &bortdivision)
+{
+    const QString bort = bortdivision.toUpper().left(10);
+    const Db &db = dm.db();
+    {
+        Transaction t(db);
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM parm WHERE id = 1")).toInt() > 0)
+            db.exec(QStringLiteral("UPDATE parm SET modell = ? WHERE id = 1"), {mask});
+        else
+            db.exec(QStringLiteral("INSERT INTO parm (id, modell) VALUES (1, ?)"), {mask});
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM installning WHERE id = 1")).toInt() > 0)
+            db.exec(QStringLiteral("UPDATE installning SET bortdivision = ? WHERE id = 1"), {bort});
+        else
+            db.exec(QStringLiteral("INSERT INTO installning (id, bortdivision) VALUES (1, ?)"), {bort});
+        t.commit();
+    }
+    dm.bortdivision = bort;
+    cache(dm.dsparm, QStringLiteral("modell"), mask);
+    cache(dm.dsinstallning, QStringLiteral("bortdivision"), bort);
+}
+
+Farger lasFarger(Tdm &dm)
+{
+    Farger f;
+    QMap<int, std::array<QVariant, 5>> rader;
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, r, g, b, lb, ub FROM color WHERE id BETWEEN 0 AND 6"));
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        f.farg[id] = {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+        rader[id] = {q.value(4), q.value(5)};
+    }
+    const auto lb = [&rader](int id) { return rader.value(id)[0].toDouble(); };
+    const auto ub = [&rader](int id) { return rader.value(id)[1].toDouble(); };
+    f.aTill = talText(ub(1));
+    if (lb(2) != 0) {
+        f.bFran = talText(lb(2));
+        f.bTill = talText(ub(2));
+    }
+    if (lb(3) != 0) {
+        f.cFran = talText(lb(3));
+        f.cTill = talText(ub(3));
+    }
+    if (lb(4) != 0)
+        f.dFran = talText(lb(4));
+    return f;
+}
+
+std::optional<Fel> kontrollera(const Farger &f)
+{
+    const struct
+    {
+        const QString &text;
+        const char *falt;
+        const char *namn;
+        bool tomtOk;
+    } granser[] = {
+        {f.aTill, "EditATill", "A till och med", false}, {f.bFran, "EditBFran", "B från", false},
+        {f.bTill, "EditBTill", "B till och med", false}, {f.cFran, "EditCFran", "C från", true},
+        {f.cTill, "EditCTill", "C till och med", true},  {f.dFran, "EditDFran", "D från", true},
+    };
+    for (const auto &g : granser) {
+        if (g.tomtOk && g.text.trimmed().isEmpty())
+            continue;
+        if (!tal(g.text))
+            return Fel{QString::fromLatin1(g.falt),
+                       QStringLiteral("Gränsen \"%1\" måste vara ett tal (nu \"%2\").").arg(QString::fromUtf8(g.namn), g.text)};
+    }
+    // C to is only read with its C from.
+    if (!f.cFran.trimmed().isEmpty() && !tal(f.cTill))
+        return Fel{QStringLiteral("EditCTill"), QStringLiteral("Gränsen \"C till och med\" måste vara ett tal (nu \"%1\").").arg(f.cTill)};
+    return std::nullopt;
+}
+
+void sparaFarger(Tdm &dm, const Farger &f)
+{
+    struct Rad
+    {
+        QVariant lb, ub;
+    };
+    const bool medC = !f.cFran.trimmed().isEmpty();
+    const bool medD = !f.dFran.trimmed().isEmpty();
+    const Rad granser[7] = {
+        {QVariant(), QVariant()},
+        {0.0, *tal(f.aTill)},
+        {*tal(f.bFran), *tal(f.bTill)},
+        {medC ? *tal(f.cFran) : 0.0, medC ? *tal(f.cTill) : 99.0},
+        {medD ? *tal(f.dFran) : 0.0, 99.0},
+        {QVariant(), QVariant()},
+        {QVariant(), QVariant()},
+    };
+    const Db &db = dm.db();
+    Transaction t(db);
+    for (int id = 0; id <= 6; ++id) {
+        const Farg &c = f.farg[id];
+        const bool band = id >= 1 && id <= 4;
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM color WHERE id = ?"), {id}).toInt() > 0) {
+            if (band)
+                db.exec(QStringLiteral("UPDATE color SET r = ?, g = ?, b = ?, lb = ?, ub = ? WHERE id = ?"),
+                        {c.r, c.g, c.b, granser[id].lb, granser[id].ub, id});
+            else
+                db.exec(QStringLiteral("UPDATE color SET r = ?, g = ?, b = ? WHERE id = ?"), {c.r, c.g, c.b, id});
+        } else {
+            db.exec(QStringLiteral("INSERT INTO color (id, r, g, b, lb, ub) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {id, c.r, c.g, c.b, granser[id].lb, granser[id].ub});
+        }
+    }
+    t.commit();
+}
+
+QString lasStartdagar(Tdm &dm)
+{
+    const QVariant v = dm.db().scalar(QStringLiteral("SELECT startdgr FROM installning WHERE id = 1"));
+    return v.isNull() || v.toString().isEmpty() ? QStringLiteral("365") : v.toString();
+}
+
+std::optional<Fel> kontrolleraStartdagar(const QString &dagar)
+{
+    const std::optional<int> d = heltal(dagar);
+    if (!d || *d < 0)
+        return Fel{QStringLiteral("EditDagar"), QStringLiteral("Antal dagar måste vara ett heltal")};
+    return std::nullopt;
+}
+
+void sparaStartdagar(Tdm &dm, const QString &dagar)
+{
+    const int d = *heltal(dagar);
+    const Db &db = dm.db();
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM installning WHERE id = 1")).toInt() > 0)
+        db.exec(QStringLiteral("UPDATE installning SET startdgr = ? WHERE id = 1"), {d});
+    else
+        db.exec(QStringLiteral("INSERT INTO installning (id, startdgr) VALUES (1, ?)"), {d});
+    dm.startdgr = d;
+    cache(dm.dsinstallning, QStringLiteral("startdgr"), d);
+}
+
+} // namespace SettingsEdits

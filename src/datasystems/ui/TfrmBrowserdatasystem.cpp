@@ -1,0 +1,66 @@
+#include "TfrmBrowserdatasystem.h"
+
+#include "Formpositioner.h"
+#include "PanelStatusBar.h"
+#include "Webbplats.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmBrowserdatasystem::TfrmBrowserdatasystem(QMdiArea *mdi, QWidget *parent)
+    : TfrmMall2(mdi, parent)
+{
+    setObjectName(QStringLiteral("frmBrowserdatasystem"));
+    setWindowTitle(QStringLiteral("DataSystem Browser"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    ToolBtnEmpty->setVisible(false);
+    ToolBtnSearch->setToolTip(QStringLiteral("Skriv ut"));
+    ToolBtnBlixt->setToolTip(QStringLiteral("Gallra filer"));
+    // The window of saved pages is not in this program: the button says so.
+    ToolBtnBlixt->setEnabled(false);
+    ToolBtnBlixt->setStatusTip(QStringLiteral("Finns inte i den här versionen av programmet."));
+    ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
+    Panel3->setVisible(false);
+
+    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    // Links between the program's pages are followed; others go to the desktop's browser.
+    WebBrowser1->setOpenExternalLinks(true);
+    panel2Layout()->addWidget(WebBrowser1, 1);
+
+    skrivUt = [](QTextDocument &doc) {
+        QPrinter printer;
+        doc.print(&printer);
+    };
+    connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmBrowserdatasystem::ToolBtnSearchClick);
+    connect(ToolBtnHelp, &QToolButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("datasystembrowser.htm"))); });
+    laddaformpos(this, 50, 50, 950, 750, windowTitle());
+}
+
+void TfrmBrowserdatasystem::initiera()
+{
+    QFile f(url);
+    if (!f.open(QIODevice::ReadOnly)) {
+        StatusBar1->setText(0, QStringLiteral(" Filen ") + url + QStringLiteral(" kan inte läsas"));
+        WebBrowser1->clear();
+        return;
+    }
+    const QByteArray data = f.readAll();
+    const QString suffix = QFileInfo(url).suffix().toLower();
+    if (suffix == u"html" || suffix == u"htm") {
+        // Loaded by its address, so that the link to the other page of the
+        // system opens beside it; the page says its own character set.
+        WebBrowser1->setSource(QUrl::fromLocalFile(QFileInfo(url).absoluteFilePath()), QTextDocument::HtmlResource);
+    } else {
+        WebBrowser1->setPlainText(QString::fromUtf8(data));
+    }
+    StatusBar1->setText(0, QLatin1Char(' ') + url);
+}
+
+void TfrmBrowserdatasystem::ToolBtnSearchClick() { skrivUt(*WebBrowser1->document()); }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class Tdm;
+
+// Pruning of old data: whole race days of a period (chosen by bet type or
+// by track) with everything kept per race, and the odds snapshots of a
+// period thinned out to a number per race. Each table is pruned in one
+// transaction for the whole period, and the counts are reported.
+namespace Gallring {
+
+// The bet types the window offers, in the order its question names them.
+const QStringList &spelformer();
+
+struct Urval
+{
+    QDate from;
+    QDate tom;
+    QString bana;       // empty: by bet type
+    QStringList typer;  // ticked bet types (of spelformer())
+};
+
+// Why the choice cannot be pruned ("Välj tävlingar som ska gallras",
+// "Tidsperiod högst 1 dag om bana är vald"); empty when it can.
+QString kontrollera(const Urval &u);
+
+struct Omfang
+{
+    int dagar = 0;
+    int lopp = 0;
+    int starter = 0;
+};
+
+// What the choice would delete. Throws DbError.
+Omfang omfang(Tdm &dm, const Urval &u);
+
+// The race days the database holds. Throws DbError.
+int antalDagar(Tdm &dm);
+
+// The question asked before anything is deleted, naming what will go.
+QString fraga(const Urval &u, const Omfang &o);
+
+// Deleted rows per table, in the order they went.
+using Antal = QList<QPair<QString, int>>;
+
+// Deletes the chosen race days with their races' starts, odds snapshots,
+// comments, per-race sums and equation terms, one transaction per table.
+// Payouts, prizes, past races, notes and the registers stay. Throws DbError
+// at the first table that fails; the tables before it stay pruned, the rest
+// untouched (the counts so far are in `klara`).
+Antal gallra(Tdm &dm, const Urval &u, Antal *klara = nullptr);
+
+// Thins the odds snapshots of the races of race days from `from` to `tom`:
+// each race keeps its `behall` snapshots of the largest turnover and every
+// snapshot that equals the smallest of those. One transaction. Returns the
+// number deleted. Throws DbError.
+int gallraOdds(Tdm &dm, const QDate &from, const QDate &tom, int behall);
+
+// The counts as the closing summary says them.
+QString rapport(const Antal &a);
+
+} // namespace Gallring

@@ -1,0 +1,149 @@
+#include "Tfrmutdbrowser.h"
+
+#include "DbError.h"
+#include "ErrorBox.h"
+#include "Formpositioner.h"
+#include "HttpClient.h"
+#include "MdiBarn.h"
+#include "OperatorResultPage.h"
+#include "PanelStatusBar.h"
+#include "Tdm.h"
+#include "Webbplats.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+Tfrmutdbrowser::Tfrmutdbrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidget *parent)
+    : QWidget(parent)
+    , m_dm(dm)
+    , m_http(std::move(http))
+{
+    setObjectName(QStringLiteral("frmutdbrowser"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Utdelning Browser"));
+    if (!m_http)
+        m_http = [] { return std::unique_ptr<HttpClient>(new CurlHttpClient()); };
+    if (mdi)
+        laggTillMdi(mdi, this);
+    auto *verktyg = new QToolBar(this);
+    const auto knapp = [&](const QString &namn, const QString &text, QStyle::StandardPixmap ikon) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(namn);
+        b->setText(text);
+        b->setToolTip(text);
+        b->setIcon(style()->standardIcon(ikon));
+        verktyg->addWidget(b);
+        return b;
+    };
+    ToolBtnSearch = knapp(QStringLiteral("ToolBtnSearch"), QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
+    ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    StatusBar1 = new PanelStatusBar({300, 600}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(verktyg);
+    lay->addWidget(Memo1, 1);
+    lay->addWidget(StatusBar1);
+
+    connect(ToolBtnSearch, &QToolButton::clicked, this, [this] {
+        if (m_hamtad || initiera())
+            sparaknapp();
+    });
+    connect(ToolBtnHelp, &QToolButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("browserutdelning.htm"))); });
+    laddaformpos(this, 50, 50, 950, 750, windowTitle());
+}
+
+bool Tfrmutdbrowser::fel(const QString &text)
+{
+    StatusBar1->setText(1, text);
+    ErrorBox::show(this, text);
+    return false;
+}
+
+bool Tfrmutdbrowser::initiera()
+{
+    m_hamtad = false;
+    m_sida.clear();
+    Memo1->clear();
+    StatusBar1->setText(0, QStringLiteral("Hämtar ") + url);
+    filepath = m_dm.mapp(Sokvagar::Mapp::Html);
+    try {
+        const std::unique_ptr<HttpClient> http = m_http();
+        m_sida = hamtaResultatsida(*http, QUrl(url), filepath);
+    } catch (const std::exception &e) {
+        StatusBar1->setText(0, QStringLiteral("Sidan kunde inte hämtas"));
+        ErrorBox::show(this, QString::fromStdString(e.what()));
+        return false;
+    }
+    m_hamtad = true;
+    Memo1->setPlainText(m_sida);
+    StatusBar1->setText(0, QStringLiteral("Sparad som ") + filepath + QStringLiteral("RESTemp.html"));
+    return true;
+}
+
+bool Tfrmutdbrowser::sparaknapp()
+{
+    if (!m_hamtad)
+        return fel(QStringLiteral("Websidan finns inte!"));
+    const QString dag = resultatsidansDatum(datum);
+    if (dag.isEmpty())
+        return fel(QStringLiteral("Datumet '%1' är inget datum. Inget är sparat.").arg(datum));
+    QString lopp;
+    switch (kannaResultatsida(m_sida, typ, &lopp)) {
+    case Resultatsidtyp::Lopp: {
+        const Loppresultat r = lasLoppresultat(m_sida, dag);
+        if (!r.ok)
+            return fel(r.fel);
+        LoppresultatLagring s;
+        try {
+            s = sparaLoppresultat(m_dm, dag, bana, r);
+        } catch (const DbError &e) {
+            return fel(QStringLiteral("Errormessage: ") + e.text());
+        }
+        flyttaResultatsida(filepath, loppresultatFilnamn(dag, bana, r.lopp));
+        StatusBar1->setText(1, QStringLiteral(" Resultat uppdaterat för lopp ") + r.lopp
+                                   + (s.okanda > 0 ? QStringLiteral(" (%1 hästar fanns inte i loppet)").arg(s.okanda)
+                                                   : QString()));
+        return true;
+    }
+    case Resultatsidtyp::Utdelning: {
+        const Utdelningssida u = lasUtdelningssida(m_sida, typ);
+        if (!u.ok)
+            return fel(u.fel);
+        if (!utdelningssidanHorTillDagen(m_dm, m_sida, dag, bana, typ))
+            return fel(QStringLiteral("Ingen av första avdelningens hästar %1 %2 finns på sidan: den gäller en annan dag "
+                                      "eller bana. Inget är sparat.")
+                           .arg(dag, bana));
+        try {
+            sparaUtdelning(m_dm, dag, bana, typ, id, u);
+        } catch (const DbError &e) {
+            return fel(QStringLiteral("Errormessage: ") + e.text());
+        } catch (const std::runtime_error &e) {
+            return fel(QString::fromStdString(e.what()));
+        }
+        flyttaResultatsida(filepath, filename);
+        StatusBar1->setText(1, QStringLiteral(" Utdelning och vinnare har uppdaterats"));
+        return true;
+    }
+    case Resultatsidtyp::Okand:
+        break;
+    }
+    return fel(QStringLiteral("Denna fil kan inte sparas"));
+}
+
+void Tfrmutdbrowser::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    e->accept();
+}

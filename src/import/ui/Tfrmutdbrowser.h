@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class HttpClient;
+class PanelStatusBar;
+class QMdiArea;
+class QPlainTextEdit;
+class QToolButton;
+class Tdm;
+
+// The operator's result pages: a V-game day's payout page, stored in the
+// day's `utd` row, or one race's result page, stored on its starts, the
+// horses' past-race lines and the winner's note. The opener sets the
+// fields, calls initiera and shows the window; "Spara" reads the page.
+class Tfrmutdbrowser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using HttpSource = std::function<std::unique_ptr<HttpClient>()>;
+    Tfrmutdbrowser(QMdiArea *mdi, Tdm &dm, HttpSource http = {}, QWidget *parent = nullptr);
+
+    QString url;
+    QString filename; // the name a payout page is kept under
+    QString typ;
+    QString datum; // "yyyy-mm-dd" or yymmdd
+    QString bana;
+    QString id;    // the utd row; empty or "0": the race day's
+    int src = 0;   // 2: opened by the grading window
+    QString filepath;
+
+    QToolButton *ToolBtnSearch; // "Spara"
+    QToolButton *ToolBtnHelp;
+    QPlainTextEdit *Memo1;
+    PanelStatusBar *StatusBar1;
+
+    // Fetches `url` into "RESTemp.html" of the html folder; false (after the
+    // message) when nothing could be fetched.
+    bool initiera();
+    // Reads the fetched page and stores it; false (after the message) when nothing was stored.
+    bool sparaknapp();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool fel(const QString &text);
+
+    Tdm &m_dm;
+    HttpSource m_http;
+    QString m_sida;
+    bool m_hamtad = false;
+};

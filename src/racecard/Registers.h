@@ -1,0 +1,17 @@
+#pragma once
+
+#include "RegisterModel.h"
+
+// The simple registers: each only says its table, its columns, its orders,
+// the column its name search looks at and how a new row gets its key. The
+// register windows and their tests take them from here.
+RegisterSpec tranareRegister();
+RegisterSpec agareRegister();
+RegisterSpec banRegister();
+RegisterSpec variabRegister();
+RegisterSpec hingstRegister();
+
+// The horses of one stallion (as sire or dam sire), trainer or owner,
+// youngest first; read only.
+enum class HastarAv { Hingst, Morfar, Tranare, Agare };
+RegisterSpec hastarRegister(HastarAv av, int id);

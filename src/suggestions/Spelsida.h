@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <vector>
+
+// The maker's bet-suggestion page of a race day: its address and the reading
+// of its suggestion table.
+
+// The page `sida` (e.g. https://host/spelf.php) asked for the day: datum,
+// bana, bannamn and typ as encoded query values, then the fixed stake and
+// ranking keys and a maximum of 15 horses for each leg of the game (GS75
+// like V75). Empty for a page that is not http(s) with a host.
+QUrl spelsidaAdress(const QUrl &sida, const QString &datum, const QString &bana, const QString &bannamn,
+                    const QString &typ);
+
+struct SpelsidaHast
+{
+    int leg = 0;
+    int spar = 0;
+    QString namn;
+};
+
+// The suggestion table after the first "Ny ranking": up to 15 rows, each
+// with one cell per leg 1..`antlopp` ("7 Namn", or "&nbsp;" for none). The
+// horses in row order; a cell of "&nbsp;" leaves only that leg out of its
+// row, an empty first cell ends the table. A page without the table gives
+// nothing.
+std::vector<SpelsidaHast> lasSpelsida(const QString &sida, int antlopp);
+
+class HttpClient;
+// Fetches the page (http or https with a host only; redirects not followed,
+// at most a few megabytes). Throws std::runtime_error with a message for the user.
+QString hamtaSpelsida(HttpClient &http, const QUrl &url);
+// Saves the page as "plvsqlspel.html" in `mapp` (made when missing), under a
+// temporary name renamed when complete. Throws std::runtime_error.
+void sparaSpelsida(const QString &mapp, const QString &sida);

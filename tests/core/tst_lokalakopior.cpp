@@ -1,0 +1,194 @@
+#include "DbError.h"
+#include "LokalaKopior.h"
+#include "TableCompare.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray lasFil(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(saknas)");
+}
+void skrivFil(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text);
+}
+} // namespace
+
+// Settings copies written and read back, and tables re-imported from semicolon files.
+class TestLokalaKopior : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    QTemporaryDir m_dir;
+
+    const Db &db() const { return m_t->db(); }
+    QString mapp() const { return m_dir.filePath(QStringLiteral("backup")); }
+    QString installningar() const { return tableDigest(db(), {"parm", "installning", "color"}); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("lokalakopior"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->attachDataModule();
+        QVERIFY(m_dm);
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+    }
+    void init()
+    {
+        db().exec("DELETE FROM color");
+        for (int i = 0; i <= 6; ++i)
+            db().exec("INSERT INTO color (id, r, g, b, lb, ub) VALUES (?, ?, 2, 3, ?, ?)", {i, 10 * i, i == 2 ? 2.5 : 0.0, 99});
+        db().exec("UPDATE parm SET modell = 'XZXZ', mailpassword = 'hemligt' WHERE id = 1");
+        db().exec("UPDATE installning SET bortdivision = 'ÅB', overlagsen = 0.4 WHERE id = 1");
+    }
+
+    void copiesRoundTrip()
+    {
+        const LokalaKopior::Resultat s = LokalaKopior::skrivKopior(*m_dm, mapp());
+        QCOMPARE(s.fel, QString());
+        QCOMPARE(s.rader, 9);
+        QCOMPARE(QDir(mapp()).entryList(QDir::Files), (QStringList{"color.txt", "installning.txt", "parm.txt"}));
+        const QByteArray color = lasFil(mapp() + QStringLiteral("/color.txt"));
+        QVERIFY2(color.contains("2;20;2;3;2,5;99;\r\n"), color.constData());
+        QCOMPARE(color.count('\n'), 7);
+        QVERIFY(!lasFil(mapp() + QStringLiteral("/parm.txt")).contains("hemligt"));
+        // Windows-1252 as the files always were.
+        QVERIFY(lasFil(mapp() + QStringLiteral("/installning.txt")).contains("\xC5" "B;"));
+
+        const QString fore = installningar();
+        db().exec("UPDATE color SET lb = 7 WHERE id = 2");
+        db().exec("UPDATE parm SET modell = 'ZZZZ' WHERE id = 1");
+        db().exec("UPDATE installning SET bortdivision = NULL WHERE id = 1");
+        const LokalaKopior::Resultat l = LokalaKopior::lasKopior(*m_dm, mapp());
+        QCOMPARE(l.fel, QString());
+        QCOMPARE(l.rader, 9);
+        // Read back whole, the mail password kept.
+        QCOMPARE(installningar(), fore);
+        QCOMPARE(db().scalar("SELECT lb FROM color WHERE id = 2").toDouble(), 2.5);
+        QCOMPARE(m_dm->bortdivision, QStringLiteral("ÅB"));
+    }
+
+    void badCopyIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("fil");
+        QTest::addColumn<QByteArray>("fran");
+        QTest::addColumn<QByteArray>("till");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("letters in a bound") << "color.txt" << QByteArray("2,5;99;") << QByteArray("2,5x;99;")
+                                            << "color.txt, rad 3: \"2,5x\" är inget värde för kolumnen lb";
+        QTest::newRow("too many fields") << "color.txt" << QByteArray("2,5;99;") << QByteArray("2,5;99;1;")
+                                         << "color.txt, rad 3: 7 fält";
+        QTest::newRow("missing file") << "installning.txt" << QByteArray() << QByteArray() << "Kan ej läsa filen";
+    }
+    void badCopyIsRefusedWhole()
+    {
+        QFETCH(QString, fil);
+        QFETCH(QByteArray, fran);
+        QFETCH(QByteArray, till);
+        QFETCH(QString, fel);
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        const QString path = mapp() + u'/' + fil;
+        if (fran.isEmpty())
+            QFile::remove(path);
+        else
+            skrivFil(path, lasFil(path).replace(fran, till));
+        db().exec("UPDATE parm SET modell = 'ZZZZ' WHERE id = 1");
+        const QString fore = installningar();
+        const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
+        QVERIFY2(r.fel.contains(fel), qPrintable(r.fel));
+        QCOMPARE(installningar(), fore);
+    }
+
+    void tvlSkvHeader_data()
+    {
+        QTest::addColumn<QByteArray>("rubrik");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("first field") << QByteArray("Dag;Bana;Lopp;Division") << "Fält 1 ska vara Datum ";
+        QTest::newRow("third field") << QByteArray("Datum;Bana;Nr;Division") << "Fält 3 ska vara Lopp ";
+        QTest::newRow("semicolon after Division") << QByteArray("Datum;Bana;Lopp;Division;") << "för många fält i filen";
+        QTest::newRow("last field") << QByteArray("Datum;Bana;Lopp;Klass") << "Avslutande fält ska vara Division";
+    }
+    void tvlSkvHeader()
+    {
+        QFETCH(QByteArray, rubrik);
+        QTemporaryDir d;
+        skrivFil(d.filePath(QStringLiteral("tvl.skv")), rubrik + "\r\n261103;S;1;A\r\n");
+        QTEST(LokalaKopior::lasTvlSkv(*m_dm, d.path()).fel, "fel");
+    }
+
+    void tvlSkvChangesTheClasses()
+    {
+        db().exec("DELETE FROM tvl");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, division) VALUES (1, '2026-11-03', 'S', 1, 'A'), "
+                  "(2, '2026-11-03', 'S', 2, 'B'), (3, '2026-11-03', 'S', 3, 'C')");
+        QTemporaryDir d;
+        const QByteArray fil = "Datum;Bana;Lopp;Division\r\n261103;S;1;A\r\n20261103;S;2;E\r\n261103;S;3;F\r\n";
+        skrivFil(d.filePath(QStringLiteral("tvl.skv")), fil);
+        const QString fore = tableDigest(db(), {"tvl"});
+        // One bad line anywhere refuses the file whole.
+        skrivFil(d.filePath(QStringLiteral("tvl.skv")), fil + "2611x3;S;4;A\r\n");
+        const LokalaKopior::Resultat fel = LokalaKopior::lasTvlSkv(*m_dm, d.path());
+        QVERIFY2(fel.fel.contains(QStringLiteral("tvl.skv, rad 5: \"2611x3\" är inget datum")), qPrintable(fel.fel));
+        QCOMPARE(tableDigest(db(), {"tvl"}), fore);
+        skrivFil(d.filePath(QStringLiteral("tvl.skv")), fil);
+        const LokalaKopior::Resultat r = LokalaKopior::lasTvlSkv(*m_dm, d.path());
+        QCOMPARE(r.fel, QString());
+        QCOMPARE(r.rader, 2);
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(division ORDER BY lopp SEPARATOR '') FROM tvl").toString(), QStringLiteral("AEF"));
+    }
+
+    void equationsUpdateOrInsertByTheirId()
+    {
+        db().exec("DELETE FROM mlr");
+        db().exec("DELETE FROM mlrrad");
+        db().exec("DELETE FROM ekvgrp");
+        db().exec("INSERT INTO mlr (id, typ, bana, antal, fvarde) VALUES (5, 1, 'S', 100, 2.5)");
+        QTemporaryDir d;
+        skrivFil(d.filePath(QStringLiteral("mlr.skv")), "id;typ;startsatt;distans;division;bana;antal;bortfall;fvarde;datum\r\n"
+                                                         "5;;;;;J;;;;\r\n7;2;A;M;;S;50;1;3,75;261103;\r\n");
+        skrivFil(d.filePath(QStringLiteral("mlrrad.skv")), "id;mlrid;varid\r\n70;7;12;\r\n");
+        skrivFil(d.filePath(QStringLiteral("ekvgrp.skv")), "id;namn\r\n3;Vinter;\r\n");
+        const LokalaKopior::Resultat r = LokalaKopior::lasEkvationer(*m_dm, d.path());
+        QCOMPARE(r.fel, QString());
+        QCOMPARE(r.rader, 4);
+        // Id 5 existed: only its track changed. Id 7 is new; its six-digit date is a date.
+        QCOMPARE(db().scalar("SELECT CONCAT_WS('|', typ, bana, antal, fvarde) FROM mlr WHERE id = 5").toString(),
+                 QStringLiteral("1|J|100|2.5"));
+        QCOMPARE(db().scalar("SELECT CONCAT_WS('|', typ, startsatt, bana, fvarde, datum) FROM mlr WHERE id = 7").toString(),
+                 QStringLiteral("2|A|S|3.75|2026-11-03"));
+        QCOMPARE(db().scalar("SELECT namn FROM ekvgrp WHERE id = 3").toString(), QStringLiteral("Vinter"));
+
+        // A bad line in the last file refuses all three.
+        skrivFil(d.filePath(QStringLiteral("mlr.skv")), "rubrik\r\n5;;;;;B;;;;\r\n");
+        skrivFil(d.filePath(QStringLiteral("ekvgrp.skv")), "rubrik\r\n3;Sommar;\r\nx4;Höst;\r\n");
+        const QString fore = tableDigest(db(), {"mlr", "mlrrad", "ekvgrp"});
+        const LokalaKopior::Resultat fel = LokalaKopior::lasEkvationer(*m_dm, d.path());
+        QVERIFY2(fel.fel.contains(QStringLiteral("ekvgrp.skv, rad 3: \"x4\" är inget värde för kolumnen id")), qPrintable(fel.fel));
+        QCOMPARE(tableDigest(db(), {"mlr", "mlrrad", "ekvgrp"}), fore);
+        QFile::remove(d.filePath(QStringLiteral("mlrrad.skv")));
+        QVERIFY(LokalaKopior::lasEkvationer(*m_dm, d.path()).fel.endsWith(QStringLiteral("mlrrad.skv saknas")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLokalaKopior)
+#include "tst_lokalakopior.moc"

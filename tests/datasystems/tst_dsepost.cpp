@@ -1,0 +1,270 @@
+#include "CredentialStore.h"
+#include "LocalSmtp.h"
+#include "DsEpost.h"
+#include "PanelStatusBar.h"
+#include "SmtpClient.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TfrmEpost.h"
+#include "WindowTestFixture.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+} // namespace
+
+// "Epost" against a real local mail server that requires STARTTLS before a
+// login: what arrives, one message per marked address, and what stops a
+// sending before anything goes.
+class TestDsEpost : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    LocalSmtp m_smtp;
+    QStringList m_meddelanden;
+
+    int count(const QString &sql) const { return db().scalar(sql).toInt(); }
+
+    TfrmEpost *fonster(int typ = 0)
+    {
+        auto *w = new TfrmEpost(*m_dm);
+        w->typ = QStringLiteral("V4");
+        w->datum = QStringLiteral("2026-12-12");
+        w->bana = QStringLiteral("S");
+        w->caFil = m_smtp.certificate();
+        w->meddela = [this](const QString &t) { m_meddelanden << t; };
+        w->RadioGroup1->button(typ)->setChecked(true);
+        return w;
+    }
+    void konto(const QString &losenord = QStringLiteral("hemligt"))
+    {
+        ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"),
+                         QStringLiteral("spel@example.se"), QStringLiteral("Systemet på lördag")};
+        ds::sparaEpostKonto(db(), k);
+        CredentialStore::instance().write(ds::epostLosenordNyckel(k), losenord);
+    }
+    QList<QJsonObject> mottaget() const { return m_smtp.received(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(openFixture(QStringLiteral("dsepost"), {.errorBox = recordError}).isEmpty(), "fixture");
+        const QString fel = m_smtp.start(QStringLiteral("spelare"), QStringLiteral("hemligt"));
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        // The pages "Spel" sends: the bet type's default names in the html folder.
+        const QString html = QDir(m_dm->programDir()).filePath(QStringLiteral("html"));
+        QVERIFY(QDir().mkpath(html));
+        for (const char *n : {"V4.html", "V4ramen.html"}) {
+            QFile f(QDir(html).filePath(QString::fromLatin1(n)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("<html>") + n + "</html>");
+        }
+    }
+    void cleanupTestCase() { closeFixture(); }
+    void init()
+    {
+        g_errors.clear();
+        m_meddelanden.clear();
+        db().execDirect(QStringLiteral("DELETE FROM epost"));
+        db().execDirect(QStringLiteral("DELETE FROM parm"));
+        m_smtp.clear();
+    }
+
+    // Three marked addresses of four: three messages in id order, each to one
+    // address, over TLS, with the body "typ datum bana" and both pages.
+    void oneMessagePerMarkedAddress()
+    {
+        konto();
+        for (const char *a : {"c@example.se", "a@example.se", "x@example.se", "b@example.se"})
+            ds::nyEpostAdress(db(), QString::fromLatin1(a));
+        db().exec(QStringLiteral("UPDATE epost SET vald = '' WHERE adress = 'x@example.se'"));
+        TfrmEpost *w = fonster();
+        w->Edit1->setText(QStringLiteral("spelas inte.txt")); // "Spel" ignores the file name
+        w->ToolBtnBlixtClick();
+        QVERIFY2(m_meddelanden.isEmpty(), qPrintable(m_meddelanden.join(u'\n')));
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Epost skickat"));
+        const QList<QJsonObject> m = mottaget();
+        QCOMPARE(m.size(), 3);
+        const QStringList till{QStringLiteral("c@example.se"), QStringLiteral("a@example.se"), QStringLiteral("b@example.se")};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m[i][u"to"].toArray(), QJsonArray{till[i]});
+            QCOMPARE(m[i][u"from"].toString(), QStringLiteral("spel@example.se"));
+            QVERIFY(m[i][u"tls"].toBool());
+        }
+        // The message read back by Python's mail parser.
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import email,json,sys\n"
+                                "from email import policy\n"
+                                "m=email.message_from_string(json.load(open(sys.argv[1]))['data'],policy=policy.default)\n"
+                                "print(m['subject']);print(m['to'])\n"
+                                "for part in m.walk():\n"
+                                "  if part.get_content_maintype()!='multipart':\n"
+                                "    print(part.get_filename() or '-', part.get_content().strip() if part.get_content_maintype()=='text' else part.get_content().decode())\n"),
+                 m_smtp.mailFile(0)});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("Systemet på lördag"), QStringLiteral("c@example.se"),
+                              QStringLiteral("- V4 2026-12-12 S"), QStringLiteral("V4.html <html>V4.html</html>"),
+                              QStringLiteral("V4ramen.html <html>V4ramen.html</html>")}));
+        QVERIFY(g_errors.isEmpty());
+    }
+
+    // What stops a sending before anything goes.
+    void nothingIsSent_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("fil");
+        QTest::addColumn<bool>("harKonto");
+        QTest::addColumn<bool>("adresser");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("no file name") << 1 << "" << true << true << "Filnamn måste anges";
+        QTest::newRow("no such file") << 1 << "/finns/inte.txt" << true << true << "Filen /finns/inte.txt finns inte";
+        QTest::newRow("no account") << 0 << "" << false << true << "Epostuppgifter saknas.";
+        QTest::newRow("no addresses") << 0 << "" << true << false << "Epostadresser saknas";
+        QTest::newRow("none marked") << 0 << "" << true << true << "";
+    }
+    void nothingIsSent()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, fil);
+        QFETCH(bool, harKonto);
+        QFETCH(bool, adresser);
+        QFETCH(QString, fel);
+        if (harKonto)
+            konto();
+        if (adresser) {
+            ds::nyEpostAdress(db(), QStringLiteral("a@example.se"));
+            if (fel.isEmpty())
+                db().exec(QStringLiteral("UPDATE epost SET vald = ''"));
+        }
+        TfrmEpost *w = fonster(typ);
+        w->Edit1->setText(fil);
+        w->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden, fel.isEmpty() ? QStringList{} : QStringList{fel});
+        QCOMPARE(w->StatusBar1->text(0), fel.isEmpty() ? QStringLiteral(" Epost skickat") : QString());
+        QCOMPARE(mottaget().size(), 0);
+        delete w;
+    }
+
+    // A result file goes as the one attachment; a password the server
+    // refuses ends the run with the server's words.
+    void aResultFileAndARefusedLogin()
+    {
+        konto();
+        ds::nyEpostAdress(db(), QStringLiteral("a@example.se"));
+        QTemporaryDir dir;
+        const QString fil = dir.filePath(QStringLiteral("Res_261212_S.html"));
+        {
+            QFile f(fil);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("resultat");
+        }
+        TfrmEpost *w = fonster(1);
+        w->valjFil = [&fil](const QString &) { return fil; };
+        w->Button1->click();
+        QCOMPARE(w->Edit1->text(), fil);
+        w->ToolBtnBlixtClick();
+        QVERIFY2(m_meddelanden.isEmpty(), qPrintable(m_meddelanden.join(u'\n')));
+        QCOMPARE(mottaget().size(), 1);
+        QVERIFY(mottaget()[0][u"data"].toString().contains(QStringLiteral("filename=\"Res_261212_S.html\"")));
+
+        konto(QStringLiteral("fel"));
+        w->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden.size(), 1);
+        QVERIFY2(m_meddelanden[0].startsWith(QStringLiteral("Epost kunde inte skickas: ")), qPrintable(m_meddelanden[0]));
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" 0 av 1 skickade"));
+        QCOMPARE(mottaget().size(), 1);
+        delete w;
+    }
+
+    // A server whose certificate is not trusted gets no password.
+    void anUntrustedServerGetsNothing()
+    {
+        konto();
+        ds::nyEpostAdress(db(), QStringLiteral("a@example.se"));
+        TfrmEpost *w = fonster();
+        w->caFil.clear();
+        w->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden.size(), 1);
+        QCOMPARE(mottaget().size(), 0);
+        delete w;
+    }
+
+    // The account dialog stores the account in parm and the password only in
+    // the protected store; the address dialog marks new rows and toggles them.
+    void theAccountAndTheAddressDialogs()
+    {
+        TfrmEpost *w = fonster();
+        w->visaModal = [](QDialog &d) {
+            auto &k = static_cast<TdlgEpostInfo &>(d);
+            k.Mailhost->setText(QStringLiteral("smtp.example.se"));
+            k.Userid->setText(QStringLiteral("jag"));
+            k.Password->setText(QStringLiteral("lösen"));
+            k.Emailfrom->setText(QStringLiteral("jag@example.se"));
+            k.Amne->setText(QStringLiteral("V75"));
+            return int(QDialog::Accepted);
+        };
+        w->ToolBtnEpost->click();
+        const ds::EpostKonto k = ds::lasEpostKonto(db());
+        QCOMPARE(k.mailhost, QStringLiteral("smtp.example.se"));
+        QCOMPARE(k.subject, QStringLiteral("V75"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM parm WHERE mailpassword IS NOT NULL")), 0);
+        QCOMPARE(CredentialStore::instance().read(ds::epostLosenordNyckel(k)).value_or(QString()), QStringLiteral("lösen"));
+
+        w->visaModal = [](QDialog &d) {
+            auto &a = static_cast<TdlgEpost &>(d);
+            a.laggTill(QStringLiteral("ny@example.se"));
+            a.laggTill(QString());
+            return int(QDialog::Accepted);
+        };
+        w->ToolBtnSearch->click();
+        std::vector<ds::EpostAdress> rader = ds::lasEpostAdresser(db());
+        QCOMPARE(rader.size(), std::size_t(2));
+        QCOMPARE(rader[0].vald, QStringLiteral("X"));
+        QCOMPARE(rader[1].id, rader[0].id + 1);
+        TdlgEpost dlg(*m_dm);
+        dlg.DBGrid1DblClick(0);
+        dlg.DBGrid1DblClick(1); // no address: nothing changes
+        rader = ds::lasEpostAdresser(db());
+        QCOMPARE(rader[0].vald, QString());
+        QCOMPARE(rader[1].vald, QStringLiteral("X"));
+        delete w;
+    }
+
+    void mailHostAddresses_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("name") << "smtp.example.se" << "smtp://smtp.example.se:587";
+        QTest::newRow("port") << "localhost:2525" << "smtp://localhost:2525";
+        QTest::newRow("465") << "smtp.example.se:465" << "smtps://smtp.example.se:465";
+        QTest::newRow("scheme") << "smtp://evil/x" << "";
+        QTest::newRow("path") << "host/x" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void mailHostAddresses()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, url);
+        QCOMPARE(CurlSmtpClient::url(host), url);
+    }
+};
+
+QTEST_MAIN(TestDsEpost)
+#include "tst_dsepost.moc"

@@ -1,0 +1,195 @@
+#include "DbError.h"
+#include "Gallring.h"
+#include "TableCompare.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+// Pruning race days and thinning odds snapshots of a period.
+class TestGallring : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+
+    const Db &db() const { return m_t->db(); }
+    QStringList dagar() const
+    {
+        QStringList d;
+        QSqlQuery q = db().exec("SELECT CONCAT(datum, ' ', bana, ' ', typ) FROM tvldag ORDER BY datum, bana");
+        while (q.next())
+            d << q.value(0).toString();
+        return d;
+    }
+    int antal(const char *tabell) const
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabell))).toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("gallring"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->attachDataModule();
+        QVERIFY(m_dm);
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+    }
+    // Six race days of November and one of December, two races each with two
+    // starts, a snapshot, a comment, sums and an equation term per race.
+    void init()
+    {
+        for (const char *t : {"tvldag", "tvl", "prog", "odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr", "utd", "lopp"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        const struct
+        {
+            int id;
+            const char *datum, *bana, *typ;
+        } dagar[] = {{1, "2026-11-03", "S", "V75"}, {2, "2026-11-10", "J", "V65"}, {3, "2026-11-12", "Å", "V4"},
+                     {4, "2026-11-18", "S", "V86"}, {5, "2026-11-20", "B", "GS75"}, {6, "2026-12-05", "S", "V75"}};
+        int lopp = 0;
+        for (const auto &d : dagar) {
+            db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (?, ?, ?, ?)",
+                      {d.id, QString::fromLatin1(d.datum), QString::fromUtf8(d.bana), QString::fromLatin1(d.typ)});
+            for (int nr = 1; nr <= 2; ++nr) {
+                ++lopp;
+                db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (?, ?, ?, ?)",
+                          {lopp, QString::fromLatin1(d.datum), QString::fromUtf8(d.bana), nr});
+                for (int spar = 1; spar <= 2; ++spar)
+                    db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, ?, ?, ?)", {lopp * 10 + spar, lopp, spar, spar});
+                db().exec("INSERT INTO odds (id, tvlid, kr) VALUES (?, ?, 1000)", {lopp, lopp});
+                db().exec("INSERT INTO kommentar (id, tvlid) VALUES (?, ?)", {lopp, lopp});
+                db().exec("INSERT INTO tvlsum (id) VALUES (?)", {lopp});
+                db().exec("INSERT INTO tvlkva (id) VALUES (?)", {lopp});
+                db().exec("INSERT INTO tvlmlr (id, tvlid) VALUES (?, ?)", {lopp, lopp});
+            }
+            db().exec("INSERT INTO utd (id, datum, bana, typ) VALUES (?, ?, ?, ?)",
+                      {d.id, QString::fromLatin1(d.datum), QString::fromUtf8(d.bana), QString::fromLatin1(d.typ)});
+            db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp) VALUES (?, 1, ?, ?, 1)",
+                      {d.id, QString::fromLatin1(d.datum), QString::fromUtf8(d.bana)});
+        }
+    }
+
+    void choiceIsCheckedFirst_data()
+    {
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<QStringList>("typer");
+        QTest::addColumn<QDate>("tom");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("nothing chosen") << "" << QStringList() << QDate(2026, 11, 30) << "Välj tävlingar som ska gallras";
+        QTest::newRow("track over two days") << "S" << QStringList() << QDate(2026, 11, 4)
+                                             << "Tidsperiod högst 1 dag om bana är vald";
+        QTest::newRow("period backwards") << "" << QStringList{"V75"} << QDate(2026, 10, 1) << "inte en period";
+    }
+    void choiceIsCheckedFirst()
+    {
+        QFETCH(QString, bana);
+        QFETCH(QStringList, typer);
+        QFETCH(QDate, tom);
+        QFETCH(QString, fel);
+        const Gallring::Urval u{QDate(2026, 11, 3), tom, bana, typer};
+        QVERIFY2(Gallring::kontrollera(u).contains(fel), qPrintable(Gallring::kontrollera(u)));
+    }
+
+    void prunesTheChosenDays_data()
+    {
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<QStringList>("typer");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("tom");
+        QTest::addColumn<QStringList>("kvar");
+        const QDate nov1(2026, 11, 1), nov30(2026, 11, 30);
+        QTest::newRow("V75 and V65 of a month") << "" << QStringList{"V75", "V65"} << nov1 << nov30
+                                                << QStringList{"2026-11-12 Å V4", "2026-11-18 S V86", "2026-11-20 B GS75",
+                                                               "2026-12-05 S V75"};
+        QTest::newRow("all six: every day of the period") << "" << Gallring::spelformer() << nov1 << nov30
+                                                          << QStringList{"2026-12-05 S V75"};
+        QTest::newRow("five: the V4 day stays") << "" << QStringList{"V75", "V65", "V64", "V5", "V86"} << nov1 << nov30
+                                                << QStringList{"2026-11-12 Å V4", "2026-11-20 B GS75", "2026-12-05 S V75"};
+        QTest::newRow("a track on one day") << "S" << QStringList{"V4"} << QDate(2026, 11, 18) << QDate(2026, 11, 18)
+                                            << QStringList{"2026-11-03 S V75", "2026-11-10 J V65", "2026-11-12 Å V4",
+                                                           "2026-11-20 B GS75", "2026-12-05 S V75"};
+    }
+    void prunesTheChosenDays()
+    {
+        QFETCH(QString, bana);
+        QFETCH(QStringList, typer);
+        QFETCH(QDate, from);
+        QFETCH(QDate, tom);
+        const Gallring::Urval u{from, tom, bana, typer};
+        QCOMPARE(Gallring::kontrollera(u), QString());
+        const Gallring::Omfang o = Gallring::omfang(*m_dm, u);
+        const int dagarFore = antal("tvldag");
+        const QString orord = tableDigest(db(), {"utd", "lopp"});
+        const Gallring::Antal a = Gallring::gallra(*m_dm, u);
+        QTEST(dagar(), "kvar");
+        const int borta = dagarFore - antal("tvldag");
+        QCOMPARE(o.dagar, borta);
+        // Every race of the days goes with all that is kept per race; nothing else is touched.
+        QCOMPARE(a.last(), qMakePair(QStringLiteral("tvldag"), borta));
+        for (const char *t : {"odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr"})
+            QCOMPARE(antal(t), antal("tvl"));
+        QCOMPARE(antal("prog"), 2 * antal("tvl"));
+        QCOMPARE(o.lopp, 2 * borta);
+        QCOMPARE(o.starter, 4 * borta);
+        QCOMPARE(a.first(), qMakePair(QStringLiteral("prog"), 4 * borta));
+        QCOMPARE(tableDigest(db(), {"utd", "lopp"}), orord);
+        const QString fraga = Gallring::fraga(u, o);
+        QVERIFY2(fraga.contains(QStringLiteral("%1 tävlingsdagar").arg(borta)), qPrintable(fraga));
+    }
+
+    void questionNamesTheTypesInOrder()
+    {
+        const Gallring::Urval u{QDate(2026, 11, 1), QDate(2026, 11, 30), QString(), {"V86", "V4", "V75"}};
+        QVERIFY(Gallring::fraga(u, {}).startsWith(
+            QStringLiteral("OK att starta gallring av V75, V4, V86 för perioden 2026-11-01 tom 2026-11-30 ?")));
+    }
+
+    // A table that fails stops the pruning there; the tables after it are untouched.
+    void failingTableStopsThePruning()
+    {
+        db().execDirect("CREATE TRIGGER kommentar_stopp BEFORE DELETE ON kommentar FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'");
+        Gallring::Antal klara;
+        const Gallring::Urval u{QDate(2026, 11, 1), QDate(2026, 11, 30), QString(), Gallring::spelformer()};
+        QVERIFY_THROWS_EXCEPTION(DbError, Gallring::gallra(*m_dm, u, &klara));
+        db().execDirect("DROP TRIGGER kommentar_stopp");
+        QCOMPARE(klara.size(), 2);
+        QCOMPARE(antal("kommentar"), 12);
+        QCOMPARE(antal("tvl"), 12);
+        QCOMPARE(antal("tvldag"), 6);
+    }
+
+    void oddsKeepTheLargestTurnovers()
+    {
+        db().exec("DELETE FROM odds");
+        // Race 1: 25 snapshots, the 20th and 21st largest equal; race 2: three snapshots; race 11 in December.
+        const int kr[] = {250, 240, 230, 220, 210, 200, 190, 180, 170, 160, 150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 60, 50, 40, 30, 20};
+        int id = 0;
+        for (int k : kr)
+            db().exec("INSERT INTO odds (id, tvlid, kr) VALUES (?, 1, ?)", {++id, k});
+        for (int k : {5, 4, 3})
+            db().exec("INSERT INTO odds (id, tvlid, kr) VALUES (?, 2, ?)", {++id, k});
+        for (int k = 1; k <= 25; ++k)
+            db().exec("INSERT INTO odds (id, tvlid, kr) VALUES (?, 11, ?)", {++id, k});
+        QCOMPARE(Gallring::gallraOdds(*m_dm, QDate(2026, 11, 1), QDate(2026, 11, 30), 20), 4);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM odds WHERE tvlid = 1").toInt(), 21);
+        QCOMPARE(db().scalar("SELECT MIN(kr) FROM odds WHERE tvlid = 1").toInt(), 60);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM odds WHERE tvlid = 2").toInt(), 3);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM odds WHERE tvlid = 11").toInt(), 25);
+        QCOMPARE(Gallring::gallraOdds(*m_dm, QDate(2026, 11, 1), QDate(2026, 11, 30), 20), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGallring)
+#include "tst_gallring.moc"

@@ -1,0 +1,293 @@
+#include "DbError.h"
+#include "OperatorResultPage.h"
+#include "TableCompare.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString sida(const QString &namn)
+{
+    QFile f(QStringLiteral(PEL_SOURCE_DIR "/tests/data/import/") + namn);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing test file %s", qPrintable(namn));
+    return QString::fromUtf8(f.readAll());
+}
+
+const QString Datum = QStringLiteral("2026-12-16");
+} // namespace
+
+// The operator's payout and race result pages: what is read from them, what
+// is stored, and pages that must store nothing.
+class TestResultatsida : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+
+    const Db &db() const { return m_t->db(); }
+    QString rad(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery q = db().exec(sql, values);
+        if (!q.next())
+            return QStringLiteral("(ingen rad)");
+        QStringList v;
+        for (int i = 0; i < q.record().count(); ++i)
+            v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        return v.join(u'|');
+    }
+    QString digest() const { return tableDigest(db(), {"utd", "prog", "lopp", "notering"}); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("resultatsida"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->attachDataModule();
+        QVERIFY(m_dm);
+    }
+    void init()
+    {
+        for (const char *t : {"tvl", "tvldag", "prog", "horse", "lopp", "notering", "utd"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (40, '2026-12-16', 'S', 'V86')");
+        // Race 1 is the V86's first leg; race 5 is the race of the result page.
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, v86, distans, banforh) VALUES "
+                  "(401, '2026-12-16', 'S', 1, 1, 'M', 'L'), (405, '2026-12-16', 'S', 5, 5, 'M', 'T')");
+        db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Order By Stable'), (2, 'O´Neill''s Dream'), "
+                  "(3, 'Jägersro Kid'), (4, 'Åsa O´Hara'), (5, 'Hemma Kvar')");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, atgkod, verklspar) VALUES "
+                  "(4011, 401, 1, 3, 0, 'a1', 3), "
+                  "(4051, 405, 2, 3, 40, 'b2', 3), (4052, 405, 3, 1, 0, 'c3', 1), (4053, 405, 4, 5, 20, 'd4', 5), "
+                  "(4054, 405, 5, 6, 0, 'e5', 6)");
+        // Jägersro Kid already has its line for the race (from the result file), the others have none.
+        db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, placering, tid) VALUES "
+                  "(70, 3, '2026-12-16', 'S', 5, 1, NULL, NULL), (71, 1, '2026-11-01', 'J', 2, 4, '1', '133a')");
+        db().exec("INSERT INTO utd (id, datum, bana, typ, ratt5, ratt4) VALUES (40, '2026-12-16', 'S', 'V86', 55, 44)");
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+    }
+
+    void recognisesThePage_data()
+    {
+        QTest::addColumn<QString>("fil");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<int>("slag");
+        QTest::addColumn<QString>("lopp");
+        QTest::newRow("race result") << "res_lopp5.html" << "V86" << int(Resultatsidtyp::Lopp) << "5";
+        QTest::newRow("V86 payout") << "res_v86_utdelning.html" << "V86" << int(Resultatsidtyp::Utdelning) << "";
+        QTest::newRow("payout of another type") << "res_v64_utdelning.html" << "V86" << int(Resultatsidtyp::Okand) << "";
+        QTest::newRow("error page") << "starttid_felsida.html" << "V86" << int(Resultatsidtyp::Okand) << "";
+    }
+    void recognisesThePage()
+    {
+        QFETCH(QString, fil);
+        QFETCH(QString, typ);
+        QFETCH(int, slag);
+        QString lopp;
+        QCOMPARE(int(kannaResultatsida(sida(fil), typ, &lopp)), slag);
+        QTEST(lopp, "lopp");
+    }
+
+    void readsThePayoutPage_data()
+    {
+        QTest::addColumn<QString>("fil");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QStringList>("vinnare");
+        QTest::addColumn<QStringList>("ratt"); // 4..8
+        QTest::newRow("V86") << "res_v86_utdelning.html" << "V86"
+                             << QStringList{"3", "12", "1", "7", "5", "2", "9", "4"}
+                             << QStringList{"", "", "789", "12345", "1234567"};
+        QTest::newRow("V64") << "res_v64_utdelning.html" << "V64" << QStringList{"3", "12", "1", "7", "5", "2", "", ""}
+                             << QStringList{"84", "1203", "45610", "", ""};
+    }
+    void readsThePayoutPage()
+    {
+        QFETCH(QString, fil);
+        QFETCH(QString, typ);
+        const Utdelningssida u = lasUtdelningssida(sida(fil), typ);
+        QVERIFY2(u.ok, qPrintable(u.fel));
+        QStringList vinnare, ratt;
+        for (int k = 1; k <= 8; ++k)
+            vinnare << u.vinnare[k];
+        for (int n = 4; n <= 8; ++n)
+            ratt << u.ratt[n];
+        QTEST(vinnare, "vinnare");
+        QTEST(ratt, "ratt");
+    }
+
+    void readsTheRaceResultPage()
+    {
+        const Loppresultat r = lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(r.lopp, QStringLiteral("5"));
+        QStringList rader;
+        for (const LoppresultatRad &h : r.rader)
+            rader << QStringList{h.plac, h.namn, h.odds, h.tid}.join(u'|');
+        // 12,34 is 123 tenths, 3,57 is 35; the country mark goes and the first apostrophe becomes "´".
+        QCOMPARE(rader, (QStringList{"1|O´Neill's Dream|123|145a", "2|Jägersro Kid|57|148", "0|Åsa O´Hara|35|150",
+                                     "4|Främling|250|152"}));
+        QCOMPARE(r.marginal, QStringLiteral("1 längd"));
+    }
+
+    void storesThePayouts()
+    {
+        const QString text = sida(QStringLiteral("res_v86_utdelning.html"));
+        QVERIFY(utdelningssidanHorTillDagen(*m_dm, text, Datum, QStringLiteral("S"), QStringLiteral("V86")));
+        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"));
+        QCOMPARE(sparaUtdelning(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V86"), QStringLiteral("40"), u), 40);
+        // Eight winners and 8, 7 and 6 correct; 5 and 4 correct stay as they were.
+        QCOMPARE(rad("SELECT ratt8, ratt7, ratt6, ratt5, ratt4, vinnare1, vinnare2, vinnare3, vinnare4, vinnare5, vinnare6, "
+                     "vinnare7, vinnare8 FROM utd WHERE id = 40"),
+                 QStringLiteral("1234567|12345|789|55|44|3|12|1|7|5|2|9|4"));
+        const QString efter = digest();
+        sparaUtdelning(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V86"), QStringLiteral("40"), u);
+        QCOMPARE(digest(), efter);
+    }
+
+    // Opened without a row, the page goes to the race day's row, made when missing.
+    void payoutWithoutRowGetsTheRaceDaysRow()
+    {
+        db().exec("DELETE FROM utd");
+        const Utdelningssida u = lasUtdelningssida(sida(QStringLiteral("res_v86_utdelning.html")), QStringLiteral("V86"));
+        QCOMPARE(sparaUtdelning(*m_dm, Datum, QStringLiteral("s"), QStringLiteral("V86"), QStringLiteral("0"), u), 40);
+        QCOMPARE(rad("SELECT DATE(datum), bana, typ, ratt8, vinnare8 FROM utd WHERE id = 40"),
+                 QStringLiteral("2026-12-16|S|V86|1234567|4"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, sparaUtdelning(*m_dm, QStringLiteral("2026-12-17"), QStringLiteral("S"),
+                                                                    QStringLiteral("V86"), QString(), u));
+    }
+
+    void payoutPageOfAnotherDayIsNotTheDays()
+    {
+        db().exec("UPDATE horse SET namn = 'Annan Häst' WHERE id = 1");
+        QVERIFY(!utdelningssidanHorTillDagen(*m_dm, sida(QStringLiteral("res_v86_utdelning.html")), Datum,
+                                             QStringLiteral("S"), QStringLiteral("V86")));
+    }
+
+    void storesTheRaceResult()
+    {
+        const Loppresultat r = lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum);
+        const LoppresultatLagring s = sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), r);
+        QCOMPARE(s.starter, 3);
+        QCOMPARE(s.okanda, 1);
+        QCOMPARE(rad("SELECT plac, tid, v25 FROM prog WHERE id = 4051"), QStringLiteral("1|145a|123"));
+        QCOMPARE(rad("SELECT plac, tid, v25 FROM prog WHERE id = 4053"), QStringLiteral("0|150|35"));
+        QCOMPARE(rad("SELECT plac, tid, v25 FROM prog WHERE id = 4054"), QStringLiteral("NULL|NULL|NULL"));
+        // The existing line is completed; the winner's new line has handicap 40 m as "2".
+        QCOMPARE(rad("SELECT placering, tid, odds, verklspar FROM lopp WHERE id = 70"), QStringLiteral("2|148|57|1"));
+        QCOMPARE(rad("SELECT spar, verklspar, tillagg, placering, tid, kusk, odds, distans FROM lopp "
+                     "WHERE horseid = 2 AND lopp = 5"),
+                 QStringLiteral("3|3|2|1|145a|b2|123|MT"));
+        QCOMPARE(rad("SELECT tillagg FROM lopp WHERE horseid = 4 AND lopp = 5"), QStringLiteral("1"));
+        QCOMPARE(rad("SELECT id, horseid, tvlid, anm FROM notering"), QStringLiteral("1|2|405|1 längd"));
+
+        // The same page again: the lines are written again, no second note.
+        const QString efter = digest();
+        const LoppresultatLagring igen = sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), r);
+        QCOMPARE(igen.noteringar, 0);
+        QCOMPARE(igen.nyaRader, 0);
+        QCOMPARE(digest(), efter);
+    }
+
+    // Pages that are refused say why and leave every touched table as it was.
+    void badPagesChangeNoRow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        const QString lopp = sida(QStringLiteral("res_lopp5.html"));
+        const QString utd = sida(QStringLiteral("res_v86_utdelning.html"));
+        QTest::newRow("error page") << sida(QStringLiteral("starttid_felsida.html")) << "kan inte sparas";
+        QTest::newRow("cut race page") << lopp.left(lopp.indexOf(QStringLiteral("Fr&auml;mling"))) << "ofullständig";
+        QTest::newRow("cut payout page") << utd.left(utd.indexOf(QStringLiteral("Antal vinnare"))) << "ofullständig";
+        QTest::newRow("letters in odds") << QString(lopp).replace(QStringLiteral("12,34"), QStringLiteral("12,3x"))
+                                         << "Oddset '12,3x'";
+        QTest::newRow("letters in time") << QString(lopp).replace(QStringLiteral("14,8"), QStringLiteral("1a,8"))
+                                         << "Kilometertiden '1a,8'";
+        QTest::newRow("letters in placing") << QString(lopp).replace(QStringLiteral("plac\">2<"), QStringLiteral("plac\">2b<"))
+                                            << "Placeringen '2b'";
+        QTest::newRow("letters in payout") << QString(utd).replace(QStringLiteral("12 345 kr"), QStringLiteral("12 3O5 kr"))
+                                           << "7 rätt ('123O5')";
+        QTest::newRow("letters in winner") << QString(utd).replace(QStringLiteral("\">9&nbsp;"), QStringLiteral("\">9b&nbsp;"))
+                                           << "avdelning 7";
+        QTest::newRow("race page of another day") << QString(lopp).replace(Datum, QStringLiteral("2026-12-09")) << "2026-12-09";
+        QTest::newRow("10 MB of noise") << QString(10 * 1024 * 1024, u'#') + lopp << "för stor";
+    }
+    void badPagesChangeNoRow()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        const QString fore = digest();
+        QString lasfel;
+        if (kannaResultatsida(text, QStringLiteral("V86")) == Resultatsidtyp::Utdelning) {
+            const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"));
+            QVERIFY(!u.ok);
+            lasfel = u.fel;
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, sparaUtdelning(*m_dm, Datum, QStringLiteral("S"),
+                                                                        QStringLiteral("V86"), QStringLiteral("40"), u));
+        } else {
+            const Loppresultat r = lasLoppresultat(text, Datum);
+            QVERIFY(!r.ok);
+            QVERIFY(r.rader.isEmpty());
+            lasfel = r.fel;
+            sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), r);
+        }
+        QVERIFY2(lasfel.contains(fel), qPrintable(lasfel));
+        QCOMPARE(digest(), fore);
+    }
+
+    // A read page is kept under its own name; a name in use, or one that
+    // leaves the html folder, moves nothing.
+    void readPageIsKeptUnderItsName()
+    {
+        QTemporaryDir dir;
+        const auto skriv = [&dir](const QString &namn, const QByteArray &text) {
+            QFile f(dir.filePath(namn));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        skriv(QStringLiteral("RESTemp.html"), "ny");
+        skriv(QStringLiteral("RES_261216_S_5.html"), "gammal");
+        QCOMPARE(resultatsidansDatum(QStringLiteral("261216")), Datum);
+        QCOMPARE(loppresultatFilnamn(Datum, QStringLiteral("S"), QStringLiteral("5")), QStringLiteral("RES_261216_S_5.html"));
+        QVERIFY(!flyttaResultatsida(dir.path(), QStringLiteral("RES_261216_S_5.html")));
+        QVERIFY(!flyttaResultatsida(dir.path(), QStringLiteral("../utanfor.html")));
+        QVERIFY(flyttaResultatsida(dir.path(), QStringLiteral("Res_261216_S.html")));
+        QFile kvar(dir.filePath(QStringLiteral("RES_261216_S_5.html")));
+        QVERIFY(kvar.open(QIODevice::ReadOnly));
+        QCOMPARE(kvar.readAll(), QByteArray("gammal"));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Res_261216_S.html"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("RESTemp.html"))));
+    }
+
+    // A statement that fails part-way undoes the whole page.
+    void failedStatementUndoesThePage()
+    {
+        const QString fore = digest();
+        db().execDirect("CREATE TRIGGER notering_stopp BEFORE INSERT ON notering FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'");
+        bool kastat = false;
+        try {
+            sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum));
+        } catch (const DbError &) {
+            kastat = true;
+        }
+        db().execDirect("DROP TRIGGER notering_stopp");
+        QVERIFY(kastat);
+        QCOMPARE(digest(), fore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultatsida)
+#include "tst_resultatsida.moc"

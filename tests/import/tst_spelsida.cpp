@@ -1,0 +1,150 @@
+#include "DbError.h"
+#include "StartlistOddsPage.h"
+#include "TableCompare.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+QString sida(const QString &namn)
+{
+    QFile f(QStringLiteral(PEL_SOURCE_DIR "/tests/data/import/") + namn);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing test file %s", qPrintable(namn));
+    return QString::fromUtf8(f.readAll());
+}
+const QString Datum = QStringLiteral("2026-12-16");
+} // namespace
+
+// The operator's start lists with odds: a V-game leg and a single race.
+class TestSpelsida : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+
+    const Db &db() const { return m_t->db(); }
+    QStringList starter(int tvlid, const char *kolumner) const
+    {
+        QStringList r;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT spar, %1 FROM prog WHERE tvlid = ? ORDER BY spar").arg(QLatin1String(kolumner)),
+                                {tvlid});
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < 4 && q.value(i).isValid(); ++i)
+                v << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+            r << v.join(u' ');
+        }
+        return r;
+    }
+    QString digest() const { return tableDigest(db(), {"prog", "struken", "odds"}); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("spelsida"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->attachDataModule();
+        QVERIFY(m_dm);
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+    }
+    // Race 5 is leg 3 of the day's V75 and the single race of the VP page.
+    void init()
+    {
+        for (const char *t : {"tvldag", "tvl", "prog", "struken", "odds"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-12-16', 'S', 'V75')");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (3, '2026-12-16', 'S', 3, 1), (5, '2026-12-16', 'S', 5, 3)");
+        for (int spar = 1; spar <= 4; ++spar)
+            db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, 5, ?, ?)", {50 + spar, 500 + spar, spar});
+    }
+
+    void vGameLegPage()
+    {
+        const Spelsida s = lasSpelsida(sida(QStringLiteral("startlista_v75_avd3.html")), QStringLiteral("V75"));
+        QVERIFY2(s.ok, qPrintable(s.fel));
+        QVERIFY(!s.vp);
+        QCOMPARE(s.avd, QStringLiteral("3"));
+        QCOMPARE(s.tid, QStringLiteral("14:35"));
+        QCOMPARE(s.oms, QStringLiteral("1234567"));
+        const SpelsidaLagring r = sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
+        // Heading "V75-3": leg 3 is race 5, whatever race the opener had.
+        QCOMPARE(r.lopp, QStringLiteral("5"));
+        QCOMPARE(r.strukna, 1);
+        // "EJ": recorded as scratched and gone, and not numbered among the shares.
+        QCOMPARE(db().scalar("SELECT CONCAT(progid, ' ', tvlid, ' ', spar, ' ', horseid) FROM struken").toString(),
+                 QStringLiteral("52 5 2 502"));
+        QCOMPARE(starter(5, "v25, v40, v39"), (QStringList{"1 45 31 2", "3 123 8 3", "4 27 61 1"}));
+    }
+
+    void singleRacePageAndItsSnapshot()
+    {
+        const QString text = sida(QStringLiteral("startlista_vp_lopp5.html"));
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"));
+        QVERIFY2(s.ok, qPrintable(s.fel));
+        QVERIFY(s.vp);
+        QCOMPARE(s.lopp, QStringLiteral("5"));
+        const SpelsidaLagring r = sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
+        QVERIFY(r.snapshot);
+        // Place odds 21-34 give 34; "9,5" is 95 tenths.
+        QCOMPARE(starter(5, "v25, v28"), (QStringList{"1 45 18", "2 210 34", "3 95 13", "4 - -"}));
+        QCOMPARE(db().scalar("SELECT CONCAT_WS(' ', kr, tid, n1, n2, n3, IFNULL(n4, '-')) FROM odds").toString(),
+                 QStringLiteral("1234567 14:35 45 210 95 -"));
+        // The same page again, same turnover: no second snapshot, nothing else changes.
+        const QString efter = digest();
+        QVERIFY(!sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), lasSpelsida(text, QStringLiteral("V75"))).snapshot);
+        QCOMPARE(digest(), efter);
+    }
+
+    void badPagesChangeNoRow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        const QString v75 = sida(QStringLiteral("startlista_v75_avd3.html"));
+        QTest::newRow("another bet type") << QString(v75).replace(QStringLiteral("spelform=V75"), QStringLiteral("spelform=V64"))
+                                          << "Enbart spelform VP eller V75 kan användas.";
+        QTest::newRow("no bet type") << QString(v75).remove(QStringLiteral("&spelform=V75"))
+                                     << "Enbart filer med spelform VP eller V75 kan sparas.";
+        QTest::newRow("error page") << sida(QStringLiteral("starttid_felsida.html")) << "kan sparas";
+        QTest::newRow("cut page") << v75.left(v75.indexOf(QStringLiteral("Propulsion"))) << "ofullständig";
+        QTest::newRow("letters in odds") << QString(v75).replace(QStringLiteral("<B>123</B>"), QStringLiteral("<B>12x</B>"))
+                                         << "Oddset '12x' för häst 3";
+        QTest::newRow("letters in share") << QString(v75).replace(QStringLiteral("61%"), QStringLiteral("6l%"))
+                                          << "Streckandelen '6l%' för häst 4";
+        QTest::newRow("10 MB of noise") << QString(10 * 1024 * 1024, u'<') + v75 << "för stor";
+    }
+    void badPagesChangeNoRow()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        const QString fore = digest();
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"));
+        QVERIFY(!s.ok);
+        QVERIFY2(s.fel.contains(fel), qPrintable(s.fel));
+        QVERIFY(s.starter.isEmpty());
+        sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
+        QCOMPARE(digest(), fore);
+    }
+
+    void keptUnderItsName()
+    {
+        Spelsida s;
+        QCOMPARE(spelsidaFilnamn(s, Datum, QStringLiteral("S"), QStringLiteral("5")), QStringLiteral("streck_261216_S_5.html"));
+        s.vp = true;
+        QCOMPARE(spelsidaFilnamn(s, Datum, QStringLiteral("S"), QStringLiteral("5")), QStringLiteral("odds_261216_S_5.html"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpelsida)
+#include "tst_spelsida.moc"

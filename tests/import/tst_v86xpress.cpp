@@ -1,0 +1,167 @@
+#include "DbError.h"
+#include "TableCompare.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "V86XPress.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+// The combined two-track race day and the copies of odds and results onto it.
+class TestV86XPress : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    const QDate m_dag{2026, 12, 20};
+
+    const Db &db() const { return m_t->db(); }
+    QStringList rader(const QString &sql) const
+    {
+        QStringList r;
+        QSqlQuery q = db().exec(sql);
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+            r << v.join(u' ');
+        }
+        return r;
+    }
+    QString digest() const { return tableDigest(db(), {"tvldag", "tvl", "prog"}); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("v86xpress"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->attachDataModule();
+        QVERIFY(m_dm);
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+    }
+    // Legs 1-4 at Solvalla (races 5-8), legs 5-8 at Jägersro (races 3-6);
+    // Jägersro's leg 8 has no starters, and its day no start time.
+    void init()
+    {
+        for (const char *t : {"tvldag", "tvl", "prog"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ, starttid, oms) VALUES "
+                  "(1, '2026-12-20', 'S', 'V86', '18:00', 5000000), (2, '2026-12-20', 'J', 'V86', NULL, NULL)");
+        int id = 0;
+        for (int lopp = 1; lopp <= 8; ++lopp) {
+            const int avd = lopp >= 5 ? lopp - 4 : 0;
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp, v86, distans, banforh, starttid) VALUES (?, '2026-12-20', 'S', ?, ?, 'M', 'L', ?)",
+                      {100 + lopp, lopp, avd, QStringLiteral("18:%1").arg(lopp * 5, 2, 10, QLatin1Char('0'))});
+            if (avd > 0)
+                for (int spar = 1; spar <= 3; ++spar)
+                    db().exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, v43) VALUES (?, ?, ?, ?, 7, 20)",
+                              {++id, 100 + lopp, lopp * 10 + spar, spar});
+        }
+        for (int lopp = 1; lopp <= 6; ++lopp) {
+            const int avd = lopp >= 3 ? lopp + 2 : 0;
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp, v86) VALUES (?, '2026-12-20', 'J', ?, ?)", {200 + lopp, lopp, avd});
+            if (avd > 0 && avd < 8)
+                for (int spar = 1; spar <= 2; ++spar)
+                    db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, ?, ?, ?)", {++id, 200 + lopp, 500 + lopp * 10 + spar, spar});
+        }
+    }
+
+    void buildsTheCombinedDay()
+    {
+        const V86XPress::Resultat r = V86XPress::skapa(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86"));
+        QCOMPARE(r.fel, QString());
+        QVERIFY(r.gjort);
+        QCOMPARE(r.lopp, 8);
+        QCOMPARE(r.starter, 4 * 3 + 3 * 2);
+        // The second track's day has no start time: the combined day starts at 19:30.
+        QCOMPARE(rader("SELECT id, bana, typ, starttid FROM tvldag WHERE bana = 'S/J'"), QStringList{"3 S/J V86 19:30"});
+        QCOMPARE(rader("SELECT lopp, v86, starttid FROM tvl WHERE bana = 'S/J' ORDER BY lopp").first(), QStringLiteral("1 1 18:25"));
+        QCOMPARE(rader("SELECT COUNT(*) FROM tvl WHERE bana = 'S/J'"), QStringList{"8"});
+        // The starts come with their columns; the leg without starters stays without.
+        QCOMPARE(rader("SELECT p.horseid, p.spar, p.kusk, p.v43 FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                       "WHERE t.bana = 'S/J' AND t.lopp = 1 ORDER BY p.spar"),
+                 (QStringList{"51 1 7 20", "52 2 7 20", "53 3 7 20"}));
+        QCOMPARE(rader("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'S/J' AND t.lopp = 8"),
+                 QStringList{"0"});
+        // Made again: nothing changes.
+        const QString efter = digest();
+        const V86XPress::Resultat igen = V86XPress::skapa(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86"));
+        QVERIFY(!igen.gjort);
+        QCOMPARE(igen.fel, QString());
+        QCOMPARE(digest(), efter);
+    }
+
+    void checksComeFirst_data()
+    {
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("empty") << "" << "Bana måste anges";
+        QTest::newRow("no second day") << "S/Å" << "Tävlingen finns ej";
+        QTest::newRow("one track") << "S" << "Tävlingen finns ej";
+    }
+    void checksComeFirst()
+    {
+        QFETCH(QString, kod);
+        QFETCH(QString, fel);
+        const QString fore = digest();
+        QCOMPARE(V86XPress::skapa(*m_dm, m_dag, kod, QStringLiteral("V86")).fel, fel);
+        QCOMPARE(digest(), fore);
+    }
+
+    void copiesOddsAndResults()
+    {
+        QVERIFY(V86XPress::skapa(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86")).gjort);
+        db().exec("UPDATE prog SET v25 = 45, v40 = 12, plac = '1', tid = '142a' WHERE tvlid = 105 AND spar = 2");
+        db().exec("UPDATE prog SET v25 = 99, plac = '3', tid = '150' WHERE tvlid = 205 AND spar = 1");
+        const V86XPress::Resultat o = V86XPress::kopieraOdds(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86"));
+        QCOMPARE(o.fel, QString());
+        QCOMPARE(rader("SELECT p.v25, p.v40, p.plac FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'S/J' AND t.v86 = 1 "
+                       "AND p.spar = 2"),
+                 QStringList{"45 12 -"});
+        QCOMPARE(rader("SELECT oms FROM tvldag WHERE bana = 'S/J'"), QStringList{"5000000"});
+        const V86XPress::Resultat r = V86XPress::kopieraResultat(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86"));
+        QCOMPARE(r.fel, QString());
+        QCOMPARE(rader("SELECT p.v25, p.plac, p.tid FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'S/J' AND t.v86 = 7 "
+                       "AND p.spar = 1"),
+                 QStringList{"99 3 150"});
+    }
+
+    // A race day of the bet type at a third track: the code cannot be the day's.
+    void thirdTrackIsAWrongName()
+    {
+        QVERIFY(V86XPress::skapa(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86")).gjort);
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (9, '2026-12-20', 'Å', 'V86')");
+        const QString fore = digest();
+        QCOMPARE(V86XPress::kopieraOdds(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86")).fel,
+                 QStringLiteral("Felaktigt bannamn"));
+        QCOMPARE(V86XPress::kopieraResultat(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86")).fel,
+                 QStringLiteral("Felaktigt bannamn"));
+        QCOMPARE(digest(), fore);
+    }
+
+    void offersTheDaysCodes()
+    {
+        QCOMPARE(V86XPress::forslag(*m_dm, m_dag, QStringLiteral("V86")), QStringList{"S/J"});
+        QVERIFY(V86XPress::skapa(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86")).gjort);
+        QCOMPARE(V86XPress::forslag(*m_dm, m_dag, QStringLiteral("V86")), QStringList{"S/J"});
+        QCOMPARE(V86XPress::forslag(*m_dm, m_dag.addDays(1), QStringLiteral("V86")), QStringList());
+    }
+
+    void splitsTheCode()
+    {
+        QCOMPARE(V86XPress::banor(QStringLiteral("S/J")), qMakePair(QStringLiteral("S"), QStringLiteral("J")));
+        QCOMPARE(V86XPress::banor(QStringLiteral("S_A")), qMakePair(QStringLiteral("S"), QStringLiteral("Å")));
+        QCOMPARE(V86XPress::banor(QStringLiteral("S")), (QPair<QString, QString>()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestV86XPress)
+#include "tst_v86xpress.moc"

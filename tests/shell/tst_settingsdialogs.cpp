@@ -1,0 +1,221 @@
+#include "ClientDataSet.h"
+#include "Clock.h"
+#include "DBGrid.h"
+#include "Tdm.h"
+#include "TDlgBeroende.h"
+#include "TdlgBanProgInit.h"
+#include "Tdlgdatabaser.h"
+#include "Tdlgstartdatum.h"
+#include "TdlgUrval1.h"
+#include "Tdlgkopierainstallning.h"
+#include "PanelStatusBar.h"
+#include "TfrmBerakDatum.h"
+#include "Tfrmdatabaser.h"
+#include "TfrmExtraSpelform.h"
+#include "WindowTestFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+QStringList g_boxes;
+void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+} // namespace
+
+// The settings dialogs and the small maintenance windows on a database of their own.
+class TestSettingsDialogs : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 19), QTime(10, 0))};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("settingsdialogs"), {.errorBox = recordBox, .clock = &m_clock});
+    }
+    void cleanupTestCase() { closeFixture(); }
+    void init() { g_boxes.clear(); }
+
+    void variableSettingsStopAtTheFirstEmptyEdit()
+    {
+        TDlgBeroende d(*m_dm);
+        d.show();
+        d.EditPlac->setText(QStringLiteral("12"));
+        d.EditTidplac->clear();
+        d.EditTid->setText(QStringLiteral("1,25"));
+        d.EditPlacvinnare->setText(QStringLiteral("1"));
+        d.EditBestatidantal->setText(QStringLiteral("6"));
+        QVERIFY(!d.SparaBtnClick());
+        QCOMPARE(g_boxes, QStringList{"Placering måste anges"});
+        QCOMPARE(d.focusWidget(), d.EditTidplac);
+        d.EditTidplac->setText(QStringLiteral("10"));
+        QVERIFY(d.SparaBtnClick());
+        QCOMPARE(m_dm->tidstillagg, 12);
+        QCOMPARE(db().scalar("SELECT tid FROM installning WHERE id = 1").toInt(), 12);
+        // Opened again, the dialog shows what was stored.
+        TDlgBeroende igen(*m_dm);
+        QCOMPARE(igen.EditTid->text(), QStringLiteral("1,2"));
+        QCOMPARE(igen.EditTidplac->text(), QStringLiteral("10"));
+    }
+
+    void selectionTicksTheMaskAndStoresIt()
+    {
+        db().exec("UPDATE parm SET modell = 'XZXZ' WHERE id = 1");
+        m_dm->dsparm->refresh();
+        auto *d = new TdlgUrval1(*m_dm);
+        d->show();
+        QVERIFY(d->CheckBoxStartsatt->isChecked());
+        QVERIFY(!d->CheckBoxDistans->isChecked());
+        QVERIFY(d->CheckBoxDivision->isChecked());
+        QVERIFY(!d->CheckBoxBana->isChecked());
+        d->CheckBoxBana->setChecked(true);
+        d->CheckBoxStartsatt->setChecked(false);
+        d->Edit1->setText(QStringLiteral("ab"));
+        QVERIFY(d->OKBtnClick());
+        QCOMPARE(db().scalar("SELECT modell FROM parm WHERE id = 1").toString(), QStringLiteral("ZZXX"));
+        QCOMPARE(db().scalar("SELECT bortdivision FROM installning WHERE id = 1").toString(), QStringLiteral("AB"));
+    }
+
+    void coloursRefuseABoundThatIsNoNumber()
+    {
+        db().exec("DELETE FROM color");
+        TdlgBanProgInit d(*m_dm);
+        d.show();
+        d.valjFarg = [](const QColor &) { return std::optional<QColor>(QColor(1, 2, 3)); };
+        d.Radio[5]->setChecked(true);
+        d.FargBtnClick();
+        d.EditATill->setText(QStringLiteral("3"));
+        d.EditBFran->setText(QStringLiteral("3"));
+        d.EditBTill->setText(QStringLiteral("5x"));
+        const QString fore = db().scalar("SELECT COUNT(*) FROM color").toString();
+        QVERIFY(!d.OKBtnClick());
+        QVERIFY2(g_boxes.size() == 1 && g_boxes.first().contains(QStringLiteral("B till och med")), qPrintable(g_boxes.join('|')));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM color").toString(), fore);
+        d.EditBTill->setText(QStringLiteral("5"));
+        QVERIFY(d.OKBtnClick());
+        QCOMPARE(db().scalar("SELECT CONCAT(r, ',', g, ',', b) FROM color WHERE id = 5").toString(), QStringLiteral("1,2,3"));
+        QCOMPARE(db().scalar("SELECT ub FROM color WHERE id = 2").toDouble(), 5.0);
+    }
+
+    // Typing an upper bound moves the next band's lower bound with it.
+    void bandLowerBoundsFollow()
+    {
+        TdlgBanProgInit d(*m_dm);
+        d.show();
+        QTest::keyClicks(d.EditBTill, QStringLiteral("7"));
+        QCOMPARE(d.EditCFran->text(), d.EditBTill->text());
+        d.EditCTill->setText(QString());
+        QTest::keyClicks(d.EditCTill, QStringLiteral("9a"));
+        QCOMPARE(g_boxes, QStringList{"Enbart siffror kan användas"});
+        QCOMPARE(d.EditCTill->text(), QString());
+    }
+
+    void startDateShowsTheDaysBack()
+    {
+        db().exec("UPDATE installning SET startdgr = 10 WHERE id = 1");
+        Tdlgstartdatum d(*m_dm);
+        QCOMPARE(d.EditDagar->text(), QStringLiteral("10"));
+        QCOMPARE(d.DateTimePicker1->date(), QDate(2026, 12, 9));
+        d.EditDagar->setText(QStringLiteral("tio"));
+        QVERIFY(!d.OKBtnClick());
+        d.EditDagar->setText(QStringLiteral("20"));
+        QVERIFY(d.OKBtnClick());
+        QCOMPARE(db().scalar("SELECT startdgr FROM installning WHERE id = 1").toInt(), 20);
+    }
+
+    void localCopiesWriteIntoTheBackupFolder()
+    {
+        Tdlgkopierainstallning d(*m_dm);
+        QVERIFY(d.RadioSkriv->isChecked());
+        QVERIFY(d.KopieraBtnClick());
+        QCOMPARE(d.StatusBar1->text(0), QStringLiteral(" Inställningar kopierade"));
+        const QString mapp = m_dm->mapp(Sokvagar::Mapp::Backup);
+        for (const char *fil : {"parm.txt", "installning.txt", "color.txt"})
+            QVERIFY2(QFile::exists(QDir(mapp).filePath(QLatin1String(fil))), fil);
+        d.RadioTvl->setChecked(true);
+        QVERIFY(!d.KopieraBtnClick());
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY(g_boxes.first().startsWith(QStringLiteral("Filen saknas ")));
+    }
+
+    void databaseListAndAMissingName()
+    {
+        auto *w = new Tfrmdatabaser(m_mdi.get(), *m_dm);
+        w->show();
+        QStringList namn;
+        for (int i = 0; i < w->ListBox1->count(); ++i)
+            namn << w->ListBox1->item(i)->text();
+        QVERIFY(namn.contains(m_dm->aktivdb));
+        for (const char *egen : {"mysql", "information_schema", "performance_schema", "sys"})
+            QVERIFY(!namn.contains(QLatin1String(egen)));
+        QCOMPARE(w->Edit1->text(), m_dm->aktivdb);
+        QVERIFY(!w->ToolBtnSpara->isEnabled());
+        // The user's own list names a database the server does not have.
+        w->visaMina = [](Tdlgdatabaser &d) {
+            d.Memo1->setPlainText(QStringLiteral("finns_inte_pa_servern"));
+            d.OKBtnClick();
+        };
+        w->ToolBtnMinaClick();
+        QCOMPARE(w->ListBox1->count(), 1);
+        w->ListBox1->setCurrentRow(0);
+        w->ListBox1DblClick();
+        QVERIFY(w->ToolBtnSpara->isEnabled());
+        const QString fore = m_dm->aktivdb;
+        QVERIFY(!w->ToolBtnSparaClick());
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY(g_boxes.first().contains(QStringLiteral("finns inte på databasservern")));
+        QCOMPARE(m_dm->aktivdb, fore);
+        QVERIFY(m_dm->connected());
+        w->close();
+    }
+
+    void clearingTheDateOfAComputedUpToRowDropsItsRace()
+    {
+        db().exec("DELETE FROM berakdatum");
+        db().exec("INSERT INTO berakdatum (id, tabell, datum, bana, tvlid) VALUES (1, 'hingst', '2026-11-30', 'S', 5)");
+        auto *w = new TfrmBerakDatum(m_mdi.get(), *m_dm);
+        w->show();
+        QCOMPARE(w->dsBerak->recordCount(), 1);
+        w->dsBerak->edit();
+        w->dsBerak->setFieldValue(QStringLiteral("datum"), QString());
+        w->dsBerak->post();
+        QCOMPARE(db().scalar("SELECT tvlid FROM berakdatum WHERE id = 1").toInt(), 0);
+        w->close();
+    }
+
+    void extraBetTypeFromTheWindow()
+    {
+        db().exec("DELETE FROM tvldag");
+        db().exec("DELETE FROM tvl");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (3, '2026-12-19', 'Å', 'V75')");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (31, '2026-12-19', 'Å', 1), (32, '2026-12-19', 'Å', 2), "
+                  "(33, '2026-12-19', 'Å', 3), (34, '2026-12-19', 'Å', 4)");
+        auto *w = new TfrmExtraSpelform(m_mdi.get(), *m_dm);
+        w->show();
+        QCOMPARE(w->DateTimePicker1->date(), QDate(2026, 12, 19));
+        QVERIFY(!w->ToolBtnSaveClick());
+        QCOMPARE(g_boxes, QStringList{"Loppnr för Avd 1 måste anges!"});
+        QCOMPARE(w->focusWidget(), w->EditLoppnr);
+        w->EditBankod->setText(QStringLiteral("Å"));
+        w->EditLoppnr->setText(QStringLiteral("1"));
+        QVERIFY(w->ToolBtnSaveClick());
+        QCOMPARE(db().scalar("SELECT typ FROM tvldag WHERE id = 4").toString(), QStringLiteral("V4"));
+        QCOMPARE(db().scalar("SELECT SUM(v5) FROM tvl WHERE datum = '2026-12-19'").toInt(), 10);
+        w->close();
+    }
+};
+
+QTEST_MAIN(TestSettingsDialogs)
+#include "tst_settingsdialogs.moc"

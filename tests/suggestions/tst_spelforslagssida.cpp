@@ -1,0 +1,75 @@
+#include "Spelsida.h"
+
+#include <QFile>
+#include <QtTest>
+
+// The maker's bet-suggestion page: its address and the reading of its table
+// from a saved page.
+class TestSpelsida : public QObject
+{
+    Q_OBJECT
+
+    static QString sida(const QString &namn)
+    {
+        QFile f(QFINDTESTDATA("../data/suggestions/" + namn));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll());
+    }
+    static QStringList text(const std::vector<SpelsidaHast> &h)
+    {
+        QStringList l;
+        for (const SpelsidaHast &x : h)
+            l << QStringLiteral("%1:%2 %3").arg(x.leg).arg(x.spar).arg(x.namn);
+        return l;
+    }
+
+private Q_SLOTS:
+    void adress_data()
+    {
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("slut");
+        QTest::newRow("V4") << "V4" << "mx4=15&sx4=0";
+        QTest::newRow("V5") << "V5" << "mx5=15&sx5=0";
+        QTest::newRow("V64") << "V64" << "mx6=15&sx6=0";
+        QTest::newRow("GS75 like V75") << "GS75" << "mx7=15&sx7=0";
+        QTest::newRow("V86") << "V86" << "mx8=15&sx8=0";
+    }
+    void adress()
+    {
+        QFETCH(QString, typ);
+        QFETCH(QString, slut);
+        const QUrl u = spelsidaAdress(QUrl("https://www.pelmoran.se/spelf.php"), "2026-12-12", "S", "Åby & Co=1", typ);
+        const QString s = u.toString(QUrl::FullyEncoded);
+        QVERIFY2(s.startsWith("https://www.pelmoran.se/spelf.php?datum=2026-12-12&bana=S&bannamn=%C3%85by%20%26%20Co%3D1&typ="
+                              + typ + "&kr=500&rnk=Odds&mx1=15&sx1=0&mx2=15&sx2=0&mx3=15&sx3=0&mx4=15&sx4=0"),
+                 qPrintable(s));
+        QVERIFY2(s.endsWith(slut), qPrintable(s));
+    }
+    void adressBaraWebb()
+    {
+        QVERIFY(spelsidaAdress(QUrl("file:///etc/passwd"), "d", "b", "n", "V75").isEmpty());
+        QVERIFY(spelsidaAdress(QUrl("https:///spelf.php"), "d", "b", "n", "V75").isEmpty());
+        QVERIFY(!spelsidaAdress(QUrl("http://localhost:8080/spelf.php"), "d", "b", "n", "V75").isEmpty());
+    }
+
+    void lasSparadSida()
+    {
+        const QString s = sida("spelforslag_v75.html");
+        QVERIFY(!s.isEmpty());
+        // Row 2 has "&nbsp;" in leg 2: legs 1 and 3 still get their horses.
+        // A cell without a name ("6") adds nothing; an empty first cell ends the table.
+        QCOMPARE(text(lasSpelsida(s, 7)),
+                 (QStringList{"1:3 HästEtt", "2:1 Tvåan", "3:7 Sjuan", "4:2 Fyra A", "5:5 Femman", "6:9 Sexan",
+                              "7:4 Sjuan B", "1:8 Åttan", "3:11 Elva & Co", "1:12 Tolvan"}));
+    }
+    void utanTabell()
+    {
+        QVERIFY(lasSpelsida("<html><body><table><tr><td>1 A</td></tr></table></body></html>", 4).empty());
+        QVERIFY(lasSpelsida("Ny ranking <td>1 A</td>", 4).empty());
+        QVERIFY(lasSpelsida(QString(), 4).empty());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSpelsida)
+#include "tst_spelforslagssida.moc"
