@@ -35,6 +35,7 @@
 #include "TfrmGrafikGrupp.h"
 #include "TfrmOddsBrowser.h"
 #include "TdlgInbMoten.h"
+#include "TfrmKommreg.h"
 #include "TfrmKuskByte.h"
 #include "TDlgKommentar.h"
 #include "TfrmKommAvd.h"
@@ -181,6 +182,17 @@ const Menyfonster menyfonster[] = {
      [](Tfrmmeny &m, Tdm &dm) {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
+     }},
+    // The comment rules and their statistics (TfrmKommreg).
+    {"Kommentarer1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         auto *w = new TfrmKommreg(m.mdiArea(), dm);
+         try {
+             w->visa();
+         } catch (const DbError &e) {
+             ErrorBox::show(w, e.text());
+         }
+         m.visaMdi(w);
      }},
     // Head-to-head meetings of a day or a period.
     {"Inbrdesmten1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TdlgInbMoten(dm, &m), true); }},
