@@ -66,8 +66,8 @@ const BandedReport &TQRBanProg::rapport()
     sidhuvud.kind = ReportBand::PageHeader;
     sidhuvud.height = 5;
     sidhuvud.lineBelow = true;
-    sidhuvud.items << text(0, 6, QStringLiteral("Spår"), Hoger) << text(8, 44, QStringLiteral("Häst"))
-                   << text(53, 8, QStringLiteral("Rank"), Hoger) << text(62, 12, QStringLiteral("Värde"), Hoger)
+    sidhuvud.items << text(0, 8, QStringLiteral("Spår"), Vanster, 7) << text(8, 44, QStringLiteral("Häst"))
+                   << text(51, 10, QStringLiteral("Rank"), Hoger) << text(62, 12, QStringLiteral("Värde"), Hoger)
                    << text(75, 18, QRLblAr, Hoger) << text(94, 16, QRLblFgAR, Hoger)
                    << text(111, 10, QStringLiteral("Till."), Hoger) << text(122, 12, QStringLiteral("Mtid"), Hoger)
                    << text(135, 12, QStringLiteral("Bästa"), Hoger) << text(148, 14, QStringLiteral("Odds"), Hoger)

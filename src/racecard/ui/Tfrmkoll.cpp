@@ -61,6 +61,8 @@ Tfrmkoll::Tfrmkoll(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                                         QStringLiteral("Streck"), QStringLiteral("Streck%"), QStringLiteral("Odds")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(52);
+    DBGrid1->setColumnWidth(2, 130);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);

@@ -54,6 +54,9 @@ Tfrmpoengsnitt::Tfrmpoengsnitt(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     EditLopp = falt("EditLopp");
     EditAvd = falt("EditAvd");
     EditSumma = falt("EditSumma");
+    EditDatum->setMinimumWidth(EditDatum->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 16);
+    for (QLineEdit *e : {EditLopp, EditAvd})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
     LabelLopp = new QLabel(QStringLiteral("Lopp"), this);
     LabelLopp->setObjectName(QStringLiteral("LabelLopp"));
     auto *huvud = new QHBoxLayout;
@@ -81,6 +84,8 @@ Tfrmpoengsnitt::Tfrmpoengsnitt(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                                         QStringLiteral("Hårdhet"), QStringLiteral("Hårdhet2"), QStringLiteral("Rank"),
                                         QStringLiteral("Betyg")});
     DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(70);
+    DBGrid1->setColumnWidth(1, 150);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2 = new QTableWidget(0, 8, this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
@@ -89,6 +94,8 @@ Tfrmpoengsnitt::Tfrmpoengsnitt(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                                         QStringLiteral("Hårdhet"), QStringLiteral("Id")});
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->verticalHeader()->setVisible(false);
+    DBGrid2->horizontalHeader()->setDefaultSectionSize(60);
+    DBGrid2->setColumnWidth(0, 85);
     LabelNamn = new QLabel(this);
     LabelNamn->setObjectName(QStringLiteral("LabelNamn"));
     auto *vanster = new QVBoxLayout;
