@@ -8,6 +8,8 @@
 #include "RankingView.h"
 #include "TfrmRanking.h"
 #include "TFrmTeeChart.h"
+#include "TfrmHorse2.h"
+#include "TfrmNotering.h"
 #include "TfrmTavling.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
@@ -160,6 +162,20 @@ private Q_SLOTS:
                 fonster << s->widget()->objectName();
         for (const char *namn : {"frmNotering", "frmVisaKomm", "frmStrukna", "frmkoll", "frmKuskByte"})
             QVERIFY2(fonster.contains(QLatin1String(namn)), qPrintable(fonster.join(',')));
+        // The horse card's notes: the horse's notes, read-only.
+        TfrmHorse2 *kort = nullptr;
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (auto *h = qobject_cast<TfrmHorse2 *>(s->widget()))
+                kort = h;
+        QVERIFY(kort);
+        kort->ToolBtnNotering->click();
+        TfrmNotering *las = nullptr;
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (auto *n = qobject_cast<TfrmNotering *>(s->widget()); n && n->tvlid == 0)
+                las = n;
+        QVERIFY(las);
+        QCOMPARE(las->horseid, 1);
+        QVERIFY(!las->ToolBtnNy->isEnabled());
         QVERIFY2(stangare.titlar.contains("Banprogram"), qPrintable(stangare.titlar.join(',')));
         QVERIFY(stangare.titlar.contains("Rubrik i banprogram"));
         QVERIFY(stangare.titlar.contains("Prispengar"));
