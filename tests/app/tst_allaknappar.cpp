@@ -69,6 +69,7 @@ class TestAllaKnappar : public QObject, public WindowTestFixture
     FastKlocka m_klocka;
     std::unique_ptr<Tfrmmeny> m_meny;
     QList<QUrl> m_sidor;
+    QList<WindowOpeners::Oddssida> m_oddssidor;
 
     void fixture()
     {
@@ -124,7 +125,7 @@ private Q_SLOTS:
         m_meny = std::make_unique<Tfrmmeny>();
         kopplaMenyfonster(*m_meny, *m_dm);
         // The operator's pages are not fetched here.
-        WindowOpeners::setOddssida([](const WindowOpeners::Oddssida &) {});
+        WindowOpeners::setOddssida([this](const WindowOpeners::Oddssida &o) { m_oddssidor << o; });
         m_meny->resize(1400, 900);
         m_meny->show();
     }
@@ -210,6 +211,12 @@ private Q_SLOTS:
         QVERIFY(stangare.titlar.contains("Prispengar"));
         QVERIFY(stangare.titlar.contains("Visa kusk"));
         QVERIFY2(!m_sidor.isEmpty(), "the driver's licence page");
+        QCOMPARE(m_sidor.last().toString(),
+                 QStringLiteral("https://www.travsport.se/LicensDetaljServlet?view=kusk&licensid=4711&organisation=STC"));
+        // The race page: the date and the track name in lower case as path segments.
+        QCOMPARE(m_oddssidor.size(), 1);
+        QCOMPARE(m_oddssidor.first().url, QStringLiteral("https://www.atg.se/spel/2024-03-09/solvalla"));
+        QCOMPARE(m_oddssidor.first().filename, QStringLiteral("Odds_240309_Solvalla_1.html"));
         w->kolumndiagram()->close();
         m_meny->stangalla();
     }
