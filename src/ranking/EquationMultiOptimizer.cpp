@@ -134,6 +134,7 @@ MultiResultat EquationMultiOptimizer::kor(const OptKorning &bas, const MultiVal 
     const int mlrid = bas.mlrid;
     const int metod = std::clamp(val.metod, 1, 5);
     EquationOptimizer opt(m_dm, m_progress, m_kalla);
+    opt.setStatus(metod, status);
 
     int optstartant = 0;
     const int termer = termrader(mlrid);

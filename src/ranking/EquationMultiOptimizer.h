@@ -41,6 +41,9 @@ public:
     // `bas` gives the equation, its period and excluded classes.
     MultiResultat kor(const OptKorning &bas, const MultiVal &val);
 
+    // The status texts of each refit's candidates (panel, text), by the chosen method.
+    std::function<void(int, const QString &)> status;
+
     // The candidate of the last test run chosen by the method; prunes the
     // test list first. Its optres row is deleted.
     struct Val

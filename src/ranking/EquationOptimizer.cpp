@@ -625,6 +625,7 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
     m_progress.start(QStringLiteral(" Beräknar regression"), int(test.size()));
     const std::vector<int> rader = obs->rader();
     OptVinnare sista;
+    OptStatus status(m_metod);
     const int p = int(termlista.size());
     for (int kand = 0; kand < test.size(); ++kand) {
         const OptVariabel &tv = test[kand];
@@ -675,6 +676,13 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
         // stays is the last pass's.
         sista = vunna;
         res.kandidater << c;
+        if (m_status && !c.forFa && !c.fel) {
+            status.kandidat(c);
+            if (!status.panel2.isEmpty())
+                m_status(2, status.panel2);
+            if (!status.panel3.isEmpty())
+                m_status(3, status.panel3);
+        }
         if (!m_progress.advance())
             break;
     }
@@ -749,4 +757,87 @@ OptResultat EquationOptimizer::enbart(const OptKorning &k, const OptUrval &urval
               res.snitt.antplats, k.mlrid});
     }
     return res;
+}
+
+namespace {
+// "##0.00" and "##0.0": the user's decimal comma, no grouping.
+QString statustal(double v, int decimaler) { return QString::number(v, 'f', decimaler).replace(QLatin1Char('.'), QLatin1Char(',')); }
+} // namespace
+
+OptStatus::OptStatus(int metod)
+    : m_metod(metod)
+    , m_basta(metod == 2 || metod == 3 ? 999 : 0)
+{
+}
+
+void OptStatus::kandidat(const OptKandidat &c)
+{
+    panel2.clear();
+    panel3.clear();
+    const QString namn = QStringLiteral(" %1 %2").arg(c.var.varid).arg(c.var.proc);
+    const double f = double(c.fit.fvalue);
+    if (m_metod == 1) {
+        panel2 = namn + QStringLiteral("   ") + statustal(f, 2);
+        if (!c.rattTecken)
+            panel2 += QStringLiteral(" Fel tkn ");
+        if (f > m_basta) {
+            m_basta = f;
+            panel3 = namn + QStringLiteral("   ") + QStringLiteral("   ") + statustal(f, 2);
+        }
+    } else if (!c.rattTecken) {
+        panel2 = namn + QStringLiteral(" Fel tkn ") + c.sign;
+    }
+    if (!c.utvarderad)
+        return;
+    panel2 = namn;
+    const OptSnitt &s = c.snitt;
+    const int lopp = s.antlopp;
+    if (lopp > 0) {
+        if (m_metod == 2)
+            panel2 += QStringLiteral("  ") + QStringLiteral("   ") + statustal(s.rank, 2);
+        else if (m_metod == 3)
+            panel2 += QStringLiteral("  ") + QStringLiteral("  ") + statustal(s.ranktal, 2);
+        else if (m_metod == 4)
+            panel2 += QStringLiteral("  %1   ").arg(s.sumvinnare) + statustal(s.sumvinnare * 100.0 / lopp, 1)
+                      + QStringLiteral("%  F=") + statustal(f, 2);
+        else if (m_metod == 5)
+            panel2 += QStringLiteral("  %1   ").arg(s.antplats) + statustal(s.antplats * 100.0 / lopp, 2);
+    }
+    bool basta = false;
+    switch (m_metod) {
+    case 2:
+        basta = s.rank <= m_basta;
+        if (basta)
+            m_basta = s.rank;
+        break;
+    case 3:
+        basta = s.ranktal <= m_basta;
+        if (basta)
+            m_basta = s.ranktal;
+        break;
+    case 4:
+        basta = s.sumvinnare > m_basta || (s.sumvinnare == m_basta && f >= m_bastaF);
+        if (basta) {
+            m_basta = s.sumvinnare;
+            m_bastaF = f;
+        }
+        break;
+    case 5:
+        basta = s.antplats >= m_basta;
+        if (basta)
+            m_basta = s.antplats;
+        break;
+    default:
+        break;
+    }
+    if (!basta)
+        return;
+    panel3 = namn + QStringLiteral("    ");
+    if (lopp > 0) {
+        if (m_metod == 4 || m_metod == 5)
+            panel3 += QString::number(int(m_basta)) + QStringLiteral("   ") + statustal(m_basta * 100.0 / lopp, 1)
+                      + QStringLiteral("%  F=") + statustal(f, 2);
+        else
+            panel3 += QStringLiteral("   ") + statustal(m_basta, 2);
+    }
 }

@@ -189,6 +189,23 @@ struct OptResultat
     QStringList meddelanden; // the status texts of the passes, in order
 };
 
+// What the status bar says of each candidate of a test run, by the method of
+// the multi-optimisation that set it (0 before any): the candidate's own line
+// (panel 2) and, when it is the best so far by that method, the best line
+// (panel 3). The best only informs; the choice is made from optres.
+class OptStatus
+{
+public:
+    explicit OptStatus(int metod = 0);
+    void kandidat(const OptKandidat &c);
+    QString panel2, panel3; // empty: the panel is left as it was
+
+private:
+    int m_metod;
+    double m_basta;
+    double m_bastaF = 0;
+};
+
 // The refit run of the optimiser: the equation refitted alone (its term rows
 // and head rewritten) or with each test variable (one optres row each).
 class EquationOptimizer
@@ -197,6 +214,14 @@ public:
     EquationOptimizer(Tdm &dm, Progress &progress, OptKalla kalla = snabbaObservationer);
 
     OptResultat berakna(const OptKorning &k);
+
+    // The status texts of the passes (panel, text), as the window's
+    // `metod` makes them.
+    void setStatus(int metod, std::function<void(int, const QString &)> status)
+    {
+        m_metod = metod;
+        m_status = std::move(status);
+    }
 
     // The term rows of the equation in term order (variable number, then
     // proc), the constant row left out.
@@ -212,4 +237,6 @@ private:
     Tdm &m_dm;
     Progress &m_progress;
     OptKalla m_kalla;
+    int m_metod = 0;
+    std::function<void(int, const QString &)> m_status;
 };

@@ -252,6 +252,16 @@ void sparaDatum(const Tdm &dm, int mlrid, const QString &from, const QString &to
                  {from, tom, dagensdatum ? 1 : 0, mlrid});
 }
 
+void sparaTerm(const Tdm &dm, int id, const QVariant &bvarde, const QString &manuell)
+{
+    dm.db().exec(QStringLiteral("UPDATE mlrrad SET bvarde = ?, manuell = ? WHERE id = ?"), {bvarde, manuell, id});
+}
+
+void sparaBortdivision(const Tdm &dm, int mlrid, const QString &bortdivision)
+{
+    dm.db().exec(QStringLiteral("UPDATE mlr SET bortdivision = ? WHERE id = ?"), {bortdivision, mlrid});
+}
+
 QList<Term> termrader(Tdm &dm, int mlrid)
 {
     QList<Term> ut;

@@ -93,6 +93,10 @@ struct Term
     bool feltecken = false; // the coefficient contradicts the sign character and no twin term explains it
 };
 QList<Term> termrader(Tdm &dm, int mlrid);
+// A term row edited in the grid: its coefficient and "A" automatic or "M" manual.
+void sparaTerm(const Tdm &dm, int id, const QVariant &bvarde, const QString &manuell);
+// The excluded divisions of a head, as typed.
+void sparaBortdivision(const Tdm &dm, int mlrid, const QString &bortdivision);
 
 struct Test
 {

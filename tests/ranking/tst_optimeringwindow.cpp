@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QRandomGenerator>
 #include <QToolButton>
 #include <QtTest>
@@ -47,6 +49,21 @@ class TestOptimeringWindow : public QObject, public WindowTestFixture
             return;
         QDir().mkpath(dir);
         w->grab().save(QDir(dir).filePath(namn + QStringLiteral(".png")));
+    }
+    // "Sök ": the equation picked as the picker would hand it over.
+    static void valj(TFrmOptimering *w, int mlrid)
+    {
+        w->valjEkvation = [mlrid](const QString &) { return mlrid; };
+        w->ToolBtnSearch->click();
+    }
+    QVariantList rad(const char *sql) const
+    {
+        QSqlQuery q = db().exec(QString::fromUtf8(sql));
+        QVariantList ut;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                ut << q.value(i);
+        return ut;
     }
     TFrmOptimering *fonster()
     {
@@ -107,7 +124,7 @@ private Q_SLOTS:
         QFETCH(int, typ);
         QFETCH(int, utom);
         auto *w = fonster();
-        QVERIFY(w->gaTill(mlrid));
+        valj(w, mlrid);
         w->ChkKvadrat->setChecked(kvadrat);
         w->valjTestvariabler = [typ](int &t) {
             t = typ;
@@ -122,7 +139,7 @@ private Q_SLOTS:
     void dubbelklick()
     {
         auto *w = fonster();
-        QVERIFY(w->gaTill(1));
+        valj(w, 1);
         w->ToolBtnEmpty->click();
         QCOMPARE(w->dsoptvar->recordCount(), 0);
         // v1 from the catalogue, then again: "Variabeln finns redan i ekvationen".
@@ -153,7 +170,7 @@ private Q_SLOTS:
     void berakna()
     {
         auto *w = fonster();
-        QVERIFY(w->gaTill(1));
+        valj(w, 1);
         w->ToolBtnEmpty->click();
         w->ChkKvadrat->setChecked(false);
         w->ChkProcent->setChecked(false);
@@ -190,6 +207,122 @@ private Q_SLOTS:
         w->ToolBtnBlixt->click();
         QVERIFY(db().scalar("SELECT fvarde FROM mlr WHERE id = 1").toDouble() > 0);
         QVERIFY(!w->EditFvarde->text().isEmpty());
+        w->close();
+    }
+
+    // The five panels of a test run: the best candidate by the method the
+    // last multi-optimisation set, none before any; the run time after it.
+    void statusrader_data()
+    {
+        QTest::addColumn<int>("metod");
+        QTest::newRow("no method yet") << 0;
+        QTest::newRow("F-värde") << 1;
+        QTest::newRow("Snittranktal") << 3;
+    }
+    void statusrader()
+    {
+        QFETCH(int, metod);
+        auto *w = fonster();
+        QCOMPARE(w->StatusBar1->count(), 5);
+        valj(w, 1);
+        w->ToolBtnEmpty->click();
+        w->ChkProcent->setChecked(false);
+        w->laggTillTest(3); // v4
+        w->laggTillTest(4); // v5
+        w->ChkProcent->setChecked(true);
+        w->laggTillTest(5); // v6 in percent
+        w->bekrafta = [](const QString &) { return true; };
+        w->ChkEnbart->setChecked(false);
+        w->metod = metod;
+        w->ToolBtnBlixt->click();
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (qobject_cast<TfrmOptres *>(s->widget()))
+                s->close();
+        QVERIFY(w->StatusBar1->text(2).startsWith(QStringLiteral(" Körtid ")));
+        QString basta;
+        auto tal = [](double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); };
+        if (metod == 1) {
+            const QVariantList r = rad("SELECT varid, proc, fvarde FROM optres WHERE mlrid = 1 ORDER BY fvarde DESC LIMIT 1");
+            basta = QStringLiteral(" %1 %2      ").arg(r[0].toInt()).arg(r[1].toString()) + tal(r[2].toDouble());
+        } else if (metod == 3) {
+            const QVariantList r = rad("SELECT varid, proc, ranktal FROM optres WHERE mlrid = 1 AND antlopp > 0 "
+                                            "ORDER BY ranktal LIMIT 1");
+            QVERIFY(!r.isEmpty());
+            basta = QStringLiteral(" %1 %2       ").arg(r[0].toInt()).arg(r[1].toString()) + tal(r[2].toDouble());
+        }
+        QCOMPARE(w->StatusBar1->text(3), basta);
+        w->close();
+    }
+
+    // "Töm testvariabler" and "Beräkna" wait for an equation picked by "Sök ".
+    void valjEnablesRun()
+    {
+        m_dm->optnr = 1;
+        auto *w = fonster();
+        QCOMPARE(w->aktuelltId(), 1);
+        QVERIFY(!w->ToolBtnEmpty->isEnabled());
+        QVERIFY(!w->ToolBtnBlixt->isEnabled());
+        valj(w, 0);
+        QVERIFY(!w->ToolBtnEmpty->isEnabled());
+        QVERIFY(!w->ToolBtnBlixt->isEnabled());
+        valj(w, 2);
+        QVERIFY(w->ToolBtnEmpty->isEnabled());
+        QVERIFY(w->ToolBtnBlixt->isEnabled());
+        QCOMPARE(m_dm->optnr, 2);
+        m_dm->optnr = 0;
+        w->close();
+    }
+
+    // The excluded divisions are the equation's as soon as the edit is left.
+    void bortdivisionSparas()
+    {
+        auto *w = fonster();
+        valj(w, 1);
+        w->EditBortdivision->setText(QStringLiteral("KL"));
+        Q_EMIT w->EditBortdivision->editingFinished();
+        QCOMPARE(db().scalar("SELECT bortdivision FROM mlr WHERE id = 1").toString(), QStringLiteral("KL"));
+        w->dsMlr->next();
+        QCOMPARE(w->aktuelltId(), 2);
+        w->dsMlr->first();
+        QCOMPARE(w->EditBortdivision->text(), QStringLiteral("KL"));
+        db().exec("UPDATE mlr SET bortdivision = '_' WHERE id = 1");
+        w->close();
+    }
+
+    // In the term grid only "B-värde" and "A/M" can be edited; each edit is
+    // stored at once and the wrong-sign colour follows the new coefficient.
+    void termredigering()
+    {
+        auto *w = fonster();
+        valj(w, 1);
+        int rad = -1;
+        for (int i = 0; i < w->dsMlrRad->recordCount(); ++i)
+            if (w->dsMlrRad->value(i, QStringLiteral("variabel")).toString() != QStringLiteral("Placering"))
+                rad = i;
+        QVERIFY(rad >= 0);
+        auto *m = w->dsrcMlrRad;
+        const QModelIndex b = m->index(rad, m->columnOfField(QStringLiteral("bvarde")));
+        const QModelIndex am = m->index(rad, m->columnOfField(QStringLiteral("manuell")));
+        const QModelIndex medel = m->index(rad, m->columnOfField(QStringLiteral("medel")));
+        QVERIFY(m->flags(b) & Qt::ItemIsEditable);
+        QVERIFY(m->flags(am) & Qt::ItemIsEditable);
+        QVERIFY(!(m->flags(medel) & Qt::ItemIsEditable));
+        QVERIFY(!m->setData(medel, 1.0));
+
+        // v1 has the sign "+": a negative coefficient colours the row.
+        QVERIFY(m->setData(b, QStringLiteral("-0,5")));
+        QCOMPARE(db().scalar("SELECT bvarde FROM mlrrad WHERE id = 2").toDouble(), -0.5);
+        QVERIFY(m->data(b, Qt::BackgroundRole).isValid());
+        QVERIFY(m->setData(b, QStringLiteral("0,25")));
+        QCOMPARE(db().scalar("SELECT bvarde FROM mlrrad WHERE id = 2").toDouble(), 0.25);
+        QVERIFY(!m->data(b, Qt::BackgroundRole).isValid());
+
+        QVERIFY(m->setData(am, QStringLiteral("m")));
+        QCOMPARE(db().scalar("SELECT manuell FROM mlrrad WHERE id = 2").toString(), QStringLiteral("M"));
+        QVERIFY(!m->setData(am, QStringLiteral("X")));
+        QCOMPARE(db().scalar("SELECT manuell FROM mlrrad WHERE id = 2").toString(), QStringLiteral("M"));
+        QVERIFY(m->setData(am, QStringLiteral("A")));
+        QCOMPARE(db().scalar("SELECT manuell FROM mlrrad WHERE id = 2").toString(), QStringLiteral("A"));
         w->close();
     }
 

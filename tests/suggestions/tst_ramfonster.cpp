@@ -12,6 +12,7 @@
 #include "TfrmUtdRam.h"
 #include "TfrmSqlUrval.h"
 #include "TfrmSvarighetsgrad.h"
+#include "TfrmVariabelstatistik.h"
 #include <QComboBox>
 #include "TFrmTeeChart.h"
 #include "WindowTestFixture.h"
@@ -461,6 +462,25 @@ private Q_SLOTS:
         QVERIFY(igen->Chk[3]->isChecked());
         QCOMPARE(igen->Edit2->text(), QStringLiteral("729"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlurval").toInt(), 1);
+    }
+
+    // "Variabel statistik" is offered and opens the statistics window in the
+    // workspace, a new one per press.
+    void sqlSelectionOpensVariableStatistics()
+    {
+        TfrmSpelObj *w = spelforslag();
+        TfrmSqlUrval *u = w->ToolBtnSqlClick();
+        QVERIFY(u);
+        QVERIFY(u->ToolBtnStats->isEnabled());
+        const int fore = m_mdi->subWindowList().size();
+        u->ToolBtnStats->click();
+        QCOMPARE(m_mdi->subWindowList().size(), fore + 1);
+        auto *stat = qobject_cast<TfrmVariabelstatistik *>(m_mdi->subWindowList().last()->widget());
+        QVERIFY(stat);
+        QVERIFY(stat->isVisible());
+        QVERIFY(stat->ComboBox1->count() > 0);
+        QVERIFY(u->ToolBtnStatsClick() != stat);
+        QVERIFY(g_errors.isEmpty());
     }
 
     // "Välj ranktal": horses in ranking order while within the limit; the one beyond it goes back.

@@ -57,6 +57,33 @@ public:
             return Feltecken;
         return DataSetModel::data(index, role);
     }
+    // The coefficient and the automatic/manual mark are the user's to set;
+    // the rest are the fit's figures.
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = DataSetModel::flags(index);
+        const QString namn = faltnamn(index);
+        if (namn != QLatin1String("bvarde") && namn != QLatin1String("manuell"))
+            f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role == Qt::EditRole && faltnamn(index) == QLatin1String("manuell")) {
+            const QString am = value.toString().trimmed().toUpper();
+            if (am != QLatin1String("A") && am != QLatin1String("M"))
+                return false;
+            return DataSetModel::setData(index, am, role);
+        }
+        return DataSetModel::setData(index, value, role);
+    }
+
+private:
+    QString faltnamn(const QModelIndex &index) const
+    {
+        const int f = fieldOfColumn(index.column());
+        return f >= 0 ? dataSet()->field(f).name : QString();
+    }
 
 private:
     const TFrmOptimering *m_w;
@@ -306,7 +333,7 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     dsrcoptvar->setDisplayLabel(QStringLiteral("proc"), QStringLiteral("%"));
     dsrcvar->setDisplayLabel(QStringLiteral("variabel"), QStringLiteral("Alla Variabler"));
     dsrcvar->setDisplayLabel(QStringLiteral("id"), QStringLiteral("Id"));
-    for (DataSetModel *m : {dsrcMlrRad, dsrcoptvar, dsrcvar})
+    for (DataSetModel *m : {dsrcoptvar, dsrcvar})
         m->setReadOnly(true);
     auto *grids = new QHBoxLayout;
     DBGridTermer = new DBGrid(this);
@@ -326,6 +353,14 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
     panel2Layout()->addWidget(ProgressBar1);
+
+    // Five panels: equations or a warning, the dependent variable, the
+    // candidate or run time, the best candidate, the run's step.
+    PanelStatusBar *mall = StatusBar1;
+    StatusBar1 = new PanelStatusBar({160, 130, 260, 260, 200}, Panel2);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    Panel2->layout()->replaceWidget(mall, StatusBar1);
+    delete mall;
 
     DBNavigator1->setDataSet(dsMlr);
     DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
@@ -359,10 +394,17 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             OptimeringListor::sparaDatum(m_dm, id, DateFrom->date().toString(QStringLiteral("yyyy-MM-dd")),
                                          DateTom->date().toString(QStringLiteral("yyyy-MM-dd")), ChkTomidag->isChecked());
     };
+    // An edited term row and the excluded divisions are the equation's: stored as they are left.
+    connect(dsMlrRad, &ClientDataSet::afterPost, this, &TFrmOptimering::sparaTermrad);
+    connect(dsrcMlrRad, &DataSetModel::writeFailed, this, [this](const QString &text) { ErrorBox::show(this, text); });
+    connect(EditBortdivision, &QLineEdit::editingFinished, this, &TFrmOptimering::sparaBortdivision);
     connect(DateFrom, &QDateEdit::dateChanged, this, sparaPeriod);
     connect(DateTom, &QDateEdit::dateChanged, this, sparaPeriod);
     connect(ChkTomidag, &QCheckBox::clicked, this, sparaPeriod);
 
+    // Emptying the shared test list and running wait until an equation is picked.
+    ToolBtnEmpty->setEnabled(false);
+    ToolBtnBlixt->setEnabled(false);
     DateTom->setDate(Clock::instance().today());
     try {
         LabelEkvgrp->setText(QStringLiteral("Ekvationsgrupp ") + dm.getekvgrpnamn(dm.ekvgrp));
@@ -515,14 +557,17 @@ void TFrmOptimering::ToolBtnSearchClick()
                                               .join(QLatin1Char(' '))
                                         : QString();
     Q_UNUSED(id);
-    if (d.exec() != QDialog::Accepted)
+    const int ekvation = valjEkvation ? valjEkvation(d.starturval) : (d.exec() == QDialog::Accepted ? d.ekvation : 0);
+    if (ekvation <= 0)
         return;
     try {
         lasHuvuden();
-        if (!gaTill(d.ekvation))
+        if (!gaTill(ekvation))
             return;
-        m_dm.optnr = d.ekvation;
-        OptimeringListor::hamtaoptres(m_dm, d.ekvation);
+        m_dm.optnr = ekvation;
+        ToolBtnEmpty->setEnabled(true);
+        ToolBtnBlixt->setEnabled(true);
+        OptimeringListor::hamtaoptres(m_dm, ekvation);
         lasTest();
     } catch (const DbError &e) {
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
@@ -567,13 +612,15 @@ void TFrmOptimering::ToolBtnBlixtClick()
         ChkEnbart->setChecked(true);
     RunInputGuard guard;
     guard.watch(this);
-    BarProgress progress(ProgressBar1, guard, StatusBar1->panel(3));
+    BarProgress progress(ProgressBar1, guard, StatusBar1->panel(4));
     ProgressBar1->setVisible(true);
     try {
         EquationOptimizer opt(m_dm, progress);
+        opt.setStatus(metod, [this](int panel, const QString &text) { StatusBar1->setText(panel, text); });
         const OptResultat r = opt.berakna(korning());
+        // Too few values is said in the first panel, a failed fit where the run's steps are.
         if (!r.meddelanden.isEmpty())
-            StatusBar1->setText(0, r.meddelanden.last());
+            StatusBar1->setText(r.meddelanden.last().startsWith(QLatin1String("Fel vid")) ? 4 : 0, r.meddelanden.last());
         lasHuvuden();
         lasTest();
         if (!r.enbartEkvation)
@@ -599,10 +646,11 @@ void TFrmOptimering::ToolBtnWizardClick()
     metod = m;
     RunInputGuard guard;
     guard.watch(this);
-    BarProgress progress(ProgressBar1, guard, StatusBar1->panel(3));
+    BarProgress progress(ProgressBar1, guard, StatusBar1->panel(4));
     ProgressBar1->setVisible(true);
     try {
         EquationMultiOptimizer multi(m_dm, progress);
+        multi.status = [this](int panel, const QString &text) { StatusBar1->setText(panel, text); };
         multi.kor(korning(), MultiVal{m, steg, taBort});
         lasHuvuden();
         lasTest();
@@ -610,7 +658,7 @@ void TFrmOptimering::ToolBtnWizardClick()
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
     }
     ProgressBar1->setVisible(false);
-    StatusBar1->setText(3, QStringLiteral(" Multioptimering klar"));
+    StatusBar1->setText(4, QStringLiteral(" Multioptimering klar"));
 }
 
 void TFrmOptimering::ToolBtnResultatClick()
@@ -716,5 +764,34 @@ void TFrmOptimering::flyttaTest(int rad)
     if (OptimeringListor::flyttatillekvation(m_dm, aktuelltId(), m_test[rad].id)) {
         lasTermer();
         lasTest();
+    }
+}
+
+void TFrmOptimering::sparaTermrad()
+{
+    const int rad = dsMlrRad->currentRow();
+    if (rad < 0 || rad >= m_termer.size())
+        return;
+    try {
+        OptimeringListor::sparaTerm(m_dm, m_termer[rad].id, dsMlrRad->value(rad, QStringLiteral("bvarde")),
+                                    dsMlrRad->value(rad, QStringLiteral("manuell")).toString());
+        // A new coefficient may now contradict, or agree with, the variable's sign.
+        m_termer = OptimeringListor::termrader(m_dm, aktuelltId());
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+    }
+    DBGridTermer->viewport()->update();
+}
+
+void TFrmOptimering::sparaBortdivision()
+{
+    const int rad = dsMlr->currentRow();
+    if (rad < 0 || rad >= m_huvuden.size() || m_huvuden[rad].bortdivision == EditBortdivision->text())
+        return;
+    try {
+        OptimeringListor::sparaBortdivision(m_dm, m_huvuden[rad].id, EditBortdivision->text());
+        m_huvuden[rad].bortdivision = EditBortdivision->text();
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
     }
 }

@@ -56,6 +56,8 @@ public:
     std::function<bool(int &typ)> valjTestvariabler;           // 0 alla, 1 utom odds, 2 egna, 3 säkra
     std::function<bool(int &metod, int &steg, bool &taBort)> multival;
     std::function<void(const BandedReport &)> visarapport;
+    // "Sök ": the chosen equation for the picker's start selection, 0 when cancelled.
+    std::function<int(const QString &starturval)> valjEkvation;
 
     int aktuelltId() const;
     bool gaTill(int mlrid);
@@ -74,6 +76,8 @@ public:
     void flyttaTest(int rad);     // double click on the test list
     void skapavariabler();
     bool termFeltecken(int rad) const;
+    void sparaTermrad();
+    void sparaBortdivision();
 
 protected:
     void showEvent(QShowEvent *e) override;

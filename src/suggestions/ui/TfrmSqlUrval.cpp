@@ -8,6 +8,7 @@
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
+#include "TfrmVariabelstatistik.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
 
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -138,6 +140,7 @@ std::optional<QList<int>> bocklista(QWidget *parent, const QString &titel, const
 TfrmSqlUrval::TfrmSqlUrval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     : TfrmMall2(mdi, parent)
     , m_dm(dm)
+    , m_mdi(mdi)
 {
     setObjectName(QStringLiteral("frmSqlUrval"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -151,12 +154,10 @@ TfrmSqlUrval::TfrmSqlUrval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnStats = verktyg(ToolBar1, "ToolBtnStats", QStringLiteral("Variabel statistik"), QStyle::SP_FileDialogInfoView);
     ToolBtnOptimera = verktyg(ToolBar1, "ToolBtnOptimera", QStringLiteral("Beräkna gränsvärden för 1 eller flera tävlingar"),
                               QStyle::SP_BrowserReload);
-    // "Ta Bort" deletes nothing, so it is not offered; the variable statistics are a window of their own, not here yet.
+    // "Ta Bort" deletes nothing, so it is not offered.
     for (QAction *a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == toolBtnRadera)
             a->setVisible(false);
-    ToolBtnStats->setEnabled(false);
-    ToolBtnStats->setToolTip(ToolBtnStats->toolTip() + QStringLiteral("\nFinns inte i denna version."));
 
     auto *yta = new QWidget(this);
     auto *huvud = new QGridLayout;
@@ -316,6 +317,7 @@ TfrmSqlUrval::TfrmSqlUrval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnSpara, &QToolButton::clicked, this, &TfrmSqlUrval::ToolBtnSparaClick);
     connect(ToolBtnFlytta, &QToolButton::clicked, this, &TfrmSqlUrval::ToolBtnFlyttaClick);
     connect(ToolBtnOptimera, &QToolButton::clicked, this, &TfrmSqlUrval::ToolBtnOptimeraClick);
+    connect(ToolBtnStats, &QToolButton::clicked, this, [this] { ToolBtnStatsClick(); });
     connect(Button1, &QPushButton::clicked, this, &TfrmSqlUrval::Button1Click);
     connect(ToolBtnHelp, &QToolButton::clicked, this, [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("sql_urval.htm"))); });
     connect(nyRad, &QPushButton::clicked, this, [this] { laggTillVariabel(m_variabelnamn.value(0), 0); });
@@ -697,4 +699,14 @@ void TfrmSqlUrval::egetHastval(int avd)
         return;
     }
     ToolBtnBlixtClick();
+}
+
+TfrmVariabelstatistik *TfrmSqlUrval::ToolBtnStatsClick()
+{
+    auto *w = new TfrmVariabelstatistik(m_mdi, m_dm);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+    return w;
 }

@@ -17,6 +17,7 @@ class QRadioButton;
 class QTableWidget;
 class Tdm;
 class TfrmSpelObj;
+class TfrmVariabelstatistik;
 
 // "SQL Urval & Ranking": selects the starters of every leg of the race day
 // open in Spelförslag by a template of conditions on the start variables and
@@ -57,6 +58,8 @@ public:
     void ToolBtnSokMallClick();
     void ToolBtnOptimeraClick();
     void Button1Click();
+    // "Variabel statistik": a new variable-statistics window.
+    TfrmVariabelstatistik *ToolBtnStatsClick();
     // Own picks of a leg (a double click on its column).
     void egetHastval(int avd);
 
@@ -90,6 +93,7 @@ private:
     int nyMallNamn(const QString &namn);
 
     Tdm &m_dm;
+    QMdiArea *m_mdi;
     QStringList m_variabelnamn;
     bool m_fyller = false;
 };
