@@ -1,6 +1,7 @@
 #include "RegressionExport.h"
 #include "Clock.h"
 #include "Progress.h"
+#include "SpreadsheetXml.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -31,15 +32,9 @@ struct Kolumn
 
 QString siffror(double v, int decimaler) { return QString::number(v, 'f', decimaler); }
 
-// A number as a spreadsheet reads it back exactly: decimal point, no grouping.
-QString talText(const QString &s)
-{
-    QString t = s.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t;
-}
+QString talText(const QString &s) { return SpreadsheetXml::numberText(s); }
 
-QString escape(const QString &s) { return s.toHtmlEscaped(); }
+QString escape(const QString &s) { return SpreadsheetXml::escape(s); }
 
 } // namespace
 

@@ -224,14 +224,18 @@ int BandedReport::render(QPainter &painter, QPagedPaintDevice &device) const
     return layout(body.height(), body.width(), &p);
 }
 
-QList<QStringList> BandedReport::lines() const
+QList<QStringList> BandedReport::lines(QList<const ReportBand *> *bandOfLine) const
 {
     QList<QStringList> out;
+    if (bandOfLine)
+        bandOfLine->clear();
     auto add = [&](const ReportBand &b, int row) {
         QStringList line;
         for (const ReportItem &it : b.items)
             line << itemText(it, row, 1, 1);
         out << line;
+        if (bandOfLine)
+            *bandOfLine << &b;
     };
     const int rows = source ? source->rowCount() : 0;
     for (const ReportBand &b : bands)

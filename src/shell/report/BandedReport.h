@@ -76,8 +76,9 @@ public:
     // The number of pages for a printable height of `bodyHeight` mm.
     int pageCount(double bodyHeight) const;
     // Each printed band as the list of its texts, page headers once and page
-    // footers not at all: what the text, CSV and HTML exports write.
-    QList<QStringList> lines() const;
+    // footers not at all: what the text, CSV, HTML, spreadsheet and RTF
+    // exports write. `bandOfLine`, when given, gets the band of each line.
+    QList<QStringList> lines(QList<const ReportBand *> *bandOfLine = nullptr) const;
 
 private:
     struct Painter;

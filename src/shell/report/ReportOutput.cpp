@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 #include "BandedReport.h"
 #include "ErrorBox.h"
+#include "SpreadsheetXml.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -27,14 +28,56 @@ void paintOn(const BandedReport &report, QPrinter *printer)
     report.render(p, *printer);
 }
 
-void writeFile(const QString &path, const QString &text)
+void writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!f.open(mode))
         throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
-    f.write(text.toUtf8());
+    f.write(bytes);
     if (!f.commit())
         throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
+}
+
+void writeFile(const QString &path, const QString &text)
+{
+    writeBytes(path, text.toUtf8(), QIODevice::WriteOnly | QIODevice::Text);
+}
+
+// A worksheet's name may not hold []:*?/\ nor run past 31 characters.
+QString sheetName(const QString &title)
+{
+    QString n;
+    for (const QChar c : title)
+        if (!QStringLiteral("[]:*?/\\").contains(c) && c.unicode() >= 0x20)
+            n += c;
+    n = n.trimmed().left(31);
+    return n.isEmpty() ? QStringLiteral("Rapport") : n;
+}
+
+// RTF is 7-bit: control characters of RTF escaped, every other letter as
+// \u with its Windows-1252 byte (or "?") for readers without Unicode.
+QByteArray rtfText(const QString &s)
+{
+    QByteArray ut;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            ut += '\\';
+            ut += char(u);
+        } else if (u == u'\n')
+            ut += "\\line ";
+        else if (u == u'\t')
+            ut += "\\tab ";
+        else if (u < 0x20)
+            continue;
+        else if (u < 0x80)
+            ut += char(u);
+        else {
+            ut += "\\u" + QByteArray::number(qint16(u));
+            ut += u < 0x100 ? "\\'" + QByteArray::number(int(u), 16).rightJustified(2, '0') : QByteArray("?");
+        }
+    }
+    return ut;
 }
 
 QString csvField(const QString &s, QChar sep)
@@ -51,7 +94,8 @@ void saveAs(const BandedReport &report, QWidget *parent)
     QString filter;
     const QString path = QFileDialog::getSaveFileName(
         parent, QStringLiteral("Spara rapport"), report.title,
-        QStringLiteral("PDF (*.pdf);;Text (*.txt);;CSV (*.csv);;HTML (*.htm *.html)"), &filter);
+        QStringLiteral("PDF (*.pdf);;Text (*.txt);;CSV (*.csv);;HTML (*.htm *.html);;Excel (*.xml);;RTF (*.rtf)"),
+        &filter);
     if (path.isEmpty())
         return;
     try {
@@ -61,6 +105,10 @@ void saveAs(const BandedReport &report, QWidget *parent)
             ReportOutput::saveText(report, path, QLatin1Char(';'));
         else if (filter.startsWith(QLatin1String("HTML")))
             ReportOutput::saveHtml(report, path);
+        else if (filter.startsWith(QLatin1String("Excel")))
+            ReportOutput::saveSpreadsheet(report, path);
+        else if (filter.startsWith(QLatin1String("RTF")))
+            ReportOutput::saveRtf(report, path);
         else
             ReportOutput::saveText(report, path, QLatin1Char('\t'));
     } catch (const std::exception &e) {
@@ -147,6 +195,57 @@ void saveHtml(const BandedReport &report, const QString &path)
     }
     html += QStringLiteral("</table>\n</body></html>\n");
     writeFile(path, html);
+}
+
+void saveSpreadsheet(const BandedReport &report, const QString &path)
+{
+    QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<?mso-application progid=\"Excel.Sheet\"?>\n"
+                               "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
+                               " xmlns:o=\"urn:schemas-microsoft-com:office:office\"\n"
+                               " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"\n"
+                               " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n");
+    x += QStringLiteral(" <Worksheet ss:Name=\"%1\">\n  <Table>\n").arg(SpreadsheetXml::escape(sheetName(report.title)));
+    for (const QStringList &line : report.lines()) {
+        x += QStringLiteral("   <Row>");
+        for (const QString &s : line)
+            x += SpreadsheetXml::cell(s);
+        x += QStringLiteral("</Row>\n");
+    }
+    x += QStringLiteral("  </Table>\n </Worksheet>\n</Workbook>\n");
+    writeFile(path, x);
+}
+
+void saveRtf(const BandedReport &report, const QString &path)
+{
+    constexpr double twipsPerMm = 1440 / 25.4;
+    QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\r\n";
+    r += "{\\info{\\title " + rtfText(report.title) + "}}\r\n";
+    QList<const ReportBand *> band;
+    const QList<QStringList> lines = report.lines(&band);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A tab stop at each later text's place; the first text opens the line.
+        QByteArray stops;
+        double forra = band[i]->items.isEmpty() ? 0 : band[i]->items.first().x;
+        bool ordnade = true;
+        for (qsizetype k = 1; k < band[i]->items.size(); ++k) {
+            const double x = band[i]->items[k].x;
+            ordnade = ordnade && x > forra;
+            forra = x;
+            stops += "\\tx" + QByteArray::number(qRound(x * twipsPerMm));
+        }
+        r += "\\pard" + (ordnade ? stops : QByteArray()) + "\\f0\\fs18 ";
+        QList<QByteArray> delar;
+        for (qsizetype k = 0; k < lines[i].size(); ++k) {
+            QByteArray t = rtfText(lines[i][k]);
+            if (k < band[i]->items.size() && band[i]->items[k].bold && !t.isEmpty())
+                t = "{\\b " + t + "}";
+            delar << t;
+        }
+        r += delar.join("\\tab ") + "\\par\r\n";
+    }
+    r += "}\r\n";
+    writeBytes(path, r);
 }
 
 } // namespace ReportOutput

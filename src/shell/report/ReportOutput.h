@@ -6,7 +6,7 @@ class BandedReport;
 class QWidget;
 
 // The ways out of a report: the print preview (maximised, fitted to the page
-// width, with a button that saves as PDF, text, CSV or HTML), the printer,
+// width, with a button that saves as PDF, text, CSV, HTML, spreadsheet or RTF), the printer,
 // and the files themselves.
 namespace ReportOutput {
 
@@ -19,5 +19,11 @@ void savePdf(const BandedReport &report, const QString &path);
 // One line per printed band, its texts joined by `separator`.
 void saveText(const BandedReport &report, const QString &path, QChar separator);
 void saveHtml(const BandedReport &report, const QString &path);
+// An XML Spreadsheet 2003 workbook: one row per printed band, a cell per
+// text, numbers as numbers.
+void saveSpreadsheet(const BandedReport &report, const QString &path);
+// RTF: one paragraph per printed band, its texts on tab stops at the texts'
+// places in the band.
+void saveRtf(const BandedReport &report, const QString &path);
 
 } // namespace ReportOutput

@@ -1,0 +1,357 @@
+#include "report/BandedReport.h"
+#include "report/ReportOutput.h"
+#include "report/ReportTable.h"
+#include "SpreadsheetXml.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <stdexcept>
+
+// A report saved as a spreadsheet workbook and as RTF, read back: the
+// workbook by its XML and by a real spreadsheet program (LibreOffice
+// converting it to CSV), the RTF by a reader of its own.
+class TestReportExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ReportTable m_rows{{QStringLiteral("lopp"), QStringLiteral("hast"), QStringLiteral("odds"), QStringLiteral("nr")}};
+    BandedReport m_report;
+
+    // What every export writes: title, header, group heads and details; never the page footer.
+    static QList<QStringList> expected()
+    {
+        return {{QStringLiteral("Vinnare på Åby – Öppet lopp")},
+                {QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Nr")},
+                {QStringLiteral("Lopp 1")},
+                {QStringLiteral("Ärlig Östan"), QStringLiteral("12,50"), QStringLiteral("007")},
+                {QStringLiteral("<b>Fet</b> & \"Citat\" {x} \\ y"), QStringLiteral("3"), QStringLiteral("1")},
+                {QStringLiteral("Lopp 2")},
+                {QStringLiteral("Åsa €"), QStringLiteral("-0,5"), QStringLiteral("12 kr")}};
+    }
+
+    // Cells of each <Row>: the text and whether it is a Number.
+    static QList<QList<std::pair<QString, bool>>> workbookRows(const QString &fil, QString &fel)
+    {
+        QFile f(fil);
+        if (!f.open(QIODevice::ReadOnly)) {
+            fel = f.errorString();
+            return {};
+        }
+        QList<QList<std::pair<QString, bool>>> rader;
+        QXmlStreamReader x(&f);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement())
+                continue;
+            if (x.name() == QLatin1String("Row"))
+                rader.append(QList<std::pair<QString, bool>>());
+            else if (x.name() == QLatin1String("Data")) {
+                const bool tal = x.attributes().value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                                                      QStringLiteral("Type"))
+                                 == QLatin1String("Number");
+                rader.last().append(std::pair<QString, bool>(x.readElementText(), tal));
+            }
+        }
+        if (x.hasError())
+            fel = x.errorString();
+        return rader;
+    }
+
+    static QList<QStringList> libreOfficeCsv(const QString &fil, QString &fel)
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty()) {
+            fel = QStringLiteral("soffice saknas (libreoffice-calc-nogui, scripts/setup-packages.sh)");
+            return {};
+        }
+        QTemporaryDir ut;
+        QProcess p;
+        p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                          QStringLiteral("-env:UserInstallation=file://") + ut.filePath(QStringLiteral("profil")),
+                          QStringLiteral("--convert-to"),
+                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
+                          QStringLiteral("--outdir"), ut.path(), fil});
+        if (!p.waitForFinished(180000) || p.exitCode() != 0) {
+            fel = QString::fromUtf8(p.readAllStandardError());
+            return {};
+        }
+        QFile f(ut.filePath(QFileInfo(fil).completeBaseName() + QStringLiteral(".csv")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            fel = QStringLiteral("ingen CSV: ") + f.fileName();
+            return {};
+        }
+        QList<QStringList> rader;
+        QStringList rad;
+        QString cell;
+        bool citat = false;
+        const QString text = QString::fromUtf8(f.readAll()).remove(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('"')) {
+                if (citat && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                    cell += c;
+                    ++i;
+                } else
+                    citat = !citat;
+            } else if (c == QLatin1Char(',') && !citat) {
+                rad << cell;
+                cell.clear();
+            } else if (c == QLatin1Char('\n') && !citat) {
+                rad << cell;
+                rader << rad;
+                rad.clear();
+                cell.clear();
+            } else
+                cell += c;
+        }
+        return rader;
+    }
+
+    // The text of an RTF document: paragraphs as lines, tabs as tabs; the
+    // font table and document info left out, \u taken with its one-character
+    // fallback skipped, \'hh as Windows-1252.
+    static QString rtfText(const QByteArray &rtf, QString &fel)
+    {
+        QString ut;
+        QList<bool> hoppa{false}; // per group: its text is not document text
+        int fallback = 0;
+        auto lagg = [&](const QString &s) {
+            if (fallback > 0) {
+                --fallback;
+                return;
+            }
+            if (!hoppa.last())
+                ut += s;
+        };
+        auto cp1252 = QStringDecoder("windows-1252");
+        for (qsizetype i = 0; i < rtf.size(); ++i) {
+            const char c = rtf[i];
+            if (c == '{') {
+                hoppa.append(hoppa.last());
+            } else if (c == '}') {
+                hoppa.removeLast();
+                if (hoppa.isEmpty()) {
+                    fel = QStringLiteral("för många }");
+                    return ut;
+                }
+            } else if (c == '\r' || c == '\n') {
+            } else if (c == '\\') {
+                const char n = i + 1 < rtf.size() ? rtf[i + 1] : 0;
+                if (n == '\\' || n == '{' || n == '}') {
+                    lagg(QString(QLatin1Char(n)));
+                    ++i;
+                } else if (n == '\'') {
+                    lagg(cp1252.decode(QByteArray::fromHex(rtf.mid(i + 2, 2))));
+                    i += 3;
+                } else {
+                    qsizetype j = i + 1;
+                    while (j < rtf.size() && std::isalpha(uchar(rtf[j])))
+                        ++j;
+                    const QByteArray ord = rtf.mid(i + 1, j - i - 1);
+                    qsizetype k = j;
+                    if (k < rtf.size() && rtf[k] == '-')
+                        ++k;
+                    while (k < rtf.size() && std::isdigit(uchar(rtf[k])))
+                        ++k;
+                    const QByteArray tal = rtf.mid(j, k - j);
+                    if (k < rtf.size() && rtf[k] == ' ')
+                        ++k;
+                    i = k - 1;
+                    if (ord == "fonttbl" || ord == "info")
+                        hoppa.last() = true;
+                    else if (ord == "par")
+                        lagg(QStringLiteral("\n"));
+                    else if (ord == "tab")
+                        lagg(QStringLiteral("\t"));
+                    else if (ord == "line")
+                        lagg(QStringLiteral("\n"));
+                    else if (ord == "u") {
+                        const char16_t u = char16_t(tal.toShort());
+                        lagg(QString(QChar(u)));
+                        fallback = 1;
+                    }
+                }
+            } else
+                lagg(QString(QLatin1Char(c)));
+        }
+        if (hoppa.size() != 1)
+            fel = QStringLiteral("grupperna går inte jämnt ut");
+        return ut;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_rows.addRow({QStringLiteral("Lopp 1"), QStringLiteral("Ärlig Östan"), QStringLiteral("12,50"), QStringLiteral("007")});
+        m_rows.addRow({QStringLiteral("Lopp 1"), QStringLiteral("<b>Fet</b> & \"Citat\" {x} \\ y"), QStringLiteral("3"),
+                       QStringLiteral("1")});
+        m_rows.addRow({QStringLiteral("Lopp 2"), QStringLiteral("Åsa €"), QStringLiteral("-0,5"), QStringLiteral("12 kr")});
+        m_report.title = QStringLiteral("Vinnare: [Åby]");
+        m_report.source = &m_rows;
+        m_report.groupField = QStringLiteral("lopp");
+        auto item = [](double x, const QString &text, const QString &field = {}, bool bold = false) {
+            ReportItem it;
+            it.x = x;
+            it.width = 40;
+            it.text = text;
+            it.field = field;
+            it.bold = bold;
+            return it;
+        };
+        m_report.bands = {
+            {ReportBand::Title, 8, {item(0, QStringLiteral("Vinnare på Åby – Öppet lopp"), {}, true)}},
+            {ReportBand::PageHeader, 5, {item(0, QStringLiteral("Häst")), item(60, QStringLiteral("Odds")), item(90, QStringLiteral("Nr"))}},
+            {ReportBand::GroupHeader, 5, {item(0, {}, QStringLiteral("lopp"), true)}},
+            {ReportBand::Detail, 5, {item(0, {}, QStringLiteral("hast")), item(60, {}, QStringLiteral("odds")), item(90, {}, QStringLiteral("nr"))}},
+            {ReportBand::PageFooter, 5, {item(0, QStringLiteral("Sida")), item(20, {}, QStringLiteral("#page"))}},
+        };
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tal");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("heltal") << "12" << true << "12";
+        QTest::newRow("decimalkomma") << "12,50" << true << "12.50";
+        QTest::newRow("decimalpunkt") << "0.25" << true << "0.25";
+        QTest::newRow("negativt") << "-3,5" << true << "-3.5";
+        QTest::newRow("blanka runt") << " 7 " << true << "7";
+        QTest::newRow("noll") << "0" << true << "0";
+        QTest::newRow("inledande nolla") << "007" << false << "007";
+        QTest::newRow("enhet") << "12 kr" << false << "12 kr";
+        QTest::newRow("kilometertid") << "1.14,5" << false << "1.14,5";
+        QTest::newRow("exponent") << "1e5" << false << "1e5";
+        QTest::newRow("tomt") << "" << false << "";
+        QTest::newRow("minus ensamt") << "-" << false << "-";
+        QTest::newRow("för många siffror") << "1234567890123456" << false << "1234567890123456";
+        QTest::newRow("femton siffror") << "123456789012345" << true << "123456789012345";
+    }
+    void numbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, tal);
+        QFETCH(QString, cell);
+        QCOMPARE(SpreadsheetXml::isNumber(text), tal);
+        QCOMPARE(SpreadsheetXml::cell(text),
+                 QStringLiteral("<Cell><Data ss:Type=\"%1\">%2</Data></Cell>")
+                     .arg(tal ? QStringLiteral("Number") : QStringLiteral("String"), cell));
+    }
+
+    void escape_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("xml");
+        QTest::newRow("märkning") << "<a href=\"x\">&</a>" << "&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;";
+        QTest::newRow("svenska") << "Åäö" << "Åäö";
+        // XML 1.0 cannot carry these; left in, the whole workbook would not open.
+        QTest::newRow("styrtecken") << QStringLiteral("a\x01" "b\x1f" "c") << "abc";
+        QTest::newRow("tab och radbrytning") << "a\tb\nc" << "a\tb\nc";
+        QTest::newRow("ensamt surrogat") << QString(QChar(0xD800)) + QStringLiteral("x") << "x";
+        QTest::newRow("surrogatpar") << QString::fromUcs4(U"🐎") << QString::fromUcs4(U"🐎");
+    }
+    void escape()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, xml);
+        QCOMPARE(SpreadsheetXml::escape(text), xml);
+    }
+
+    void spreadsheetParsesBack()
+    {
+        const QString fil = m_dir.filePath(QStringLiteral("rapport.xml"));
+        ReportOutput::saveSpreadsheet(m_report, fil);
+        QString fel;
+        const auto rader = workbookRows(fil, fel);
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        const QList<QStringList> vantat = expected();
+        QCOMPARE(rader.size(), vantat.size());
+        for (qsizetype r = 0; r < vantat.size(); ++r) {
+            QCOMPARE(rader[r].size(), vantat[r].size());
+            for (qsizetype c = 0; c < vantat[r].size(); ++c) {
+                const bool tal = SpreadsheetXml::isNumber(vantat[r][c]);
+                QCOMPARE(rader[r][c].second, tal);
+                QCOMPARE(rader[r][c].first, tal ? SpreadsheetXml::numberText(vantat[r][c]) : vantat[r][c]);
+            }
+        }
+        QVERIFY(rader[3][1].second); // "12,50"
+        QVERIFY(!rader[3][2].second); // "007" keeps its zeros
+    }
+
+    void spreadsheetOpensInLibreOffice()
+    {
+        const QString fil = m_dir.filePath(QStringLiteral("kalkyl.xml"));
+        ReportOutput::saveSpreadsheet(m_report, fil);
+        QString fel;
+        const QList<QStringList> csv = libreOfficeCsv(fil, fel);
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        const QList<QStringList> vantat = expected();
+        QCOMPARE(csv.size(), vantat.size());
+        for (qsizetype r = 0; r < vantat.size(); ++r)
+            for (qsizetype c = 0; c < vantat[r].size(); ++c) {
+                QVERIFY2(c < csv[r].size(), qPrintable(csv[r].join(QLatin1Char('|'))));
+                const QString v = vantat[r][c];
+                if (SpreadsheetXml::isNumber(v))
+                    QCOMPARE(csv[r][c].toDouble(), SpreadsheetXml::numberText(v).toDouble());
+                else
+                    QCOMPARE(csv[r][c], v);
+            }
+        QCOMPARE(csv[3][1], QStringLiteral("12.5")); // a number, not the text "12,50"
+    }
+
+    void rtfReadsBack()
+    {
+        const QString fil = m_dir.filePath(QStringLiteral("rapport.rtf"));
+        ReportOutput::saveRtf(m_report, fil);
+        QFile f(fil);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray rtf = f.readAll();
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        for (const char c : rtf)
+            QVERIFY2(uchar(c) < 0x80, "RTF ska vara 7-bitars");
+        QVERIFY(rtf.contains("\\u196\\'c4")); // "Ä" with its Windows-1252 fallback
+        QVERIFY(rtf.contains("\\u8364?"));    // "€" lies outside Latin-1
+        QString fel;
+        const QString text = rtfText(rtf, fel);
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        QStringList vantat;
+        for (const QStringList &rad : expected())
+            vantat << rad.join(QLatin1Char('\t'));
+        QCOMPARE(text, vantat.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        // Tab stops at the texts' places in the band: 60 and 90 mm.
+        QVERIFY(rtf.contains("\\tx3402\\tx5102"));
+    }
+
+    void unwritableFolderThrowsAndLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("namn");
+        QTest::newRow("kalkyl") << "saknas/rapport.xml";
+        QTest::newRow("rtf") << "saknas/rapport.rtf";
+    }
+    void unwritableFolderThrowsAndLeavesNothing()
+    {
+        QFETCH(QString, namn);
+        const QString fil = m_dir.filePath(namn);
+        bool kastat = false;
+        try {
+            if (namn.endsWith(QLatin1String(".xml")))
+                ReportOutput::saveSpreadsheet(m_report, fil);
+            else
+                ReportOutput::saveRtf(m_report, fil);
+        } catch (const std::runtime_error &) {
+            kastat = true;
+        }
+        QVERIFY(kastat);
+        QVERIFY(!QFile::exists(fil));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportExport)
+#include "tst_reportexport.moc"
