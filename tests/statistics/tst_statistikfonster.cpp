@@ -397,6 +397,7 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT CONCAT(id, bana, spar, segrar) FROM spar WHERE spar = 2").toString(), QStringLiteral("10_23"));
         QCOMPARE(sp->DBGrid1->model()->rowCount(), 2);
         QCOMPARE(sp->StatusBar1->text(1), QStringLiteral(" Segrar: 8"));
+        bild(sp->parentWidget(), "sparstatistik");
 
         sp->dsSpar->setFieldValue(QStringLiteral("segrar"), 4);
         sp->DBNavigator1->btnClick(DBNavigator::Post);
