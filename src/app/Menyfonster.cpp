@@ -437,6 +437,12 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
     });
     // On the data module's current race day and race, which the caller has set.
     WindowOpeners::setRanking([&meny, &dm] { meny.visaMdi(new TfrmRanking(meny.mdiArea(), dm)); });
+    // "Statistik Fram/Bakspår" (statistics), computing at once: for the data-system window.
+    WindowOpeners::setFrambakspar([&meny, &dm] {
+        auto *w = new Tfrmframbakspar(dm);
+        w->Timer1->start();
+        meny.visaFonster(w);
+    });
 }
 
 void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)

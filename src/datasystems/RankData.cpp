@@ -19,6 +19,11 @@ QString legColumn(const QString &typ)
     return QStringLiteral("v5");
 }
 
+bool framsparSaknas(const Db &db)
+{
+    return !db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM framspar)")).toBool();
+}
+
 RankData readRankData(const Db &db, const QString &datum, const QString &bana, const QString &typ, int beroende)
 {
     RankData out;

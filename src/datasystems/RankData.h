@@ -38,6 +38,10 @@ struct RankData
 // The race's leg column of a bet type: "v86", "v75" (V75 and GS75) or "v5".
 QString legColumn(const QString &typ);
 
+// True while the front/back post statistics (`framspar`) have never been
+// computed: front/back limits then have no letters to test. Throws DbError.
+bool framsparSaknas(const Db &db);
+
 // Reads the starts of one race day and bet type. Under `beroende` 2 the
 // ranking value is the time rank and the rank the rank by time.
 RankData readRankData(const Db &db, const QString &datum, const QString &bana, const QString &typ, int beroende);

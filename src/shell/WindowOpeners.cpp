@@ -22,6 +22,7 @@ struct Register
     std::function<void(const Lopp &)> lopp;
     std::function<void()> ranking;
     std::function<void(const Kuskbyte &)> kuskbyte;
+    std::function<void()> frambakspar;
 };
 
 Register &reg()
@@ -104,6 +105,9 @@ bool ranking() { return kalla(reg().ranking); }
 void setKuskbyte(std::function<void(const Kuskbyte &)> oppna) { reg().kuskbyte = std::move(oppna); }
 bool kuskbyte(const Kuskbyte &vy) { return kalla(reg().kuskbyte, vy); }
 bool harKuskbyte() { return bool(reg().kuskbyte); }
+
+void setFrambakspar(std::function<void()> oppna) { reg().frambakspar = std::move(oppna); }
+bool frambakspar() { return kalla(reg().frambakspar); }
 
 void rensa() { reg() = Register{}; }
 

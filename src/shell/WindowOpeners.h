@@ -205,6 +205,12 @@ bool harKuskbyte();
 void setRanking(std::function<void()> oppna);
 bool ranking();
 
+// The front/back post statistics "Statistik Fram/Bakspår", shown with its
+// computation starting by itself (the data-system window asks for it when
+// front/back limits are set and the statistics have never been computed).
+void setFrambakspar(std::function<void()> oppna);
+bool frambakspar();
+
 // Forgets every opener (tests that build their own windows).
 void rensa();
 

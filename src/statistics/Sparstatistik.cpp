@@ -1,35 +1,47 @@
 #include "Sparstatistik.h"
 
+#include "ClientDataSet.h"
 #include "Db.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
 
-namespace {
-QList<SparRad> rader(QSqlQuery &q)
+void oppnaspar(ClientDataSet &ds, bool perKlass)
+{
+    ds.close();
+    ds.setProviderName(perKlass ? QStringLiteral("ProviderKlasspar") : QStringLiteral("ProviderSparFrm"));
+    ds.setIndexFieldNames(perKlass ? QStringLiteral("klass;startsatt;distans;tillagg;spar")
+                                   : QStringLiteral("bana;startsatt;distans;tillagg;spar"));
+    ds.open();
+}
+
+void filtreraspar(ClientDataSet &ds, bool perKlass, const QString &kod)
+{
+    const QString falt = perKlass ? QStringLiteral("klass") : QStringLiteral("bana");
+    ds.setFilter([falt, kod](const DataSetRow &r) { return r.value(falt).toString() == kod; });
+    ds.first();
+}
+
+QList<SparRad> sparrader(const ClientDataSet &ds)
 {
     QList<SparRad> r;
-    while (q.next())
-        r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
-                  q.value(5).toInt(), q.value(6).toInt()});
+    if (!ds.isOpen())
+        return r;
+    const QList<int> f = ds.fieldIndexes({QStringLiteral("startsatt"), QStringLiteral("distans"), QStringLiteral("tillagg"),
+                                          QStringLiteral("spar"), QStringLiteral("segrar"), QStringLiteral("starter"),
+                                          QStringLiteral("proc")});
+    r.reserve(ds.recordCount());
+    for (int i = 0; i < ds.recordCount(); ++i)
+        r.append({ds.value(i, f[0]).toString(), ds.value(i, f[1]).toString(), ds.value(i, f[2]).toInt(), ds.value(i, f[3]).toInt(),
+                  ds.value(i, f[4]).toInt(), ds.value(i, f[5]).toInt(), ds.value(i, f[6]).toInt()});
     return r;
 }
-} // namespace
 
-QList<SparRad> laddaspar(const Db &db, const QString &bankod)
+void nyspar(ClientDataSet &ds, Tdm &dm, const QString &bankod)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT startsatt, distans, tillagg, spar, segrar, starter, proc FROM spar WHERE bana = ? "
-                                         "ORDER BY startsatt, distans, tillagg, spar"),
-                          {bankod});
-    return rader(q);
-}
-
-QList<SparRad> laddasparklass(const Db &db, const QString &klass)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT startsatt, distans, tillagg, spar, segrar, starter, proc FROM sparklass "
-                                         "WHERE klass = ? ORDER BY startsatt, distans, tillagg, spar"),
-                          {klass});
-    return rader(q);
+    ds.setFieldValue(QStringLiteral("id"), dm.getlastsparid() + 1);
+    if (ds.fieldByName(QStringLiteral("bana")).isNull())
+        ds.setFieldValue(QStringLiteral("bana"), bankod);
 }
 
 QStringList sparbanor(Tdm &dm)

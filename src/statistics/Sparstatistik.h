@@ -6,6 +6,7 @@
 
 #include <array>
 
+class ClientDataSet;
 class Db;
 class Tdm;
 
@@ -17,10 +18,17 @@ struct SparRad
     QString startsatt, distans;
     int tillagg = 0, spar = 0, segrar = 0, starter = 0, proc = 0;
 };
-// The rows of one track ("_": all tracks together) or one class, in the
-// order start method, distance, handicap, post.
-QList<SparRad> laddaspar(const Db &db, const QString &bankod);
-QList<SparRad> laddasparklass(const Db &db, const QString &klass);
+// The window's own dataset of `spar` (per track) or `sparklass` (per class),
+// in index order and written back row by row as the user posts or deletes.
+// Throws DbError.
+void oppnaspar(ClientDataSet &ds, bool perKlass);
+// Shows only the rows of one track code ("_": all tracks) or class code.
+void filtreraspar(ClientDataSet &ds, bool perKlass, const QString &kod);
+// The visible rows in index order, as the chart and the sums read them.
+QList<SparRad> sparrader(const ClientDataSet &ds);
+// A row the user inserts into `spar`: the next free id, read just before it is
+// needed, and the track shown so the posted row stays in view. Throws DbError.
+void nyspar(ClientDataSet &ds, Tdm &dm, const QString &bankod);
 // The track names of the race days, leaving out combined days (codes of 3 characters or more).
 QStringList sparbanor(Tdm &dm);
 // The names of the class register.

@@ -9,6 +9,7 @@
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
 #include "VillkorDialoger.h"
+#include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 #include "report/ReportTable.h"
 
@@ -220,6 +221,41 @@ private Q_SLOTS:
 
     // Exactly 1 000 000 rows go over unasked; above that the user is asked,
     // and a Cancel creates nothing.
+    // Front/back limits with no front/back statistics computed: the statistics
+    // window opens to compute them and this run stops; once they exist the
+    // limits reduce as usual.
+    void frontBackLimitsWithoutStatisticsOpenTheirWindow()
+    {
+        db().execDirect(QStringLiteral("DELETE FROM framspar"));
+        int oppnade = 0;
+        WindowOpeners::setFrambakspar([&] { ++oppnade; });
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmSpelObj *s = spelforslag(1);
+        ram(s, {1, 3});
+        TfrmDataSystem *d = overlamna(s);
+        QVERIFY(d);
+        d->ComboBox[9]->setCurrentIndex(1); // at least one leg from the front row
+        const QString fore = d->StatusBar1->text(0);
+        d->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Statistik Fram/Bakspår saknas. Denna kommer att beräknas först")});
+        QCOMPARE(oppnade, 1);
+        QCOMPARE(d->StatusBar1->text(0), fore); // nothing reduced
+
+        // Without an opener the user is told the window is missing.
+        m_meddelanden.clear();
+        WindowOpeners::rensa();
+        d->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden.size(), 2);
+        QCOMPARE(m_meddelanden.at(1), QStringLiteral("Statistik Fram/Bakspår är inte tillgänglig"));
+
+        m_meddelanden.clear();
+        db().execDirect(QStringLiteral("INSERT INTO framspar (id, typ, startsatt, spar) VALUES (17, 'V4', 'A', 'B')"));
+        d->ToolBtnBlixtClick();
+        QVERIFY(!m_meddelanden.contains(QStringLiteral("Statistik Fram/Bakspår saknas. Denna kommer att beräknas först")));
+        QCOMPARE(oppnade, 1);
+        db().execDirect(QStringLiteral("DELETE FROM framspar"));
+    }
+
     void theQuestionAboveAMillionRows_data()
     {
         QTest::addColumn<QString>("typ");

@@ -69,6 +69,10 @@ private Q_SLOTS:
     {
         PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dsmeny"), {.errorBox = recordError, .swedishLocale = true});
         m_f = std::make_unique<SuggestionFixture>(db());
+        // Front/back statistics exist (so front/back limits reduce rather than
+        // ask for them), though none of the V4 days' categories: every start
+        // stays without a letter.
+        db().execDirect(QStringLiteral("INSERT INTO framspar (id, typ, startsatt, spar) VALUES (1, 'V75', 'A', 'B')"));
     }
     void cleanupTestCase()
     {

@@ -2,6 +2,8 @@
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DBGrid.h"
+#include "DBNavigator.h"
+#include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "TFrmTeeChart.h"
 #include "TdlgVinstchans.h"
@@ -30,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSettings>
 #include <QToolButton>
 #include <QtTest>
 
@@ -274,7 +277,7 @@ private Q_SLOTS:
         qobject_cast<QMdiSubWindow *>(sp->parentWidget())->show();
         QCOMPARE(sp->windowTitle(), QStringLiteral("Spårstatistik"));
         QCOMPARE(sp->ComboBox1->currentText(), QStringLiteral("Alla"));
-        QCOMPARE(sp->DBGrid1->rowCount(), 2); // the all-track rows, not the union
+        QCOMPARE(sp->DBGrid1->model()->rowCount(), 2); // the all-track rows, not the union
         QCOMPARE(sp->StatusBar1->text(1), QStringLiteral(" Segrar: 9"));
         sp->fragagraf = [](SparGrafval &v) {
             v = {QStringLiteral("Auto"), QStringLiteral("Medel"), 0};
@@ -370,10 +373,62 @@ private Q_SLOTS:
         w->close();
     }
 
+    // Rows added, changed and removed through the track window's navigator
+    // reach the table at once; a new row takes the next free id and the track shown.
+    void postWindowEditing()
+    {
+        exec("DELETE FROM spar");
+        exec("INSERT INTO spar (id, bana, startsatt, distans, tillagg, spar, segrar, starter, proc) VALUES "
+             "(7, '_', 'A', 'M', 0, 1, 5, 50, 10), (9, 'S', 'A', 'M', 0, 1, 1, 5, 20)");
+        QPointer<TfrmSpar> sp = new TfrmSpar(m_mdi.get(), *m_dm, false);
+        qobject_cast<QMdiSubWindow *>(sp->parentWidget())->show();
+        QVERIFY(sp->DBNavigator1->isVisible());
+        sp->DBNavigator1->setConfirmDelete(false);
+        sp->DBNavigator1->btnClick(DBNavigator::Insert);
+        sp->dsSpar->setFieldValue(QStringLiteral("startsatt"), QStringLiteral("A"));
+        sp->dsSpar->setFieldValue(QStringLiteral("distans"), QStringLiteral("M"));
+        sp->dsSpar->setFieldValue(QStringLiteral("tillagg"), 0);
+        sp->dsSpar->setFieldValue(QStringLiteral("spar"), 2);
+        sp->dsSpar->setFieldValue(QStringLiteral("segrar"), 3);
+        sp->dsSpar->setFieldValue(QStringLiteral("starter"), 30);
+        sp->dsSpar->setFieldValue(QStringLiteral("proc"), 10);
+        sp->DBNavigator1->btnClick(DBNavigator::Post);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(db().scalar("SELECT CONCAT(id, bana, spar, segrar) FROM spar WHERE spar = 2").toString(), QStringLiteral("10_23"));
+        QCOMPARE(sp->DBGrid1->model()->rowCount(), 2);
+        QCOMPARE(sp->StatusBar1->text(1), QStringLiteral(" Segrar: 8"));
+        bild(sp->parentWidget(), "sparstatistik");
+
+        sp->dsSpar->setFieldValue(QStringLiteral("segrar"), 4);
+        sp->DBNavigator1->btnClick(DBNavigator::Post);
+        QCOMPARE(db().scalar("SELECT segrar FROM spar WHERE id = 10").toInt(), 4);
+        sp->DBNavigator1->btnClick(DBNavigator::Delete);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM spar WHERE id = 10").toInt(), 0);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM spar").toInt(), 2);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+
+        // The class window lists only, and its place is not kept when it closes.
+        QSettings(formpositionerFil(), QSettings::IniFormat).remove(QStringLiteral("frmSparKlass"));
+        sp->ToolBtnBlixt->click();
+        QPointer<TfrmSpar> kl = m_mdi->findChild<TfrmSpar *>(QStringLiteral("frmSparKlass"));
+        QVERIFY(kl);
+        QCOMPARE(kl->windowTitle(), QStringLiteral("Spårstatistik per Klass"));
+        QVERIFY(!kl->DBNavigator1->isVisible());
+        qobject_cast<QMdiSubWindow *>(kl->parentWidget())->close();
+        QVERIFY(!QSettings(formpositionerFil(), QSettings::IniFormat).childGroups().contains(QStringLiteral("frmSparKlass")));
+        sp->close();
+        QVERIFY(QSettings(formpositionerFil(), QSettings::IniFormat).childGroups().contains(QStringLiteral("frmSpar")));
+    }
+
     void abcdWindow()
     {
         exec("UPDATE tvl SET division = 'K', distans = 'M', startsatt = 'A' WHERE id <= 12");
         exec("UPDATE prog SET pvalue = `rank` WHERE tvlid <= 12");
+        // The class columns take the user's band colours.
+        const QColor band[4] = {QColor(250, 200, 200), QColor(200, 250, 200), QColor(200, 200, 250), QColor(240, 240, 160)};
+        for (int i = 0; i < 4; ++i)
+            exec("UPDATE color SET r = ?, g = ?, b = ? WHERE id = ?", {band[i].red(), band[i].green(), band[i].blue(), i + 1});
+        m_dm->colorinit();
         QPointer<Tfrmabcd> w = new Tfrmabcd(m_mdi.get(), *m_dm);
         qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
         QCOMPARE(w->windowTitle(), QStringLiteral("Statistik per ABCD"));
@@ -383,6 +438,8 @@ private Q_SLOTS:
         w->ToolBtnBlixt->click();
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QVERIFY(w->DBGrid1->rowCount() >= 1);
+        for (int k = 1; k <= 8; ++k)
+            QCOMPARE(w->DBGrid1->item(0, k)->background().color(), band[(k - 1) / 2]);
         QPointer<Tfrmteechartstaplar> g = w->ToolBtnHelpClick();
         QVERIFY(g);
         QCOMPARE(g->Chart1->count(), 4);
@@ -391,6 +448,12 @@ private Q_SLOTS:
         g->close();
         QPointer<QWidget> s = w->ToolButton2Click();
         QVERIFY(s);
+        auto *sg = s->findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+        QVERIFY(sg);
+        QCOMPARE(sg->item(4, 0)->background().color(), band[0]);  // "Antal 1:a rank (A)"
+        QCOMPARE(sg->item(5, 0)->background().color(), band[1]);
+        QCOMPARE(sg->item(7, 0)->background().color(), band[2]);
+        QCOMPARE(sg->item(1, 0)->background().color(), band[3]);  // "Snitt rank"
         bild(s, "abcd_sammanstallning");
         bild(w, "abcd");
         s->close();

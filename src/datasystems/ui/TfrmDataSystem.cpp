@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
+#include "RankData.h"
 #include "Reduction.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -479,6 +480,20 @@ void TfrmDataSystem::ToolBtnBlixtClick()
     }
     if (!setabcdkontroll())
         return;
+    // Without the front/back statistics every start lacks its letter and the
+    // limits would throw away rows on nothing: compute them first, then the
+    // user presses "Reducera" again.
+    try {
+        if (sparkontroll && ds::framsparSaknas(m_dm.db())) {
+            meddela(QStringLiteral("Statistik Fram/Bakspår saknas. Denna kommer att beräknas först"));
+            if (!WindowOpeners::frambakspar())
+                meddela(QStringLiteral("Statistik Fram/Bakspår är inte tillgänglig"));
+            return;
+        }
+    } catch (const DbError &e) {
+        meddela(e.text());
+        return;
+    }
     ds::Filters flt = filters();
     if (!kompileraVillkor(flt))
         return;

@@ -29,6 +29,14 @@ BarChart::BarChart(QWidget *parent)
     c->legend()->hide();
     setChart(c);
     setRenderHint(QPainter::Antialiasing);
+    farglagg(m_set);
+}
+
+void BarChart::farglagg(QBarSet *s)
+{
+    // The theme writes bar values in white, to stand inside the bar; ours stand
+    // above it on the white plot, so they take the axes' text colour.
+    s->setLabelColor(m_y->labelsColor());
 }
 
 void BarChart::clear()
@@ -82,6 +90,8 @@ void BarChart::setSeries(const QStringList &names)
         m_sets << new QBarSet(QString());
         m_series->append(m_sets.first());
     }
+    for (QBarSet *s : std::as_const(m_sets))
+        farglagg(s);
     m_set = m_sets.first();
     m_labels.clear();
     chart()->legend()->setVisible(names.size() > 1);

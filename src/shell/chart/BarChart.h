@@ -42,6 +42,7 @@ public:
 
 private:
     void axlar();
+    void farglagg(QBarSet *s);
 
     QBarSeries *m_series;
     QBarSet *m_set; // the first series

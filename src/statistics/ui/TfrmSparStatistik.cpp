@@ -1,7 +1,11 @@
 #include "TfrmSparStatistik.h"
 
 #include "BarChart.h"
+#include "ClientDataSet.h"
 #include "Clock.h"
+#include "DBGrid.h"
+#include "DBNavigator.h"
+#include "DataSetModel.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -292,8 +296,38 @@ TfrmSpar::TfrmSpar(QMdiArea *mdi, Tdm &dm, bool perKlass, QWidget *parent)
     rad->addWidget(new QLabel(perKlass ? QStringLiteral("Klass") : QStringLiteral("Bana"), this));
     rad->addWidget(ComboBox1);
     rad->addStretch(1);
-    DBGrid1 = rutnat(this, {QStringLiteral("Startsätt"), QStringLiteral("Distans"), QStringLiteral("Tillägg"), QStringLiteral("Spår"),
-                            QStringLiteral("Segrar"), QStringLiteral("Starter"), QStringLiteral("%")});
+    dsSpar = new ClientDataSet(m_dm.db(), this);
+    dsSpar->setObjectName(QStringLiteral("dsSpar"));
+    auto *model = new DataSetModel(dsSpar, this);
+    const QStringList falt{QStringLiteral("startsatt"), QStringLiteral("distans"), QStringLiteral("tillagg"), QStringLiteral("spar"),
+                           QStringLiteral("segrar"), QStringLiteral("starter"), QStringLiteral("proc")};
+    const QStringList rubriker{QStringLiteral("Startsätt"), QStringLiteral("Distans"), QStringLiteral("Tillägg"), QStringLiteral("Spår"),
+                               QStringLiteral("Segrar"), QStringLiteral("Starter"), QStringLiteral("%")};
+    model->setColumns(falt);
+    for (int i = 0; i < falt.size(); ++i)
+        model->setDisplayLabel(falt.at(i), rubriker.at(i));
+    // The class window only lists; the track window's rows are edited through its navigator.
+    model->setReadOnly(perKlass);
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setDataSetModel(model);
+    if (perKlass) {
+        DBNavigator1->hide();
+    } else {
+        DBNavigator1->setDataSet(dsSpar);
+        connect(dsSpar, &ClientDataSet::newRecord, this, [this] {
+            try {
+                nyspar(*dsSpar, m_dm, kod());
+            } catch (const DbError &e) {
+                ErrorBox::show(this, e.text());
+            }
+        });
+        // Sums follow every posted or deleted row.
+        connect(dsSpar, &ClientDataSet::afterPost, this, &TfrmSpar::visaSummor);
+        connect(dsSpar, &ClientDataSet::afterDelete, this, &TfrmSpar::visaSummor);
+        connect(model, &DataSetModel::writeFailed, this, [this](const QString &t) { ErrorBox::show(this, t); });
+    }
     panel2Layout()->addLayout(rad);
     panel2Layout()->addWidget(DBGrid1, 1);
 
@@ -334,31 +368,41 @@ TfrmSpar::TfrmSpar(QMdiArea *mdi, Tdm &dm, bool perKlass, QWidget *parent)
         laddaformpos(this, 140, 170, 500, 450, QStringLiteral("Spårstatistik per Klass"));
     else
         laddaformpos(this, 40, 70, 500, 450, QStringLiteral("Spårstatistik"));
+    try {
+        oppnaspar(*dsSpar, perKlass);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
+    }
     ComboBox1Change();
+}
+
+QString TfrmSpar::kod() const
+{
+    if (m_perKlass)
+        return m_dm.getklasskod(ComboBox1->currentText());
+    return ComboBox1->currentText() == u"Alla" ? QStringLiteral("_") : m_dm.getbankod(ComboBox1->currentText());
 }
 
 void TfrmSpar::ComboBox1Change()
 {
     try {
-        if (m_perKlass)
-            m_rader = laddasparklass(m_dm.db(), m_dm.getklasskod(ComboBox1->currentText()));
-        else
-            m_rader = laddaspar(m_dm.db(), ComboBox1->currentText() == u"Alla" ? QStringLiteral("_")
-                                                                               : m_dm.getbankod(ComboBox1->currentText()));
+        filtreraspar(*dsSpar, m_perKlass, kod());
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
         return;
     }
+    visaSummor();
+}
+
+void TfrmSpar::visaSummor()
+{
+    const QList<SparRad> rader = sparrader(*dsSpar);
     int segrar = 0, starter = 0;
-    DBGrid1->setRowCount(int(m_rader.size()));
-    for (int i = 0; i < m_rader.size(); ++i) {
-        const SparRad &s = m_rader.at(i);
+    for (const SparRad &s : rader) {
         segrar += s.segrar;
         starter += s.starter;
-        fyll(DBGrid1, i, {s.startsatt, s.distans, QString::number(s.tillagg), QString::number(s.spar), QString::number(s.segrar),
-                          QString::number(s.starter), QString::number(s.proc)});
     }
-    StatusBar1->setText(0, QStringLiteral(" Antal: ") + QString::number(m_rader.size()));
+    StatusBar1->setText(0, QStringLiteral(" Antal: ") + QString::number(rader.size()));
     if (!m_perKlass) {
         StatusBar1->setText(1, QStringLiteral(" Segrar: ") + QString::number(segrar));
         StatusBar1->setText(2, QStringLiteral(" Starter: ") + QString::number(starter));
@@ -373,6 +417,11 @@ void TfrmSpar::berakna()
         else
             sparberak(m_dm, r.progress());
     });
+    try {
+        dsSpar->refresh();
+    } catch (const DbError &e) {
+        ErrorBox::show(this, e.text());
+    }
     ComboBox1Change();
 }
 
@@ -382,7 +431,7 @@ TFrmTeeChart *TfrmSpar::stapel()
     if (!fragagraf(v))
         return nullptr;
     QString titel;
-    const QList<SparRad> rader = sparstaplar(m_rader, v, ComboBox1->currentText(), titel);
+    const QList<SparRad> rader = sparstaplar(sparrader(*dsSpar), v, ComboBox1->currentText(), titel);
     if (rader.isEmpty()) {
         ErrorBox::show(this, QStringLiteral("Spårstatistik saknas"));
         return nullptr;
@@ -399,6 +448,11 @@ void TfrmSpar::closeEvent(QCloseEvent *e)
 {
     if (m_running) {
         e->ignore();
+        return;
+    }
+    // The class window opens where it opened first each time: its place is never stored.
+    if (m_perKlass) {
+        e->accept();
         return;
     }
     TfrmMall2::closeEvent(e);

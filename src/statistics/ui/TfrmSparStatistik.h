@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class ClientDataSet;
+class DBGrid;
 class QButtonGroup;
 class QComboBox;
 class QProgressBar;
@@ -84,12 +86,14 @@ public:
     TfrmSpar(QMdiArea *mdi, Tdm &dm, bool perKlass, QWidget *parent = nullptr);
 
     QComboBox *ComboBox1; // "Bana" ("Alla" first) or "Klass"
-    QTableWidget *DBGrid1;
+    ClientDataSet *dsSpar;
+    DBGrid *DBGrid1;
     QToolButton *ToolBtnStapel;
     // The chart choice; tests answer it. False: the dialog was closed.
     std::function<bool(SparGrafval &)> fragagraf;
 
     void ComboBox1Change();
+    void visaSummor();
     void berakna();
     // The chart of the current rows; none when no row fits the choice.
     TFrmTeeChart *stapel();
@@ -98,10 +102,12 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The track or class code the rows are filtered on.
+    QString kod() const;
+
     Tdm &m_dm;
     bool m_perKlass;
     bool m_running = false;
-    QList<SparRad> m_rader;
 };
 
 // "Statistik per kön och ålder".

@@ -30,13 +30,11 @@
 namespace {
 const QString Datumformat = QStringLiteral("yyyy-MM-dd");
 
-QColor bandfarg(Tdm &dm, int band)
+// The user's colour of band 1..4 (A..D), as the ranking displays show it.
+QColor bandfarg(const Tdm &dm, int band)
 {
     quint8 r = 255, g = 255, b = 255;
-    try {
-        dm.getColor(QString::number(band), r, g, b);
-    } catch (const DbError &) {
-    }
+    dm.getColor(QString(QChar(u'A' + band - 1)), r, g, b);
     return QColor(r, g, b);
 }
 } // namespace
