@@ -272,6 +272,22 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         dm.db().exec(statement, values);
 }
 
+bool RaceWrites::sendWritten(Tdm &dm, const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values)
+{
+    std::array<char, 40> buf;
+    for (const QVariantList &rad : values)
+        for (const QVariant &v : rad)
+            if (sqlLiteral(v, buf).empty())
+                return false;
+    const QList<int> n = numbered(columns);
+    QList<Row> rows;
+    rows.reserve(ids.size());
+    for (qsizetype r = 0; r < ids.size(); ++r)
+        rows.append({ids.at(r), n, values.at(r)});
+    send(dm, rows);
+    return true;
+}
+
 void RaceWrites::sendPending(const QStringList &columns) const
 {
     const QList<int> n = numbered(columns);

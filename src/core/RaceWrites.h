@@ -72,6 +72,11 @@ public:
     // less than was kept.
     bool write();
 
+    // One step's rows sent at once, without a RaceWrites, when every value is a
+    // number or empty (written into the statement: one request, nothing to
+    // prepare). False, and nothing sent, when a value must be bound. Throws DbError.
+    static bool sendWritten(Tdm &dm, const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values);
+
 private:
     struct Row
     {

@@ -148,7 +148,7 @@ private:
 
 void Korning::lasLopp(const QString &fran)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, datum, bana, lopp, v5, v75, v86 FROM tvl WHERE datum >= ?"), {fran});
+    QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT id, datum, bana, lopp, v5, v75, v86 FROM tvl WHERE datum >= ?"), {fran});
     while (q.next()) {
         Lopp l;
         l.id = q.value(0).toInt();
@@ -168,7 +168,7 @@ void Korning::dag(const OddsRecord &d)
         return;
     try {
         Transaction t(m_db);
-        m_db.exec(QStringLiteral("UPDATE tvldag SET oms = ? WHERE datum = ? AND bana = ?"), {*d.oms, d.datum, d.bana});
+        m_db.execAffected(QStringLiteral("UPDATE tvldag SET oms = ? WHERE datum = ? AND bana = ?"), {*d.oms, d.datum, d.bana});
         t.commit();
     } catch (const DbError &e) {
         m_r.ejSparade << QStringLiteral("Omsättningen %1 %2: %3").arg(d.datum, d.bana, e.text());
@@ -256,9 +256,10 @@ void Korning::lasStarter(const QString &datum, const QString &bana)
 {
     m_starter.clear();
     m_starterDag = {datum, bana};
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.tvlid, p.id, p.spar, p.horseid, p.kusk, p.v25, p.odds1, p.v26, p.v39, p.v40, "
-                                           "p.v28, p.v76 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ?"),
-                            {datum, bana});
+    QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT p.tvlid, p.id, p.spar, p.horseid, p.kusk, p.v25, p.odds1, p.v26, p.v39, "
+                                                "p.v40, p.v28, p.v76 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+                                                "AND t.bana = ?"),
+                                 {datum, bana});
     while (q.next()) {
         Start s;
         s.id = q.value(1).toInt();
@@ -364,11 +365,13 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
             // window may have stored snapshots since this one opened. A race
             // keeps one snapshot per turnover, however often the file comes.
             varden << l.id << *r.oms;
-            const QSqlQuery q = m_db.exec(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
-                                              + Db::placeholders(varden.size() - 2)
-                                              + QStringLiteral(" FROM odds HAVING NOT EXISTS (SELECT 1 FROM odds WHERE tvlid = ? AND kr = ?)"),
-                                          varden);
-            if (q.numRowsAffected() > 0)
+            QSqlQuery &q = m_db.execKept(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
+                                             + Db::placeholders(varden.size() - 2)
+                                             + QStringLiteral(" FROM odds HAVING NOT EXISTS (SELECT 1 FROM odds WHERE tvlid = ? AND kr = ?)"),
+                                         varden);
+            const bool ny = q.numRowsAffected() > 0;
+            q.finish();
+            if (ny)
                 ++sum.bilder;
         } else if (r.typ == u'K') {
             auto it = starter.find(r.spar);
@@ -460,9 +463,9 @@ void Korning::ranka()
         const QVariantList id = Db::values(alla);
         QList<int> utanRank;
         {
-            QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT tvlid FROM prog WHERE tvlid IN (%1) AND (v91 IS NULL OR v91 = 0)")
-                                        .arg(Db::placeholders(id.size())),
-                                    id);
+            QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT DISTINCT tvlid FROM prog WHERE tvlid IN (%1) AND (v91 IS NULL OR v91 = 0)")
+                                             .arg(Db::placeholders(id.size())),
+                                         id);
             while (q.next())
                 utanRank << q.value(0).toInt();
         }
