@@ -421,6 +421,9 @@ public:
     // Throws DbError when the table refuses a row.
     void skriv() const
     {
+        // A race's two rows go in one statement when they can.
+        if (m_kopior[0] && m_kopior[1] && m_kopior[0]->applyUpdatesWith(*m_kopior[1]))
+            return;
         for (ClientDataSet *k : m_kopior)
             if (k && k->isOpen() && k->changeCount() > 0 && k->applyUpdates(0) > 0)
                 throw DbError(k->lastError());
@@ -515,9 +518,14 @@ void Korning::ranka()
                     const SummorSamlas samlas(m_dm);
                     summorkvadrater3(m_dm, tvlid, dsprog);
                     korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
+                    const bool iTakt = korning.laddadeSomLagrade();
                     korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
-                    // The win-chance steps write past the loaded starts: the sums read what is stored.
-                    summorkvadrater3(m_dm, tvlid);
+                    // The sums of the starts as stored: the loaded ones when they
+                    // took every write, else the table's.
+                    if (iTakt && korning.laddadeSomLagrade())
+                        summorkvadrater3(m_dm, tvlid, dsprog);
+                    else
+                        summorkvadrater3(m_dm, tvlid);
                     samlas.skriv();
                 }
                 t.commit();
