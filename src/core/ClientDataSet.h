@@ -228,13 +228,6 @@ public:
     // Writes every pending change in the order made. Returns the number that
     // failed (they stay pending); stops after more than `maxErrors` (-1: never).
     int applyUpdates(int maxErrors = -1);
-    // The one pending change of this dataset and of `other`, each an edited
-    // row of whole numbers (a race's sums and its squares), written by one
-    // statement; each row is found as applyUpdates finds it, by its whole key
-    // among the rest. False, with nothing written, when they are not such,
-    // when the server refuses the statement, or when it changed neither row:
-    // applyUpdates then writes each as ever.
-    bool applyUpdatesWith(ClientDataSet &other);
     // Undoes every pending change in memory.
     void cancelUpdates();
     int changeCount() const;

@@ -421,9 +421,6 @@ public:
     // Throws DbError when the table refuses a row.
     void skriv() const
     {
-        // A race's two rows go in one statement when they can.
-        if (m_kopior[0] && m_kopior[1] && m_kopior[0]->applyUpdatesWith(*m_kopior[1]))
-            return;
         for (ClientDataSet *k : m_kopior)
             if (k && k->isOpen() && k->changeCount() > 0 && k->applyUpdates(0) > 0)
                 throw DbError(k->lastError());
