@@ -16,6 +16,7 @@
 #include "Progress.h"
 #include "RaceRanking.h"
 #include "RaceRanks.h"
+#include "SqlLiteral.h"
 #include "StartUpdate.h"
 #include "TableLayout.h"
 #include "Tdm.h"
@@ -93,6 +94,16 @@ struct LoppGrupp
 QString loppnyckel(const QString &datum, const QString &bana, int lopp)
 {
     return datum + u'|' + bana + u'|' + QString::number(lopp);
+}
+
+// "14:05": two digits, a colon, two digits, and nothing that a statement could read otherwise.
+bool arKlockslag(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString t = v.toString();
+    const auto siffra = [&t](int i) { return t.at(i) >= u'0' && t.at(i) <= u'9'; };
+    return t.size() == 5 && siffra(0) && siffra(1) && t.at(2) == u':' && siffra(3) && siffra(4);
 }
 
 bool lika(const QVariant &stored, const std::optional<int> &value)
@@ -365,12 +376,30 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
             // window may have stored snapshots since this one opened. A race
             // keeps one snapshot per turnover, however often the file comes.
             varden << l.id << *r.oms;
-            QSqlQuery &q = m_db.execKept(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
-                                             + Db::placeholders(varden.size() - 2)
-                                             + QStringLiteral(" FROM odds HAVING NOT EXISTS (SELECT 1 FROM odds WHERE tvlid = ? AND kr = ?)"),
-                                         varden);
-            const bool ny = q.numRowsAffected() > 0;
-            q.finish();
+            const QString sats = QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, %1")
+                                 + QStringLiteral(" FROM odds HAVING NOT EXISTS (SELECT 1 FROM odds WHERE tvlid = %2 AND kr = %3)");
+            // Numbers and the time the reader made of two of them ("14:05") are
+            // written into the statement: one request. Anything else is bound.
+            QStringList text;
+            std::array<char, 40> buf;
+            for (const QVariant &v : std::as_const(varden)) {
+                const std::string_view t = sqlLiteral(v, buf);
+                if (!t.empty())
+                    text << QString::fromLatin1(t.data(), qsizetype(t.size()));
+                else if (arKlockslag(v))
+                    text << u'\'' + v.toString() + u'\'';
+                else
+                    break;
+            }
+            bool ny = false;
+            if (text.size() == varden.size()) {
+                const QString sista = text.takeLast(), nast = text.takeLast();
+                ny = m_db.execDirect(sats.arg(text.join(QStringLiteral(", ")), nast, sista)).numRowsAffected() > 0;
+            } else {
+                QSqlQuery &q = m_db.execKept(sats.arg(Db::placeholders(varden.size() - 2), QStringLiteral("?"), QStringLiteral("?")), varden);
+                ny = q.numRowsAffected() > 0;
+                q.finish();
+            }
             if (ny)
                 ++sum.bilder;
         } else if (r.typ == u'K') {
