@@ -68,6 +68,8 @@ public:
             dm.raceWrites->addStep(m_columns, m_ids, m_values, false);
             return;
         }
+        if (RaceWrites::sendWritten(dm, m_columns, m_ids, m_values))
+            return;
         if (m_ids.size() == 1) {
             QStringList sets;
             QVariantList values = m_values.first();

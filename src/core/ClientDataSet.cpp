@@ -13,6 +13,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -1050,7 +1051,13 @@ void ClientDataSet::setLoadedValue(int row, const QString &name, const QVariant 
 {
     if (row < 0 || row >= m_view.size())
         return;
-    const int f = requireField(name);
+    setLoadedValue(row, requireField(name), value);
+}
+
+void ClientDataSet::setLoadedValue(int row, int f, const QVariant &value)
+{
+    if (row < 0 || row >= m_view.size() || f < 0)
+        return;
     Row *r = m_view.at(row);
     if (f >= r->values.size())
         return;
@@ -1848,9 +1855,11 @@ void ClientDataSet::finishApplied(Row *r)
         m_pending.pop_back();
 }
 
-// "c1 = 5, c2 = NULL WHERE c3 <=> 7 AND ..." with the bound values written in,
-// or empty when one of them is not a whole number or empty.
-QString ClientDataSet::wholeNumbersWritten(const QList<int> &setFields, const QList<int> &whereFields, const QVariantList &binds) const
+// "c1 = 5, c2 = NULL" and "c3 <=> 7 AND ..." with the values written in, each
+// column named after `prefix` ("a." for a table of a joined statement); false
+// when one of them is not a whole number or empty, and the texts are then of no use.
+bool ClientDataSet::wholeNumbersWritten(const QList<int> &setFields, const QList<int> &whereFields, const QVariantList &binds,
+                                        QLatin1StringView prefix, QString &sets, QString &where) const
 {
     auto text = [](const QVariant &v, QString &out) {
         if (!v.isValid()) {
@@ -1858,63 +1867,77 @@ QString ClientDataSet::wholeNumbersWritten(const QList<int> &setFields, const QL
             return true;
         }
         const int id = v.typeId();
-        if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Short) {
-            out += QString::number(v.toLongLong());
-            return true;
-        }
-        if (id == QMetaType::ULongLong || id == QMetaType::UInt || id == QMetaType::UShort) {
-            out += QString::number(v.toULongLong());
-            return true;
-        }
-        return false;
+        char buf[24];
+        std::to_chars_result r{};
+        if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Short)
+            r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        else if (id == QMetaType::ULongLong || id == QMetaType::UInt || id == QMetaType::UShort)
+            r = std::to_chars(buf, buf + sizeof buf, v.toULongLong());
+        else
+            return false;
+        out += QLatin1StringView(buf, r.ptr);
+        return true;
     };
-    QString out;
-    out.reserve(32 * binds.size());
+    sets.reserve(sets.size() + 24 * setFields.size());
+    where.reserve(where.size() + 24 * whereFields.size());
     qsizetype b = 0;
     for (qsizetype k = 0; k < setFields.size(); ++k, ++b) {
-        if (k > 0)
-            out += QLatin1String(", ");
-        out += m_fields.at(setFields.at(k)).quotedColumn;
-        out += QLatin1String(" = ");
-        if (!text(binds.at(b), out))
-            return {};
+        if (!sets.isEmpty())
+            sets += QLatin1String(", ");
+        sets += prefix;
+        sets += m_fields.at(setFields.at(k)).quotedColumn;
+        sets += QLatin1String(" = ");
+        if (!text(binds.at(b), sets))
+            return false;
     }
-    out += QLatin1String(" WHERE ");
     for (qsizetype k = 0; k < whereFields.size(); ++k, ++b) {
-        if (k > 0)
-            out += QLatin1String(" AND ");
-        out += m_fields.at(whereFields.at(k)).quotedColumn;
-        out += QLatin1String(" <=> ");
-        if (!text(binds.at(b), out))
-            return {};
+        if (!where.isEmpty())
+            where += QLatin1String(" AND ");
+        where += prefix;
+        where += m_fields.at(whereFields.at(k)).quotedColumn;
+        where += QLatin1String(" <=> ");
+        if (!text(binds.at(b), where))
+            return false;
     }
-    return out;
+    return true;
+}
+
+// The data fields that are columns of the provider's table.
+QList<int> ClientDataSet::tableFields() const
+{
+    QList<int> fields;
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        if (m_fields.at(i).inTable)
+            fields << i;
+    return fields;
+}
+
+// The row is found by every column's old value (NULL-safe), or by its key
+// alone once the provider has switched; TEXT and BLOB columns are never compared.
+QList<int> ClientDataSet::whereFields(const QList<int> &tableFields, bool keyOnly) const
+{
+    QList<int> fields;
+    if (keyOnly) {
+        for (int i : tableFields)
+            if (m_fields.at(i).inKey)
+                fields << i;
+        if (fields.isEmpty() || fields.size() != m_tableInfo.key.size())
+            fields.clear();
+    }
+    if (fields.isEmpty())
+        for (int i : tableFields)
+            if (!m_fields.at(i).blob)
+                fields << i;
+    return fields;
 }
 
 void ClientDataSet::writeRow(Row *r, bool keyOnly)
 {
     const QString table = quoteIdent(m_writeTable);
-    QList<int> tableFields;
-    for (int i = 0; i < m_dataFieldCount; ++i)
-        if (m_fields.at(i).inTable)
-            tableFields << i;
+    const QList<int> tableFields = this->tableFields();
     if (tableFields.isEmpty())
         throw DbError(QStringLiteral("Inga fält att skriva till %1").arg(m_writeTable));
-
-    // The row is found by every column's old value (NULL-safe), or by its key
-    // alone once the provider has switched; TEXT and BLOB columns are never compared.
-    QList<int> whereFields;
-    if (keyOnly) {
-        for (int i : tableFields)
-            if (m_fields.at(i).inKey)
-                whereFields << i;
-        if (whereFields.isEmpty() || whereFields.size() != m_tableInfo.key.size())
-            whereFields.clear();
-    }
-    if (whereFields.isEmpty())
-        for (int i : tableFields)
-            if (!m_fields.at(i).blob)
-                whereFields << i;
+    const QList<int> whereFields = this->whereFields(tableFields, keyOnly);
     auto where = [this](const QList<int> &fields, const QVariantList &values, QVariantList &binds) {
         QStringList parts;
         for (int i : fields) {
@@ -1974,20 +1997,26 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
                 setFields << i;
         if (setFields.isEmpty())
             return;
-        QStringList sets;
         QVariantList binds;
-        for (int i : setFields) {
-            sets << m_fields.at(i).quotedColumn + QStringLiteral(" = ?");
+        binds.reserve(setFields.size() + whereFields.size());
+        for (int i : setFields)
             binds << bindable(r->values.at(i));
-        }
-        const QString whereText = where(whereFields, r->old, binds);
+        for (int i : whereFields)
+            binds << bindable(r->old.at(i));
         // A row of whole numbers only (the per-race totals, a hundred columns
         // compared and set) goes as it is written, as an insert of one does.
-        const QString utskriven = wholeNumbersWritten(setFields, whereFields, binds);
-        if (!utskriven.isEmpty()) {
-            if (m_db.execDirect(QStringLiteral("UPDATE %1 SET %2 LIMIT 1").arg(table, utskriven)).numRowsAffected() > 0)
+        QString utskrivenSats, utskrivetVillkor;
+        if (wholeNumbersWritten(setFields, whereFields, binds, {}, utskrivenSats, utskrivetVillkor)) {
+            if (m_db.execDirect(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, utskrivenSats, utskrivetVillkor))
+                    .numRowsAffected()
+                > 0)
                 return;
         } else {
+            QStringList sets;
+            for (int i : setFields)
+                sets << m_fields.at(i).quotedColumn + QStringLiteral(" = ?");
+            QVariantList bound;
+            const QString whereText = where(whereFields, r->old, bound);
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, sets.join(QStringLiteral(", ")), whereText);
             if (m_db.execAffected(sql, binds) > 0)
                 return;

@@ -166,6 +166,7 @@ public:
     // written it to the table by other means: nothing is written, no change is
     // logged, and the row keeps its place even when an index orders by the field.
     void setLoadedValue(int row, const QString &name, const QVariant &value);
+    void setLoadedValue(int row, int field, const QVariant &value);
     // Adds a row as if it had been read so, when the caller has written it to the
     // table by other means: `values` in field order (data fields; those left out
     // are empty), converted to the fields' types; nothing is written and no change
@@ -306,7 +307,10 @@ private:
     void markChanged(Row *r, Row::Status status);
     void applyRow(Row *r);
     void writeRow(Row *r, bool keyOnly);
-    QString wholeNumbersWritten(const QList<int> &setFields, const QList<int> &whereFields, const QVariantList &binds) const;
+    bool wholeNumbersWritten(const QList<int> &setFields, const QList<int> &whereFields, const QVariantList &binds,
+                             QLatin1StringView prefix, QString &sets, QString &where) const;
+    QList<int> tableFields() const;
+    QList<int> whereFields(const QList<int> &tableFields, bool keyOnly) const;
     void finishApplied(Row *r);
     int storageIndex(const Row *r) const;
     int viewPos(const Row *r) const;

@@ -272,8 +272,25 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         dm.db().exec(statement, values);
 }
 
+bool RaceWrites::sendWritten(Tdm &dm, const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values)
+{
+    std::array<char, 40> buf;
+    for (const QVariantList &rad : values)
+        for (const QVariant &v : rad)
+            if (sqlLiteral(v, buf).empty())
+                return false;
+    const QList<int> n = numbered(columns);
+    QList<Row> rows;
+    rows.reserve(ids.size());
+    for (qsizetype r = 0; r < ids.size(); ++r)
+        rows.append({ids.at(r), n, values.at(r)});
+    send(dm, rows);
+    return true;
+}
+
 void RaceWrites::sendPending(const QStringList &columns) const
 {
+    m_writtenPast = true;
     const QList<int> n = numbered(columns);
     QList<Row> rows;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
@@ -370,6 +387,61 @@ bool RaceWrites::write()
         }
     }
     return false;
+}
+
+bool RaceWrites::writeInto(ClientDataSet &loaded)
+{
+    // Shared, not copied: write() lets its own go.
+    const QHash<int, QHash<int, QVariant>> written = m_pending;
+    const bool assignments = !m_assignments.isEmpty();
+    if (!write() || assignments || m_writtenPast)
+        return false;
+    if (written.isEmpty())
+        return true;
+    const std::vector<std::string> &names = columns().names;
+    const int idfalt = loaded.fieldIndex(QStringLiteral("id"));
+    if (idfalt < 0)
+        return false;
+    // Each written column's field, and whether a value of its kind fits it as stored.
+    QHash<int, int> falt;
+    auto faltet = [&](int kolumn) {
+        auto it = falt.constFind(kolumn);
+        if (it == falt.cend()) {
+            const std::string &namn = names.at(size_t(kolumn));
+            it = falt.insert(kolumn, loaded.fieldIndex(QString::fromLatin1(namn.data(), qsizetype(namn.size()))));
+        }
+        return *it;
+    };
+    auto passar = [](const QVariant &v, const DataSetField &f) {
+        if (v.isNull())
+            return true;
+        const int typ = f.type.id();
+        const bool heltal = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+        if (typ == QMetaType::Int || typ == QMetaType::LongLong || typ == QMetaType::Short || typ == QMetaType::UInt)
+            return heltal;
+        if (typ == QMetaType::Double)
+            return heltal || v.typeId() == QMetaType::Double;
+        return false;
+    };
+    // First whether every value fits, so that the rows take all or nothing.
+    for (auto rad = written.cbegin(); rad != written.cend(); ++rad)
+        for (auto v = rad->cbegin(); v != rad->cend(); ++v) {
+            const int f = faltet(v.key());
+            if (f < 0 || !passar(*v, loaded.field(f)))
+                return false;
+        }
+    QList<std::pair<int, QHash<int, QHash<int, QVariant>>::const_iterator>> rader;
+    for (int r = 0; r < loaded.recordCount(); ++r) {
+        const auto rad = written.constFind(loaded.value(r, idfalt).toInt());
+        if (rad != written.cend())
+            rader.append({r, rad});
+    }
+    if (rader.size() != written.size())
+        return false;
+    for (const auto &[r, rad] : std::as_const(rader))
+        for (auto v = rad->cbegin(); v != rad->cend(); ++v)
+            loaded.setLoadedValue(r, faltet(v.key()), *v);
+    return true;
 }
 
 QVariant keptOrLoaded(const RaceWrites *kept, const ClientDataSet &dsprog, int row, int progid, const QString &column)

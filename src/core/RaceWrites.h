@@ -65,12 +65,28 @@ public:
     // any), for a statement that reads them from the table before `write`;
     // they stay kept and go again with the rest. Throws DbError.
     void sendPending(const QStringList &columns) const;
+    // Said by a step that writes the race's starts by a statement of its own
+    // while this lives (sendPending says it too): what was kept is then not
+    // all that changed.
+    void notePastWrite() const { m_writtenPast = true; }
 
     // Sends what was kept and forgets it. Throws DbError; then nothing of a
     // write that may not be passed over is written. False when a refusal made
     // it write step by step, passing refused rows over: then the table may hold
     // less than was kept.
     bool write();
+    // As write(), and the loaded starts (rows of `loaded`, found by their id)
+    // then take the values written, as if read so. True when they then stand
+    // as the table holds them: all went in one statement, without assignments,
+    // and nothing wrote the starts past this. A fraction kept for a
+    // whole-number column (the table rounds it its own way) is not taken, and
+    // neither is any value when the answer is false.
+    bool writeInto(ClientDataSet &loaded);
+
+    // One step's rows sent at once, without a RaceWrites, when every value is a
+    // number or empty (written into the statement: one request, nothing to
+    // prepare). False, and nothing sent, when a value must be bound. Throws DbError.
+    static bool sendWritten(Tdm &dm, const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values);
 
 private:
     struct Row
@@ -93,6 +109,7 @@ private:
     QHash<int, QHash<int, QVariant>> m_pending;
     QStringList m_assignments; // "column = expression"
     bool m_assignmentsWritten = false;
+    mutable bool m_writtenPast = false;
 };
 
 // A column of a start the caller loaded (row `row` of `dsprog`, id `progid`) as

@@ -16,6 +16,7 @@
 #include "Progress.h"
 #include "RaceRanking.h"
 #include "RaceRanks.h"
+#include "SqlLiteral.h"
 #include "StartUpdate.h"
 #include "TableLayout.h"
 #include "Tdm.h"
@@ -95,6 +96,16 @@ QString loppnyckel(const QString &datum, const QString &bana, int lopp)
     return datum + u'|' + bana + u'|' + QString::number(lopp);
 }
 
+// "14:05": two digits, a colon, two digits, and nothing that a statement could read otherwise.
+bool arKlockslag(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString t = v.toString();
+    const auto siffra = [&t](int i) { return t.at(i) >= u'0' && t.at(i) <= u'9'; };
+    return t.size() == 5 && siffra(0) && siffra(1) && t.at(2) == u':' && siffra(3) && siffra(4);
+}
+
 bool lika(const QVariant &stored, const std::optional<int> &value)
 {
     return !stored.isNull() && stored.toInt() == *value;
@@ -148,7 +159,7 @@ private:
 
 void Korning::lasLopp(const QString &fran)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT id, datum, bana, lopp, v5, v75, v86 FROM tvl WHERE datum >= ?"), {fran});
+    QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT id, datum, bana, lopp, v5, v75, v86 FROM tvl WHERE datum >= ?"), {fran});
     while (q.next()) {
         Lopp l;
         l.id = q.value(0).toInt();
@@ -168,7 +179,7 @@ void Korning::dag(const OddsRecord &d)
         return;
     try {
         Transaction t(m_db);
-        m_db.exec(QStringLiteral("UPDATE tvldag SET oms = ? WHERE datum = ? AND bana = ?"), {*d.oms, d.datum, d.bana});
+        m_db.execAffected(QStringLiteral("UPDATE tvldag SET oms = ? WHERE datum = ? AND bana = ?"), {*d.oms, d.datum, d.bana});
         t.commit();
     } catch (const DbError &e) {
         m_r.ejSparade << QStringLiteral("Omsättningen %1 %2: %3").arg(d.datum, d.bana, e.text());
@@ -256,9 +267,10 @@ void Korning::lasStarter(const QString &datum, const QString &bana)
 {
     m_starter.clear();
     m_starterDag = {datum, bana};
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.tvlid, p.id, p.spar, p.horseid, p.kusk, p.v25, p.odds1, p.v26, p.v39, p.v40, "
-                                           "p.v28, p.v76 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ?"),
-                            {datum, bana});
+    QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT p.tvlid, p.id, p.spar, p.horseid, p.kusk, p.v25, p.odds1, p.v26, p.v39, "
+                                                "p.v40, p.v28, p.v76 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+                                                "AND t.bana = ?"),
+                                 {datum, bana});
     while (q.next()) {
         Start s;
         s.id = q.value(1).toInt();
@@ -364,11 +376,31 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
             // window may have stored snapshots since this one opened. A race
             // keeps one snapshot per turnover, however often the file comes.
             varden << l.id << *r.oms;
-            const QSqlQuery q = m_db.exec(QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, ")
-                                              + Db::placeholders(varden.size() - 2)
-                                              + QStringLiteral(" FROM odds HAVING NOT EXISTS (SELECT 1 FROM odds WHERE tvlid = ? AND kr = ?)"),
-                                          varden);
-            if (q.numRowsAffected() > 0)
+            const QString sats = QStringLiteral("INSERT INTO odds (") + kol + QStringLiteral(") SELECT COALESCE(MAX(id), 0) + 1, %1")
+                                 + QStringLiteral(" FROM odds HAVING NOT EXISTS (SELECT 1 FROM odds WHERE tvlid = %2 AND kr = %3)");
+            // Numbers and the time the reader made of two of them ("14:05") are
+            // written into the statement: one request. Anything else is bound.
+            QStringList text;
+            std::array<char, 40> buf;
+            for (const QVariant &v : std::as_const(varden)) {
+                const std::string_view t = sqlLiteral(v, buf);
+                if (!t.empty())
+                    text << QString::fromLatin1(t.data(), qsizetype(t.size()));
+                else if (arKlockslag(v))
+                    text << u'\'' + v.toString() + u'\'';
+                else
+                    break;
+            }
+            bool ny = false;
+            if (text.size() == varden.size()) {
+                const QString sista = text.takeLast(), nast = text.takeLast();
+                ny = m_db.execDirect(sats.arg(text.join(QStringLiteral(", ")), nast, sista)).numRowsAffected() > 0;
+            } else {
+                QSqlQuery &q = m_db.execKept(sats.arg(Db::placeholders(varden.size() - 2), QStringLiteral("?"), QStringLiteral("?")), varden);
+                ny = q.numRowsAffected() > 0;
+                q.finish();
+            }
+            if (ny)
                 ++sum.bilder;
         } else if (r.typ == u'K') {
             auto it = starter.find(r.spar);
@@ -460,9 +492,9 @@ void Korning::ranka()
         const QVariantList id = Db::values(alla);
         QList<int> utanRank;
         {
-            QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT tvlid FROM prog WHERE tvlid IN (%1) AND (v91 IS NULL OR v91 = 0)")
-                                        .arg(Db::placeholders(id.size())),
-                                    id);
+            QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT DISTINCT tvlid FROM prog WHERE tvlid IN (%1) AND (v91 IS NULL OR v91 = 0)")
+                                             .arg(Db::placeholders(id.size())),
+                                         id);
             while (q.next())
                 utanRank << q.value(0).toInt();
         }
@@ -512,9 +544,14 @@ void Korning::ranka()
                     const SummorSamlas samlas(m_dm);
                     summorkvadrater3(m_dm, tvlid, dsprog);
                     korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
+                    const bool iTakt = korning.laddadeSomLagrade();
                     korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
-                    // The win-chance steps write past the loaded starts: the sums read what is stored.
-                    summorkvadrater3(m_dm, tvlid);
+                    // The sums of the starts as stored: the loaded ones when they
+                    // took every write, else the table's.
+                    if (iTakt && korning.laddadeSomLagrade())
+                        summorkvadrater3(m_dm, tvlid, dsprog);
+                    else
+                        summorkvadrater3(m_dm, tvlid);
                     samlas.skriv();
                 }
                 t.commit();

@@ -330,7 +330,8 @@ QList<EquationTerm> ekvationstermer(Tdm &dm, int mlrid, Rankningskorning::Cache 
 
 // Steps 1 to 8: the starts scored with the race's equation and shifted so that
 // the best has 1, into `ranks`. IngenEkvation when no equation is found.
-int poangsatt(Tdm &dm, const Lopp &l, const ClientDataSet &dsprog, Rankningskorning::Cache *c, TRanks &ranks)
+int poangsatt(Tdm &dm, const Lopp &l, const ClientDataSet &dsprog, Rankningskorning::Cache *c, TRanks &ranks,
+              bool *skrevForbi = nullptr)
 {
     const int v91falt = dsprog.fieldIndex(QStringLiteral("v91"));
     const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
@@ -347,6 +348,8 @@ int poangsatt(Tdm &dm, const Lopp &l, const ClientDataSet &dsprog, Rankningskorn
     }
     if (saknarIntaktrank) {
         skapaintaktrank(dm, QString::number(l.tvlid));
+        if (skrevForbi)
+            *skrevForbi = true;
         // The loaded starts still hold the missing ranks; the equation reads the new ones.
         QSqlQuery &q = dm.db().execKept(QStringLiteral("SELECT id, v91 FROM prog WHERE tvlid = ?"), {l.tvlid});
         while (q.next())
@@ -687,6 +690,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
 {
     Tdm &dm = m_dm;
     Cache *c = m_cache.get();
+    m_laddadeSomLagrade = false;
     const Beroende b(dm, beroende);
     const Db &db = dm.db();
     // Within the caller's unit of work for the race a savepoint of its own
@@ -719,7 +723,8 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
         }
 
         TRanks ranks(dm.beroende);
-        const int resultat = poangsatt(dm, l, dsprog, c, ranks);
+        bool skrevForbi = false;
+        const int resultat = poangsatt(dm, l, dsprog, c, ranks, &skrevForbi);
         const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
         const bool tid = dm.beroende != 1;
         // The race's rows are written once, at the end: the numbers, the
@@ -765,6 +770,8 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                     else
                         updv90(dm, l.typ, dsprog);
                 } catch (const DbError &) {
+                    // What the dropped steps sent on their own is not known.
+                    skrevForbi = true;
                     skriv.reset();
                     skriv.emplace(dm);
                     for (const Nummer &n : std::as_const(nummer))
@@ -825,10 +832,11 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
             }
             odds.write(dm);
         }
-        skriv->write();
+        const bool iTakt = skriv->writeInto(dsprog);
         skriv.reset();
         if (tx)
             tx->commit();
+        m_laddadeSomLagrade = iTakt && !skrevForbi;
         return resultat;
     } catch (...) {
         glomSummor(dm);

@@ -84,6 +84,12 @@ public:
     // other race's (a run reads a race day's at once and filters them). The
     // loaded starts take what is stored.
     int rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &dsprog, int beroende = 0);
+    // Whether the loaded starts of the last race ranked stand as the table
+    // holds them: every value the ranking stored went in by the race's one
+    // write and was taken into them. False when a step wrote past them (the
+    // earnings ranks, a statement that decided what the program could not)
+    // or a write was refused: then only the table tells.
+    bool laddadeSomLagrade() const { return m_laddadeSomLagrade; }
 
     // The caller holds each race in a transaction of its own that it rolls
     // back whole when a DbError comes out of rankaLopp: inside it the race
@@ -96,4 +102,5 @@ private:
     Tdm &m_dm;
     std::unique_ptr<Cache> m_cache;
     bool m_inomAnroparensEnhet = false;
+    bool m_laddadeSomLagrade = false;
 };

@@ -80,6 +80,26 @@ class TestOddsImport : public QObject
     const Db &db() const { return m_t->db(); }
     void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
     int antal(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v).toInt(); }
+
+    // The races whose sums or squares differ from what their stored starts give
+    // (earnings and prizes, 10, 11, 12 and 58, summed plain in both).
+    QStringList summorSomInteStammer() const
+    {
+        QStringList summor, villkor;
+        for (int n = 1; n <= 99; ++n) {
+            const QString v = QStringLiteral("IFNULL(v%1, 0)").arg(n);
+            const bool plan = n == 10 || n == 11 || n == 12 || n == 58;
+            summor << QStringLiteral("SUM(ABS(%1)) AS s%2, SUM(%3) AS k%2").arg(v).arg(n).arg(plan ? QStringLiteral("ABS(%1)").arg(v) : v + u'*' + v);
+            villkor << QStringLiteral("NOT (s.s%1 <=> p.s%1) OR NOT (k.s%1 <=> p.k%1)").arg(n);
+        }
+        QSqlQuery q = db().exec(QStringLiteral("SELECT s.id FROM tvlsum s JOIN tvlkva k ON k.id = s.id JOIN (SELECT tvlid, %1 FROM prog "
+                                               "GROUP BY tvlid) p ON p.tvlid = s.id WHERE %2")
+                                    .arg(summor.join(QStringLiteral(", ")), villkor.join(QStringLiteral(" OR "))));
+        QStringList fel;
+        while (q.next())
+            fel << q.value(0).toString();
+        return fel;
+    }
     QVariant kol(int progid, const char *k) const
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM prog WHERE id = ?").arg(QLatin1String(k)), {progid});
@@ -316,6 +336,9 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v91 IS NULL OR v91 = 0"), 0);
         if (ekvation)
             QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v88 IS NULL OR v89 IS NULL OR `rank` IS NULL"), 0);
+        // The sums taken after the ranking are those of the starts as stored,
+        // whether from the loaded starts or from the table.
+        QCOMPARE(summorSomInteStammer(), QStringList());
         const QStringList fore = summor();
         const OddsImportResult r2 = ladda();
         QCOMPARE(r2.uppdaterade, 0);

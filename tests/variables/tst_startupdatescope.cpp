@@ -513,6 +513,65 @@ private Q_SLOTS:
         QVERIFY(dm().raceWrites == nullptr);
     }
 
+    // After the race's write the loaded starts hold what the table holds, and
+    // say so only when every write is known to them.
+    void writtenValuesReachTheLoadedStarts_data()
+    {
+        QTest::addColumn<int>("satt");
+        QTest::addColumn<bool>("iTakt");
+        QTest::newRow("whole numbers and fractions, taken in") << 0 << true;
+        QTest::newRow("a fraction for a whole-number column") << 1 << false;
+        QTest::newRow("kept values sent ahead for a statement") << 2 << false;
+        QTest::newRow("a step that wrote on its own") << 3 << false;
+        QTest::newRow("an assignment") << 4 << false;
+    }
+    void writtenValuesReachTheLoadedStarts()
+    {
+        QFETCH(int, satt);
+        QFETCH(bool, iTakt);
+        fixtur(1, 0, 6);
+        exec("UPDATE prog SET v1 = 1, v2 = 2, pvalue = NULL WHERE tvlid = 10");
+        ClientDataSet prog(dm().db());
+        prog.setProviderName(QStringLiteral("ProviderProg"));
+        prog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = 10 ORDER BY spar, id"));
+        prog.open();
+        QVERIFY(prog.recordCount() >= 2);
+        const int forsta = prog.value(0, QStringLiteral("id")).toInt();
+        const int andra = prog.value(1, QStringLiteral("id")).toInt();
+        const auto rader = [](const ClientDataSet &ds) {
+            QStringList ut;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                ut << QStringLiteral("%1:%2,%3,%4")
+                          .arg(ds.value(r, QStringLiteral("id")).toString(), ds.value(r, QStringLiteral("v1")).toString(),
+                               ds.value(r, QStringLiteral("v2")).toString(), ds.value(r, QStringLiteral("pvalue")).toString());
+            return ut;
+        };
+        const QStringList fore = rader(prog);
+        bool svar = false;
+        {
+            Transaction tx(db());
+            RaceWrites w(dm());
+            w.add(forsta, {QStringLiteral("v1"), QStringLiteral("pvalue")}, {qlonglong(7), 2.0 / 3.0});
+            w.addStep({QStringLiteral("v2")}, {andra}, {{satt == 1 ? QVariant(2.5) : QVariant(8)}}, true);
+            if (satt == 2)
+                w.sendPending({QStringLiteral("v1")});
+            if (satt == 3)
+                w.notePastWrite();
+            if (satt == 4)
+                w.addAssignment(QStringLiteral("v3"), QStringLiteral("v1 + 1"));
+            svar = w.writeInto(prog);
+            tx.commit();
+        }
+        QCOMPARE(svar, iTakt);
+        ClientDataSet lagrat(dm().db());
+        lagrat.setProviderName(QStringLiteral("ProviderProg"));
+        lagrat.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = 10 ORDER BY spar, id"));
+        lagrat.open();
+        // Taken in all or not at all.
+        QCOMPARE(rader(prog), iTakt ? rader(lagrat) : fore);
+        QVERIFY(rader(lagrat) != fore);
+    }
+
     // Two horses without lines in one race take their times from the race: the
     // slowest last time the other starters have from their own lines, plus one tenth.
     // Their own stored times do not count, or every update would add a tenth.
