@@ -17,12 +17,16 @@
 #include "Tfrmutdbrowser.h"
 #include "WindowOpeners.h"
 #include "TfrmTavling.h"
+#include "TfrmUtd.h"
+#include "RegisterModel.h"
+#include "PanelStatusBar.h"
 #include "Tfrmmeny.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -334,6 +338,62 @@ private Q_SLOTS:
         QCOMPARE(q.value(2).toInt(), 3);
         QCOMPARE(q.value(3).toInt(), 9);
         m_t->db().exec("DELETE FROM utd");
+        m_meny->stangalla();
+    }
+
+    // "Hämta utdelning från ATG" of the payout register: once the reader has
+    // stored the day's page, the register shows the new payouts on the day's
+    // row, where the user may have left another row current meanwhile.
+    void payoutRegisterShowsWhatTheReaderStored()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        const Db &db = m_t->db();
+        db.exec("DELETE FROM utd");
+        db.exec("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2026-03-14', 'S', 'V75'), (2, '2026-03-15', 'Å', 'V64')");
+        QString sida = QString::fromUtf8(testfil(QStringLiteral("res_v86_utdelning.html")));
+        sida.replace(QStringLiteral("V86"), QStringLiteral("V75")).replace(QStringLiteral("2026-12-16"), QStringLiteral("2026-03-14"));
+        sida.replace(QStringLiteral("Order By Stable"), QStringLiteral("&Ouml;rnfj&auml;ll"));
+        m_server->put(QStringLiteral("ResultServlet"), sida.toUtf8());
+        {
+            QSettings s(m_dir.filePath("config") + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("AtgResultat"), m_server->baseUrl());
+        }
+        m_meny->menyPost("Utdelning1")->trigger();
+        QCOMPARE(children().size(), 1);
+        auto *reg = qobject_cast<TfrmUtd *>(children().first()->widget());
+        QVERIFY(reg);
+        RegisterModel *m = reg->dsutd();
+        reg->setCurrentRow(m->rowOfKey(1));
+        QCOMPARE(m->value(reg->currentRow(), QStringLiteral("ratt7")).toInt(), 0);
+        reg->ToolBtnAtg->click();
+        QCOMPARE(children().size(), 2);
+        auto *w = qobject_cast<Tfrmutdbrowser *>(children().last()->widget());
+        QVERIFY(w);
+        QVERIFY2(w->url.contains(QStringLiteral("datum=20260314&bankod=S&action=ratt_rad&betType=V75")), qPrintable(w->url));
+        reg->setCurrentRow(m->rowOfKey(2));
+        w->ToolBtnSearch->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        QCOMPARE(m->key(reg->currentRow()).toInt(), 1);
+        QCOMPARE(m->value(reg->currentRow(), QStringLiteral("ratt7")).toInt(), 12345);
+        QCOMPARE(m->value(reg->currentRow(), QStringLiteral("vinnare7")).toInt(), 9);
+        QCOMPARE(reg->StatusBar1->text(0), QStringLiteral(" Antal: 2"));
+        if (const QString mapp = qEnvironmentVariable("PEL_SCREENSHOTS"); !mapp.isEmpty()) {
+            children().last()->grab().save(QDir(mapp).filePath(QStringLiteral("utdbrowser_register.png")));
+            children().first()->grab().save(QDir(mapp).filePath(QStringLiteral("utdelning_efter_lasning.png")));
+        }
+
+        // A register closed before the page is stored is let be.
+        reg->ToolBtnAtg->click();
+        w = qobject_cast<Tfrmutdbrowser *>(children().last()->widget());
+        QVERIFY(w);
+        QPointer<QMdiSubWindow> regram = children().first();
+        regram->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(regram.isNull());
+        w->ToolBtnSearch->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        db.exec("DELETE FROM utd");
         m_meny->stangalla();
     }
 

@@ -125,13 +125,16 @@ bool Tfrmutdbrowser::sparaknapp()
             return fel(QStringLiteral("Ingen av första avdelningens hästar %1 %2 finns på sidan: den gäller en annan dag "
                                       "eller bana. Inget är sparat.")
                            .arg(dag, bana));
+        int utdid = 0;
         try {
-            sparaUtdelning(m_dm, dag, bana, typ, id, u);
+            utdid = sparaUtdelning(m_dm, dag, bana, typ, id, u);
         } catch (const DbError &e) {
             return fel(QStringLiteral("Errormessage: ") + e.text());
         } catch (const std::runtime_error &e) {
             return fel(QString::fromStdString(e.what()));
         }
+        if (utdelningSparad)
+            utdelningSparad(utdid);
         flyttaResultatsida(filepath, filename);
         StatusBar1->setText(1, QStringLiteral(" Utdelning och vinnare har uppdaterats"));
         return true;
