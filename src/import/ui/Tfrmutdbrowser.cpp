@@ -42,12 +42,12 @@ Tfrmutdbrowser::Tfrmutdbrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidget 
         return b;
     };
     ToolBtnSearch = knapp(QStringLiteral("ToolBtnSearch"), QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
-    ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_MessageBoxQuestion);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    StatusBar1 = new PanelStatusBar({300, 600}, this);
+    StatusBar1 = new PanelStatusBar({450, 480}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
