@@ -38,6 +38,20 @@
 #include "TfrmSlump.h"
 #include "TfrmSummor.h"
 #include "TfrmStrukna.h"
+#include "CommentRules.h"
+#include "Random.h"
+#include "TDlgBanprogram.h"
+#include "TfrmGrafikGrupp.h"
+#include "TfrmOddsBrowser.h"
+#include "TdlgInbMoten.h"
+#include "TfrmKommreg.h"
+#include "TfrmKuskByte.h"
+#include "TDlgKommentar.h"
+#include "TfrmKommAvd.h"
+#include "TfrmNotering.h"
+#include "TfrmVisaKomm.h"
+#include "Tdlgvisakusk.h"
+#include "Tfrmkoll.h"
 #include "TfrmTavling.h"
 #include "TfrmDD.h"
 #include "TfrmKelly.h"
@@ -71,7 +85,6 @@
 #include "TfrmHorse2.h"
 #include "TfrmKlass.h"
 #include "TfrmKusk.h"
-#include "TfrmKuskByte.h"
 #include "TfrmLopp.h"
 #include "TfrmTranare.h"
 #include "TfrmUtd.h"
@@ -180,6 +193,30 @@ const Menyfonster menyfonster[] = {
          auto *d = m.findChild<TdlgAntilopp *>(QString(), Qt::FindDirectChildrenOnly);
          m.visaModal(d ? d : new TdlgAntilopp(dm, &m), false);
      }},
+    // The comment rules and their statistics (TfrmKommreg).
+    {"Kommentarer1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         auto *w = new TfrmKommreg(m.mdiArea(), dm);
+         try {
+             w->visa();
+         } catch (const DbError &e) {
+             ErrorBox::show(w, e.text());
+         }
+         m.visaMdi(w);
+     }},
+    // Head-to-head meetings of a day or a period.
+    {"Inbrdesmten1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TdlgInbMoten(dm, &m), true); }},
+    // Chart groups.
+    {"Grafikgrupper1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         auto *w = new TfrmGrafikGrupp(m.mdiArea(), dm);
+         try {
+             w->oppna();
+         } catch (const DbError &e) {
+             ErrorBox::show(w, e.text());
+         }
+         m.visaMdi(w);
+     }},
     // Settings and maintenance: Urval, Färger, Startdatum, Variabelinställning, Databaser, Lokala kopior,
     // Beräkningsdatum, ExtraSpelform, Gallring, V86 XPress.
     {"Urval1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TdlgUrval1(dm, &m)); }},
@@ -248,6 +285,107 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
             ErrorBox::show(w, e.text());
         }
         meny.visaMdi(w);
+    });
+    // Race cards and comments: notes, the race heading with the automatic
+    // comments, the day's comments, the driver card and the ranking check.
+    WindowOpeners::setNotering([&meny, &dm](const WindowOpeners::Notering &n) {
+        auto *w = new TfrmNotering(meny.mdiArea(), dm);
+        w->horseid = n.horseid;
+        w->tvlid = n.tvlid;
+        w->Label1->setText(n.namn);
+        try {
+            w->oppna();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        w->setLasbar(n.lasbar);
+        meny.visaMdi(w);
+    });
+    WindowOpeners::setKommentarrubrik([&meny, &dm](const WindowOpeners::Kommentarrubrik &k) {
+        TDlgKommentar d(dm, &meny);
+        d.first = k.first;
+        d.last = k.last;
+        try {
+            d.initiera(k.datum, k.bana, k.lopp, k.typ, k.tvlid, k.antal);
+        } catch (const DbError &e) {
+            ErrorBox::show(&meny, QStringLiteral("Errormessage: ") + e.text());
+            return false;
+        }
+        d.exec();
+        if (!d.spara)
+            return false;
+        try {
+            automatkommentar(dm, k.datum, k.bana, k.typ, k.maxlopp, Random::instance());
+        } catch (const DbError &e) {
+            ErrorBox::show(&meny, QStringLiteral("Errormessage: ") + e.text());
+            return false;
+        }
+        auto *w = new TfrmKommAvd(meny.mdiArea(), dm);
+        w->datum = k.datum;
+        w->bana = k.bana;
+        w->typ = k.typ;
+        w->first = k.first;
+        w->last = k.last;
+        try {
+            w->visa();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        meny.visaMdi(w);
+        return true;
+    });
+    WindowOpeners::setVisakomm([&meny, &dm](const WindowOpeners::Visakomm &v) {
+        auto *w = new TfrmVisaKomm(meny.mdiArea(), dm);
+        w->initiera(v.datum, v.bana, v.typ, v.first, v.last);
+        try {
+            w->visa();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        meny.visaMdi(w);
+    });
+    WindowOpeners::setKuskkort([&meny, &dm](const WindowOpeners::Kuskkort &k) {
+        Tdlgvisakusk d(dm, &meny);
+        d.kusknr = k.kusknr;
+        d.segrar = k.segrar;
+        d.proc = k.proc;
+        d.v75segrar = k.v75segrar;
+        d.v75proc = k.v75proc;
+        d.bana = k.bana;
+        d.bansegrar = k.bansegrar;
+        d.banproc = k.banproc;
+        try {
+            d.initialize();
+        } catch (const DbError &e) {
+            ErrorBox::show(&meny, e.text());
+            return;
+        }
+        d.exec();
+    });
+    WindowOpeners::setBanprogram([&meny, &dm](const WindowOpeners::Banprogram &b) {
+        TDlgBanprogram d(dm, &meny);
+        d.sparlista = b.sparlista;
+        d.initiera(b.datum, b.bana, b.typ, b.lopp);
+        d.exec();
+    });
+    WindowOpeners::setOddssida([&meny, &dm](const WindowOpeners::Oddssida &o) {
+        auto *w = new TfrmOddsBrowser(meny.mdiArea(), dm);
+        w->url = o.url;
+        w->filename = o.filename;
+        w->typ = o.typ;
+        w->datum = o.datum;
+        w->bana = o.bana;
+        w->lopp = o.lopp;
+        meny.visaMdi(w);
+        w->initiera();
+    });
+    WindowOpeners::setRankingkoll([&meny, &dm](const QString &datum) {
+        auto *w = new Tfrmkoll(meny.mdiArea(), dm);
+        w->datum = datum;
+        w->Label1->setText(QStringLiteral("Datum: ") + datum);
+        w->setWindowTitle(QStringLiteral("Ranking kontroll odds < 50"));
+        meny.visaMdi(w);
+        w->initiera();
     });
     // The start-time window (frmStarttid): one for the whole run, owned by the
     // main window; closing hides it and the next opening shows it again.

@@ -125,6 +125,26 @@ int skapakommentarer(Tdm &dm, const QString &datum, int first, int last)
     return lagrade;
 }
 
+// ---------------- driver card ----------------
+
+Kuskfakta kuskfakta(Tdm &dm, int tvlid, int spar)
+{
+    Kuskfakta k;
+    QSqlQuery q = dm.db().exec(
+        QStringLiteral("SELECT kusk, v15, v16, v17, v18, v19, v20 FROM prog WHERE tvlid = ? AND spar = ? LIMIT 1"),
+        {tvlid, spar});
+    if (q.next()) {
+        k.kusk = q.value(0).toInt();
+        k.v15 = q.value(1).toInt();
+        k.v16 = q.value(2).toInt();
+        k.v17 = q.value(3).toInt();
+        k.v18 = q.value(4).toInt();
+        k.v19 = q.value(5).toInt();
+        k.v20 = q.value(6).toInt();
+    }
+    return k;
+}
+
 // ---------------- prizes ----------------
 
 int pristyp(const QString &typ)

@@ -53,6 +53,18 @@ struct Pris
 // The prizes above 0 of race `tvlid` for the bet type, by placing. Throws DbError.
 QList<Pris> prislista(Tdm &dm, int tvlid, const QString &typ);
 
+// ---- driver card ----
+// The start's driver and the driver figures its variables hold: v15/v16 the
+// win percentage and wins on the track, v17/v18 over the last year, v19/v20
+// in V75 races.
+struct Kuskfakta
+{
+    int kusk = 0;
+    int v15 = 0, v16 = 0, v17 = 0, v18 = 0, v19 = 0, v20 = 0;
+};
+// Of the start at post `spar` of race `tvlid`; all 0 when it is not stored. Throws DbError.
+Kuskfakta kuskfakta(Tdm &dm, int tvlid, int spar);
+
 // ---- addresses ----
 // The pool operator's licence page of a driver below `bas`: path
 // "/LicensDetaljServlet", query "view=kusk&licensid=<licens>&organisation=STC"

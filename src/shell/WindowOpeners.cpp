@@ -13,6 +13,11 @@ struct Register
     std::function<void()> oddslarm;
     std::function<void(const Banprogram &)> banprogram;
     std::function<void(const Strukna &)> strukna;
+    std::function<void(const Notering &)> notering;
+    std::function<bool(const Kommentarrubrik &)> kommentarrubrik;
+    std::function<void(const Visakomm &)> visakomm;
+    std::function<void(const QString &)> rankingkoll;
+    std::function<void(const Oddssida &)> oddssida;
     std::function<void(const QString &)> htmlfiler;
     std::function<void(const Lopp &)> lopp;
     std::function<void()> ranking;
@@ -59,6 +64,27 @@ bool oddsbevakning(bool &accepterad)
 
 void setOddslarm(std::function<void()> oppna) { reg().oddslarm = std::move(oppna); }
 bool oddslarm() { return kalla(reg().oddslarm); }
+
+void setNotering(std::function<void(const Notering &)> oppna) { reg().notering = std::move(oppna); }
+bool notering(const Notering &vy) { return kalla(reg().notering, vy); }
+
+void setKommentarrubrik(std::function<bool(const Kommentarrubrik &)> oppna) { reg().kommentarrubrik = std::move(oppna); }
+bool kommentarrubrik(const Kommentarrubrik &vy, bool &skapade)
+{
+    if (!reg().kommentarrubrik)
+        return false;
+    skapade = reg().kommentarrubrik(vy);
+    return true;
+}
+
+void setVisakomm(std::function<void(const Visakomm &)> oppna) { reg().visakomm = std::move(oppna); }
+bool visakomm(const Visakomm &vy) { return kalla(reg().visakomm, vy); }
+
+void setRankingkoll(std::function<void(const QString &)> oppna) { reg().rankingkoll = std::move(oppna); }
+bool rankingkoll(const QString &datum) { return kalla(reg().rankingkoll, datum); }
+
+void setOddssida(std::function<void(const Oddssida &)> oppna) { reg().oddssida = std::move(oppna); }
+bool oddssida(const Oddssida &vy) { return kalla(reg().oddssida, vy); }
 
 void setBanprogram(std::function<void(const Banprogram &)> oppna) { reg().banprogram = std::move(oppna); }
 bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, vy); }

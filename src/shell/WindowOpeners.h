@@ -83,6 +83,53 @@ struct Strukna
     bool baraavd = false;
 };
 
+// The notes of one horse, new notes tied to race `tvlid`; the horse card
+// opens them read-only with race 0.
+struct Notering
+{
+    int horseid = 0;
+    int tvlid = 0;
+    QString namn;
+    bool lasbar = false;
+};
+
+// The heading of one race for the race program ("Rubrik i banprogram"), and
+// when the user asks for them the day's automatic comments with the comments
+// of the bet type's legs. `first`, `last`: the race ids of the day.
+struct Kommentarrubrik
+{
+    QString datum;
+    QString bana;
+    QString lopp;
+    QString typ;
+    int tvlid = 0;
+    int antal = 0;
+    int first = 0;
+    int last = 0;
+    int maxlopp = 0; // races that may get a comment
+};
+
+// Every comment of a race day.
+struct Visakomm
+{
+    QString datum;
+    QString bana;
+    QString typ;
+    int first = 0;
+    int last = 0;
+};
+
+// The operator's page of a race in the odds browser.
+struct Oddssida
+{
+    QString url;
+    QString filename;
+    QString typ;
+    QString datum;
+    QString bana;
+    QString lopp;
+};
+
 // The starts of one race, by its date, track code and race number: the race
 // list "Lopp" when the race is stored, else the past-race lines of that race
 // ("Utländskt lopp").
@@ -120,6 +167,24 @@ bool banprogram(const Banprogram &vy);
 
 void setStrukna(std::function<void(const Strukna &)> oppna);
 bool strukna(const Strukna &vy);
+
+void setNotering(std::function<void(const Notering &)> oppna);
+bool notering(const Notering &vy);
+
+// `skapade` is true when the user asked for the automatic comments and they
+// were run (the caller then builds its comment texts).
+void setKommentarrubrik(std::function<bool(const Kommentarrubrik &)> oppna);
+bool kommentarrubrik(const Kommentarrubrik &vy, bool &skapade);
+
+void setVisakomm(std::function<void(const Visakomm &)> oppna);
+bool visakomm(const Visakomm &vy);
+
+// "Ranking kontroll": the short-priced and heavily backed starts of a date's bet legs.
+void setRankingkoll(std::function<void(const QString &datum)> oppna);
+bool rankingkoll(const QString &datum);
+
+void setOddssida(std::function<void(const Oddssida &)> oppna);
+bool oddssida(const Oddssida &vy);
 
 // The saved-pages window "HTML-filer" on the folder `folder`, where the
 // odds pages are kept.

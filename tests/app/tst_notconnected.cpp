@@ -206,6 +206,8 @@ private Q_SLOTS:
                              "Generator1", "Resultat1", "Mnadsresultat1", "extTVOdds1", "Odds1", "Ranking1",
                              "Rankingallatvlingar1", "Spelfrslag1", "Speladesystem1", "DagensDubbel1", "Datasystem1",
                              "P2Odds1", "Kellykalkylator1", "Oddsanalys1", "Stabilitetsvrde1",
+                             // chart groups, head-to-head meetings, comment rules
+                             "Grafikgrupper1", "Inbrdesmten1", "Kommentarer1",
                              "Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1",
                              "Berkningsdatum1", "ExtraSpelform1", "Gallring1", "V86XPress1",
                              "Kopierainstllningar1", "Slumpspel1",

@@ -232,12 +232,11 @@ private Q_SLOTS:
         QVERIFY(w->ToolButton1->isEnabled());
         QVERIFY(w->ToolBtnBlixt->isEnabled());
         QVERIFY(!w->ToolBtnBlixt->toolTip().endsWith(TfrmTavling::notYetText()));
-        // Their windows come later: shown but not usable, and they say so.
+        // The day's other buttons act on the day shown.
         for (QToolButton *b : {w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg,
                                w->ToolBtnKusk, w->ToolBtnbill, w->ToolBtnMoney, w->ToolButton2}) {
-            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-            QVERIFY2(b->toolTip().endsWith(TfrmTavling::notYetText()), qPrintable(b->toolTip()));
-            QCOMPARE(b->statusTip(), TfrmTavling::notYetText());
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+            QVERIFY2(!b->toolTip().endsWith(TfrmTavling::notYetText()), qPrintable(b->toolTip()));
         }
         QVERIFY(w->DBNavigator1->isButtonVisible(DBNavigator::Insert));
         QVERIFY(w->DBNavigator1->button(DBNavigator::Insert)->isEnabled());
@@ -535,8 +534,9 @@ private Q_SLOTS:
     {
         TfrmTavling *w = open();
         QVERIFY(w->ToolButton1->isEnabled());
-        QVERIFY(!w->ToolButton2->isEnabled());
+        QVERIFY(w->ToolButton2->isEnabled());
         w->ToolBtnEmpty->click();
+        QVERIFY(!w->ToolButton2->isEnabled());
         QVERIFY(!w->ToolBtnEmpty->isEnabled());
         QVERIFY(!w->ToolBtndelete->isEnabled());
         QVERIFY(w->ToolBtnSearch->isEnabled());

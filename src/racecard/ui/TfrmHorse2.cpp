@@ -21,6 +21,7 @@
 #include "TfrmLopp.h"
 #include "Tdm.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -260,10 +261,19 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnAtgClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("hastar3.htm"))); });
-    // The notes are a window of the program that this card does not reach yet.
-    const auto ejHar = [this] { StatusBar1->setText(1, QStringLiteral(" Finns inte i den här versionen")); };
     connect(ToolBtnGrafik, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnGrafikClick);
-    connect(ToolBtnNotering, &QToolButton::clicked, this, ejHar);
+    // The horse's notes, shown as they stand: the card is no race to tie a new note to.
+    connect(ToolBtnNotering, &QToolButton::clicked, this, [this] {
+        if (akthorseid <= 0)
+            return;
+        WindowOpeners::Notering n;
+        n.horseid = akthorseid;
+        n.tvlid = 0;
+        n.namn = PanelNamn->text();
+        n.lasbar = true;
+        if (!WindowOpeners::notering(n))
+            StatusBar1->setText(1, QStringLiteral(" Finns inte i den här versionen"));
+    });
     connect(ToolBtnOmr, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnOmrClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmHorse2::DBGrid1DblClick);
 

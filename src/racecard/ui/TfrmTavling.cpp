@@ -17,6 +17,21 @@
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
 #include "Webbplats.h"
+#include "Inbmoten.h"
+#include "Inbmotesutskrift.h"
+#include "RankingSideData.h"
+#include "TQRBill.h"
+#include "TdlgPrispengar.h"
+#include "Tdlgv75v5.h"
+#include "Tfrmpoengsnitt.h"
+#include "TFrmTeeChart.h"
+#include "Tqrinbmoten.h"
+#include "UnitLib.h"
+#include "WindowOpeners.h"
+#include "Clock.h"
+
+#include <QChart>
+#include <QTreeWidget>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -144,8 +159,11 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     ToolBtnBlixt->setFocusPolicy(Qt::StrongFocus);
     // The windows and pages behind these buttons are not part of the program yet:
     // the buttons are shown, stay off, and say so where the user looks for their hint.
-    m_notYet = {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg,
-                ToolBtnKusk,  ToolBtnbill, ToolBtnMoney, ToolButton2};
+    m_notYet = {};
+    // The buttons of the shown day and race follow the day (setDayButtons).
+    for (QToolButton *b : {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill, ToolBtnMoney,
+                           ToolButton2})
+        b->setEnabled(false);
     for (QToolButton *b : std::as_const(m_notYet)) {
         b->setEnabled(false);
         b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
@@ -174,6 +192,20 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmTavling::ToolBtnBlixtClick);
     connect(ToolBtndelete, &QToolButton::clicked, this, &TfrmTavling::ToolBtndeleteClick);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmTavling::ToolButton1Click);
+    connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmTavling::ToolBtnHelpClick);
+    connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmTavling::ToolBtnPrintClick);
+    connect(ToolBtnNotering, &QToolButton::clicked, this, &TfrmTavling::ToolBtnNoteringClick);
+    connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmTavling::ToolBtnAtgClick);
+    connect(ToolBtnKusk, &QToolButton::clicked, this, &TfrmTavling::ToolBtnKuskClick);
+    connect(ToolBtnbill, &QToolButton::clicked, this, &TfrmTavling::ToolBtnbillClick);
+    connect(ToolBtnMoney, &QToolButton::clicked, this, &TfrmTavling::ToolBtnMoneyClick);
+    connect(ToolButton2, &QToolButton::clicked, this, &TfrmTavling::ToolButton2Click);
+    connect(DBGrid2, &QTableView::doubleClicked, this, &TfrmTavling::DBGrid2DblClick);
+    visaInbmoten = [this](Tqrinbmoten &qr) { qr.Preview(this); };
+    visaRankval = [](Tdlgv75v5 &d) { return d.exec() == QDialog::Accepted; };
+    visaRanklista = [this](TQRBill &qr) { qr.Preview(this); };
+    visaPrispengar = [](TdlgPrispengar &d) { d.exec(); };
+    oppnaSida = [](const QUrl &u) { Webbplats::oppna(u); };
 
     connect(m_editor, &StartListEditor::dayChanged, this, [this] {
         showDay();
@@ -491,6 +523,9 @@ void TfrmTavling::setDayButtons(bool on)
 {
     ToolBtnEmpty->setEnabled(on);
     ToolBtndelete->setEnabled(on);
+    for (QToolButton *b : {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill, ToolBtnMoney,
+                           ToolButton2})
+        b->setEnabled(on);
 }
 
 void TfrmTavling::report(const QString &text)
@@ -575,6 +610,260 @@ void TfrmTavling::ToolBtnSearchClick()
     QApplication::restoreOverrideCursor();
     StatusBar1->clearMessage();
     setDayButtons(found);
+}
+
+void TfrmTavling::saknas(bool oppnad)
+{
+    if (!oppnad)
+        StatusBar1->showMessage(notYetText(), 4000);
+}
+
+int TfrmTavling::aktuellStart() const
+{
+    const ClientDataSet *ds = m_editor->dsprogobj();
+    return m_editor->dayShown() && ds->isOpen() && !ds->isEmpty() ? ds->currentRow() : -1;
+}
+
+TFrmTeeChart *TfrmTavling::kolumndiagram() const
+{
+    return m_kolumndiagram;
+}
+
+void TfrmTavling::ToolBtnHelpClick()
+{
+    const int tvlid = m_editor->currentRace();
+    if (!m_editor->dayShown() || tvlid <= 0)
+        return;
+    ProgressBar1->setRange(0, std::max(1, m_editor->dsprogobj()->recordCount()));
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        inbmoten(m_dm, tvlid, m_editor->datum(), false);
+        m_editor->reloadStarters();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        ProgressBar1->setVisible(false);
+        report(e.text());
+        return;
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        ProgressBar1->setVisible(false);
+        report(QString::fromUtf8(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    ProgressBar1->setVisible(false);
+}
+
+void TfrmTavling::ToolBtnPrintClick()
+{
+    const int tvlid = m_editor->currentRace();
+    if (!m_editor->dayShown() || tvlid <= 0)
+        return;
+    Inbmotesutskrift::tomMoten(m_dm);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Tqrinbmoten qr(m_dm);
+    try {
+        inbmoten(m_dm, tvlid, m_editor->datum(), true);
+        m_editor->reloadStarters();
+        qr.oppna();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        report(e.text());
+        return;
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        report(QString::fromUtf8(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    const QString r = Inbmotesutskrift::rubrik(m_editor->typ(), m_editor->raceText(QStringLiteral("lopp")).toInt(),
+                                               m_editor->raceText(QStringLiteral("v5")).toInt(),
+                                               m_editor->raceText(QStringLiteral("v75")).toInt());
+    qr.QRLabel1 = r.isEmpty() ? QStringLiteral("Lopp ") + m_editor->raceText(QStringLiteral("lopp")) : r;
+    qr.QRLabel2 = EditDatum->text();
+    qr.QRLabel3 = EditBana->text();
+    visaInbmoten(qr);
+}
+
+void TfrmTavling::ToolBtnNoteringClick()
+{
+    if (aktuellStart() < 0)
+        return;
+    const ClientDataSet *ds = m_editor->dsprogobj();
+    WindowOpeners::Notering n;
+    n.horseid = ds->asInteger(QStringLiteral("horseid"));
+    n.tvlid = m_editor->currentRace();
+    n.namn = ds->asString(QStringLiteral("horse"));
+    saknas(WindowOpeners::notering(n));
+}
+
+void TfrmTavling::ToolBtnAtgClick()
+{
+    if (EditDatum->text().trimmed().isEmpty()) {
+        report(QStringLiteral("Datum måste anges"));
+        EditDatum->setFocus();
+        return;
+    }
+    const QUrl bas(Webbplats::installning(QStringLiteral("AtgSpelAdress"), QStringLiteral("https://www.atg.se")));
+    if (!RankingSideData::webbadress(bas)) {
+        report(QStringLiteral("Adressen till spelsidan är inte en webbadress: ") + bas.toString());
+        return;
+    }
+    const QString datum = EditDatum->text().trimmed();
+    QUrl u = bas;
+    // Each part of the path is its own segment: a date or track name cannot reach outside it.
+    QString vag = u.path();
+    if (!vag.endsWith(QLatin1Char('/')))
+        vag += QLatin1Char('/');
+    vag += QStringLiteral("spel/") + QString::fromUtf8(QUrl::toPercentEncoding(datum)) + QLatin1Char('/')
+           + QString::fromUtf8(QUrl::toPercentEncoding(gemener(EditBana->text().trimmed())));
+    u.setPath(vag, QUrl::StrictMode);
+    WindowOpeners::Oddssida o;
+    o.url = u.toString();
+    o.filename = QStringLiteral("Odds_") + kortdatum(datum) + QLatin1Char('_') + EditBana->text().trimmed() + QLatin1Char('_')
+                 + EditLopp->text().trimmed() + QStringLiteral(".html");
+    o.typ = ComboTyp->currentText();
+    o.datum = datum;
+    o.bana = m_editor->bana();
+    o.lopp = EditLopp->text().trimmed();
+    saknas(WindowOpeners::oddssida(o));
+}
+
+void TfrmTavling::ToolBtnKuskClick()
+{
+    if (aktuellStart() < 0)
+        return;
+    QString licens;
+    try {
+        licens = m_dm.getkusklicens(m_editor->dsprogobj()->asInteger(QStringLiteral("kusk"))).trimmed();
+    } catch (const DbError &e) {
+        report(e.text());
+        return;
+    }
+    if (licens.isEmpty() || licens == QLatin1String("0")) {
+        report(QStringLiteral("ATG-kod saknas"));
+        return;
+    }
+    const QUrl bas(Webbplats::installning(QStringLiteral("AtgAdress"), QStringLiteral("https://www.travsport.se/")));
+    const QUrl u = RankingSideData::kusklank(bas, licens);
+    if (u.isEmpty()) {
+        report(QStringLiteral("Adressen till kusksidan är inte en webbadress: ") + bas.toString());
+        return;
+    }
+    oppnaSida(u);
+}
+
+void TfrmTavling::ToolBtnbillClick()
+{
+    if (!m_editor->dayShown())
+        return;
+    Tdlgv75v5 d(this);
+    if (!visaRankval(d))
+        return;
+    TQRBill qr;
+    try {
+        if (m_editor->currentRace() > 0)
+            Inbmotesutskrift::uppdateraTranare(m_dm, m_editor->currentRace());
+        qr.satt(Inbmotesutskrift::ranklista(m_dm, m_editor->datum(), m_editor->bana(), m_editor->typ(), d.baraAvd(),
+                                            d.sortering()));
+    } catch (const DbError &e) {
+        report(e.text());
+        return;
+    }
+    qr.QRLabel1 = EditDatum->text() + QStringLiteral("  ") + EditBana->text() + QStringLiteral("  ") + ComboTyp->currentText();
+    qr.QRLabel2 = QStringLiteral("Sortering ") + Inbmotesutskrift::sorteringstext(d.sortering());
+    visaRanklista(qr);
+}
+
+void TfrmTavling::ToolBtnMoneyClick()
+{
+    TdlgPrispengar d(this);
+    if (m_editor->dayShown() && m_editor->currentRace() > 0) {
+        try {
+            for (const RankingSideData::Pris &p : RankingSideData::prislista(m_dm, m_editor->currentRace(), ComboTyp->currentText()))
+                new QTreeWidgetItem(d.ListView1, {QString::number(p.placering), QString::number(p.pris)});
+        } catch (const DbError &e) {
+            report(e.text());
+            return;
+        }
+    }
+    visaPrispengar(d);
+}
+
+void TfrmTavling::ToolButton2Click()
+{
+    if (!m_editor->dayShown() || m_editor->currentRace() <= 0)
+        return;
+    QMdiArea *mdi = nullptr;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        mdi = sub->mdiArea();
+    auto *w = new Tfrmpoengsnitt(mdi, m_dm);
+    w->EditDatum->setText(EditDatum->text());
+    w->EditBana->setText(EditBana->text());
+    w->EditTyp->setText(ComboTyp->currentText());
+    w->EditLopp->setText(EditLopp->text());
+    const QString typ = ComboTyp->currentText();
+    w->EditAvd->setText(typ == QLatin1String("V75") || typ == QLatin1String("GS75") ? EditV75->text()
+                        : typ == QLatin1String("V86")                              ? EditV86->text()
+                                                                                   : EditV5->text());
+    w->tvlid = m_editor->currentRace();
+    // "Beräkna" runs this window's update on the race it shows, while it is open.
+    QPointer<TfrmTavling> jag(this);
+    w->berakna = [jag] {
+        if (jag)
+            jag->ToolBtnBlixtClick();
+        return !jag.isNull();
+    };
+    try {
+        w->initiera();
+    } catch (const DbError &e) {
+        ErrorBox::show(w, e.text());
+    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->show();
+    w->show();
+}
+
+void TfrmTavling::DBGrid2DblClick(const QModelIndex &index)
+{
+    if (aktuellStart() < 0 || !index.isValid())
+        return;
+    const int f = m_rightModel->fieldOfColumn(index.column());
+    if (f < 0)
+        return;
+    ClientDataSet *ds = m_editor->dsprogobj();
+    const QString falt = ds->field(f).name;
+    if (falt == QLatin1String("atgkod")) {
+        WindowOpeners::Kuskkort k;
+        k.kusknr = ds->asInteger(QStringLiteral("kusk"));
+        k.proc = ds->asInteger(QStringLiteral("va17"));
+        k.segrar = ds->asInteger(QStringLiteral("va18"));
+        k.v75proc = ds->asInteger(QStringLiteral("va19"));
+        k.v75segrar = ds->asInteger(QStringLiteral("va20"));
+        k.banproc = ds->asInteger(QStringLiteral("va15"));
+        k.bansegrar = ds->asInteger(QStringLiteral("va16"));
+        k.bana = EditBana->text();
+        saknas(WindowOpeners::kuskkort(k));
+        return;
+    }
+    // A chart of the column: one bar per start, in start-number order.
+    const QString titel = m_rightModel->headerData(index.column(), Qt::Horizontal).toString();
+    QList<std::pair<int, double>> varden;
+    for (int r = 0; r < ds->recordCount(); ++r)
+        varden << std::pair{ds->value(r, QStringLiteral("spar")).toInt(), ds->value(r, falt).toDouble()};
+    std::sort(varden.begin(), varden.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::pair<QString, double>> staplar;
+    for (const auto &[spar, x] : varden)
+        staplar.emplace_back(QString::number(spar), x);
+    QMdiArea *mdi = nullptr;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        mdi = sub->mdiArea();
+    m_kolumndiagram = TFrmTeeChart::oppna(mdi,
+                                          EditDatum->text() + QLatin1Char(' ') + EditBana->text() + QStringLiteral(" lopp ")
+                                              + EditLopp->text() + QLatin1Char(' ') + titel,
+                                          staplar);
 }
 
 void TfrmTavling::ToolButton1Click()

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QModelIndex>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+
 #include "TfrmMall2.h"
 
 #include <QList>
@@ -13,6 +18,7 @@ class QLineEdit;
 class QProgressBar;
 class QSplitter;
 class QToolButton;
+class TFrmTeeChart;
 class StartListEditor;
 class Tdm;
 
@@ -73,6 +79,24 @@ public:
     void ToolBtnBlixtClick();
     void ToolBtndeleteClick();
     void ToolButton1Click();
+    void ToolBtnHelpClick();   // "Inbördes möten"
+    void ToolBtnPrintClick();  // the meetings printed
+    void ToolBtnNoteringClick();
+    void ToolBtnAtgClick();
+    void ToolBtnKuskClick();
+    void ToolBtnbillClick();
+    void ToolBtnMoneyClick();
+    void ToolButton2Click();   // "PoängSnitt"
+    void DBGrid2DblClick(const QModelIndex &index);
+
+    // How the prints, dialogs and pages show; tests take them instead.
+    std::function<void(class Tqrinbmoten &)> visaInbmoten;
+    std::function<bool(class Tdlgv75v5 &)> visaRankval;
+    std::function<void(class TQRBill &)> visaRanklista;
+    std::function<void(class TdlgPrispengar &)> visaPrispengar;
+    std::function<void(const QUrl &)> oppnaSida;
+    // The chart of a column last opened, while it is open.
+    class TFrmTeeChart *kolumndiagram() const;
 
     // What a button whose window the program does not have yet says about itself.
     static QString notYetText();
@@ -108,6 +132,9 @@ private:
     QStringList m_rightFields;
     // Buttons whose windows the program does not have yet: shown, never enabled, saying so.
     QList<QToolButton *> m_notYet;
+    QPointer<TFrmTeeChart> m_kolumndiagram;
+    void saknas(bool oppnad);
+    int aktuellStart() const; // the current row of the starter grids, -1 without one
     bool m_activating = false;
     bool m_running = false;
 };

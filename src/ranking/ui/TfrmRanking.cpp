@@ -16,7 +16,12 @@
 #include "Tdm.h"
 #include "TfrmRegression.h"
 #include "Tfrmteechartrank.h"
+#include "Grafikgrupper.h"
+#include "TdlgPrispengar.h"
+#include "Tdlggrafgrupp.h"
+#include "Tfrmteechartstaplar.h"
 #include "Trankings.h"
+#include "WindowOpeners.h"
 #include "Webbplats.h"
 #include "WindowOpeners.h"
 
@@ -42,6 +47,7 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -154,8 +160,7 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                      ToolBtnKusk,     ToolBtnkoll,      ToolBtnMoney};
     // The windows behind these buttons are not part of the program yet: the
     // buttons are shown, stay off, and say so where the user looks for their hint.
-    m_notYet = {ToolBtnStapel2, ToolBtnPrint, ToolBtnNotering, ToolBtnKommentar, ToolBtnVisakomm,
-                ToolButton1,    ToolBtnkoll,  ToolBtnMoney};
+    m_notYet = {};
     // The driver-change list, when the program has one, for a day with changes.
     toolbtnkuskbyte->setEnabled(false);
     if (!WindowOpeners::harKuskbyte()) {
@@ -198,6 +203,16 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnAtg, &QToolButton::clicked, this, &TfrmRanking::ToolBtnAtgClick);
     connect(ToolBtnKusk, &QToolButton::clicked, this, &TfrmRanking::ToolBtnKuskClick);
     connect(ToolBtnHelp2, &QToolButton::clicked, this, &TfrmRanking::ToolBtnHelp2Click);
+    connect(ToolBtnStapel2, &QToolButton::clicked, this, &TfrmRanking::ToolBtnStapel2Click);
+    visaGrafgrupp = [](Tdlggrafgrupp &d) { return d.exec() == QDialog::Accepted; };
+    connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmRanking::ToolBtnPrintClick);
+    connect(ToolBtnNotering, &QToolButton::clicked, this, &TfrmRanking::ToolBtnNoteringClick);
+    connect(ToolBtnKommentar, &QToolButton::clicked, this, &TfrmRanking::ToolBtnKommentarClick);
+    connect(ToolBtnVisakomm, &QToolButton::clicked, this, &TfrmRanking::ToolBtnVisakommClick);
+    connect(ToolButton1, &QToolButton::clicked, this, &TfrmRanking::ToolButton1Click);
+    connect(ToolBtnkoll, &QToolButton::clicked, this, &TfrmRanking::ToolBtnkollClick);
+    connect(ToolBtnMoney, &QToolButton::clicked, this, &TfrmRanking::ToolBtnMoneyClick);
+    visaPrispengar = [](TdlgPrispengar &d) { d.exec(); };
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmRanking::DBGrid1DblClick);
     connect(m_view->dsTvl(), &ClientDataSet::currentRowChanged, this, [this] {
         if (!m_view->opening() && m_view->dayShown() && m_view->currentRace() != m_dm.curtvlid)
@@ -696,9 +711,10 @@ void TfrmRanking::DBGrid1DblClick(const QModelIndex &index)
         m_view->ordna(ix);
         break;
     case RankingView::Dubbelklick::Notering:
+        visanotering();
+        break;
     case RankingView::Dubbelklick::Kusk:
-        // The notes window and the driver card are not part of the program yet.
-        StatusBar1->showMessage(notYetText(), 4000);
+        visakusk();
         break;
     case RankingView::Dubbelklick::Hast: {
         ClientDataSet *p = m_view->dsprogobj();
@@ -817,6 +833,198 @@ void TfrmRanking::ToolBtnKuskClick()
 void TfrmRanking::ToolBtnHelp2Click()
 {
     oppnaSida(Webbplats::hjalpsida(QStringLiteral("ranking2.htm")));
+}
+
+void TfrmRanking::saknas(bool oppnad)
+{
+    if (!oppnad)
+        StatusBar1->showMessage(notYetText(), 4000);
+}
+
+int TfrmRanking::aktuelltLopp() const
+{
+    const ClientDataSet *t = m_view->dsTvl();
+    return t->isOpen() && !t->isEmpty() ? t->asInteger(QStringLiteral("lopp")) : 0;
+}
+
+Tfrmteechartstaplar *TfrmRanking::stapeldiagram() const
+{
+    return m_staplar;
+}
+
+void TfrmRanking::ToolBtnStapel2Click()
+{
+    if (!m_view->dayShown() || m_view->currentRace() <= 0)
+        return;
+    Tdlggrafgrupp d(m_dm, this);
+    Grafikgrupper::Stapeldiagram g;
+    QString namn;
+    try {
+        d.oppna();
+        if (!visaGrafgrupp(d))
+            return;
+        for (const Grafikgrupper::Grupp &x : Grafikgrupper::grupper(m_dm))
+            if (x.id == d.id)
+                namn = x.grupp;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        g = Grafikgrupper::stapeldiagram(m_dm, d.id, m_view->currentRace(), m_dm.beroende);
+        QApplication::restoreOverrideCursor();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        report(e.text());
+        return;
+    }
+    if (g.forMangaVariabler) {
+        report(QStringLiteral("Högst 15 variabler kan väljas"));
+        return;
+    }
+    if (g.serier.isEmpty())
+        return;
+    auto *w = new Tfrmteechartstaplar;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->sattEtiketter(g.etiketter);
+    for (int i = 0; i < Tfrmteechartstaplar::Serier; ++i)
+        w->sattSerie(i + 1, i < g.serier.size() ? g.serier.at(i).titel : QString(),
+                     i < g.serier.size() ? g.serier.at(i).varden : QList<double>(), i < g.serier.size());
+    w->chart()->setTitle(m_view->datum() + QLatin1Char(' ') + m_view->bannamn() + QLatin1Char(' ')
+                         + QString::number(aktuelltLopp()) + QStringLiteral("  ") + namn);
+    m_staplar = w;
+    w->show();
+}
+
+void TfrmRanking::ToolBtnPrintClick()
+{
+    if (!m_view->dayShown())
+        return;
+    WindowOpeners::Banprogram b;
+    b.datum = m_view->datum();
+    b.bana = m_view->bana();
+    b.typ = m_view->typ();
+    b.lopp = aktuelltLopp();
+    saknas(WindowOpeners::banprogram(b));
+}
+
+void TfrmRanking::ToolBtnNoteringClick()
+{
+    visanotering();
+}
+
+void TfrmRanking::visanotering()
+{
+    const ClientDataSet *ds = m_view->dsprogobj();
+    if (!m_view->dayShown() || !ds->isOpen() || ds->isEmpty())
+        return;
+    WindowOpeners::Notering n;
+    n.horseid = ds->asInteger(QStringLiteral("horseid"));
+    n.tvlid = m_view->currentRace();
+    n.namn = ds->asString(QStringLiteral("horse"));
+    saknas(WindowOpeners::notering(n));
+}
+
+void TfrmRanking::visakusk()
+{
+    const ClientDataSet *ds = m_view->dsprogobj();
+    if (!m_view->dayShown() || !ds->isOpen() || ds->isEmpty())
+        return;
+    RankingSideData::Kuskfakta f;
+    try {
+        f = RankingSideData::kuskfakta(m_dm, m_view->currentRace(), ds->asInteger(QStringLiteral("spar")));
+    } catch (const DbError &e) {
+        report(e.text());
+        return;
+    }
+    WindowOpeners::Kuskkort k;
+    k.kusknr = f.kusk;
+    k.proc = f.v17;
+    k.segrar = f.v18;
+    k.v75proc = f.v19;
+    k.v75segrar = f.v20;
+    k.banproc = f.v15;
+    k.bansegrar = f.v16;
+    k.bana = m_view->bannamn();
+    saknas(WindowOpeners::kuskkort(k));
+}
+
+void TfrmRanking::ToolBtnKommentarClick()
+{
+    if (!m_view->dayShown() || m_view->currentRace() <= 0)
+        return;
+    int first = 0, last = 0;
+    try {
+        m_dm.getfirstlasttvlid(m_view->datum(), m_view->bana(), first, last);
+    } catch (const DbError &e) {
+        report(e.text());
+        return;
+    }
+    WindowOpeners::Kommentarrubrik k;
+    k.datum = m_view->datum();
+    k.bana = m_view->bana();
+    k.lopp = QString::number(aktuelltLopp());
+    k.typ = m_view->typ();
+    k.tvlid = m_view->currentRace();
+    k.antal = last - first + 1;
+    k.first = m_view->first();
+    k.last = m_view->last();
+    k.maxlopp = m_view->dsTvl()->recordCount();
+    bool skapade = false;
+    if (!WindowOpeners::kommentarrubrik(k, skapade)) {
+        saknas(false);
+        return;
+    }
+    if (!skapade)
+        return;
+    try {
+        RankingSideData::skapakommentarer(m_dm, m_view->datum(), m_view->first(), m_view->last());
+    } catch (const DbError &e) {
+        report(e.text());
+    }
+}
+
+void TfrmRanking::ToolBtnVisakommClick()
+{
+    if (!m_view->dayShown())
+        return;
+    WindowOpeners::Visakomm v;
+    v.datum = m_view->datum();
+    v.bana = m_view->bana();
+    v.typ = m_view->typ();
+    try {
+        m_dm.getfirstlasttvlid(v.datum, v.bana, v.first, v.last);
+    } catch (const DbError &e) {
+        report(e.text());
+        return;
+    }
+    saknas(WindowOpeners::visakomm(v));
+}
+
+void TfrmRanking::ToolButton1Click()
+{
+    WindowOpeners::Strukna s;
+    s.datum = m_view->datum();
+    s.bana = m_view->bana();
+    s.typ = m_view->typ();
+    s.baraavd = false;
+    saknas(WindowOpeners::strukna(s));
+}
+
+void TfrmRanking::ToolBtnkollClick()
+{
+    saknas(WindowOpeners::rankingkoll(m_view->datum()));
+}
+
+void TfrmRanking::ToolBtnMoneyClick()
+{
+    TdlgPrispengar d(this);
+    if (m_view->dayShown() && m_view->currentRace() > 0) {
+        try {
+            for (const RankingSideData::Pris &p : RankingSideData::prislista(m_dm, m_view->currentRace(), ComboTyp->currentText()))
+                new QTreeWidgetItem(d.ListView1, {QString::number(p.placering), QString::number(p.pris)});
+        } catch (const DbError &e) {
+            report(e.text());
+            return;
+        }
+    }
+    visaPrispengar(d);
 }
 
 void TfrmRanking::closeEvent(QCloseEvent *e)

@@ -21,6 +21,7 @@ class QRadioButton;
 class RankingView;
 class Tdm;
 class Tfrmteechartrank;
+class Tfrmteechartstaplar;
 
 // "Ranking": one race of a race day with its starts, their ranking values,
 // odds, bet shares and times in a coloured, sortable grid. The main button
@@ -97,6 +98,23 @@ public:
     void ToolBtnAtgClick();
     void ToolBtnKuskClick();
     void ToolBtnHelp2Click();
+    void ToolBtnStapel2Click();
+    void ToolBtnPrintClick();
+    void ToolBtnNoteringClick();
+    void ToolBtnKommentarClick();
+    void ToolBtnVisakommClick();
+    void ToolButton1Click();
+    void ToolBtnkollClick();
+    void ToolBtnMoneyClick();
+    void visanotering();
+    void visakusk();
+
+    // The prize dialog, shown modally; tests read it instead.
+    std::function<void(class TdlgPrispengar &)> visaPrispengar;
+    // The chart-group picker, shown modally; tests answer it themselves.
+    std::function<bool(class Tdlggrafgrupp &)> visaGrafgrupp;
+    // The bar chart last drawn by "Grafikgrupper", while it is open.
+    class Tfrmteechartstaplar *stapeldiagram() const;
 
     // What a button whose window the program does not have yet says about itself.
     static QString notYetText();
@@ -116,6 +134,9 @@ private:
     void setRaceButtons(bool on);
     void headerEdited();
     bool nygrafik();
+    // Says in the status bar that the window a button opens is not in this build.
+    void saknas(bool oppnad);
+    int aktuelltLopp() const;
     void report(const QString &text);
 
     Tdm &m_dm;
@@ -126,6 +147,7 @@ private:
     QList<QToolButton *> m_raceButtons;
     QList<QToolButton *> m_notYet;
     QPointer<Tfrmteechartrank> m_diagram;
+    QPointer<Tfrmteechartstaplar> m_staplar;
     bool m_activating = false;
     bool m_filling = false;
 };

@@ -99,6 +99,12 @@ void BarChart::addGroup(const QString &label, const QList<double> &values)
 
 QString BarChart::seriesName(int series) const { return m_sets.value(series) ? m_sets.at(series)->label() : QString(); }
 
+void BarChart::setSeriesColor(int series, const QColor &colour)
+{
+    if (QBarSet *s = m_sets.value(series))
+        s->setColor(colour);
+}
+
 double BarChart::value(int series, int i) const { return m_sets.at(series)->at(i); }
 
 int BarChart::count() const { return m_set->count(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChartView>
+#include <QColor>
 #include <QStringList>
 
 class QBarCategoryAxis;
@@ -32,6 +33,7 @@ public:
     void addGroup(const QString &label, const QList<double> &values);
     int seriesCount() const { return int(m_sets.size()); }
     QString seriesName(int series) const;
+    void setSeriesColor(int series, const QColor &colour);
 
     int count() const;
     double value(int i) const;

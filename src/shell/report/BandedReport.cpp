@@ -1,5 +1,6 @@
 #include "BandedReport.h"
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -22,6 +23,11 @@ struct BandedReport::Painter
                double bandWidth = 0) const
     {
         const double bredd = bandWidth > 0 ? bandWidth : widthMm - x0;
+        if (!band.backgroundField.isEmpty() && r.source && row >= 0 && row < r.source->rowCount()) {
+            const QColor c = QColor::fromString(r.source->value(row, band.backgroundField));
+            if (c.isValid())
+                painter.fillRect(QRectF(x0 * pxPerMmX, y * pxPerMmY, bredd * pxPerMmX, band.height * pxPerMmY), c);
+        }
         for (const ReportItem &it : band.items) {
             QFont f = painter.font();
             f.setPointSizeF(it.pointSize);
@@ -56,6 +62,11 @@ QString BandedReport::itemText(const ReportItem &it, int row, int page, int page
     if (!source || row < 0 || row >= source->rowCount())
         return QString();
     return source->value(row, it.field);
+}
+
+bool BandedReport::printsFor(const ReportBand &band, int row) const
+{
+    return band.whenField.isEmpty() || !source || !source->value(row, band.whenField).isEmpty();
 }
 
 int BandedReport::layout(double bodyHeight, double bodyWidth, Painter *p) const
@@ -124,6 +135,9 @@ int BandedReport::layout(double bodyHeight, double bodyWidth, Painter *p) const
         y = spaltTopp;
     };
     std::function<void(const ReportBand *, int, bool)> place = [&](const ReportBand *b, int row, bool nySida) {
+        nySida = nySida
+                 || (!b->newPageField.isEmpty() && source && row >= 0 && row < source->rowCount()
+                     && !source->value(row, b->newPageField).isEmpty());
         // A band taller than a page prints where it is, cut at the footer.
         if ((nySida || y + b->height > limit) && bandOnPage) {
             if (!nySida && spalter && b->kind != ReportBand::Summary && b->kind != ReportBand::Title)
@@ -181,7 +195,8 @@ int BandedReport::layout(double bodyHeight, double bodyWidth, Painter *p) const
             }
         }
         for (const ReportBand *b : details)
-            place(b, row, false);
+            if (printsFor(*b, row))
+                place(b, row, false);
     }
     if (!groupField.isEmpty() && rows > 0)
         for (const ReportBand *b : groupFooters)
@@ -240,7 +255,7 @@ QList<QStringList> BandedReport::lines() const
             }
         }
         for (const ReportBand &b : bands)
-            if (b.kind == ReportBand::Detail)
+            if (b.kind == ReportBand::Detail && printsFor(b, row))
                 add(b, row);
     }
     for (const ReportBand &b : bands)

@@ -29,6 +29,13 @@ struct ReportBand
     double height = 5; // mm
     QList<ReportItem> items;
     bool lineBelow = false;
+    // A detail band with `whenField` prints for a row only when that field is
+    // not empty: one source row can then print as one of several kinds of line.
+    QString whenField;
+    // The row's "#rrggbb" in this field fills the band's background.
+    QString backgroundField;
+    // A row with this field not empty begins a new page before the band.
+    QString newPageField;
 };
 
 // The rows a report prints, as texts by field name.
@@ -76,4 +83,5 @@ private:
     struct Painter;
     int layout(double bodyHeight, double bodyWidth, Painter *p) const;
     QString itemText(const ReportItem &it, int row, int page, int pages) const;
+    bool printsFor(const ReportBand &band, int row) const;
 };

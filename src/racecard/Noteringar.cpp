@@ -1,0 +1,45 @@
+#include "Noteringar.h"
+
+#include "Db.h"
+#include "Tdm.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace Noteringar {
+
+QList<Rad> lista(Tdm &dm, int horseid)
+{
+    QList<Rad> rader;
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, tvlid, anm FROM notering WHERE horseid = ? ORDER BY id"), {horseid});
+    while (q.next()) {
+        Rad r;
+        r.id = q.value(0).toInt();
+        r.tvlid = q.value(1).toInt();
+        r.anm = q.value(2).toString();
+        if (r.tvlid > 0)
+            dm.datumbanafromtvlid(r.tvlid, r.datum, r.bana, r.lopp);
+        rader << r;
+    }
+    return rader;
+}
+
+int ny(Tdm &dm, int horseid, int tvlid, const QString &anm)
+{
+    const int id = dm.getlastnoteringid() + 1;
+    dm.db().exec(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (?, ?, ?, ?)"),
+                 {id, horseid, tvlid, anm.left(80)});
+    return id;
+}
+
+void andra(Tdm &dm, int id, const QString &anm)
+{
+    dm.db().exec(QStringLiteral("UPDATE notering SET anm = ? WHERE id = ?"), {anm.left(80), id});
+}
+
+void taBort(Tdm &dm, int id)
+{
+    dm.db().exec(QStringLiteral("DELETE FROM notering WHERE id = ?"), {id});
+}
+
+} // namespace Noteringar

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+class Progress;
+class Tdm;
+
+// The notes text file: a header line, then per line the race's date, track
+// and race number, the horse's id and the note, separated by TAB (the note is
+// everything after the fourth TAB). Double quotes around the texts are
+// dropped. Read whole before anything is written.
+struct NoteringRad
+{
+    QString datum;
+    QString bana;
+    int lopp = 0;
+    int horseid = 0;
+    QString anm;
+};
+
+// A file that cannot be read whole: its name, the line (1-based, 0 for the
+// file as a whole) and the reason, in the message.
+class NotesFileError : public std::runtime_error
+{
+public:
+    NotesFileError(const QString &fil, int rad, const QString &orsak);
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The lines of a notes file (its bytes; UTF-8 when they are valid UTF-8,
+// else the Windows code page the exports of old were written in). Throws
+// NotesFileError on a line that is not five fields of the right kinds.
+QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil);
+
+struct Noteringsinlasning
+{
+    int inlasta = 0;   // notes stored
+    int utanLopp = 0;  // lines whose race is not in the database
+};
+
+// "Läs in kommentarer från textfil": replaces every note of the database with
+// the file's, numbered from 1, in one transaction; a line whose race is not
+// stored is passed over and counted. The path must name a ".txt" file
+// ("Ingen textfil är vald" otherwise). Throws NotesFileError for the file,
+// DbError for the database; either way the notes stay as they were.
+Noteringsinlasning lasInNoteringar(Tdm &dm, const QString &sokvag, Progress &progress);

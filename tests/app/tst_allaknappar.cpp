@@ -1,0 +1,226 @@
+#include "Clock.h"
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DataSetModel.h"
+#include "Menyfonster.h"
+#include "PanelStatusBar.h"
+#include "StartListEditor.h"
+#include "RankingView.h"
+#include "TfrmRanking.h"
+#include "TFrmTeeChart.h"
+#include "TfrmHorse2.h"
+#include "TfrmNotering.h"
+#include "TfrmTavling.h"
+#include "Tfrmmeny.h"
+#include "WindowOpeners.h"
+#include "WindowTestFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+
+class FastKlocka : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2024, 3, 9), QTime(12, 0)); }
+};
+
+// Closes each modal dialog and print preview the buttons open, noting its title.
+class Stangare : public QObject
+{
+public:
+    Stangare()
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            titlar << w->windowTitle();
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+            else
+                w->close();
+        });
+        m_timer.start();
+    }
+    QStringList titlar;
+
+private:
+    QTimer m_timer;
+};
+} // namespace
+
+// Every button of "StartLista" and "Ranking" on a race day, with the windows
+// registered as the program registers them: none is off for want of a
+// window, and none says that its window is missing.
+class TestAllaKnappar : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    FastKlocka m_klocka;
+    std::unique_ptr<Tfrmmeny> m_meny;
+    QList<QUrl> m_sidor;
+    QList<WindowOpeners::Oddssida> m_oddssidor;
+
+    void fixture()
+    {
+        db().exec("UPDATE installning SET beroende = 1, ekvgrp = 1 WHERE id = 1");
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-03-09', 'S', 'V75')");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v5, v75, antilopp) VALUES "
+                  "(11, '2024-03-09', 'S', 1, 'A', 'M', 'B', 0, 1, 2), (12, '2024-03-09', 'S', 2, 'V', 'L', 'S', 0, 2, 2)");
+        db().exec("INSERT INTO tranare (id, namn) VALUES (1, 'Tränaren')");
+        db().exec("INSERT INTO horse (id, namn, tranarid) VALUES (1, 'Örnfjäll', 1), (2, 'Åsa', 1)");
+        db().exec("INSERT INTO kusk (nr, namn, licens, atgkod) VALUES (10, 'Ek Ola', 4711, 'ekola')");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, atgkod, rank, ranktid, pvalue, v25, v40, v93) VALUES "
+                  "(111, 11, 1, 1, 10, 'ekola', 1, 1, 1.0, 20, 60, 10), (112, 11, 2, 2, 10, 'ekola', 2, 2, 2.0, 45, 30, 20), "
+                  "(121, 12, 2, 1, 10, 'ekola', 1, 1, 1.0, 30, 50, 5)");
+        db().exec("INSERT INTO kuskbyte (tvlid, spar, kusk, atgkod) VALUES (11, 2, 10, 'ekola')");
+        db().exec("INSERT INTO pris (tvlid, typ, pris1, pris2) VALUES (11, 1, 100000, 50000)");
+        db().exec("INSERT INTO grafgrp (id, grupp) VALUES (1, 'Form')");
+        db().exec("INSERT INTO grafrad (id, rad, variabel) VALUES (1, 1, 'Odds')");
+        m_dm->installningglobala();
+        m_dm->dstvldag->close();
+        m_dm->curdagid = 1;
+        m_dm->curtvlid = 11;
+    }
+
+    template<typename W>
+    W *oppna(W *w)
+    {
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        w->show();
+        m_meny->mdiArea()->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // Presses each button; none may be off, none may say its window is missing.
+    void tryck(const QList<QToolButton *> &knappar, const std::function<QString()> &status, const QString &saknas)
+    {
+        for (QToolButton *b : knappar) {
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+            QVERIFY2(!b->toolTip().endsWith(saknas), qPrintable(b->objectName()));
+            b->click();
+            QCoreApplication::processEvents();
+            QVERIFY2(status() != saknas, qPrintable(b->objectName()));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("allaknappar"), {.errorBox = recordError, .clock = &m_klocka, .mdiSize = QSize()});
+        fixture();
+        m_meny = std::make_unique<Tfrmmeny>();
+        kopplaMenyfonster(*m_meny, *m_dm);
+        // The operator's pages are not fetched here.
+        WindowOpeners::setOddssida([this](const WindowOpeners::Oddssida &o) { m_oddssidor << o; });
+        m_meny->resize(1400, 900);
+        m_meny->show();
+    }
+    void cleanupTestCase()
+    {
+        m_meny->stangalla();
+        WindowOpeners::rensa();
+        m_meny.reset();
+        closeFixture();
+    }
+
+    void ranking()
+    {
+        auto *w = oppna(new TfrmRanking(m_meny->mdiArea(), *m_dm));
+        w->oppnaSida = [this](const QUrl &u) { m_sidor << u; };
+        QVERIFY(w->view().dayShown());
+        Stangare stangare;
+        tryck({w->ToolBtnEkvation, w->ToolBtnStapel1, w->ToolBtnStapel2, w->ToolBtnPrint, w->ToolBtnNotering,
+               w->ToolBtnKommentar, w->ToolBtnVisakomm, w->ToolBtnAtg, w->ToolBtnKusk, w->ToolButton1, w->ToolBtnkoll,
+               w->toolbtnkuskbyte, w->ToolBtnMoney, w->ToolBtnHelp2},
+              [w] { return w->StatusBar1->currentMessage(); }, TfrmRanking::notYetText());
+        // The double clicks: notes, driver card, horse card.
+        auto *m = w->DBGrid1->dataSetModel();
+        for (const char *f : {"notering", "atgkod", "horse"}) {
+            const int c = m->columnOfField(QLatin1String(f));
+            if (c < 0)
+                continue;
+            w->DBGrid1DblClick(m->index(0, c));
+            QCoreApplication::processEvents();
+            QVERIFY2(w->StatusBar1->currentMessage() != TfrmRanking::notYetText(), f);
+        }
+        QStringList fonster;
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (s->widget())
+                fonster << s->widget()->objectName();
+        for (const char *namn : {"frmNotering", "frmVisaKomm", "frmStrukna", "frmkoll", "frmKuskByte"})
+            QVERIFY2(fonster.contains(QLatin1String(namn)), qPrintable(fonster.join(',')));
+        // The horse card's notes: the horse's notes, read-only.
+        TfrmHorse2 *kort = nullptr;
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (auto *h = qobject_cast<TfrmHorse2 *>(s->widget()))
+                kort = h;
+        QVERIFY(kort);
+        kort->ToolBtnNotering->click();
+        TfrmNotering *las = nullptr;
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (auto *n = qobject_cast<TfrmNotering *>(s->widget()); n && n->tvlid == 0)
+                las = n;
+        QVERIFY(las);
+        QCOMPARE(las->horseid, 1);
+        QVERIFY(!las->ToolBtnNy->isEnabled());
+        QVERIFY2(stangare.titlar.contains("Banprogram"), qPrintable(stangare.titlar.join(',')));
+        QVERIFY(stangare.titlar.contains("Rubrik i banprogram"));
+        QVERIFY(stangare.titlar.contains("Prispengar"));
+        QVERIFY(stangare.titlar.contains("Grafik grupper"));
+        QVERIFY(stangare.titlar.contains("Visa kusk"));
+        m_meny->stangalla();
+    }
+
+    void startLista()
+    {
+        auto *w = oppna(new TfrmTavling(m_meny->mdiArea(), *m_dm, m_dir.path()));
+        w->oppnaSida = [this](const QUrl &u) { m_sidor << u; };
+        QVERIFY(w->editor().dayShown());
+        Stangare stangare;
+        tryck({w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg, w->ToolBtnKusk, w->ToolBtnbill,
+               w->ToolBtnMoney, w->ToolButton2, w->ToolButton1},
+              [w] { return w->StatusBar1->currentMessage(); }, TfrmTavling::notYetText());
+        Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->model()->index(0, 0));
+        QVERIFY(w->StatusBar1->currentMessage() != TfrmTavling::notYetText());
+        auto *m = w->DBGrid2->dataSetModel();
+        w->DBGrid2DblClick(m->index(0, m->columnOfField("atgkod")));
+        QVERIFY(w->StatusBar1->currentMessage() != TfrmTavling::notYetText());
+        w->DBGrid2DblClick(m->index(0, m->columnOfField("va25")));
+        QVERIFY(w->kolumndiagram());
+        QStringList fonster;
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (s->widget())
+                fonster << s->widget()->objectName();
+        for (const char *namn : {"frmNotering", "frmpoengsnitt"})
+            QVERIFY2(fonster.contains(QLatin1String(namn)), qPrintable(fonster.join(',')));
+        QVERIFY2(stangare.titlar.contains("Dialog"), qPrintable(stangare.titlar.join(',')));
+        QVERIFY(stangare.titlar.contains("Prispengar"));
+        QVERIFY(stangare.titlar.contains("Visa kusk"));
+        QVERIFY2(!m_sidor.isEmpty(), "the driver's licence page");
+        QCOMPARE(m_sidor.last().toString(),
+                 QStringLiteral("https://www.travsport.se/LicensDetaljServlet?view=kusk&licensid=4711&organisation=STC"));
+        // The race page: the date and the track name in lower case as path segments.
+        QCOMPARE(m_oddssidor.size(), 1);
+        QCOMPARE(m_oddssidor.first().url, QStringLiteral("https://www.atg.se/spel/2024-03-09/solvalla"));
+        QCOMPARE(m_oddssidor.first().filename, QStringLiteral("Odds_240309_Solvalla_1.html"));
+        w->kolumndiagram()->close();
+        m_meny->stangalla();
+    }
+};
+
+QTEST_MAIN(TestAllaKnappar)
+#include "tst_allaknappar.moc"

@@ -1,0 +1,134 @@
+#include "Kommentarstatistik.h"
+#include "TFrmTeeChartSex.h"
+#include "TableCompare.h"
+#include "Tdlgplaceholder.h"
+#include "TestDb.h"
+#include "TfrmKommreg.h"
+#include "WindowTestFixture.h"
+
+#include <QBarSet>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+} // namespace
+
+// "Kommentarer": how each comment rule has paid, taken afresh from the hits.
+class TestKommentarstatistik : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    Kommentarstatistik::Regel regel(int nr)
+    {
+        for (const auto &r : Kommentarstatistik::regler(*m_dm, Kommentarstatistik::Ordning::Nr))
+            if (r.nr == nr)
+                return r;
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("kommentarstatistik"), {.errorBox = recordError});
+        db().exec("DELETE FROM kommreg");
+        QStringList r;
+        // Rule 20 has no row: the chart shows 0 for it.
+        for (int i = 1; i <= 19; ++i)
+            r << QString("(%1, 'Regel %1', 'Text %1', 'Lopp %1')").arg(i);
+        db().exec("INSERT INTO kommreg (nr, kommentar, kommentar1, kommentar2) VALUES " + r.join(","));
+        // Starts of race 1 (run) and race 2 (not yet run).
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, plac, v25) VALUES (1, 1, 1, 1, '1', 35), (2, 1, 2, 2, '2', 80), "
+                  "(3, 1, 3, 3, '0', 150), (4, 1, 4, 4, 'd', 200), (5, 1, 5, 5, 'O', 99), (6, 1, 6, 6, '1', 45), "
+                  "(7, 2, 7, 1, NULL, 20)");
+        // Rule 1: two comments, one winner at 3.5, one second; a typ 0 winner (statistics only).
+        // Rule 2: comments that never won (unplaced 0, d, O). Rule 3: only a race not yet run.
+        db().exec("INSERT INTO kommstat (id, tvlid, spar, kommid, typ, varde) VALUES "
+                  "(1, 1, 1, 1, 1, 5), (2, 1, 2, 1, 2, 5), (3, 1, 6, 1, 0, 5), "
+                  "(4, 1, 3, 2, 1, 5), (5, 1, 4, 2, 2, 5), (6, 1, 5, 2, 1, 5), "
+                  "(7, 2, 1, 3, 1, 5)");
+    }
+    void init() { g_errors.clear(); }
+    void cleanupTestCase()
+    {
+        m_mdi.reset();
+        closeFixture();
+    }
+
+    void statisticsRun()
+    {
+        auto *w = new TfrmKommreg(m_mdi.get(), *m_dm);
+        w->visa();
+        w->ToolBtnBlixt->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        const QString forsta = tableDigest(db(), {"kommreg", "kommstat"});
+        // The unplaced letters are stored as 9; the race not yet run keeps no placing (null reads as 0).
+        QSqlQuery q = db().exec("SELECT id, plac, numplac, odds FROM kommstat ORDER BY id");
+        QStringList k;
+        while (q.next())
+            k << QString("%1:%2:%3:%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        QCOMPARE(k, (QStringList{"1:1:1:35", "2:2:2:80", "3:1:1:45", "4:9:9:150", "5:9:9:200", "6:9:9:99", "7::0:20"}));
+
+        const auto r1 = regel(1);
+        QCOMPARE(r1.antal, 2);
+        QCOMPARE(r1.vinster, 1);
+        QCOMPARE(r1.plats, 2);
+        QCOMPARE(r1.totantal, 3);
+        QCOMPARE(r1.totvinster, 2);
+        QCOMPARE(r1.totproc, 67);
+        QCOMPARE(r1.proc, 50.0);
+        QCOMPARE(r1.snittodds, 35.0);
+        // One winner at 35 tenths less two 10 kr bets, per 100 comments: (35 - 20) * 100 / 2.
+        QCOMPARE(r1.vinstkr, 750.0);
+        QCOMPARE(r1.medel(), QStringLiteral("1.5"));
+        QCOMPARE(r1.sort, 1);
+        // No winner: snittodds 0, vinstkr -1000; the 9s count in the mean placing.
+        const auto r2 = regel(2);
+        QCOMPARE(r2.antal, 3);
+        QCOMPARE(r2.vinster, 0);
+        QCOMPARE(r2.snittodds, 0.0);
+        QCOMPARE(r2.vinstkr, -1000.0);
+        QCOMPARE(r2.medel(), QStringLiteral("9.0"));
+        // A race not yet run counts nowhere.
+        const auto r3 = regel(3);
+        QCOMPARE(r3.antal, 0);
+        QCOMPARE(r3.totantal, 0);
+        QCOMPARE(r3.vinstkr, 0.0);
+        QCOMPARE(r3.medel(), QString());
+        QCOMPARE(w->DBGrid1->item(0, 7)->text(), QStringLiteral("750"));
+
+        // A rerun on the same data gives the same tables.
+        w->ToolBtnBlixt->click();
+        QCOMPARE(tableDigest(db(), {"kommreg", "kommstat"}), forsta);
+
+        w->ToolButton3->click();
+        QVERIFY(w->diagram());
+        QCOMPARE(w->diagram()->Series1->count(), 20);
+        QCOMPARE(w->diagram()->Series1->at(0), 50.0);
+        QCOMPARE(w->diagram()->Series1->at(19), 0.0);
+        w->diagram()->close();
+        w->close();
+    }
+
+    void texts()
+    {
+        auto *w = new TfrmKommreg(m_mdi.get(), *m_dm);
+        w->visa();
+        w->visaTexter = [](Tdlgplaceholder &d) {
+            d.NavNasta->click();
+            d.EditKommentar1->setText("# @ vinner med @@ kr");
+            d.BitBtnOKClick();
+        };
+        w->ToolBtndlg->click();
+        QCOMPARE(db().scalar("SELECT kommentar1 FROM kommreg WHERE nr = 2").toString(), QStringLiteral("# @ vinner med @@ kr"));
+        QCOMPARE(db().scalar("SELECT kommentar1 FROM kommreg WHERE nr = 1").toString(), QStringLiteral("Text 1"));
+        w->close();
+    }
+};
+
+QTEST_MAIN(TestKommentarstatistik)
+#include "tst_kommentarstatistik.moc"

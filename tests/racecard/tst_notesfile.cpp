@@ -1,0 +1,138 @@
+#include "Clock.h"
+#include "CredentialStore.h"
+#include "NotesFile.h"
+#include "Progress.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The notes text file read back into the notes table: whole or not at all.
+class TestNotesFile : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_dm;
+    QTemporaryDir m_dir;
+    MemoryCredentialStore m_store;
+    FixedClock m_clock{QDateTime(QDate(2024, 3, 20), QTime(12, 0))};
+
+    const Db &db() const { return m_t->db(); }
+
+    QString fil(const QByteArray &innehall, const QString &namn = QStringLiteral("noter.txt")) const
+    {
+        const QString s = m_dir.filePath(namn);
+        QFile f(s);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("kan inte skriva %s", qPrintable(s));
+        f.write(innehall);
+        return s;
+    }
+    // The notes table: "id/horseid/tvlid/anm" in id order.
+    QStringList noter() const
+    {
+        QStringList ut;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT id, horseid, tvlid, anm FROM notering ORDER BY id"));
+        while (q.next())
+            ut << QStringLiteral("%1/%2/%3/%4").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toString());
+        return ut;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setInstance(&m_clock);
+        CredentialStore::setInstance(&m_store);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("notesfile"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        m_dm = m_t->connectDataModule(m_dir.path());
+        QVERIFY(m_dm);
+        db().execDirect(QStringLiteral("DELETE FROM tvl"));
+        db().exec(QStringLiteral("INSERT INTO tvl (id, datum, bana, lopp) VALUES (11, '2024-03-09', 'S', 1), (12, '2024-03-09', 'S', 2), "
+                                 "(21, '2024-03-10', 'J', 1)"));
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+        Clock::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+    }
+    void init()
+    {
+        db().execDirect(QStringLiteral("DELETE FROM notering"));
+        db().exec(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (7, 1, 11, 'Gammal')"));
+    }
+
+    // Files read whole: the notes that are stored, and the lines without a race counted.
+    void reload_data()
+    {
+        QTest::addColumn<QByteArray>("innehall");
+        QTest::addColumn<QStringList>("vantat");
+        QTest::addColumn<int>("utanLopp");
+        QTest::newRow("bara rubrik") << QByteArray("datum\tbana\tlopp\thorseid\tanm\r\n") << QStringList{} << 0;
+        QTest::newRow("citattecken och tabb i texten")
+            << QByteArray("rubrik\r\n\"2024-03-09\"\t\"S\"\t2\t5\t\"Galopp\tsista 500\"\r\n2024-03-10\tJ\t1\t6\tBra\r\n")
+            << QStringList{"1/5/12/Galopp\tsista 500", "2/6/21/Bra"} << 0;
+        QTest::newRow("lopp som saknas") << QByteArray("rubrik\r\n2024-03-11\tS\t1\t5\tIngen\r\n2024-03-09\tS\t1\t4\tEtt\r\n\r\n")
+                                         << QStringList{"1/4/11/Ett"} << 1;
+        QTest::newRow("Windows-tecken") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tL\xe5ngsam start\r\n")
+                                        << QStringList{"1/4/11/Långsam start"} << 0;
+        QTest::newRow("UTF-8") << QByteArray("rubrik\n2024-03-09\tS\t1\t4\tLångsam start\n") << QStringList{"1/4/11/Långsam start"} << 0;
+    }
+    void reload()
+    {
+        QFETCH(QByteArray, innehall);
+        QFETCH(QStringList, vantat);
+        QFETCH(int, utanLopp);
+        NullProgress p;
+        for (int varv = 0; varv < 2; ++varv) {
+            const Noteringsinlasning r = lasInNoteringar(*m_dm, fil(innehall), p);
+            QCOMPARE(r.inlasta, int(vantat.size()));
+            QCOMPARE(r.utanLopp, utanLopp);
+            QCOMPARE(noter(), vantat);
+        }
+    }
+
+    // A file that cannot be read whole changes nothing, and says where and why.
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("innehall");
+        QTest::addColumn<QString>("namn");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("versal filändelse") << QByteArray("rubrik\r\n") << QStringLiteral("NOTER.TXT") << QStringLiteral("Ingen textfil är vald");
+        QTest::newRow("fyra fält") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n2024-03-09\tS\t2\t5\r\n") << QStringLiteral("n.txt")
+                                   << QStringLiteral("rad 3: raden har 4 fält");
+        QTest::newRow("datum") << QByteArray("rubrik\r\n09/03/2024\tS\t1\t4\tEtt\r\n") << QStringLiteral("n.txt")
+                               << QStringLiteral("rad 2: \"09/03/2024\" är inget datum");
+        QTest::newRow("häst") << QByteArray("rubrik\r\n2024-03-09\tS\t1\tfyra\tEtt\r\n") << QStringLiteral("n.txt")
+                              << QStringLiteral("rad 2: hästens id \"fyra\" är inget tal");
+        QTest::newRow("för lång") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t") + QByteArray(81, 'x') + "\r\n" << QStringLiteral("n.txt")
+                                  << QStringLiteral("rad 2: anteckningen har 81 tecken");
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, innehall);
+        QFETCH(QString, namn);
+        QFETCH(QString, fel);
+        NullProgress p;
+        try {
+            lasInNoteringar(*m_dm, fil(innehall, namn), p);
+            QFAIL("filen lästes in");
+        } catch (const NotesFileError &e) {
+            QVERIFY2(e.text().contains(fel), qPrintable(e.text()));
+        }
+        QCOMPARE(noter(), QStringList{"7/1/11/Gammal"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotesFile)
+#include "tst_notesfile.moc"
