@@ -409,6 +409,7 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         w->bana = vy.bana;
         w->id = vy.id;
         w->src = vy.src;
+        w->utdelningSparad = vy.utdelningSparad;
         meny.visaMdi(w);
         w->initiera();
     });

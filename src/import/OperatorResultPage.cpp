@@ -378,10 +378,12 @@ int sparaUtdelning(Tdm &dm, const QString &datum, const QString &bana, const QSt
         if (radid == 0)
             throw std::runtime_error(
                 QStringLiteral("Tävlingsdagen %1 %2 finns inte i databasen. Inget är sparat.").arg(datum, bana).toStdString());
-        if (!dm.finnsutd(QString::number(radid)))
-            db.exec(QStringLiteral("INSERT INTO utd (id, datum, bana, typ) VALUES (?, ?, ?, ?)"),
-                    {radid, datum, bana.toUpper(), typ});
     }
+    // An opener may name a row it has not written yet; an UPDATE of no row
+    // would lose the page while the window said it was stored.
+    if (!dm.finnsutd(QString::number(radid)))
+        db.exec(QStringLiteral("INSERT INTO utd (id, datum, bana, typ) VALUES (?, ?, ?, ?)"),
+                {radid, datum, bana.toUpper(), typ});
     static const char *const rattKolumn[] = {nullptr, nullptr, nullptr, nullptr, "ratt4", "ratt5", "ratt6", "ratt7", "ratt8"};
     static const char *const vinnarKolumn[] = {nullptr,     "vinnare1", "vinnare2", "vinnare3", "vinnare4",
                                                "vinnare5", "vinnare6", "vinnare7", "vinnare8"};

@@ -78,7 +78,7 @@ bool utdelningssidanHorTillDagen(Tdm &dm, const QString &sida, const QString &da
                                  const QString &typ);
 
 // Stores a payout page read whole in the `utd` row `id` (empty or "0": the
-// race day's id, the row created when missing), in one transaction. Returns
+// race day's id), the row created when missing, in one transaction. Returns
 // the row's id; throws DbError after rolling back, std::runtime_error when
 // there is no race day to store it on.
 int sparaUtdelning(Tdm &dm, const QString &datum, const QString &bana, const QString &typ, const QString &id,

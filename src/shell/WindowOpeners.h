@@ -56,6 +56,10 @@ struct Resultatsida
     QString bana;
     QString id;
     int src = 0;
+    // Called after the reader has stored a payout page, with the id of the
+    // `utd` row it wrote, so that the opener shows the new payouts. The
+    // reader may outlive its opener: the opener guards what it captures.
+    std::function<void(int utdid)> utdelningSparad = {};
 };
 
 // The race program of one race day, printed for one race (`lopp`) and, when

@@ -450,6 +450,39 @@ private Q_SLOTS:
         QCOMPARE(g_errors, QStringList());
     }
 
+    // The race list comes back 600 wide each time it is activated, unless
+    // maximised; the foreign-race list keeps the width it was given.
+    void raceListTakesItsWidthOnActivation()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        RegisterModel *m = k->loppModel();
+        k->DBGrid1DblClick(m->index(0, 0)); // stored: the race list
+        auto *l = active<TfrmLopp>();
+        QVERIFY(l);
+        auto *sub = qobject_cast<QMdiSubWindow *>(l->parentWidget());
+        QCOMPARE(sub->width(), TfrmLopp::AktivBredd);
+        sub->resize(820, sub->height());
+        k->DBGrid1DblClick(m->index(1, 0)); // not stored: the foreign-race list
+        auto *u = active<TfrmutlLopp>();
+        QVERIFY(u);
+        auto *usub = qobject_cast<QMdiSubWindow *>(u->parentWidget());
+        usub->resize(750, usub->height());
+        QCOMPARE(sub->width(), 820);
+        QMdiArea *mdi = m_meny->mdiArea();
+        mdi->setActiveSubWindow(sub);
+        QCOMPARE(sub->width(), TfrmLopp::AktivBredd);
+        mdi->setActiveSubWindow(usub);
+        QCOMPARE(usub->width(), 750);
+        sub->showMaximized();
+        mdi->setActiveSubWindow(usub);
+        mdi->setActiveSubWindow(sub);
+        QVERIFY(sub->isMaximized());
+        QVERIFY(sub->width() > TfrmLopp::AktivBredd);
+        QCOMPARE(g_errors, QStringList());
+    }
+
     // A V5 row shows legs 1 to 5 only; a V86 row all eight. Choosing a day
     // that has a row goes to it.
     void payoutRegisterLegsByType()

@@ -12,17 +12,22 @@
 #include "WindowRun.h"
 #include "Tdm.h"
 #include "TestDb.h"
-#include "TdlgUrval1.h"
 #include "TfrmStarttid.h"
 #include "Tfrmutdbrowser.h"
 #include "WindowOpeners.h"
 #include "TfrmTavling.h"
+#include "TfrmUtd.h"
+#include "TfrmDD.h"
+#include "TfrmKellydd.h"
+#include "RegisterModel.h"
+#include "PanelStatusBar.h"
 #include "Tfrmmeny.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -276,18 +281,34 @@ private Q_SLOTS:
             s.setValue(QStringLiteral("AtgKlassiskAdress"), m_server->baseUrl());
         }
         const auto fonster = [this] { return m_meny->findChildren<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly); };
-        for (const char *post : {"Spelfrslag1", "Datasystem1", "DagensDubbel1"}) {
+        const auto prova = [&fonster](QWidget *fran, const QString &namn) {
+            auto *knapp = fran->findChild<QToolButton *>(QStringLiteral("ToolBtnStarttid"));
+            QVERIFY2(knapp && knapp->isEnabled(), qPrintable(namn));
+            knapp->click();
+            QCOMPARE(fonster().size(), 1);
+            QVERIFY2(fonster().first()->isVisible(), qPrintable(namn));
+            fonster().first()->close();
+            QVERIFY(!fonster().first()->isVisible());
+        };
+        for (const char *post : {"Spelfrslag1", "Datasystem1", "DagensDubbel1", "Kellykalkylator1"}) {
             m_meny->menyPost(post)->trigger();
             QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
             QVERIFY2(sub, post);
-            auto *knapp = sub->widget()->findChild<QToolButton *>(QStringLiteral("ToolBtnStarttid"));
-            QVERIFY2(knapp && knapp->isEnabled(), post);
-            knapp->click();
-            QCOMPARE(fonster().size(), 1);
-            QVERIFY2(fonster().first()->isVisible(), post);
-            fonster().first()->close();
-            QVERIFY(!fonster().first()->isVisible());
+            prova(sub->widget(), QLatin1String(post));
+            if (QTest::currentTestFailed())
+                return;
         }
+        // The daily double's Kelly window, a window of its own.
+        auto *dd = m_meny->findChild<TfrmDD *>();
+        QVERIFY(dd);
+        dd->ToolBtnkellyClick();
+        TfrmKellydd *kellydd = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *k = qobject_cast<TfrmKellydd *>(t); k && k->isVisible())
+                kellydd = k;
+        QVERIFY(kellydd);
+        prova(kellydd, QStringLiteral("Kellydd"));
+        kellydd->close();
         TfrmStarttid *w = fonster().first();
         w->Timer1->stop();
         QVERIFY2(w->spara3(), qPrintable(w->Memo1->toPlainText()));
@@ -337,7 +358,64 @@ private Q_SLOTS:
         m_meny->stangalla();
     }
 
-    // Every item of the settings and maintenance menus that is on opens its window.
+    // "Hämta utdelning från ATG" of the payout register: once the reader has
+    // stored the day's page, the register shows the new payouts on the day's
+    // row, where the user may have left another row current meanwhile.
+    void payoutRegisterShowsWhatTheReaderStored()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        const Db &db = m_t->db();
+        db.exec("DELETE FROM utd");
+        db.exec("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2026-03-14', 'S', 'V75'), (2, '2026-03-15', 'Å', 'V64')");
+        QString sida = QString::fromUtf8(testfil(QStringLiteral("res_v86_utdelning.html")));
+        sida.replace(QStringLiteral("V86"), QStringLiteral("V75")).replace(QStringLiteral("2026-12-16"), QStringLiteral("2026-03-14"));
+        sida.replace(QStringLiteral("Order By Stable"), QStringLiteral("&Ouml;rnfj&auml;ll"));
+        m_server->put(QStringLiteral("ResultServlet"), sida.toUtf8());
+        {
+            QSettings s(m_dir.filePath("config") + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("AtgResultat"), m_server->baseUrl());
+        }
+        m_meny->menyPost("Utdelning1")->trigger();
+        QCOMPARE(children().size(), 1);
+        auto *reg = qobject_cast<TfrmUtd *>(children().first()->widget());
+        QVERIFY(reg);
+        RegisterModel *m = reg->dsutd();
+        reg->setCurrentRow(m->rowOfKey(1));
+        QCOMPARE(m->value(reg->currentRow(), QStringLiteral("ratt7")).toInt(), 0);
+        reg->ToolBtnAtg->click();
+        QCOMPARE(children().size(), 2);
+        auto *w = qobject_cast<Tfrmutdbrowser *>(children().last()->widget());
+        QVERIFY(w);
+        QVERIFY2(w->url.contains(QStringLiteral("datum=20260314&bankod=S&action=ratt_rad&betType=V75")), qPrintable(w->url));
+        reg->setCurrentRow(m->rowOfKey(2));
+        w->ToolBtnSearch->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        QCOMPARE(m->key(reg->currentRow()).toInt(), 1);
+        QCOMPARE(m->value(reg->currentRow(), QStringLiteral("ratt7")).toInt(), 12345);
+        QCOMPARE(m->value(reg->currentRow(), QStringLiteral("vinnare7")).toInt(), 9);
+        QCOMPARE(reg->StatusBar1->text(0), QStringLiteral(" Antal: 2"));
+        if (const QString mapp = qEnvironmentVariable("PEL_SCREENSHOTS"); !mapp.isEmpty()) {
+            children().last()->grab().save(QDir(mapp).filePath(QStringLiteral("utdbrowser_register.png")));
+            children().first()->grab().save(QDir(mapp).filePath(QStringLiteral("utdelning_efter_lasning.png")));
+        }
+
+        // A register closed before the page is stored is let be.
+        reg->ToolBtnAtg->click();
+        w = qobject_cast<Tfrmutdbrowser *>(children().last()->widget());
+        QVERIFY(w);
+        QPointer<QMdiSubWindow> regram = children().first();
+        regram->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(regram.isNull());
+        w->ToolBtnSearch->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        db.exec("DELETE FROM utd");
+        m_meny->stangalla();
+    }
+
+    // Every item of the settings and maintenance menus is on and opens its
+    // window: an MDI child, a modal dialog or a window of its own.
     void settingsAndMaintenanceItemsOpenTheirWindows()
     {
         g_errors.clear();
@@ -354,38 +432,61 @@ private Q_SLOTS:
                     w->close();
             }
         });
+        const auto fria = [this] {
+            QList<QWidget *> l;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w != m_meny.get() && w->isVisible() && !w->inherits("QMenu"))
+                    l << w;
+            return l;
+        };
         stangare.start();
-        QStringList oppnade;
+        QStringList poster;
         QStringList av;
+        QStringList tomma;
+        QStringList titlar;
         for (const char *meny : {"Instllningar1", "Underhll1"}) {
             auto *m = m_meny->findChild<QMenu *>(QLatin1String(meny));
             QVERIFY2(m, meny);
             for (QAction *post : m->actions()) {
                 if (post->isSeparator() || post->menu())
                     continue;
+                poster << post->objectName();
                 if (!post->isEnabled()) {
                     av << post->objectName();
                     continue;
                 }
-                const int fore = children().size();
+                const QList<QWidget *> fore = fria();
+                const QList<QMdiSubWindow *> barnFore = children();
                 modala.clear();
                 post->trigger();
                 QTest::qWait(60);
-                const auto urval = m_meny->findChildren<TdlgUrval1 *>();
-                const bool oppnad = children().size() > fore || !modala.isEmpty() || !urval.isEmpty();
-                if (oppnad)
-                    oppnade << post->objectName();
-                for (TdlgUrval1 *u : urval)
-                    u->close();
+                QStringList nya = modala;
+                for (QMdiSubWindow *sub : children())
+                    if (!barnFore.contains(sub))
+                        nya << sub->widget()->windowTitle();
+                for (QWidget *w : fria())
+                    if (!fore.contains(w)) {
+                        nya << w->windowTitle();
+                        w->close();
+                    }
+                if (nya.isEmpty())
+                    tomma << post->objectName();
+                else
+                    titlar << post->objectName() + QStringLiteral(": ") + nya.join(QStringLiteral(", "));
                 m_meny->stangalla();
             }
         }
         stangare.stop();
-        for (const char *egen : {"Urval1", "Frger1", "Startdatum1", "Variabelinstllning1", "Database1", "Berkningsdatum1",
-                                 "ExtraSpelform1"})
-            QVERIFY2(oppnade.contains(QLatin1String(egen)), qPrintable(egen + QStringLiteral(" | ") + oppnade.join(' ')));
+        QCOMPARE(poster,
+                 (QStringList{"Urval1", "Frger1", "Startdatum1", "Omrkningtider1", "Omrkningtiderperspr1", "Grafikgrupper1",
+                              "Variabelinstllning1", "Ekvationsgrupper1", "Kopierainstllningar1", "Databaslosenord1",
+                              "Database1", "otalstatistik1", "Berkningsdatum1", "N1", "Rankingallatvlingar1",
+                              "Inbrdesmten1", "Gallring1", "Uppdatering1", "ExporttillExcel1", "Dubletterilopp1",
+                              "V86XPress1", "Skvg1", "Antalhstarilopp1", "ExtraSpelform1"}));
+        QVERIFY2(av.isEmpty(), qPrintable(QStringLiteral("off: ") + av.join(' ')));
+        QVERIFY2(tomma.isEmpty(), qPrintable(QStringLiteral("opened nothing: ") + tomma.join(' ')));
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
-        qInfo("still off: %s", qPrintable(av.join(QStringLiteral(", "))));
+        qInfo("%s", qPrintable(titlar.join(QStringLiteral("; "))));
     }
 
     void stangAllaClosesEveryChild()

@@ -15,15 +15,19 @@
 #include "TfrmBrowserdatasystem.h"
 #include "WindowOpeners.h"
 #include "TfrmSpelObj.h"
+#include "Tfrmutdbrowser.h"
+#include "HttpClient.h"
 #include "Tfrmpengar.h"
 #include "WindowTestFixture.h"
 #include "report/BandedReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -56,6 +60,40 @@ QString reportText(const BandedReport &r)
         l << b.join(QLatin1Char(' '));
     return l.join(QLatin1Char('\n'));
 }
+
+// The operator's payout page of the fixture's V4 day: winners 3, 1, 3, 3 and
+// 2 500 kr for four correct.
+QByteArray v4Utdelning()
+{
+    QByteArray s = "<HTML><BODY><H2>V4 Solvalla 2026-12-12</H2>\n"
+                   "<A href=\"/ResultatServlet?datum=20261212&bankod=S&action=ratt_rad&betType=V4\">R&auml;tt rad</A>\n<TABLE>\n";
+    const char *namn[] = {"H&auml;st 1-3", "H&auml;st 2-1", "H&auml;st 3-3", "H&auml;st 4-3"};
+    const int vinnare[] = {3, 1, 3, 3};
+    for (int l = 0; l < 4; ++l)
+        s += QStringLiteral("<TR><TD>%1</TD><TD class=\"vinnare-avdelning\">%2&nbsp;<A "
+                            "href=\"/HastDetaljServlet?view=resultat&id=%3\">%4</A></TD></TR>\n")
+                 .arg(l + 1)
+                 .arg(vinnare[l])
+                 .arg(1000 + l)
+                 .arg(QLatin1String(namn[l]))
+                 .toUtf8();
+    s += "</TABLE>\n<TABLE>\n<TR><TH>Antal r&auml;tt</TH><TH>Antal vinnare</TH><TH>&nbsp;</TH><TH>&nbsp;</TH>"
+         "<TH>Utdelning</TH></TR>\n"
+         "<TR><TD>4</TD><TD>12</TD><TD>&nbsp;</TD><TD>&nbsp;</TD><TD class=\"belopp\">2 500 kr</TD></TR>\n"
+         "</TABLE></BODY></HTML>\n";
+    return s;
+}
+
+// The one page the reader is given, whatever it asks for.
+class FastSida : public HttpClient
+{
+public:
+    explicit FastSida(QByteArray body) : m_body(std::move(body)) {}
+    HttpResponse get(const HttpRequest &) override { return {200, m_body, {}}; }
+
+private:
+    QByteArray m_body;
+};
 } // namespace
 
 // A frame handed from "Spelförslag" to "DataSystem", reduced, graded in
@@ -276,6 +314,70 @@ private Q_SLOTS:
         QVERIFY(!d->frmpengaropen());
         QVERIFY(rattning(d));
         QVERIFY(g_errors.isEmpty());
+    }
+
+    // "ATG resultat" on a day without a payout row: the page the reader
+    // stores goes to the race day's own row (not the table's next id, here
+    // 6), and the grading window takes its winners and payout in at once.
+    void resultReaderFillsTheGradingWindow()
+    {
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        m_f->resultat(5, QStringLiteral("2026-11-28"), QStringLiteral("S"), QStringLiteral("V4"), {1, 1, 1, 1},
+                      {0, 0, 0, 0, 100});
+        Tfrmpengar *p = rattning(d);
+        QVERIFY(p);
+        QCOMPARE(p->DBGridUtdelning->rowCount(), 0);
+        QCOMPARE(cell(p->DBGridRattrad, 0, 0), QString());
+
+        QPointer<Tfrmutdbrowser> lasare;
+        WindowOpeners::setResultatsida([this, &lasare](const WindowOpeners::Resultatsida &v) {
+            auto *w = new Tfrmutdbrowser(m_mdi.get(), *m_dm, [] { return std::make_unique<FastSida>(v4Utdelning()); });
+            w->url = v.url;
+            w->filename = v.filename;
+            w->typ = v.typ;
+            w->datum = v.datum;
+            w->bana = v.bana;
+            w->id = v.id;
+            w->src = v.src;
+            w->utdelningSparad = v.utdelningSparad;
+            qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+            w->initiera();
+            lasare = w;
+        });
+        p->ToolBtnSearch->click();
+        QVERIFY(lasare);
+        QCOMPARE(lasare->id, QStringLiteral("0"));
+        lasare->ToolBtnSearch->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        QCOMPARE(db().scalar("SELECT CONCAT_WS('|', id, typ, ratt4, vinnare1, vinnare2, vinnare3, vinnare4) FROM utd "
+                             "WHERE datum = '2026-12-12' AND bana = 'S'")
+                     .toString(),
+                 QStringLiteral("1|V4|2500|3|1|3|3"));
+        QStringList rad;
+        for (int l = 0; l < 4; ++l)
+            rad << cell(p->DBGridRattrad, 0, l);
+        QCOMPARE(rad, (QStringList{"3", "1", "3", "3"}));
+        QCOMPARE(p->DBGridUtdelning->rowCount(), 1);
+        QCOMPARE(cell(p->DBGridUtdelning, 0, 0), QStringLiteral("4"));
+        QCOMPARE(cell(p->DBGridUtdelning, 0, 1), QStringLiteral("2500"));
+        QVERIFY(p->utdelningfinns);
+        if (const QString mapp = qEnvironmentVariable("PEL_SCREENSHOTS"); !mapp.isEmpty()) {
+            lasare->parentWidget()->grab().save(QDir(mapp).filePath(QStringLiteral("utdbrowser_utdelning.png")));
+            p->parentWidget()->grab().save(QDir(mapp).filePath(QStringLiteral("rattning_efter_lasning.png")));
+        }
+        p->ToolBtnBlixtClick();
+        QCOMPARE(cell(p->DBGridResultat, 0, 0), QStringLiteral("1 x 4 rätt"));
+        QCOMPARE(cell(p->DBGridResultat, 0, 1), QStringLiteral("2500"));
+
+        // A correct row the user has typed over is kept when the page is stored again.
+        p->DBGridRattrad->item(0, 0)->setText(QStringLiteral("1"));
+        p->ToolBtnSearch->click();
+        QCOMPARE(lasare->id, QStringLiteral("1"));
+        lasare->ToolBtnSearch->click();
+        QCOMPARE(cell(p->DBGridRattrad, 0, 0), QStringLiteral("1"));
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        WindowOpeners::rensa();
     }
 
     // A payout of millions is read whole in both tables.

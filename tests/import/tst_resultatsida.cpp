@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(digest(), efter);
     }
 
-    // Opened without a row, the page goes to the race day's row, made when missing.
+    // Opened without a row, the page goes to the race day's row; a missing row is made.
     void payoutWithoutRowGetsTheRaceDaysRow()
     {
         db().exec("DELETE FROM utd");
@@ -167,6 +167,10 @@ private Q_SLOTS:
                  QStringLiteral("2026-12-16|S|V86|1234567|4"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, sparaUtdelning(*m_dm, QStringLiteral("2026-12-17"), QStringLiteral("S"),
                                                                     QStringLiteral("V86"), QString(), u));
+        // A row the opener names but has not written yet is made, not lost.
+        db().exec("DELETE FROM utd");
+        QCOMPARE(sparaUtdelning(*m_dm, Datum, QStringLiteral("s"), QStringLiteral("V86"), QStringLiteral("41"), u), 41);
+        QCOMPARE(rad("SELECT DATE(datum), bana, typ, ratt8, vinnare8 FROM utd"), QStringLiteral("2026-12-16|S|V86|1234567|4"));
     }
 
     void payoutPageOfAnotherDayIsNotTheDays()

@@ -380,12 +380,19 @@ void Tfrmpengar::ToolBtnSearchClick()
     vy.bana = kod;
     vy.src = 2;
     try {
-        vy.id = QString::number(dag.finns ? dag.utdid
-                                          : m_dm.db().scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM utd")).toInt() + 1);
+        // A day without a payout row gets the race day's own (id "0"): the
+        // payout register keys its rows by race day, and the table's next
+        // free id may be another day's.
+        const ds::GradingDay nu = ds::readGradingDay(m_dm, datum, bana, typ);
+        vy.id = QString::number(nu.finns ? nu.utdid : 0);
     } catch (const DbError &e) {
         meddela(QStringLiteral("Errormessage: ") + e.text());
         return;
     }
+    vy.utdelningSparad = [self = QPointer<Tfrmpengar>(this)](int) {
+        if (self)
+            self->nyttResultat();
+    };
     if (!WindowOpeners::resultatsida(vy))
         meddela(QStringLiteral("Fönstret ATG resultat finns inte i den här versionen av programmet."));
 }

@@ -63,7 +63,7 @@ public:
     void ToolBtnprintClick();
     // "ATG resultat": the operator's result page of the day, in the
     // program's result reader. A payout row the reader stores is taken in
-    // when this window is active again and its payout table is still empty.
+    // at once when the payout table is still empty.
     void ToolBtnSearchClick();
     // Reads the day's payout row again when the payout table is empty.
     void nyttResultat();

@@ -42,12 +42,12 @@ Tfrmutdbrowser::Tfrmutdbrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidget 
         return b;
     };
     ToolBtnSearch = knapp(QStringLiteral("ToolBtnSearch"), QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
-    ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_MessageBoxQuestion);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    StatusBar1 = new PanelStatusBar({300, 600}, this);
+    StatusBar1 = new PanelStatusBar({450, 480}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -125,13 +125,16 @@ bool Tfrmutdbrowser::sparaknapp()
             return fel(QStringLiteral("Ingen av första avdelningens hästar %1 %2 finns på sidan: den gäller en annan dag "
                                       "eller bana. Inget är sparat.")
                            .arg(dag, bana));
+        int utdid = 0;
         try {
-            sparaUtdelning(m_dm, dag, bana, typ, id, u);
+            utdid = sparaUtdelning(m_dm, dag, bana, typ, id, u);
         } catch (const DbError &e) {
             return fel(QStringLiteral("Errormessage: ") + e.text());
         } catch (const std::runtime_error &e) {
             return fel(QString::fromStdString(e.what()));
         }
+        if (utdelningSparad)
+            utdelningSparad(utdid);
         flyttaResultatsida(filepath, filename);
         StatusBar1->setText(1, QStringLiteral(" Utdelning och vinnare har uppdaterats"));
         return true;

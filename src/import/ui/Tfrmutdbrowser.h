@@ -32,6 +32,9 @@ public:
     QString id;    // the utd row; empty or "0": the race day's
     int src = 0;   // 2: opened by the grading window
     QString filepath;
+    // Told the `utd` row's id after a payout page is stored: the opener's
+    // payout rows are read again (the payout register, the grading window).
+    std::function<void(int utdid)> utdelningSparad;
 
     QToolButton *ToolBtnSearch; // "Spara"
     QToolButton *ToolBtnHelp;

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -73,6 +74,14 @@ TfrmLopp::TfrmLopp(QMdiArea *mdi, Tdm &dm, bool utlandskt)
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("lopp.htm"))); });
     for (int b = 0; b < DBNavigator::ButtonCount; ++b)
         DBNavigator1->button(DBNavigator::Button(b))->setEnabled(true);
+    // The race list comes back 600 wide each time it is brought to the front,
+    // wherever the user left its edge; a maximised or minimised frame is let be.
+    if (mdi && !utlandskt)
+        connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+            if (sub && sub->widget() == this
+                && !(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                sub->resize(AktivBredd, sub->height());
+        });
     if (utlandskt)
         laddaformpos(this, 85, 40, 550, 450, QStringLiteral("Utländskt lopp"));
     else

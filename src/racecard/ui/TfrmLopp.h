@@ -18,6 +18,9 @@ class TfrmLopp : public TfrmMall2
 public:
     TfrmLopp(QMdiArea *mdi, Tdm &dm);
 
+    // The width the race list takes each time it is activated.
+    static constexpr int AktivBredd = 600;
+
     QLabel *PanelTitel;
     QTableView *DBGrid1;
 

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
 #include <QToolBar>
@@ -224,6 +225,10 @@ void TfrmUtd::ToolBtnAtgClick()
     v.datum = datum;
     v.bana = m_model->value(rad, QStringLiteral("bana")).toString();
     v.id = m_model->key(rad).toString();
+    v.utdelningSparad = [self = QPointer<TfrmUtd>(this)](int utdid) {
+        if (self)
+            self->lasOm(utdid);
+    };
     if (!WindowOpeners::resultatsida(v))
         StatusBar1->setText(1, QStringLiteral(" Resultatsidan finns inte i den här versionen"));
 }

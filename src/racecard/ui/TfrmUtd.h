@@ -36,6 +36,9 @@ public:
     void valjDag(int tvldagid);
     void ToolBtnBlixtClick();
     void ToolBtnHelpClick();
+    // "Hämta utdelning från ATG": the current row's payout page in the
+    // result reader; once the reader has stored it, the rows are read again
+    // and the day's row is made current.
     void ToolBtnAtgClick();
     QWidget *ToolButton1Click();
     void ToolBtnPrintClick();
