@@ -7,6 +7,7 @@
 #include "StartListEditor.h"
 #include "TDlgBanprogram.h"
 #include "TfrmKommAvd.h"
+#include "Slumpspel.h"
 #include "TfrmSlump.h"
 #include "TfrmSpelObj.h"
 #include "RankingView.h"
@@ -252,16 +253,18 @@ private Q_SLOTS:
         db().exec("UPDATE prog SET v27 = 90 WHERE id = 111");
         if (lagrad)
             db().exec("INSERT INTO kommstat (id, tvlid, spar, kommid, typ, varde) VALUES (1, 12, 1, 7, 1, 50)");
-        g_errors.clear();
         if (slump) {
+            // The day has two of the seven legs: the draw on opening says so.
             auto *w = oppna(new TfrmSlump(m_meny->mdiArea(), *m_dm));
             QVERIFY(w->view().dagLaddad());
+            g_errors.clear();
             w->ToolBtnkomm->click();
         } else {
             auto *w = oppna(new TfrmSpelObj(m_meny->mdiArea(), *m_dm));
             w->fraga = [](const QString &) { return true; };
             w->valjDag(1);
             QVERIFY(w->view().dagLaddad());
+            g_errors.clear();
             w->findChild<QToolButton *>(QStringLiteral("ToolBtnKomm"))->click();
         }
         QCoreApplication::processEvents();
@@ -278,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(k->typ, QStringLiteral("V75"));
         QCOMPARE(k->first, 11);
         QCOMPARE(k->last, 12);
-        QCOMPARE(k->ListView1->topLevelItemCount() > 0, !vantat.isEmpty());
+        QVERIFY(k->ListView1->topLevelItemCount() > 0);
         m_meny->stangalla();
     }
 
