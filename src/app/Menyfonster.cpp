@@ -344,6 +344,33 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         }
         meny.visaMdi(w);
     });
+    // The legs' comments from Spelförslag and Slumpspel; Spelförslag's works out
+    // the automatic comments of a day that has none, as nothing else would show.
+    WindowOpeners::setKommentaravd([&meny, &dm](const WindowOpeners::Kommentaravd &k) {
+        if (k.skapa) {
+            try {
+                int first = 0, last = 0;
+                dm.getfirstlasttvlid(k.datum, k.bana, first, last);
+                if (dm.getkommstatcount(first, last) == 0)
+                    automatkommentar(dm, k.datum, k.bana, k.dagtyp, k.maxlopp, Random::instance());
+            } catch (const DbError &e) {
+                ErrorBox::show(&meny, QStringLiteral("Errormessage: ") + e.text());
+                return;
+            }
+        }
+        auto *w = new TfrmKommAvd(meny.mdiArea(), dm);
+        w->datum = k.datum;
+        w->bana = k.bana;
+        w->typ = k.typ;
+        w->first = k.first;
+        w->last = k.last;
+        try {
+            w->visa();
+        } catch (const DbError &e) {
+            ErrorBox::show(w, e.text());
+        }
+        meny.visaMdi(w);
+    });
     WindowOpeners::setKuskkort([&meny, &dm](const WindowOpeners::Kuskkort &k) {
         Tdlgvisakusk d(dm, &meny);
         d.kusknr = k.kusknr;

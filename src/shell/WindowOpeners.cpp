@@ -16,6 +16,7 @@ struct Register
     std::function<void(const Notering &)> notering;
     std::function<bool(const Kommentarrubrik &)> kommentarrubrik;
     std::function<void(const Visakomm &)> visakomm;
+    std::function<void(const Kommentaravd &)> kommentaravd;
     std::function<void(const QString &)> rankingkoll;
     std::function<void(const Oddssida &)> oddssida;
     std::function<void(const QString &)> htmlfiler;
@@ -80,6 +81,9 @@ bool kommentarrubrik(const Kommentarrubrik &vy, bool &skapade)
 
 void setVisakomm(std::function<void(const Visakomm &)> oppna) { reg().visakomm = std::move(oppna); }
 bool visakomm(const Visakomm &vy) { return kalla(reg().visakomm, vy); }
+
+void setKommentaravd(std::function<void(const Kommentaravd &)> oppna) { reg().kommentaravd = std::move(oppna); }
+bool kommentaravd(const Kommentaravd &vy) { return kalla(reg().kommentaravd, vy); }
 
 void setRankingkoll(std::function<void(const QString &)> oppna) { reg().rankingkoll = std::move(oppna); }
 bool rankingkoll(const QString &datum) { return kalla(reg().rankingkoll, datum); }

@@ -119,6 +119,22 @@ struct Visakomm
     int last = 0;
 };
 
+// The comments of a bet type's legs ("Kommentarer"), races `first` to
+// `last`. With `skapa`, a race day at `bana` that has no automatic comments
+// yet gets them first, worked out for the day's bet type `dagtyp` with at
+// most `maxlopp` races commented.
+struct Kommentaravd
+{
+    QString datum;
+    QString bana;
+    QString typ;
+    int first = 0;
+    int last = 0;
+    bool skapa = false;
+    QString dagtyp;
+    int maxlopp = 0;
+};
+
 // The operator's page of a race in the odds browser.
 struct Oddssida
 {
@@ -178,6 +194,9 @@ bool kommentarrubrik(const Kommentarrubrik &vy, bool &skapade);
 
 void setVisakomm(std::function<void(const Visakomm &)> oppna);
 bool visakomm(const Visakomm &vy);
+
+void setKommentaravd(std::function<void(const Kommentaravd &)> oppna);
+bool kommentaravd(const Kommentaravd &vy);
 
 // "Ranking kontroll": the short-priced and heavily backed starts of a date's bet legs.
 void setRankingkoll(std::function<void(const QString &datum)> oppna);

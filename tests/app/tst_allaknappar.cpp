@@ -5,6 +5,11 @@
 #include "Menyfonster.h"
 #include "PanelStatusBar.h"
 #include "StartListEditor.h"
+#include "TDlgBanprogram.h"
+#include "TfrmKommAvd.h"
+#include "Slumpspel.h"
+#include "TfrmSlump.h"
+#include "TfrmSpelObj.h"
 #include "RankingView.h"
 #include "TfrmRanking.h"
 #include "TFrmTeeChart.h"
@@ -20,7 +25,9 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
+#include <QLineEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -218,6 +225,92 @@ private Q_SLOTS:
         QCOMPARE(m_oddssidor.first().url, QStringLiteral("https://www.atg.se/spel/2024-03-09/solvalla"));
         QCOMPARE(m_oddssidor.first().filename, QStringLiteral("Odds_240309_Solvalla_1.html"));
         w->kolumndiagram()->close();
+        m_meny->stangalla();
+    }
+
+    // The comments buttons of Spelförslag and Slumpspel open the legs' comments.
+    // Spelförslag first works out the automatic comments of a day that has
+    // none (rule 7 comments the start with the highest v27); hits stored for
+    // the day are kept as they are, and Slumpspel never works any out.
+    void kommentarer_data()
+    {
+        QTest::addColumn<bool>("slump");
+        QTest::addColumn<bool>("lagrad");    // a hit stored for the day beforehand
+        QTest::addColumn<QStringList>("vantat"); // kommstat afterwards: "tvlid/spar/kommid"
+        QTest::newRow("Spelförslag, dag utan kommentarer") << false << false << QStringList{"11/1/7"};
+        QTest::newRow("Spelförslag, dag med kommentarer") << false << true << QStringList{"12/1/7"};
+        QTest::newRow("Slumpspel, dag utan kommentarer") << true << false << QStringList{};
+        QTest::newRow("Slumpspel, dag med kommentarer") << true << true << QStringList{"12/1/7"};
+    }
+    void kommentarer()
+    {
+        QFETCH(bool, slump);
+        QFETCH(bool, lagrad);
+        QFETCH(QStringList, vantat);
+        db().exec("DELETE FROM kommstat");
+        db().exec("DELETE FROM kommreg");
+        db().exec("INSERT INTO kommreg (nr, kommentar) VALUES (7, 'Högst v27')");
+        db().exec("UPDATE prog SET v27 = 90 WHERE id = 111");
+        if (lagrad)
+            db().exec("INSERT INTO kommstat (id, tvlid, spar, kommid, typ, varde) VALUES (1, 12, 1, 7, 1, 50)");
+        if (slump) {
+            // The day has two of the seven legs: the draw on opening says so.
+            auto *w = oppna(new TfrmSlump(m_meny->mdiArea(), *m_dm));
+            QVERIFY(w->view().dagLaddad());
+            g_errors.clear();
+            w->ToolBtnkomm->click();
+        } else {
+            auto *w = oppna(new TfrmSpelObj(m_meny->mdiArea(), *m_dm));
+            w->fraga = [](const QString &) { return true; };
+            w->valjDag(1);
+            QVERIFY(w->view().dagLaddad());
+            g_errors.clear();
+            w->findChild<QToolButton *>(QStringLiteral("ToolBtnKomm"))->click();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        QStringList traffar;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT tvlid, spar, kommid FROM kommstat ORDER BY tvlid, spar"));
+        while (q.next())
+            traffar << QStringLiteral("%1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+        QCOMPARE(traffar, vantat);
+        auto *k = qobject_cast<TfrmKommAvd *>(m_meny->mdiArea()->activeSubWindow()->widget());
+        QVERIFY(k);
+        QCOMPARE(k->datum, QStringLiteral("2024-03-09"));
+        QCOMPARE(k->bana, QStringLiteral("S"));
+        QCOMPARE(k->typ, QStringLiteral("V75"));
+        QCOMPARE(k->first, 11);
+        QCOMPARE(k->last, 12);
+        QVERIFY(k->ListView1->topLevelItemCount() > 0);
+        m_meny->stangalla();
+    }
+
+    // A leg button of Spelförslag chooses the leg's horses and prints the race
+    // program of that race for them.
+    void banprogramFranAvdelning()
+    {
+        auto *w = oppna(new TfrmSpelObj(m_meny->mdiArea(), *m_dm));
+        w->fraga = [](const QString &) { return true; };
+        w->valjDag(1);
+        w->visaModal = [](QDialog &) { return int(QDialog::Accepted); };
+        QString lopp, spar, titel;
+        QTimer las;
+        connect(&las, &QTimer::timeout, this, [&] {
+            if (auto *d = qobject_cast<TDlgBanprogram *>(QApplication::activeModalWidget())) {
+                titel = d->windowTitle();
+                lopp = d->EditLopp->text();
+                spar = d->sparlista;
+                d->reject();
+            }
+        });
+        las.start(20);
+        g_errors.clear();
+        w->AvdKnapp[2]->click();
+        QCoreApplication::processEvents();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        QCOMPARE(titel, QStringLiteral("Banprogram"));
+        QCOMPARE(lopp, QStringLiteral("2"));
+        QCOMPARE(spar, QStringLiteral("1"));
         m_meny->stangalla();
     }
 };

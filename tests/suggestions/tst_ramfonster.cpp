@@ -636,6 +636,22 @@ private Q_SLOTS:
         QVERIFY(st.baraavd);
         QCOMPARE(st.bana, QStringLiteral("S"));
         QCOMPARE(st.typ, QStringLiteral("V75"));
+        // "Kommentarer": the legs' races, and the day's comments worked out
+        // first for the day's own type when it has none.
+        g_errors.clear();
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnKomm"))->click();
+        QCOMPARE(g_errors, QStringList{QStringLiteral("Fönstret Kommentarer finns inte i denna version.")});
+        WindowOpeners::Kommentaravd ka;
+        WindowOpeners::setKommentaravd([&](const WindowOpeners::Kommentaravd &v) { ka = v; });
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnKomm"))->click();
+        QCOMPARE(ka.datum, QStringLiteral("2026-12-12"));
+        QCOMPARE(ka.bana, QStringLiteral("S"));
+        QCOMPARE(ka.typ, QStringLiteral("V75"));
+        QCOMPARE(ka.first, 101);
+        QCOMPARE(ka.last, 107);
+        QVERIFY(ka.skapa);
+        QCOMPARE(ka.dagtyp, QStringLiteral("V75"));
+        QCOMPARE(ka.maxlopp, 7);
         WindowOpeners::rensa();
     }
 
@@ -659,7 +675,7 @@ private Q_SLOTS:
         w->fraga = [](const QString &) { return false; };
         w->oppnaSida = [](const QUrl &) { return true; };
         SkrivSystemDialoger::setSystemval([](TdlgSystemval &) { return int(QDialog::Rejected); });
-        const QStringList utan{QStringLiteral("ToolBtnKomm")};
+        const QStringList utan;
         QStringList av;
         for (QToolButton *b : std::as_const(w->ejIVersion))
             av << b->objectName();

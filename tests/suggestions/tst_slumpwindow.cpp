@@ -323,6 +323,28 @@ private Q_SLOTS:
         QVERIFY(g_errors.isEmpty());
     }
 
+    // The comments button opens the legs' comments of the loaded day as they
+    // stand: Slumpspel works none out.
+    void kommentarer()
+    {
+        WindowOpeners::rensa();
+        m_w->ToolBtnkomm->click();
+        QCOMPARE(g_errors, QStringList{"Kommentarsfönstret finns inte i den här versionen av programmet."});
+        g_errors.clear();
+        QList<WindowOpeners::Kommentaravd> oppnade;
+        WindowOpeners::setKommentaravd([&](const WindowOpeners::Kommentaravd &k) { oppnade << k; });
+        m_w->ToolBtnkomm->click();
+        QCOMPARE(oppnade.size(), 1);
+        QCOMPARE(oppnade[0].datum, QString("2026-12-12"));
+        QCOMPARE(oppnade[0].bana, QString("S"));
+        QCOMPARE(oppnade[0].typ, QString("V75"));
+        QCOMPARE(oppnade[0].first, 101);
+        QCOMPARE(oppnade[0].last, 107);
+        QVERIFY(!oppnade[0].skapa);
+        WindowOpeners::rensa();
+        QVERIFY(g_errors.isEmpty());
+    }
+
     void utskrifter()
     {
         m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_w->parentWidget()));

@@ -298,13 +298,15 @@ private Q_SLOTS:
         QVERIFY(!w->ToolBtnNext->isEnabled());
     }
 
-    void buttonsOfLaterWindowsSayWhy()
+    // Every window behind the tool bar is in the program: no button is left
+    // off saying its window is missing.
+    void noButtonLacksItsWindow()
     {
         TfrmSpelObj *w = open();
-        QVERIFY(!w->ejIVersion.isEmpty());
-        for (QToolButton *b : std::as_const(w->ejIVersion)) {
-            QVERIFY(!b->isEnabled());
-            QCOMPARE(b->statusTip(), QString("Finns inte i den här versionen av programmet."));
+        QVERIFY(w->ejIVersion.isEmpty());
+        for (QToolButton *b : w->ToolBar1->findChildren<QToolButton *>()) {
+            QVERIFY2(b->statusTip() != QString("Finns inte i den här versionen av programmet."), qPrintable(b->objectName()));
+            QVERIFY2(!b->toolTip().contains("Finns inte i den här versionen"), qPrintable(b->objectName()));
         }
         QVERIFY(w->ToolBtnSearch->isEnabled());
         QVERIFY(w->ToolBtnHjalp->isEnabled());

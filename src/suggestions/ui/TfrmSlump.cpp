@@ -655,7 +655,9 @@ void TfrmSlump::ToolBtnRaknaClick()
 
 void TfrmSlump::ToolBtnkommClick()
 {
-    // The comments window of the legs is not part of the program yet; its print is ("Utskrift av ram").
-    report(QStringLiteral("Kommentarsfönstret finns inte i den här versionen av programmet. "
-                          "Kommentarerna kan skrivas ut under \"Utskrift av ram\"."));
+    const Slumpspel &v = *m_view;
+    if (!v.dagLaddad())
+        return;
+    if (!WindowOpeners::kommentaravd({v.datum(), v.bana(), Edittyp->text(), v.first(), v.last()}))
+        report(QStringLiteral("Kommentarsfönstret finns inte i den här versionen av programmet."));
 }

@@ -278,6 +278,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             StringGrid3Hoger(i.row(), i.column() + 1);
     });
     kommando("ToolBtnPrint", [this] { ToolBtnPrintClick(); });
+    kommando("ToolBtnKomm", [this] { ToolBtnKommClick(); });
     kommando("ToolBtnOddsf", [this] { ToolBtnStaplarClick(); });
     kommando("ToolBtnSida", [this] { ToolbtnpelmoranClick(); });
 
@@ -1024,6 +1025,23 @@ void TfrmSpelObj::ToolButton3Click()
 {
     if (!WindowOpeners::starttid())
         report(QStringLiteral("Fönstret Starttid finns inte i denna version."));
+}
+
+void TfrmSpelObj::ToolBtnKommClick()
+{
+    if (!m_view->dagLaddad())
+        return;
+    WindowOpeners::Kommentaravd k;
+    k.datum = m_view->datum();
+    k.bana = m_view->bana();
+    k.typ = Edittyp->text();
+    k.first = m_view->first();
+    k.last = m_view->last();
+    k.skapa = true;
+    k.dagtyp = m_view->dagtyp();
+    k.maxlopp = m_view->antlopp();
+    if (!WindowOpeners::kommentaravd(k))
+        report(QStringLiteral("Fönstret Kommentarer finns inte i denna version."));
 }
 
 void TfrmSpelObj::StringGrid3DblClick(int rad, int leg)

@@ -144,6 +144,7 @@ public:
     // ---- satellites ----
     void ToolBtnAtgClick();   // "ATG - Smygen": the operator's live results
     void ToolButton3Click();  // "Starttid"
+    void ToolBtnKommClick();  // "Kommentarer": the legs' comments, worked out first when the day has none
     // The horse card of the horse in one cell (the double click itself opens a card for each selected cell).
     void StringGrid3DblClick(int rad, int leg);
     // The driver card of the horse in the cell (right click).
