@@ -48,7 +48,7 @@ double ms(const std::function<void()> &f)
 }
 
 // Opens the register and reads the rows of a first screen (30), as the grid would.
-void oppna(const Db &db, const RegisterSpec &s, const QString &prefix = QString())
+void oppna(const Db &db, const RegisterDef &s, const QString &prefix = QString())
 {
     RegisterModel m(db, s);
     if (!prefix.isEmpty())
@@ -102,17 +102,17 @@ int main(int argc, char **argv)
         dm.useConnection(t.connectionName());
         dm.installningglobala();
 
-        RegisterSpec hastar;
+        RegisterDef hastar;
         hastar.table = QStringLiteral("horse");
         hastar.key = QStringLiteral("id");
-        hastar.columns = {RegisterSpec::Column{QStringLiteral("namn"), QStringLiteral("Namn")}};
-        hastar.orders = {RegisterSpec::Order{QStringLiteral("Namn"), QStringLiteral("namn")}};
+        hastar.columns = {RegisterDef::Column{QStringLiteral("namn"), QStringLiteral("Namn")}};
+        hastar.orders = {RegisterDef::Order{QStringLiteral("Namn"), QStringLiteral("namn")}};
         hastar.searchField = QStringLiteral("namn");
 
         struct Fall
         {
             const char *namn;
-            RegisterSpec spec;
+            RegisterDef regdef;
             QString prefix;
         };
         const QList<Fall> fall = {
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
             {"payouts open", Payouts::utdRegister(dm), {}},
         };
         for (const Fall &f : fall)
-            std::printf("%-28s %8.1f ms\n", f.namn, ms([&] { oppna(db, f.spec, f.prefix); }));
+            std::printf("%-28s %8.1f ms\n", f.namn, ms([&] { oppna(db, f.regdef, f.prefix); }));
 
         const double kort = ms([&] {
             laddaHastkort(dm, hast, QStringLiteral("2024-06-01"), QStringLiteral("S"), true);

@@ -44,19 +44,19 @@ QString likePrefix(const QString &text)
 }
 } // namespace
 
-RegisterModel::RegisterModel(const Db &db, RegisterSpec spec, QObject *parent)
-    : QAbstractTableModel(parent), m_db(db), m_spec(std::move(spec)), m_locale(QLocale::Swedish, QLocale::Sweden)
+RegisterModel::RegisterModel(const Db &db, RegisterDef regdef, QObject *parent)
+    : QAbstractTableModel(parent), m_db(db), m_regdef(std::move(regdef)), m_locale(QLocale::Swedish, QLocale::Sweden)
 {
-    for (int c = 0; c < m_spec.columns.size(); ++c)
-        if (m_spec.columns[c].field.compare(m_spec.key, Qt::CaseInsensitive) == 0)
+    for (int c = 0; c < m_regdef.columns.size(); ++c)
+        if (m_regdef.columns[c].field.compare(m_regdef.key, Qt::CaseInsensitive) == 0)
             m_keyColumn = c;
 }
 
 QString RegisterModel::selectList() const
 {
     QStringList f;
-    f << m_spec.key;
-    for (const auto &c : m_spec.columns)
+    f << m_regdef.key;
+    for (const auto &c : m_regdef.columns)
         f << (c.compute ? QStringLiteral("NULL") : c.field);
     return f.join(QLatin1String(", "));
 }
@@ -64,12 +64,12 @@ QString RegisterModel::selectList() const
 QString RegisterModel::whereClause(QVariantList &values) const
 {
     QStringList villkor;
-    if (!m_spec.where.isEmpty()) {
-        villkor << QLatin1Char('(') + m_spec.where + QLatin1Char(')');
-        values += m_spec.whereValues;
+    if (!m_regdef.where.isEmpty()) {
+        villkor << QLatin1Char('(') + m_regdef.where + QLatin1Char(')');
+        values += m_regdef.whereValues;
     }
-    if (!m_filter.isEmpty() && !m_spec.searchField.isEmpty()) {
-        villkor << m_spec.searchField + QLatin1String(" LIKE ?");
+    if (!m_filter.isEmpty() && !m_regdef.searchField.isEmpty()) {
+        villkor << m_regdef.searchField + QLatin1String(" LIKE ?");
         values << likePrefix(m_filter);
     }
     return villkor.isEmpty() ? QString() : QLatin1String(" WHERE ") + villkor.join(QLatin1String(" AND "));
@@ -78,16 +78,16 @@ QString RegisterModel::whereClause(QVariantList &values) const
 void RegisterModel::open()
 {
     if (m_types.isEmpty()) {
-        QSqlQuery q = m_db.exec(QLatin1String("SELECT ") + selectList() + QLatin1String(" FROM ") + m_spec.table
+        QSqlQuery q = m_db.exec(QLatin1String("SELECT ") + selectList() + QLatin1String(" FROM ") + m_regdef.table
                                 + QLatin1String(" WHERE 1 = 0"));
         const QSqlRecord r = q.record();
-        for (int c = 0; c < m_spec.columns.size(); ++c)
+        for (int c = 0; c < m_regdef.columns.size(); ++c)
             m_types << r.field(c + 1).metaType();
     }
     QVariantList values;
-    QString sql = QLatin1String("SELECT ") + m_spec.key + QLatin1String(" FROM ") + m_spec.table + whereClause(values);
-    const QString orderBy = m_order >= 0 && m_order < m_spec.orders.size() ? m_spec.orders[m_order].orderBy : QString();
-    sql += QLatin1String(" ORDER BY ") + (orderBy.isEmpty() ? m_spec.key : orderBy + QLatin1String(", ") + m_spec.key);
+    QString sql = QLatin1String("SELECT ") + m_regdef.key + QLatin1String(" FROM ") + m_regdef.table + whereClause(values);
+    const QString orderBy = m_order >= 0 && m_order < m_regdef.orders.size() ? m_regdef.orders[m_order].orderBy : QString();
+    sql += QLatin1String(" ORDER BY ") + (orderBy.isEmpty() ? m_regdef.key : orderBy + QLatin1String(", ") + m_regdef.key);
     QSqlQuery q = m_db.exec(sql, values);
     QVariantList keys;
     while (q.next())
@@ -109,8 +109,8 @@ void RegisterModel::setFilter(const QString &prefix)
 
 void RegisterModel::setRestriction(const QString &where, const QVariantList &values)
 {
-    m_spec.where = where;
-    m_spec.whereValues = values;
+    m_regdef.where = where;
+    m_regdef.whereValues = values;
     open();
 }
 
@@ -140,8 +140,8 @@ int RegisterModel::rowOfKey(const QVariant &k) const
 
 int RegisterModel::columnOfField(const QString &field) const
 {
-    for (int c = 0; c < m_spec.columns.size(); ++c)
-        if (m_spec.columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+    for (int c = 0; c < m_regdef.columns.size(); ++c)
+        if (m_regdef.columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }
@@ -187,24 +187,24 @@ void RegisterModel::fetchPage(int row) const
             keys << m_keys[i];
     if (keys.isEmpty())
         return;
-    QSqlQuery q = m_db.exec(QLatin1String("SELECT ") + selectList() + QLatin1String(" FROM ") + m_spec.table
-                                + QLatin1String(" WHERE ") + m_spec.key + QLatin1String(" IN (")
+    QSqlQuery q = m_db.exec(QLatin1String("SELECT ") + selectList() + QLatin1String(" FROM ") + m_regdef.table
+                                + QLatin1String(" WHERE ") + m_regdef.key + QLatin1String(" IN (")
                                 + Db::placeholders(keys.size()) + QLatin1Char(')'),
                             keys);
     while (q.next()) {
         QVariantList v;
-        v.reserve(m_spec.columns.size());
-        for (int c = 0; c < m_spec.columns.size(); ++c)
+        v.reserve(m_regdef.columns.size());
+        for (int c = 0; c < m_regdef.columns.size(); ++c)
             v << q.value(c + 1);
-        for (int c = 0; c < m_spec.columns.size(); ++c)
-            if (m_spec.columns[c].compute)
-                v[c] = m_spec.columns[c].compute(v);
+        for (int c = 0; c < m_regdef.columns.size(); ++c)
+            if (m_regdef.columns[c].compute)
+                v[c] = m_regdef.columns[c].compute(v);
         m_cache.insert(nyckeltext(q.value(0)), v);
     }
     // Rows gone meanwhile: empty rather than asked for again at every paint.
     for (const QVariant &k : keys)
         if (!m_cache.contains(nyckeltext(k)))
-            m_cache.insert(nyckeltext(k), QVariantList(m_spec.columns.size()));
+            m_cache.insert(nyckeltext(k), QVariantList(m_regdef.columns.size()));
 }
 
 int RegisterModel::rowCount(const QModelIndex &parent) const
@@ -214,7 +214,7 @@ int RegisterModel::rowCount(const QModelIndex &parent) const
 
 int RegisterModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_spec.columns.size());
+    return parent.isValid() ? 0 : int(m_regdef.columns.size());
 }
 
 QString RegisterModel::refusalText(int row) const
@@ -244,7 +244,7 @@ QVariant RegisterModel::data(const QModelIndex &index, int role) const
             return x.toDate().toString(Qt::ISODate);
         if (x.metaType().id() == QMetaType::QDateTime && x.toDateTime().time() == QTime(0, 0))
             return x.toDateTime().date().toString(Qt::ISODate);
-        const int dec = m_spec.columns[index.column()].decimals;
+        const int dec = m_regdef.columns[index.column()].decimals;
         if (arDecimal(x.metaType()) || (index.column() < m_types.size() && arDecimal(m_types[index.column()])))
             return m_locale.toString(x.toDouble(), 'f', dec < 0 ? QLocale::FloatingPointShortest : dec);
         return x;
@@ -268,7 +268,7 @@ QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < m_spec.columns.size() ? QVariant(m_spec.columns[section].title) : QVariant();
+        return section >= 0 && section < m_regdef.columns.size() ? QVariant(m_regdef.columns[section].title) : QVariant();
     return {};
 }
 
@@ -277,8 +277,8 @@ Qt::ItemFlags RegisterModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const auto &col = m_spec.columns[index.column()];
-    bool skrivbar = !m_spec.readOnly && !col.readOnly && !col.compute;
+    const auto &col = m_regdef.columns[index.column()];
+    bool skrivbar = !m_regdef.readOnly && !col.readOnly && !col.compute;
     // A stored row's key is what its changes are written against.
     if (index.column() == m_keyColumn && !isNew(index.row()))
         skrivbar = false;
@@ -297,7 +297,7 @@ QVariant RegisterModel::convert(const QVariant &typed, int column) const
     const QMetaType typ = column < m_types.size() ? m_types[column] : QMetaType();
     if (arHeltal(typ) || arDecimal(typ)) {
         if (t.isEmpty())
-            return column < m_spec.columns.size() && m_spec.columns[column].zeroWhenEmpty ? QVariant(0) : QVariant(typ);
+            return column < m_regdef.columns.size() && m_regdef.columns[column].zeroWhenEmpty ? QVariant(0) : QVariant(typ);
         QString p = t;
         p.replace(QLatin1Char(','), QLatin1Char('.'));
         return p;
@@ -333,8 +333,8 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
     rad[col] = v;
     try {
         Transaction t(m_db);
-        m_db.exec(QLatin1String("UPDATE ") + m_spec.table + QLatin1String(" SET ") + m_spec.columns[col].field
-                      + QLatin1String(" = ? WHERE ") + m_spec.key + QLatin1String(" = ?"),
+        m_db.exec(QLatin1String("UPDATE ") + m_regdef.table + QLatin1String(" SET ") + m_regdef.columns[col].field
+                      + QLatin1String(" = ? WHERE ") + m_regdef.key + QLatin1String(" = ?"),
                   {v, m_keys[row]});
         t.commit();
     } catch (const DbError &e) {
@@ -343,8 +343,8 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
         return true; // the typed value stays on screen, refused
     }
     // What the server stored (a number it rounded, a text it cut).
-    QSqlQuery q = m_db.exec(QLatin1String("SELECT ") + m_spec.columns[col].field + QLatin1String(" FROM ")
-                                + m_spec.table + QLatin1String(" WHERE ") + m_spec.key + QLatin1String(" = ?"),
+    QSqlQuery q = m_db.exec(QLatin1String("SELECT ") + m_regdef.columns[col].field + QLatin1String(" FROM ")
+                                + m_regdef.table + QLatin1String(" WHERE ") + m_regdef.key + QLatin1String(" = ?"),
                             {m_keys[row]});
     if (q.next())
         rad[col] = q.value(0);
@@ -355,12 +355,12 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
 
 int RegisterModel::appendRow()
 {
-    if (m_spec.readOnly || m_spec.newKey == RegisterSpec::NewKey::None)
+    if (m_regdef.readOnly || m_regdef.newKey == RegisterDef::NewKey::None)
         return -1;
     const int row = int(m_keys.size() + m_new.size());
     beginInsertRows({}, row, row);
     NewRow n;
-    n.values = QVariantList(m_spec.columns.size());
+    n.values = QVariantList(m_regdef.columns.size());
     m_new << n;
     endInsertRows();
     return row;
@@ -371,8 +371,8 @@ bool RegisterModel::post(int row)
     if (!isNew(row))
         return true;
     NewRow &n = m_new[row - m_keys.size()];
-    if (!m_spec.dropNewWithout.isEmpty()) {
-        const int c = columnOfField(m_spec.dropNewWithout);
+    if (!m_regdef.dropNewWithout.isEmpty()) {
+        const int c = columnOfField(m_regdef.dropNewWithout);
         if (c >= 0 && n.values[c].toString().trimmed().isEmpty()) {
             cancel(row);
             return true;
@@ -385,29 +385,29 @@ bool RegisterModel::post(int row)
         Transaction t(m_db);
         const bool typed = !nyckel.isNull() && !nyckel.toString().trimmed().isEmpty();
         if (!typed) {
-            if (m_spec.newKey == RegisterSpec::NewKey::Typed)
-                throw DbError(QStringLiteral("Fältet '%1' måste ha ett värde").arg(m_spec.key));
+            if (m_regdef.newKey == RegisterDef::NewKey::Typed)
+                throw DbError(QStringLiteral("Fältet '%1' måste ha ett värde").arg(m_regdef.key));
             // Read inside the transaction, just before the insert: two windows
             // adding rows never hand out the same key.
-            nyckel = m_db.scalar(QLatin1String("SELECT COALESCE(MAX(") + m_spec.key + QLatin1String("), 0) + 1 FROM ")
-                                 + m_spec.table + QLatin1String(" FOR UPDATE"))
+            nyckel = m_db.scalar(QLatin1String("SELECT COALESCE(MAX(") + m_regdef.key + QLatin1String("), 0) + 1 FROM ")
+                                 + m_regdef.table + QLatin1String(" FOR UPDATE"))
                          .toInt();
         }
-        kolumner << m_spec.key;
+        kolumner << m_regdef.key;
         values << nyckel;
-        for (const auto &[f, v] : m_spec.newRowValues) {
+        for (const auto &[f, v] : m_regdef.newRowValues) {
             kolumner << f;
             values << v;
         }
-        for (int c = 0; c < m_spec.columns.size(); ++c) {
-            if (m_spec.columns[c].zeroWhenEmpty && n.values[c].isNull())
+        for (int c = 0; c < m_regdef.columns.size(); ++c) {
+            if (m_regdef.columns[c].zeroWhenEmpty && n.values[c].isNull())
                 n.values[c] = 0;
-            if (c == m_keyColumn || n.values[c].isNull() || m_spec.columns[c].compute)
+            if (c == m_keyColumn || n.values[c].isNull() || m_regdef.columns[c].compute)
                 continue;
-            kolumner << m_spec.columns[c].field;
+            kolumner << m_regdef.columns[c].field;
             values << n.values[c];
         }
-        m_db.exec(QLatin1String("INSERT INTO ") + m_spec.table + QLatin1String(" (") + kolumner.join(QLatin1String(", "))
+        m_db.exec(QLatin1String("INSERT INTO ") + m_regdef.table + QLatin1String(" (") + kolumner.join(QLatin1String(", "))
                       + QLatin1String(") VALUES (") + Db::placeholders(values.size()) + QLatin1Char(')'),
                   values);
         t.commit();
@@ -449,11 +449,11 @@ bool RegisterModel::remove(int row)
         cancel(row);
         return true;
     }
-    if (row < 0 || row >= m_keys.size() || m_spec.readOnly)
+    if (row < 0 || row >= m_keys.size() || m_regdef.readOnly)
         return false;
     try {
         Transaction t(m_db);
-        m_db.exec(QLatin1String("DELETE FROM ") + m_spec.table + QLatin1String(" WHERE ") + m_spec.key
+        m_db.exec(QLatin1String("DELETE FROM ") + m_regdef.table + QLatin1String(" WHERE ") + m_regdef.key
                       + QLatin1String(" = ?"),
                   {m_keys[row]});
         t.commit();

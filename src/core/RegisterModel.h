@@ -17,7 +17,7 @@
 // orders the user may choose, the column the name search looks at, and how a
 // new row gets its key. Every name here is the program's own (a register
 // says it in code), never text from outside.
-struct RegisterSpec
+struct RegisterDef
 {
     struct Column
     {
@@ -76,9 +76,9 @@ class RegisterModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    RegisterModel(const Db &db, RegisterSpec spec, QObject *parent = nullptr);
+    RegisterModel(const Db &db, RegisterDef regdef, QObject *parent = nullptr);
 
-    const RegisterSpec &spec() const { return m_spec; }
+    const RegisterDef &regdef() const { return m_regdef; }
 
     // Reads the keys in the current order and filter. Throws DbError.
     void open();
@@ -88,9 +88,9 @@ public:
     // (quotes, "%" and "_" included); an empty prefix is no filter.
     void setFilter(const QString &prefix);
     QString filter() const { return m_filter; }
-    // Replaces the fixed restriction (spec().where) and reads the keys again.
+    // Replaces the fixed restriction (regdef().where) and reads the keys again.
     void setRestriction(const QString &where, const QVariantList &values);
-    // Index into spec().orders.
+    // Index into regdef().orders.
     void setOrder(int index);
     int order() const { return m_order; }
 
@@ -144,7 +144,7 @@ private:
     void refuse(int row, const QString &reason);
 
     Db m_db;
-    RegisterSpec m_spec;
+    RegisterDef m_regdef;
     int m_order = 0;
     QString m_filter;
     QVariantList m_keys;

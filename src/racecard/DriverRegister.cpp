@@ -61,11 +61,11 @@ QString initial(const QString &s)
 }
 } // namespace
 
-RegisterSpec kuskRegister()
+RegisterDef kuskRegister()
 {
-    using Col = RegisterSpec::Column;
-    using Ord = RegisterSpec::Order;
-    RegisterSpec s;
+    using Col = RegisterDef::Column;
+    using Ord = RegisterDef::Order;
+    RegisterDef s;
     s.table = QStringLiteral("kusk");
     s.key = QStringLiteral("nr");
     s.columns = {Col{QStringLiteral("nr"), QStringLiteral("Nr")},
@@ -83,7 +83,7 @@ RegisterSpec kuskRegister()
     s.orders = {Ord{QStringLiteral("Namn"), QStringLiteral("namn")}, Ord{QStringLiteral("Seger%"), QStringLiteral("proc DESC")},
                 Ord{QStringLiteral("V75%"), QStringLiteral("v75proc DESC")},
                 Ord{QStringLiteral("Segrar"), QStringLiteral("segrar DESC")}};
-    s.newKey = RegisterSpec::NewKey::Typed;
+    s.newKey = RegisterDef::NewKey::Typed;
     return s;
 }
 

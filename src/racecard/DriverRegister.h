@@ -14,7 +14,7 @@ namespace DriverRegister {
 
 // Orders "Namn", "Seger%", "V75%", "Segrar"; the key `nr` is typed (or given
 // the lowest free number).
-RegisterSpec kuskRegister();
+RegisterDef kuskRegister();
 
 // The boxes of "Sök kusk". The last filled box, in the order namn, atgkod,
 // nr, licens, hembana, decides alone.

@@ -131,10 +131,10 @@ void sparaHastkort(Tdm &dm, int horseid, HastkortAndring &a, const QDate &idag)
     t.commit();
 }
 
-RegisterSpec loppRegister(Tdm &dm, int horseid)
+RegisterDef loppRegister(Tdm &dm, int horseid)
 {
-    using Col = RegisterSpec::Column;
-    RegisterSpec s;
+    using Col = RegisterDef::Column;
+    RegisterDef s;
     s.table = QStringLiteral("lopp");
     s.key = QStringLiteral("id");
     Col avd{QStringLiteral("avd"), QStringLiteral("Avd"), true};
@@ -154,10 +154,10 @@ RegisterSpec loppRegister(Tdm &dm, int horseid)
                  Col{QStringLiteral("placering"), QStringLiteral("Plac.")},
                  Col{QStringLiteral("odds"), QStringLiteral("Odds")},
                  Col{QStringLiteral("kusk"), QStringLiteral("Kusk")}};
-    s.orders = {RegisterSpec::Order{QStringLiteral("Datum"), QStringLiteral("datum DESC")}};
+    s.orders = {RegisterDef::Order{QStringLiteral("Datum"), QStringLiteral("datum DESC")}};
     s.where = QStringLiteral("horseid = ?");
     s.whereValues = {horseid};
-    s.newKey = RegisterSpec::NewKey::Next;
+    s.newKey = RegisterDef::NewKey::Next;
     s.newRowValues = {{QStringLiteral("horseid"), horseid}};
     s.dropNewWithout = QStringLiteral("lopp");
     return s;

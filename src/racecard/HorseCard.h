@@ -57,7 +57,7 @@ void sparaHastkort(Tdm &dm, int horseid, HastkortAndring &andring, const QDate &
 // The horse's past-race lines, newest first, with the leg of each race
 // ("V75-3") worked out as a row is read; a new line is the horse's, and one
 // without race number is not stored.
-RegisterSpec loppRegister(Tdm &dm, int horseid);
+RegisterDef loppRegister(Tdm &dm, int horseid);
 
 // The row of the first horse whose name is at or after `namn` in name order
 // (ties by id), as the search dialog lists them.

@@ -35,19 +35,19 @@ Dag lasDag(Tdm &dm, int dagid)
     return d;
 }
 
-RegisterSpec oddsRegister(int tvlid)
+RegisterDef oddsRegister(int tvlid)
 {
-    using Col = RegisterSpec::Column;
-    RegisterSpec s;
+    using Col = RegisterDef::Column;
+    RegisterDef s;
     s.table = QStringLiteral("odds");
     s.key = QStringLiteral("id");
     s.columns = {Col{QStringLiteral("kr"), QStringLiteral("Kr")}, Col{QStringLiteral("tid"), QStringLiteral("Tid")}};
     for (int n = 1; n <= 20; ++n)
         s.columns << Col{QStringLiteral("n%1").arg(n), QString::number(n)};
-    s.orders = {RegisterSpec::Order{QStringLiteral("Kr"), QStringLiteral("kr")}};
+    s.orders = {RegisterDef::Order{QStringLiteral("Kr"), QStringLiteral("kr")}};
     s.where = QStringLiteral("tvlid = ?");
     s.whereValues = {tvlid};
-    s.newKey = RegisterSpec::NewKey::Next;
+    s.newKey = RegisterDef::NewKey::Next;
     s.newRowValues = {{QStringLiteral("tvlid"), tvlid}};
     return s;
 }

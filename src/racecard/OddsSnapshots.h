@@ -27,6 +27,6 @@ Dag lasDag(Tdm &dm, int dagid);
 
 // The snapshots of one race, lowest turnover first: kr, tid, n1..n20. A new
 // snapshot belongs to the race and gets the next id.
-RegisterSpec oddsRegister(int tvlid);
+RegisterDef oddsRegister(int tvlid);
 
 } // namespace OddsSnapshots

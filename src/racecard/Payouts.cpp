@@ -64,10 +64,10 @@ int forstaKolumn(int avd)
     return 8 + (avd - 1) * FaltPerAvd;
 }
 
-RegisterSpec utdRegister(Tdm &dm)
+RegisterDef utdRegister(Tdm &dm)
 {
-    using Col = RegisterSpec::Column;
-    RegisterSpec s;
+    using Col = RegisterDef::Column;
+    RegisterDef s;
     s.table = QStringLiteral("utd");
     s.key = QStringLiteral("id");
     s.columns = {Col{QStringLiteral("datum"), QStringLiteral("Datum")}, Col{QStringLiteral("bana"), QStringLiteral("Bana")},
@@ -100,8 +100,8 @@ RegisterSpec utdRegister(Tdm &dm)
         };
         s.columns << p;
     }
-    s.orders = {RegisterSpec::Order{QStringLiteral("Datum"), QStringLiteral("datum, bana")}};
-    s.newKey = RegisterSpec::NewKey::Next;
+    s.orders = {RegisterDef::Order{QStringLiteral("Datum"), QStringLiteral("datum, bana")}};
+    s.newKey = RegisterDef::NewKey::Next;
     return s;
 }
 

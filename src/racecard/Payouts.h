@@ -21,7 +21,7 @@ const char *avdKolumn(const QString &typ);
 // Columns: datum, bana, typ, ratt8..ratt4, then per leg 1..8 vinnare, rank,
 // progv, odds, streck, plats and the calculated bet share streckp.
 // An emptied payout or winner figure is stored as 0.
-RegisterSpec utdRegister(Tdm &dm);
+RegisterDef utdRegister(Tdm &dm);
 // The grid column of a leg's first field (vinnare n).
 int forstaKolumn(int avd);
 constexpr int FaltPerAvd = 7;

@@ -1,15 +1,15 @@
 #include "Registers.h"
 
 namespace {
-using Col = RegisterSpec::Column;
-using Ord = RegisterSpec::Order;
+using Col = RegisterDef::Column;
+using Ord = RegisterDef::Order;
 } // namespace
 
 // Trainers and owners get the next free id for a row the user adds, as the
 // other registers do: a row without an id could never be found again.
-RegisterSpec tranareRegister()
+RegisterDef tranareRegister()
 {
-    RegisterSpec s;
+    RegisterDef s;
     s.table = QStringLiteral("tranare");
     s.key = QStringLiteral("id");
     s.columns = {Col{QStringLiteral("namn"), QStringLiteral("Namn")},
@@ -20,13 +20,13 @@ RegisterSpec tranareRegister()
     s.orders = {Ord{QStringLiteral("Namn"), QStringLiteral("namn")},
                 Ord{QStringLiteral("Seger%"), QStringLiteral("proc DESC")}};
     s.searchField = QStringLiteral("namn");
-    s.newKey = RegisterSpec::NewKey::Next;
+    s.newKey = RegisterDef::NewKey::Next;
     return s;
 }
 
-RegisterSpec agareRegister()
+RegisterDef agareRegister()
 {
-    RegisterSpec s;
+    RegisterDef s;
     s.table = QStringLiteral("agare");
     s.key = QStringLiteral("id");
     // Every column, in the table's order.
@@ -38,13 +38,13 @@ RegisterSpec agareRegister()
     s.orders = {Ord{QStringLiteral("Namn"), QStringLiteral("namn")},
                 Ord{QStringLiteral("Seger%"), QStringLiteral("proc DESC")}};
     s.searchField = QStringLiteral("namn");
-    s.newKey = RegisterSpec::NewKey::Next;
+    s.newKey = RegisterDef::NewKey::Next;
     return s;
 }
 
-RegisterSpec banRegister()
+RegisterDef banRegister()
 {
-    RegisterSpec s;
+    RegisterDef s;
     s.table = QStringLiteral("ban");
     s.key = QStringLiteral("id");
     s.columns = {Col{QStringLiteral("bankod"), QStringLiteral("Bankod")},
@@ -56,13 +56,13 @@ RegisterSpec banRegister()
     s.orders = {Ord{QStringLiteral("Namn"), QStringLiteral("bankod")},
                 Ord{QStringLiteral("Seger%"), QStringLiteral("proc DESC")}};
     s.searchField = QStringLiteral("bana");
-    s.newKey = RegisterSpec::NewKey::Next;
+    s.newKey = RegisterDef::NewKey::Next;
     return s;
 }
 
-RegisterSpec variabRegister()
+RegisterDef variabRegister()
 {
-    RegisterSpec s;
+    RegisterDef s;
     s.table = QStringLiteral("variab");
     s.key = QStringLiteral("id");
     s.columns = {Col{QStringLiteral("id"), QStringLiteral("id")},
@@ -70,14 +70,14 @@ RegisterSpec variabRegister()
                  Col{QStringLiteral("grans1"), QStringLiteral("grans1")},
                  Col{QStringLiteral("grans2"), QStringLiteral("grans2")},
                  Col{QStringLiteral("tkn"), QStringLiteral("tkn")}};
-    s.newKey = RegisterSpec::NewKey::TypedOrNext;
+    s.newKey = RegisterDef::NewKey::TypedOrNext;
     return s;
 }
 
 // Orders: by name, by win percent as sire, by win percent as dam sire.
-RegisterSpec hingstRegister()
+RegisterDef hingstRegister()
 {
-    RegisterSpec s;
+    RegisterDef s;
     s.table = QStringLiteral("hingst");
     s.key = QStringLiteral("id");
     s.columns = {Col{QStringLiteral("namn"), QStringLiteral("Namn")},
@@ -91,13 +91,13 @@ RegisterSpec hingstRegister()
                 Ord{QStringLiteral("Hingst"), QStringLiteral("proc DESC")},
                 Ord{QStringLiteral("Morfar"), QStringLiteral("mproc DESC")}};
     s.searchField = QStringLiteral("namn");
-    s.newKey = RegisterSpec::NewKey::Next;
+    s.newKey = RegisterDef::NewKey::Next;
     return s;
 }
 
-RegisterSpec hastarRegister(HastarAv av, int id)
+RegisterDef hastarRegister(HastarAv av, int id)
 {
-    RegisterSpec s;
+    RegisterDef s;
     s.table = QStringLiteral("horse");
     s.key = QStringLiteral("id");
     s.columns = {Col{QStringLiteral("namn"), QStringLiteral("Namn")},

@@ -5,13 +5,13 @@
 // The simple registers: each only says its table, its columns, its orders,
 // the column its name search looks at and how a new row gets its key. The
 // register windows and their tests take them from here.
-RegisterSpec tranareRegister();
-RegisterSpec agareRegister();
-RegisterSpec banRegister();
-RegisterSpec variabRegister();
-RegisterSpec hingstRegister();
+RegisterDef tranareRegister();
+RegisterDef agareRegister();
+RegisterDef banRegister();
+RegisterDef variabRegister();
+RegisterDef hingstRegister();
 
 // The horses of one stallion (as sire or dam sire), trainer or owner,
 // youngest first; read only.
 enum class HastarAv { Hingst, Morfar, Tranare, Agare };
-RegisterSpec hastarRegister(HastarAv av, int id);
+RegisterDef hastarRegister(HastarAv av, int id);

@@ -93,19 +93,19 @@ Period senasteDagar(const Period &p, int dagar, const QDate &idag)
     return n;
 }
 
-RegisterSpec tranare2Register()
+RegisterDef tranare2Register()
 {
-    using Col = RegisterSpec::Column;
-    RegisterSpec s;
+    using Col = RegisterDef::Column;
+    RegisterDef s;
     s.table = QStringLiteral("tranare2");
     s.key = QStringLiteral("id");
     Col proc{QStringLiteral("proc"), QStringLiteral("%")};
     proc.decimals = 1;
     s.columns = {Col{QStringLiteral("namn"), QStringLiteral("Namn")}, Col{QStringLiteral("segrar"), QStringLiteral("Segrar")},
                  Col{QStringLiteral("starter"), QStringLiteral("Starter")}, proc, Col{QStringLiteral("id"), QStringLiteral("Id")}};
-    s.orders = {RegisterSpec::Order{QStringLiteral("Id"), QStringLiteral("id")},
-                RegisterSpec::Order{QStringLiteral("Namn"), QStringLiteral("namn")},
-                RegisterSpec::Order{QStringLiteral("Procent"), QStringLiteral("proc DESC")}};
+    s.orders = {RegisterDef::Order{QStringLiteral("Id"), QStringLiteral("id")},
+                RegisterDef::Order{QStringLiteral("Namn"), QStringLiteral("namn")},
+                RegisterDef::Order{QStringLiteral("Procent"), QStringLiteral("proc DESC")}};
     s.searchField = QStringLiteral("namn");
     s.readOnly = true;
     return s;

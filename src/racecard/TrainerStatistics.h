@@ -38,7 +38,7 @@ bool sparaPeriod(Tdm &dm, const Period &p);
 Period senasteDagar(const Period &p, int dagar, const QDate &idag);
 
 // The list of the window: orders "Id", "Namn", "Procent".
-RegisterSpec tranare2Register();
+RegisterDef tranare2Register();
 // The restriction that hides trainers below the minimum.
 QString minstRestriktion();
 

@@ -168,14 +168,14 @@ void RegisterNavigation::update()
 {
     const int n = m_model->rowCount();
     const int rad = currentRow();
-    const bool skrivbar = !m_model->spec().readOnly;
+    const bool skrivbar = !m_model->regdef().readOnly;
     const bool pagar = rad >= 0 && (m_model->isNew(rad) || !m_model->refusalText(rad).isEmpty());
     auto satt = [this](DBNavigator::Button b, bool on) { m_nav->button(b)->setEnabled(on); };
     satt(DBNavigator::First, n > 0 && rad > 0);
     satt(DBNavigator::Prior, n > 0 && rad > 0);
     satt(DBNavigator::Next, n > 0 && rad < n - 1);
     satt(DBNavigator::Last, n > 0 && rad < n - 1);
-    satt(DBNavigator::Insert, skrivbar && m_model->spec().newKey != RegisterSpec::NewKey::None);
+    satt(DBNavigator::Insert, skrivbar && m_model->regdef().newKey != RegisterDef::NewKey::None);
     satt(DBNavigator::Delete, skrivbar && rad >= 0);
     satt(DBNavigator::Edit, skrivbar && rad >= 0);
     satt(DBNavigator::Post, pagar && m_model->isNew(rad));

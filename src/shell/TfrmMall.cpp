@@ -128,20 +128,20 @@ QToolButton *TfrmMall::laggTillKnapp(const char *namn, const QString &hint)
 void TfrmMall::setRegister(RegisterModel *model, const QString &antal)
 {
     m_model = model;
-    const auto &spec = model->spec();
-    if (!spec.searchField.isEmpty()) {
+    const auto &regdef = model->regdef();
+    if (!regdef.searchField.isEmpty()) {
         ToolBtnEmpty->setToolTip(QStringLiteral("Återställ"));
         connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmMall::aterstall);
         connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmMall::ToolBtnSearchClick);
     }
-    if (spec.orders.size() >= 2) {
+    if (regdef.orders.size() >= 2) {
         RadioGroup1 = new QGroupBox(QStringLiteral("Sortering"), Panel2);
         RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
         auto *rl = new QHBoxLayout(RadioGroup1);
         rl->setContentsMargins(4, 0, 4, 0);
         m_ordning = new QButtonGroup(this);
-        for (int i = 0; i < spec.orders.size(); ++i) {
-            auto *r = new QRadioButton(spec.orders[i].name, RadioGroup1);
+        for (int i = 0; i < regdef.orders.size(); ++i) {
+            auto *r = new QRadioButton(regdef.orders[i].name, RadioGroup1);
             r->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
             r->setChecked(i == 0);
             m_ordning->addButton(r, i);

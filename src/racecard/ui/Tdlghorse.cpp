@@ -49,11 +49,11 @@ Tdlghorse::Tdlghorse(Tdm &dm, QWidget *parent)
     lay->addWidget(StatusBar1);
     resize(320, 420);
 
-    RegisterSpec s;
+    RegisterDef s;
     s.table = QStringLiteral("horse");
     s.key = QStringLiteral("id");
-    s.columns = {RegisterSpec::Column{QStringLiteral("namn"), QStringLiteral("Namn")}};
-    s.orders = {RegisterSpec::Order{QStringLiteral("Namn"), QStringLiteral("namn")}};
+    s.columns = {RegisterDef::Column{QStringLiteral("namn"), QStringLiteral("Namn")}};
+    s.orders = {RegisterDef::Order{QStringLiteral("Namn"), QStringLiteral("namn")}};
     s.readOnly = true;
     m_model = new RegisterModel(dm.db(), s, this);
     DBGrid1->setModel(m_model);
