@@ -19,6 +19,9 @@ SOCK="$DIR/mysqld.sock"
 PIDF="$DIR/mysqld.pid"
 TESTUSER=peltest
 opts=(--no-defaults)
+# A server of its own tmpdir: a starting server deletes every "#sql" file in its
+# tmpdir, so servers sharing /tmp would delete each other's temporary tables.
+opts+=(--tmpdir="$DIR/tmp")
 [ "$(id -u)" -eq 0 ] && opts+=(--user=root)
 
 ping() { mariadb-admin --no-defaults --socket="$SOCK" -uroot ping >/dev/null 2>&1; }
@@ -41,7 +44,7 @@ certificates() {
 }
 
 start() {
-  mkdir -p "$DIR"
+  mkdir -p "$DIR" "$DIR/tmp"
   chmod 700 "$DIR"
   certificates
   if ! ping; then

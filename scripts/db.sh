@@ -7,13 +7,16 @@ DIR="${PEL_DB_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Pelmoran/mariadb}"
 SOCK="$DIR/mysqld.sock"
 PIDF="$DIR/mysqld.pid"
 opts=(--no-defaults)
+# A server of its own tmpdir: a starting server deletes every "#sql" file in its
+# tmpdir, so servers sharing /tmp would delete each other's temporary tables.
+opts+=(--tmpdir="$DIR/tmp")
 [ "$(id -u)" -eq 0 ] && opts+=(--user=root)
 
 ping() { mariadb-admin --no-defaults --socket="$SOCK" -uroot ping >/dev/null 2>&1; }
 
 start() {
   if ping; then return 0; fi
-  mkdir -p "$DIR"
+  mkdir -p "$DIR" "$DIR/tmp"
   chmod 700 "$DIR"
   if [ ! -d "$DIR/data/mysql" ]; then
     mariadb-install-db "${opts[@]}" --datadir="$DIR/data" \

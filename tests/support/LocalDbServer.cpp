@@ -34,8 +34,12 @@ LocalDbServer::LocalDbServer()
         m_error = QStringLiteral("no temporary folder");
         return;
     }
+    // A tmpdir of its own: a starting server deletes every "#sql" file in its
+    // tmpdir, and in /tmp those would be the test server's temporary tables.
+    QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
     run(QStringLiteral("mariadb-install-db"),
         baseOptions() + QStringList{QStringLiteral("--datadir=") + m_dir.filePath(QStringLiteral("data")),
+                                    QStringLiteral("--tmpdir=") + m_dir.filePath(QStringLiteral("tmp")),
                                     QStringLiteral("--auth-root-authentication-method=normal"),
                                     QStringLiteral("--skip-test-db")});
 }
@@ -70,6 +74,7 @@ bool LocalDbServer::start(const QString &certFile, const QString &keyFile)
         m_port = freePort();
         QStringList args = baseOptions();
         args << QStringLiteral("--datadir=") + m_dir.filePath(QStringLiteral("data"))
+             << QStringLiteral("--tmpdir=") + m_dir.filePath(QStringLiteral("tmp"))
              << QStringLiteral("--socket=") + socket()
              << QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("mysqld.pid"))
              << QStringLiteral("--bind-address=127.0.0.1") << QStringLiteral("--port=%1").arg(m_port)
