@@ -59,8 +59,10 @@ public:
     }
 
     // Writes every row in one statement; the table's refusal reaches the caller
-    // and no row of it is written. Throws DbError.
-    void write(Tdm &dm) const
+    // and no row of it is written. Throws DbError. With `mayWait` the caller's
+    // unit of work fails whole on a refusal, which may then come out of its
+    // commit (Db::write).
+    void write(Tdm &dm, bool mayWait = false) const
     {
         if (m_ids.isEmpty())
             return;
@@ -68,7 +70,7 @@ public:
             dm.raceWrites->addStep(m_columns, m_ids, m_values, false);
             return;
         }
-        if (RaceWrites::sendWritten(dm, m_columns, m_ids, m_values))
+        if (RaceWrites::sendWritten(dm, m_columns, m_ids, m_values, mayWait))
             return;
         if (m_ids.size() == 1) {
             QStringList sets;

@@ -2003,36 +2003,51 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
             binds << bindable(r->values.at(i));
         for (int i : whereFields)
             binds << bindable(r->old.at(i));
-        // A row of whole numbers only (the per-race totals, a hundred columns
-        // compared and set) goes as it is written, as an insert of one does.
-        QString utskrivenSats, utskrivetVillkor;
-        if (wholeNumbersWritten(setFields, whereFields, binds, {}, utskrivenSats, utskrivetVillkor)) {
-            if (m_db.execDirect(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, utskrivenSats, utskrivetVillkor))
-                    .numRowsAffected()
-                > 0)
-                return;
-        } else {
-            QStringList sets;
-            for (int i : setFields)
-                sets << m_fields.at(i).quotedColumn + QStringLiteral(" = ?");
-            QVariantList bound;
-            const QString whereText = where(whereFields, r->old, bound);
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, sets.join(QStringLiteral(", ")), whereText);
-            if (m_db.execAffected(sql, binds) > 0)
-                return;
-        }
         // The server counts changed rows, not found ones: a row that already
-        // holds the new values was found all the same.
+        // holds the new values was found all the same. Whether it was is asked
+        // when the update changed none.
+        // It may be asked after this dataset is gone: it keeps what it needs.
         QList<int> checkFields = whereFields;
         for (int i : setFields)
             if (!checkFields.contains(i) && !m_fields.at(i).blob)
                 checkFields << i;
-        QVariantList checkBinds;
-        const QString check = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                                  .arg(table, where(checkFields, r->values, checkBinds));
-        if (m_db.scalar(check, checkBinds).toLongLong() > 0)
+        QStringList checkColumns;
+        checkColumns.reserve(checkFields.size());
+        for (int i : std::as_const(checkFields))
+            checkColumns << m_fields.at(i).quotedColumn;
+        const auto found = [db = m_db, table, checkFields, checkColumns, values = r->values,
+                            fel = notFoundText(m_writeTable)](qint64 changed) {
+            if (changed > 0)
+                return;
+            QStringList parts;
+            QVariantList checkBinds;
+            for (qsizetype k = 0; k < checkFields.size(); ++k) {
+                parts << checkColumns.at(k) + QStringLiteral(" <=> ?");
+                checkBinds << bindable(values.at(checkFields.at(k)));
+            }
+            const QString check = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, parts.join(QStringLiteral(" AND ")));
+            if (db.scalar(check, checkBinds).toLongLong() == 0)
+                throw DbError(fel);
+        };
+        // A row of whole numbers only (the per-race totals, a hundred columns
+        // compared and set) goes as it is written, as an insert of one does.
+        QString utskrivenSats, utskrivetVillkor;
+        if (wholeNumbersWritten(setFields, whereFields, binds, {}, utskrivenSats, utskrivetVillkor)) {
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, utskrivenSats, utskrivetVillkor);
+            if (m_writesMayWait)
+                m_db.write(sql, found, true);
+            else
+                found(m_db.execDirect(sql).numRowsAffected());
             return;
-        throw DbError(notFoundText(m_writeTable));
+        }
+        QStringList sets;
+        for (int i : setFields)
+            sets << m_fields.at(i).quotedColumn + QStringLiteral(" = ?");
+        QVariantList bound;
+        const QString whereText = where(whereFields, r->old, bound);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, sets.join(QStringLiteral(", ")), whereText);
+        found(m_db.execAffected(sql, binds));
+        return;
     }
     case Row::Deleted: {
         QVariantList binds;

@@ -115,6 +115,11 @@ public:
     const QVariantList &params() const { return m_params; }
     // Off: posted changes stay pending until applyUpdates().
     void setApplyOnPost(bool on) { m_applyOnPost = on; }
+    // Whether a changed row of whole numbers may wait for the commit of the
+    // transaction it is written in (Db::write): for a caller whose unit of
+    // work fails whole on a refused row, so that a refusal, or a row another
+    // user changed, comes out of the commit.
+    void setWritesMayWait(bool on) { m_writesMayWait = on; }
     bool applyOnPost() const { return m_applyOnPost; }
 
     // ---- open and close ----
@@ -324,6 +329,7 @@ private:
     QString m_commandText;
     QVariantList m_params;
     bool m_applyOnPost = true;
+    bool m_writesMayWait = false;
     bool m_linked = false;         // rows came through a provider that writes back
     QString m_writeTable;          // the provider's table, once opened
     TableInfo m_tableInfo;

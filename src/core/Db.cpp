@@ -11,6 +11,8 @@
 #include <mysql.h>
 #include <poll.h>
 
+#include <optional>
+
 namespace {
 QString textOrUnexplained(const QString &text)
 {
@@ -60,6 +62,123 @@ QSet<QString> &openTransactions()
     static auto *s = new QSet<QString>;
     return *s;
 }
+
+// What a connection's WritePipeline keeps back until the commit.
+struct Pipeline
+{
+    struct Write
+    {
+        QByteArray sql;
+        std::function<void(qint64)> after;
+        bool checks = false;
+    };
+    int scopes = 0;
+    // Savepoints open inside the transaction: their writes go at once, so that
+    // a rollback to one undoes exactly what it should.
+    int savepoints = 0;
+    // The transaction is begun on the server with the first request that goes.
+    bool beginWaits = false;
+    bool sending = false;
+    QList<Write> writes;
+    // The first refusal of a write that waited, for the commit to throw.
+    std::optional<DbError> refused;
+
+    bool idle() const { return !beginWaits && writes.isEmpty() && !refused; }
+    void clear()
+    {
+        beginWaits = false;
+        writes.clear();
+        refused.reset();
+    }
+};
+
+QHash<QString, Pipeline> &pipelines()
+{
+    static auto *s = new QHash<QString, Pipeline>;
+    return *s;
+}
+
+Pipeline *pipelineOf(const QString &connectionName)
+{
+    auto it = pipelines().find(connectionName);
+    return it == pipelines().end() ? nullptr : &*it;
+}
+
+// Sends the begin and the writes that wait, and the commit after them when
+// `commit`; in one request, statement after statement, the server stopping at
+// the first it refuses. Runs each write's `after` once all have run. A
+// refusal (of the server or of an `after` that checks) is kept in `refused`.
+// Returns whether the commit went and was taken.
+bool sendPipeline(MYSQL *m, Pipeline &p, bool commit)
+{
+    const bool begin = std::exchange(p.beginWaits, false);
+    const QList<Pipeline::Write> writes = std::move(p.writes);
+    p.writes.clear();
+    if (p.refused)
+        commit = false;
+    for (const Pipeline::Write &w : writes)
+        if (w.checks)
+            commit = false;
+    if (!begin && writes.isEmpty() && !commit)
+        return false;
+    QByteArray sql;
+    qsizetype size = 40;
+    for (const Pipeline::Write &w : writes)
+        size += w.sql.size() + 2;
+    sql.reserve(size);
+    if (begin)
+        sql += "START TRANSACTION";
+    for (const Pipeline::Write &w : writes) {
+        if (!sql.isEmpty())
+            sql += ";\n";
+        sql += w.sql;
+    }
+    if (commit)
+        sql += sql.isEmpty() ? "COMMIT" : ";\nCOMMIT";
+
+    // The rows each statement changed, in order; the first refused ends the list.
+    QList<qint64> changed;
+    changed.reserve(writes.size() + 2);
+    std::optional<DbError> fel;
+    if (mysql_real_query(m, sql.constData(), (unsigned long)sql.size()) != 0) {
+        fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
+    } else {
+        for (;;) {
+            if (MYSQL_RES *res = mysql_store_result(m))
+                mysql_free_result(res);
+            changed << qint64(mysql_affected_rows(m));
+            const int next = mysql_next_result(m);
+            if (next < 0)
+                break;
+            if (next > 0) {
+                fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
+                break;
+            }
+        }
+    }
+    const int first = begin ? 1 : 0;
+    const bool committed = commit && !fel && changed.size() == first + writes.size() + 1;
+    if (fel) {
+        if (!p.refused)
+            p.refused = *fel;
+        return false;
+    }
+    p.sending = true;
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        const Pipeline::Write &w = writes.at(i);
+        if (!w.after)
+            continue;
+        try {
+            w.after(changed.value(first + i));
+        } catch (const DbError &e) {
+            if (!p.refused)
+                p.refused = e;
+            break;
+        }
+    }
+    p.sending = false;
+    return committed;
+}
 } // namespace
 
 QString Db::placeholders(qsizetype n)
@@ -83,6 +202,39 @@ QVariantList Db::values(const QList<int> &ids)
 void Db::forgetStatements(const QString &connectionName)
 {
     statements().remove(connectionName);
+    // What waited belonged to the connection that is gone.
+    if (Pipeline *p = pipelineOf(connectionName))
+        p->clear();
+}
+
+void Db::sendWaiting() const
+{
+    Pipeline *p = pipelineOf(m_connectionName);
+    if (!p || p->sending || (!p->beginWaits && p->writes.isEmpty()))
+        return;
+    const QSqlDatabase d = database();
+    MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
+    if (!m) {
+        p->clear();
+        p->refused = DbError(DbError::noConnectionText());
+        return;
+    }
+    sendPipeline(m, *p, false);
+}
+
+void Db::write(const QString &sql, std::function<void(qint64)> after, bool checks) const
+{
+    Pipeline *p = pipelineOf(m_connectionName);
+    if (!p || p->scopes == 0 || p->savepoints > 0 || p->sending || !transactionOpen()) {
+        QSqlQuery q = execDirect(sql);
+        if (after)
+            after(q.numRowsAffected());
+        return;
+    }
+    // The transaction fails at its commit: what follows would be undone with it.
+    if (p->refused)
+        return;
+    p->writes.append({sql.toUtf8(), std::move(after), checks});
 }
 
 Db::Db(const QString &connectionName)
@@ -105,6 +257,7 @@ QSqlDatabase Db::openDatabase() const
 
 QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
 {
+    sendWaiting();
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -118,6 +271,7 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
 
 QSqlQuery Db::execDirect(const QString &sql) const
 {
+    sendWaiting();
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.exec(sql))
@@ -137,6 +291,7 @@ QVariant Db::scalar(const QString &sql, const QVariantList &values) const
 
 QSqlQuery &Db::execKept(const QString &sql, const QVariantList &values) const
 {
+    sendWaiting();
     // A statement names its tables in the database that was current when it was prepared.
     const QSqlDatabase d = openDatabase();
     return statements()[m_connectionName].exec(d, sql, values, currentSchema() + QLatin1Char('\n') + sql);
@@ -153,8 +308,15 @@ int Db::execAffected(const QString &sql, const QVariantList &values) const
 void Db::begin() const
 {
     QSqlDatabase d = openDatabase();
-    if (!d.transaction())
+    Pipeline *p = pipelineOf(m_connectionName);
+    if (p && p->scopes > 0 && !p->sending && mysqlHandle(d)) {
+        sendWaiting();
+        p->clear();
+        p->savepoints = 0;
+        p->beginWaits = true;
+    } else if (!d.transaction()) {
         throw DbError(d.lastError());
+    }
     openTransactions().insert(m_connectionName);
 }
 
@@ -163,6 +325,25 @@ void Db::commit() const
     // Committed or not, the transaction is over: a failed commit leaves nothing open on the server.
     openTransactions().remove(m_connectionName);
     QSqlDatabase d = openDatabase();
+    if (Pipeline *p = pipelineOf(m_connectionName); p && !p->idle()) {
+        p->savepoints = 0;
+        // Begun and never used: nothing reached the server, nothing to commit.
+        if (p->beginWaits && p->writes.isEmpty() && !p->refused) {
+            p->beginWaits = false;
+            return;
+        }
+        MYSQL *m = mysqlHandle(d);
+        const bool committed = m && !p->refused && sendPipeline(m, *p, true);
+        if (p->refused) {
+            // The transaction is still open on the server: the caller's rollback ends it.
+            const DbError e = *p->refused;
+            p->refused.reset();
+            openTransactions().insert(m_connectionName);
+            throw e;
+        }
+        if (committed)
+            return;
+    }
     if (!d.commit())
         throw DbError(d.lastError());
 }
@@ -170,8 +351,15 @@ void Db::commit() const
 void Db::rollback() const
 {
     openTransactions().remove(m_connectionName);
+    bool begun = true;
+    if (Pipeline *p = pipelineOf(m_connectionName)) {
+        // A begin that never went has nothing on the server to undo.
+        begun = !p->beginWaits;
+        p->clear();
+        p->savepoints = 0;
+    }
     QSqlDatabase d = database();
-    if (d.isOpen())
+    if (begun && d.isOpen())
         d.rollback();
 }
 
@@ -214,6 +402,8 @@ bool Db::reconnectIfLost() const
 
 bool Db::inTransaction() const
 {
+    if (const Pipeline *p = pipelineOf(m_connectionName); p && p->beginWaits)
+        return true;
     // Every answer of the server carries its status flags, the open transaction among them.
     if (const MYSQL *m = mysqlHandle(openDatabase()))
         return (m->server_status & SERVER_STATUS_IN_TRANS) != 0;
@@ -245,6 +435,10 @@ Transaction::Transaction(const Db &db)
     if (m_db.inTransaction()) {
         m_savepoint = QStringLiteral("pel_sp%1").arg(++counter);
         m_db.execDirect(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        if (Pipeline *p = pipelineOf(m_db.connectionName())) {
+            ++p->savepoints;
+            m_counted = true;
+        }
     } else {
         m_db.begin();
     }
@@ -258,6 +452,8 @@ Transaction::~Transaction()
         m_db.rollback();
         return;
     }
+    if (Pipeline *p = pipelineOf(m_db.connectionName()); p && std::exchange(m_counted, false) && p->savepoints > 0)
+        --p->savepoints;
     try {
         m_db.execDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
     } catch (const DbError &) {
@@ -267,9 +463,37 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    if (m_savepoint.isEmpty())
+    if (m_savepoint.isEmpty()) {
         m_db.commit();
-    else
+    } else {
+        if (Pipeline *p = pipelineOf(m_db.connectionName()); p && std::exchange(m_counted, false) && p->savepoints > 0)
+            --p->savepoints;
         m_db.execDirect(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    }
     m_open = false;
+}
+
+WritePipeline::WritePipeline(const Db &db)
+    : m_connectionName(db.connectionName())
+{
+    // Only where the client library takes several statements in one request.
+    const QSqlDatabase d = db.database();
+    MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
+    if (m && (m->client_flag & CLIENT_MULTI_STATEMENTS))
+        ++pipelines()[m_connectionName].scopes;
+    else
+        m_connectionName.clear();
+}
+
+WritePipeline::~WritePipeline()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    Pipeline *p = pipelineOf(m_connectionName);
+    if (!p)
+        return;
+    --p->scopes;
+    // A transaction still open keeps what waits for its own commit or rollback.
+    if (p->scopes == 0 && p->idle())
+        pipelines().remove(m_connectionName);
 }

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 // One connection's statements: every value is bound, never pasted into SQL.
 class Db
 {
@@ -39,6 +41,21 @@ public:
     // are let go when it is closed (Connection::close).
     static void forgetStatements(const QString &connectionName);
 
+    // A statement written out whole (numbers and quoted texts, nothing bound)
+    // whose refusal fails the unit of work it belongs to. Inside an outermost
+    // transaction on a connection that a WritePipeline holds, it waits and goes
+    // to the server with the statements after it, the commit among them, in one
+    // request; otherwise it runs at once. `after` gets the number of rows it
+    // changed once it has run; with `checks` it may find the write wrong and
+    // throw DbError, and the commit then goes after it on its own. A refusal
+    // that waited comes out of the transaction's commit: a statement that
+    // sends the waiting ones first does not throw it, so that code which
+    // catches its own statement's refusal never takes another's for it.
+    void write(const QString &sql, std::function<void(qint64 changed)> after = {}, bool checks = false) const;
+    // Sends what waits (the begin, the writes) ahead of a statement that goes
+    // past this class; a refusal waits for the commit. Every statement of Db does it.
+    void sendWaiting() const;
+
     void begin() const;
     void commit() const;
     void rollback() const;
@@ -60,6 +77,8 @@ public:
     QString currentSchema() const;
 
 private:
+    friend class Transaction;
+    friend class WritePipeline;
     // The connection, open; DbError with the text for a missing connection otherwise.
     QSqlDatabase openDatabase() const;
 
@@ -83,4 +102,22 @@ private:
     const Db &m_db;
     QString m_savepoint;
     bool m_open = true;
+    // Whether the savepoint still counts among the connection's open ones.
+    bool m_counted = false;
+};
+
+// While one lives, the writes (Db::write) of the connection's transactions
+// wait for their commit and go with it, and a transaction is begun with its
+// first statement: one request per unit of work instead of one per statement.
+// A transaction in which nothing was written costs no request at all.
+class WritePipeline
+{
+public:
+    explicit WritePipeline(const Db &db);
+    ~WritePipeline();
+    WritePipeline(const WritePipeline &) = delete;
+    WritePipeline &operator=(const WritePipeline &) = delete;
+
+private:
+    QString m_connectionName;
 };

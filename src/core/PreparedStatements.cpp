@@ -1,6 +1,7 @@
 #include "PreparedStatements.h"
 
 #include "Connection.h"
+#include "Db.h"
 #include "DbError.h"
 
 #include <QSqlDriver>
@@ -26,6 +27,8 @@ QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, c
 {
     if (!d.isOpen())
         throw DbError(DbError::noConnectionText());
+    // Writes that wait for their transaction's commit go first: this one may read them.
+    Db(d.connectionName()).sendWaiting();
     const quint64 generation = Connection::generation(d.connectionName());
     if (m_driver.isNull() || m_driver.data() != d.driver() || m_generation != generation) {
         m_queries.clear();

@@ -159,7 +159,7 @@ void RaceWrites::addAssignment(const QString &column, const QString &expression)
     m_assignments << column + QStringLiteral(" = ") + expression;
 }
 
-void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assignments)
+void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assignments, bool mayWait)
 {
     if (rows.isEmpty())
         return;
@@ -266,13 +266,16 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
     }
     sql += ')';
     const QString statement = QString::fromUtf8(sql.data(), qsizetype(sql.size()));
-    if (literals)
+    if (literals && mayWait)
+        dm.db().write(statement);
+    else if (literals)
         dm.db().execDirect(statement);
     else
         dm.db().exec(statement, values);
 }
 
-bool RaceWrites::sendWritten(Tdm &dm, const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values)
+bool RaceWrites::sendWritten(Tdm &dm, const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values,
+                             bool mayWait)
 {
     std::array<char, 40> buf;
     for (const QVariantList &rad : values)
@@ -284,7 +287,7 @@ bool RaceWrites::sendWritten(Tdm &dm, const QStringList &columns, const QList<in
     rows.reserve(ids.size());
     for (qsizetype r = 0; r < ids.size(); ++r)
         rows.append({ids.at(r), n, values.at(r)});
-    send(dm, rows);
+    send(dm, rows, {}, mayWait);
     return true;
 }
 
@@ -361,7 +364,7 @@ bool RaceWrites::write()
         }
     }
     try {
-        send(m_dm, merged);
+        send(m_dm, merged, {}, !passOver);
         return true;
     } catch (const DbError &) {
         // A refused statement changed nothing. Without a step whose refused rows are

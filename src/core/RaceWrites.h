@@ -71,7 +71,10 @@ public:
     void notePastWrite() const { m_writtenPast = true; }
 
     // Sends what was kept and forgets it. Throws DbError; then nothing of a
-    // write that may not be passed over is written. False when a refusal made
+    // write that may not be passed over is written. Such a write, without
+    // assignments, may wait for the commit of the caller's transaction
+    // (Db::write), whose refusal then comes from there: the caller's unit of
+    // work fails whole on it either way. False when a refusal made
     // it write step by step, passing refused rows over: then the table may hold
     // less than was kept.
     bool write();
@@ -86,7 +89,10 @@ public:
     // One step's rows sent at once, without a RaceWrites, when every value is a
     // number or empty (written into the statement: one request, nothing to
     // prepare). False, and nothing sent, when a value must be bound. Throws DbError.
-    static bool sendWritten(Tdm &dm, const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values);
+    // With `mayWait` the caller's unit of work fails whole on a refusal, which
+    // may then come out of its commit (Db::write).
+    static bool sendWritten(Tdm &dm, const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values,
+                            bool mayWait = false);
 
 private:
     struct Row
@@ -101,7 +107,7 @@ private:
         bool passOverRefused = false;
         bool starts = false; // the start updates' rows, one step for them all
     };
-    static void send(Tdm &dm, const QList<Row> &rows, const QStringList &assignments = {});
+    static void send(Tdm &dm, const QList<Row> &rows, const QStringList &assignments = {}, bool mayWait = false);
 
     Tdm &m_dm;
     SlotScope<RaceWrites> m_scope;

@@ -94,6 +94,7 @@ QSqlQuery &Tdm::timeStatement(const QString &sql, const QVariantList &values)
     const QSqlDatabase d = m_db.database();
     if (!d.isOpen())
         throw DbError(DbError::noConnectionText());
+    m_db.sendWaiting();
     // A statement prepared before the connection was opened again belongs to the lost one.
     const quint64 generation = Connection::generation(m_db.connectionName());
     HeldStatement &slot = m_tidsatser[sql];

@@ -235,7 +235,8 @@ void Korning::skrivOdds(QHash<int, Start> &starter)
         rader.add(s.id, v);
         s.andrade.clear();
     }
-    rader.write(m_dm);
+    // The race's transaction fails whole on a refusal.
+    rader.write(m_dm, true);
 }
 
 void Korning::kuskbyte(const Lopp &l, Start &s, const OddsRecord &k)
@@ -391,17 +392,19 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                 else
                     break;
             }
-            bool ny = false;
             if (text.size() == varden.size()) {
+                // It goes with the race's commit; a refusal fails the race.
                 const QString sista = text.takeLast(), nast = text.takeLast();
-                ny = m_db.execDirect(sats.arg(text.join(QStringLiteral(", ")), nast, sista)).numRowsAffected() > 0;
+                m_db.write(sats.arg(text.join(QStringLiteral(", ")), nast, sista), [&sum](qint64 ny) {
+                    if (ny > 0)
+                        ++sum.bilder;
+                });
             } else {
                 QSqlQuery &q = m_db.execKept(sats.arg(Db::placeholders(varden.size() - 2), QStringLiteral("?"), QStringLiteral("?")), varden);
-                ny = q.numRowsAffected() > 0;
+                if (q.numRowsAffected() > 0)
+                    ++sum.bilder;
                 q.finish();
             }
-            if (ny)
-                ++sum.bilder;
         } else if (r.typ == u'K') {
             auto it = starter.find(r.spar);
             if (it == starter.end())
@@ -434,15 +437,20 @@ class SummorSamlas
 public:
     explicit SummorSamlas(Tdm &dm) : m_kopior{dm.dstvlsum, dm.dsTvlKva}
     {
+        // The race's transaction fails whole on a refused row: the rows go with its commit.
         for (ClientDataSet *k : m_kopior)
-            if (k)
+            if (k) {
                 k->setApplyOnPost(false);
+                k->setWritesMayWait(true);
+            }
     }
     ~SummorSamlas()
     {
         for (ClientDataSet *k : m_kopior)
-            if (k)
+            if (k) {
                 k->setApplyOnPost(true);
+                k->setWritesMayWait(false);
+            }
     }
     SummorSamlas(const SummorSamlas &) = delete;
     SummorSamlas &operator=(const SummorSamlas &) = delete;
@@ -735,6 +743,8 @@ OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource sourc
         m_larm->nyHamtning();
     Korning k(m_dm, m_status, m_progress, source, r, m_larm);
     try {
+        // Each race's writes go to the server with its commit, in one request.
+        const WritePipeline samlat(m_dm.db());
         k.run(file);
     } catch (const DbError &e) {
         // Reading the races failed: nothing was written.

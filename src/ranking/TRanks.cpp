@@ -40,6 +40,7 @@ void TRanks::numrera(const Db *db, bool tid)
         QString sql;
         QVariantList v;
         r.sparsats(tid, sql, v);
+        db->sendWaiting();
         auto it = forberedda.find(sql);
         if (it == forberedda.end()) {
             QSqlQuery q(db->database());

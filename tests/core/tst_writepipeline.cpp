@@ -1,0 +1,254 @@
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "Db.h"
+#include "DbError.h"
+#include "TestDb.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+#include <memory>
+
+// Writes that wait for their transaction's commit and go with it in one
+// request: the transaction reads what waits, a refusal fails the commit and
+// nothing of the transaction stays, a savepoint's writes go at once.
+class TestWritePipeline : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+
+    const Db &db() const { return m_t->db(); }
+
+    QList<int> idn() const
+    {
+        QList<int> ut;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT id FROM vantrad ORDER BY id"));
+        while (q.next())
+            ut << q.value(0).toInt();
+        return ut;
+    }
+    qlonglong status(const char *namn) const
+    {
+        QSqlQuery q = db().execDirect(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(namn)));
+        return q.next() ? q.value(1).toLongLong() : -1;
+    }
+    static QString infoga(int id) { return QStringLiteral("INSERT INTO vantrad (id, tal) VALUES (%1, %1)").arg(id); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("writepipeline"));
+            db().execDirect(QStringLiteral("CREATE TABLE vantrad (id INT PRIMARY KEY, tal SMALLINT NOT NULL)"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+    }
+    void init()
+    {
+        db().execDirect(QStringLiteral("DELETE FROM vantrad"));
+        db().execDirect(QStringLiteral("DELETE FROM tvlkva"));
+    }
+
+    // What waits is sent before any other statement, in order; each write's
+    // `after` hears the rows it changed.
+    void theTransactionReadsWhatWaits()
+    {
+        const WritePipeline p(db());
+        QList<qint64> andrade;
+        {
+            Transaction t(db());
+            QVERIFY(db().inTransaction());
+            db().write(infoga(1), [&](qint64 n) { andrade << n; });
+            db().write(QStringLiteral("UPDATE vantrad SET tal = 7 WHERE id IN (1, 2)"), [&](qint64 n) { andrade << n; });
+            QVERIFY(andrade.isEmpty());
+            QCOMPARE(db().scalar(QStringLiteral("SELECT tal FROM vantrad WHERE id = 1")).toInt(), 7);
+            QCOMPARE(andrade, (QList<qint64>{1, 1}));
+            db().write(infoga(2), [&](qint64 n) { andrade << n; });
+            t.commit();
+        }
+        QCOMPARE(andrade, (QList<qint64>{1, 1, 1}));
+        QCOMPARE(idn(), (QList<int>{1, 2}));
+        QVERIFY(!db().inTransaction());
+    }
+
+    // A refused write fails the commit, not the statement that happened to
+    // send it, and the transaction is undone whole: the writes before it in
+    // the same request, those sent earlier, and those after it.
+    void aRefusalFailsTheCommitAndUndoesTheTransaction_data()
+    {
+        QTest::addColumn<QString>("fel");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("duplicate key") << infoga(1) << QStringLiteral("Duplicate entry");
+        QTest::newRow("out of range") << QStringLiteral("UPDATE vantrad SET tal = 100000 WHERE id = 1")
+                                      << QStringLiteral("Out of range");
+        QTest::newRow("no such table") << QStringLiteral("DELETE FROM finnsinte") << QStringLiteral("finnsinte");
+    }
+    void aRefusalFailsTheCommitAndUndoesTheTransaction()
+    {
+        QFETCH(QString, fel);
+        QFETCH(QString, text);
+        const WritePipeline p(db());
+        bool efterFel = false;
+        try {
+            Transaction t(db());
+            db().write(infoga(5));
+            QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM vantrad")).toInt(), 1);
+            db().write(infoga(1));
+            db().write(fel);
+            db().write(infoga(3), [&](qint64) { efterFel = true; });
+            // Sends the refused one; its refusal is not this statement's.
+            QCOMPARE(db().scalar(QStringLiteral("SELECT 2")).toInt(), 2);
+            db().write(infoga(4), [&](qint64) { efterFel = true; });
+            t.commit();
+            QFAIL("the commit took a refused write");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(text), qPrintable(e.text()));
+            QVERIFY(e.code() > 0);
+        }
+        QVERIFY(!efterFel);
+        QVERIFY(!db().inTransaction());
+        QCOMPARE(idn(), QList<int>());
+        // The connection goes on as before.
+        {
+            Transaction t(db());
+            db().write(infoga(8));
+            t.commit();
+        }
+        QCOMPARE(idn(), QList<int>{8});
+    }
+
+    // An `after` that checks the write may refuse it: the commit then fails
+    // and nothing of the transaction stays.
+    void aCheckRefusesTheCommit()
+    {
+        const WritePipeline p(db());
+        try {
+            Transaction t(db());
+            db().write(infoga(1));
+            db().write(
+                QStringLiteral("UPDATE vantrad SET tal = 2 WHERE id = 99"),
+                [](qint64 n) {
+                    if (n == 0)
+                        throw DbError(QStringLiteral("raden fanns inte"));
+                },
+                true);
+            t.commit();
+            QFAIL("the commit went past the check");
+        } catch (const DbError &e) {
+            QCOMPARE(e.text(), QStringLiteral("raden fanns inte"));
+        }
+        QCOMPARE(idn(), QList<int>());
+    }
+
+    // The race's sums written where-all: a row another user changed since it
+    // was read fails the race's commit, and the race's other writes go with it.
+    void aSumsRowChangedByAnotherFailsTheCommit()
+    {
+        db().execDirect(QStringLiteral("INSERT INTO tvlkva (id, s1, s2) VALUES (1, 10, 20)"));
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTvlKva"));
+        ds.setCommandText(QStringLiteral("SELECT * FROM tvlkva WHERE id = 1"));
+        ds.open();
+        ds.setApplyOnPost(false);
+        ds.setWritesMayWait(true);
+
+        const QString annan = QStringLiteral("pipeline_annan");
+        Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
+        Db(annan).execDirect(QStringLiteral("UPDATE tvlkva SET s2 = 21 WHERE id = 1"));
+        Connection::close(annan);
+
+        const WritePipeline p(db());
+        try {
+            Transaction t(db());
+            db().write(infoga(1));
+            ds.edit();
+            ds.setFieldValue(QStringLiteral("s1"), 11);
+            ds.post();
+            QCOMPARE(ds.applyUpdates(0), 0);
+            t.commit();
+            QFAIL("the commit took a row another user had changed");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("har ändrats av en annan användare")), qPrintable(e.text()));
+        }
+        QCOMPARE(idn(), QList<int>());
+        QCOMPARE(db().scalar(QStringLiteral("SELECT s1 FROM tvlkva WHERE id = 1")).toInt(), 10);
+
+        // A row that already holds the new values was found all the same.
+        ds.close();
+        ds.open();
+        ds.setApplyOnPost(false);
+        Db(db()).execDirect(QStringLiteral("UPDATE tvlkva SET s1 = 12 WHERE id = 1"));
+        {
+            Transaction t(db());
+            ds.edit();
+            ds.setFieldValue(QStringLiteral("s1"), 12);
+            ds.post();
+            ds.applyUpdates(0);
+            db().write(infoga(2));
+            t.commit();
+        }
+        QCOMPARE(idn(), QList<int>{2});
+    }
+
+    // Inside a savepoint the writes go at once: its rollback undoes them and
+    // the outer transaction's stay.
+    void aSavepointsWritesGoAtOnce()
+    {
+        const WritePipeline p(db());
+        {
+            Transaction t(db());
+            db().write(infoga(1));
+            try {
+                Transaction inre(db());
+                QVERIFY(inre.nested());
+                db().write(infoga(2));
+                db().write(infoga(1));
+                QFAIL("the savepoint's refused write waited");
+            } catch (const DbError &e) {
+                QVERIFY(e.text().contains(QStringLiteral("Duplicate entry")));
+            }
+            db().write(infoga(3));
+            t.commit();
+        }
+        QCOMPARE(idn(), (QList<int>{1, 3}));
+    }
+
+    // Without a pipeline, or outside a transaction, a write runs at once.
+    void withoutPipelineAWriteRunsAtOnce()
+    {
+        db().write(infoga(1));
+        QCOMPARE(idn(), QList<int>{1});
+        Transaction t(db());
+        QVERIFY_THROWS_EXCEPTION(DbError, db().write(infoga(1)));
+        qint64 andrade = -1;
+        db().write(QStringLiteral("UPDATE vantrad SET tal = 3"), [&](qint64 n) { andrade = n; });
+        QCOMPARE(andrade, 1);
+        t.commit();
+        const WritePipeline p(db());
+        db().write(infoga(2));
+        QCOMPARE(idn(), (QList<int>{1, 2}));
+    }
+
+    // A transaction that wrote nothing sends nothing: no begin, no commit.
+    void anUnusedTransactionCostsNothing()
+    {
+        const WritePipeline p(db());
+        const qlonglong fore = status("Com_commit");
+        const qlonglong forebegin = status("Com_begin");
+        for (int i = 0; i < 3; ++i) {
+            Transaction t(db());
+            QVERIFY(db().inTransaction());
+            t.commit();
+        }
+        {
+            Transaction t(db());
+        }
+        QCOMPARE(status("Com_commit"), fore);
+        QCOMPARE(status("Com_begin"), forebegin);
+        QVERIFY(!db().inTransaction());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWritePipeline)
+#include "tst_writepipeline.moc"
