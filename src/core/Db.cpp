@@ -104,37 +104,43 @@ Pipeline *pipelineOf(const QString &connectionName)
     return it == pipelines().end() ? nullptr : &*it;
 }
 
-// Sends the begin and the writes that wait, and the commit after them when
-// `commit`; in one request, statement after statement, the server stopping at
-// the first it refuses. Runs each write's `after` once all have run. A
-// refusal (of the server or of an `after` that checks) is kept in `refused`.
-// Returns whether the commit went and was taken.
-bool sendPipeline(MYSQL *m, Pipeline &p, bool commit)
+// Sends the begin and the writes that wait, then `now` when given, else the
+// commit when `commit`; in one request, statement after statement, the server
+// stopping at the first it refuses. Runs each write's `after` once all have
+// run. A refusal of a write that waited (of the server or of an `after` that
+// checks) is kept in `refused`; that of `now` goes to `nowRefused`, and what
+// `now` changed to `nowChanged`. Returns whether the commit went and was taken.
+bool sendPipeline(MYSQL *m, Pipeline &p, bool commit, const QByteArray *now = nullptr, qint64 *nowChanged = nullptr,
+                  std::optional<DbError> *nowRefused = nullptr)
 {
     const bool begin = std::exchange(p.beginWaits, false);
     const QList<Pipeline::Write> writes = std::move(p.writes);
     p.writes.clear();
-    if (p.refused)
+    if (p.refused || now)
         commit = false;
     for (const Pipeline::Write &w : writes)
         if (w.checks)
             commit = false;
-    if (!begin && writes.isEmpty() && !commit)
+    if (!begin && writes.isEmpty() && !commit && !now)
         return false;
     QByteArray sql;
-    qsizetype size = 40;
+    qsizetype size = 40 + (now ? now->size() : 0);
     for (const Pipeline::Write &w : writes)
         size += w.sql.size() + 2;
     sql.reserve(size);
-    if (begin)
-        sql += "START TRANSACTION";
-    for (const Pipeline::Write &w : writes) {
+    const auto add = [&sql](const QByteArray &statement) {
         if (!sql.isEmpty())
             sql += ";\n";
-        sql += w.sql;
-    }
+        sql += statement;
+    };
+    if (begin)
+        add(QByteArrayLiteral("START TRANSACTION"));
+    for (const Pipeline::Write &w : writes)
+        add(w.sql);
+    if (now)
+        add(*now);
     if (commit)
-        sql += sql.isEmpty() ? "COMMIT" : ";\nCOMMIT";
+        add(QByteArrayLiteral("COMMIT"));
 
     // The rows each statement changed, in order; the first refused ends the list.
     QList<qint64> changed;
@@ -156,8 +162,17 @@ bool sendPipeline(MYSQL *m, Pipeline &p, bool commit)
             }
         }
     }
-    const int first = begin ? 1 : 0;
-    const bool committed = commit && !fel && changed.size() == first + writes.size() + 1;
+    const qsizetype first = begin ? 1 : 0;
+    const qsizetype sent = first + writes.size();
+    const bool committed = commit && !fel && changed.size() == sent + 1;
+    if (now && changed.size() == sent) {
+        // Every write before it went: the refusal is its own.
+        if (fel && nowRefused)
+            *nowRefused = std::move(fel);
+        fel.reset();
+    } else if (now && nowChanged && changed.size() > sent) {
+        *nowChanged = changed.at(sent);
+    }
     if (fel) {
         if (!p.refused)
             p.refused = *fel;
@@ -220,6 +235,24 @@ void Db::sendWaiting() const
         return;
     }
     sendPipeline(m, *p, false);
+}
+
+qint64 Db::writeNow(const QString &sql) const
+{
+    Pipeline *p = pipelineOf(m_connectionName);
+    if (!p || p->sending || (!p->beginWaits && p->writes.isEmpty()))
+        return execDirect(sql).numRowsAffected();
+    const QSqlDatabase d = openDatabase();
+    MYSQL *m = mysqlHandle(d);
+    if (!m)
+        return execDirect(sql).numRowsAffected();
+    const QByteArray statement = sql.toUtf8();
+    qint64 changed = 0;
+    std::optional<DbError> fel;
+    sendPipeline(m, *p, false, &statement, &changed, &fel);
+    if (fel)
+        throw *fel;
+    return changed;
 }
 
 void Db::write(const QString &sql, std::function<void(qint64)> after, bool checks) const

@@ -52,6 +52,9 @@ public:
     // sends the waiting ones first does not throw it, so that code which
     // catches its own statement's refusal never takes another's for it.
     void write(const QString &sql, std::function<void(qint64 changed)> after = {}, bool checks = false) const;
+    // A statement written out whole, run at once: its refusal is thrown here.
+    // What waits goes with it, in the same request. Returns the rows it changed.
+    qint64 writeNow(const QString &sql) const;
     // Sends what waits (the begin, the writes) ahead of a statement that goes
     // past this class; a refusal waits for the commit. Every statement of Db does it.
     void sendWaiting() const;

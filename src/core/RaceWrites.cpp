@@ -269,7 +269,7 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
     if (literals && mayWait)
         dm.db().write(statement);
     else if (literals)
-        dm.db().execDirect(statement);
+        dm.db().writeNow(statement);
     else
         dm.db().exec(statement, values);
 }

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -171,7 +172,7 @@ struct Rankningskorning::Cache
         QVariant typ;
         std::array<std::optional<QByteArray>, 5> vikt; // startsatt, distans, division, bana, bortdivision
     };
-    std::optional<QString> sortering;                 // the key columns' collation; empty: look up on the server
+    std::optional<QString> sortering;                 // the key columns' collation, with the first head read; empty: look up on the server
     QHash<int, QList<Huvud>> huvuden;                 // by group, in id order
     QHash<QString, QByteArray> vikter;                // weight of a race's key text
 };
@@ -189,22 +190,9 @@ QString modellen(Tdm &dm, Rankningskorning::Cache *c)
     return c->modell;
 }
 
-// The collation the key columns of the heads compare with, when they share one.
-QString sortering(Tdm &dm, Rankningskorning::Cache &c)
-{
-    if (!c.sortering) {
-        QStringList namn;
-        QSqlQuery &q = dm.db().execKept(
-            QStringLiteral("SELECT DISTINCT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                           "AND TABLE_NAME = 'mlr' AND COLUMN_NAME IN ('startsatt', 'distans', 'division', 'bana', 'bortdivision')"));
-        while (q.next())
-            namn << q.value(0).toString();
-        static const QRegularExpression ord(QStringLiteral("^[A-Za-z0-9_]+$"));
-        c.sortering = namn.size() == 1 && ord.match(namn.first()).hasMatch() ? namn.first() : QString();
-    }
-    return *c.sortering;
-}
-
+// The equation heads of the group, and with the first read the collation the
+// key columns compare with, when they share one (as the columns report it:
+// no catalogue to ask).
 const QList<Rankningskorning::Cache::Huvud> &huvuden(Tdm &dm, Rankningskorning::Cache &c)
 {
     auto it = c.huvuden.constFind(dm.ekvgrp);
@@ -214,7 +202,9 @@ const QList<Rankningskorning::Cache::Huvud> &huvuden(Tdm &dm, Rankningskorning::
     // Trailing spaces do not count in the comparison, and the weights count them.
     QSqlQuery &q = dm.db().execKept(QStringLiteral("SELECT id, typ, WEIGHT_STRING(RTRIM(startsatt)), WEIGHT_STRING(RTRIM(distans)), "
                                                    "WEIGHT_STRING(RTRIM(division)), WEIGHT_STRING(RTRIM(bana)), "
-                                                   "WEIGHT_STRING(RTRIM(bortdivision)) FROM mlr WHERE ekvgrp = ? ORDER BY id"),
+                                                   "WEIGHT_STRING(RTRIM(bortdivision)), COLLATION(startsatt), COLLATION(distans), "
+                                                   "COLLATION(division), COLLATION(bana), COLLATION(bortdivision) "
+                                                   "FROM mlr WHERE ekvgrp = ? ORDER BY id"),
                                     {dm.ekvgrp});
     while (q.next()) {
         Rankningskorning::Cache::Huvud r;
@@ -223,6 +213,13 @@ const QList<Rankningskorning::Cache::Huvud> &huvuden(Tdm &dm, Rankningskorning::
         for (int i = 0; i < 5; ++i)
             if (!q.value(2 + i).isNull())
                 r.vikt[std::size_t(i)] = q.value(2 + i).toByteArray();
+        if (!c.sortering) {
+            QSet<QString> namn;
+            for (int i = 7; i < 12; ++i)
+                namn.insert(q.value(i).toString());
+            static const QRegularExpression ord(QStringLiteral("^[A-Za-z0-9_]+$"));
+            c.sortering = namn.size() == 1 && ord.match(*namn.cbegin()).hasMatch() ? *namn.cbegin() : QString();
+        }
         h << r;
     }
     return *c.huvuden.insert(dm.ekvgrp, h);
@@ -265,11 +262,16 @@ void vag(Tdm &dm, Rankningskorning::Cache &c, const QString &sort, const QString
 int ekvationsid(Tdm &dm, const Nycklar &n, const QString &bortdivision, Rankningskorning::Cache &c)
 {
     const QStringList texter{n.startsatt, n.distans, n.division, n.bana, bortdivision};
-    const QString sort = sortering(dm, c);
     bool tom = false;
     for (int i = 0; i < 5; ++i)
         tom = tom || (i < 4 && texter.at(i).isEmpty()) || texter.at(i).size() > LangstaNyckel;
-    if (sort.isEmpty() || tom)
+    if (tom)
+        return ekvation(dm, n, bortdivision, QStringLiteral("id"));
+    // A group without heads has no equation to find.
+    if (huvuden(dm, c).isEmpty())
+        return 0;
+    const QString sort = c.sortering.value_or(QString());
+    if (sort.isEmpty())
         return ekvation(dm, n, bortdivision, QStringLiteral("id"));
     vag(dm, c, sort, bortdivision.isEmpty() ? texter.mid(0, 4) : texter);
     std::array<QByteArray, 5> vikt;

@@ -118,6 +118,35 @@ private Q_SLOTS:
         QCOMPARE(idn(), QList<int>{8});
     }
 
+    // A write that must be answered at once takes what waits with it: its own
+    // refusal is thrown there and the transaction goes on; a refusal of one
+    // that waited is the commit's.
+    void aWriteAnsweredAtOnce()
+    {
+        const WritePipeline p(db());
+        {
+            Transaction t(db());
+            db().write(infoga(1));
+            QCOMPARE(db().writeNow(infoga(2)), 1);
+            QVERIFY_THROWS_EXCEPTION(DbError, db().writeNow(infoga(1)));
+            db().write(infoga(3));
+            QVERIFY_THROWS_EXCEPTION(DbError, db().writeNow(infoga(3)));
+            QCOMPARE(db().writeNow(QStringLiteral("UPDATE vantrad SET tal = 9")), 3);
+            t.commit();
+        }
+        QCOMPARE(idn(), (QList<int>{1, 2, 3}));
+        try {
+            Transaction t(db());
+            db().write(infoga(1));
+            QCOMPARE(db().writeNow(infoga(4)), 0);
+            t.commit();
+            QFAIL("the commit took a refused write");
+        } catch (const DbError &e) {
+            QVERIFY(e.text().contains(QStringLiteral("Duplicate entry")));
+        }
+        QCOMPARE(idn(), (QList<int>{1, 2, 3}));
+    }
+
     // An `after` that checks the write may refuse it: the commit then fails
     // and nothing of the transaction stays.
     void aCheckRefusesTheCommit()
