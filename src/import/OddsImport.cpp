@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
@@ -136,6 +137,8 @@ private:
     void kuskbyte(const Lopp &l, Start &s, const OddsRecord &k);
     void skrivOdds(QHash<int, Start> &starter);
     void ranka();
+    // The race day's id (0: none), asked once a run.
+    int dagid(const QString &datum, const QString &bana);
 
     Tdm &m_dm;
     const Db &m_db;
@@ -155,7 +158,17 @@ private:
     QList<QPair<QString, QString>> m_dagar;
     // Today's race day per bet type, for the current race day when none is set.
     QHash<QString, int> m_dagensTyp;
+    QHash<QPair<QString, QString>, int> m_dagidn;
 };
+
+int Korning::dagid(const QString &datum, const QString &bana)
+{
+    const QPair<QString, QString> k{datum, bana};
+    auto it = m_dagidn.constFind(k);
+    if (it == m_dagidn.cend())
+        it = m_dagidn.insert(k, m_dm.gettvldag(datum, bana));
+    return *it;
+}
 
 void Korning::lasLopp(const QString &fran)
 {
@@ -179,7 +192,14 @@ void Korning::dag(const OddsRecord &d)
         return;
     try {
         Transaction t(m_db);
-        m_db.execAffected(QStringLiteral("UPDATE tvldag SET oms = ? WHERE datum = ? AND bana = ?"), {*d.oms, d.datum, d.bana});
+        // A date of digits and a track of letters and digits are written into
+        // the statement, which then goes with the commit; anything else is bound.
+        static const QRegularExpression datum(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
+        static const QRegularExpression bana(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9ÅÄÖåäöÉéÜü]{1,10}")));
+        if (datum.match(d.datum).hasMatch() && bana.match(d.bana).hasMatch())
+            m_db.write(QStringLiteral("UPDATE tvldag SET oms = %1 WHERE datum = '%2' AND bana = '%3'").arg(*d.oms).arg(d.datum, d.bana));
+        else
+            m_db.execAffected(QStringLiteral("UPDATE tvldag SET oms = ? WHERE datum = ? AND bana = ?"), {*d.oms, d.datum, d.bana});
         t.commit();
     } catch (const DbError &e) {
         m_r.ejSparade << QStringLiteral("Omsättningen %1 %2: %3").arg(d.datum, d.bana, e.text());
@@ -393,12 +413,20 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                     break;
             }
             if (text.size() == varden.size()) {
-                // It goes with the race's commit; a refusal fails the race.
+                // It goes with the race's commit; a refusal fails the race. The
+                // key and whether the turnover is stored are taken first, in a
+                // statement of their own: an insert that reads its own table
+                // copies what it reads to a temporary table first.
                 const QString sista = text.takeLast(), nast = text.takeLast();
-                m_db.write(sats.arg(text.join(QStringLiteral(", ")), nast, sista), [&sum](qint64 ny) {
-                    if (ny > 0)
-                        ++sum.bilder;
-                });
+                m_db.write(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1, EXISTS (SELECT 1 FROM odds WHERE tvlid = %1 AND kr = %2) "
+                                          "INTO @pel_oddsid, @pel_oddsfinns FROM odds")
+                               .arg(nast, sista));
+                m_db.write(QStringLiteral("INSERT INTO odds (%1) SELECT @pel_oddsid, %2 FROM DUAL WHERE @pel_oddsfinns = 0")
+                               .arg(kol, text.join(QStringLiteral(", "))),
+                           [&sum](qint64 ny) {
+                               if (ny > 0)
+                                   ++sum.bilder;
+                           });
             } else {
                 QSqlQuery &q = m_db.execKept(sats.arg(Db::placeholders(varden.size() - 2), QStringLiteral("?"), QStringLiteral("?")), varden);
                 if (q.numRowsAffected() > 0)
@@ -474,7 +502,7 @@ void Korning::ranka()
     std::vector<std::unique_ptr<ClientDataSet>> dagarsLopp;
     QList<int> alla;
     for (const auto &[datum, bana] : std::as_const(m_dagar)) {
-        if (m_dm.gettvldag(datum, bana) == 0)
+        if (dagid(datum, bana) == 0)
             continue;
         auto dstvl = std::make_unique<ClientDataSet>(m_db);
         dstvl->setProviderName(QStringLiteral("ProviderTvl"));
@@ -491,28 +519,58 @@ void Korning::ranka()
         return;
     }
 
+    // The starts of each race day, read once with every column; a day whose
+    // starts cannot be read is not ranked.
+    std::vector<std::unique_ptr<ClientDataSet>> dagarsStarter;
+    auto lasStarter = [this](const ClientDataSet &dstvl) {
+        auto dsprog = std::make_unique<ClientDataSet>(m_db);
+        dsprog->setProviderName(QStringLiteral("ProviderProg"));
+        dsprog->setCommandText(QStringLiteral("SELECT p.* FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+                                              "AND t.bana = ? ORDER BY p.tvlid, p.spar, p.id"));
+        try {
+            dsprog->setParams({sqldatum(dstvl.value(0, QStringLiteral("datum"))), dstvl.value(0, QStringLiteral("bana"))});
+            dsprog->open();
+        } catch (const DbError &e) {
+            m_r.ejSparade << QStringLiteral("Rankningen av %1 %2: %3")
+                                 .arg(sqldatum(dstvl.value(0, QStringLiteral("datum"))), dstvl.value(0, QStringLiteral("bana")).toString(),
+                                      e.text());
+            dsprog.reset();
+        }
+        return dsprog;
+    };
+    for (const std::unique_ptr<ClientDataSet> &dstvl : dagarsLopp)
+        dagarsStarter.push_back(lasStarter(*dstvl));
+
     // What depends on what: the earnings ranks (from the earnings alone) come
     // first, as the ranking would make them for a race that lacks one; the
     // sums take them in; the ranking reads the sums; and the sums are taken
     // again of what the ranking wrote. So the race's sums are those of its
     // starts as stored, and a second load of the same file finds nothing to do.
-    try {
-        const QVariantList id = Db::values(alla);
-        QList<int> utanRank;
-        {
-            QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT DISTINCT tvlid FROM prog WHERE tvlid IN (%1) AND (v91 IS NULL OR v91 = 0)")
-                                             .arg(Db::placeholders(id.size())),
-                                         id);
-            while (q.next())
-                utanRank << q.value(0).toInt();
+    QList<int> utanRank;
+    for (const std::unique_ptr<ClientDataSet> &dsprog : dagarsStarter) {
+        if (!dsprog)
+            continue;
+        const int tvlfalt = dsprog->fieldIndex(QStringLiteral("tvlid"));
+        const int v91falt = dsprog->fieldIndex(QStringLiteral("v91"));
+        for (int rad = 0; rad < dsprog->recordCount(); ++rad) {
+            const QVariant v91 = dsprog->value(rad, v91falt);
+            const int tvlid = dsprog->value(rad, tvlfalt).toInt();
+            if ((v91.isNull() || v91.toInt() == 0) && (utanRank.isEmpty() || utanRank.last() != tvlid))
+                utanRank << tvlid;
         }
-        if (!utanRank.isEmpty()) {
+    }
+    if (!utanRank.isEmpty()) {
+        try {
             Transaction t(m_db);
             skapaintaktrank(m_dm, utanRank);
             t.commit();
+        } catch (const DbError &e) {
+            m_r.ejSparade << QStringLiteral("Intäktsrankerna: %1").arg(e.text());
         }
-    } catch (const DbError &e) {
-        m_r.ejSparade << QStringLiteral("Intäktsrankerna: %1").arg(e.text());
+        // The ranking reads the starts as they now stand.
+        for (size_t i = 0; i < dagarsLopp.size(); ++i)
+            if (dagarsStarter[i])
+                dagarsStarter[i] = lasStarter(*dagarsLopp[i]);
     }
 
     // Both dependent variables; the current one last, so that the own odds are its.
@@ -522,21 +580,13 @@ void Korning::ranka()
     Rankningskorning korning(m_dm);
     // Each race's transaction below is rolled back whole on an error.
     korning.setInomAnroparensEnhet(true);
-    for (const std::unique_ptr<ClientDataSet> &dstvl : dagarsLopp) {
-        ClientDataSet dsprog(m_db);
-        dsprog.setProviderName(QStringLiteral("ProviderProg"));
-        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
-                                             "AND t.bana = ? ORDER BY p.tvlid, p.spar, p.id"));
-        try {
-            dsprog.setParams({sqldatum(dstvl->value(0, QStringLiteral("datum"))), dstvl->value(0, QStringLiteral("bana"))});
-            dsprog.open();
-        } catch (const DbError &e) {
-            m_r.ejSparade << QStringLiteral("Rankningen av %1 %2: %3")
-                                 .arg(sqldatum(dstvl->value(0, QStringLiteral("datum"))),
-                                      dstvl->value(0, QStringLiteral("bana")).toString(), e.text());
+    for (size_t dag = 0; dag < dagarsLopp.size(); ++dag) {
+        const std::unique_ptr<ClientDataSet> &dstvl = dagarsLopp[dag];
+        if (!dagarsStarter[dag]) {
             m_progress.advance(dstvl->recordCount());
             continue;
         }
+        ClientDataSet &dsprog = *dagarsStarter[dag];
         dsprog.setApplyOnPost(false);
         const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
         for (int rad = 0; rad < dstvl->recordCount(); ++rad) {
@@ -641,10 +691,10 @@ void Korning::run(const OddsFileContent &file)
             const QString typ = m_dm.gettvltyp(g.datum, g.bana);
             m_r.dagar << QStringLiteral("%1 %2 %3").arg(g.datum, g.bana, typ);
             if (g.datum == idag && !m_dagensTyp.contains(typ))
-                m_dagensTyp.insert(typ, m_dm.gettvldag(g.datum, g.bana));
+                m_dagensTyp.insert(typ, dagid(g.datum, g.bana));
         }
         if (m_larm && dagen != forraDag) {
-            m_dagid = m_dm.gettvldag(g.datum, g.bana);
+            m_dagid = dagid(g.datum, g.bana);
             // The span of the day's alarms: its lowest and highest race id,
             // whatever the order of the race numbers.
             QSqlQuery q = m_db.exec(QStringLiteral("SELECT MIN(id), MAX(id) FROM tvl WHERE datum = ? AND bana = ?"), {g.datum, g.bana});
