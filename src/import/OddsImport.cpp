@@ -33,7 +33,9 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -118,6 +120,18 @@ struct Loppsiffror
     int uppdaterade = 0, strukna = 0, kuskbyten = 0, bilder = 0;
 };
 
+// A race's odds as the file gives them, not yet stored: they go with the
+// race's ranking, in its one write of the starts.
+struct Vantande
+{
+    Lopp l;
+    QHash<int, Start> starter; // by post, with their changed columns
+    // The snapshots: the statement taking the key, and the insert.
+    QList<std::pair<QString, QString>> bilder;
+    Loppsiffror sum;
+    bool larm = false;
+};
+
 class Korning
 {
 public:
@@ -136,6 +150,10 @@ private:
     void streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter);
     void kuskbyte(const Lopp &l, Start &s, const OddsRecord &k);
     void skrivOdds(QHash<int, Start> &starter);
+    // Stores a race's odds that wait, on their own; false, and said, when refused.
+    bool skrivVantande(int tvlid);
+    void skrivAllaVantande();
+    void lagg(const Loppsiffror &sum, bool larm);
     void ranka();
     // The race day's id (0: none), asked once a run.
     int dagid(const QString &datum, const QString &bana);
@@ -159,7 +177,51 @@ private:
     // Today's race day per bet type, for the current race day when none is set.
     QHash<QString, int> m_dagensTyp;
     QHash<QPair<QString, QString>, int> m_dagidn;
+    // The races whose odds wait for their ranking, by race id.
+    std::map<int, std::unique_ptr<Vantande>> m_vantande;
 };
+
+void Korning::lagg(const Loppsiffror &sum, bool larm)
+{
+    m_r.uppdaterade += sum.uppdaterade;
+    m_r.strukna += sum.strukna;
+    m_r.kuskbyten += sum.kuskbyten;
+    m_r.bilder += sum.bilder;
+    if (larm)
+        m_r.larm = true;
+}
+
+bool Korning::skrivVantande(int tvlid)
+{
+    const auto it = m_vantande.find(tvlid);
+    if (it == m_vantande.end())
+        return true;
+    const std::unique_ptr<Vantande> v = std::move(it->second);
+    m_vantande.erase(it);
+    try {
+        Transaction t(m_db);
+        for (const auto &[nyckel, bild] : std::as_const(v->bilder)) {
+            m_db.write(nyckel);
+            m_db.write(bild, [&v](qint64 ny) {
+                if (ny > 0)
+                    ++v->sum.bilder;
+            });
+        }
+        skrivOdds(v->starter);
+        t.commit();
+    } catch (const DbError &e) {
+        m_r.ejSparade << QStringLiteral("%1 %2 lopp %3: %4").arg(v->l.datum, v->l.bana).arg(v->l.lopp).arg(e.text());
+        return false;
+    }
+    lagg(v->sum, v->larm);
+    return true;
+}
+
+void Korning::skrivAllaVantande()
+{
+    while (!m_vantande.empty())
+        skrivVantande(m_vantande.begin()->first);
+}
 
 int Korning::dagid(const QString &datum, const QString &bana)
 {
@@ -312,14 +374,29 @@ void Korning::lasStarter(const QString &datum, const QString &bana)
 void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
 {
     Loppsiffror sum;
+    // A race met twice in one file is read again after its first writes.
+    if (m_vantande.count(l.id) > 0) {
+        skrivVantande(l.id);
+        m_starter.remove(l.id);
+    }
     if (m_starterDag != qMakePair(l.datum, l.bana))
         lasStarter(l.datum, l.bana);
-    // A race met twice in one file is read again after its first writes.
     if (!m_starter.contains(l.id))
         lasStarter(l.datum, l.bana);
     QHash<int, Start> starter = m_starter.take(l.id);
 
-    Transaction t(m_db);
+    // The odds wait for the race's ranking and go in its write of the starts,
+    // unless a start is scratched or changes driver (the new driver's figures
+    // are computed from the stored start) or the odds watch stores alarms with
+    // the race: then they are stored here.
+    bool vanta = !m_larm;
+    for (const OddsRecord *rp : g.rader)
+        if ((rp->typ == u'P' && rp->struken) || rp->typ == u'K')
+            vanta = false;
+    QList<std::pair<QString, QString>> bilder;
+    std::optional<Transaction> t;
+    if (!vanta)
+        t.emplace(m_db);
     int lastaStarter = 0;
     bool larmIlopp = false;
     QMap<int, int> andelar;
@@ -418,15 +495,20 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                 // statement of their own: an insert that reads its own table
                 // copies what it reads to a temporary table first.
                 const QString sista = text.takeLast(), nast = text.takeLast();
-                m_db.write(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1, EXISTS (SELECT 1 FROM odds WHERE tvlid = %1 AND kr = %2) "
-                                          "INTO @pel_oddsid, @pel_oddsfinns FROM odds")
-                               .arg(nast, sista));
-                m_db.write(QStringLiteral("INSERT INTO odds (%1) SELECT @pel_oddsid, %2 FROM DUAL WHERE @pel_oddsfinns = 0")
-                               .arg(kol, text.join(QStringLiteral(", "))),
-                           [&sum](qint64 ny) {
-                               if (ny > 0)
-                                   ++sum.bilder;
-                           });
+                const QString nyckel = QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1, EXISTS (SELECT 1 FROM odds WHERE tvlid = %1 "
+                                                      "AND kr = %2) INTO @pel_oddsid, @pel_oddsfinns FROM odds")
+                                           .arg(nast, sista);
+                const QString bild = QStringLiteral("INSERT INTO odds (%1) SELECT @pel_oddsid, %2 FROM DUAL WHERE @pel_oddsfinns = 0")
+                                         .arg(kol, text.join(QStringLiteral(", ")));
+                if (vanta) {
+                    bilder.append({nyckel, bild});
+                } else {
+                    m_db.write(nyckel);
+                    m_db.write(bild, [&sum](qint64 ny) {
+                        if (ny > 0)
+                            ++sum.bilder;
+                    });
+                }
             } else {
                 QSqlQuery &q = m_db.execKept(sats.arg(Db::placeholders(varden.size() - 2), QStringLiteral("?"), QStringLiteral("?")), varden);
                 if (q.numRowsAffected() > 0)
@@ -447,14 +529,19 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
     }
     if (rankaStreck && lastaStarter > 0)
         streckrank(l, andelar, starter);
+    if (vanta) {
+        auto v = std::make_unique<Vantande>();
+        v->l = l;
+        v->starter = std::move(starter);
+        v->bilder = std::move(bilder);
+        v->sum = sum;
+        v->larm = larmIlopp;
+        m_vantande[l.id] = std::move(v);
+        return;
+    }
     skrivOdds(starter);
-    t.commit();
-    m_r.uppdaterade += sum.uppdaterade;
-    m_r.strukna += sum.strukna;
-    m_r.kuskbyten += sum.kuskbyten;
-    m_r.bilder += sum.bilder;
-    if (larmIlopp)
-        m_r.larm = true;
+    t->commit();
+    lagg(sum, larmIlopp);
 }
 
 // While one lives, what the per-race sums post to the data module's copies of
@@ -589,38 +676,114 @@ void Korning::ranka()
         ClientDataSet &dsprog = *dagarsStarter[dag];
         dsprog.setApplyOnPost(false);
         const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
+        const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
+        // One race in a transaction of its own, with its odds that wait when given.
+        auto rankaLoppet = [&](int tvlid, Vantande *v) {
+            Transaction t(m_db);
+            QHash<int, std::pair<QStringList, QVariantList>> odds;
+            if (v) {
+                // The odds into the loaded starts, as the ranking reads them,
+                // and into its write of the starts.
+                QHash<int, int> rader;
+                for (int rad = 0; rad < dsprog.recordCount(); ++rad)
+                    rader.insert(dsprog.value(rad, idfalt).toInt(), rad);
+                for (Start &st : v->starter) {
+                    const auto rad = rader.constFind(st.id);
+                    if (st.andrade.isEmpty() || rad == rader.cend())
+                        continue;
+                    std::pair<QStringList, QVariantList> w;
+                    for (const char *k : OddsKolumner)
+                        if (st.andrade.contains(QLatin1String(k))) {
+                            const QString kol = QLatin1String(k);
+                            w.first << kol;
+                            w.second << kolumn(st, kol);
+                            dsprog.setLoadedValue(*rad, kol, kolumn(st, kol));
+                        }
+                    odds.insert(st.id, w);
+                }
+                for (const auto &[nyckel, bild] : std::as_const(v->bilder)) {
+                    m_db.write(nyckel);
+                    m_db.write(bild, [v](qint64 ny) {
+                        if (ny > 0)
+                            ++v->sum.bilder;
+                    });
+                }
+            }
+            {
+                // The ranking reads the sums from the data module's copies: the
+                // sums before it go there, and the table takes the race's
+                // sums once, as they stand after it.
+                const SummorSamlas samlas(m_dm);
+                summorkvadrater3(m_dm, tvlid, dsprog);
+                korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
+                const bool iTakt = korning.laddadeSomLagrade();
+                // The last ranking writes the starts once, the odds with them.
+                korning.setMedskrivningar(std::move(odds));
+                korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
+                // The sums of the starts as stored: the loaded ones when they
+                // took every write, else the table's.
+                if (iTakt && korning.laddadeSomLagrade())
+                    summorkvadrater3(m_dm, tvlid, dsprog);
+                else
+                    summorkvadrater3(m_dm, tvlid);
+                samlas.skriv();
+            }
+            t.commit();
+        };
+        auto glomSummor = [this] {
+            // The cached sums may hold what was rolled back: they are read again when next asked.
+            if (m_dm.dstvlsum)
+                m_dm.dstvlsum->close();
+            if (m_dm.dsTvlKva)
+                m_dm.dsTvlKva->close();
+        };
         for (int rad = 0; rad < dstvl->recordCount(); ++rad) {
             dstvl->moveTo(rad);
             const int tvlid = dstvl->fieldByName(QStringLiteral("id")).toInt();
             dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+            const auto vantar = m_vantande.find(tvlid);
+            Vantande *v = vantar == m_vantande.end() ? nullptr : vantar->second.get();
             try {
-                Transaction t(m_db);
-                {
-                    // The ranking reads the sums from the data module's copies: the
-                    // sums before it go there, and the table takes the race's
-                    // sums once, as they stand after it.
-                    const SummorSamlas samlas(m_dm);
-                    summorkvadrater3(m_dm, tvlid, dsprog);
-                    korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
-                    const bool iTakt = korning.laddadeSomLagrade();
-                    korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
-                    // The sums of the starts as stored: the loaded ones when they
-                    // took every write, else the table's.
-                    if (iTakt && korning.laddadeSomLagrade())
-                        summorkvadrater3(m_dm, tvlid, dsprog);
-                    else
-                        summorkvadrater3(m_dm, tvlid);
-                    samlas.skriv();
-                }
-                t.commit();
+                rankaLoppet(tvlid, v);
                 ++m_r.rankade;
+                if (v) {
+                    lagg(v->sum, v->larm);
+                    m_vantande.erase(tvlid);
+                }
             } catch (const DbError &e) {
-                // The cached sums may hold what was rolled back: they are read again when next asked.
-                if (m_dm.dstvlsum)
-                    m_dm.dstvlsum->close();
-                if (m_dm.dsTvlKva)
-                    m_dm.dsTvlKva->close();
-                m_r.ejSparade << QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(e.text());
+                glomSummor();
+                korning.setMedskrivningar({});
+                QString fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(e.text());
+                if (v) {
+                    // The odds on their own, as if stored before the ranking;
+                    // the loaded starts are read again without what was rolled back.
+                    const bool lagrade = skrivVantande(tvlid);
+                    try {
+                        dsprog.open();
+                        dsprog.setApplyOnPost(false);
+                        dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+                    } catch (const DbError &las) {
+                        m_r.ejSparade << fel << QStringLiteral("Rankningen av %1 %2: %3")
+                                                   .arg(sqldatum(dstvl->value(0, QStringLiteral("datum"))),
+                                                        dstvl->value(0, QStringLiteral("bana")).toString(), las.text());
+                        m_progress.advance(dstvl->recordCount() - rad);
+                        break;
+                    }
+                    // Refused odds leave the race to be ranked as it stands.
+                    if (!lagrade) {
+                        try {
+                            rankaLoppet(tvlid, nullptr);
+                            ++m_r.rankade;
+                            fel.clear();
+                        } catch (const DbError &igen) {
+                            glomSummor();
+                            korning.setMedskrivningar({});
+                            fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(igen.text());
+                        }
+                    }
+                }
+                if (!fel.isEmpty())
+                    m_r.ejSparade << fel;
             }
             m_progress.advance();
         }
@@ -722,7 +885,14 @@ void Korning::run(const OddsFileContent &file)
             }
         }
     }
-    ranka();
+    // Odds of races that were not ranked are stored on their own.
+    try {
+        ranka();
+    } catch (const DbError &) {
+        skrivAllaVantande();
+        throw;
+    }
+    skrivAllaVantande();
 }
 
 QString bortfallText(const QStringList &rader, const QString &vad)

@@ -693,6 +693,11 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
     Tdm &dm = m_dm;
     Cache *c = m_cache.get();
     m_laddadeSomLagrade = false;
+    const QHash<int, std::pair<QStringList, QVariantList>> med = std::exchange(m_medskrivningar, {});
+    const auto medIn = [&med](RaceWrites &w) {
+        for (auto it = med.cbegin(); it != med.cend(); ++it)
+            w.add(it.key(), it->first, it->second);
+    };
     const Beroende b(dm, beroende);
     const Db &db = dm.db();
     // Within the caller's unit of work for the race a savepoint of its own
@@ -733,6 +738,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
         // win-chance steps and the own odds kept together in one statement.
         std::optional<RaceWrites> skriv;
         skriv.emplace(dm);
+        medIn(*skriv);
         if (resultat != IngenEkvation) {
             // 9. Numbered; the loaded starts take the values to be stored.
             if (tid)
@@ -776,6 +782,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                     skrevForbi = true;
                     skriv.reset();
                     skriv.emplace(dm);
+                    medIn(*skriv);
                     for (const Nummer &n : std::as_const(nummer))
                         skriv->add(n.id, n.kolumner, n.varden);
                 }

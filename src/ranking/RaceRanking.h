@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <memory>
+#include <utility>
 
 class ClientDataSet;
 class Tdm;
@@ -96,6 +100,15 @@ public:
     // opens no savepoint. Outside a transaction a race still is its own unit.
     void setInomAnroparensEnhet(bool inom) { m_inomAnroparensEnhet = inom; }
 
+    // The caller's own writes to the starts of the next race ranked (columns
+    // and values by start id; names from the code), which the loaded starts
+    // hold already: they go in the ranking's one statement for the race.
+    // Taken by the next rankaLopp of loaded starts, however it ends.
+    void setMedskrivningar(QHash<int, std::pair<QStringList, QVariantList>> skrivningar)
+    {
+        m_medskrivningar = std::move(skrivningar);
+    }
+
     struct Cache;
 
 private:
@@ -103,4 +116,5 @@ private:
     std::unique_ptr<Cache> m_cache;
     bool m_inomAnroparensEnhet = false;
     bool m_laddadeSomLagrade = false;
+    QHash<int, std::pair<QStringList, QVariantList>> m_medskrivningar;
 };
