@@ -382,6 +382,46 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (`rank` IS NULL OR ranktid IS NULL)"), 0);
     }
 
+    // A race whose odds are refused keeps the odds it had, says so as a race
+    // of the file, and is ranked on them as the others are ranked on theirs.
+    void refusedOddsLeaveTheRaceRanked()
+    {
+        const QVariant modell = totalekvationer();
+        const auto aterstall = qScopeGuard([&] {
+            exec("DROP TRIGGER IF EXISTS nej_odds");
+            utanEkvationer(modell);
+        });
+        const int fore = kol(111, "v25").toInt();
+        db().execDirect("CREATE TRIGGER nej_odds BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.tvlid = 11 AND NOT (NEW.v25 <=> OLD.v25) THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'inga odds'; END IF");
+        const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;", "P250607;ÅR;5;2;45;20;",
+                              "P250607;ÅR;6;1;20;60;"};
+        const OddsImportResult r = http(fil);
+        QCOMPARE(r.ejSparade.size(), 1);
+        QVERIFY2(r.ejSparade.first().contains(QStringLiteral("ÅR lopp 5: ")) && r.ejSparade.first().contains("inga odds"),
+                 qPrintable(r.ejSparade.first()));
+        QCOMPARE(r.uppdaterade, 2);
+        QCOMPARE(r.rankade, 3);
+        QCOMPARE(kol(111, "v25").toInt(), fore);
+        QCOMPARE(kol(101, "v25").toInt(), 35);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (10, 11, 12) AND (`rank` IS NULL OR ranktid IS NULL)"), 0);
+        QCOMPARE(summorSomInteStammer(), QStringList());
+    }
+
+    // Odds of races that are not ranked (their race day is not stored) are
+    // stored all the same.
+    void oddsOfUnrankedRacesStored()
+    {
+        exec("DELETE FROM tvldag");
+        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;"});
+        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(r.rankade, 0);
+        QCOMPARE(r.uppdaterade, 2);
+        QCOMPARE(kol(101, "v25").toInt(), 35);
+        QCOMPARE(kol(111, "v25").toInt(), 60);
+    }
+
     // The races are ranked under both dependent variables; the data module's stays as it was.
     void dependentVariableKept_data()
     {
