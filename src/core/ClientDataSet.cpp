@@ -2034,25 +2034,10 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
         QString utskrivenSats, utskrivetVillkor;
         if (wholeNumbersWritten(setFields, whereFields, binds, {}, utskrivenSats, utskrivetVillkor)) {
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, utskrivenSats, utskrivetVillkor);
-            if (!m_writesMayWait) {
-                found(m_db.execDirect(sql).numRowsAffected());
-                return;
-            }
-            // Waiting for the commit, the check goes with the update and the
-            // server refuses it: the commit then goes with them, one request.
-            QVariantList nya;
-            for (int i : std::as_const(checkFields))
-                nya << bindable(r->values.at(i));
-            QString ingen, lika;
-            if (wholeNumbersWritten({}, checkFields, nya, {}, ingen, lika)) {
-                QString fel = notFoundText(m_writeTable);
-                fel.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''"));
-                m_db.write(QStringLiteral("BEGIN NOT ATOMIC %1; IF ROW_COUNT() = 0 AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3) THEN "
-                                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%4'; END IF; END")
-                               .arg(sql, table, lika, fel));
-            } else {
+            if (m_writesMayWait)
                 m_db.write(sql, found, true);
-            }
+            else
+                found(m_db.execDirect(sql).numRowsAffected());
             return;
         }
         QStringList sets;
