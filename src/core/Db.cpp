@@ -76,6 +76,8 @@ struct Pipeline
     // Savepoints open inside the transaction: their writes go at once, so that
     // a rollback to one undoes exactly what it should.
     int savepoints = 0;
+    // WritesAtOnce alive: writes go at once.
+    int atOnce = 0;
     // The transaction is begun on the server with the first request that goes.
     bool beginWaits = false;
     bool sending = false;
@@ -258,7 +260,7 @@ qint64 Db::writeNow(const QString &sql) const
 void Db::write(const QString &sql, std::function<void(qint64)> after, bool checks) const
 {
     Pipeline *p = pipelineOf(m_connectionName);
-    if (!p || p->scopes == 0 || p->savepoints > 0 || p->sending || !transactionOpen()) {
+    if (!p || p->scopes == 0 || p->savepoints > 0 || p->atOnce > 0 || p->sending || !transactionOpen()) {
         QSqlQuery q = execDirect(sql);
         if (after)
             after(q.numRowsAffected());
@@ -506,6 +508,23 @@ void Transaction::commit()
     m_open = false;
 }
 
+WritesAtOnce::WritesAtOnce(const Db &db)
+    : m_connectionName(db.connectionName())
+{
+    if (Pipeline *p = pipelineOf(m_connectionName))
+        ++p->atOnce;
+    else
+        m_connectionName.clear();
+}
+
+WritesAtOnce::~WritesAtOnce()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    if (Pipeline *p = pipelineOf(m_connectionName); p && p->atOnce > 0)
+        --p->atOnce;
+}
+
 WritePipeline::WritePipeline(const Db &db)
     : m_connectionName(db.connectionName())
 {
@@ -527,6 +546,6 @@ WritePipeline::~WritePipeline()
         return;
     --p->scopes;
     // A transaction still open keeps what waits for its own commit or rollback.
-    if (p->scopes == 0 && p->idle())
+    if (p->scopes == 0 && p->atOnce == 0 && p->idle())
         pipelines().remove(m_connectionName);
 }

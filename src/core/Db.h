@@ -109,6 +109,21 @@ private:
     bool m_counted = false;
 };
 
+// While one lives, the connection's writes go at once even under a
+// WritePipeline: for a unit of work that must meet each refusal where it
+// happens (a write that passes refused rows over, and writes again).
+class WritesAtOnce
+{
+public:
+    explicit WritesAtOnce(const Db &db);
+    ~WritesAtOnce();
+    WritesAtOnce(const WritesAtOnce &) = delete;
+    WritesAtOnce &operator=(const WritesAtOnce &) = delete;
+
+private:
+    QString m_connectionName;
+};
+
 // While one lives, the writes (Db::write) of the connection's transactions
 // wait for their commit and go with it, and a transaction is begun with its
 // first statement: one request per unit of work instead of one per statement.

@@ -364,7 +364,7 @@ bool RaceWrites::write()
         }
     }
     try {
-        send(m_dm, merged, {}, !passOver);
+        send(m_dm, merged, {}, true);
         return true;
     } catch (const DbError &) {
         // A refused statement changed nothing. Without a step whose refused rows are

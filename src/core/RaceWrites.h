@@ -71,10 +71,11 @@ public:
     void notePastWrite() const { m_writtenPast = true; }
 
     // Sends what was kept and forgets it. Throws DbError; then nothing of a
-    // write that may not be passed over is written. Such a write, without
-    // assignments, may wait for the commit of the caller's transaction
-    // (Db::write), whose refusal then comes from there: the caller's unit of
-    // work fails whole on it either way. False when a refusal made
+    // write that may not be passed over is written. Without assignments the
+    // write may wait for the commit of the caller's transaction (Db::write),
+    // whose refusal then comes from there and fails the unit of work whole:
+    // a caller under a WritePipeline whose steps pass refused rows over runs
+    // the unit again with its writes at once (WritesAtOnce) to have them so. False when a refusal made
     // it write step by step, passing refused rows over: then the table may hold
     // less than was kept.
     bool write();

@@ -390,10 +390,18 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
     // are computed from the stored start) or the odds watch stores alarms with
     // the race: then they are stored here.
     bool vanta = !m_larm;
-    for (const OddsRecord *rp : g.rader)
+    bool kuskar = false;
+    for (const OddsRecord *rp : g.rader) {
+        kuskar = kuskar || rp->typ == u'K';
         if ((rp->typ == u'P' && rp->struken) || rp->typ == u'K')
             vanta = false;
+    }
     QList<std::pair<QString, QString>> bilder;
+    // A new driver's figures are written by steps that pass refused rows
+    // over: they meet each refusal where it happens.
+    std::optional<WritesAtOnce> direkt;
+    if (kuskar)
+        direkt.emplace(m_db);
     std::optional<Transaction> t;
     if (!vanta)
         t.emplace(m_db);
@@ -754,33 +762,33 @@ void Korning::ranka()
                 glomSummor();
                 korning.setMedskrivningar({});
                 QString fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(e.text());
-                if (v) {
-                    // The odds on their own, as if stored before the ranking;
-                    // the loaded starts are read again without what was rolled back.
-                    const bool lagrade = skrivVantande(tvlid);
-                    try {
-                        dsprog.open();
-                        dsprog.setApplyOnPost(false);
-                        dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
-                    } catch (const DbError &las) {
-                        m_r.ejSparade << fel << QStringLiteral("Rankningen av %1 %2: %3")
-                                                   .arg(sqldatum(dstvl->value(0, QStringLiteral("datum"))),
-                                                        dstvl->value(0, QStringLiteral("bana")).toString(), las.text());
-                        m_progress.advance(dstvl->recordCount() - rad);
-                        break;
-                    }
-                    // Refused odds leave the race to be ranked as it stands.
-                    if (!lagrade) {
-                        try {
-                            rankaLoppet(tvlid, nullptr);
-                            ++m_r.rankade;
-                            fel.clear();
-                        } catch (const DbError &igen) {
-                            glomSummor();
-                            korning.setMedskrivningar({});
-                            fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(igen.text());
-                        }
-                    }
+                // The odds on their own, as if stored before the ranking (a
+                // refusal is said as the race's); the loaded starts are read
+                // again without what was rolled back; and the race is ranked
+                // once more with its writes at once, so that the steps that
+                // pass refused rows over do so.
+                if (v)
+                    skrivVantande(tvlid);
+                try {
+                    dsprog.open();
+                    dsprog.setApplyOnPost(false);
+                    dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+                } catch (const DbError &las) {
+                    m_r.ejSparade << fel << QStringLiteral("Rankningen av %1 %2: %3")
+                                               .arg(sqldatum(dstvl->value(0, QStringLiteral("datum"))),
+                                                    dstvl->value(0, QStringLiteral("bana")).toString(), las.text());
+                    m_progress.advance(dstvl->recordCount() - rad);
+                    break;
+                }
+                try {
+                    const WritesAtOnce direkt(m_db);
+                    rankaLoppet(tvlid, nullptr);
+                    ++m_r.rankade;
+                    fel.clear();
+                } catch (const DbError &igen) {
+                    glomSummor();
+                    korning.setMedskrivningar({});
+                    fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(igen.text());
                 }
                 if (!fel.isEmpty())
                     m_r.ejSparade << fel;

@@ -409,6 +409,32 @@ private Q_SLOTS:
         QCOMPARE(summorSomInteStammer(), QStringList());
     }
 
+    // A start whose win-chance figure the table refuses is passed over, as the
+    // step does on its own: the race is ranked, its odds stored, and the
+    // other starts take the figure.
+    void refusedStepRowPassedOver()
+    {
+        const QVariant modell = totalekvationer();
+        const auto aterstall = qScopeGuard([&] {
+            exec("DROP TRIGGER IF EXISTS nej_pvalue2");
+            utanEkvationer(modell);
+        });
+        db().execDirect("CREATE TRIGGER nej_pvalue2 BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.id = 111 AND NOT (NEW.pvalue2 <=> OLD.pvalue2) THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'inte den'; END IF");
+        const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;", "P250607;ÅR;5;2;45;20;",
+                              "P250607;ÅR;6;1;20;60;"};
+        const OddsImportResult r = http(fil);
+        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(r.rankade, 3);
+        QCOMPARE(r.uppdaterade, 4);
+        QCOMPARE(kol(111, "v25").toInt(), 60);
+        QVERIFY(kol(111, "pvalue2").isNull());
+        QVERIFY(!kol(112, "pvalue2").isNull());
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (10, 11, 12) AND (`rank` IS NULL OR ranktid IS NULL)"), 0);
+        QCOMPARE(summorSomInteStammer(), QStringList());
+    }
+
     // Odds of races that are not ranked (their race day is not stored) are
     // stored all the same.
     void oddsOfUnrankedRacesStored()
