@@ -27,7 +27,9 @@ inline long peakMegabytes()
 struct Statements
 {
     qint64 select = 0, update = 0, insert = 0, del = 0, execute = 0, prepare = 0, rowsChanged = 0;
-    // Everything the client asked of the server (statements, prepares, begins and commits): its round trips.
+    // Every statement the client asked of the server (statements, prepares,
+    // begins and commits): its round trips, unless statements went together
+    // in one request (the odds run's units of work do).
     qint64 requests = 0;
     qint64 total() const { return select + update + insert + del; }
 };

@@ -376,7 +376,7 @@ int main(int argc, char **argv)
             std::printf("  fetch %.1f ms, reading %.1f ms, odds updates %.1f ms, ranking %.1f ms (%.1f ms a race)\n",
                         nsFetch * ms, nsRead * ms, (watch.rankStart - nsFetch - nsRead) * ms,
                         (nsTotal - watch.rankStart) * ms, (nsTotal - watch.rankStart) * ms / std::max(1, r.rankade));
-            std::printf("  statements: %lld select, %lld update, %lld insert, %lld delete; %lld requests, %lld rows changed\n",
+            std::printf("  statements: %lld select, %lld update, %lld insert, %lld delete; %lld asked in all, %lld rows changed\n",
                         s.select, s.update, s.insert, s.del, s.requests, s.rowsChanged);
             std::printf("  program CPU %.1f ms; the rest of the tick waits on the server and the web host\n", nsCpu * ms);
 
