@@ -180,7 +180,12 @@ bool sendPipeline(MYSQL *m, Pipeline &p, bool commit, const QByteArray *now = nu
             p.refused = *fel;
         return false;
     }
-    p.sending = true;
+    struct Sending
+    {
+        bool &flag;
+        explicit Sending(bool &f) : flag(f) { flag = true; }
+        ~Sending() { flag = false; }
+    } sending(p.sending);
     for (qsizetype i = 0; i < writes.size(); ++i) {
         const Pipeline::Write &w = writes.at(i);
         if (!w.after)
@@ -193,7 +198,6 @@ bool sendPipeline(MYSQL *m, Pipeline &p, bool commit, const QByteArray *now = nu
             break;
         }
     }
-    p.sending = false;
     return committed;
 }
 } // namespace
@@ -368,7 +372,11 @@ void Db::commit() const
             return;
         }
         MYSQL *m = mysqlHandle(d);
-        const bool committed = m && !p->refused && sendPipeline(m, *p, true);
+        if (m && !p->refused && sendPipeline(m, *p, true)) {
+            // Taken: what an `after` found after the commit changes nothing of it.
+            p->refused.reset();
+            return;
+        }
         if (p->refused) {
             // The transaction is still open on the server: the caller's rollback ends it.
             const DbError e = *p->refused;
@@ -376,8 +384,6 @@ void Db::commit() const
             openTransactions().insert(m_connectionName);
             throw e;
         }
-        if (committed)
-            return;
     }
     if (!d.commit())
         throw DbError(d.lastError());
