@@ -69,6 +69,18 @@ struct Start
 // The odds columns, in the order they are written.
 const char *const OddsKolumner[] = {"v25", "odds1", "v26", "v40", "v39", "v28", "v76"};
 
+// The same names as texts kept for the run: the race's writes know them by them.
+const QStringList &oddsnamn()
+{
+    static const QStringList namn = [] {
+        QStringList l;
+        for (const char *k : OddsKolumner)
+            l << QString::fromLatin1(k);
+        return l;
+    }();
+    return namn;
+}
+
 QVariant &kolumn(Start &s, QStringView n)
 {
     if (n == QLatin1String("v25"))
@@ -685,6 +697,7 @@ void Korning::ranka()
         dsprog.setApplyOnPost(false);
         const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
         const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
+        const QList<int> oddsfalt = dsprog.fieldIndexes(oddsnamn());
         // One race in a transaction of its own, with its odds that wait when given.
         auto rankaLoppet = [&](int tvlid, Vantande *v) {
             Transaction t(m_db);
@@ -700,13 +713,17 @@ void Korning::ranka()
                     if (st.andrade.isEmpty() || rad == rader.cend())
                         continue;
                     std::pair<QStringList, QVariantList> w;
-                    for (const char *k : OddsKolumner)
-                        if (st.andrade.contains(QLatin1String(k))) {
-                            const QString kol = QLatin1String(k);
-                            w.first << kol;
-                            w.second << kolumn(st, kol);
-                            dsprog.setLoadedValue(*rad, kol, kolumn(st, kol));
-                        }
+                    for (qsizetype k = 0; k < oddsnamn().size(); ++k) {
+                        const QString &kol = oddsnamn().at(k);
+                        if (!st.andrade.contains(kol))
+                            continue;
+                        if (oddsfalt.at(k) < 0)
+                            throw DbError(QStringLiteral("Startlistan saknar kolumnen %1.").arg(kol));
+                        const QVariant &varde = kolumn(st, kol);
+                        w.first << kol;
+                        w.second << varde;
+                        dsprog.setLoadedValue(*rad, oddsfalt.at(k), varde);
+                    }
                     odds.insert(st.id, w);
                 }
                 for (const auto &[nyckel, bild] : std::as_const(v->bilder)) {
