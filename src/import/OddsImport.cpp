@@ -157,6 +157,8 @@ public:
 private:
     void lasLopp(const QString &fran);
     void lasStarter(const QString &datum, const QString &bana);
+    // The starts of a race day with every column, ordered by race and post. Throws DbError.
+    std::unique_ptr<ClientDataSet> oppnaStarter(const QString &datum, const QString &bana);
     void dag(const OddsRecord &d);
     void lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck);
     void streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter);
@@ -183,6 +185,14 @@ private:
     // The starts of the race day in hand per race, until the race takes them.
     QHash<int, QHash<int, Start>> m_starter;
     QPair<QString, QString> m_starterDag;
+    // The starts of each race day as read for the odds, kept for its ranking
+    // unless a race of the day was written since.
+    struct LastaStarter
+    {
+        std::unique_ptr<ClientDataSet> ds;
+        bool inaktuella = false;
+    };
+    std::map<QPair<QString, QString>, LastaStarter> m_lastaStarter;
     QString m_tid;
     // Race days met (date, track), in the order met.
     QList<QPair<QString, QString>> m_dagar;
@@ -210,6 +220,7 @@ bool Korning::skrivVantande(int tvlid)
         return true;
     const std::unique_ptr<Vantande> v = std::move(it->second);
     m_vantande.erase(it);
+    m_lastaStarter[{v->l.datum, v->l.bana}].inaktuella = true;
     try {
         Transaction t(m_db);
         for (const auto &[nyckel, bild] : std::as_const(v->bilder)) {
@@ -356,30 +367,49 @@ void Korning::kuskbyte(const Lopp &l, Start &s, const OddsRecord &k)
     s.kusk = k.kusk;
 }
 
+std::unique_ptr<ClientDataSet> Korning::oppnaStarter(const QString &datum, const QString &bana)
+{
+    auto dsprog = std::make_unique<ClientDataSet>(m_db);
+    dsprog->setProviderName(QStringLiteral("ProviderProg"));
+    dsprog->setCommandText(QStringLiteral("SELECT p.* FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+                                          "AND t.bana = ? ORDER BY p.tvlid, p.spar, p.id"));
+    dsprog->setParams({datum, bana});
+    dsprog->open();
+    return dsprog;
+}
+
 // The starts of every race of the race day, read once when the day's first
-// race comes: each race changes only its own starts.
+// race comes: each race changes only its own starts. They are read with every
+// column, and the ranking takes them when no race of the day was written since.
 void Korning::lasStarter(const QString &datum, const QString &bana)
 {
     m_starter.clear();
     m_starterDag = {datum, bana};
-    QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT p.tvlid, p.id, p.spar, p.horseid, p.kusk, p.v25, p.odds1, p.v26, p.v39, "
-                                                "p.v40, p.v28, p.v76 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
-                                                "AND t.bana = ?"),
-                                 {datum, bana});
-    while (q.next()) {
-        Start s;
-        s.id = q.value(1).toInt();
-        s.spar = q.value(2).toInt();
-        s.horseid = q.value(3).toInt();
-        s.kusk = q.value(4).toInt();
-        s.v25 = q.value(5);
-        s.odds1 = q.value(6);
-        s.v26 = q.value(7);
-        s.v39 = q.value(8);
-        s.v40 = q.value(9);
-        s.v28 = q.value(10);
-        s.v76 = q.value(11);
-        m_starter[q.value(0).toInt()].insert(s.spar, s);
+    LastaStarter &lasta = m_lastaStarter[{datum, bana}];
+    lasta.ds.reset();
+    lasta.ds = oppnaStarter(datum, bana);
+    lasta.inaktuella = false;
+    const ClientDataSet &ds = *lasta.ds;
+    const QList<int> f = ds.fieldIndexes({QStringLiteral("tvlid"), QStringLiteral("id"), QStringLiteral("spar"), QStringLiteral("horseid"),
+                                          QStringLiteral("kusk"), QStringLiteral("v25"), QStringLiteral("odds1"), QStringLiteral("v26"),
+                                          QStringLiteral("v39"), QStringLiteral("v40"), QStringLiteral("v28"), QStringLiteral("v76")});
+    for (int i : f)
+        if (i < 0)
+            throw DbError(QStringLiteral("Startlistan saknar en kolumn som oddsen skrivs i."));
+    for (int rad = 0; rad < ds.recordCount(); ++rad) {
+        Start st;
+        st.id = ds.value(rad, f.at(1)).toInt();
+        st.spar = ds.value(rad, f.at(2)).toInt();
+        st.horseid = ds.value(rad, f.at(3)).toInt();
+        st.kusk = ds.value(rad, f.at(4)).toInt();
+        st.v25 = ds.value(rad, f.at(5));
+        st.odds1 = ds.value(rad, f.at(6));
+        st.v26 = ds.value(rad, f.at(7));
+        st.v39 = ds.value(rad, f.at(8));
+        st.v40 = ds.value(rad, f.at(9));
+        st.v28 = ds.value(rad, f.at(10));
+        st.v76 = ds.value(rad, f.at(11));
+        m_starter[ds.value(rad, f.at(0)).toInt()].insert(st.spar, st);
     }
 }
 
@@ -415,8 +445,11 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
     if (kuskar)
         direkt.emplace(m_db);
     std::optional<Transaction> t;
-    if (!vanta)
+    if (!vanta) {
+        // The day's starts as read no longer stand for the ranking.
+        m_lastaStarter[{l.datum, l.bana}].inaktuella = true;
         t.emplace(m_db);
+    }
     int lastaStarter = 0;
     bool larmIlopp = false;
     QMap<int, int> andelar;
@@ -607,10 +640,12 @@ void Korning::ranka()
     m_status.setStatusText(0, QStringLiteral(" Rankar tävlingar"));
     // The races of every race day met, read once with every column.
     std::vector<std::unique_ptr<ClientDataSet>> dagarsLopp;
+    QList<QPair<QString, QString>> dagarna;
     QList<int> alla;
     for (const auto &[datum, bana] : std::as_const(m_dagar)) {
         if (dagid(datum, bana) == 0)
             continue;
+        dagarna.append({datum, bana});
         auto dstvl = std::make_unique<ClientDataSet>(m_db);
         dstvl->setProviderName(QStringLiteral("ProviderTvl"));
         dstvl->setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"));
@@ -630,23 +665,25 @@ void Korning::ranka()
     // starts cannot be read is not ranked.
     std::vector<std::unique_ptr<ClientDataSet>> dagarsStarter;
     auto lasStarter = [this](const ClientDataSet &dstvl) {
-        auto dsprog = std::make_unique<ClientDataSet>(m_db);
-        dsprog->setProviderName(QStringLiteral("ProviderProg"));
-        dsprog->setCommandText(QStringLiteral("SELECT p.* FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
-                                              "AND t.bana = ? ORDER BY p.tvlid, p.spar, p.id"));
+        std::unique_ptr<ClientDataSet> dsprog;
         try {
-            dsprog->setParams({sqldatum(dstvl.value(0, QStringLiteral("datum"))), dstvl.value(0, QStringLiteral("bana"))});
-            dsprog->open();
+            dsprog = oppnaStarter(sqldatum(dstvl.value(0, QStringLiteral("datum"))), dstvl.value(0, QStringLiteral("bana")).toString());
         } catch (const DbError &e) {
             m_r.ejSparade << QStringLiteral("Rankningen av %1 %2: %3")
                                  .arg(sqldatum(dstvl.value(0, QStringLiteral("datum"))), dstvl.value(0, QStringLiteral("bana")).toString(),
                                       e.text());
-            dsprog.reset();
         }
         return dsprog;
     };
-    for (const std::unique_ptr<ClientDataSet> &dstvl : dagarsLopp)
-        dagarsStarter.push_back(lasStarter(*dstvl));
+    for (size_t i = 0; i < dagarsLopp.size(); ++i) {
+        // The starts read for the odds, when nothing of the day was written since.
+        const auto lasta = m_lastaStarter.find(dagarna.at(qsizetype(i)));
+        if (lasta != m_lastaStarter.end() && lasta->second.ds && !lasta->second.inaktuella)
+            dagarsStarter.push_back(std::move(lasta->second.ds));
+        else
+            dagarsStarter.push_back(lasStarter(*dagarsLopp[i]));
+    }
+    m_lastaStarter.clear();
 
     // What depends on what: the earnings ranks (from the earnings alone) come
     // first, as the ranking would make them for a race that lacks one; the

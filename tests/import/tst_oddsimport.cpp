@@ -467,6 +467,8 @@ private Q_SLOTS:
 
     void scratchingByHttp()
     {
+        // Earnings ranks in place: the ranking reads no start again for them.
+        exec("UPDATE prog SET v91 = 1 + id MOD 7");
         const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;3;999;0;;999;;", "P250607;ÅR;4;4;999;0;;25;;"};
         Recorder status;
         const OddsImportResult r = http(fil, &status);
@@ -477,6 +479,8 @@ private Q_SLOTS:
         // 999 with ordinary place odds is odds 99.9.
         QCOMPARE(kol(104, "v25").toInt(), 999);
         QCOMPARE(antal("SELECT COUNT(*) FROM struken"), 1);
+        // The race's sums are those of the starts left.
+        QCOMPARE(summorSomInteStammer(), QStringList());
 
         const QStringList fore = allaRader();
         Recorder status2;
