@@ -168,6 +168,8 @@ private:
     bool skrivVantande(int tvlid);
     void skrivAllaVantande();
     void lagg(const Loppsiffror &sum, bool larm);
+    // The snapshots with the race's commit, counted in `sum` when stored.
+    void skrivBilder(const QList<std::pair<QString, QString>> &bilder, Loppsiffror &sum);
     void ranka();
     // The race day's id (0: none), asked once a run.
     int dagid(const QString &datum, const QString &bana);
@@ -185,6 +187,8 @@ private:
     // The starts of the race day in hand per race, until the race takes them.
     QHash<int, QHash<int, Start>> m_starter;
     QPair<QString, QString> m_starterDag;
+    // The races that took their starts since the day's were read.
+    QSet<int> m_tagna;
     // The starts of each race day as read for the odds, kept for its ranking
     // unless a race of the day was written since.
     struct LastaStarter
@@ -213,6 +217,17 @@ void Korning::lagg(const Loppsiffror &sum, bool larm)
         m_r.larm = true;
 }
 
+void Korning::skrivBilder(const QList<std::pair<QString, QString>> &bilder, Loppsiffror &sum)
+{
+    for (const auto &[nyckel, bild] : bilder) {
+        m_db.write(nyckel);
+        m_db.write(bild, [&sum](qint64 ny) {
+            if (ny > 0)
+                ++sum.bilder;
+        });
+    }
+}
+
 bool Korning::skrivVantande(int tvlid)
 {
     const auto it = m_vantande.find(tvlid);
@@ -223,13 +238,7 @@ bool Korning::skrivVantande(int tvlid)
     m_lastaStarter[{v->l.datum, v->l.bana}].inaktuella = true;
     try {
         Transaction t(m_db);
-        for (const auto &[nyckel, bild] : std::as_const(v->bilder)) {
-            m_db.write(nyckel);
-            m_db.write(bild, [&v](qint64 ny) {
-                if (ny > 0)
-                    ++v->sum.bilder;
-            });
-        }
+        skrivBilder(v->bilder, v->sum);
         skrivOdds(v->starter);
         t.commit();
     } catch (const DbError &e) {
@@ -384,6 +393,7 @@ std::unique_ptr<ClientDataSet> Korning::oppnaStarter(const QString &datum, const
 void Korning::lasStarter(const QString &datum, const QString &bana)
 {
     m_starter.clear();
+    m_tagna.clear();
     m_starterDag = {datum, bana};
     LastaStarter &lasta = m_lastaStarter[{datum, bana}];
     lasta.ds.reset();
@@ -417,15 +427,11 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
 {
     Loppsiffror sum;
     // A race met twice in one file is read again after its first writes.
-    if (m_vantande.count(l.id) > 0) {
-        skrivVantande(l.id);
-        m_starter.remove(l.id);
-    }
-    if (m_starterDag != qMakePair(l.datum, l.bana))
-        lasStarter(l.datum, l.bana);
-    if (!m_starter.contains(l.id))
+    skrivVantande(l.id);
+    if (m_starterDag != qMakePair(l.datum, l.bana) || m_tagna.contains(l.id))
         lasStarter(l.datum, l.bana);
     QHash<int, Start> starter = m_starter.take(l.id);
+    m_tagna.insert(l.id);
 
     // The odds wait for the race's ranking and go in its write of the starts,
     // unless a start is scratched or changes driver (the new driver's figures
@@ -553,15 +559,7 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                                            .arg(nast, sista);
                 const QString bild = QStringLiteral("INSERT INTO odds (%1) SELECT @pel_oddsid, %2 FROM DUAL WHERE @pel_oddsfinns = 0")
                                          .arg(kol, text.join(QStringLiteral(", ")));
-                if (vanta) {
-                    bilder.append({nyckel, bild});
-                } else {
-                    m_db.write(nyckel);
-                    m_db.write(bild, [&sum](qint64 ny) {
-                        if (ny > 0)
-                            ++sum.bilder;
-                    });
-                }
+                bilder.append({nyckel, bild});
             } else {
                 QSqlQuery &q = m_db.execKept(sats.arg(Db::placeholders(varden.size() - 2), QStringLiteral("?"), QStringLiteral("?")), varden);
                 if (q.numRowsAffected() > 0)
@@ -592,6 +590,7 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
         m_vantande[l.id] = std::move(v);
         return;
     }
+    skrivBilder(bilder, sum);
     skrivOdds(starter);
     t->commit();
     lagg(sum, larmIlopp);
@@ -763,13 +762,7 @@ void Korning::ranka()
                     }
                     odds.insert(st.id, w);
                 }
-                for (const auto &[nyckel, bild] : std::as_const(v->bilder)) {
-                    m_db.write(nyckel);
-                    m_db.write(bild, [v](qint64 ny) {
-                        if (ny > 0)
-                            ++v->sum.bilder;
-                    });
-                }
+                skrivBilder(v->bilder, v->sum);
             }
             {
                 // The ranking reads the sums from the data module's copies: the
