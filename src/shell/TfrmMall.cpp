@@ -1,4 +1,5 @@
 #include "TfrmMall.h"
+#include "Verktygsknapp.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -27,20 +28,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(ikon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
-} // namespace
 
 TfrmMall::TfrmMall(QMdiArea *mdi, QWidget *parent)
     : QWidget(parent)

@@ -1,4 +1,5 @@
 #include "TfrmMall2.h"
+#include "Verktygsknapp.h"
 #include "DBNavigator.h"
 #include "Formpositioner.h"
 #include "MdiBarn.h"
@@ -14,20 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-
-namespace {
-QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(ikon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
-} // namespace
 
 TfrmMall2::TfrmMall2(QMdiArea *mdi, QWidget *parent)
     : QWidget(parent)

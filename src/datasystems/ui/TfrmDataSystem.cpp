@@ -1,4 +1,5 @@
 #include "TfrmDataSystem.h"
+#include "Verktygsknapp.h"
 
 #include "BarProgress.h"
 #include "CountLimits.h"
@@ -33,18 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
 
 class Vantmarkor
 {
@@ -118,7 +107,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         {"ToolBtnStarttid", "Starttid", QStyle::SP_BrowserStop},
     };
     for (const auto &l : later) {
-        QToolButton *b = toolButton(ToolBar1, l.name, QString::fromUtf8(l.hint), l.icon);
+        QToolButton *b = verktygsknapp(ToolBar1, l.name, QString::fromUtf8(l.hint), l.icon);
         if (qstrcmp(l.name, "ToolBtnRam") == 0)
             ToolBtnRam = b;
         ejIVersion << b;

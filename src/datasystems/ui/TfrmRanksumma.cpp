@@ -1,4 +1,5 @@
 #include "TfrmRanksumma.h"
+#include "Verktygsknapp.h"
 
 #include "BarProgress.h"
 #include "Clock.h"
@@ -46,18 +47,6 @@
 
 namespace {
 
-QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
-
 class Vantmarkor
 {
 public:
@@ -82,10 +71,10 @@ TfrmRanksumma::TfrmRanksumma(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnBlixt->setVisible(false);
     ToolBtnSearch->setToolTip(QStringLiteral("Beräkna"));
     ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
-    ToolBtnSumma = toolButton(ToolBar1, "ToolBtnSumma", QStringLiteral("Lista Utdelning - Ranksumma"),
+    ToolBtnSumma = verktygsknapp(ToolBar1, "ToolBtnSumma", QStringLiteral("Lista Utdelning - Ranksumma"),
                               QStyle::SP_FileDialogListView);
-    ToolBtnGraf = toolButton(ToolBar1, "ToolBtnGraf", QStringLiteral("Fördelning Ranksumma"), QStyle::SP_DesktopIcon);
-    ToolBtnPrint = toolButton(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift av diagram"), QStyle::SP_ComputerIcon);
+    ToolBtnGraf = verktygsknapp(ToolBar1, "ToolBtnGraf", QStringLiteral("Fördelning Ranksumma"), QStyle::SP_DesktopIcon);
+    ToolBtnPrint = verktygsknapp(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift av diagram"), QStyle::SP_ComputerIcon);
     ToolBtnSumma->setEnabled(false);
     Panel3->setVisible(false);
 

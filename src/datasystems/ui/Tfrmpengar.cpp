@@ -1,4 +1,5 @@
 #include "Tfrmpengar.h"
+#include "Verktygsknapp.h"
 
 #include "BarProgress.h"
 #include "DbError.h"
@@ -31,18 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
 
 QTableWidget *grid(QWidget *parent, const char *name, const QStringList &rubriker, int rader)
 {
@@ -88,8 +77,8 @@ Tfrmpengar::Tfrmpengar(QMdiArea *mdi, Tdm &dm, TfrmDataSystem &system, QWidget *
     ToolBtnSave->setEnabled(false);
     ToolBtnSearch->setToolTip(QStringLiteral("ATG resultat"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Rättning av system"));
-    ToolBtnvizard = toolButton(ToolBar1, "ToolBtnvizard", QStringLiteral("Vinstrader"), QStyle::SP_FileDialogListView);
-    ToolBtnprint = toolButton(ToolBar1, "ToolBtnprint", QStringLiteral("Utskrift"), QStyle::SP_ComputerIcon);
+    ToolBtnvizard = verktygsknapp(ToolBar1, "ToolBtnvizard", QStringLiteral("Vinstrader"), QStyle::SP_FileDialogListView);
+    ToolBtnprint = verktygsknapp(ToolBar1, "ToolBtnprint", QStringLiteral("Utskrift"), QStyle::SP_ComputerIcon);
     ToolBtnvizard->setEnabled(false);
     ToolBtnprint->setEnabled(false);
 

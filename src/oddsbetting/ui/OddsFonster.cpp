@@ -1,4 +1,5 @@
 #include "OddsFonster.h"
+#include "Verktygsknapp.h"
 
 #include "TfrmOddshistorik.h"
 
@@ -12,14 +13,7 @@ namespace OddsFonster {
 
 QToolButton *knapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
 {
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(ikon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
+    return verktygsknapp(tb, namn, hint, ikon);
 }
 
 QLineEdit *falt(QWidget *parent, const char *namn, int bredd)

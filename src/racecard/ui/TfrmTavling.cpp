@@ -1,4 +1,5 @@
 #include "TfrmTavling.h"
+#include "Verktygsknapp.h"
 #include "WindowOpeners.h"
 #include "Clock.h"
 #include "ClientDataSet.h"
@@ -84,18 +85,6 @@ private:
     const StartListEditor &m_editor;
 };
 
-QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
-
 QComboBox *listCombo(const char *name, const QStringList &items)
 {
     auto *c = new QComboBox;
@@ -143,16 +132,16 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
 
     ToolBtnBlixt->setToolTip(QStringLiteral("Uppdatera variabler"));
     ToolBtnHelp->setToolTip(QStringLiteral("Inbördes möten"));
-    ToolBtnSave = toolButton(ToolBar1, "ToolBtnSave", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
-    ToolBtndelete = toolButton(ToolBar1, "ToolBtndelete", QStringLiteral("Ta bort häst"), QStyle::SP_TrashIcon);
-    ToolBtnPrint = toolButton(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift"), QStyle::SP_FileDialogDetailedView);
-    ToolBtnNotering = toolButton(ToolBar1, "ToolBtnNotering", QStringLiteral("Anteckningar"), QStyle::SP_FileIcon);
-    ToolBtnAtg = toolButton(ToolBar1, "ToolBtnAtg", QStringLiteral("ATG Visa loppet"), QStyle::SP_DriveNetIcon);
-    ToolBtnKusk = toolButton(ToolBar1, "ToolBtnKusk", QStringLiteral("Visa kusk hos ATG"), QStyle::SP_DirHomeIcon);
-    ToolBtnbill = toolButton(ToolBar1, "ToolBtnbill", QStringLiteral("Utskrift Ranking"), QStyle::SP_FileDialogListView);
-    ToolBtnMoney = toolButton(ToolBar1, "ToolBtnMoney", QStringLiteral("Prispengar"), QStyle::SP_DialogYesButton);
-    ToolButton2 = toolButton(ToolBar1, "ToolButton2", QStringLiteral("PoängSnitt"), QStyle::SP_FileDialogInfoView);
-    ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolBtnSave = verktygsknapp(ToolBar1, "ToolBtnSave", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
+    ToolBtndelete = verktygsknapp(ToolBar1, "ToolBtndelete", QStringLiteral("Ta bort häst"), QStyle::SP_TrashIcon);
+    ToolBtnPrint = verktygsknapp(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift"), QStyle::SP_FileDialogDetailedView);
+    ToolBtnNotering = verktygsknapp(ToolBar1, "ToolBtnNotering", QStringLiteral("Anteckningar"), QStyle::SP_FileIcon);
+    ToolBtnAtg = verktygsknapp(ToolBar1, "ToolBtnAtg", QStringLiteral("ATG Visa loppet"), QStyle::SP_DriveNetIcon);
+    ToolBtnKusk = verktygsknapp(ToolBar1, "ToolBtnKusk", QStringLiteral("Visa kusk hos ATG"), QStyle::SP_DirHomeIcon);
+    ToolBtnbill = verktygsknapp(ToolBar1, "ToolBtnbill", QStringLiteral("Utskrift Ranking"), QStyle::SP_FileDialogListView);
+    ToolBtnMoney = verktygsknapp(ToolBar1, "ToolBtnMoney", QStringLiteral("Prispengar"), QStyle::SP_DialogYesButton);
+    ToolButton2 = verktygsknapp(ToolBar1, "ToolButton2", QStringLiteral("PoängSnitt"), QStyle::SP_FileDialogInfoView);
+    ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
     // Clicking Save takes the focus, so a grid cell still being typed in is posted first.
     ToolBtnSave->setFocusPolicy(Qt::StrongFocus);
     // So does the update, which asks about what is not saved.

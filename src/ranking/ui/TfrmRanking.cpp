@@ -1,4 +1,5 @@
 #include "TfrmRanking.h"
+#include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DBGrid.h"
@@ -77,18 +78,6 @@ private:
     const RankingView &m_view;
 };
 
-QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
-
 QComboBox *listCombo(const char *name, const QStringList &items)
 {
     auto *c = new QComboBox;
@@ -139,20 +128,20 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnBlixt->setToolTip(QStringLiteral("Ranka loppet"));
     ToolBtnHelp->setToolTip(QStringLiteral("Spara"));
     ToolBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ToolBtnEkvation = toolButton(ToolBar1, "ToolBtnEkvation", QStringLiteral("Regression"), QStyle::SP_FileDialogDetailedView);
-    ToolBtnStapel1 = toolButton(ToolBar1, "ToolBtnStapel1", QStringLiteral("Ranking diagram"), QStyle::SP_ComputerIcon);
-    ToolBtnStapel2 = toolButton(ToolBar1, "ToolBtnStapel2", QStringLiteral("Grafikgrupper"), QStyle::SP_DesktopIcon);
-    ToolBtnPrint = toolButton(ToolBar1, "ToolBtnPrint", QStringLiteral("Banprogram"), QStyle::SP_FileDialogListView);
-    ToolBtnNotering = toolButton(ToolBar1, "ToolBtnNotering", QStringLiteral("Visa anteckningar"), QStyle::SP_FileIcon);
-    ToolBtnKommentar = toolButton(ToolBar1, "ToolBtnKommentar", QStringLiteral("Skapa kommentarer"), QStyle::SP_FileDialogNewFolder);
-    ToolBtnVisakomm = toolButton(ToolBar1, "ToolBtnVisakomm", QStringLiteral("Visa kommentarer"), QStyle::SP_FileDialogInfoView);
-    ToolBtnAtg = toolButton(ToolBar1, "ToolBtnAtg", QStringLiteral("ATG Odds&Streck"), QStyle::SP_DriveNetIcon);
-    ToolBtnKusk = toolButton(ToolBar1, "ToolBtnKusk", QStringLiteral("Visa kusk via ATG"), QStyle::SP_DirHomeIcon);
-    ToolButton1 = toolButton(ToolBar1, "ToolButton1", QStringLiteral("Strukna hästar"), QStyle::SP_DialogCancelButton);
-    ToolBtnkoll = toolButton(ToolBar1, "ToolBtnkoll", QStringLiteral("Kontroll ranking mot streck"), QStyle::SP_DialogApplyButton);
-    toolbtnkuskbyte = toolButton(ToolBar1, "toolbtnkuskbyte", QStringLiteral("Kuskbyten"), QStyle::SP_BrowserReload);
-    ToolBtnMoney = toolButton(ToolBar1, "ToolBtnMoney", QStringLiteral("Prispengar"), QStyle::SP_DialogYesButton);
-    ToolBtnHelp2 = toolButton(ToolBar1, "ToolBtnHelp2", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolBtnEkvation = verktygsknapp(ToolBar1, "ToolBtnEkvation", QStringLiteral("Regression"), QStyle::SP_FileDialogDetailedView);
+    ToolBtnStapel1 = verktygsknapp(ToolBar1, "ToolBtnStapel1", QStringLiteral("Ranking diagram"), QStyle::SP_ComputerIcon);
+    ToolBtnStapel2 = verktygsknapp(ToolBar1, "ToolBtnStapel2", QStringLiteral("Grafikgrupper"), QStyle::SP_DesktopIcon);
+    ToolBtnPrint = verktygsknapp(ToolBar1, "ToolBtnPrint", QStringLiteral("Banprogram"), QStyle::SP_FileDialogListView);
+    ToolBtnNotering = verktygsknapp(ToolBar1, "ToolBtnNotering", QStringLiteral("Visa anteckningar"), QStyle::SP_FileIcon);
+    ToolBtnKommentar = verktygsknapp(ToolBar1, "ToolBtnKommentar", QStringLiteral("Skapa kommentarer"), QStyle::SP_FileDialogNewFolder);
+    ToolBtnVisakomm = verktygsknapp(ToolBar1, "ToolBtnVisakomm", QStringLiteral("Visa kommentarer"), QStyle::SP_FileDialogInfoView);
+    ToolBtnAtg = verktygsknapp(ToolBar1, "ToolBtnAtg", QStringLiteral("ATG Odds&Streck"), QStyle::SP_DriveNetIcon);
+    ToolBtnKusk = verktygsknapp(ToolBar1, "ToolBtnKusk", QStringLiteral("Visa kusk via ATG"), QStyle::SP_DirHomeIcon);
+    ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Strukna hästar"), QStyle::SP_DialogCancelButton);
+    ToolBtnkoll = verktygsknapp(ToolBar1, "ToolBtnkoll", QStringLiteral("Kontroll ranking mot streck"), QStyle::SP_DialogApplyButton);
+    toolbtnkuskbyte = verktygsknapp(ToolBar1, "toolbtnkuskbyte", QStringLiteral("Kuskbyten"), QStyle::SP_BrowserReload);
+    ToolBtnMoney = verktygsknapp(ToolBar1, "ToolBtnMoney", QStringLiteral("Prispengar"), QStyle::SP_DialogYesButton);
+    ToolBtnHelp2 = verktygsknapp(ToolBar1, "ToolBtnHelp2", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     // The buttons that act on the shown race day or race; "Kuskbyten" follows the day's driver changes.
     m_raceButtons = {ToolBtnEmpty,    ToolBtnBlixt,     ToolBtnEkvation, ToolBtnStapel1, ToolBtnStapel2,

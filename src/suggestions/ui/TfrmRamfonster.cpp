@@ -1,4 +1,5 @@
 #include "TfrmRamfonster.h"
+#include "Verktygsknapp.h"
 
 #include "TFrmTeeChart.h"
 #include "TfrmSpelObj.h"
@@ -38,18 +39,6 @@ using namespace ramrader;
 
 namespace {
 
-QToolButton *verktyg(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
-
 QLineEdit *falt(QWidget *p, const char *name, bool lasbar = false)
 {
     auto *e = new QLineEdit(p);
@@ -87,8 +76,8 @@ TfrmRamfonster::TfrmRamfonster(QMdiArea *mdi, Tdm &dm, const char *namn, QWidget
             a->setVisible(false);
     Panel3->setVisible(false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna"));
-    ToolButton1 = verktyg(ToolBar1, "ToolButton1", QStringLiteral("Flytta ram till Spelförslag"), QStyle::SP_ArrowBack);
-    ToolButton2 = verktyg(ToolBar1, "ToolButton2", QStringLiteral("Diagram"), QStyle::SP_FileDialogInfoView);
+    ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Flytta ram till Spelförslag"), QStyle::SP_ArrowBack);
+    ToolButton2 = verktygsknapp(ToolBar1, "ToolButton2", QStringLiteral("Diagram"), QStyle::SP_FileDialogInfoView);
 
     PanelStatusBar *mall = StatusBar1;
     StatusBar1 = new PanelStatusBar({300, 300, 50}, Panel2);

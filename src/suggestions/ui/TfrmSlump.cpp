@@ -1,4 +1,5 @@
 #include "TfrmSlump.h"
+#include "Verktygsknapp.h"
 
 #include "report/BandedReport.h"
 #include "DbError.h"
@@ -43,18 +44,6 @@
 
 namespace {
 
-QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
-
 class Vantmarkor
 {
 public:
@@ -79,16 +68,16 @@ TfrmSlump::TfrmSlump(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnBlixt->setToolTip(QStringLiteral("Ny ranking"));
     ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
     Panel3->setVisible(false);
-    toolbtnsave = toolButton(ToolBar1, "toolbtnsave", QStringLiteral("Spara ram"), QStyle::SP_DialogSaveButton);
-    ToolBtnFetch = toolButton(ToolBar1, "ToolBtnFetch", QStringLiteral("Hämta ram"), QStyle::SP_DialogOpenButton);
-    ToolBtnSpik = toolButton(ToolBar1, "ToolBtnSpik", QStringLiteral("Spikar"), QStyle::SP_DialogApplyButton);
-    ToolBtnDlg = toolButton(ToolBar1, "ToolBtnDlg", QStringLiteral("Inställningar"), QStyle::SP_FileDialogDetailedView);
-    ToolBtnHemta = toolButton(ToolBar1, "ToolBtnHemta", QStringLiteral("Hämta hästnamn"), QStyle::SP_FileDialogContentsView);
-    ToolBtnrank = toolButton(ToolBar1, "ToolBtnrank", QStringLiteral("Ranktal+Odds"), QStyle::SP_FileDialogListView);
-    ToolBtnBong = toolButton(ToolBar1, "ToolBtnBong", QStringLiteral("Skriv system"), QStyle::SP_FileIcon);
-    ToolBtnPrint = toolButton(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift av ram"), QStyle::SP_ComputerIcon);
-    ToolBtnRakna = toolButton(ToolBar1, "ToolBtnRakna", QStringLiteral("Slumptal"), QStyle::SP_DriveHDIcon);
-    ToolBtnkomm = toolButton(ToolBar1, "ToolBtnkomm", QStringLiteral("Kommentarer"), QStyle::SP_FileDialogInfoView);
+    toolbtnsave = verktygsknapp(ToolBar1, "toolbtnsave", QStringLiteral("Spara ram"), QStyle::SP_DialogSaveButton);
+    ToolBtnFetch = verktygsknapp(ToolBar1, "ToolBtnFetch", QStringLiteral("Hämta ram"), QStyle::SP_DialogOpenButton);
+    ToolBtnSpik = verktygsknapp(ToolBar1, "ToolBtnSpik", QStringLiteral("Spikar"), QStyle::SP_DialogApplyButton);
+    ToolBtnDlg = verktygsknapp(ToolBar1, "ToolBtnDlg", QStringLiteral("Inställningar"), QStyle::SP_FileDialogDetailedView);
+    ToolBtnHemta = verktygsknapp(ToolBar1, "ToolBtnHemta", QStringLiteral("Hämta hästnamn"), QStyle::SP_FileDialogContentsView);
+    ToolBtnrank = verktygsknapp(ToolBar1, "ToolBtnrank", QStringLiteral("Ranktal+Odds"), QStyle::SP_FileDialogListView);
+    ToolBtnBong = verktygsknapp(ToolBar1, "ToolBtnBong", QStringLiteral("Skriv system"), QStyle::SP_FileIcon);
+    ToolBtnPrint = verktygsknapp(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift av ram"), QStyle::SP_ComputerIcon);
+    ToolBtnRakna = verktygsknapp(ToolBar1, "ToolBtnRakna", QStringLiteral("Slumptal"), QStyle::SP_DriveHDIcon);
+    ToolBtnkomm = verktygsknapp(ToolBar1, "ToolBtnkomm", QStringLiteral("Kommentarer"), QStyle::SP_FileDialogInfoView);
 
     m_dagKnappar = {ToolBtnEmpty, toolbtnsave, ToolBtnFetch, ToolBtnBlixt, ToolBtnSpik, ToolBtnHemta,
                     ToolBtnrank,  ToolBtnBong, ToolBtnPrint, ToolBtnkomm};

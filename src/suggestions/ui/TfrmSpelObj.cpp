@@ -1,4 +1,5 @@
 #include "TfrmSpelObj.h"
+#include "Verktygsknapp.h"
 
 #include "TfrmDataSystem.h"
 #include "TfrmRaderKvar.h"
@@ -52,18 +53,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton *toolButton(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
 
 void gomVerktyg(QToolBar *tb, QWidget *w)
 {
@@ -124,34 +113,34 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     gomVerktyg(ToolBar1, ToolBtnHelp);
     Panel3->setVisible(false);
 
-    ToolBtnSave = toolButton(ToolBar1, "ToolBtnSave", QStringLiteral("Spara ram"), QStyle::SP_DialogSaveButton);
-    ToolBtnFetch = toolButton(ToolBar1, "ToolBtnFetch", QStringLiteral("Hämta ram"), QStyle::SP_DialogOpenButton);
-    ToolBtnAlla = toolButton(ToolBar1, "ToolBtnAlla", QStringLiteral("Alla hästar"), QStyle::SP_MediaSeekForward);
-    ToolBtnNext = toolButton(ToolBar1, "ToolBtnNext", QStringLiteral("Nästa häst"), QStyle::SP_ArrowRight);
-    ToolBtnPrior = toolButton(ToolBar1, "ToolBtnPrior", QStringLiteral("Ta bort häst"), QStyle::SP_ArrowLeft);
-    ToolBtnrank1 = toolButton(ToolBar1, "ToolBtnrank1", QStringLiteral("Töm bilden behåll 1:a rankade"), QStyle::SP_BrowserReload);
-    ToolBtnHemta = toolButton(ToolBar1, "ToolBtnHemta", QStringLiteral("Hämta hästnamn"), QStyle::SP_FileDialogContentsView);
-    auto *valjRanktal = toolButton(ToolBar1, "ToolBtnRanktal", QStringLiteral("Välj ranktal"), QStyle::SP_FileDialogDetailedView);
-    auto *kvar = toolButton(ToolBar1, "ToolBtnKvar", QStringLiteral("Kvarvarande system"), QStyle::SP_FileDialogListView);
-    auto *utdRam = toolButton(ToolBar1, "ToolBtnUtdRam", QStringLiteral("Utdelning i ramen"), QStyle::SP_DialogYesButton);
-    auto *nyRank = toolButton(ToolBar1, "ToolBtnNyRank", QStringLiteral("Ny ranking"), QStyle::SP_MediaPlay);
-    ToolBtnBong = toolButton(ToolBar1, "ToolBtnBong", QStringLiteral("Skriv system"), QStyle::SP_FileIcon);
-    auto *utskr = toolButton(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrifter"), QStyle::SP_ComputerIcon);
-    auto *stab = toolButton(ToolBar1, "ToolBtnStab", QStringLiteral("Borttag med stabilitetsvärde"), QStyle::SP_TrashIcon);
-    auto *komm = toolButton(ToolBar1, "ToolBtnKomm", QStringLiteral("Kommentarer"), QStyle::SP_FileDialogInfoView);
-    auto *oddsf = toolButton(ToolBar1, "ToolBtnOddsf", QStringLiteral("Oddsfördelning i systemet"), QStyle::SP_DesktopIcon);
-    auto *smygen = toolButton(ToolBar1, "ToolBtnSmygen", QStringLiteral("ATG - Smygen"), QStyle::SP_DriveNetIcon);
-    auto *skapaRam = toolButton(ToolBar1, "ToolBtnSkapaRam", QStringLiteral("Skapa ram"), QStyle::SP_FileDialogNewFolder);
-    auto *sida = toolButton(ToolBar1, "ToolBtnSida", QStringLiteral("Spelförslag från webben"), QStyle::SP_DirHomeIcon);
-    ToolBtnKusk = toolButton(ToolBar1, "ToolBtnKusk", QStringLiteral("Hästar per kusk"), QStyle::SP_DirIcon);
-    ToolBtndatasystem = toolButton(ToolBar1, "ToolBtndatasystem", QStringLiteral("Skapa Datasystem"), QStyle::SP_DirOpenIcon);
-    auto *strukna = toolButton(ToolBar1, "ToolBtnStrukna", QStringLiteral("Strukna hästar"), QStyle::SP_DialogCancelButton);
-    auto *mtid = toolButton(ToolBar1, "ToolBtnMtid", QStringLiteral("Ta med maskintidsrank"), QStyle::SP_MediaSeekBackward);
-    auto *sparaRank = toolButton(ToolBar1, "ToolBtnSparaRank", QStringLiteral("Spara Ranking"), QStyle::SP_DriveFDIcon);
-    auto *sql = toolButton(ToolBar1, "ToolBtnSql", QStringLiteral("SQL Urval & Ranking"), QStyle::SP_FileDialogStart);
-    auto *svar = toolButton(ToolBar1, "ToolBtnSvarighet", QStringLiteral("Svårighetsgrad"), QStyle::SP_MessageBoxWarning);
-    ToolBtnStarttid = toolButton(ToolBar1, "ToolBtnStarttid", QStringLiteral("Starttid"), QStyle::SP_BrowserStop);
-    ToolBtnHjalp = toolButton(ToolBar1, "ToolBtnHjalp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolBtnSave = verktygsknapp(ToolBar1, "ToolBtnSave", QStringLiteral("Spara ram"), QStyle::SP_DialogSaveButton);
+    ToolBtnFetch = verktygsknapp(ToolBar1, "ToolBtnFetch", QStringLiteral("Hämta ram"), QStyle::SP_DialogOpenButton);
+    ToolBtnAlla = verktygsknapp(ToolBar1, "ToolBtnAlla", QStringLiteral("Alla hästar"), QStyle::SP_MediaSeekForward);
+    ToolBtnNext = verktygsknapp(ToolBar1, "ToolBtnNext", QStringLiteral("Nästa häst"), QStyle::SP_ArrowRight);
+    ToolBtnPrior = verktygsknapp(ToolBar1, "ToolBtnPrior", QStringLiteral("Ta bort häst"), QStyle::SP_ArrowLeft);
+    ToolBtnrank1 = verktygsknapp(ToolBar1, "ToolBtnrank1", QStringLiteral("Töm bilden behåll 1:a rankade"), QStyle::SP_BrowserReload);
+    ToolBtnHemta = verktygsknapp(ToolBar1, "ToolBtnHemta", QStringLiteral("Hämta hästnamn"), QStyle::SP_FileDialogContentsView);
+    auto *valjRanktal = verktygsknapp(ToolBar1, "ToolBtnRanktal", QStringLiteral("Välj ranktal"), QStyle::SP_FileDialogDetailedView);
+    auto *kvar = verktygsknapp(ToolBar1, "ToolBtnKvar", QStringLiteral("Kvarvarande system"), QStyle::SP_FileDialogListView);
+    auto *utdRam = verktygsknapp(ToolBar1, "ToolBtnUtdRam", QStringLiteral("Utdelning i ramen"), QStyle::SP_DialogYesButton);
+    auto *nyRank = verktygsknapp(ToolBar1, "ToolBtnNyRank", QStringLiteral("Ny ranking"), QStyle::SP_MediaPlay);
+    ToolBtnBong = verktygsknapp(ToolBar1, "ToolBtnBong", QStringLiteral("Skriv system"), QStyle::SP_FileIcon);
+    auto *utskr = verktygsknapp(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrifter"), QStyle::SP_ComputerIcon);
+    auto *stab = verktygsknapp(ToolBar1, "ToolBtnStab", QStringLiteral("Borttag med stabilitetsvärde"), QStyle::SP_TrashIcon);
+    auto *komm = verktygsknapp(ToolBar1, "ToolBtnKomm", QStringLiteral("Kommentarer"), QStyle::SP_FileDialogInfoView);
+    auto *oddsf = verktygsknapp(ToolBar1, "ToolBtnOddsf", QStringLiteral("Oddsfördelning i systemet"), QStyle::SP_DesktopIcon);
+    auto *smygen = verktygsknapp(ToolBar1, "ToolBtnSmygen", QStringLiteral("ATG - Smygen"), QStyle::SP_DriveNetIcon);
+    auto *skapaRam = verktygsknapp(ToolBar1, "ToolBtnSkapaRam", QStringLiteral("Skapa ram"), QStyle::SP_FileDialogNewFolder);
+    auto *sida = verktygsknapp(ToolBar1, "ToolBtnSida", QStringLiteral("Spelförslag från webben"), QStyle::SP_DirHomeIcon);
+    ToolBtnKusk = verktygsknapp(ToolBar1, "ToolBtnKusk", QStringLiteral("Hästar per kusk"), QStyle::SP_DirIcon);
+    ToolBtndatasystem = verktygsknapp(ToolBar1, "ToolBtndatasystem", QStringLiteral("Skapa Datasystem"), QStyle::SP_DirOpenIcon);
+    auto *strukna = verktygsknapp(ToolBar1, "ToolBtnStrukna", QStringLiteral("Strukna hästar"), QStyle::SP_DialogCancelButton);
+    auto *mtid = verktygsknapp(ToolBar1, "ToolBtnMtid", QStringLiteral("Ta med maskintidsrank"), QStyle::SP_MediaSeekBackward);
+    auto *sparaRank = verktygsknapp(ToolBar1, "ToolBtnSparaRank", QStringLiteral("Spara Ranking"), QStyle::SP_DriveFDIcon);
+    auto *sql = verktygsknapp(ToolBar1, "ToolBtnSql", QStringLiteral("SQL Urval & Ranking"), QStyle::SP_FileDialogStart);
+    auto *svar = verktygsknapp(ToolBar1, "ToolBtnSvarighet", QStringLiteral("Svårighetsgrad"), QStyle::SP_MessageBoxWarning);
+    ToolBtnStarttid = verktygsknapp(ToolBar1, "ToolBtnStarttid", QStringLiteral("Starttid"), QStyle::SP_BrowserStop);
+    ToolBtnHjalp = verktygsknapp(ToolBar1, "ToolBtnHjalp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     m_dagKnappar = {ToolBtnEmpty, ToolBtnSave, ToolBtnFetch, ToolBtnAlla, ToolBtnNext, ToolBtnPrior, ToolBtnrank1,
                     ToolBtnHemta, ToolBtnBong, ToolBtndatasystem, ToolBtnKusk};

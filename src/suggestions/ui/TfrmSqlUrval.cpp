@@ -1,4 +1,5 @@
 #include "TfrmSqlUrval.h"
+#include "Verktygsknapp.h"
 
 #include "TfrmSpelObj.h"
 
@@ -36,18 +37,6 @@
 using namespace sqlurval;
 
 namespace {
-
-QToolButton *verktyg(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
 
 QLineEdit *falt(QWidget *p, const char *name, bool lasbar = true)
 {
@@ -147,12 +136,12 @@ TfrmSqlUrval::TfrmSqlUrval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     Panel3->setVisible(false);
     ToolBtnSearch->setToolTip(QStringLiteral("Sök Sql Urval"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Skapa System"));
-    ToolBtnSokMall = verktyg(ToolBar1, "ToolBtnSokMall", QStringLiteral("Sök Mall"), QStyle::SP_FileDialogContentsView);
-    ToolBtnSpara = verktyg(ToolBar1, "ToolBtnSpara", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
-    ToolBtnFlytta = verktyg(ToolBar1, "ToolBtnFlytta", QStringLiteral("Flytta till Spelförslag"), QStyle::SP_ArrowBack);
-    toolBtnRadera = verktyg(ToolBar1, "toolBtnRadera", QStringLiteral("Ta Bort"), QStyle::SP_TrashIcon);
-    ToolBtnStats = verktyg(ToolBar1, "ToolBtnStats", QStringLiteral("Variabel statistik"), QStyle::SP_FileDialogInfoView);
-    ToolBtnOptimera = verktyg(ToolBar1, "ToolBtnOptimera", QStringLiteral("Beräkna gränsvärden för 1 eller flera tävlingar"),
+    ToolBtnSokMall = verktygsknapp(ToolBar1, "ToolBtnSokMall", QStringLiteral("Sök Mall"), QStyle::SP_FileDialogContentsView);
+    ToolBtnSpara = verktygsknapp(ToolBar1, "ToolBtnSpara", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
+    ToolBtnFlytta = verktygsknapp(ToolBar1, "ToolBtnFlytta", QStringLiteral("Flytta till Spelförslag"), QStyle::SP_ArrowBack);
+    toolBtnRadera = verktygsknapp(ToolBar1, "toolBtnRadera", QStringLiteral("Ta Bort"), QStyle::SP_TrashIcon);
+    ToolBtnStats = verktygsknapp(ToolBar1, "ToolBtnStats", QStringLiteral("Variabel statistik"), QStyle::SP_FileDialogInfoView);
+    ToolBtnOptimera = verktygsknapp(ToolBar1, "ToolBtnOptimera", QStringLiteral("Beräkna gränsvärden för 1 eller flera tävlingar"),
                               QStyle::SP_BrowserReload);
     // "Ta Bort" deletes nothing, so it is not offered.
     for (QAction *a : ToolBar1->actions())

@@ -1,4 +1,5 @@
 #include "TfrmSvarighetsgrad.h"
+#include "Verktygsknapp.h"
 
 #include "Clock.h"
 #include "DbError.h"
@@ -47,18 +48,6 @@ using namespace svarighet;
 
 namespace {
 
-QToolButton *verktyg(QToolBar *tb, const char *name, const QString &hint, QStyle::StandardPixmap icon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setIcon(tb->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(32, 31);
-    tb->addWidget(b);
-    return b;
-}
-
 QString tal(double v, int dec, bool grupperat = false)
 {
     QLocale sv(QLocale::Swedish, QLocale::Sweden);
@@ -90,10 +79,10 @@ TfrmSvarighetsgrad::TfrmSvarighetsgrad(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         if (ToolBar1->widgetForAction(a) == ToolBtnEmpty || ToolBar1->widgetForAction(a) == ToolBtnSearch)
             a->setVisible(false);
     Panel3->setVisible(false);
-    ToolBtnSumma = verktyg(ToolBar1, "ToolBtnSumma", QStringLiteral("Utdelning"), QStyle::SP_FileDialogDetailedView);
-    ToolBtnStapel = verktyg(ToolBar1, "ToolBtnStapel", QStringLiteral("Snittvinst/Svårighetsgrad"), QStyle::SP_FileDialogInfoView);
-    ToolButton1 = verktyg(ToolBar1, "ToolButton1", QStringLiteral("Snittvinst per ranksumma"), QStyle::SP_FileDialogListView);
-    ToolBtnPrint = verktyg(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift"), QStyle::SP_ComputerIcon);
+    ToolBtnSumma = verktygsknapp(ToolBar1, "ToolBtnSumma", QStringLiteral("Utdelning"), QStyle::SP_FileDialogDetailedView);
+    ToolBtnStapel = verktygsknapp(ToolBar1, "ToolBtnStapel", QStringLiteral("Snittvinst/Svårighetsgrad"), QStyle::SP_FileDialogInfoView);
+    ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Snittvinst per ranksumma"), QStyle::SP_FileDialogListView);
+    ToolBtnPrint = verktygsknapp(ToolBar1, "ToolBtnPrint", QStringLiteral("Utskrift"), QStyle::SP_ComputerIcon);
     ToolBtnSumma->setEnabled(false);
 
     PanelStatusBar *mall = StatusBar1;
