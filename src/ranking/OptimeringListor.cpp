@@ -2,6 +2,7 @@
 #include "EquationLookups.h"
 #include "Tdm.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -19,6 +20,32 @@ void tyst(const Db &db, const QString &sql, const QVariantList &values = {})
 }
 
 int nastaOptvarid(const Tdm &dm) { return dm.getlastoptvarid() + 1; }
+
+// The variables' names and signs, read once for a list with a row per
+// variable, named as Tdm::getvariabelnamn and getvariabeltkn name them: an id
+// above 200 is the square of the variable id - 200, its name ending in "2".
+class Variabler
+{
+public:
+    explicit Variabler(const Tdm &dm)
+    {
+        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, namn, tkn FROM variab"));
+        while (q.next())
+            m_rader.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});
+    }
+    QString namn(int varid) const
+    {
+        if (varid > 200) {
+            const QString enkel = m_rader.value(varid - 200).first;
+            return enkel.isEmpty() ? QString() : enkel + QLatin1Char('2');
+        }
+        return m_rader.value(varid).first;
+    }
+    QString tkn(int varid) const { return m_rader.value(varid > 200 ? varid - 200 : varid).second; }
+
+private:
+    QHash<int, std::pair<QString, QString>> m_rader;
+};
 
 } // namespace
 
@@ -147,6 +174,7 @@ QString visatnamn(const Tdm &dm, int varid, int beroende)
 QList<Optres> optresrader(const Tdm &dm, int mlrid)
 {
     QList<Optres> ut;
+    const Variabler variabler(dm);
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, varid, proc, sign, fvarde, rank, ranktal, vinnare, antvinnare, "
                                               "antlopp, snittodds, antplats, platsodds FROM optres WHERE mlrid = ? "
                                               "ORDER BY id"),
@@ -168,8 +196,8 @@ QList<Optres> optresrader(const Tdm &dm, int mlrid)
         r.platsodds = q.value(12);
         if (!r.antlopp.isNull() && r.antlopp.toInt() > 0)
             r.platsproc = r.antplats.toDouble() / r.antlopp.toInt() * 100;
-        r.variabel = dm.getvariabelnamn(r.varid);
-        r.tkn = dm.getvariabeltkn(r.varid);
+        r.variabel = variabler.namn(r.varid);
+        r.tkn = variabler.tkn(r.varid);
         ut << r;
     }
     return ut;
@@ -265,6 +293,7 @@ void sparaBortdivision(const Tdm &dm, int mlrid, const QString &bortdivision)
 QList<Term> termrader(Tdm &dm, int mlrid)
 {
     QList<Term> ut;
+    const Variabler variabler(dm);
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, varid, proc, medel, bvarde, varians, tvarde, sign, manuell "
                                               "FROM mlrrad WHERE mlrid = ? ORDER BY varid, proc, id"),
                                {mlrid});
@@ -279,13 +308,13 @@ QList<Term> termrader(Tdm &dm, int mlrid)
         t.tvarde = q.value(6);
         t.sign = q.value(7).toString();
         t.manuell = q.value(8).toString();
-        t.variabel = visatnamn(dm, t.varid, dm.beroende);
+        t.variabel = t.varid == 0 ? visatnamn(dm, 0, dm.beroende) : variabler.namn(t.varid);
         ut << t;
     }
     for (Term &t : ut) {
         if (t.varid == 0)
             continue;
-        const QString tkn = dm.getvariabeltkn(t.varid);
+        const QString tkn = variabler.tkn(t.varid);
         const double b = t.bvarde.toDouble();
         const bool mot = (tkn == QLatin1String("+") && b < 0) || (tkn == QLatin1String("-") && b > 0);
         t.feltecken = mot && !kvadratfinns(dm, mlrid, t.varid);
@@ -296,9 +325,10 @@ QList<Term> termrader(Tdm &dm, int mlrid)
 QList<Test> testrader(const Tdm &dm)
 {
     QList<Test> ut;
+    const Variabler variabler(dm);
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT id, varid, proc FROM optvar ORDER BY varid, proc, id"));
     while (q.next())
-        ut << Test{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), dm.getvariabelnamn(q.value(1).toInt())};
+        ut << Test{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), variabler.namn(q.value(1).toInt())};
     return ut;
 }
 
