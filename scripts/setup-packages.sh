@@ -7,6 +7,8 @@ pkgs=(
   qt6-translations-l10n
   mariadb-server mariadb-client libmariadb-dev
   libcurl4-openssl-dev libjpeg62-turbo-dev
+  # the operator's pages are parsed by libxml2's HTML parser
+  libxml2-dev
   xvfb xauth imagemagick poppler-utils
   lighttpd
   # bench_solver measures the solver against numpy's LAPACK

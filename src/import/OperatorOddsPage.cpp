@@ -1,133 +1,95 @@
 #include "OperatorOddsPage.h"
 
+#include "HtmlPage.h"
 #include "HttpClient.h"
 #include "UnitLib.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
 const QString Tempfil = QStringLiteral("oddstemp.html");
 
-// A reading position in the page text. Running out of tags before the
-// expected cells is remembered: such a page was cut off.
-class Markor
+// A table cell as odds in tenths. A cell without digits ("", "-", "EJ") is
+// the page's way of giving a combination no odds: 0. A cell with digits must
+// be a whole number; "10S", "-105" or "12,5" are no odds the page writes, so
+// they are refused rather than read as "no odds".
+struct Cellfel
 {
-public:
-    explicit Markor(const QString &t) : m_t(t) {}
-
-    // Moves to the start of `marke`; false (and stays) when it is missing.
-    bool till(const QString &marke)
-    {
-        const qsizetype i = m_t.indexOf(marke, m_pos);
-        if (i < 0)
-            return false;
-        m_pos = i;
-        return true;
-    }
-    // Moves past the end of `marke`; false (and stays) when it is missing.
-    bool forbi(const QString &marke)
-    {
-        if (!till(marke))
-            return false;
-        m_pos += marke.size();
-        return true;
-    }
-    void hoppa(int n)
-    {
-        for (int k = 0; k < n; ++k) {
-            const qsizetype i = m_t.indexOf(u'>', m_pos);
-            if (i < 0) {
-                m_slut = true;
-                m_pos = m_t.size();
-                return;
-            }
-            m_pos = i + 1;
-        }
-    }
-    // The text up to the next "<"; the rest of the page when there is none.
-    QString cell() const
-    {
-        const qsizetype i = m_t.indexOf(u'<', m_pos);
-        return m_t.mid(m_pos, i < 0 ? -1 : i - m_pos);
-    }
-    bool slut() const { return m_slut; }
-    // The next tag, from its "<" to its ">"; empty when none is left.
-    QString tagg() const
-    {
-        const qsizetype b = m_t.indexOf(u'<', m_pos);
-        const qsizetype e = b < 0 ? -1 : m_t.indexOf(u'>', b);
-        return e < 0 ? QString() : m_t.mid(b, e - b + 1);
-    }
-
-private:
-    const QString &m_t;
-    qsizetype m_pos = 0;
-    bool m_slut = false;
+    QString cell;
 };
 
-// A table cell as odds in tenths: 0 for an empty or non-numeric cell.
-// Throws for digits that are no whole number ("12,5").
 int oddsicell(const QString &cell)
 {
-    const QString s = cell.trimmed();
-    if (!numerisk(s))
+    static const QRegularExpression heltal(QStringLiteral("^\\d{1,6}$"));
+    const QString s = pageCellText(cell);
+    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c.isDigit(); }))
         return 0;
-    bool ok = false;
-    const int v = s.toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument("odds");
-    return v;
+    if (!heltal.match(s).hasMatch())
+        throw Cellfel{s};
+    return s.toInt();
 }
 
 // A row of the odds table that is not where the page's layout puts it: a
-// row doubled or left out, or a tag dropped, would move every later odds to
-// another combination.
+// row doubled or left out, or a cell dropped, would move every later odds
+// to another combination.
 struct Radfel
 {
     QString vad;
 };
 
-// The label cell of a row ("&nbsp;3&nbsp;") as the post it names; -1 when it names none.
+// The label cell of a row (" 3 ") as the post it names; -1 when it names none.
 int radetikett(const QString &cell)
 {
-    QString s = cell;
-    s.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    s = s.trimmed();
-    bool ok = false;
-    const int v = s.toInt(&ok);
-    return ok && !s.isEmpty() && s.at(0).isDigit() ? v : -1;
+    static const QRegularExpression post(QStringLiteral("^\\d{1,2}$"));
+    return post.match(cell).hasMatch() ? cell.toInt() : -1;
 }
 
 const QString TarSlut = QStringLiteral("Oddstabellen tar slut innan alla starter är lästa. Inga odds är ändrade.");
 
-void vantadEtikett(const Markor &m, int post)
+// The rows of a table that carry odds: its heading rows and rules left out.
+QList<const PageRow *> dataRader(const PageTable &t)
 {
-    if (m.slut())
-        throw Radfel{TarSlut};
-    QString cell = m.cell();
-    if (radetikett(cell) != post)
-        throw Radfel{QStringLiteral("Oddstabellen har raden '%1' där raden för häst %2 skulle stå. Inga odds är ändrade.")
-                         .arg(cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed().left(40))
-                         .arg(post)};
+    QList<const PageRow *> r;
+    for (const PageRow &rad : t.rows) {
+        const bool rubrik = !rad.cells.isEmpty()
+            && std::all_of(rad.cells.cbegin(), rad.cells.cend(), [](const PageCell &c) { return c.header; });
+        if (!rubrik && !rad.blank())
+            r << &rad;
+    }
+    return r;
 }
 
-// After a row's last cell the row closes; anything else means its cells were not where they were read.
-void radSlut(Markor &m, int post)
+// Reads `rader` rows labelled 1, 2, 3 ... with `celler` odds each, into
+// leg-2 posts `forsta` and on.
+void lasRader(const QList<const PageRow *> &rader, int antal, int celler, int forsta, int sparade,
+              std::array<std::array<int, OddssidaPoster + 1>, OddssidaPoster + 1> &odds)
 {
-    if (m.slut())
-        throw Radfel{TarSlut};
-    const bool stangd = m.tagg().compare(QStringLiteral("</td>"), Qt::CaseInsensitive) == 0;
-    m.hoppa(1);
-    if (!stangd || m.tagg().compare(QStringLiteral("</tr>"), Qt::CaseInsensitive) != 0)
-        throw Radfel{QStringLiteral("Oddstabellens celler i raden för häst %1 står inte där sidan har dem. "
-                                    "Inga odds är ändrade.")
-                         .arg(post)};
-    m.hoppa(1);
+    for (int j = 1; j <= antal; ++j) {
+        if (j > rader.size())
+            throw Radfel{TarSlut};
+        const PageRow &rad = *rader.at(j - 1);
+        const QString etikett = rad.cells.isEmpty() ? QString() : rad.cells.first().text;
+        if (radetikett(etikett) != j)
+            throw Radfel{QStringLiteral("Oddstabellen har raden '%1' där raden för häst %2 skulle stå. Inga odds är ändrade.")
+                             .arg(etikett.left(40))
+                             .arg(j)};
+        if (rad.cells.size() != celler + 1 || rad.columns() != celler + 1 || !rad.loose.isEmpty())
+            throw Radfel{QStringLiteral("Oddstabellens celler i raden för häst %1 står inte där sidan har dem. "
+                                        "Inga odds är ändrade.")
+                             .arg(j)};
+        for (int k = 1; k <= celler; ++k) {
+            const int v = oddsicell(rad.cells.at(k).text);
+            if (forsta + k - 1 <= sparade)
+                odds[j][forsta + k - 1] = v;
+        }
+    }
 }
 
 } // namespace
@@ -198,17 +160,18 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)
         r.fel = QStringLiteral("Antalet startande i DD-loppen är okänt; oddssidan kan inte läsas.");
         return r;
     }
-    // The lines are read as one text without separators.
-    QString text = sida;
-    text.remove(u'\r');
-    text.remove(u'\n');
-    if (!text.contains(QStringLiteral("</html>"), Qt::CaseInsensitive)) {
+    if (!sida.contains(QStringLiteral("</html>"), Qt::CaseInsensitive)) {
         r.fel = QStringLiteral("Oddssidan är ofullständig (den slutar innan sidans slut). Inga odds är ändrade.");
         return r;
     }
-    Markor m(text);
-    if (m.forbi(QStringLiteral("Omsättning"))) {
-        const QString cell = m.cell();
+    const HtmlPage page(sida);
+    // "Omsättning kl 14.32", then the turnover as the next text.
+    const QStringList &runs = page.runs();
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const qsizetype o = runs.at(i).indexOf(QStringLiteral("Omsättning"));
+        if (o < 0)
+            continue;
+        const QString cell = runs.at(i).mid(o);
         const qsizetype kl = cell.indexOf(QStringLiteral("kl"));
         QString tid = siffrorkomma(kl < 0 ? cell : cell.mid(kl + 2));
         // "kl 9.05": the hour gets its leading zero, as the other times of the window have.
@@ -217,10 +180,15 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)
         if (tid.size() == 4)
             tid.insert(2, u':');
         r.tid = tid;
-        m.hoppa(1);
-        r.oms = siffrorkomma(m.cell());
+        if (i + 1 < runs.size())
+            r.oms = siffrorkomma(runs.at(i + 1));
+        break;
     }
-    if (!m.till(QStringLiteral("<!-- FÖRSTA TABELLEN -->"))) {
+    const QList<PageTable> &tabeller = page.tables();
+    qsizetype forsta = 0;
+    while (forsta < tabeller.size() && tabeller.at(forsta).comment != u"FÖRSTA TABELLEN")
+        ++forsta;
+    if (forsta == tabeller.size()) {
         r.fel = QStringLiteral("Sidan har ingen DD-oddstabell. Inga odds är ändrade.");
         r.tid.clear();
         r.oms.clear();
@@ -228,48 +196,28 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)
     }
     try {
         // Each row opens with its leg-1 post as label; the rows run 1, 2, 3 ...
-        m.hoppa(65);
-        for (int j = 1; j <= dd1ant; ++j) {
-            if (j > 1)
-                m.hoppa(2);
-            vantadEtikett(m, j);
-            for (int k = 1; k <= 8; ++k) {
-                m.hoppa(2);
-                const int v = oddsicell(m.cell());
-                if (k <= dd2ant)
-                    r.odds[j][k] = v;
-            }
-            radSlut(m, j);
-        }
-        // Leg-2 posts beyond 8 stand in rows of their own in a second table;
-        // its first row is found by its label, the next label met must be the next post.
+        lasRader(dataRader(tabeller.at(forsta)), dd1ant, 8, 1, dd2ant, r.odds);
+        // Leg-2 posts beyond 8 stand in rows of their own in a second table,
+        // the next one whose rows are labelled by the leg-1 posts.
         if (dd2ant > 8) {
-            for (int i = 1; i <= dd1ant; ++i) {
-                if (i == 1 ? !m.till(QStringLiteral(">&nbsp;1&nbsp;<")) : !m.till(QStringLiteral(">&nbsp;")))
-                    throw Radfel{QStringLiteral("Oddstabellen saknar raden för häst %1 bland spår 9 och uppåt. "
-                                                "Inga odds är ändrade.")
-                                     .arg(i)};
-                m.hoppa(1);
-                vantadEtikett(m, i);
-                for (int k = 9; k <= dd2ant; ++k) {
-                    m.hoppa(2);
-                    r.odds[i][k] = oddsicell(m.cell());
-                }
-                radSlut(m, i);
+            QList<const PageRow *> andra;
+            for (qsizetype t = forsta + 1; t < tabeller.size() && andra.isEmpty(); ++t) {
+                const QList<const PageRow *> rader = dataRader(tabeller.at(t));
+                if (!rader.isEmpty() && !rader.first()->cells.isEmpty() && radetikett(rader.first()->cells.first().text) == 1)
+                    andra = rader;
             }
+            if (andra.isEmpty())
+                throw Radfel{QStringLiteral("Oddstabellen saknar raden för häst 1 bland spår 9 och uppåt. Inga odds är ändrade.")};
+            lasRader(andra, dd1ant, dd2ant - 8, 9, dd2ant, r.odds);
         }
     } catch (const Radfel &e) {
         DdOddssida fel;
         fel.fel = e.vad;
         return fel;
-    } catch (const std::invalid_argument &) {
+    } catch (const Cellfel &e) {
         DdOddssida fel;
-        fel.fel = QStringLiteral("Oddstabellen har ett odds som inte är ett heltal i tiondelar. Inga odds är ändrade.");
-        return fel;
-    }
-    if (m.slut()) {
-        DdOddssida fel;
-        fel.fel = TarSlut;
+        fel.fel = QStringLiteral("Oddstabellen har ett odds ('%1') som inte är ett heltal i tiondelar. Inga odds är ändrade.")
+                      .arg(e.cell.left(20));
         return fel;
     }
     if (r.antal() == 0) {

@@ -7,9 +7,9 @@
 
 class HttpClient;
 
-// The pool operator's odds pages, read as text: the page is fetched over
-// HTTP(S), kept as "oddstemp.html" in the html folder and read back by
-// markers and tag counts. A page laid out otherwise gives no odds.
+// The pool operator's odds pages: the page is fetched over HTTP(S), kept as
+// "oddstemp.html" in the html folder and read back as tables. A page laid
+// out otherwise gives no odds.
 
 constexpr int OddssidaPoster = 15;
 // The largest page taken, in bytes; an odds page is a few hundred kilobytes.

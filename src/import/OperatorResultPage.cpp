@@ -2,7 +2,7 @@
 
 #include "Db.h"
 #include "OperatorOddsPage.h"
-#include "PageText.h"
+#include "HtmlPage.h"
 #include "Tdm.h"
 
 #include <QDate>
@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -36,13 +37,6 @@ void grundkoll(const QString &text)
         throw Sidfel{QStringLiteral("Sidan är för stor för att vara en resultatsida.")};
     if (!text.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
         throw Sidfel{Ofullstandig};
-}
-
-QString nasta(PageCursor &m, int taggar)
-{
-    if (!m.skipTags(taggar))
-        throw Sidfel{Ofullstandig};
-    return pageCellText(m.cell());
 }
 
 bool harSiffra(const QString &s)
@@ -137,37 +131,43 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
     static const QRegularExpression oddsRe(QStringLiteral("^(\\d{1,5})(,(\\d{1,2}))?$"));
     static const QRegularExpression tidRe(QStringLiteral("^\\d{1,2},\\d[a-z]{0,3}$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression kodRe(QStringLiteral("^[a-z]{1,5}$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression postRe(QStringLiteral("^\\d{1,2}$"));
     try {
-        const QString text = pageOneLine(sida);
-        grundkoll(text);
-        const qsizetype marke = text.indexOf(Loppmarke);
-        if (marke < 0)
+        grundkoll(sida);
+        if (!sida.contains(Loppmarke))
             throw Sidfel{QStringLiteral("Denna fil kan inte sparas")};
-        kannaResultatsida(text, QString(), &r.lopp);
+        kannaResultatsida(sida, QString(), &r.lopp);
         if (r.lopp.isEmpty() || r.lopp.size() > 2 || r.lopp.toInt() < 1)
             throw Sidfel{QStringLiteral("Sidan anger inget loppnummer.")};
-        const QString annan = pageOtherDay(text, datum);
+        const HtmlPage page(sida);
+        const QString annan = pageOtherDay(page.text(), datum);
         if (!annan.isEmpty())
             throw Sidfel{QStringLiteral("Sidan gäller %1, inte %2.").arg(annan, datum)};
-        PageCursor m(text);
-        m.moveTo(marke + 1);
-        const qsizetype lank = m.find(Hastlank);
-        const qsizetype rad = lank < 0 ? -1 : text.lastIndexOf(QStringLiteral("<TR"), qMax<qsizetype>(lank - 101, marke), Qt::CaseInsensitive);
-        if (lank < 0 || rad <= marke)
+        const std::optional<PageHeading> rubrik = page.findTable(
+            {QStringLiteral("Plac"), QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Km-tid")});
+        if (!rubrik)
             throw Sidfel{QStringLiteral("Sidan har ingen resultattabell.")};
-        m.moveTo(rad);
-        for (;;) {
+        const PageTable &tabell = page.tables().at(rubrik->table);
+        const int kolumner = tabell.rows.at(rubrik->row).columns();
+        QStringList poster;
+        for (qsizetype i = rubrik->row + 1; i < tabell.rows.size(); ++i) {
+            const PageRow &rad = tabell.rows.at(i);
+            // The rules between the horses carry nothing.
+            if (rad.blank())
+                continue;
+            const auto cell = [&](int k) {
+                const PageCell *c = rad.at(rubrik->columns.at(k));
+                return c ? c->text : QString();
+            };
+            const PageCell *hast = rad.at(rubrik->columns.at(2));
+            const bool medHast = hast && std::any_of(hast->links.cbegin(), hast->links.cend(),
+                                                     [](const PageLink &l) { return l.href.contains(Hastlank); });
+            if (rad.columns() != kolumner || !medHast || !rad.loose.isEmpty())
+                throw Sidfel{QStringLiteral("En rad i resultattabellen ('%1') har inte tabellens celler.")
+                                 .arg(QStringList{cell(1), cell(2)}.join(u' ').trimmed().left(40))};
             LoppresultatRad h;
-            h.plac = nasta(m, 8);
-            if (h.plac.isEmpty())
-                h.plac = nasta(m, 1);
-            if (h.plac.isEmpty()) {
-                if (!m.passEnd(QStringLiteral("</TR>")))
-                    throw Sidfel{Ofullstandig};
-                h.plac = nasta(m, 9);
-            }
-            nasta(m, 9);
-            QString namn = nasta(m, 4);
+            h.plac = cell(0);
+            QString namn = hast->text;
             const qsizetype parentes = namn.indexOf(u'(');
             if (parentes >= 0)
                 namn.truncate(parentes);
@@ -176,10 +176,17 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
             if (apostrof >= 0)
                 namn[apostrof] = QChar(0x00B4);
             h.namn = namn;
-            const QString odds = nasta(m, 14);
-            const QString tid = nasta(m, 13);
+            const QString post = cell(1);
+            const QString odds = cell(3);
+            const QString tid = cell(4);
             if (h.namn.isEmpty())
                 throw Sidfel{QStringLiteral("En rad i resultattabellen saknar hästens namn.")};
+            // Each start has its own row: a post met twice means rows the page has doubled.
+            if (!postRe.match(post).hasMatch() || post.toInt() < 1)
+                throw Sidfel{QStringLiteral("Startnumret '%1' för %2 är inget startnummer.").arg(post.left(20), h.namn)};
+            if (poster.contains(QString::number(post.toInt())))
+                throw Sidfel{QStringLiteral("Startnummer %1 står två gånger i resultattabellen.").arg(post.toInt())};
+            poster << QString::number(post.toInt());
             if (!h.plac.isEmpty() && !placRe.match(h.plac).hasMatch())
                 throw Sidfel{QStringLiteral("Placeringen '%1' för %2 är ingen placering.").arg(h.plac.left(20), h.namn)};
             if (!odds.isEmpty()) {
@@ -199,13 +206,12 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
                     h.tid.remove(komma, 1);
             }
             r.rader << h;
-            if (m.find(Hastlank) < 0)
-                break;
-            if (!m.passEnd(QStringLiteral("</TR>")) || !m.passEnd(QStringLiteral("</TR>")))
-                throw Sidfel{Ofullstandig};
         }
-        if (m.passEnd(QStringLiteral("Segermarginal:")))
-            r.marginal = nasta(m, 5);
+        if (r.rader.isEmpty())
+            throw Sidfel{QStringLiteral("Sidan har ingen resultattabell.")};
+        const qsizetype marginal = page.runs().indexOf(QStringLiteral("Segermarginal:"));
+        if (marginal >= 0 && marginal + 1 < page.runs().size())
+            r.marginal = page.runs().at(marginal + 1);
     } catch (const Sidfel &e) {
         Loppresultat f;
         f.fel = e.vad + Inget;
@@ -215,62 +221,84 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
     return r;
 }
 
-Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ)
+Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum)
 {
     Utdelningssida u;
-    static const QRegularExpression postRe(QStringLiteral("^\\d{1,2}$"));
-    static const QRegularExpression beloppRe(QStringLiteral("^(\\d+)(,\\d*)?$"));
+    static const QRegularExpression taltRe(QStringLiteral("^\\d{1,2}$"));
     try {
-        const QString text = pageOneLine(sida);
-        grundkoll(text);
-        if (!text.contains(utdmarke(typ)))
+        grundkoll(sida);
+        if (!sida.contains(utdmarke(typ)))
             throw Sidfel{QStringLiteral("Denna fil kan inte sparas")};
-        PageCursor m(text);
+        const HtmlPage page(sida);
+        // Another day's payouts stored on this day's row would grade every system wrongly.
+        const QString annan = pageOtherDay(page.text(), datum);
+        if (!annan.isEmpty())
+            throw Sidfel{QStringLiteral("Sidan gäller %1, inte %2.").arg(annan, datum)};
         u.avdelningar = avdelningar(typ);
-        for (int k = 1; k <= u.avdelningar; ++k) {
-            const qsizetype i = m.find(Vinnarlank);
-            if (i < 0)
-                throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(k)};
-            // The winner's post stands just before the link to its horse.
-            const qsizetype b = text.indexOf(u'>', qMax<qsizetype>(0, i - 40));
-            const qsizetype e = b < 0 ? -1 : text.indexOf(u'&', b);
-            const QString post = b < 0 || e < 0 ? QString() : pageCellText(text.mid(b + 1, e - b - 1));
-            if (!postRe.match(post).hasMatch() || post.toInt() < 1)
+
+        const std::optional<PageHeading> vinnare = page.findTable({QStringLiteral("Avd"), QStringLiteral("Vinnare")});
+        if (!vinnare)
+            throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(1)};
+        const PageTable &vt = page.tables().at(vinnare->table);
+        int avd = 0;
+        for (qsizetype i = vinnare->row + 1; i < vt.rows.size(); ++i) {
+            const PageRow &rad = vt.rows.at(i);
+            if (rad.blank())
+                continue;
+            const PageCell *etikett = rad.at(vinnare->columns.at(0));
+            const PageCell *cell = rad.at(vinnare->columns.at(1));
+            const QString text = etikett ? etikett->text : QString();
+            // The legs run 1, 2, 3 ...; a leg met again is a dead heat, whose
+            // winner read last stays, as the result import keeps it.
+            const int k = taltRe.match(text).hasMatch() ? text.toInt() : -1;
+            if (k != avd && k != avd + 1)
+                throw Sidfel{QStringLiteral("Vinnartabellen har raden '%1' där avdelning %2 skulle stå.")
+                                 .arg(text.left(20))
+                                 .arg(avd + 1)};
+            if (k > u.avdelningar)
+                throw Sidfel{QStringLiteral("Vinnartabellen har fler avdelningar än %1 har.").arg(typ)};
+            avd = k;
+            QString post;
+            if (cell)
+                for (const PageLink &l : cell->links)
+                    if (l.href.contains(Vinnarlank))
+                        post = l.before;
+            if (!taltRe.match(post).hasMatch() || post.toInt() < 1)
                 throw Sidfel{QStringLiteral("Vinnaren i avdelning %1 ('%2') är inget startnummer.").arg(k).arg(post.left(20))};
             u.vinnare[k] = QString::number(post.toInt());
-            m.moveTo(i + 1);
         }
-        if (!m.passEnd(QStringLiteral("Antal rätt")) && !m.passEnd(QStringLiteral("Antal r&auml;tt")))
+        if (avd < u.avdelningar)
+            throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(avd + 1)};
+
+        const std::optional<PageHeading> utd = page.findTable({QStringLiteral("Antal rätt"), QStringLiteral("Utdelning")});
+        if (!utd)
             throw Sidfel{QStringLiteral("Sidan har ingen utdelningstabell.")};
-        for (int n : rattLista(typ)) {
-            // The number of correct legs opens its row; the same number elsewhere in a row is not it.
-            const QString cellmarke = QStringLiteral(">%1<").arg(n);
-            qsizetype i = -1;
-            for (;;) {
-                i = m.find(cellmarke);
-                if (i < 0)
-                    break;
-                const qsizetype tagg = text.lastIndexOf(u'<', i);
-                const qsizetype fore = tagg > 0 ? text.lastIndexOf(u'<', tagg - 1) : -1;
-                if (fore >= 0 && text.mid(fore, 3).compare(QStringLiteral("<TR"), Qt::CaseInsensitive) == 0)
-                    break;
-                m.moveTo(i + 1);
-            }
-            if (i < 0)
+        const PageTable &ut = page.tables().at(utd->table);
+        const QList<int> ratt = rattLista(typ);
+        QList<int> lasta;
+        for (qsizetype i = utd->row + 1; i < ut.rows.size(); ++i) {
+            const PageRow &rad = ut.rows.at(i);
+            if (rad.blank())
                 continue;
-            m.moveTo(i + 1);
-            QString belopp = nasta(m, 8);
-            belopp.remove(u' ');
-            belopp.remove(u'.');
+            const PageCell *etikett = rad.at(utd->columns.at(0));
+            const PageCell *cell = rad.at(utd->columns.at(1));
+            const QString text = etikett ? etikett->text : QString();
+            const int n = taltRe.match(text).hasMatch() ? text.toInt() : -1;
+            // Every row names a number of correct legs the type pays, once.
+            if (!ratt.contains(n) || lasta.contains(n) || !cell)
+                throw Sidfel{QStringLiteral("Utdelningstabellen har raden '%1', som inte är ett antal rätt som %2 betalar.")
+                                 .arg(text.left(20), typ)};
+            lasta << n;
+            QString belopp = cell->text;
             if (belopp.endsWith(QStringLiteral("kr"), Qt::CaseInsensitive))
                 belopp.chop(2);
             // "Jackpot" or an empty cell: nothing paid for that number.
             if (!harSiffra(belopp))
                 continue;
-            const auto bm = beloppRe.match(belopp);
-            if (!bm.hasMatch())
-                throw Sidfel{QStringLiteral("Utdelningen för %1 rätt ('%2') är inget belopp.").arg(n).arg(belopp.left(20))};
-            u.ratt[n] = bm.captured(1);
+            const std::optional<qint64> kronor = pageWholeNumber(belopp, true);
+            if (!kronor)
+                throw Sidfel{QStringLiteral("Utdelningen för %1 rätt ('%2') är inget belopp.").arg(n).arg(cell->text.left(20))};
+            u.ratt[n] = QString::number(*kronor);
         }
     } catch (const Sidfel &e) {
         Utdelningssida f;
@@ -352,7 +380,7 @@ LoppresultatLagring sparaLoppresultat(Tdm &dm, const QString &datum, const QStri
 bool utdelningssidanHorTillDagen(Tdm &dm, const QString &sida, const QString &datum, const QString &bana,
                                  const QString &typ)
 {
-    const QString text = pageCellText(pageOneLine(sida));
+    const QString text = HtmlPage(sida).text();
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT h.namn FROM tvl t JOIN prog p ON p.tvlid = t.id "
                                               "JOIN horse h ON h.id = p.horseid WHERE t.datum = ? AND t.bana = ? AND t.%1 = 1")
                                    .arg(avdelningskolumn(typ)),

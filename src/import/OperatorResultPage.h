@@ -10,7 +10,7 @@ class HttpClient;
 class QUrl;
 class Tdm;
 
-// The operator's result pages, read as text: the payout page of a V-game
+// The operator's result pages, read as tables: the payout page of a V-game
 // day (the leg winners and the payouts for 8 down to 4 correct) and the
 // result page of one race (each start's placing, odds and km time, and the
 // winning margin). A page is read whole before anything is stored, and a
@@ -57,8 +57,9 @@ struct Utdelningssida
     int avdelningar = 0;
 };
 
-// Reads a payout page of bet type `typ`.
-Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ);
+// Reads a payout page of bet type `typ` for race day `datum` ("yyyy-mm-dd");
+// a page that names another day is refused.
+Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum);
 
 struct LoppresultatLagring
 {

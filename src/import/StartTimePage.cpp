@@ -2,7 +2,7 @@
 
 #include "Db.h"
 #include "OperatorOddsPage.h"
-#include "PageText.h"
+#include "HtmlPage.h"
 #include "Tdm.h"
 
 #include <QDir>
@@ -17,14 +17,6 @@
 namespace {
 
 const QString Inget = QStringLiteral(" Inga starttider är ändrade.");
-
-bool harSiffra(const QString &s)
-{
-    for (QChar c : s)
-        if (c.isDigit())
-            return true;
-    return false;
-}
 
 QString hhmm(const QTime &t) { return t.toString(QStringLiteral("HH:mm")); }
 
@@ -58,51 +50,55 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     };
     if (sida.size() > MaxStarttidssidaBytes)
         return fel(QStringLiteral("Sidan är för stor för att vara banornas startsida."));
-    const QString text = pageOneLine(sida);
-    const qsizetype marke = text.indexOf(QStringLiteral("1:a&nbsp;start"));
-    if (marke < 0)
+    if (!sida.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
+        return fel(QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut)."));
+    const HtmlPage page(sida);
+    const std::optional<PageHeading> rubrik = page.findTable({QStringLiteral("1:a start")});
+    if (!rubrik)
         return fel(QStringLiteral("Sidan har ingen tabell med starttider (\"1:a start\" saknas)."));
-    if (!text.contains(QStringLiteral("</html>"), Qt::CaseInsensitive)
-        || text.indexOf(QStringLiteral("</TABLE>"), marke, Qt::CaseInsensitive) < 0)
+    // A table the page does not close was cut off, however the parser mends it.
+    if (sida.lastIndexOf(QStringLiteral("</table>"), -1, Qt::CaseInsensitive)
+        < sida.indexOf(QStringLiteral("<table"), 0, Qt::CaseInsensitive))
         return fel(QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut)."));
     // A page that names a day names the day it lists; another day's times
     // would be stored on today's races.
     const QString idag = nu.date().toString(Qt::ISODate);
-    const QString annanDag = pageOtherDay(text.left(marke), idag);
+    const QString annanDag = pageOtherDay(page.text(), idag);
     if (!annanDag.isEmpty())
         return fel(QStringLiteral("Sidan gäller %1, inte i dag (%2).").arg(annanDag, idag));
 
     static const QRegularExpression loppRe(QStringLiteral("^\\d{1,2}$"));
     static const QRegularExpression minRe(QStringLiteral("^(\\d{1,3})( ?min)?$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tidRe(QStringLiteral("^(\\d{1,2})[:.](\\d{2})$"));
-    PageCursor m(text);
-    m.moveTo(marke + 1);
+    // A track between races, or with its racing over, writes a dash or
+    // nothing; a race running says so in the minutes cell.
+    const auto inget = [](const QString &cell) { return cell.isEmpty() || cell == u"-"; };
+    const PageTable &tabell = page.tables().at(rubrik->table);
+    const int kolumner = tabell.rows.at(rubrik->row).columns();
     try {
-        for (;;) {
-            if (!m.passEnd(QStringLiteral("</TR>")) || !m.passEnd(QStringLiteral("</TR>")))
-                break;
-            const qsizetype rad = m.find(QStringLiteral("<TR"));
-            const qsizetype slut = m.find(QStringLiteral("</TABLE>"));
-            if (rad < 0 || slut < 0 || rad > slut)
-                break;
-            m.moveTo(rad + 1);
+        QStringList lasta;
+        for (qsizetype i = rubrik->row + 1; i < tabell.rows.size(); ++i) {
+            const PageRow &rad = tabell.rows.at(i);
+            // Rules between the tracks, present or not, carry nothing.
+            if (rad.blank())
+                continue;
+            const QString namn = rad.cells.isEmpty() ? QString() : rad.cells.first().text;
+            if (rad.cells.size() != kolumner || rad.columns() != kolumner || !rad.loose.isEmpty())
+                throw Sidfel{QStringLiteral("Raden för '%1' har inte tabellens %2 celler.").arg(namn.left(40)).arg(kolumner)};
             StarttidBana b;
-            const auto nasta = [&m](int taggar) {
-                if (!m.skipTags(taggar))
-                    throw Sidfel{QStringLiteral("Sidan är ofullständig (en banas rad tar slut).")};
-                return pageCellText(m.cell());
-            };
-            b.namn = nasta(2);
-            b.lopp = nasta(4);
-            b.minuter = nasta(4);
-            b.forsta = nasta(4);
+            b.namn = namn;
+            b.lopp = rad.cells.at(1).text;
+            b.minuter = rad.cells.at(2).text;
+            b.forsta = rad.cells.at(rubrik->columns.first()).text;
             if (b.namn.isEmpty())
                 throw Sidfel{QStringLiteral("En rad i tabellen saknar banans namn.")};
-            const bool medLopp = harSiffra(b.lopp);
+            if (lasta.contains(b.namn, Qt::CaseInsensitive))
+                throw Sidfel{QStringLiteral("Banan %1 står två gånger i tabellen.").arg(b.namn)};
+            lasta << b.namn;
+            const bool medLopp = !inget(b.lopp);
             if (medLopp && (!loppRe.match(b.lopp).hasMatch() || b.lopp.toInt() < 1))
                 throw Sidfel{QStringLiteral("Loppnumret '%1' för %2 är inget loppnummer.").arg(b.lopp.left(20), b.namn)};
-            // A race already running or the day's racing over: no minutes, no time.
-            if (medLopp && harSiffra(b.minuter)) {
+            if (!inget(b.minuter) && b.minuter.compare(QStringLiteral("Pågår"), Qt::CaseInsensitive) != 0) {
                 const auto mm = minRe.match(b.minuter);
                 if (!mm.hasMatch())
                     throw Sidfel{QStringLiteral("Minuterna '%1' för %2 är inget antal minuter.").arg(b.minuter.left(20), b.namn)};
@@ -111,10 +107,10 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
                 if (minuter > 0)
                     --minuter;
                 // A time past midnight belongs to no race of today.
-                if (klocka.msecsSinceStartOfDay() / 60000 + minuter < 24 * 60)
+                if (medLopp && klocka.msecsSinceStartOfDay() / 60000 + minuter < 24 * 60)
                     b.tid = hhmm(klocka.addSecs(60 * minuter));
             }
-            if (harSiffra(b.forsta)) {
+            if (!inget(b.forsta)) {
                 const auto tm = tidRe.match(b.forsta);
                 const QTime t = tm.hasMatch() ? QTime(tm.captured(1).toInt(), tm.captured(2).toInt()) : QTime();
                 if (!t.isValid())

@@ -1,12 +1,13 @@
 #include "StartlistOddsPage.h"
 
 #include "Db.h"
-#include "PageText.h"
+#include "HtmlPage.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTime>
 #include <stdexcept>
 
 namespace {
@@ -18,13 +19,6 @@ struct Sidfel
 {
     QString vad;
 };
-
-QString nasta(PageCursor &m, int taggar)
-{
-    if (!m.skipTags(taggar))
-        throw Sidfel{QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut).")};
-    return pageCellText(m.cell());
-}
 
 // An odds cell as tenths: "45" is 4,5 already; "4,5" is read as a decimal number.
 int tiondelar(const QString &cell, const QString &vad, int spar)
@@ -38,94 +32,127 @@ int tiondelar(const QString &cell, const QString &vad, int spar)
 
 } // namespace
 
-Spelsida lasSpelsida(const QString &sida, const QString &typ)
+Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum)
 {
     Spelsida s;
     try {
-        const QString text = pageOneLine(sida);
-        if (text.size() > 5 * 1024 * 1024)
+        if (sida.size() > 5 * 1024 * 1024)
             throw Sidfel{QStringLiteral("Sidan är för stor för att vara en startlista.")};
-        if (!text.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
+        if (!sida.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
             throw Sidfel{QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut).")};
-        const qsizetype sf = text.indexOf(QStringLiteral("&spelform="));
+        const qsizetype sf = sida.indexOf(QStringLiteral("&spelform="));
         if (sf < 0)
             throw Sidfel{QStringLiteral("Enbart filer med spelform VP eller ") + typ + QStringLiteral(" kan sparas.")};
         const qsizetype b = sf + 10;
-        const qsizetype e = text.indexOf(u'&', b);
-        const QString spelform = text.mid(b, e < 0 ? 10 : e - b);
+        const qsizetype e = sida.indexOf(u'&', b);
+        const QString spelform = sida.mid(b, e < 0 ? 10 : e - b);
         if (spelform != u"VP" && spelform != typ)
             throw Sidfel{QStringLiteral("Enbart spelform VP eller ") + typ + QStringLiteral(" kan användas.")};
         s.vp = spelform == u"VP";
-        PageCursor m(text);
+        const HtmlPage page(sida);
+        // Another day's odds and scratchings would be stored on this day's starts.
+        const QString annan = pageOtherDay(page.text(), datum);
+        if (!annan.isEmpty())
+            throw Sidfel{QStringLiteral("Sidan gäller %1, inte %2.").arg(annan, datum)};
+        const QStringList &runs = page.runs();
         if (!s.vp) {
-            // The heading "V75-3": the leg, tried at the next such text when the first gives none.
-            for (int forsok = 0; forsok < 2 && s.avd.isEmpty(); ++forsok) {
-                const qsizetype i = m.find(typ + u'-');
-                if (i < 0)
+            // The heading "V75-3": the leg is the digits right after the "-"
+            // (the rest of the heading may hold other numbers, a date).
+            const QRegularExpression avdRe(QRegularExpression::escape(typ + u'-') + QStringLiteral("\\s*(\\d*)"));
+            int forsok = 0;
+            for (const QString &run : runs) {
+                const auto m = avdRe.match(run);
+                if (!m.hasMatch())
+                    continue;
+                s.avd = m.captured(1);
+                if (!s.avd.isEmpty() || ++forsok == 2)
                     break;
-                m.moveTo(i + 1);
-                // The digits right after the "-": the rest of the heading may hold other numbers (a date).
-                static const QRegularExpression avdRe(QStringLiteral("^\\s*(\\d+)"));
-                const QString cell = m.cell();
-                s.avd = avdRe.match(cell.mid(cell.indexOf(u'-') + 1)).captured(1);
             }
             if (s.avd.isEmpty() || s.avd.size() > 1)
                 throw Sidfel{QStringLiteral("Sidan anger ingen avdelning av ") + typ + u'.'};
         } else {
-            const qsizetype i = m.find(QStringLiteral(" lopp "));
-            if (i >= 0) {
-                m.moveTo(i + 1);
-                s.lopp = barasiffror(m.cell());
+            static const QRegularExpression loppRe(QStringLiteral("(?:^| )lopp (\\d*)"));
+            for (const QString &run : runs) {
+                const auto m = loppRe.match(run);
+                if (m.hasMatch()) {
+                    s.lopp = m.captured(1);
+                    break;
+                }
             }
             if (s.lopp.isEmpty() || s.lopp.size() > 2)
                 throw Sidfel{QStringLiteral("Sidan anger inget lopp.")};
         }
-        if (!m.passEnd(QStringLiteral("Oms&auml;ttning")))
+        // "Omsättning", then the time ("14.35") and the turnover ("1 234 567 kr").
+        const qsizetype oms = runs.indexOf(QStringLiteral("Omsättning"));
+        if (oms < 0)
             throw Sidfel{QStringLiteral("Sidan har ingen omsättning; den är ingen startlista med odds.")};
-        m.moveTo(m.pos() - 1);
-        if (!m.skipTags(2))
+        if (oms + 2 >= runs.size())
             throw Sidfel{QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut).")};
         {
-            const QString rest = text.mid(m.pos(), 40);
-            const qsizetype amp = rest.indexOf(u'&');
-            const QString siffror = barasiffror(amp < 0 ? rest : rest.left(amp));
-            if (siffror.size() == 3 || siffror.size() == 4)
-                s.tid = siffror.rightJustified(4, u'0').insert(2, u':');
+            static const QRegularExpression tidRe(QStringLiteral("^(\\d{1,2})[.:](\\d{2})$"));
+            const auto tm = tidRe.match(runs.at(oms + 1));
+            const QTime t = tm.hasMatch() ? QTime(tm.captured(1).toInt(), tm.captured(2).toInt()) : QTime();
+            if (!t.isValid())
+                throw Sidfel{QStringLiteral("Omsättningens tid '%1' är ingen klocktid.").arg(runs.at(oms + 1).left(20))};
+            s.tid = t.toString(QStringLiteral("HH:mm"));
+            QString kronor = runs.at(oms + 2);
+            if (kronor.endsWith(QStringLiteral("kr"), Qt::CaseInsensitive))
+                kronor.chop(2);
+            const std::optional<qint64> belopp = pageWholeNumber(kronor, true);
+            if (!belopp)
+                throw Sidfel{QStringLiteral("Omsättningen '%1' är inget belopp.").arg(runs.at(oms + 2).left(20))};
+            s.oms = QString::number(*belopp);
         }
-        s.oms = barasiffror(siffrorkomma(nasta(m, 1)).section(u',', 0, 0));
-        while (m.find(Hastlank) >= 0) {
-            const qsizetype lank = m.find(Hastlank);
-            m.moveTo(qMax<qsizetype>(m.pos(), lank - 120));
-            if (!m.passEnd(QStringLiteral(">")))
-                throw Sidfel{QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut).")};
-            const QString postcell = pageCellText(m.cell());
+
+        std::optional<PageHeading> rubrik = page.findTable(
+            {QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Plats")});
+        // Place-odds ranges make a single race's page, whatever its bet type says.
+        if (rubrik)
+            s.vp = true;
+        else
+            rubrik = page.findTable({QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Streck")});
+        if (!rubrik || (!s.vp && rubrik->columns.size() < 4))
+            throw Sidfel{QStringLiteral("Sidan har inga hästar.")};
+        const PageTable &tabell = page.tables().at(rubrik->table);
+        const int kolumner = tabell.rows.at(rubrik->row).columns();
+        static const QRegularExpression postRe(QStringLiteral("^\\d{1,2}$"));
+        static const QRegularExpression procent(QStringLiteral("^\\d{0,3}(,\\d+)?\\s*%?$"));
+        static const QRegularExpression platsRe(QStringLiteral("^(\\d[\\d,]*)\\s*-\\s*(\\d[\\d,]*)$"));
+        for (qsizetype i = rubrik->row + 1; i < tabell.rows.size(); ++i) {
+            const PageRow &rad = tabell.rows.at(i);
+            if (rad.blank())
+                continue;
+            const auto cell = [&](int k) {
+                const PageCell *c = rad.at(rubrik->columns.at(k));
+                return c ? c->text : QString();
+            };
+            const QString postcell = cell(0);
+            if (rad.columns() != kolumner || !rad.loose.isEmpty())
+                throw Sidfel{QStringLiteral("Raden för häst '%1' har inte tabellens celler.").arg(postcell.left(20))};
             SpelsidaStart st;
-            bool ok = false;
-            st.spar = postcell.toInt(&ok);
-            if (!ok || st.spar < 1 || st.spar > 20)
+            st.spar = postRe.match(postcell).hasMatch() ? postcell.toInt() : 0;
+            if (st.spar < 1 || st.spar > 20)
                 throw Sidfel{QStringLiteral("Startnumret '%1' är inget startnummer.").arg(postcell.left(20))};
-            nasta(m, 5);
-            QString oddscell = nasta(m, 10);
-            if (oddscell.isEmpty()) {
-                oddscell = nasta(m, 2);
-                if (oddscell.isEmpty())
-                    oddscell = nasta(m, 2);
-            }
+            // Each start has one row: a post met twice would be stored twice.
+            for (const SpelsidaStart &forra : std::as_const(s.starter))
+                if (forra.spar == st.spar)
+                    throw Sidfel{QStringLiteral("Startnummer %1 står två gånger i startlistan.").arg(st.spar)};
+            const QString oddscell = cell(2);
             if (oddscell.startsWith(QStringLiteral("EJ"))) {
                 st.struken = true;
             } else if (!oddscell.isEmpty() && oddscell != u"-") {
                 st.odds = tiondelar(oddscell, QStringLiteral("Oddset"), st.spar);
             }
-            QString andra = nasta(m, 4);
-            const bool vantad = s.vp ? andra.contains(u'-') : andra.contains(u'%');
-            if (!vantad && !st.struken)
-                andra = nasta(m, 2);
-            if (andra.contains(u'-') && !st.struken) {
-                // A place-odds range "21-34": the page is a single race's.
-                s.vp = true;
-                st.platsodds = tiondelar(andra.mid(andra.indexOf(u'-') + 1).trimmed(), QStringLiteral("Platsoddset"), st.spar);
-            } else if (!st.struken) {
-                static const QRegularExpression procent(QStringLiteral("^\\d{0,3}(,\\d+)?\\s*%?$"));
+            const QString andra = cell(3);
+            if (st.struken) {
+            } else if (s.vp) {
+                // A place-odds range "21-34": the high end is kept.
+                const auto pm = platsRe.match(andra);
+                if (pm.hasMatch())
+                    st.platsodds = tiondelar(pm.captured(2), QStringLiteral("Platsoddset"), st.spar);
+                else if (!andra.isEmpty() && andra != u"-")
+                    throw Sidfel{QStringLiteral("Platsoddset '%1' för häst %2 är inget odds.").arg(andra.left(20)).arg(st.spar)};
+            } else {
                 if (!procent.match(andra).hasMatch())
                     throw Sidfel{QStringLiteral("Streckandelen '%1' för häst %2 är inget tal.").arg(andra.left(20)).arg(st.spar)};
                 const QString streck = siffrorkomma(andra).section(u',', 0, 0);
@@ -162,8 +189,10 @@ SpelsidaLagring sparaSpelsida(Tdm &dm, const QString &datum, const QString &bana
     for (const SpelsidaStart &st : s.starter) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT id, horseid FROM prog WHERE tvlid = ? AND spar = ? ORDER BY id LIMIT 1"),
                               {tvlid, st.spar});
-        if (!q.next())
+        if (!q.next()) {
+            ++r.saknade;
             continue;
+        }
         const int progid = q.value(0).toInt();
         if (st.struken) {
             dm.struken(progid, tvlid, st.spar, q.value(1).toInt());

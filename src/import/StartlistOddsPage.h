@@ -30,16 +30,18 @@ struct Spelsida
     QList<SpelsidaStart> starter;
 };
 
-// Reads a page opened for bet type `typ` ("V75", ...). A page of another
-// bet type, one cut off, or one with a cell that is not what its column
-// holds gives `ok` false and says why.
-Spelsida lasSpelsida(const QString &sida, const QString &typ);
+// Reads a page opened for bet type `typ` ("V75", ...) on race day `datum`
+// ("yyyy-mm-dd"). A page of another bet type or day, one cut off, one with
+// a post twice, or one with a cell that is not what its column holds gives
+// `ok` false and says why.
+Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum);
 
 struct SpelsidaLagring
 {
     QString lopp;      // the race the page was stored on
     int starter = 0;   // starts given odds
     int strukna = 0;   // starts scratched
+    int saknade = 0;   // posts of the page that the race does not have
     bool snapshot = false; // an odds snapshot was stored
 };
 

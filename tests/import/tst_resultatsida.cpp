@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fil);
         QFETCH(QString, typ);
-        const Utdelningssida u = lasUtdelningssida(sida(fil), typ);
+        const Utdelningssida u = lasUtdelningssida(sida(fil), typ, Datum);
         QVERIFY2(u.ok, qPrintable(u.fel));
         QStringList vinnare, ratt;
         for (int k = 1; k <= 8; ++k)
@@ -146,7 +146,7 @@ private Q_SLOTS:
     {
         const QString text = sida(QStringLiteral("res_v86_utdelning.html"));
         QVERIFY(utdelningssidanHorTillDagen(*m_dm, text, Datum, QStringLiteral("S"), QStringLiteral("V86")));
-        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"));
+        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum);
         QCOMPARE(sparaUtdelning(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V86"), QStringLiteral("40"), u), 40);
         // Eight winners and 8, 7 and 6 correct; 5 and 4 correct stay as they were.
         QCOMPARE(rad("SELECT ratt8, ratt7, ratt6, ratt5, ratt4, vinnare1, vinnare2, vinnare3, vinnare4, vinnare5, vinnare6, "
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void payoutWithoutRowGetsTheRaceDaysRow()
     {
         db().exec("DELETE FROM utd");
-        const Utdelningssida u = lasUtdelningssida(sida(QStringLiteral("res_v86_utdelning.html")), QStringLiteral("V86"));
+        const Utdelningssida u = lasUtdelningssida(sida(QStringLiteral("res_v86_utdelning.html")), QStringLiteral("V86"), Datum);
         QCOMPARE(sparaUtdelning(*m_dm, Datum, QStringLiteral("s"), QStringLiteral("V86"), QStringLiteral("0"), u), 40);
         QCOMPARE(rad("SELECT DATE(datum), bana, typ, ratt8, vinnare8 FROM utd WHERE id = 40"),
                  QStringLiteral("2026-12-16|S|V86|1234567|4"));
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QTest::newRow("letters in placing") << QString(lopp).replace(QStringLiteral("plac\">2<"), QStringLiteral("plac\">2b<"))
                                             << "Placeringen '2b'";
         QTest::newRow("letters in payout") << QString(utd).replace(QStringLiteral("12 345 kr"), QStringLiteral("12 3O5 kr"))
-                                           << "7 rätt ('123O5')";
+                                           << "7 rätt ('12 3O5 kr')";
         QTest::newRow("letters in winner") << QString(utd).replace(QStringLiteral("\">9&nbsp;"), QStringLiteral("\">9b&nbsp;"))
                                            << "avdelning 7";
         QTest::newRow("race page of another day") << QString(lopp).replace(Datum, QStringLiteral("2026-12-09")) << "2026-12-09";
@@ -235,7 +235,7 @@ private Q_SLOTS:
         const QString fore = digest();
         QString lasfel;
         if (kannaResultatsida(text, QStringLiteral("V86")) == Resultatsidtyp::Utdelning) {
-            const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"));
+            const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum);
             QVERIFY(!u.ok);
             lasfel = u.fel;
             QVERIFY_THROWS_EXCEPTION(std::runtime_error, sparaUtdelning(*m_dm, Datum, QStringLiteral("S"),

@@ -72,7 +72,7 @@ private Q_SLOTS:
 
     void vGameLegPage()
     {
-        const Spelsida s = lasSpelsida(sida(QStringLiteral("startlista_v75_avd3.html")), QStringLiteral("V75"));
+        const Spelsida s = lasSpelsida(sida(QStringLiteral("startlista_v75_avd3.html")), QStringLiteral("V75"), Datum);
         QVERIFY2(s.ok, qPrintable(s.fel));
         QVERIFY(!s.vp);
         QCOMPARE(s.avd, QStringLiteral("3"));
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void singleRacePageAndItsSnapshot()
     {
         const QString text = sida(QStringLiteral("startlista_vp_lopp5.html"));
-        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"));
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum);
         QVERIFY2(s.ok, qPrintable(s.fel));
         QVERIFY(s.vp);
         QCOMPARE(s.lopp, QStringLiteral("5"));
@@ -103,7 +103,7 @@ private Q_SLOTS:
                  QStringLiteral("1234567 14:35 45 210 95 -"));
         // The same page again, same turnover: no second snapshot, nothing else changes.
         const QString efter = digest();
-        QVERIFY(!sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), lasSpelsida(text, QStringLiteral("V75"))).snapshot);
+        QVERIFY(!sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), lasSpelsida(text, QStringLiteral("V75"), Datum)).snapshot);
         QCOMPARE(digest(), efter);
     }
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, fel);
         const QString fore = digest();
-        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"));
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum);
         QVERIFY(!s.ok);
         QVERIFY2(s.fel.contains(fel), qPrintable(s.fel));
         QVERIFY(s.starter.isEmpty());

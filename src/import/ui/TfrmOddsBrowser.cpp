@@ -120,7 +120,7 @@ bool TfrmOddsBrowser::sparaknapp()
 
 bool TfrmOddsBrowser::sparaSpelsida()
 {
-    const Spelsida s = lasSpelsida(m_sida, typ);
+    const Spelsida s = lasSpelsida(m_sida, typ, datum);
     if (!s.ok) {
         StatusBar1->setText(1, s.fel);
         ErrorBox::show(this, s.fel);
@@ -143,7 +143,9 @@ bool TfrmOddsBrowser::sparaSpelsida()
     if (!dir.exists(namn))
         QFile::rename(dir.filePath(QStringLiteral("oddstemp.html")), dir.filePath(namn));
     StatusBar1->setText(1, (s.vp ? QStringLiteral(" Odds,Platsodds uppdaterat i Lopp ") : QStringLiteral(" Odds,Streck uppdaterat i Lopp "))
-                               + lopp);
+                               + lopp
+                               + (r.saknade > 0 ? QStringLiteral(" (%1 startnummer fanns inte i loppet)").arg(r.saknade)
+                                                : QString()));
     return true;
 }
 

@@ -118,7 +118,7 @@ bool Tfrmutdbrowser::sparaknapp()
         return true;
     }
     case Resultatsidtyp::Utdelning: {
-        const Utdelningssida u = lasUtdelningssida(m_sida, typ);
+        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag);
         if (!u.ok)
             return fel(u.fel);
         if (!utdelningssidanHorTillDagen(m_dm, m_sida, dag, bana, typ))

@@ -2,6 +2,8 @@
 
 #include "MdiBarn.h"
 
+#include <QMdiSubWindow>
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
