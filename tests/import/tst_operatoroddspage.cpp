@@ -125,6 +125,12 @@ private Q_SLOTS:
                                             << "inga odds";
         QTest::newRow("odds with a decimal comma") << ddOddsPage(3, 3, [](int, int) { return QStringLiteral("12,5"); })
                                                    << 3 << 3 << "inte är ett heltal";
+        // A cell with digits is odds or nothing the page writes: "10S" or
+        // "-105" is refused, not read as "no odds" like "-" or "EJ".
+        QTest::newRow("odds with a letter") << ddOddsPage(3, 3, [](int j, int k) { return j == 2 && k == 2 ? QStringLiteral("10S") : ddOddsCell(j, k); })
+                                            << 3 << 3 << "('10S') som inte är ett heltal";
+        QTest::newRow("odds with a sign") << ddOddsPage(3, 10, [](int j, int k) { return j == 3 && k == 10 ? QStringLiteral("-105") : ddOddsCell(j, k); })
+                                          << 3 << 10 << "('-105') som inte är ett heltal";
         QTest::newRow("marker and end, nothing between")
             << "<html><!-- FÖRSTA TABELLEN --><table></table></html>" << 2 << 2 << "tar slut";
         QTest::newRow("starters unknown") << hel << 0 << 10 << "Antalet startande";

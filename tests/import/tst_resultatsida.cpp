@@ -112,6 +112,41 @@ private Q_SLOTS:
                              << QStringList{"", "", "789", "12345", "1234567"};
         QTest::newRow("V64") << "res_v64_utdelning.html" << "V64" << QStringList{"3", "12", "1", "7", "5", "2", "", ""}
                              << QStringList{"84", "1203", "45610", "", ""};
+        // A dead heat, as a leg's second row or as two horses in one cell:
+        // the winner read last stays, as the result import keeps it, and
+        // the later legs keep their own winners.
+        QTest::newRow("dead heats") << "res_v86_dodlopp.html" << "V86"
+                                    << QStringList{"3", "12", "8", "7", "5", "11", "9", "4"}
+                                    << QStringList{"", "", "789", "12345", "1234567"};
+    }
+    // Rows as the page may write them: the same values whatever the layout around them.
+    void payoutPageRowsAreReadAsRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ratt"); // 6..8
+        const QString utd = sida(QStringLiteral("res_v86_utdelning.html"));
+        const QString rad2 = QStringLiteral("<TR><TD>2</TD><TD class=\"vinnare-avdelning\">12&nbsp;<A href=\"/HastDetaljServlet?view=resultat&id=1001\">Mellby Free</A></TD></TR>\n");
+        QVERIFY(utd.contains(rad2));
+        QTest::newRow("a leg's row doubled") << QString(utd).replace(rad2, rad2 + rad2)
+                                             << QStringList{"789", "12345", "1234567"};
+        QTest::newRow("grouping by points, decimals") << QString(utd).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("1.234.567,00 kr"))
+                                                                .replace(QStringLiteral("789 kr"), QStringLiteral("789,50 kr"))
+                                                        << QStringList{"789", "12345", "1234567"};
+        QTest::newRow("jackpot") << QString(utd).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("Jackpot"))
+                                 << QStringList{"789", "12345", ""};
+    }
+    void payoutPageRowsAreReadAsRows()
+    {
+        QFETCH(QString, text);
+        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum);
+        QVERIFY2(u.ok, qPrintable(u.fel));
+        QStringList vinnare, ratt;
+        for (int k = 1; k <= 8; ++k)
+            vinnare << u.vinnare[k];
+        for (int n = 6; n <= 8; ++n)
+            ratt << u.ratt[n];
+        QCOMPARE(vinnare, (QStringList{"3", "12", "1", "7", "5", "2", "9", "4"}));
+        QTEST(ratt, "ratt");
     }
     void readsThePayoutPage()
     {
@@ -139,6 +174,35 @@ private Q_SLOTS:
         // 12,34 is 123 tenths, 3,57 is 35; the country mark goes and the first apostrophe becomes "´".
         QCOMPARE(rader, (QStringList{"1|O´Neill's Dream|123|145a", "2|Jägersro Kid|57|148", "0|Åsa O´Hara|35|150",
                                      "4|Främling|250|152"}));
+        QCOMPARE(r.marginal, QStringLiteral("1 längd"));
+    }
+
+    // Each row is read by itself: a row left out, or the rules between the
+    // rows gone, loses no other horse.
+    void raceResultRowsAreReadAsRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("namn");
+        const QString lopp = sida(QStringLiteral("res_lopp5.html"));
+        const qsizetype b = lopp.indexOf(QStringLiteral("<TR><TD class=\"a\"></TD><TD class=\"a\"></TD><TD class=\"a\"></TD><TD class=\"plac\">2"));
+        const QString rad2 = lopp.mid(b, lopp.indexOf(u'\n', b) + 1 - b);
+        QTest::newRow("a row left out") << QString(lopp).remove(rad2)
+                                        << QStringList{"O´Neill's Dream", "Åsa O´Hara", "Främling"};
+        QTest::newRow("no rules between the rows")
+            << QString(lopp).remove(QStringLiteral("<TR><TD colspan=20><HR></TD></TR>\n"))
+            << QStringList{"O´Neill's Dream", "Jägersro Kid", "Åsa O´Hara", "Främling"};
+    }
+    void raceResultRowsAreReadAsRows()
+    {
+        QFETCH(QString, text);
+        const Loppresultat r = lasLoppresultat(text, Datum);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QStringList namn;
+        for (const LoppresultatRad &h : r.rader)
+            namn << h.namn;
+        QTEST(namn, "namn");
+        QCOMPARE(r.rader.last().odds, QStringLiteral("250"));
+        QCOMPARE(r.rader.last().tid, QStringLiteral("152"));
         QCOMPARE(r.marginal, QStringLiteral("1 längd"));
     }
 
@@ -225,6 +289,35 @@ private Q_SLOTS:
                                            << "7 rätt ('12 3O5 kr')";
         QTest::newRow("letters in winner") << QString(utd).replace(QStringLiteral("\">9&nbsp;"), QStringLiteral("\">9b&nbsp;"))
                                            << "avdelning 7";
+        const qsizetype b = lopp.indexOf(QStringLiteral("<TR><TD class=\"a\"></TD><TD class=\"a\"></TD><TD class=\"a\"></TD><TD class=\"plac\">2"));
+        const QString rad2 = lopp.mid(b, lopp.indexOf(u'\n', b) + 1 - b);
+        QTest::newRow("a race row doubled") << QString(lopp).replace(rad2, rad2 + rad2) << "Startnummer 1 står två gånger";
+        QTest::newRow("a race row with an extra cell")
+            << QString(lopp).replace(QStringLiteral("<TD class=\"spar\"><FONT>1</FONT></TD>"),
+                                     QStringLiteral("<TD></TD><TD class=\"spar\"><FONT>1</FONT></TD>"))
+            << "En rad i resultattabellen";
+        QTest::newRow("a race row shifted a cell")
+            << QString(lopp).replace(QStringLiteral("<TD class=\"a\"></TD><TD class=\"plac\">2</TD>"), QStringLiteral("<TD class=\"plac\">2</TD>"))
+            << "En rad i resultattabellen";
+        const QString rad3 = QStringLiteral("<TR><TD>3</TD><TD class=\"vinnare-avdelning\">1&nbsp;");
+        QTest::newRow("leg 9 where leg 3 belongs") << QString(utd).replace(rad3, QStringLiteral("<TR><TD>9</TD><TD class=\"vinnare-avdelning\">1&nbsp;"))
+                                                   << "raden '9' där avdelning 3 skulle stå";
+        QTest::newRow("a leg left out")
+            << QString(utd).remove(QStringLiteral("<TR><TD>5</TD><TD class=\"vinnare-avdelning\">5&nbsp;<A href=\"/HastDetaljServlet?view=resultat&id=1004\">Aetos Kronos</A></TD></TR>\n"))
+            << "raden '6' där avdelning 5 skulle stå";
+        QTest::newRow("payout page of another day") << QString(utd).replace(Datum, QStringLiteral("2026-12-09"))
+                                                    << "Sidan gäller 2026-12-09, inte 2026-12-16";
+        QTest::newRow("a garbled number correct") << QString(utd).replace(QStringLiteral("<TR><TD>7</TD><TD>8</TD>"), QStringLiteral("<TR><TD>7x</TD><TD>8</TD>"))
+                                                  << "Utdelningstabellen har raden '7x'";
+        QTest::newRow("a number correct the type does not pay")
+            << QString(utd).replace(QStringLiteral("<TR><TD>6</TD><TD>212</TD>"), QStringLiteral("<TR><TD>5</TD><TD>212</TD>"))
+            << "Utdelningstabellen har raden '5'";
+        QTest::newRow("a payout row twice") << QString(utd).replace(QStringLiteral("<TR><TD>6</TD><TD>212</TD>"), QStringLiteral("<TR><TD>7</TD><TD>212</TD>"))
+                                            << "Utdelningstabellen har raden '7'";
+        QTest::newRow("a decimal point in a payout") << QString(utd).replace(QStringLiteral("789 kr"), QStringLiteral("789.50 kr"))
+                                                     << "6 rätt ('789.50 kr') är inget belopp";
+        QTest::newRow("mixed grouping in a payout") << QString(utd).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("1.234 567 kr"))
+                                                    << "8 rätt ('1.234 567 kr') är inget belopp";
         QTest::newRow("race page of another day") << QString(lopp).replace(Datum, QStringLiteral("2026-12-09")) << "2026-12-09";
         QTest::newRow("10 MB of noise") << QString(10 * 1024 * 1024, u'#') + lopp << "för stor";
     }

@@ -123,6 +123,22 @@ private Q_SLOTS:
         QTest::newRow("letters in share") << QString(v75).replace(QStringLiteral("61%"), QStringLiteral("6l%"))
                                           << "Streckandelen '6l%' för häst 4";
         QTest::newRow("10 MB of noise") << QString(10 * 1024 * 1024, u'<') + v75 << "för stor";
+        QTest::newRow("leg page of another day") << QString(v75).replace(Datum, QStringLiteral("2026-12-09"))
+                                                 << "Sidan gäller 2026-12-09, inte 2026-12-16";
+        const QString vp = sida(QStringLiteral("startlista_vp_lopp5.html"));
+        QTest::newRow("single-race page of another day") << QString(vp).replace(Datum, QStringLiteral("2026-12-09"))
+                                                         << "Sidan gäller 2026-12-09, inte 2026-12-16";
+        const qsizetype b = v75.indexOf(QStringLiteral("<TR><TD class=\"startnummer\""));
+        const QString rad1 = v75.mid(b, v75.indexOf(u'\n', b) + 1 - b);
+        QTest::newRow("a row doubled") << QString(v75).replace(rad1, rad1 + rad1) << "Startnummer 1 står två gånger";
+        QTest::newRow("a row with an extra cell") << QString(v75).replace(QStringLiteral("<TD>2140</TD>"), QStringLiteral("<TD>2140</TD><TD></TD>"))
+                                                  << "Raden för häst '1' har inte tabellens celler";
+        QTest::newRow("letters for the post") << QString(v75).replace(QStringLiteral("cccccc\">3<"), QStringLiteral("cccccc\">3b<"))
+                                              << "Startnumret '3b'";
+        QTest::newRow("letters in place odds") << QString(vp).replace(QStringLiteral("21-34"), QStringLiteral("21-3A"))
+                                               << "Platsoddset '21-3A' för häst 2";
+        QTest::newRow("a decimal point in the turnover") << QString(v75).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("1234.50 kr"))
+                                                         << "Omsättningen '1234.50 kr'";
     }
     void badPagesChangeNoRow()
     {
@@ -135,6 +151,19 @@ private Q_SLOTS:
         QVERIFY(s.starter.isEmpty());
         sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
         QCOMPARE(digest(), fore);
+    }
+
+    // A post the race does not have is counted, not passed over in silence.
+    void postNotInTheRaceIsCounted()
+    {
+        const QString text = sida(QStringLiteral("startlista_v75_avd3.html")).replace(QStringLiteral("cccccc\">4<"), QStringLiteral("cccccc\">7<"));
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum);
+        QVERIFY2(s.ok, qPrintable(s.fel));
+        const SpelsidaLagring r = sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
+        QCOMPARE(r.starter, 2);
+        QCOMPARE(r.strukna, 1);
+        QCOMPARE(r.saknade, 1);
+        QCOMPARE(starter(5, "v25, v40"), (QStringList{"1 45 31", "3 123 8", "4 - -"}));
     }
 
     void keptUnderItsName()

@@ -54,6 +54,32 @@ private Q_SLOTS:
                               "Umeå", "14:05", "", "", "18:20"}));
     }
 
+    // Rows are read as rows: the rules between the tracks may be there or
+    // not, and every track is read either way.
+    void rowsAreReadAsRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString bra = sida(QStringLiteral("starttid_banor.html"));
+        QTest::newRow("with rules") << bra;
+        QTest::newRow("without rules") << sida(QStringLiteral("starttid_utan_avdelare.html"));
+        QTest::newRow("rules doubled")
+            << QString(bra).replace(QStringLiteral("<TR><TD colspan=4><HR></TD></TR>"),
+                                    QStringLiteral("<TR><TD colspan=4><HR></TD></TR><TR><TD colspan=4><HR></TD></TR>"));
+        QTest::newRow("lower-case tags on one line")
+            << QString(bra).replace(QStringLiteral("<TR>"), QStringLiteral("<tr>")).replace(QStringLiteral("</TD>\n"),
+                                                                                           QStringLiteral("</td>"));
+    }
+    void rowsAreReadAsRows()
+    {
+        QFETCH(QString, text);
+        const StarttidSida s = lasStarttidssida(text, Kl1405);
+        QVERIFY2(s.ok, qPrintable(s.fel));
+        QStringList lasta;
+        for (const StarttidBana &b : s.banor)
+            lasta << QStringList{b.namn, b.lopp, b.minuter, b.tid, b.forstaTid}.join(u'|');
+        QCOMPARE(lasta, (QStringList{"Solvalla|3|12|14:16|12:45", "Jägersro|1|0|14:05|14:05", "Umeå||||18:20"}));
+    }
+
     void minutesCell_data()
     {
         QTest::addColumn<QString>("cell");
@@ -99,6 +125,18 @@ private Q_SLOTS:
                                             << "ingen klocktid";
         QTest::newRow("row without a name") << QString(bra).replace(QStringLiteral("<TD>Solvalla</TD>"), QStringLiteral("<TD></TD>"))
                                             << "saknar banans namn";
+        QTest::newRow("a row with an extra cell")
+            << QString(bra).replace(QStringLiteral("<TD>Solvalla</TD>"), QStringLiteral("<TD>Solvalla</TD><TD>&nbsp;</TD>"))
+            << "Raden för 'Solvalla' har inte tabellens 4 celler";
+        QTest::newRow("a row with a cell too few")
+            << QString(bra).replace(QStringLiteral("<TD>12</TD>"), QString()) << "Raden för 'Solvalla' har inte tabellens 4 celler";
+        QTest::newRow("a letter for the race") << QString(bra).replace(QStringLiteral("<B>3</B>"), QStringLiteral("<B>S</B>"))
+                                               << "Loppnumret 'S' för Solvalla";
+        QTest::newRow("a letter for the minutes") << QString(bra).replace(QStringLiteral("<TD>12</TD>"), QStringLiteral("<TD>S</TD>"))
+                                                  << "Minuterna 'S' för Solvalla";
+        QTest::newRow("a track twice")
+            << QString(bra).replace(QStringLiteral("<TD>J&auml;gersro</TD>"), QStringLiteral("<TD>Solvalla</TD>"))
+            << "Banan Solvalla står två gånger";
         // Noise: 10 MB of printable bytes, once with the table's marker inside.
         QByteArray brus(10 * 1024 * 1024, ' ');
         QRandomGenerator slump(7);
