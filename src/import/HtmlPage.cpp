@@ -5,6 +5,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -159,12 +160,23 @@ const PageCell *PageRow::at(int column) const
     return nullptr;
 }
 
+QString PageRow::textAt(int column) const
+{
+    const PageCell *c = at(column);
+    return c ? c->text : QString();
+}
+
 bool PageRow::blank() const
 {
     for (const PageCell &c : cells)
         if (!c.text.isEmpty() || !c.links.isEmpty())
             return false;
     return loose.isEmpty();
+}
+
+bool PageRow::heading() const
+{
+    return !cells.isEmpty() && std::all_of(cells.cbegin(), cells.cend(), [](const PageCell &c) { return c.header; });
 }
 
 HtmlPage::HtmlPage(const QString &html)

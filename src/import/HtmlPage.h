@@ -37,8 +37,12 @@ struct PageRow
     int columns() const;
     // The cell that begins at `column`; null when no cell begins there.
     const PageCell *at(int column) const;
+    // That cell's text; empty when no cell begins there.
+    QString textAt(int column) const;
     // A row with no text and no link in any cell: a rule or a spacer.
     bool blank() const;
+    // A row of heading cells only.
+    bool heading() const;
 };
 
 struct PageTable

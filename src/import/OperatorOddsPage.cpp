@@ -58,9 +58,7 @@ QList<const PageRow *> dataRader(const PageTable &t)
 {
     QList<const PageRow *> r;
     for (const PageRow &rad : t.rows) {
-        const bool rubrik = !rad.cells.isEmpty()
-            && std::all_of(rad.cells.cbegin(), rad.cells.cend(), [](const PageCell &c) { return c.header; });
-        if (!rubrik && !rad.blank())
+        if (!rad.heading() && !rad.blank())
             r << &rad;
     }
     return r;

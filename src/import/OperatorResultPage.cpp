@@ -155,10 +155,7 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
             // The rules between the horses carry nothing.
             if (rad.blank())
                 continue;
-            const auto cell = [&](int k) {
-                const PageCell *c = rad.at(rubrik->columns.at(k));
-                return c ? c->text : QString();
-            };
+            const auto cell = [&](int k) { return rad.textAt(rubrik->columns.at(k)); };
             const PageCell *hast = rad.at(rubrik->columns.at(2));
             const bool medHast = hast && std::any_of(hast->links.cbegin(), hast->links.cend(),
                                                      [](const PageLink &l) { return l.href.contains(Hastlank); });
@@ -236,22 +233,27 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
             throw Sidfel{QStringLiteral("Sidan gäller %1, inte %2.").arg(annan, datum)};
         u.avdelningar = avdelningar(typ);
 
-        const std::optional<PageHeading> vinnare = page.findTable({QStringLiteral("Avd"), QStringLiteral("Vinnare")});
-        if (!vinnare)
+        // The winners' table is the one whose cells link to the winners'
+        // pages; each row has the leg in its first cell.
+        const auto vinnarlank = [](const PageCell &c) {
+            return std::any_of(c.links.cbegin(), c.links.cend(), [](const PageLink &l) { return l.href.contains(Vinnarlank); });
+        };
+        const PageTable *vt = nullptr;
+        for (const PageTable &t : page.tables())
+            for (const PageRow &rad : t.rows)
+                if (!vt && std::any_of(rad.cells.cbegin(), rad.cells.cend(), vinnarlank))
+                    vt = &t;
+        if (!vt)
             throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(1)};
-        const PageTable &vt = page.tables().at(vinnare->table);
         int avd = 0;
-        for (qsizetype i = vinnare->row + 1; i < vt.rows.size(); ++i) {
-            const PageRow &rad = vt.rows.at(i);
-            if (rad.blank())
+        for (const PageRow &rad : vt->rows) {
+            if (rad.blank() || rad.heading())
                 continue;
-            const PageCell *etikett = rad.at(vinnare->columns.at(0));
-            const PageCell *cell = rad.at(vinnare->columns.at(1));
-            const QString text = etikett ? etikett->text : QString();
+            const QString text = rad.cells.first().text;
             // The legs run 1, 2, 3 ...; a leg met again is a dead heat, whose
             // winner read last stays, as the result import keeps it.
             const int k = taltRe.match(text).hasMatch() ? text.toInt() : -1;
-            if (k != avd && k != avd + 1)
+            if (k < 1 || (k != avd && k != avd + 1))
                 throw Sidfel{QStringLiteral("Vinnartabellen har raden '%1' där avdelning %2 skulle stå.")
                                  .arg(text.left(20))
                                  .arg(avd + 1)};
@@ -259,8 +261,8 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
                 throw Sidfel{QStringLiteral("Vinnartabellen har fler avdelningar än %1 har.").arg(typ)};
             avd = k;
             QString post;
-            if (cell)
-                for (const PageLink &l : cell->links)
+            for (const PageCell &c : rad.cells)
+                for (const PageLink &l : c.links)
                     if (l.href.contains(Vinnarlank))
                         post = l.before;
             if (!taltRe.match(post).hasMatch() || post.toInt() < 1)
@@ -280,9 +282,8 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
             const PageRow &rad = ut.rows.at(i);
             if (rad.blank())
                 continue;
-            const PageCell *etikett = rad.at(utd->columns.at(0));
             const PageCell *cell = rad.at(utd->columns.at(1));
-            const QString text = etikett ? etikett->text : QString();
+            const QString text = rad.textAt(utd->columns.at(0));
             const int n = taltRe.match(text).hasMatch() ? text.toInt() : -1;
             // Every row names a number of correct legs the type pays, once.
             if (!ratt.contains(n) || lasta.contains(n) || !cell)

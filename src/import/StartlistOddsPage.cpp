@@ -111,7 +111,7 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
             s.vp = true;
         else
             rubrik = page.findTable({QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Streck")});
-        if (!rubrik || (!s.vp && rubrik->columns.size() < 4))
+        if (!rubrik)
             throw Sidfel{QStringLiteral("Sidan har inga hästar.")};
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
@@ -122,10 +122,7 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
             const PageRow &rad = tabell.rows.at(i);
             if (rad.blank())
                 continue;
-            const auto cell = [&](int k) {
-                const PageCell *c = rad.at(rubrik->columns.at(k));
-                return c ? c->text : QString();
-            };
+            const auto cell = [&](int k) { return rad.textAt(rubrik->columns.at(k)); };
             const QString postcell = cell(0);
             if (rad.columns() != kolumner || !rad.loose.isEmpty())
                 throw Sidfel{QStringLiteral("Raden för häst '%1' har inte tabellens celler.").arg(postcell.left(20))};

@@ -49,6 +49,14 @@ private Q_SLOTS:
         QCOMPARE(p.tables().first().rows.first().cells.first().text, QStringLiteral("Jägersro Å"));
     }
 
+    // Markup nested without end reads as a page or as none, and nothing else.
+    void deepNestingReads()
+    {
+        const HtmlPage p(QStringLiteral("<html><body>") + QStringLiteral("<div><table><tr><td>").repeated(200000)
+                         + QStringLiteral("x</body></html>"));
+        QVERIFY(p.runs().size() <= 1);
+    }
+
     void wholeNumbers_data()
     {
         QTest::addColumn<QString>("text");

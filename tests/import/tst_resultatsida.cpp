@@ -132,6 +132,8 @@ private Q_SLOTS:
         QTest::newRow("grouping by points, decimals") << QString(utd).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("1.234.567,00 kr"))
                                                                 .replace(QStringLiteral("789 kr"), QStringLiteral("789,50 kr"))
                                                         << QStringList{"789", "12345", "1234567"};
+        QTest::newRow("winners without a heading row") << QString(utd).remove(QStringLiteral("<TR><TH>Avd</TH><TH>Vinnare</TH></TR>\n"))
+                                                       << QStringList{"789", "12345", "1234567"};
         QTest::newRow("jackpot") << QString(utd).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("Jackpot"))
                                  << QStringList{"789", "12345", ""};
     }
