@@ -2,13 +2,12 @@
 
 #include "MdiBarn.h"
 
-#include <QMdiSubWindow>
-
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QMdiSubWindow>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
