@@ -129,3 +129,36 @@ bool LocalDbServer::sql(const QByteArray &statements)
                {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket(), QStringLiteral("-uroot")},
                statements);
 }
+
+PlainLoginServer::PlainLoginServer()
+{
+    m_proc.setProcessChannelMode(QProcess::SeparateChannels);
+    m_proc.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PEL_TESTSUPPORT_DIR "/mysql_plain_server.py"),
+                                                      m_dir.filePath(QStringLiteral("received.log"))});
+    if (!m_proc.waitForStarted(5000)) {
+        m_error = QStringLiteral("python3: ") + m_proc.errorString();
+        return;
+    }
+    while (!m_proc.canReadLine() && m_proc.waitForReadyRead(10000)) {
+    }
+    bool ok = false;
+    m_port = m_proc.readLine().trimmed().toInt(&ok);
+    if (!ok || m_port <= 0)
+        m_error = QStringLiteral("mysql_plain_server.py: ") + QString::fromLocal8Bit(m_proc.readAllStandardError());
+}
+
+PlainLoginServer::~PlainLoginServer()
+{
+    if (m_proc.state() != QProcess::NotRunning) {
+        m_proc.terminate();
+        if (!m_proc.waitForFinished(5000))
+            m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+}
+
+QByteArray PlainLoginServer::received() const
+{
+    QFile f(m_dir.filePath(QStringLiteral("received.log")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
