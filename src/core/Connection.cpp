@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -286,6 +287,16 @@ void setReopenListener(const QString &connectionName, ReopenListener listener)
         listeners().insert(connectionName, std::move(listener));
     else
         listeners().remove(connectionName);
+}
+
+bool oneStatementPerRequest(const QString &connectionName)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || !h.typeName() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
+        return false;
+    MYSQL *m = *static_cast<MYSQL *const *>(h.constData());
+    return m && mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0;
 }
 
 bool isPlainIdentifier(const QString &name)
