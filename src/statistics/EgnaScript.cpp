@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -196,7 +197,9 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
             return QString();
         if (b.at(i).slag == Bit::Namn)
             return b.at(i).text;
-        return b.at(i).slag == Bit::Ord && !b.at(i).text.at(0).isDigit() ? b.at(i).skrivet : QString();
+        // A number is no name; a name may begin with digits ("1db").
+        const bool tal = std::all_of(b.at(i).text.cbegin(), b.at(i).text.cend(), [](QChar c) { return c.isDigit(); });
+        return b.at(i).slag == Bit::Ord && !tal ? b.at(i).skrivet : QString();
     };
     auto annan = [&](const QString &n) {
         return QStringLiteral("Scriptet får bara använda programmets databas (%1): \"%2\" är en annan databas.").arg(egen, n);

@@ -123,6 +123,7 @@ private Q_SLOTS:
         QTest::newRow("in a query") << "SELECT * FROM t JOIN ANNAN.u" << "\"ANNAN\" är en annan databas";
         QTest::newRow("system tables") << "INSERT INTO t SELECT * FROM mysql.user" << "\"mysql\" är en annan databas";
         QTest::newRow("show from") << "SHOW TABLES FROM annan" << annan;
+        QTest::newRow("name that begins with digits") << "DELETE FROM 1db.t" << "\"1db\" är en annan databas";
         QTest::newRow("use") << "USE annan" << "Enbart kommandon select";
         QTest::newRow("second statement's word") << "UPDATE t SET a = 1;\nGRANT ALL ON *.* TO x" << "(sats 2: GRANT";
         QTest::newRow("into outfile") << "SELECT * FROM t INTO OUTFILE '/tmp/x'" << filer + " (INTO OUTFILE)";
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QFETCH(QString, script);
         QFETCH(QString, fel);
         try {
-            lasscript(script, "plv", {"plv", "mysql", "annan", "information_schema"});
+            lasscript(script, "plv", {"plv", "mysql", "annan", "information_schema", "1db"});
             QFAIL("not refused");
         } catch (const ScriptFel &e) {
             QVERIFY2(e.text.contains(fel), qPrintable(e.text));
