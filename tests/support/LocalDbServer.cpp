@@ -1,4 +1,5 @@
 #include "LocalDbServer.h"
+#include "PythonPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,29 +133,14 @@ bool LocalDbServer::sql(const QByteArray &statements)
 
 PlainLoginServer::PlainLoginServer()
 {
-    m_proc.setProcessChannelMode(QProcess::SeparateChannels);
-    m_proc.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PEL_TESTSUPPORT_DIR "/mysql_plain_server.py"),
-                                                      m_dir.filePath(QStringLiteral("received.log"))});
-    if (!m_proc.waitForStarted(5000)) {
-        m_error = QStringLiteral("python3: ") + m_proc.errorString();
-        return;
-    }
-    while (!m_proc.canReadLine() && m_proc.waitForReadyRead(10000)) {
-    }
-    bool ok = false;
-    m_port = m_proc.readLine().trimmed().toInt(&ok);
-    if (!ok || m_port <= 0)
-        m_error = QStringLiteral("mysql_plain_server.py: ") + QString::fromLocal8Bit(m_proc.readAllStandardError());
+    m_port = startPythonPeer(m_proc, QStringLiteral("mysql_plain_server.py"),
+                             {m_dir.filePath(QStringLiteral("received.log"))}, QStringLiteral("mysql_plain_server.py"),
+                             &m_error);
 }
 
 PlainLoginServer::~PlainLoginServer()
 {
-    if (m_proc.state() != QProcess::NotRunning) {
-        m_proc.terminate();
-        if (!m_proc.waitForFinished(5000))
-            m_proc.kill();
-        m_proc.waitForFinished(5000);
-    }
+    stopPythonPeer(m_proc);
 }
 
 QByteArray PlainLoginServer::received() const
