@@ -25,11 +25,20 @@
 // library's) passes the settings on and, when a CA is named, turns on the
 // library's check of the server's certificate and name, which also refuses a
 // server without TLS before anything of the login is sent.
+namespace {
+using SslSet = int(STDCALL *)(MYSQL *, const char *, const char *, const char *, const char *, const char *);
+// The client library's own mysql_ssl_set, behind the program's.
+SslSet librarySslSet()
+{
+    static const auto library = reinterpret_cast<SslSet>(dlsym(RTLD_NEXT, "mysql_ssl_set"));
+    return library;
+}
+} // namespace
+
 extern "C" int STDCALL mysql_ssl_set(MYSQL *mysql, const char *key, const char *cert, const char *ca,
                                      const char *capath, const char *cipher)
 {
-    using SslSet = int(STDCALL *)(MYSQL *, const char *, const char *, const char *, const char *, const char *);
-    static const auto library = reinterpret_cast<SslSet>(dlsym(RTLD_NEXT, "mysql_ssl_set"));
+    const SslSet library = librarySslSet();
     if (!library)
         return 1;
     int fel = library(mysql, key, cert, ca, capath, cipher);
@@ -213,7 +222,7 @@ void open(const QString &connectionName, const Params &p)
                               .arg(QDir::toNativeSeparators(p.sslCa)));
         // Without the program's mysql_ssl_set in front of the client library's
         // the password could go to a server that offers no TLS: refuse first.
-        if (dlsym(RTLD_DEFAULT, "mysql_ssl_set") != reinterpret_cast<void *>(&mysql_ssl_set))
+        if (dlsym(RTLD_DEFAULT, "mysql_ssl_set") != reinterpret_cast<void *>(&mysql_ssl_set) || !librarySslSet())
             throw DbError(QStringLiteral("Programmet kan inte kräva en krypterad förbindelse (TLS) av "
                                          "MySQL-drivrutinen, så det ansluter inte till servern när plvhost.txt "
                                          "anger en CA-fil."));
