@@ -20,8 +20,8 @@ QString SaveError::message() const
 
 namespace {
 
-// Hands a writer's bytes straight to the temporary file, without a buffer of its own that could fail later, out of
-// the caller's sight.
+// Hands a writer's bytes to the save without a buffer of its own: a failure is remembered there, where commit() sees
+// it even when the writer never looked at a result.
 class SaveDevice : public QIODevice
 {
 public:
@@ -79,6 +79,7 @@ struct SafeSave::Impl
     bool opened = false;
     bool committed = false;
     QString failure; // the reason, empty while all is well
+    QByteArray buffer; // small writes are gathered so a line-by-line writer does not make one system call a line
     std::unique_ptr<SaveDevice> device;
 
     void failWith(int e)
@@ -173,10 +174,26 @@ bool SafeSave::open()
     return true;
 }
 
+namespace {
+constexpr qsizetype BufferSize = 64 * 1024;
+}
+
 bool SafeSave::write(const QByteArray &bytes)
 {
     if (!open() || !d->failure.isEmpty())
         return false;
+    if (d->buffer.size() + bytes.size() < BufferSize) {
+        d->buffer += bytes;
+        return true;
+    }
+    if (!writeOut(d->buffer))
+        return false;
+    d->buffer.clear();
+    return writeOut(bytes);
+}
+
+bool SafeSave::writeOut(const QByteArray &bytes)
+{
     const char *p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -218,10 +235,11 @@ bool SafeSave::commit()
         return true;
     if (d->device)
         d->device->close();
-    if (!open() || !d->failure.isEmpty()) {
+    if (!open() || !d->failure.isEmpty() || !writeOut(d->buffer)) {
         d->removeTemp();
         return false;
     }
+    d->buffer.clear();
     // Some file systems report a full disk only when the data reaches it, so the flush and the close count too.
     int rc;
     do

@@ -32,7 +32,7 @@ public:
 
     bool open();
     bool write(const QByteArray &bytes);
-    // For writers that need a device (QTextStream, QPdfWriter). Writes are unbuffered; a failed write is remembered
+    // For writers that need a device (QTextStream, QPdfWriter). A failed write is remembered
     // and commit() refuses, whether or not the writer looked at the result.
     QIODevice *device();
     // A failure the writer found itself (a renderer that could not finish); commit() then refuses with this reason.
@@ -52,6 +52,8 @@ public:
     static QString reason(int errnoValue);
 
 private:
+    bool writeOut(const QByteArray &bytes);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
