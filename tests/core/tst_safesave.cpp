@@ -1,9 +1,11 @@
 #include "SafeSave.h"
+#include "SettingsSave.h"
 #include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void reasons_data();
     void reasons();
     void throwsTheMessage();
+    void settingsKeepOtherKeys();
+    void settingsOnAFullDisk();
 };
 
 void TestSafeSave::failureKeepsOldFile_data()
@@ -239,6 +243,37 @@ void TestSafeSave::throwsTheMessage()
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Kan inte skriva filen %1: disken är full").arg(target));
     }
     QCOMPARE(readAll(target), Gammal);
+}
+
+// A settings change keeps every other key of the file, and a new reader sees the change.
+void TestSafeSave::settingsKeepOtherKeys()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("mapp/inst.ini"));
+    QCOMPARE(saveSettings(ini, {{QStringLiteral("TfrmA/Top"), 10}, {QStringLiteral("TfrmA/Caption"), QStringLiteral("Åby, V75")}}),
+             QString());
+    QCOMPARE(saveSettings(ini, {{QStringLiteral("TfrmB/Top"), 20}, {QStringLiteral("TfrmA/Top"), 11},
+                                {QStringLiteral("TfrmB/InitMax"), true}}),
+             QString());
+    const QSettings s(ini, QSettings::IniFormat);
+    QCOMPARE(s.value(QStringLiteral("TfrmA/Top")).toInt(), 11);
+    QCOMPARE(s.value(QStringLiteral("TfrmA/Caption")).toString(), QStringLiteral("Åby, V75"));
+    QCOMPARE(s.value(QStringLiteral("TfrmB/Top")).toInt(), 20);
+    QCOMPARE(s.value(QStringLiteral("TfrmB/InitMax")).toBool(), true);
+    QCOMPARE(others(QFileInfo(ini).absolutePath(), {QStringLiteral("inst.ini")}), QStringList());
+}
+
+void TestSafeSave::settingsOnAFullDisk()
+{
+    SmallDisk disk;
+    QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+    const QString ini = disk.filePath(QStringLiteral("inst.ini"));
+    QCOMPARE(saveSettings(ini, {{QStringLiteral("medlem/webbvard"), QStringLiteral("www.example.se")}}), QString());
+    const QByteArray fore = readAll(ini);
+    QVERIFY(disk.fill());
+    QCOMPARE(saveSettings(ini, {{QStringLiteral("medlem/ftpvard"), QString(3000, QLatin1Char('f'))}}),
+             QStringLiteral("Kan inte skriva filen %1: disken är full").arg(ini));
+    QCOMPARE(readAll(ini), fore);
 }
 
 QTEST_GUILESS_MAIN(TestSafeSave)
