@@ -74,6 +74,28 @@ private Q_SLOTS:
         WindowOpeners::rensa();
         w->close();
     }
+
+    // A post the race does not have is named in the status bar, not passed over.
+    void postNotInTheRaceIsNamed()
+    {
+        for (const char *t : {"tvldag", "tvl", "prog", "struken"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-12-16', 'S', 'V75')");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (5, '2026-12-16', 'S', 5, 3)");
+        for (int spar = 1; spar <= 3; ++spar)
+            db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, 5, ?, ?)", {50 + spar, 500 + spar, spar});
+        const QByteArray body = sida("startlista_v75_avd3.html");
+        auto *w = new TfrmOddsBrowser(m_mdi.get(), *m_dm, [body] { return std::unique_ptr<HttpClient>(new FakeHttp(body)); });
+        w->url = QStringLiteral("https://www.example.se/StartlistServlet?spelform=V75");
+        w->typ = QStringLiteral("V75");
+        w->datum = QStringLiteral("2026-12-16");
+        w->bana = QStringLiteral("S");
+        w->show();
+        QVERIFY(w->initiera());
+        QVERIFY2(w->sparaknapp(), qPrintable(g_boxes.join('|')));
+        QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Odds,Streck uppdaterat i Lopp 5 (1 startnummer fanns inte i loppet)"));
+        w->close();
+    }
 };
 
 QTEST_MAIN(TestOddsBrowser)
