@@ -1,4 +1,5 @@
 #include "Tfrmsystem2.h"
+#include "Windows1252.h"
 
 #include "BetTypes.h"
 #include "Db.h"
@@ -350,11 +351,10 @@ void Tfrmsystem2::sparatxt(const QString &sql, const QString &filename, const QV
     }
 
     // The list is read by spreadsheet programs that expect the Windows code page.
-    QStringEncoder enc(QStringConverter::Latin1);
     QSaveFile ut(fil);
     if (!ut.open(QIODevice::WriteOnly))
         throw std::runtime_error(ut.errorString().toStdString());
-    ut.write(enc.encode(rader.join(QStringLiteral("\r\n"))));
+    ut.write(Windows1252::encode(rader.join(QStringLiteral("\r\n"))));
     if (!ut.commit())
         throw std::runtime_error(ut.errorString().toStdString());
 }
