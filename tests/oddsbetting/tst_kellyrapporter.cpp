@@ -48,12 +48,14 @@ class TestKellyRapporter : public QObject
             if (!x.isStartElement())
                 continue;
             if (x.name() == QLatin1String("Row"))
-                rader.append({});
+                rader.append(QList<std::pair<QString, bool>>());
             else if (x.name() == QLatin1String("Data"))
-                rader.last().append({x.readElementText(),
-                                     x.attributes().value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
-                                                          QStringLiteral("Type"))
-                                         == QLatin1String("Number")});
+            {
+                const bool tal = x.attributes().value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                                                      QStringLiteral("Type"))
+                                 == QLatin1String("Number");
+                rader.last().append(std::pair<QString, bool>(x.readElementText(), tal));
+            }
         }
         return x.hasError() ? QList<QList<std::pair<QString, bool>>>() : rader;
     }
