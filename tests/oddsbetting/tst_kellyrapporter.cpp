@@ -1,10 +1,8 @@
 #include "KellyRapporter.h"
-#include "LibreOfficeCsv.h"
+#include "SpreadsheetReadBack.h"
 #include "report/ReportOutput.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 // The Kelly lists saved as workbooks: amounts go in as numbers, whatever the
@@ -35,31 +33,6 @@ class TestKellyRapporter : public QObject
         return r;
     }
 
-    // The cells of each <Row> of a workbook: the text and whether it is a Number.
-    static QList<QList<std::pair<QString, bool>>> workbookRows(const QString &fil)
-    {
-        QFile f(fil);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QList<QList<std::pair<QString, bool>>> rader;
-        QXmlStreamReader x(&f);
-        while (!x.atEnd()) {
-            x.readNext();
-            if (!x.isStartElement())
-                continue;
-            if (x.name() == QLatin1String("Row"))
-                rader.append(QList<std::pair<QString, bool>>());
-            else if (x.name() == QLatin1String("Data"))
-            {
-                const bool tal = x.attributes().value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
-                                                      QStringLiteral("Type"))
-                                 == QLatin1String("Number");
-                rader.last().append(std::pair<QString, bool>(x.readElementText(), tal));
-            }
-        }
-        return x.hasError() ? QList<QList<std::pair<QString, bool>>>() : rader;
-    }
-
 private Q_SLOTS:
     void amountsAreNumbers()
     {
@@ -71,7 +44,9 @@ private Q_SLOTS:
         ReportOutput::saveSpreadsheet(rapport.report(), fil);
 
         // ...the workbook holds the numbers: two title lines, the heading, then the rows.
-        const auto rader = workbookRows(fil);
+        QString fel;
+        const auto rader = workbookRows(fil, fel);
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
         QVERIFY(rader.size() >= 5);
         QCOMPARE(rader[2][12].first, QStringLiteral("Insats Kr"));
         QCOMPARE(rader[3][12], (std::pair<QString, bool>{QStringLiteral("1500"), true}));
@@ -81,7 +56,6 @@ private Q_SLOTS:
         QCOMPARE(rader[3][11], (std::pair<QString, bool>{QStringLiteral("15"), true}));
 
         // A spreadsheet program reads them as numbers and adds them up to 1 825.
-        QString fel;
         const QList<QStringList> csv = libreOfficeCsv(fil, fel);
         QVERIFY2(fel.isEmpty(), qPrintable(fel));
         QVERIFY(csv.size() >= 5);
@@ -102,7 +76,9 @@ private Q_SLOTS:
         QCOMPARE(rapport.rows().value(1, QStringLiteral("kellycalc")), QStringLiteral("-1 235"));
         const QString fil = m_dir.filePath(QStringLiteral("utv.xml"));
         ReportOutput::saveSpreadsheet(rapport.report(), fil);
-        const auto rader = workbookRows(fil);
+        QString fel;
+        const auto rader = workbookRows(fil, fel);
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
         QVERIFY(rader.size() >= 5);
         QCOMPARE(rader[2][14].first, QStringLiteral("Ack"));
         QCOMPARE(rader[3][14], (std::pair<QString, bool>{QStringLiteral("-1500"), true}));

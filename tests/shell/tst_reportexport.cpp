@@ -1,11 +1,9 @@
-#include "LibreOfficeCsv.h"
+#include "SpreadsheetReadBack.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
 #include "report/ReportTable.h"
 #include "SpreadsheetXml.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -34,34 +32,6 @@ class TestReportExport : public QObject
                 {QStringLiteral("<b>Fet</b> & \"Citat\" {x} \\ y"), QStringLiteral("3"), QStringLiteral("1")},
                 {QStringLiteral("Lopp 2")},
                 {QStringLiteral("Åsa €"), QStringLiteral("-0,5"), QStringLiteral("12 kr")}};
-    }
-
-    // Cells of each <Row>: the text and whether it is a Number.
-    static QList<QList<std::pair<QString, bool>>> workbookRows(const QString &fil, QString &fel)
-    {
-        QFile f(fil);
-        if (!f.open(QIODevice::ReadOnly)) {
-            fel = f.errorString();
-            return {};
-        }
-        QList<QList<std::pair<QString, bool>>> rader;
-        QXmlStreamReader x(&f);
-        while (!x.atEnd()) {
-            x.readNext();
-            if (!x.isStartElement())
-                continue;
-            if (x.name() == QLatin1String("Row"))
-                rader.append(QList<std::pair<QString, bool>>());
-            else if (x.name() == QLatin1String("Data")) {
-                const bool tal = x.attributes().value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
-                                                      QStringLiteral("Type"))
-                                 == QLatin1String("Number");
-                rader.last().append(std::pair<QString, bool>(x.readElementText(), tal));
-            }
-        }
-        if (x.hasError())
-            fel = x.errorString();
-        return rader;
     }
 
     // The text of an RTF document: paragraphs as lines, tabs as tabs; the

@@ -1,10 +1,11 @@
-#include "LibreOfficeCsv.h"
+#include "SpreadsheetReadBack.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 QList<QStringList> libreOfficeCsv(const QString &fil, QString &fel)
 {
@@ -53,5 +54,32 @@ QList<QStringList> libreOfficeCsv(const QString &fil, QString &fel)
         } else
             cell += c;
     }
+    return rader;
+}
+
+QList<QList<std::pair<QString, bool>>> workbookRows(const QString &fil, QString &fel)
+{
+    QFile f(fil);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fel = f.errorString();
+        return {};
+    }
+    QList<QList<std::pair<QString, bool>>> rader;
+    QXmlStreamReader x(&f);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == QLatin1String("Row"))
+            rader.append(QList<std::pair<QString, bool>>());
+        else if (x.name() == QLatin1String("Data") && !rader.isEmpty()) {
+            const bool tal = x.attributes().value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                                                  QStringLiteral("Type"))
+                             == QLatin1String("Number");
+            rader.last().append(std::pair<QString, bool>(x.readElementText(), tal));
+        }
+    }
+    if (x.hasError())
+        fel = x.errorString();
     return rader;
 }
