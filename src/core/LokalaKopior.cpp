@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "DbError.h"
+#include "SafeSave.h"
 #include "SvenskaTal.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -235,12 +235,9 @@ Resultat skrivKopior(Tdm &dm, const QString &folder)
     }
     for (const auto &[tabell, ut] : std::as_const(filer)) {
         const QString path = QDir(folder).filePath(tabell + QStringLiteral(".txt"));
-        QSaveFile f(path);
-        const QByteArray b = Windows1252::encode(ut);
-        if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit()) {
-            r.fel = QStringLiteral("Kan inte skapa filen ") + path;
+        r.fel = SafeSave::saveBytes(path, Windows1252::encode(ut));
+        if (!r.fel.isEmpty())
             return r;
-        }
     }
     return r;
 }

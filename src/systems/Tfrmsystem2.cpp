@@ -3,6 +3,7 @@
 
 #include "BetTypes.h"
 #include "Db.h"
+#include "SafeSave.h"
 #include "DbError.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringConverter>
@@ -351,10 +351,6 @@ void Tfrmsystem2::sparatxt(const QString &sql, const QString &filename, const QV
     }
 
     // The list is read by spreadsheet programs that expect the Windows code page.
-    QSaveFile ut(fil);
-    if (!ut.open(QIODevice::WriteOnly))
-        throw std::runtime_error(ut.errorString().toStdString());
-    ut.write(Windows1252::encode(rader.join(QStringLiteral("\r\n"))));
-    if (!ut.commit())
-        throw std::runtime_error(ut.errorString().toStdString());
+    SafeSave::saveBytesOrThrow(fil, Windows1252::encode(rader.join(QStringLiteral("
+"))));
 }
