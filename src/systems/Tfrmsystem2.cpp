@@ -351,6 +351,5 @@ void Tfrmsystem2::sparatxt(const QString &sql, const QString &filename, const QV
     }
 
     // The list is read by spreadsheet programs that expect the Windows code page.
-    SafeSave::saveBytesOrThrow(fil, Windows1252::encode(rader.join(QStringLiteral("
-"))));
+    SafeSave::saveBytesOrThrow(fil, Windows1252::encode(rader.join(QStringLiteral("\r\n"))));
 }

@@ -21,6 +21,8 @@
 #include "TfrmVinstchans.h"
 #include "WindowTestFixture.h"
 
+#include <QPushButton>
+#include <QRadioButton>
 #include <QButtonGroup>
 #include <QChart>
 #include <QComboBox>
