@@ -4,9 +4,7 @@
 #include "HttpClient.h"
 #include "UnitLib.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <stdexcept>
 

@@ -2,10 +2,10 @@
 
 #include "OperatorOddsPage.h"
 #include "OperatorResultPage.h"
+#include "SafeSave.h"
 #include "StartTimePage.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QUrl>
 #include <stdexcept>
 
@@ -41,9 +41,7 @@ QString Sidhamtning::tag(const HttpResponse &svar, const QString &folder) const
         throw std::runtime_error((vad + " är tom.").toStdString());
     if (!QDir().mkpath(folder))
         throw std::runtime_error(("Kan inte skapa katalog " + folder).toStdString());
-    QSaveFile f(QDir(folder).filePath(filnamn));
-    if (!f.open(QIODevice::WriteOnly) || f.write(svar.body) != svar.body.size() || !f.commit())
-        throw std::runtime_error((vad + " kunde inte sparas i " + folder + ": " + f.errorString()).toStdString());
+    SafeSave::saveBytesOrThrow(QDir(folder).filePath(filnamn), svar.body);
     return oddssidaText(svar.body);
 }
 
