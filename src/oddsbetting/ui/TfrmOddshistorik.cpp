@@ -2,11 +2,11 @@
 
 #include "MdiBarn.h"
 
-#include <QMdiSubWindow>
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QMdiSubWindow>
 #include <QValueAxis>
 #include <QVBoxLayout>
 

@@ -13,7 +13,6 @@
 #include "TfrmLopp.h"
 #include "Webbplats.h"
 
-#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,6 +23,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QLabel>
 
 TfrmKusk::TfrmKusk(QMdiArea *mdi, Tdm &dm)
     : TfrmMall(mdi), m_dm(dm)

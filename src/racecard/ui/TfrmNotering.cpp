@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

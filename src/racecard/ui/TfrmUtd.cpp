@@ -14,7 +14,6 @@
 #include "TfrmBestaspel.h"
 #include "Tdlgvinnarrank.h"
 #include "TFrmTeeChart.h"
-#include <QVBoxLayout>
 #include <QDateEdit>
 #include "Webbplats.h"
 #include "WindowOpeners.h"
@@ -29,6 +28,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TfrmUtd::TfrmUtd(QMdiArea *mdi, Tdm &dm)
     : TfrmMall2(mdi), m_dm(dm)

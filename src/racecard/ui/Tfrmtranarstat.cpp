@@ -8,7 +8,6 @@
 #include "Tdlgberakdgr.h"
 #include "Tdm.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
@@ -17,6 +16,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPushButton>
 
 Tfrmtranarstat::Tfrmtranarstat(QMdiArea *mdi, Tdm &dm)
     : TfrmMall(mdi), m_dm(dm)

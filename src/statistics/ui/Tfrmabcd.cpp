@@ -11,7 +11,6 @@
 #include "Webbplats.h"
 #include "WindowRun.h"
 
-#include <QPushButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -22,11 +21,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPushButton>
 
 namespace {
 const QString Datumformat = QStringLiteral("yyyy-MM-dd");
