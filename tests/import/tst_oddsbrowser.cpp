@@ -44,11 +44,15 @@ private Q_SLOTS:
     void initTestCase() { PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("oddsbrowser"), {.errorBox = recordBox}); }
     void cleanupTestCase() { closeFixture(); }
 
-    void legPageIsReadAndKept()
+    // The fixture's V75 day with `poster` starts in leg 3 (race 5), and a
+    // browser window on that leg's start list.
+    TfrmOddsBrowser *v75Avd3(int poster)
     {
+        for (const char *t : {"tvldag", "tvl", "prog", "struken"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-12-16', 'S', 'V75')");
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (5, '2026-12-16', 'S', 5, 3)");
-        for (int spar = 1; spar <= 4; ++spar)
+        for (int spar = 1; spar <= poster; ++spar)
             db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, 5, ?, ?)", {50 + spar, 500 + spar, spar});
         const QByteArray body = sida("startlista_v75_avd3.html");
         auto *w = new TfrmOddsBrowser(m_mdi.get(), *m_dm, [body] { return std::unique_ptr<HttpClient>(new FakeHttp(body)); });
@@ -56,6 +60,12 @@ private Q_SLOTS:
         w->typ = QStringLiteral("V75");
         w->datum = QStringLiteral("2026-12-16");
         w->bana = QStringLiteral("S");
+        return w;
+    }
+
+    void legPageIsReadAndKept()
+    {
+        TfrmOddsBrowser *w = v75Avd3(4);
         w->lopp = QStringLiteral("1");
         QVERIFY(w->initiera());
         QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
@@ -79,20 +89,10 @@ private Q_SLOTS:
     // A post the race does not have is named in the status bar, not passed over.
     void postNotInTheRaceIsNamed()
     {
-        for (const char *t : {"tvldag", "tvl", "prog", "struken"})
-            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-12-16', 'S', 'V75')");
-        db().exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (5, '2026-12-16', 'S', 5, 3)");
-        for (int spar = 1; spar <= 3; ++spar)
-            db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, 5, ?, ?)", {50 + spar, 500 + spar, spar});
-        const QByteArray body = sida("startlista_v75_avd3.html");
-        auto *w = new TfrmOddsBrowser(m_mdi.get(), *m_dm, [body] { return std::unique_ptr<HttpClient>(new FakeHttp(body)); });
-        w->url = QStringLiteral("https://www.example.se/StartlistServlet?spelform=V75");
-        w->typ = QStringLiteral("V75");
-        w->datum = QStringLiteral("2026-12-16");
-        w->bana = QStringLiteral("S");
+        TfrmOddsBrowser *w = v75Avd3(3);
         w->show();
         QVERIFY(w->initiera());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
         QVERIFY2(w->sparaknapp(), qPrintable(g_boxes.join('|')));
         QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Odds,Streck uppdaterat i Lopp 5 (1 startnummer fanns inte i loppet)"));
         w->close();
