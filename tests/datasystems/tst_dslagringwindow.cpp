@@ -14,6 +14,10 @@
 #include "WindowTestFixture.h"
 #include "WindowOpeners.h"
 
+#include <QImage>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -530,6 +534,35 @@ private Q_SLOTS:
         b->ToolBtnBlixt->click();
         QCOMPARE(b->StatusBar1->text(0),
                  QStringLiteral(" Fönstret HTML-filer finns inte i den här versionen av programmet."));
+    }
+
+    // The system's page in the page view: the maker's logo lives on the web
+    // host, which the view does not fetch; it takes no room instead of
+    // showing a broken picture.
+    void pageViewShowsNoBrokenPicture()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        QVERIFY(d);
+        QTemporaryDir dir;
+        const QString fil = dir.filePath(QStringLiteral("V4.html"));
+        QVERIFY(d->skrivHtml(fil));
+        TfrmBrowserdatasystem *b = d->visaSida(fil);
+        b->show();
+        QVERIFY(QTest::qWaitForWindowExposed(b));
+        QTextDocument *doc = b->WebBrowser1->document();
+        QStringList bilder;
+        for (QTextBlock blk = doc->begin(); blk.isValid(); blk = blk.next())
+            for (auto it = blk.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    bilder << it.fragment().charFormat().toImageFormat().name();
+        QVERIFY(!bilder.isEmpty());
+        for (const QString &namn : std::as_const(bilder)) {
+            const QVariant v = b->WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl(namn));
+            QVERIFY2(v.canConvert<QImage>() && !v.value<QImage>().isNull(), qPrintable(namn));
+            QCOMPARE(v.value<QImage>().size(), QSize(1, 1));
+        }
+        b->grab().save(QStringLiteral("/tmp/w49_sidvy.png"));
     }
 
     // A start at 15:00 today: loaded at 14:59 the system can still be

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQueryModel>
+#include <QTableView>
 #include <QToolButton>
 
 TfrmHastar::TfrmHastar(QMdiArea *mdi, Tdm &dm, HastarAv av, int id, const QString &caption)

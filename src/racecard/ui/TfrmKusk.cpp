@@ -13,6 +13,7 @@
 #include "TfrmLopp.h"
 #include "Webbplats.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>

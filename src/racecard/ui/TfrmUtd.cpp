@@ -14,6 +14,7 @@
 #include "TfrmBestaspel.h"
 #include "Tdlgvinnarrank.h"
 #include "TFrmTeeChart.h"
+#include <QVBoxLayout>
 #include <QDateEdit>
 #include "Webbplats.h"
 #include "WindowOpeners.h"

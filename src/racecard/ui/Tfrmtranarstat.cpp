@@ -8,6 +8,7 @@
 #include "Tdlgberakdgr.h"
 #include "Tdm.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFrame>

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QValueAxis>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 TFrmTeeChartSex::TFrmTeeChartSex(QMdiArea *mdi, QWidget *parent)
