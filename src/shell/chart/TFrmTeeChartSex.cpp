@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QMdiSubWindow>
 #include <QValueAxis>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
