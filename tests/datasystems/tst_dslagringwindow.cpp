@@ -99,6 +99,17 @@ class TestDsLagringWindow : public QObject, public WindowTestFixture
         return out;
     }
 
+    // A V4 system's page written into `dir` and shown in the page view; null when it could not be.
+    TfrmBrowserdatasystem *systemsida(const QTemporaryDir &dir)
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        const QString fil = dir.filePath(QStringLiteral("V4.html"));
+        if (!d || !d->skrivHtml(fil))
+            return nullptr;
+        return d->visaSida(fil);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -518,13 +529,9 @@ private Q_SLOTS:
     // the program keeps its pages, and says so when that window is missing.
     void pruneFilesFromThePageView()
     {
-        m_f->dag(1, QStringLiteral("V4"), 100);
-        TfrmDataSystem *d = overlamnad(1, {1, 3});
-        QVERIFY(d);
         QTemporaryDir dir;
-        const QString fil = dir.filePath(QStringLiteral("V4.html"));
-        QVERIFY(d->skrivHtml(fil));
-        TfrmBrowserdatasystem *b = d->visaSida(fil);
+        TfrmBrowserdatasystem *b = systemsida(dir);
+        QVERIFY(b);
         QVERIFY(b->ToolBtnBlixt->isEnabled());
         QStringList oppnade;
         WindowOpeners::setHtmlfiler([&oppnade](const QString &folder) { oppnade << folder; });
@@ -541,13 +548,9 @@ private Q_SLOTS:
     // showing a broken picture.
     void pageViewShowsNoBrokenPicture()
     {
-        m_f->dag(1, QStringLiteral("V4"), 100);
-        TfrmDataSystem *d = overlamnad(1, {1, 3});
-        QVERIFY(d);
         QTemporaryDir dir;
-        const QString fil = dir.filePath(QStringLiteral("V4.html"));
-        QVERIFY(d->skrivHtml(fil));
-        TfrmBrowserdatasystem *b = d->visaSida(fil);
+        TfrmBrowserdatasystem *b = systemsida(dir);
+        QVERIFY(b);
         b->show();
         QVERIFY(QTest::qWaitForWindowExposed(b));
         QTextDocument *doc = b->WebBrowser1->document();

@@ -198,7 +198,12 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Kellykalkylator"));
         // Every tool button in sight at the first size: nothing hidden behind ">>".
-        QTRY_VERIFY(w->ToolBar1->sizeHint().width() <= w->ToolBar1->width());
+        QTRY_VERIFY2(w->ToolBar1->sizeHint().width() <= w->ToolBar1->width(),
+                     qPrintable(QStringLiteral("%1 > %2, ram %3, yta %4")
+                                    .arg(w->ToolBar1->sizeHint().width())
+                                    .arg(w->ToolBar1->width())
+                                    .arg(w->parentWidget()->width())
+                                    .arg(m_meny->mdiArea()->width())));
         {
             auto *ext = w->ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
             QVERIFY2(!ext || !ext->isVisible(), "tool bar overflows");

@@ -664,11 +664,20 @@ private Q_SLOTS:
         QCOMPARE(g_fel, QStringList{saknas});
         QCOMPARE(fragor, 0);
         g_fel.clear();
-        QVERIFY(w->aktuelltId() > 0);
+        const int id = w->aktuelltId();
+        QVERIFY(id > 0);
+        auto huvudet = [this, id] {
+            return scalar("SELECT CONCAT_WS('|', COALESCE(datum, '-'), COALESCE(antal, '-'), (SELECT COUNT(*) FROM "
+                          "mlrrad WHERE mlrid = ?), (SELECT COALESCE(SUM(bvarde), 0) FROM mlrrad WHERE mlrid = ?)) "
+                          "FROM mlr WHERE id = ?",
+                          {id, id, id})
+                .toString();
+        };
+        const QString fore = huvudet();
         knapp(w, "ToolBtnBlixt");
         QCOMPARE(g_fel, QStringList{saknas});
-        QCOMPARE(scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = ?", {w->aktuelltId()}).toInt(), 0);
-        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr WHERE datum IS NOT NULL").toInt(), 0);
+        // The equation is as it was: not fitted on placings that cannot be told apart.
+        QCOMPARE(huvudet(), fore);
 
         exec("UPDATE installning SET plac = 9, placvinnare = 1 WHERE id = 1");
         m_dm->installningglobala();
