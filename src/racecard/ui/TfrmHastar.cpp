@@ -14,6 +14,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QToolButton>
+#include <QTableView>
 
 TfrmHastar::TfrmHastar(QMdiArea *mdi, Tdm &dm, HastarAv av, int id, const QString &caption)
     : TfrmMall(mdi), m_dm(dm)
