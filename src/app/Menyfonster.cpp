@@ -77,9 +77,6 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 
-#include <QTimer>
-#include <QLineEdit>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>

@@ -16,7 +16,6 @@
 
 #include <QImage>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -10,7 +10,6 @@
 #include "Tfrmsystem2.h"
 #include "Webbplats.h"
 
-#include <QProgressBar>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>

@@ -2,7 +2,6 @@
 
 #include "MdiBarn.h"
 
-#include <QMdiSubWindow>
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>

@@ -12,7 +12,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQueryModel>
-#include <QTableView>
 #include <QToolButton>
 #include <QTableView>
 

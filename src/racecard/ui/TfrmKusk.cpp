@@ -13,7 +13,6 @@
 #include "TfrmLopp.h"
 #include "Webbplats.h"
 
-#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>

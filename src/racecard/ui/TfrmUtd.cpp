@@ -14,7 +14,6 @@
 #include "TfrmBestaspel.h"
 #include "Tdlgvinnarrank.h"
 #include "TFrmTeeChart.h"
-#include <QVBoxLayout>
 #include <QDateEdit>
 #include "Webbplats.h"
 #include "WindowOpeners.h"

@@ -8,7 +8,6 @@
 #include "Tdlgberakdgr.h"
 #include "Tdm.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFrame>

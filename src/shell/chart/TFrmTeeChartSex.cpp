@@ -9,7 +9,6 @@
 #include <QChartView>
 #include <QMdiSubWindow>
 #include <QValueAxis>
-#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 TFrmTeeChartSex::TFrmTeeChartSex(QMdiArea *mdi, QWidget *parent)

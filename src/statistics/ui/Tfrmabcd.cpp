@@ -11,7 +11,6 @@
 #include "Webbplats.h"
 #include "WindowRun.h"
 
-#include <QPushButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>

@@ -17,7 +17,6 @@
 #include "report/ReportOutput.h"
 #include "report/ReportTable.h"
 
-#include <QTableWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>

@@ -5,7 +5,6 @@
 #include "Ramuppskattning.h"
 #include "Tdm.h"
 
-#include <QToolButton>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
