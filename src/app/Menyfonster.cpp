@@ -485,4 +485,25 @@ void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)
         const auto oppna = f.oppna;
         meny.setOpener(QString::fromLatin1(f.namn), [&meny, &dm, oppna] { oppna(meny, dm); });
     }
+    visaGruppstatus(meny, dm);
+    // Once the group text stands in the first panel it follows the user's
+    // steps: a group made, made active or fitted in a window shows when the
+    // user moves on to the next.
+    QObject::connect(meny.mdiArea(), &QMdiArea::subWindowActivated, &meny, [&meny, &dm] {
+        if (dm.connected() && meny.statusPanel(0).startsWith(QLatin1String(" Ekvationsgrupp")))
+            dm.statustext(0, EquationGroups::statustext(dm));
+    });
+}
+
+void visaGruppstatus(Tfrmmeny &meny, Tdm &dm)
+{
+    if (!dm.connected())
+        return;
+    try {
+        if (!EquationGroups::saknas(dm).isEmpty())
+            dm.statustext(0, EquationGroups::statustext(dm));
+    } catch (const DbError &) {
+        // The panel stays as it was; the windows say it again when they need the group.
+    }
+    meny.update();
 }

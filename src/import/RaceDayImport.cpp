@@ -308,6 +308,10 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         fixahastarperlopp(m_dm, tidigast);
         // Every window sees the new race days.
         refreshIfOpen(m_dm.dstvldag);
+        // A database without race days at start had no current one: today's is
+        // looked up again now that there are days to choose from.
+        if (m_dm.curdagid == 0 && r.racedays > 0)
+            m_dm.skapacurid();
     } catch (const DbError &e) {
         r.outcome = RaceDayImportResult::Stoppad;
         r.message = e.text();

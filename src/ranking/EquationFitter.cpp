@@ -1,4 +1,5 @@
 #include "EquationFitter.h"
+#include "RaceRanking.h"
 #include "Clock.h"
 #include "EquationLookups.h"
 #include "Progress.h"
@@ -234,6 +235,10 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
         m_progress.finish();
         return o;
     };
+
+    // A fit on placings the settings cannot tell apart would be stored as if it meant something.
+    if (const QString saknas = placeringSaknas(m_dm); !saknas.isEmpty())
+        return avbryt(FitOutcome::PlaceringSaknas, saknas);
 
     if (!mlrradexist(m_dm, mlrid, 0, QStringLiteral("_")))
         db.exec(QStringLiteral("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (?, ?, 0, '_', 'A')"),

@@ -57,7 +57,7 @@ struct RaceStart
 
 struct FitOutcome
 {
-    enum Status { Klar, IngaVariabler, ObservationerSaknas, ForFaObservationer, FvardeNoll };
+    enum Status { Klar, IngaVariabler, ObservationerSaknas, ForFaObservationer, FvardeNoll, PlaceringSaknas };
     Status status = Klar;
     QString meddelande; // the error box's text; empty when the fit is stored
     int mlrid = 0;

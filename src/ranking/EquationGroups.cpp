@@ -1,6 +1,7 @@
 #include "EquationGroups.h"
 #include "DbError.h"
 #include "Progress.h"
+#include "RaceRanking.h"
 #include "Tdm.h"
 
 #include <QDate>
@@ -57,7 +58,35 @@ void aktivera(Tdm &dm, int id)
 
 QString statustext(Tdm &dm)
 {
-    return QStringLiteral(" Ekvationsgrupp ") + dm.getekvgrpnamn(dm.ekvgrp);
+    QString vad;
+    try {
+        vad = saknas(dm);
+    } catch (const DbError &) {
+        // Without an answer the name alone is shown, as before.
+    }
+    return vad.isEmpty() ? QStringLiteral(" Ekvationsgrupp ") + dm.getekvgrpnamn(dm.ekvgrp) : QLatin1Char(' ') + vad;
+}
+
+QString saknas(Tdm &dm)
+{
+    const QString namn = dm.ekvgrp > 0 ? dm.getekvgrpnamn(dm.ekvgrp) : QString();
+    if (namn.trimmed().isEmpty())
+        return QStringLiteral("Ekvationsgrupp saknas: skapa en under Inställningar → Ekvationsgrupper och gör den "
+                              "aktiv med dubbelklick");
+    if (dm.getekvigrupp(dm.ekvgrp) == 0)
+        return QStringLiteral("Ekvationsgrupp ") + namn
+            + QStringLiteral(" har inga ekvationer: beräkna dem under Program → Regression");
+    return {};
+}
+
+QString rankningHindras(Tdm &dm)
+{
+    QString hinder;
+    try {
+        hinder = saknas(dm);
+    } catch (const DbError &) {
+    }
+    return hinder.isEmpty() ? placeringSaknas(dm) : hinder;
 }
 
 bool kanTasBort(const Tdm &dm, int id)

@@ -31,8 +31,19 @@ int hogstaId(Tdm &dm);
 // failing update of the settings row is ignored).
 void aktivera(Tdm &dm, int id);
 
-// " Ekvationsgrupp " and the active group's name, as the status bar shows it.
+// " Ekvationsgrupp " and the active group's name, as the status bar shows it;
+// without a group, or with one that has no equations, what is missing.
 QString statustext(Tdm &dm);
+
+// What a new user must do before ranking, own odds and bet suggestions mean
+// anything: make an equation group, make it active and fit its equations.
+// Empty when the active group exists and holds equations. Throws DbError.
+QString saknas(Tdm &dm);
+
+// Why no race can be ranked yet: saknas, else the placing settings not set
+// (placeringSaknas); empty when neither stands in the way. A database error
+// counts as nothing known to be missing.
+QString rankningHindras(Tdm &dm);
 
 // Whether the group may be deleted: the active group may not, since every
 // ranking would then look for its equations in a group that is gone.

@@ -330,11 +330,34 @@ QList<EquationTerm> ekvationstermer(Tdm &dm, int mlrid, Rankningskorning::Cache 
     return *it;
 }
 
+} // namespace
+
+QString placeringSaknas(const Tdm &dm)
+{
+    if (dm.beroende != 1)
+        return {};
+    QStringList saknas;
+    if (dm.oplacerad <= 0)
+        saknas << QStringLiteral("Placering oplacerad häst");
+    if (dm.placvinnare <= 0)
+        saknas << QStringLiteral("Placeringsvärde vinnare");
+    if (saknas.isEmpty())
+        return {};
+    return saknas.join(QStringLiteral(" och ")) + QStringLiteral(" måste anges under Inställningar → Variabelinställning "
+                                                                 "innan ekvationer med Beroende = Placering kan beräknas "
+                                                                 "och lopp rankas.");
+}
+
+namespace {
+
 // Steps 1 to 8: the starts scored with the race's equation and shifted so that
 // the best has 1, into `ranks`. IngenEkvation when no equation is found.
 int poangsatt(Tdm &dm, const Lopp &l, const ClientDataSet &dsprog, Rankningskorning::Cache *c, TRanks &ranks,
               bool *skrevForbi = nullptr)
 {
+    // Placings the settings cannot tell apart rank nothing.
+    if (!placeringSaknas(dm).isEmpty())
+        return IngenEkvation;
     const int v91falt = dsprog.fieldIndex(QStringLiteral("v91"));
     const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
     const int sparfalt = dsprog.fieldIndex(QStringLiteral("spar"));
@@ -519,7 +542,7 @@ int getEkvnr(Tdm &dm, const QString &modell)
 
 void skapaplvodds(Tdm &dm, const QString &tvlid, const QString &mlrid)
 {
-    if (mlrid.isEmpty())
+    if (mlrid.isEmpty() || !placeringSaknas(dm).isEmpty())
         return;
     const int lopp = tvlid.trimmed().toInt();
     const int antal = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM prog WHERE tvlid = ?"), {lopp}).toInt();
@@ -788,7 +811,8 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                 }
             }
         }
-        // Own odds from the race's own equation (getekvationsinfo and skapaplvodds).
+        // Own odds from the race's own equation (getekvationsinfo and skapaplvodds);
+        // none while the placing settings cannot tell a winner from an unplaced horse.
         const Nycklar hel = nycklar(modellen(dm, c), l.startsatt, l.distans, l.division, l.bana, false);
         const QString hk = nyckel(dm, hel);
         auto egen = c->egenEkvation.constFind(hk);
@@ -798,7 +822,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                 id = ekvationsid(dm, hel, dm.bortdivision, *c);
             egen = c->egenEkvation.insert(hk, id);
         }
-        if (*egen != 0 && dsprog.recordCount() > 0) {
+        if (*egen != 0 && dsprog.recordCount() > 0 && placeringSaknas(dm).isEmpty()) {
             auto w = c->winest.constFind(*egen);
             if (w == c->winest.cend()) {
                 QList<std::pair<int, int>> rader;

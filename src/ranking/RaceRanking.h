@@ -23,12 +23,21 @@ enum RankResultat : int
     IngenEkvation = 3,       // neither: nothing ranked or stored
 };
 
+// Under the placing model a winner and an unplaced horse must have values of
+// their own ("Placering oplacerad häst", "Placeringsvärde vinnare"); a new
+// database has neither, and a fit then treats them alike. The message naming
+// what is missing and where it is set; empty when both are set or the model
+// is the time model. A placing fit, ranking and own odds are refused while it
+// is not empty.
+QString placeringSaknas(const Tdm &dm);
+
 // Ranks the starts of race `tvlid` under the data module's `beroende`:
 // `dstvldag` stands on the race's day (datum, typ), `dstvl` on the race
 // (startsatt, distans, division, bana), `dsprog` holds exactly its starts
 // (id, spar, v1..v99, v25, v65, v91; only read). Scores, shifts (the best
 // start gets 1), numbers and stores every start; under the placing model the
-// win-chance steps follow. Returns a RankResultat value.
+// win-chance steps follow. Returns a RankResultat value; IngenEkvation, with
+// nothing stored, under the placing model while placeringSaknas says so.
 int ranka2(Tdm &dm, int tvlid, ClientDataSet &dstvldag, ClientDataSet &dstvl, ClientDataSet &dsprog);
 
 // The id (as text) of the equation of the active group and dependent variable

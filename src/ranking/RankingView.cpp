@@ -346,6 +346,9 @@ void RankingView::upddsprogobj()
             ds.setFieldValue(QStringLiteral("Platsodds"), tal(r.platsodds));
             ds.setFieldValue(QStringLiteral("Streck"), tal(r.streck));
             ds.setFieldValue(QStringLiteral("streckp"), tal(r.streckp));
+            ds.setFieldValue(QStringLiteral("PlvOdds"), tal(r.plvodds));
+            ds.setFieldValue(QStringLiteral("SHOdds"), r.shodds);
+            ds.setFieldValue(QStringLiteral("SHTid"), r.shtid);
             ds.setFieldValue(QStringLiteral("maskintid"), r.mtid);
             ds.setFieldValue(QStringLiteral("disttid"), r.disttid);
             ds.setFieldValue(QStringLiteral("rekord"), r.rekord);

@@ -84,7 +84,7 @@ bool Trankings::fetchranking(const QString &datum, const QString &bana, const QS
 void Trankings::uppdatera(int tvlid)
 {
     QSqlQuery q = m_dm.db().exec(
-        QStringLiteral("SELECT spar, v25, v28, v39, v40, v85, pvalue, tidsrank, rank, ranktid, plac FROM prog "
+        QStringLiteral("SELECT spar, v25, v28, v39, v40, v85, pvalue, tidsrank, rank, ranktid, plac, v65, v86, v87 FROM prog "
                        "WHERE tvlid = ?"),
         {tvlid});
     while (q.next()) {
@@ -103,6 +103,10 @@ void Trankings::uppdatera(int tvlid)
         const QString plac = q.value(10).toString();
         if (!plac.isEmpty())
             r->plac = plac.left(2);
+        // The own odds and the odds and time ranks a ranking has just stored.
+        r->plvodds = kort(q.value(11), 4);
+        r->shodds = q.value(12).toInt();
+        r->shtid = q.value(13).toInt();
     }
 }
 

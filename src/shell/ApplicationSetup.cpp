@@ -1,5 +1,6 @@
 #include "ApplicationSetup.h"
 #include "GridTabbing.h"
+#include "WindowKeys.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -17,9 +18,65 @@ namespace ApplicationSetup {
 
 namespace {
 
+// The texts Qt 6's own dialogs show that Qt's Swedish catalogue (the one Qt 4
+// had; the distribution ships no other) lacks: the file dialog's field names,
+// hints and side panel, the kinds of files, and the print preview's tools.
+// Without them a dialog is half Swedish, half English.
+struct QtText
+{
+    const char *context;
+    const char *source;
+    const char *svenska;
+};
+constexpr QtText qt6Texter[] = {
+    {"QFileDialog", "Look in:", "Leta i:"},
+    {"QFileDialog", "Show ", "Visa "},
+    {"QFileDialog", "&New Folder", "&Ny mapp"},
+    {"QFileDialog", "&Choose", "&Välj"},
+    {"QFileDialog", "Are you sure you want to delete '%1'?", "Vill du verkligen ta bort \"%1\"?"},
+    {"QFileDialog", "Recent Places", "Senaste platser"},
+    {"QFileDialog", "Sidebar", "Sidopanel"},
+    {"QFileDialog", "Files", "Filer"},
+    {"QFileDialog", "Go back", "Gå tillbaka"},
+    {"QFileDialog", "Go forward", "Gå framåt"},
+    {"QFileDialog", "Go to the parent directory", "Gå till överordnad mapp"},
+    {"QFileDialog", "Create a New Folder", "Skapa en ny mapp"},
+    {"QFileDialog", "Change to list view mode", "Visa som lista"},
+    {"QFileDialog", "Change to detail view mode", "Visa med detaljer"},
+    {"QFileDialog", "List of places and bookmarks", "Platser och bokmärken"},
+    {"QFileSystemModel", "Computer", "Dator"},
+    {"QFileSystemModel", "Invalid filename", "Ogiltigt filnamn"},
+    {"QFileSystemModel", "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with fewer characters or no "
+                         "punctuation marks.",
+     "<b>Namnet \"%1\" kan inte användas.</b><p>Försök med ett annat namn, med färre tecken eller utan skiljetecken."},
+    {"QAbstractFileIconProvider", "Folder", "Mapp"},
+    {"QAbstractFileIconProvider", "Drive", "Enhet"},
+    {"QAbstractFileIconProvider", "File", "Fil"},
+    {"QAbstractFileIconProvider", "Unknown", "Okänd"},
+    {"QAbstractFileIconProvider", "%1 File", "%1-fil"},
+    {"QInputDialog", "Enter a value:", "Ange ett värde:"},
+    {"QCalendarWidget", "Today", "Idag"},
+    {"QPrintPreviewDialog", "Print Preview", "Förhandsgranskning"},
+    {"QPrintPreviewDialog", "Export to PDF", "Exportera till PDF"},
+    {"QPrintPreviewDialog", "Page setup", "Utskriftsformat"},
+    {"QPrintPreviewDialog", "Next page", "Nästa sida"},
+    {"QPrintPreviewDialog", "Previous page", "Föregående sida"},
+    {"QPrintPreviewDialog", "First page", "Första sidan"},
+    {"QPrintPreviewDialog", "Last page", "Sista sidan"},
+    {"QPrintPreviewDialog", "Fit width", "Anpassa till bredden"},
+    {"QPrintPreviewDialog", "Fit page", "Anpassa till sidan"},
+    {"QPrintPreviewDialog", "Zoom in", "Zooma in"},
+    {"QPrintPreviewDialog", "Zoom out", "Zooma ut"},
+    {"QPrintPreviewDialog", "Show single page", "Visa en sida"},
+    {"QPrintPreviewDialog", "Show facing pages", "Visa uppslag"},
+    {"QPrintPreviewDialog", "Show overview of all pages", "Visa alla sidor"},
+    {"QPrintPreviewDialog", "Print", "Skriv ut"},
+};
+
 // Qt's Swedish catalogue is the one Qt 4 had: its standard buttons are under
 // the button box, where Qt 6 asks the platform theme for them. The theme's
-// questions are answered from the button box's texts.
+// questions are answered from the button box's texts, and the texts Qt 6 added
+// from the table above.
 class SwedishQtTranslator : public QTranslator
 {
 public:
@@ -31,6 +88,10 @@ public:
         QString t = m_qt.translate(context, sourceText, disambiguation, n);
         if (t.isEmpty() && qstrcmp(context, "QPlatformTheme") == 0)
             t = m_qt.translate("QDialogButtonBox", sourceText, disambiguation, n);
+        if (t.isEmpty() && context && sourceText)
+            for (const QtText &q : qt6Texter)
+                if (qstrcmp(context, q.context) == 0 && qstrcmp(sourceText, q.source) == 0)
+                    return QString::fromUtf8(q.svenska);
         return t;
     }
 
@@ -78,6 +139,7 @@ bool apply(QApplication &app)
 {
     QApplication::setStyle(new PelStyle);
     GridTabbing::install(app);
+    WindowKeys::install(app);
     return installSwedishQt(app);
 }
 

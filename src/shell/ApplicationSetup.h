@@ -7,10 +7,11 @@ class QWidget;
 
 // What the program sets on the application before its first window: Qt's own
 // texts in Swedish, a style whose disabled tool buttons look disabled, and
-// Tab that leaves a grid (GridTabbing).
+// Tab that leaves a grid (GridTabbing), Escape and the main menu's keys in the
+// windows beside the main window (WindowKeys).
 namespace ApplicationSetup {
 
-// Installs all three on `app`. Returns whether Qt's Swedish texts were found (the
+// Installs them all on `app`. Returns whether Qt's Swedish texts were found (the
 // Debian package qt6-translations-l10n); without them Qt's own buttons stay English.
 bool apply(QApplication &app);
 

@@ -82,6 +82,7 @@ void Tdlgtvldagar::setDataSet(ClientDataSet *ds)
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
+    m_varTom = ds && ds->isOpen() && ds->isEmpty();
     if (ds)
         connect(ds, &ClientDataSet::currentRowChanged, this, &Tdlgtvldagar::rowMoved);
     delete m_model;
@@ -126,7 +127,16 @@ void Tdlgtvldagar::FormActivate()
         // The list is the data module's cache: race days imported since it was
         // read must be found too. The row chosen last stays chosen.
         m_ds->refresh();
+        // A list that was empty (a new database at start) stands on the first
+        // row of what an import brought: today is looked up again, as a new
+        // start would.
+        if (m_varTom && !m_ds->isEmpty()) {
+            m_ds->setIndexFieldNames(QStringLiteral("datum;bana"));
+            if (!m_ds->locate(QStringLiteral("datum"), {Clock::instance().today()}))
+                m_ds->last();
+        }
     }
+    m_varTom = m_ds->isEmpty();
     // Other windows and the data module switch its index for their key searches.
     m_ds->setIndexFieldNames(QStringLiteral("datum;bana"));
     showRowDate();

@@ -55,6 +55,8 @@ private:
     QPointer<ClientDataSet> m_ds;
     DataSetModel *m_model = nullptr;
     bool m_locating = false;
+    // The list held no race day when last seen: the next one to hold some opens on today.
+    bool m_varTom = false;
 };
 
 // The instance start-up creates (form name dlgtvldagar); null until then.

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,6 +94,18 @@ void TfrmMall2::showEvent(QShowEvent *e)
             Panel3->hide();
     }
     QWidget::showEvent(e);
+    // At its first showing the frame is made wide enough for every tool
+    // button: an overflowing tool bar hides its last buttons behind ">>".
+    // Queued, since the frame gives the window its width when it shows.
+    if (!m_verktygPlacerat) {
+        m_verktygPlacerat = true;
+        QTimer::singleShot(0, this, [this] {
+            QWidget *ram = parentWidget() ? parentWidget() : this;
+            if (ram->isMaximized() || ram->isFullScreen() || !ToolBar1->isVisible())
+                return;
+            vidgaRam(this, ToolBar1->sizeHint().width() - ToolBar1->width());
+        });
+    }
 }
 
 void TfrmMall2::closeEvent(QCloseEvent *e)

@@ -52,4 +52,5 @@ protected:
 
 private:
     QVBoxLayout *m_innehall;
+    bool m_verktygPlacerat = false;
 };

@@ -22,6 +22,8 @@
 #include "RegisterModel.h"
 #include "PanelStatusBar.h"
 #include "Tfrmmeny.h"
+#include "Tfrmplodds.h"
+#include "WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -165,15 +168,77 @@ private Q_SLOTS:
         QCOMPARE(m_meny->statusPanel(3), QStringLiteral(" Databas = ") + m_t->databaseName());
     }
 
+    // A new database has no equation group: the main window says so from
+    // the start, in its first panel, and says what is missing next.
+    void newDatabaseSaysTheEquationGroupIsMissing()
+    {
+        QCOMPARE(m_meny->statusPanel(0), QStringLiteral(" Ekvationsgrupp saknas: skapa en under Inställningar → "
+                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+        m_meny->menyPost("Ekvationsgrupper1")->trigger();
+        QCOMPARE(m_meny->statusPanel(0), QStringLiteral(" Ekvationsgrupp saknas: skapa en under Inställningar → "
+                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+        m_meny->menyPost("Stngalla1")->trigger();
+        // A group made and made active, still without equations.
+        m_t->db().exec("INSERT INTO ekvgrp (id, namn) VALUES (4, 'Höst')");
+        m_dm->ekvgrp = 4;
+        visaGruppstatus(*m_meny, *m_dm);
+        QCOMPARE(m_meny->statusPanel(0),
+                 QStringLiteral(" Ekvationsgrupp Höst har inga ekvationer: beräkna dem under Program → Regression"));
+        m_dm->ekvgrp = 0;
+        m_t->db().exec("DELETE FROM ekvgrp");
+    }
+
     void equationGroupItemOpensWindowAndNamesActiveGroup()
     {
         m_t->db().exec("INSERT INTO ekvgrp (id, namn) VALUES (5, 'Vinterekvationer')");
+        m_t->db().exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana) VALUES (1, 5, 1, 'Z', 'Z', "
+                       "'Z', 'Z')");
         m_dm->ekvgrp = 5;
         m_meny->menyPost("Ekvationsgrupper1")->trigger();
         QCOMPARE(children().size(), 1);
         QCOMPARE(children().first()->widget()->windowTitle(), QStringLiteral("Ekvationsgrupper"));
         QCOMPARE(m_meny->statusPanel(0), QStringLiteral(" Ekvationsgrupp Vinterekvationer"));
         m_meny->menyPost("Stngalla1")->trigger();
+        m_t->db().exec("DELETE FROM mlr");
+    }
+
+    // "Odds FTP" is a window of its own beside the main window. From the
+    // keyboard alone: the main menu's access keys open the main menu from
+    // it, Escape closes it, and the main window has the keyboard again.
+    void oddsFtpWindowLetsTheKeyboardOut()
+    {
+        WindowKeys::install(*qApp);
+        m_meny->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_meny.get());
+        m_meny->menyPost("Odds1")->trigger();
+        auto *w = m_meny->findChild<Tfrmplodds *>();
+        QVERIFY(w && w->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w));
+        w->grab().save(QStringLiteral("/tmp/w49_plodds.png"));
+
+        QWidget *fokus = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(fokus, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(m_meny->menuBar()->activeAction());
+        QCOMPARE(m_meny->menuBar()->activeAction()->text(), QStringLiteral("&Program"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        w->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w));
+        fokus = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(fokus, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), m_meny.get());
+        // The menu's keys work in the main window again: Alt+P opens "Program" there.
+        QTest::keyClick(m_meny.get(), Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
     // Cancelled in its dialog, the ranking-winners report shows nothing.

@@ -549,6 +549,29 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_spel.path()).entryList(QDir::Files), QStringList{QStringLiteral("annan.xml")});
     }
 
+    // Without a bet-file folder in the path row the dialog offers the program's
+    // own folder; a folder typed that is not there yet is made and the file lands in it.
+    void betFileFolderIsOfferedAndMade()
+    {
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        const QString ny = m_spel.filePath(QStringLiteral("ny/spel"));
+        QString erbjuden;
+        d->korXmlDialog = [&](TDlgXML &dlg) {
+            erbjuden = dlg.EditAtgpath->text();
+            dlg.EditAtgpath->setText(ny);
+            dlg.OKBtnClick();
+            return dlg.result();
+        };
+        d->findChild<QToolButton *>(QStringLiteral("ToolBtnXml"))->click();
+        QCOMPARE(QDir::cleanPath(erbjuden), QDir::cleanPath(m_dm->programDir()));
+        QVERIFY(QFileInfo(erbjuden).isDir());
+        QVERIFY2(m_meddelanden.isEmpty(), qPrintable(m_meddelanden.join(u'\n')));
+        QCOMPARE(QFileInfo(d->spelfil).absolutePath(), ny);
+        QCOMPARE(QDir(ny).entryList(QDir::Files).size(), 1);
+        QVERIFY(QDir(m_spel.filePath(QStringLiteral("ny"))).removeRecursively());
+    }
+
     // An empty window has no system to grade or write.
     void noSystem()
     {

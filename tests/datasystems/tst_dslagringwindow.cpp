@@ -14,6 +14,9 @@
 #include "WindowTestFixture.h"
 #include "WindowOpeners.h"
 
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -93,6 +96,17 @@ class TestDsLagringWindow : public QObject, public WindowTestFixture
             out << rad.join(u'|');
         }
         return out;
+    }
+
+    // A V4 system's page written into `dir` and shown in the page view; null when it could not be.
+    TfrmBrowserdatasystem *systemsida(const QTemporaryDir &dir)
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmDataSystem *d = overlamnad(1, {1, 3});
+        const QString fil = dir.filePath(QStringLiteral("V4.html"));
+        if (!d || !d->skrivHtml(fil))
+            return nullptr;
+        return d->visaSida(fil);
     }
 
 private Q_SLOTS:
@@ -514,13 +528,9 @@ private Q_SLOTS:
     // the program keeps its pages, and says so when that window is missing.
     void pruneFilesFromThePageView()
     {
-        m_f->dag(1, QStringLiteral("V4"), 100);
-        TfrmDataSystem *d = overlamnad(1, {1, 3});
-        QVERIFY(d);
         QTemporaryDir dir;
-        const QString fil = dir.filePath(QStringLiteral("V4.html"));
-        QVERIFY(d->skrivHtml(fil));
-        TfrmBrowserdatasystem *b = d->visaSida(fil);
+        TfrmBrowserdatasystem *b = systemsida(dir);
+        QVERIFY(b);
         QVERIFY(b->ToolBtnBlixt->isEnabled());
         QStringList oppnade;
         WindowOpeners::setHtmlfiler([&oppnade](const QString &folder) { oppnade << folder; });
@@ -530,6 +540,31 @@ private Q_SLOTS:
         b->ToolBtnBlixt->click();
         QCOMPARE(b->StatusBar1->text(0),
                  QStringLiteral(" Fönstret HTML-filer finns inte i den här versionen av programmet."));
+    }
+
+    // The system's page in the page view: the maker's logo lives on the web
+    // host, which the view does not fetch; it takes no room instead of
+    // showing a broken picture.
+    void pageViewShowsNoBrokenPicture()
+    {
+        QTemporaryDir dir;
+        TfrmBrowserdatasystem *b = systemsida(dir);
+        QVERIFY(b);
+        b->show();
+        QVERIFY(QTest::qWaitForWindowExposed(b));
+        QTextDocument *doc = b->WebBrowser1->document();
+        QStringList bilder;
+        for (QTextBlock blk = doc->begin(); blk.isValid(); blk = blk.next())
+            for (auto it = blk.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    bilder << it.fragment().charFormat().toImageFormat().name();
+        QVERIFY(!bilder.isEmpty());
+        for (const QString &namn : std::as_const(bilder)) {
+            const QVariant v = b->WebBrowser1->loadResource(QTextDocument::ImageResource, QUrl(namn));
+            QVERIFY2(v.canConvert<QImage>() && !v.value<QImage>().isNull(), qPrintable(namn));
+            QCOMPARE(v.value<QImage>().size(), QSize(1, 1));
+        }
+        b->grab().save(QStringLiteral("/tmp/w49_sidvy.png"));
     }
 
     // A start at 15:00 today: loaded at 14:59 the system can still be

@@ -235,6 +235,35 @@ private Q_SLOTS:
         QCOMPARE(m_t->db().scalar("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2025-06-08'").toInt(),
                  1);
     }
+
+    // Lines as long as the maker writes them: at the window's first size both
+    // lists show each line to its end, the bet type included.
+    void longLinesAreShownWhole()
+    {
+        m_server->put(QStringLiteral("medlem/veckan.txt"),
+                      QStringLiteral("2026-10-01 ÅR Årjäng Travbana kvällstrav V5\r\n"
+                                     "2026-10-03 S Solvalla Internationella Stoloppet V75\r\n")
+                          .toLatin1());
+        QPointer<TfrmLaddaXE5> w = oppna();
+        m_server->put(QStringLiteral("medlem/veckan.txt"), testfil(QStringLiteral("veckan.txt")));
+        QCOMPARE(w->SrcList->count(), 2);
+        auto helaRader = [](QListWidget *l) {
+            for (int i = 0; i < l->count(); ++i) {
+                const QRect r = l->visualItemRect(l->item(i));
+                const int behov = l->fontMetrics().horizontalAdvance(l->item(i)->text());
+                if (r.left() + behov > l->viewport()->width())
+                    return l->item(i)->text();
+            }
+            return QString();
+        };
+        QCOMPARE(helaRader(w->SrcList), QString());
+        QTest::mouseClick(w->IncAllBtn, Qt::LeftButton);
+        QCOMPARE(w->DstList->count(), 2);
+        QCOMPARE(helaRader(w->DstList), QString());
+        // The window stays within the frame the program gives it.
+        QVERIFY(w->parentWidget()->width() <= m_mdi->width());
+        w->close();
+    }
 };
 
 QTEST_MAIN(TestLaddaXE5)

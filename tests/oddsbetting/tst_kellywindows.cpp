@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QPlainTextEdit>
 #include <QXmlStreamReader>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -196,6 +197,18 @@ private Q_SLOTS:
         TfrmKelly *w = fromMenu();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Kellykalkylator"));
+        // Every tool button in sight at the first size: nothing hidden behind ">>".
+        QTRY_VERIFY2(w->ToolBar1->sizeHint().width() <= w->ToolBar1->width(),
+                     qPrintable(QStringLiteral("%1 > %2, ram %3, yta %4")
+                                    .arg(w->ToolBar1->sizeHint().width())
+                                    .arg(w->ToolBar1->width())
+                                    .arg(w->parentWidget()->width())
+                                    .arg(m_meny->mdiArea()->width())));
+        {
+            auto *ext = w->ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            QVERIFY2(!ext || !ext->isVisible(), "tool bar overflows");
+            w->parentWidget()->grab().save(QStringLiteral("/tmp/w49_kelly.png"));
+        }
         QCOMPARE(w->EditBank->text(), QStringLiteral("10000"));
         QCOMPARE(w->EditSafety->text(), QStringLiteral("2,00"));
         w->DateTimePicker1->setDate(QDate(2019, 8, 11));

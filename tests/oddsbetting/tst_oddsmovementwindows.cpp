@@ -154,6 +154,17 @@ private Q_SLOTS:
         QCOMPARE(oddsstapel(w->PaintBox1->procchg()[0]).x2, 235 + 51);
         QVERIFY(!oddsstapel(w->PaintBox1->procchg()[1]).bla);
         skarmbild(w, "oddsanalys");
+        // Every column in sight at the window's first size, the last ("Totalt") too.
+        {
+            QTableWidget *g = w->DBGrid1;
+            const int sista = g->columnCount() - 1;
+            QVERIFY2(g->columnViewportPosition(sista) + g->columnWidth(sista) <= g->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 + %2 > %3")
+                                    .arg(g->columnViewportPosition(sista))
+                                    .arg(g->columnWidth(sista))
+                                    .arg(g->viewport()->width())));
+            w->parentWidget()->grab().save(QStringLiteral("/tmp/w49_oddsanalys.png"));
+        }
 
         w->NavNasta->click();
         QCOMPARE(w->EditLopp->text(), "2");

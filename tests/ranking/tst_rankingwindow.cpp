@@ -296,14 +296,57 @@ private Q_SLOTS:
         QCOMPARE(g_errors, QStringList());
     }
 
+    // Own odds stored while the window showed the race (the update run, an
+    // import) are in the grid after "Ranka loppet", beside the new ranks.
+    void rankingShowsTheOwnOddsTheRaceHolds()
+    {
+        TfrmRanking *w = open();
+        QCOMPARE(column(w, "PlvOdds"), (QStringList{"0", "0", "0"}));
+        db().exec("UPDATE prog SET v65 = CASE id WHEN 121 THEN 116 WHEN 122 THEN 129 ELSE 305 END WHERE tvlid = 12");
+        w->ToolBtnBlixt->click();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(column(w, "horse"), (QStringList{"Åsa", "Örnfjäll", "Zäta"}));
+        QCOMPARE(column(w, "PlvOdds"), (QStringList{"129", "116", "305"}));
+    }
+
+    // Nothing to rank with: the user is told why, in the order a new user
+    // meets the steps (a group, its equations, the placing settings), and
+    // nothing is written.
+    void rankingWithoutAnyEquationSaysSo_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("no equation fits the race")
+            << "UPDATE mlr SET startsatt = 'A', distans = 'K', division = 'G', bana = 'S'" << "Ekvationen finns inte";
+        QTest::newRow("group without equations")
+            << "DELETE FROM mlr" << "Ekvationsgrupp Vinter har inga ekvationer: beräkna dem under Program → Regression";
+        QTest::newRow("no group") << "DELETE FROM ekvgrp; DELETE FROM mlr"
+                                  << "Ekvationsgrupp saknas: skapa en under Inställningar → Ekvationsgrupper och gör "
+                                     "den aktiv med dubbelklick";
+        QTest::newRow("placing settings not given")
+            << "UPDATE installning SET plac = NULL, placvinnare = NULL WHERE id = 1"
+            << "Placering oplacerad häst och Placeringsvärde vinnare måste anges under Inställningar → "
+               "Variabelinställning innan ekvationer med Beroende = Placering kan beräknas och lopp rankas.";
+        QTest::newRow("unplaced horse's placing not given")
+            << "UPDATE installning SET plac = 0 WHERE id = 1"
+            << "Placering oplacerad häst måste anges under Inställningar → Variabelinställning innan ekvationer med "
+               "Beroende = Placering kan beräknas och lopp rankas.";
+    }
     void rankingWithoutAnyEquationSaysSo()
     {
-        db().exec("DELETE FROM mlr");
+        QFETCH(QString, sql);
+        QFETCH(QString, fel);
+        for (const QString &sats : sql.split(QStringLiteral("; ")))
+            db().exec(sats);
+        m_dm->installningglobala();
         TfrmRanking *w = open();
         w->ToolBtnBlixt->click();
-        QCOMPARE(g_errors, QStringList{"Ekvationen finns inte"});
+        QCOMPARE(g_errors, QStringList{fel});
         // Nothing was written: the grid shows the stored values.
         QCOMPARE(column(w, "Rank"), (QStringList{"1", "2", "3"}));
+        QCOMPARE(cell("SELECT pvalue FROM prog WHERE id = 122").toDouble(), 2.0);
+        db().exec("UPDATE installning SET plac = 9, placvinnare = 1 WHERE id = 1");
+        m_dm->installningglobala();
     }
 
     // A start the server refuses to store: the race is left as it was, and the user is told why.

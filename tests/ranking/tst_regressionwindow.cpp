@@ -1,6 +1,7 @@
 #include "../../bench/SeasonGenerator.h"
 
 #include "ClientDataSet.h"
+#include "DBGrid.h"
 #include "Clock.h"
 #include "EquationReportParts.h"
 #include "ErrorBox.h"
@@ -14,6 +15,7 @@
 #include "TfrmRegkoll.h"
 #include "PeriodRanking.h"
 #include "Progress.h"
+#include "EquationGroups.h"
 #include "TfrmRegression.h"
 #include "TfrmWinEst.h"
 #include "report/ReportOutput.h"
@@ -612,6 +614,134 @@ private Q_SLOTS:
         QCOMPARE(senaste->Label1->text(), QStringLiteral("Ekvation: VZZZ"));
         QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
     }
+    // A new user opens the window before an equation group is active: the
+    // window says what is missing, and shows the group once it is made active
+    // elsewhere, without being opened again. Placings the settings cannot tell
+    // apart are not fitted, with the place to set them named.
+    void groupAndPlacingSettingsAreSaid()
+    {
+        g_fel.clear();
+        exec("UPDATE installning SET ekvgrp = 0 WHERE id = 1");
+        m_dm->ekvgrp = 0;
+        QMdiArea mdi;
+        mdi.resize(1000, 700);
+        mdi.show();
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        mdi.setActiveSubWindow(sub);
+        QCOMPARE(w->Label1->text(), QStringLiteral("Ekvationsgrupp saknas: skapa en under Inställningar → "
+                                                   "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+        sub->grab().save(QStringLiteral("/tmp/w49_regression_utan_grupp.png"));
+
+        exec("DELETE FROM ekvgrp WHERE id = 1");
+        exec("INSERT INTO ekvgrp (id, namn) VALUES (1, 'Vinter')");
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) VALUES "
+             "(90, 1, 1, 'Z', 'Z', 'Z', 'Z', '_')");
+        EquationGroups::aktivera(*m_dm, 1);
+        QWidget annat;
+        QMdiSubWindow *ann = mdi.addSubWindow(&annat);
+        ann->show();
+        mdi.setActiveSubWindow(ann);
+        mdi.setActiveSubWindow(sub);
+        QCOMPARE(w->Label1->text(), QStringLiteral("Ekvationsgrupp Vinter"));
+        mdi.removeSubWindow(&annat);
+        delete w;
+        // A window opened on the group, its head standing.
+        w = new TfrmRegression(&mdi, *m_dm);
+        sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        mdi.setActiveSubWindow(sub);
+
+        exec("UPDATE installning SET plac = NULL, placvinnare = NULL WHERE id = 1");
+        m_dm->installningglobala();
+        const QString saknas = QStringLiteral("Placering oplacerad häst och Placeringsvärde vinnare måste anges under "
+                                              "Inställningar → Variabelinställning innan ekvationer med Beroende = "
+                                              "Placering kan beräknas och lopp rankas.");
+        int fragor = 0;
+        w->bekrafta = [&fragor](const QString &) { return ++fragor > 0; };
+        knapp(w, "ToolBtnHelp");
+        QCOMPARE(g_fel, QStringList{saknas});
+        QCOMPARE(fragor, 0);
+        g_fel.clear();
+        const int id = w->aktuelltId();
+        QVERIFY(id > 0);
+        auto huvudet = [this, id] {
+            return scalar("SELECT CONCAT_WS('|', COALESCE(datum, '-'), COALESCE(antal, '-'), (SELECT COUNT(*) FROM "
+                          "mlrrad WHERE mlrid = ?), (SELECT COALESCE(SUM(bvarde), 0) FROM mlrrad WHERE mlrid = ?)) "
+                          "FROM mlr WHERE id = ?",
+                          {id, id, id})
+                .toString();
+        };
+        const QString fore = huvudet();
+        knapp(w, "ToolBtnBlixt");
+        QCOMPARE(g_fel, QStringList{saknas});
+        // The equation is as it was: not fitted on placings that cannot be told apart.
+        QCOMPARE(huvudet(), fore);
+
+        exec("UPDATE installning SET plac = 9, placvinnare = 1 WHERE id = 1");
+        m_dm->installningglobala();
+        exec("DELETE FROM mlr WHERE id = 90");
+        g_fel.clear();
+        delete w;
+    }
+
+    // "Vinstchans per ranktal" and "Val av ekvation" at their first sizes
+    // and maximised: every column whole, the headings not cut.
+    void windowsShowTheirColumnsWhole()
+    {
+        g_fel.clear();
+        exec("DELETE FROM winest WHERE mlrid = 91");
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision) VALUES "
+             "(91, 1, 1, 'A', 'K', '1', 'S', 'G,B')");
+        for (int r = 1; r <= 12; ++r)
+            exec("INSERT INTO winest (mlrid, `rank`, ant, vinnare, procent, odds) VALUES (91, ?, ?, ?, ?, ?)",
+                 {r, 12345 - r * 100, 3210 - r * 200, 26.01 - r, 385 + r * 50});
+        auto helaKolumner = [](QTableView *v) {
+            QStringList fel;
+            for (int c = 0; c < v->model()->columnCount(); ++c) {
+                if (v->isColumnHidden(c))
+                    continue;
+                const QString rubrik = v->model()->headerData(c, Qt::Horizontal).toString();
+                if (v->columnViewportPosition(c) + v->columnWidth(c) > v->viewport()->width())
+                    fel << rubrik + QStringLiteral(" utanför");
+                if (v->fontMetrics().horizontalAdvance(rubrik) + 8 > v->columnWidth(c))
+                    fel << rubrik + QStringLiteral(" avskuren");
+            }
+            return fel.join(QStringLiteral(", "));
+        };
+        QMdiArea mdi;
+        mdi.resize(1200, 800);
+        mdi.show();
+        auto *w = new TfrmWinEst(&mdi, *m_dm);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        mdi.setActiveSubWindow(sub);
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        w->visa(91, QStringLiteral("Ekvation A K 1 S"));
+        QCoreApplication::processEvents();
+        QCOMPARE(helaKolumner(w->DBGrid1), QString());
+        sub->grab().save(QStringLiteral("/tmp/w49_winest.png"));
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        QCOMPARE(helaKolumner(w->DBGrid1), QString());
+        mdi.grab().save(QStringLiteral("/tmp/w49_winest_max.png"));
+        delete w;
+
+        Tdlgekvationer d(*m_dm);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(helaKolumner(d.lwShow), QString());
+        d.grab().save(QStringLiteral("/tmp/w49_valavekvation.png"));
+        d.showMaximized();
+        QCoreApplication::processEvents();
+        QCOMPARE(helaKolumner(d.lwShow), QString());
+        d.reject();
+        exec("DELETE FROM winest WHERE mlrid = 91");
+        exec("DELETE FROM mlr WHERE id = 91");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+    }
+
 };
 
 QTEST_MAIN(TestRegressionWindow)

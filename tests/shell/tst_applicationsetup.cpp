@@ -2,7 +2,10 @@
 #include "TfrmMall2.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,6 +110,49 @@ private Q_SLOTS:
             texts << b->text();
         QVERIFY2(texts.contains(QStringLiteral("Avbryt")), qPrintable(texts.join(", ")));
         QVERIFY2(!texts.contains(QStringLiteral("Cancel")), qPrintable(texts.join(", ")));
+    }
+
+    // The file dialogs as the user meets them, shown: every label, hint and
+    // side-panel entry in Swedish, not the English that Qt 6 added.
+    void fileDialogsAreSwedish_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("open") << int(QFileDialog::AcceptOpen);
+        QTest::newRow("save") << int(QFileDialog::AcceptSave);
+    }
+    void fileDialogsAreSwedish()
+    {
+        QFETCH(int, mode);
+        QFileDialog d(nullptr, QStringLiteral("Öppna Xml-fil"), QDir::tempPath(), QStringLiteral("Xml-filer (*.xml)"));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(QFileDialog::AcceptMode(mode));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QStringList texts;
+        for (QWidget *w : d.findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(&d))
+                continue;
+            if (auto *l = qobject_cast<QLabel *>(w))
+                texts << l->text();
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                texts << b->text() << b->toolTip();
+            if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model()) {
+                for (int c = 0; c < v->model()->columnCount(); ++c)
+                    texts << v->model()->headerData(c, Qt::Horizontal).toString();
+                if (w->objectName() == QLatin1String("sidebar"))
+                    for (int r = 0; r < v->model()->rowCount(); ++r)
+                        texts << v->model()->index(r, 0).data().toString();
+            }
+        }
+        texts.removeAll(QString());
+        for (const char *engelska : {"Look in:", "Computer", "Cancel", "&Open", "&Save", "File &name:", "Files of type:",
+                                     "Back", "Forward", "Parent Directory", "Create New Folder", "List View",
+                                     "Detail View", "Name", "Size", "Date Modified", "Type"})
+            QVERIFY2(!texts.contains(QLatin1String(engelska)), qPrintable(QLatin1String(engelska) + QStringLiteral(" i ")
+                                                                           + texts.join(QStringLiteral(", "))));
+        QVERIFY2(texts.contains(QStringLiteral("Leta i:")), qPrintable(texts.join(QStringLiteral(", "))));
+        QVERIFY2(texts.contains(QStringLiteral("Dator")), qPrintable(texts.join(QStringLiteral(", "))));
+        d.reject();
     }
 
     // A disabled tool button's picture is drawn clearly fainter than an enabled one's.

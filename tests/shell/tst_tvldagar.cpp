@@ -231,6 +231,37 @@ private Q_SLOTS:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
+    // A new database: the start-up opens the empty list. The season imported
+    // in the same run is refreshed into it; the picker then opens on today's
+    // first race day, as it does after a restart, and Enter takes that day.
+    void raceDaysImportedIntoAnEmptyListOpenOnToday()
+    {
+        m_t->db().exec(QStringLiteral("DELETE FROM tvldag"));
+        auto ds = dstvldag();
+        ds->open();
+        ds->setIndexFieldNames(QStringLiteral("datum;bana"));
+        ds->last();
+        Tdlgtvldagar dlg;
+        dlg.setDataSet(ds.get());
+        init();
+        ds->refresh();
+        QCOMPARE(run(dlg, [&] { QTest::keyClick(dlg.DBGrid1, Qt::Key_Return); }), int(QDialog::Accepted));
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 3);
+        QCOMPARE(dlg.DateTimePicker1->date(), QDate(2024, 3, 9));
+
+        // From then on it opens on the day chosen, whatever arrives later.
+        QCOMPARE(run(dlg, [&] {
+                     dlg.DateTimePicker1->setDate(QDate(2024, 3, 2));
+                     QTest::keyClick(dlg.DBGrid1, Qt::Key_Return);
+                 }),
+                 int(QDialog::Accepted));
+        m_t->db().exec(QStringLiteral("INSERT INTO tvldag (id, datum, bana, typ) VALUES (7, '2024-03-16', 'C', 'V75')"));
+        ds->refresh();
+        dlg.open();
+        QCOMPARE(ds->asInteger(QStringLiteral("id")), 6);
+        dlg.reject();
+    }
+
     void laterOpeningsStandOnTheDayChosenLastInDateOrder()
     {
         auto ds = dstvldag();

@@ -129,6 +129,15 @@ private Q_SLOTS:
         TfrmUtdRam *r = w->ToolBtnAlternativClick();
         QVERIFY(r);
         QCOMPARE(r->Lista[7]->count(), 10);
+        // The date whole at the window's first size: "2026-…", not "026-…".
+        {
+            QCoreApplication::processEvents();
+            const QString datum = r->EditDatum->text();
+            QVERIFY(!datum.isEmpty());
+            QVERIFY2(r->EditDatum->fontMetrics().horizontalAdvance(datum) + 4 <= r->EditDatum->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1 i %2").arg(datum).arg(r->EditDatum->contentsRect().width())));
+            r->parentWidget()->grab().save(QStringLiteral("/tmp/w49_utdram.png"));
+        }
         QCOMPARE(r->Lista[1]->item(0)->text(), QStringLiteral("1 Häst 1-1"));
         QVERIFY(r->Lista[7]->isVisible());
         QVERIFY(!r->Lista[8]->isVisible());

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -217,6 +219,44 @@ private Q_SLOTS:
         QCOMPARE(tal("SELECT systemnr FROM ramh WHERE id = ?", {id}), systemnr);
         QCOMPARE(tal("SELECT COUNT(*) FROM bong WHERE bonghuvid = ?", {id}), systemnr == 1 ? 4 : 2);
         QCOMPARE(tal("SELECT COUNT(*) FROM redu WHERE pris = 5"), ja ? 4 : 0);
+    }
+
+    // No template for the frame's guarded legs: the dialog says so and where
+    // templates are made; OK and Enter hand nothing over, Escape leaves.
+    void noTemplateIsSaidAndNoOk()
+    {
+        Spelram ram("V75", 1);
+        for (int leg = 1; leg <= 7; ++leg) {
+            ram.lagg(leg, 1);
+            if (leg <= 4)
+                ram.lagg(leg, 2);
+        }
+        QString text;
+        bool okAktiv = true;
+        bool oppenEfterOk = false;
+        SkrivSystemDialoger::setSystemval([&](TdlgSystemval &d) -> int {
+            ++m_dialoger;
+            d.show();
+            (void)QTest::qWaitForWindowExposed(&d);
+            text = d.LabelTom->isVisible() ? d.LabelTom->text() : QString();
+            okAktiv = d.OKBtn->isEnabled();
+            d.OKBtn->click();
+            d.ToolBtnBerakna->click();
+            QTest::keyClick(d.DBGrid1, Qt::Key_Return);
+            oppenEfterOk = d.isVisible();
+            QTest::keyClick(d.DBGrid1, Qt::Key_Escape);
+            return d.result();
+        });
+        skrivSystem(m_fonster.get(), *m_dm, ram);
+        QCOMPARE(m_dialoger, 1);
+        QCOMPARE(text, QStringLiteral("Det finns inga reducerade system med 4 garderade avdelningar. "
+                                      "Reducerade system skapas under System → Reducerade system."));
+        QVERIFY(!okAktiv);
+        QVERIFY(oppenEfterOk);
+        QCOMPARE(ram.systemnr, 0);
+        QCOMPARE(tal("SELECT COUNT(*) FROM bonghuv"), 0);
+        QCOMPARE(m_bongar.size(), 0);
+        QCOMPARE(g_fel, QStringList());
     }
 
     // Cancelled after pricing: the frame keeps the template it had (none),

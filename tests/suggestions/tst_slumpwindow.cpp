@@ -192,6 +192,15 @@ private Q_SLOTS:
         // The drawing's own cell form: the post padded to four, then the name.
         QCOMPARE(m_w->cell(1, 1), QStringLiteral("%1Häst 1-%2").arg(QString::number(s.hastar[1][0]), -4).arg(s.hastar[1][0]));
         skarmbild(m_w, "slumpspel");
+        // A cell is one line: the post and as much of the name as the column holds.
+        QVERIFY(!m_w->StringGrid1->wordWrap());
+        {
+            const QString text = m_w->cell(5, 1);
+            const QFontMetrics fm(m_w->StringGrid1->font());
+            const int bredd = m_w->StringGrid1->columnWidth(4);
+            QVERIFY2(fm.horizontalAdvance(text) <= bredd - 6, qPrintable(text + QStringLiteral(" / %1").arg(bredd)));
+            m_w->parentWidget()->grab().save(QStringLiteral("/tmp/w49_slump.png"));
+        }
     }
 
     void vagrarAndraSpel()

@@ -13,6 +13,8 @@
 #include "TestDb.h"
 #include "GridTabbing.h"
 #include "TfrmSpelObj.h"
+#include "DBGrid.h"
+#include "Tdlgtvldagar.h"
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
@@ -28,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QDateEdit>
+#include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -286,6 +291,52 @@ private Q_SLOTS:
         QCOMPARE(w->view().ram().nr, 2);
         QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 2"));
         QVERIFY(g_errors.isEmpty());
+    }
+
+    // The odds time of the day shows on the first opening and again after
+    // "Töm" and "Sök tävling" with Enter in the picker on the same day; the
+    // tool bar shows every button at the window's first size.
+    void oddsTimeAfterTheDayIsChosenAgain()
+    {
+        m_f->dag(1, "V75", 101, 10);
+        db().execDirect("DELETE FROM odds");
+        for (int tvl = 101; tvl <= 107; ++tvl)
+            db().exec("INSERT INTO odds (id, tvlid, tid) VALUES (?, ?, '17:45')", {tvl, tvl});
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        QCOMPARE(w->Label21->text(), QStringLiteral("17:45"));
+        auto *ext = w->ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY2(!ext || !ext->isVisible(), "tool bar overflows");
+        w->parentWidget()->grab().save(QStringLiteral("/tmp/w49_spelforslag.png"));
+
+        w->ToolBtnEmpty->click();
+        QCOMPARE(w->Label21->text(), QString());
+        QTimer::singleShot(50, this, [] {
+            auto *d = qobject_cast<Tdlgtvldagar *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->DateTimePicker1->setDate(QDate(2026, 12, 12));
+            QTest::keyClick(d->DBGrid1, Qt::Key_Return);
+        });
+        w->ToolBtnSearch->click();
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(w->DBEdit1->text(), QStringLiteral("2026-12-12"));
+        QCOMPARE(w->Label21->text(), QStringLiteral("17:45"));
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        db().execDirect("DELETE FROM odds");
+    }
+
+    // A new database: no equation group. The window says what is missing.
+    void withoutAGroupTheWindowSaysSo()
+    {
+        m_dm->ekvgrp = 0;
+        TfrmSpelObj *w = open();
+        QCOMPARE(w->Label4->text(), QStringLiteral("saknas"));
+        QCOMPARE(w->StatusBar1->text(4), QStringLiteral(" Ekvationsgrupp saknas: skapa en under Inställningar → "
+                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+        w->parentWidget()->showMaximized();
+        QCoreApplication::processEvents();
+        m_mdi->grab().save(QStringLiteral("/tmp/w49_spelforslag_max.png"));
     }
 
     void aDayOfAnotherType()

@@ -17,6 +17,11 @@ TestDb::TestDb(const QString &name)
     Connection::open(m_connection, serverParams());
     m_db.execDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_database));
     Schema::createIfMissing(m_db, m_database);
+    // The placing values a user gives in "Variabelinställning" before the first
+    // placing fit; a new database has none, and refuses placing fits and
+    // rankings until they are given. A test of that refusal empties them.
+    m_db.exec(QStringLiteral("UPDATE installning SET plac = 9, placvinnare = 1 WHERE id = 1 AND plac IS NULL "
+                             "AND placvinnare IS NULL"));
 }
 
 Connection::Params TestDb::serverParams(const QString &database)

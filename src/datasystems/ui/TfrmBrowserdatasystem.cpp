@@ -7,11 +7,35 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPrinter>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// The page view shows the program's own pages from disk and fetches nothing
+// from the net: a picture on the maker's web host (the logo in the heading)
+// takes no room instead of showing as a broken picture.
+class Sidvy : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QString schema = name.scheme().toLower();
+        if (type == QTextDocument::ImageResource && schema != QLatin1String("file") && !schema.isEmpty()
+            && schema != QLatin1String("qrc")) {
+            QImage tom(1, 1, QImage::Format_ARGB32);
+            tom.fill(Qt::transparent);
+            return tom;
+        }
+        return QTextBrowser::loadResource(type, name);
+    }
+};
+} // namespace
 
 TfrmBrowserdatasystem::TfrmBrowserdatasystem(QMdiArea *mdi, QWidget *parent)
     : TfrmMall2(mdi, parent)
@@ -25,7 +49,7 @@ TfrmBrowserdatasystem::TfrmBrowserdatasystem(QMdiArea *mdi, QWidget *parent)
     ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
     Panel3->setVisible(false);
 
-    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1 = new Sidvy(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     // Links between the program's pages are followed; others go to the desktop's browser.
     WebBrowser1->setOpenExternalLinks(true);

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -79,7 +80,9 @@ void TfrmDataSystem::skapaspelfil()
 
         TDlgXML dlg(m_dm, this);
         dlg.filename = filnamn;
-        dlg.EditAtgpath->setText(PlayedSystemBetFile::folder(m_dm));
+        // The path row's bet-file folder; without one the program's own folder.
+        const QString spel = Sokvagar::load(m_dm.db()).spel.trimmed();
+        dlg.EditAtgpath->setText(spel.isEmpty() ? Sokvagar::withTrailingSeparator(m_dm.programDir()) : spel);
         const int svar = korXmlDialog ? korXmlDialog(dlg) : dlg.exec();
         if (svar != QDialog::Accepted)
             return;
@@ -104,6 +107,9 @@ void TfrmDataSystem::skapaspelfil()
         }
         // The file goes where the dialog said it would.
         const QString mapp = dlg.EditAtgpath->text().trimmed();
+        // A folder typed that is not there yet is made, as the other bet files' folders are.
+        if (!mapp.isEmpty() && !QDir().mkpath(mapp))
+            throw BetFileError(QStringLiteral("Kan inte skapa katalog ") + mapp);
         const QString fil = (mapp.isEmpty() ? PlayedSystemBetFile::readyFolder(m_dm)
                                             : Sokvagar::withTrailingSeparator(mapp))
                             + filnamn;

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -210,7 +211,23 @@ void TfrmLaddaXE5::nyatavlingar()
         auto *it = new QListWidgetItem(e.text, SrcList);
         it->setSelected(e.selected);
     }
+    helaRader();
     SetButtons();
+}
+
+void TfrmLaddaXE5::helaRader()
+{
+    // A line ends with the bet type: both lists are as wide as the longest
+    // line, and the window grows when they no longer fit in it.
+    int bredd = 0;
+    for (QListWidget *l : {SrcList, DstList})
+        bredd = std::max(bredd, l->sizeHintForColumn(0) + 2 * l->frameWidth()
+                                    + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    for (QListWidget *l : {SrcList, DstList})
+        l->setMinimumWidth(bredd);
+    if (layout())
+        layout()->activate();
+    vidgaRam(this, minimumSizeHint().width() - width());
 }
 
 void TfrmLaddaXE5::ToolBtnBlixtClick()

@@ -65,6 +65,8 @@ protected:
 
 private:
     void addSorted(QListWidget *list, const QString &text);
+    // Both lists show their longest line whole.
+    void helaRader();
     void subWindowActivated(QMdiSubWindow *w);
 
     Tdm &m_dm;

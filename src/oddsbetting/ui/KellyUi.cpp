@@ -1,7 +1,9 @@
 #include "KellyUi.h"
 #include "SvenskaTal.h"
+#include "Verktygsknapp.h"
 
 #include <QBrush>
+#include <QHash>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTableWidget>
@@ -71,12 +73,28 @@ void farga(QTableWidget *g, int rad, const QColor &farg)
 
 QToolButton *knapp(QToolBar *bar, QWidget *parent, const QString &namn, const QString &hint)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(namn);
-    b->setText(hint);
-    b->setToolTip(hint);
-    bar->addWidget(b);
-    return b;
+    Q_UNUSED(parent);
+    // Pictures with the hint as tool tip, as in the other windows: written
+    // out, the hints ran the tool bar past the window's edge into ">>".
+    static const QHash<QString, QStyle::StandardPixmap> bilder{
+        {QStringLiteral("Beräkning efter manuell ändring"), QStyle::SP_BrowserReload},
+        {QStringLiteral("Sammanvägt odds"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("Spara i databas"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("Sparade spel"), QStyle::SP_DirOpenIcon},
+        {QStringLiteral("Bank"), QStyle::SP_DriveHDIcon},
+        {QStringLiteral("Utvärdering av Kellyspel"), QStyle::SP_FileDialogInfoView},
+        {QStringLiteral("Utskrift"), QStyle::SP_FileIcon},
+        {QStringLiteral("Lämna in alla"), QStyle::SP_DialogApplyButton},
+        {QStringLiteral("Ta bort sparade Kelly spel för angivet datum"), QStyle::SP_TrashIcon},
+        {QStringLiteral("Starttid"), QStyle::SP_BrowserStop},
+        {QStringLiteral("Optimering av Kelly"), QStyle::SP_ComputerIcon},
+        {QStringLiteral("Optimering"), QStyle::SP_ComputerIcon},
+        {QStringLiteral("Hämta resultat från ATG"), QStyle::SP_ArrowDown},
+        {QStringLiteral("Inloggning ATG"), QStyle::SP_DirHomeIcon},
+        {QStringLiteral("Uppdatera resultat"), QStyle::SP_BrowserReload},
+        {QStringLiteral("Ta bort spel"), QStyle::SP_TrashIcon},
+    };
+    return verktygsknapp(bar, namn.toLatin1().constData(), hint, bilder.value(hint, QStyle::SP_FileIcon));
 }
 
 } // namespace KellyUi

@@ -412,8 +412,11 @@ void Tfrmoddsana::visaLopp(int index)
         }
         staplar << p.procchg;
     }
-    if (!m_egnaKolumner)
+    if (!m_egnaKolumner) {
         DBGrid1->resizeColumnsToContents();
+        // The last column (the total played) counts as much as the first: the frame grows to show it.
+        vidgaRam(this, saknadBredd(DBGrid1));
+    }
     if (t.progoas.Count() > 0)
         DBGrid1->setCurrentCell(0, 0);
     PaintBox1->setProcchg(staplar);

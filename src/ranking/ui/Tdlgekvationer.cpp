@@ -2,6 +2,7 @@
 #include "DbError.h"
 #include "EquationLookups.h"
 #include "ErrorBox.h"
+#include "MdiBarn.h"
 #include "PanelStatusBar.h"
 
 #include <QHBoxLayout>
@@ -94,6 +95,9 @@ void Tdlgekvationer::visa()
         return;
     }
     StatusBar1->setText(0, QStringLiteral("  Antal ekvationer %1").arg(huvuden.size()));
+    // Columns as wide as their headings and keys, and the dialog as wide as the columns.
+    lwShow->resizeColumnsToContents();
+    vidgaRam(this, saknadBredd(lwShow));
     if (vald < 0 && !starturval.isEmpty())
         vald = 0;
     if (vald >= 0) {

@@ -9,6 +9,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
+#include "EquationGroups.h"
 #include "RaceRanking.h"
 #include "RankingChart.h"
 #include "RankingSideData.h"
@@ -615,7 +616,9 @@ void TfrmRanking::ToolBtnBlixtClick()
         report(QStringLiteral("Byte till totalekvation ZZZZ"));
         showEquation();
     } else if (resultat == IngenEkvation) {
-        report(QStringLiteral("Ekvationen finns inte"));
+        // On a new database the reason is a group or settings not made yet: that is what the user is told.
+        const QString saknas = EquationGroups::rankningHindras(m_dm);
+        report(saknas.isEmpty() ? QStringLiteral("Ekvationen finns inte") : saknas);
     }
     showOdds();
     // A ranking posts every row again: what it changed is the window's to save.

@@ -4,6 +4,8 @@
 #include "DBNavigator.h"
 #include "DbError.h"
 #include "EquationFitter.h"
+#include "EquationGroups.h"
+#include "RaceRanking.h"
 #include "EquationLookups.h"
 #include "EquationReportParts.h"
 #include "ErrorBox.h"
@@ -41,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -341,11 +344,13 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(spara, &QToolButton::clicked, this, &TfrmRegression::sparaHuvud);
     connect(avbryt, &QToolButton::clicked, this, &TfrmRegression::avbrytHuvud);
 
-    try {
-        Label1->setText(QStringLiteral("Ekvationsgrupp ") + m_dm.getekvgrpnamn(m_dm.ekvgrp));
-    } catch (const DbError &) {
-        Label1->setText(QStringLiteral("Ekvationsgrupp "));
-    }
+    visaGrupp();
+    // A group made active, or fitted, while this window was open shows when the user comes back to it.
+    if (mdi)
+        connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (w && w->widget() == this)
+                visaGrupp();
+        });
     laddaformpos(this, 20, 20, 900, 640, QStringLiteral("Regression"));
     laddaHuvuden(0);
     ekvationsknappar(false);
@@ -478,6 +483,15 @@ void TfrmRegression::visaTermer()
 QString TfrmRegression::kontrollkolumnlista()
 {
     return kontrollkolumner(m_dm, m_termer);
+}
+
+void TfrmRegression::visaGrupp()
+{
+    try {
+        Label1->setText(EquationGroups::statustext(m_dm).trimmed());
+    } catch (const DbError &) {
+        Label1->setText(QStringLiteral("Ekvationsgrupp "));
+    }
 }
 
 void TfrmRegression::FormActivate()
@@ -697,7 +711,13 @@ void TfrmRegression::ToolBtnBlixtClick()
 
 void TfrmRegression::ToolBtnHelpClick()
 {
-    if (m_kor || !bekrafta(QStringLiteral("OK att starta Beräkning av alla ekvationer?")))
+    if (m_kor)
+        return;
+    if (const QString saknas = placeringSaknas(m_dm); !saknas.isEmpty()) {
+        felruta(saknas);
+        return;
+    }
+    if (!bekrafta(QStringLiteral("OK att starta Beräkning av alla ekvationer?")))
         return;
     const int id = aktuelltId();
     m_kor = true;

@@ -92,6 +92,8 @@ public:
     bool gatill(int mlrid);
 
     void FormActivate();
+    // The active group's name in Label1, or what is missing.
+    void visaGrupp();
     void ToolBtnEmptyClick();
     void ToolBtnSearchClick();
     void ToolBtnBlixtClick();

@@ -96,6 +96,9 @@ void TfrmWinEst::visa(int mlrid, const QString &ekvation)
             dswinest->appendLoaded({mlrid, r.rank, r.ant, r.vinnare, r.procent, r.odds});
         dswinest->first();
         dswinest->enableControls();
+        // Five short figures side by side: "Procent" and "Odds", the two that matter, in sight.
+        DBGrid1->resizeColumnsToContents();
+        vidgaRam(this, saknadBredd(DBGrid1));
     } catch (const DbError &e) {
         dswinest->enableControls();
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());

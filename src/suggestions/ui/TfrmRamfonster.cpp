@@ -88,6 +88,8 @@ TfrmRamfonster::TfrmRamfonster(QMdiArea *mdi, Tdm &dm, const char *namn, QWidget
     QWidget *yta = new QWidget(this);
     auto *top = new QGridLayout;
     EditDatum = falt(yta, "EditDatum", true);
+    // A date is read whole, its century included, whatever room the grid leaves.
+    EditDatum->setMinimumWidth(EditDatum->fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88")) + 16);
     EditBana = falt(yta, "EditBana", true);
     Edittyp = falt(yta, "Edittyp");
     Edit5 = falt(yta, "Edit5");

@@ -152,6 +152,9 @@ void TfrmSlump::buildFields()
     StringGrid1->verticalHeader()->setVisible(false);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     StringGrid1->verticalHeader()->setDefaultSectionSize(20);
+    // One line a cell: a horse's number and as much of its name as the column holds,
+    // never the number alone with the name wrapped out of the row's sight.
+    StringGrid1->setWordWrap(false);
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 8; ++c) {

@@ -1,4 +1,5 @@
 #include "TfrmSpelObj.h"
+#include "EquationGroups.h"
 #include "Verktygsknapp.h"
 
 #include "TfrmDataSystem.h"
@@ -278,7 +279,12 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         });
 
     try {
-        Label4->setText(m_dm.getekvgrpnamn(m_dm.ekvgrp));
+        // Without a group with equations the suggestions mean nothing: the box says what is missing.
+        const QString saknas = EquationGroups::saknas(m_dm);
+        Label4->setText(saknas.isEmpty() ? m_dm.getekvgrpnamn(m_dm.ekvgrp) : QStringLiteral("saknas"));
+        Label4->setToolTip(saknas);
+        if (!saknas.isEmpty())
+            StatusBar1->setText(4, QLatin1Char(' ') + saknas);
     } catch (const DbError &e) {
         report(e.text());
     }
@@ -450,6 +456,11 @@ void TfrmSpelObj::forstarankade(int dagid)
     }
     StatusBar1->setText(4, QString());
     visaRam();
+    visaOddstid();
+}
+
+void TfrmSpelObj::visaOddstid()
+{
     try {
         Label21->setText(m_dm.getodds());
     } catch (const DbError &) {
@@ -478,6 +489,8 @@ void TfrmSpelObj::valjDag(int dagid)
         }
         setDagKnappar(true);
         visaRam();
+        // The day's latest odds time, as when the window opened on it.
+        visaOddstid();
         if (l == Spelforslag::Laddning::TomRanking)
             report(QStringLiteral("Uppgifter saknas i startlistan"));
     } catch (const DbError &e) {
@@ -1181,14 +1194,16 @@ void TfrmSpelObj::NyRanking(bool franTimer)
     }
     visaRam();
     StatusBar1->setText(5, Spelforslag::ranktalText(o.hogsta));
-    try {
-        Label21->setText(m_dm.getodds());
-    } catch (const DbError &) {
-        Label21->clear();
-    }
+    visaOddstid();
     if (o.felfri() && o.saknas.isEmpty())
         return;
     QStringList rader;
+    if (!o.utanEkvation.isEmpty()) {
+        // A new database: the legs failed for want of a group or of settings, not of one race's equation.
+        const QString saknas = EquationGroups::rankningHindras(m_dm);
+        if (!saknas.isEmpty())
+            rader << saknas;
+    }
     for (int leg : std::as_const(o.utanEkvation))
         rader << QStringLiteral("Avd %1 kunde inte rankas: ingen ekvation passar loppet.").arg(leg);
     rader << o.fel;

@@ -105,6 +105,8 @@ public:
     void ToolButton2Click(); // "Sök tävling"
     // Loads the day as the picker's OK does.
     void valjDag(int dagid);
+    // "Odds": the time of the latest odds of the current race.
+    void visaOddstid();
     void ToolBtnEmptyClick();
     void ToolBtnrank1Click();
     void ToolBtnNextClick();

@@ -66,6 +66,7 @@ TdlgSystemval::TdlgSystemval(Tdm &dm, QWidget *parent)
     , RadioAlla(radio("RadioAlla", QStringLiteral("Alla")))
     , RadioMarkerade(radio("RadioMarkerade", QStringLiteral("Markerade")))
     , DBGrid1(new QTreeWidget)
+    , LabelTom(new QLabel)
     , ProgressBar1(new QProgressBar)
     , OKBtn(new QPushButton(QStringLiteral("OK")))
     , CancelBtn(new QPushButton(QStringLiteral("Avbryt")))
@@ -87,6 +88,9 @@ TdlgSystemval::TdlgSystemval(Tdm &dm, QWidget *parent)
     DBGrid1->setRootIsDecorated(false);
     DBGrid1->setAllColumnsShowFocus(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LabelTom->setObjectName(QStringLiteral("LabelTom"));
+    LabelTom->setWordWrap(true);
+    LabelTom->setVisible(false);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -153,6 +157,7 @@ TdlgSystemval::TdlgSystemval(Tdm &dm, QWidget *parent)
     lay->addWidget(tb);
     lay->addLayout(topp);
     lay->addWidget(DBGrid1, 1);
+    lay->addWidget(LabelTom);
     lay->addWidget(ProgressBar1);
     auto *knappar = new QHBoxLayout;
     knappar->addStretch();
@@ -177,6 +182,10 @@ TdlgSystemval::TdlgSystemval(Tdm &dm, QWidget *parent)
     for (QRadioButton *r : {RadioAlla, RadioMarkerade})
         connect(r, &QRadioButton::clicked, this, [this] { visa(); });
     connect(DBGrid1, &QTreeWidget::itemDoubleClicked, this, &TdlgSystemval::OKBtnClick);
+    // OK hands over the highlighted template: without one there is nothing to hand over.
+    connect(DBGrid1, &QTreeWidget::currentItemChanged, this,
+        [this](QTreeWidgetItem *it) { OKBtn->setEnabled(it != nullptr); });
+    OKBtn->setEnabled(false);
     connect(OKBtn, &QPushButton::clicked, this, &TdlgSystemval::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -234,6 +243,20 @@ void TdlgSystemval::visa(int nr)
         DBGrid1->resizeColumnToContents(c);
     if (aktuell)
         DBGrid1->setCurrentItem(aktuell);
+    OKBtn->setEnabled(aktuell != nullptr);
+    // An empty list is no dead end: the user is told why and where templates are made.
+    if (!m_visade.isEmpty())
+        LabelTom->clear();
+    else if (!m_alla.isEmpty())
+        LabelTom->setText(QStringLiteral("Inga system motsvarar urvalet."));
+    else if (m_villkor.garderade > 0)
+        LabelTom->setText(QStringLiteral("Det finns inga reducerade system med %1 garderade avdelningar. "
+                                         "Reducerade system skapas under System → Reducerade system.")
+                              .arg(*m_villkor.garderade));
+    else
+        LabelTom->setText(QStringLiteral("Det finns inga reducerade system som motsvarar urvalet. "
+                                         "Reducerade system skapas under System → Reducerade system."));
+    LabelTom->setVisible(!LabelTom->text().isEmpty());
 }
 
 int TdlgSystemval::dsredunr() const
@@ -343,5 +366,7 @@ void TdlgSystemval::OKBtnClick()
         RadioAlla->setChecked(true);
         visa();
     }
+    if (dsredunr() <= 0)
+        return;
     accept();
 }

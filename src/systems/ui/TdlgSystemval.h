@@ -9,6 +9,7 @@
 
 class BandedReport;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -42,6 +43,8 @@ public:
     // "Alla" / "Markerade"
     QRadioButton *RadioAlla, *RadioMarkerade;
     QTreeWidget *DBGrid1;
+    // Says why the list is empty and where templates are made.
+    QLabel *LabelTom;
     QProgressBar *ProgressBar1;
     QToolButton *ToolBtnBerakna;   // "Beräkna pris"
     QToolButton *ToolBtnUrval;     // "Nytt Urval"
