@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <QProgressBar>
 
 #include <stdexcept>
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include <QAbstractButton>
 
 void TfrmDataSystem::kopplaUtvardering()
 {

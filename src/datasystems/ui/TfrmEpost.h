@@ -4,6 +4,7 @@
 #include "TfrmMall2.h"
 
 #include <QString>
+#include <QDialog>
 
 #include <functional>
 #include <memory>

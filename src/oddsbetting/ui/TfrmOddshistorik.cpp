@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QMdiSubWindow>
 
 TfrmOddshistorik::TfrmOddshistorik(QMdiArea *mdi, QWidget *parent) : QWidget(parent)
 {

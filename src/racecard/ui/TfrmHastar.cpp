@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QSqlQueryModel>
 #include <QToolButton>
+#include <QAbstractItemView>
+#include <QTableView>
 
 TfrmHastar::TfrmHastar(QMdiArea *mdi, Tdm &dm, HastarAv av, int id, const QString &caption)
     : TfrmMall(mdi), m_dm(dm)
