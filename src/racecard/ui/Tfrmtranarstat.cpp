@@ -95,7 +95,8 @@ void Tfrmtranarstat::ToolBtnBlixtClick()
     m_period.till = DateTimePicker2->date();
     m_period.minstarter = minst;
     m_period.dagar = int(m_period.fran.daysTo(m_period.till));
-    TrainerStatistics::sparaPeriod(m_dm, m_period);
+    if (const QString fel = TrainerStatistics::sparaPeriod(m_dm, m_period); !fel.isEmpty())
+        ErrorBox::show(this, fel);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     StatusBar1->setText(1, QStringLiteral(" Beräknar statistik"));
     try {
@@ -125,8 +126,10 @@ void Tfrmtranarstat::ToolButton1Click()
     m_period = TrainerStatistics::senasteDagar(m_period, dagar, Clock::instance().today());
     DateTimePicker1->setDate(m_period.fran);
     DateTimePicker2->setDate(m_period.till);
-    if (andrad)
-        TrainerStatistics::sparaPeriod(m_dm, m_period);
+    if (andrad) {
+        if (const QString fel = TrainerStatistics::sparaPeriod(m_dm, m_period); !fel.isEmpty())
+            ErrorBox::show(this, fel);
+    }
 }
 
 void Tfrmtranarstat::ToolBtnEmptyClick()
