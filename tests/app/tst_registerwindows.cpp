@@ -51,6 +51,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QToolButton>
+#include <QApplication>
 #include <QtTest>
 
 #include <memory>
@@ -433,6 +434,19 @@ private Q_SLOTS:
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(m->rowOfKey(2), -1);
         QCOMPARE(db().scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM lopp").toString(), QStringLiteral("3,5"));
+
+        // The same typed into the card's grid: the line goes while its editor closes.
+        k->show();
+        r = m->rowOfKey(3);
+        const QModelIndex cell = m->index(r, m->columnOfField("lopp"));
+        k->DBGrid1->setCurrentIndex(cell);
+        k->DBGrid1->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(m->rowCount(), 1);
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM lopp").toString(), QStringLiteral("5"));
     }
 
     // A past race of the card opens its race list when the race is stored,
