@@ -3,6 +3,7 @@
 #include "DsEpost.h"
 #include "TfrmMall2.h"
 
+#include <QDialog>
 #include <QString>
 #include <QDialog>
 
@@ -10,7 +11,6 @@
 #include <memory>
 
 class QButtonGroup;
-class QDialog;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;

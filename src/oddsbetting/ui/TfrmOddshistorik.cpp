@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QMdiSubWindow>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <QMdiSubWindow>

@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QSqlQueryModel>
 #include <QToolButton>
-#include <QAbstractItemView>
 #include <QTableView>
 
 TfrmHastar::TfrmHastar(QMdiArea *mdi, Tdm &dm, HastarAv av, int id, const QString &caption)
