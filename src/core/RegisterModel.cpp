@@ -327,18 +327,38 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
         Q_EMIT dataChanged(index, index);
         return true;
     }
+    if (m_regdef.columns[col].field == m_regdef.dropNewWithout && (v.isNull() || v.toString().trimmed().isEmpty())) {
+        remove(row); // a refusal stays on the row with its reason
+        return true;
+    }
     rowValues(row); // the row is in the cache from here on
-    QVariantList &rad = m_cache[nyckeltext(m_keys[row])];
-    const QVariant fore = rad.value(col);
-    rad[col] = v;
+    m_cache[nyckeltext(m_keys[row])][col] = v;
     try {
         Transaction t(m_db);
-        m_db.exec(QLatin1String("UPDATE ") + m_regdef.table + QLatin1String(" SET ") + m_regdef.columns[col].field
-                      + QLatin1String(" = ? WHERE ") + m_regdef.key + QLatin1String(" = ?"),
-                  {v, m_keys[row]});
+        QVariant nyckel = m_keys[row];
+        if (m_regdef.newKeyOnEdit) {
+            nyckel = m_db.scalar(QLatin1String("SELECT COALESCE(MAX(") + m_regdef.key + QLatin1String("), 0) + 1 FROM ")
+                                 + m_regdef.table + QLatin1String(" FOR UPDATE"))
+                         .toInt();
+            m_db.exec(QLatin1String("UPDATE ") + m_regdef.table + QLatin1String(" SET ") + m_regdef.columns[col].field
+                          + QLatin1String(" = ?, ") + m_regdef.key + QLatin1String(" = ? WHERE ") + m_regdef.key
+                          + QLatin1String(" = ?"),
+                      {v, nyckel, m_keys[row]});
+        } else {
+            m_db.exec(QLatin1String("UPDATE ") + m_regdef.table + QLatin1String(" SET ") + m_regdef.columns[col].field
+                          + QLatin1String(" = ? WHERE ") + m_regdef.key + QLatin1String(" = ?"),
+                      {v, m_keys[row]});
+        }
         t.commit();
+        if (nyckel != m_keys[row]) {
+            QVariantList flyttad = m_cache.take(nyckeltext(m_keys[row]));
+            if (m_keyColumn >= 0)
+                flyttad[m_keyColumn] = nyckel;
+            m_cache.insert(nyckeltext(nyckel), flyttad);
+            m_refused.remove(nyckeltext(m_keys[row]));
+            m_keys[row] = nyckel;
+        }
     } catch (const DbError &e) {
-        Q_UNUSED(fore);
         refuse(row, e.text());
         return true; // the typed value stays on screen, refused
     }
@@ -347,7 +367,7 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
                                 + m_regdef.table + QLatin1String(" WHERE ") + m_regdef.key + QLatin1String(" = ?"),
                             {m_keys[row]});
     if (q.next())
-        rad[col] = q.value(0);
+        m_cache[nyckeltext(m_keys[row])][col] = q.value(0);
     m_refused.remove(nyckeltext(m_keys[row]));
     Q_EMIT dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return true;
@@ -373,7 +393,7 @@ bool RegisterModel::post(int row)
     NewRow &n = m_new[row - m_keys.size()];
     if (!m_regdef.dropNewWithout.isEmpty()) {
         const int c = columnOfField(m_regdef.dropNewWithout);
-        if (c >= 0 && n.values[c].toString().trimmed().isEmpty()) {
+        if (c >= 0 && (n.values[c].isNull() || n.values[c].toString().trimmed().isEmpty())) {
             cancel(row);
             return true;
         }

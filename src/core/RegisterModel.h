@@ -55,8 +55,13 @@ struct RegisterDef
     // Values every new row is stored with beside what was typed (the horse
     // whose past races they are).
     QList<QPair<QString, QVariant>> newRowValues;
-    // A new row posted with this column empty is dropped, not stored.
+    // A row with this column empty is never stored: a new row posted without
+    // it is dropped, a stored row whose value is emptied is deleted.
     QString dropNewWithout;
+    // A stored row takes the next key (highest + 1) with each change written,
+    // so the line changed last is the newest (the past-race lines of one date
+    // are read newest key first).
+    bool newKeyOnEdit = false;
     bool readOnly = false;
 };
 

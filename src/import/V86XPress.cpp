@@ -133,11 +133,14 @@ Resultat skapa(Tdm &dm, const QDate &d, const QString &kod, const QString &typ)
     int progid = dm.getlastprogid();
     db.exec(QStringLiteral("INSERT INTO tvldag (id, datum, bana, typ, starttid) VALUES (?, ?, ?, ?, ?)"),
             {dagid, datum, k, typ, starttid});
-    // The two tracks' leg races, in leg order.
+    // The leg races of the date at every track, in leg order: a leg run at a
+    // track the code does not spell is a leg all the same. Combined days are
+    // copies, never sources.
     QSqlQuery q = db.exec(QStringLiteral("SELECT id, startsatt, distans, division, banforh, forstapris, starttid, %1 FROM tvl "
-                                         "WHERE datum = ? AND bana IN (?, ?) AND %1 > 0 ORDER BY %1, bana")
+                                         "WHERE datum = ? AND %1 > 0 AND bana NOT LIKE '%/%' AND bana NOT LIKE '%\\_%' "
+                                         "ORDER BY %1, bana")
                               .arg(kol),
-                          {datum, b.first, b.second});
+                          {datum});
     struct Lopp
     {
         QVariantList varden;

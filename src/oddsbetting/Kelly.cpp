@@ -14,6 +14,14 @@ double rund(double v)
     return std::nearbyint(v);
 }
 
+double bankbelopp(double v)
+{
+    // Through the text the edit shows: nearest hundredth of the exact value,
+    // an exact half away from zero.
+    double x = 0;
+    return asciiTal(QString::number(v, 'f', 2), x) ? x : v;
+}
+
 double fraktionsodds(int odds) { return odds == 10 ? 11.0 : double(odds); }
 
 double fraktion(double o, double l)
@@ -410,12 +418,16 @@ Utvardering utvardera(const std::vector<Start> &starter, Kalla kalla, const Urva
         }
         r.stake = kr / res.bank * 100;
         r.kr = kr;
-        res.bank -= kr;
+        // The bank lives in its edit as text with two decimals and is read
+        // back for the next bet, so it is rounded there after the stake and
+        // after the payout, both counted from the bank the bet was sized on.
+        const double fore = res.bank;
+        res.bank = bankbelopp(fore - kr);
         res.insatt += kr;
         if (r.placering == u"1") {
             ++res.vinster;
             r.pay = kr * r.odds / 10.0;
-            res.bank += *r.pay;
+            res.bank = bankbelopp(fore - kr + *r.pay);
             res.utbetalt += *r.pay;
         }
         r.kellycalc = res.utbetalt - res.insatt;

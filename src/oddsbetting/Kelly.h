@@ -216,6 +216,9 @@ std::optional<double> forifylld(int plvodds, int odds);
 
 // ---- Back-test and limit sweep -------------------------------------------------
 
+// A bank amount as its edit holds it ("######0.00") and reads it back.
+double bankbelopp(double v);
+
 struct Utvardering
 {
     QList<Rad> rader;

@@ -160,6 +160,7 @@ RegisterDef loppRegister(Tdm &dm, int horseid)
     s.newKey = RegisterDef::NewKey::Next;
     s.newRowValues = {{QStringLiteral("horseid"), horseid}};
     s.dropNewWithout = QStringLiteral("lopp");
+    s.newKeyOnEdit = true;
     return s;
 }
 

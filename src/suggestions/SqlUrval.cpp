@@ -330,7 +330,9 @@ Period period(const Db &db, const QString &typ, const QString &datum, int N)
     Period p{datum, datum};
     if (N < 2)
         return p;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT datum FROM tvldag WHERE typ = ? AND datum < ? "
+    // Counted in race days, as the window's "Datum" list counts them: two days
+    // of the type on one date are two of the N.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT datum FROM tvldag WHERE typ = ? AND datum < ? "
                                          "ORDER BY datum DESC LIMIT ?"),
                           {typ, datum, N - 1});
     while (q.next())

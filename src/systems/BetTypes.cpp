@@ -52,13 +52,6 @@ int betLowestPaying(const QString &typ)
 
 double rowsPrice(const QString &typ, qint64 rows) { return double(rows) * getradpris(typ); }
 
-double couponStake(double unrounded)
-{
-    if (unrounded <= 0)
-        return 0;
-    return unrounded < 1 ? 1.0 : unrounded;
-}
-
 qint64 couponPrice(double unrounded)
 {
     if (unrounded <= 0)

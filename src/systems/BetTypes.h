@@ -26,8 +26,5 @@ int betLowestPaying(const QString &typ);
 // price above 0 and below 1 kr raised to 1 (the least a coupon costs), then
 // rounded to the nearest whole kr with halves to the even neighbour.
 qint64 couponPrice(double unrounded);
-// What the operator takes for a coupon of that price: the rows' price to the
-// öre, at least one krona. The sum of these is a played system's stake.
-double couponStake(double unrounded);
 // The unrounded price of `rows` rows of the bet type.
 double rowsPrice(const QString &typ, qint64 rows);

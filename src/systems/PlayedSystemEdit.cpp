@@ -108,17 +108,18 @@ int sparaKupong(Tdm &dm, int ramid, Kupong k)
         db.exec(QStringLiteral("INSERT INTO bonglopp (%1) VALUES (%2)").arg(kol, Db::placeholders(v.size())), v);
     }
 
-    // The system again from all its coupons: its price is the stake, rounded once.
-    qint64 sumVinst = 0, s7 = 0, s6 = 0, s5 = 0, s4 = 0;
+    // The system again from all its coupons: its price is the sum of their
+    // prices as stored, so "Totalt" is what the coupons add up to.
+    qint64 sumPris = 0, sumVinst = 0, s7 = 0, s6 = 0, s5 = 0, s4 = 0;
     QSqlQuery b = db.exec(QStringLiteral("SELECT pris, vinst, ant7, ant6, ant5, ant4 FROM bong WHERE bonghuvid = ?"), {ramid});
     while (b.next()) {
+        sumPris += b.value(0).toLongLong();
         sumVinst += b.value(1).toLongLong();
         s7 += b.value(2).toLongLong();
         s6 += b.value(3).toLongLong();
         s5 += b.value(4).toLongLong();
         s4 += b.value(5).toLongLong();
     }
-    const double stake = insats(dm, ramid, typ);
     // The fee of each coupon from its unrounded price, as the expansion counts it.
     double avgift = 0;
     {
@@ -148,7 +149,7 @@ int sparaKupong(Tdm &dm, int ramid, Kupong k)
     }
     db.exec(QStringLiteral("UPDATE bonghuv SET pris = ?, vinst = ?, ant7 = ?, ant6 = ?, ant5 = ?, ant4 = ?, inlavg = ? "
                            "WHERE ramid = ?"),
-            {qint64(std::nearbyint(stake)), sumVinst, s7, s6, s5, s4, double(qint64(std::nearbyint(avgift))), ramid});
+            {sumPris, sumVinst, s7, s6, s5, s4, double(qint64(std::nearbyint(avgift))), ramid});
     tx.commit();
     return k.id;
 }

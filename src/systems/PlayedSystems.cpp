@@ -13,7 +13,6 @@
 #include <QMap>
 #include <QSqlQuery>
 
-#include <cmath>
 
 namespace PlayedSystems {
 
@@ -57,42 +56,7 @@ bool lasHuvud(Tdm &dm, int ramid, Huvud &h)
     h.systemnr = q.value(8).toInt();
     h.ramnr = q.value(9).toInt();
     dm.datumbanafromramid(ramid, h.datum, h.bana, h.typ, h.bannamn);
-    h.insats = insats(dm, ramid, h.typ);
     return true;
-}
-
-QString insatsText(double insats)
-{
-    QLocale sv(QLocale::Swedish, QLocale::Sweden);
-    sv.setNumberOptions(QLocale::OmitGroupSeparator);
-    return std::fmod(insats, 1.0) == 0 ? QString::number(qint64(insats)) : sv.toString(insats, 'f', 2);
-}
-
-double insats(Tdm &dm, int ramid, const QString &typ)
-{
-    // The horses of a leg are its filled post columns; a coupon's rows are their product.
-    QString antal;
-    for (int n = 1; n <= 20; ++n)
-        antal += QStringLiteral("%1(IFNULL(l.n%2, 0) > 0)").arg(n > 1 ? QStringLiteral(" + ") : QString()).arg(n);
-    QSqlQuery q = dm.db().exec(
-        QStringLiteral("SELECT l.bongid, %1 FROM bonglopp l JOIN bong b ON b.id = l.bongid WHERE b.bonghuvid = ? "
-                       "ORDER BY l.bongid")
-            .arg(antal),
-        {ramid});
-    const double radpris = getradpris(typ);
-    double summa = 0;
-    int bong = -1;
-    qint64 rader = 0;
-    while (q.next()) {
-        if (q.value(0).toInt() != bong) {
-            summa += couponStake(double(rader) * radpris);
-            bong = q.value(0).toInt();
-            rader = 1;
-        }
-        rader *= q.value(1).toLongLong();
-    }
-    summa += couponStake(double(rader) * radpris);
-    return summa;
 }
 
 void oppnaKuponger(ClientDataSet &bong, ClientDataSet &lopp, int ramid)

@@ -40,17 +40,11 @@ struct Huvud
     qint64 pris = 0;
     qint64 vinst = 0;
     double inlavg = 0;
-    // The stake of the stored coupons to the öre, counted from their legs: what
-    // the bet file of this system costs at one stake per row.
-    double insats = 0;
     int ant7 = 0, ant6 = 0, ant5 = 0, ant4 = 0;
     int statistik = 0;
 };
 // False when the frame has no played system.
 bool lasHuvud(Tdm &dm, int ramid, Huvud &h);
-double insats(Tdm &dm, int ramid, const QString &typ);
-// A stake as the user reads it: whole kronor, öre only when there are any ("119,50").
-QString insatsText(double insats);
 
 // The system's coupons ordered by id (with the fee of each coupon in the
 // calculated field inlavg), and the legs of those coupons ordered by id.

@@ -206,7 +206,6 @@ std::unique_ptr<Tbongs> expandera(const Systemram &ram, const Systemmall &mall, 
         if (b->pris > 0) {
             summor.pris += b->pris;
             summor.avgift += getinlavg(opris);
-            summor.insats += couponStake(opris);
         }
         if (lagsta > 0 && traffar >= lagsta) {
             qint64 r[9] = {};
@@ -298,7 +297,6 @@ Systemsummor prissatt(const Systemram &ram, const Systemmall &mall)
             continue; // an empty leg: costs nothing and wins nothing
         summor.pris += pris;
         summor.avgift += getinlavg(opris);
-        summor.insats += couponStake(opris);
         ++summor.kuponger;
         if (lagsta > 0 && traffar >= lagsta) {
             qint64 r[9] = {};

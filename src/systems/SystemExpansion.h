@@ -64,7 +64,6 @@ struct Systemsummor
     double avgift = 0; // hand-in fees, unrounded
     qint64 totavg = 0; // avgift rounded, halves to even
     int kuponger = 0;  // coupons that cost anything
-    double insats = 0; // the coupons' stakes to the öre: what the bet file costs
     bool operator==(const Systemsummor &) const = default;
 };
 

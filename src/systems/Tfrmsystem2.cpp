@@ -8,7 +8,6 @@
 #include "Tdm.h"
 #include "UnitLib.h"
 
-#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -281,14 +280,6 @@ void Tfrmsystem2::storePlayedSystem(int ramid, Tbongs &bongs, const Systemsummor
     }
 }
 
-// The system's price is its stake, rounded once: the sum of coupon prices
-// each rounded to whole kronor drifts from what the bet file costs by half a
-// krona per odd V75 coupon.
-qint64 Tfrmsystem2::systemPris(const Systemsummor &summor)
-{
-    return summor.insats > 0 ? qint64(std::nearbyint(summor.insats)) : summor.pris;
-}
-
 void Tfrmsystem2::lagraSpelatSystem(int ramid, Tbongs &bongs, const Systemsummor &summor, int statistik)
 {
     const Db &db = m_dm.db();
@@ -296,7 +287,7 @@ void Tfrmsystem2::lagraSpelatSystem(int ramid, Tbongs &bongs, const Systemsummor
     m_dm.bongdelete(ramid);
     db.exec(QStringLiteral("INSERT INTO bonghuv (ramid, pris, vinst, ant7, ant6, ant5, ant4, inlavg, statistik) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {ramid, systemPris(summor), summor.vinst, summor.tot7, summor.tot6, summor.tot5, summor.tot4,
+            {ramid, summor.pris, summor.vinst, summor.tot7, summor.tot6, summor.tot5, summor.tot4,
              double(summor.totavg), statistik});
     int bongid = m_dm.getlastbongid();
     int loppid = m_dm.getlastbongloppid();

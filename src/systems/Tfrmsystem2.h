@@ -62,8 +62,6 @@ public:
     // A sum the database's columns cannot hold (an older database that could
     // not be widened) is refused with a message of our own.
     void storePlayedSystem(int ramid, Tbongs &bongs, const Systemsummor &summor, int statistik);
-    // The whole kronor stored as a played system's price.
-    static qint64 systemPris(const Systemsummor &summor);
 
     // Writes the result of `sql` (values bound to its "?") as a semicolon list:
     // a header of the column names with capitals, then one line per row; a

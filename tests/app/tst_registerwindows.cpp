@@ -51,6 +51,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QToolButton>
+#include <QApplication>
 #include <QtTest>
 
 #include <memory>
@@ -406,6 +407,46 @@ private Q_SLOTS:
         m->setData(m->index(r, m->columnOfField("lopp")), "7");
         QVERIFY(m->post(r));
         QCOMPARE(db().scalar("SELECT CONCAT(id, ' ', horseid) FROM lopp WHERE lopp = 7").toString(), QStringLiteral("4 1"));
+    }
+
+    // A changed past-race line is stored as the newest line, under the next
+    // id; a line whose race number is emptied is deleted, not kept without one.
+    void editedPastRaceLines()
+    {
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        RegisterModel *m = k->loppModel();
+        QCOMPARE(m->rowCount(), 3);
+        int r = m->rowOfKey(1);
+        QVERIFY(m->setData(m->index(r, m->columnOfField("spar")), "5"));
+        QCOMPARE(m->key(r).toInt(), 4);
+        QCOMPARE(m->value(r, "spar").toInt(), 5);
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(CONCAT(id, ':', horseid, ':', spar, ':', tid) ORDER BY id) FROM lopp").toString(),
+                 QStringLiteral("2:1:4:152,3:1:1:153,4:1:5:155a"));
+        // Another change gives it the next id again.
+        QVERIFY(m->setData(m->index(r, m->columnOfField("tid")), "154"));
+        QCOMPARE(m->key(r).toInt(), 5);
+        QCOMPARE(db().scalar("SELECT CONCAT(id, ':', tid) FROM lopp WHERE spar = 5").toString(), QStringLiteral("5:154"));
+
+        r = m->rowOfKey(2);
+        QVERIFY(m->setData(m->index(r, m->columnOfField("lopp")), ""));
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->rowOfKey(2), -1);
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM lopp").toString(), QStringLiteral("3,5"));
+
+        // The same typed into the card's grid: the line goes while its editor closes.
+        k->show();
+        r = m->rowOfKey(3);
+        const QModelIndex cell = m->index(r, m->columnOfField("lopp"));
+        k->DBGrid1->setCurrentIndex(cell);
+        k->DBGrid1->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(m->rowCount(), 1);
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM lopp").toString(), QStringLiteral("5"));
     }
 
     // A past race of the card opens its race list when the race is stored,

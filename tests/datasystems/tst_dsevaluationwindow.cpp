@@ -9,6 +9,7 @@
 #include "TfrmDataSystem.h"
 #include "WindowTestFixture.h"
 #include "report/BandedReport.h"
+#include "report/ReportTable.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -213,6 +214,70 @@ private Q_SLOTS:
         QVERIFY(!d->ToolBtnUtvarderingClick());
         QCOMPARE(insats, QStringLiteral("40"));
         QVERIFY(g_errors.isEmpty());
+    }
+
+    // The report's summary as a whole: averages by whole-number division (the
+    // stake's average rounded), "Alla i ramen" at 999 - 0 when no day had every
+    // winner in the frame, and the banker line only with bankers.
+    void summaryOfTheReport_data()
+    {
+        QTest::addColumn<int>("spikant");
+        QTest::addColumn<bool>("allaIRamen");
+        QTest::addColumn<QStringList>("rader");
+        const QStringList gemensamma{"Antal dagar|3",           "Snitt utdelning|1 000 001", "Snitt ranksumma|33",
+                                     "Snitt vinst|781 893",     "Summa vinst|2 345 679",     "Snitt insats|501"};
+        QTest::newRow("two bankers, no day with every winner")
+            << 2 << false
+            << (gemensamma
+                + QStringList{"Ranksumma min - max|21 - 48", "Alla i ramen|999 - 0", "Insats min - max|250 - 752",
+                              "Antal rätt|1x7, 12x5", "Antal spikar rätt|1 av 3  16%"});
+        QTest::newRow("no bankers, two days with every winner")
+            << 0 << true
+            << (gemensamma
+                + QStringList{"Ranksumma min - max|21 - 48", "Alla i ramen|25 - 40", "Insats min - max|250 - 752",
+                              "Antal rätt|1x7, 12x5"});
+    }
+    void summaryOfTheReport()
+    {
+        QFETCH(int, spikant);
+        QFETCH(bool, allaIRamen);
+        QFETCH(QStringList, rader);
+        TfrmDataSystem *d = fonster();
+        ds::EvalSettings &s = d->utvarderingsinstallning;
+        s.typ = QStringLiteral("V75");
+        s.prize = 800;
+        s.filters.ranksummin = 20;
+        s.filters.ranksummax = 50;
+        s.spikant = spikant;
+        s.spiktyp = spikant > 0 ? 2 : 0;
+        ds::EvalSummering &sum = d->utvardering.summa;
+        sum = ds::EvalSummering{};
+        sum.dagar = 3;
+        sum.utdelning = 3000005;  // 1000001.67: cut, not rounded
+        sum.ranksumma = 101;      // 33.67
+        sum.vinst = 2345679;      // 781893
+        sum.insats = 1502.0;      // 500.67: rounded, not cut
+        sum.spikwinner = 1;       // 100 div (2 x 3) = 16
+        sum.antal[7] = 1;
+        sum.antal[5] = 12;
+        sum.rsmin = 21;
+        sum.rsmax = 48;
+        if (allaIRamen) {
+            sum.rsminAlla = 25;
+            sum.rsmaxAlla = 40;
+        }
+        sum.insatsmin = 250;
+        sum.insatsmax = 752;
+        ReportTable tabell;
+        const QList<QStringList> linjer = d->utvarderingsRapport(tabell).lines();
+        QCOMPARE(linjer[0][1], spikant > 0 ? QStringLiteral("Intervall 20 - 50  Max insats 800  2 spik odds")
+                                           : QStringLiteral("Intervall 20 - 50  Max insats 800"));
+        QStringList summa;
+        for (qsizetype i = linjer.size() - rader.size(); i < linjer.size(); ++i)
+            summa << linjer[i].join(u'|');
+        QCOMPARE(summa, rader);
+        // Nothing but the title, the headings and the summary: no rows were evaluated.
+        QCOMPARE(linjer.size(), 2 + rader.size());
     }
 };
 

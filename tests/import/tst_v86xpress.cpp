@@ -5,6 +5,7 @@
 #include "V86XPress.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 // The combined two-track race day and the copies of odds and results onto it.
@@ -97,6 +98,61 @@ private Q_SLOTS:
         QVERIFY(!igen.gjort);
         QCOMPARE(igen.fel, QString());
         QCOMPARE(digest(), efter);
+    }
+
+    // A V65 day at two tracks: legs 1-3 at Solvalla (races 4-6), legs 4-6 at
+    // Jägersro (races 2-4), two starters a leg; `tredje` moves leg 6 to a race
+    // of Åby, a track the code does not name.
+    void v65Dag(const QDate &dag, bool tredje)
+    {
+        const QString d = dag.toString(Qt::ISODate);
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ, starttid) VALUES (11, ?, 'S', 'V65', '12:00'), "
+                  "(12, ?, 'J', 'V65', '13:15')",
+                  {d, d});
+        int id = 1000;
+        auto lopp = [&](int tvlid, const QString &bana, int nr, int avd) {
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp, v65, distans) VALUES (?, ?, ?, ?, ?, 'M')", {tvlid, d, bana, nr, avd});
+            if (avd > 0)
+                for (int spar = 1; spar <= 2; ++spar)
+                    db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, ?, ?, ?)", {++id, tvlid, avd * 100 + spar, spar});
+        };
+        for (int nr = 1; nr <= 6; ++nr)
+            lopp(300 + nr, "S", nr, nr >= 4 ? nr - 3 : 0);
+        for (int nr = 1; nr <= 5; ++nr)
+            lopp(400 + nr, "J", nr, nr >= 2 && nr <= (tredje ? 3 : 4) ? nr + 2 : 0);
+        if (tredje)
+            lopp(500, "Å", 7, 6);
+    }
+
+    void v65CombinedDay_data()
+    {
+        QTest::addColumn<bool>("tredje");
+        QTest::newRow("two tracks") << false;
+        QTest::newRow("a leg at a third track") << true;
+    }
+    void v65CombinedDay()
+    {
+        QFETCH(bool, tredje);
+        const QDate dag = m_dag.addDays(1);
+        v65Dag(dag, tredje);
+        const V86XPress::Resultat r = V86XPress::skapa(*m_dm, dag, QStringLiteral("S/J"), QStringLiteral("V65"));
+        QCOMPARE(r.fel, QString());
+        QVERIFY(r.gjort);
+        QCOMPARE(r.lopp, 6);
+        QCOMPARE(r.starter, 12);
+        QCOMPARE(rader("SELECT typ, starttid FROM tvldag WHERE bana = 'S/J'"), QStringList{"V65 13:15"});
+        // Race i is leg i, carrying the leg in v65, with the leg's horses.
+        QCOMPARE(rader("SELECT t.lopp, t.v65, GROUP_CONCAT(p.horseid ORDER BY p.spar) FROM tvl t JOIN prog p ON p.tvlid = t.id "
+                       "WHERE t.bana = 'S/J' GROUP BY t.id ORDER BY t.lopp"),
+                 (QStringList{"1 1 101,102", "2 2 201,202", "3 3 301,302", "4 4 401,402", "5 5 501,502", "6 6 601,602"}));
+        QVERIFY(V86XPress::forslag(*m_dm, dag, QStringLiteral("V65")).contains(QStringLiteral("S/J")));
+        // Odds and results of the two tracks' legs reach the combined starts by leg and post.
+        db().exec("UPDATE prog SET v25 = 37, plac = '2' WHERE tvlid = 402 AND spar = 2");
+        QCOMPARE(V86XPress::kopieraOdds(*m_dm, dag, QStringLiteral("S/J"), QStringLiteral("V65")).fel, QString());
+        QCOMPARE(V86XPress::kopieraResultat(*m_dm, dag, QStringLiteral("S/J"), QStringLiteral("V65")).fel, QString());
+        QCOMPARE(rader("SELECT p.v25, p.plac FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'S/J' AND t.v65 = 4 "
+                       "AND p.spar = 2"),
+                 QStringList{"37 2"});
     }
 
     void checksComeFirst_data()

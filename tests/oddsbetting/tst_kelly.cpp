@@ -348,13 +348,63 @@ private Q_SLOTS:
         QCOMPARE(*u.rader.at(0).pay, 2000.0);
         // The second stake is sized on 11500.
         QCOMPARE(*u.rader.at(1).kr, 11500 * ((4.0 * 10 / 35 - 1) / 3));
-        QCOMPARE(u.bank, 11500 - *u.rader.at(1).kr);
+        // 11500 - 547.619... as the edit holds it.
+        QCOMPARE(u.bank, 10952.38);
         QVERIFY(!u.bankenForLiten);
 
         // A first state after one bet: 9500 then 11500.
         const Utvardering en = utvardera({a}, Kalla::PlvOdds, Urval{}, i, 10000.0, 1, {});
         QCOMPARE(en.bank, 11500.0);
         QCOMPARE(en.bank - *en.rader.at(0).pay, 9500.0);
+    }
+
+    // The bank lives in its edit with two decimals: each bet is sized on the
+    // bank as the edit shows it after the previous stake and payout.
+    void backTestBankIsTheEditsText()
+    {
+        Installning i = inst(0.24, 1, 5);
+        const double f = (40.0 / 35 - 1) / 3; // 0.047619...
+        Start a = start(1, 1, 0, 40, QStringLiteral("1"), 1);
+        a.pv65 = 35;
+        Start b = start(1, 1, 0, 40, QStringLiteral("4"), 2);
+        b.pv65 = 35;
+        Start c = start(1, 1, 0, 40, QStringLiteral("1"), 3);
+        c.pv65 = 35;
+        const Utvardering u = utvardera({a, b, c}, Kalla::PlvOdds, Urval{}, i, 10000.0, 1, {});
+        QCOMPARE(u.spel, 3);
+        QCOMPARE(*u.rader.at(0).kr, 10000 * f);
+        // 10000 - 476.19... + 1904.76... = 11428.5714...: the next bet reads 11428.57.
+        QCOMPARE(*u.rader.at(1).kr, 11428.57 * f);
+        // 11428.57 - 544.2176... = 10884.3523...: the third reads 10884.35.
+        QCOMPARE(*u.rader.at(2).kr, 10884.35 * f);
+        QCOMPARE(*u.rader.at(2).stake, *u.rader.at(2).kr / 10884.35 * 100);
+        // 10884.35 - 518.30... + 2073.21... = 12439.2571...
+        QCOMPARE(u.bank, 12439.26);
+        // The sums stay exact.
+        QCOMPARE(u.insatt, *u.rader.at(0).kr + *u.rader.at(1).kr + *u.rader.at(2).kr);
+        QCOMPARE(*u.rader.at(2).kellycalc, u.utbetalt - u.insatt);
+
+        // A lost bet: the bank after the stake alone.
+        const Utvardering forlust = utvardera({b}, Kalla::PlvOdds, Urval{}, i, 10000.0, 1, {});
+        QCOMPARE(forlust.bank, 9523.81);
+    }
+
+    void bankAmount_data()
+    {
+        QTest::addColumn<double>("v");
+        QTest::addColumn<double>("bank");
+        QTest::newRow("exact half up") << 0.125 << 0.13;
+        QTest::newRow("exact half negative") << -0.125 << -0.13;
+        QTest::newRow("below a half") << 2.675 << 2.67; // 2.67499999... as a double
+        QTest::newRow("above a half") << 2.345 << 2.35;  // 2.34500000000000019...
+        QTest::newRow("whole") << 9500.0 << 9500.0;
+        QTest::newRow("large") << 1234567.891 << 1234567.89;
+    }
+    void bankAmount()
+    {
+        QFETCH(double, v);
+        QFETCH(double, bank);
+        QCOMPARE(bankbelopp(v), bank);
     }
 
     void backTestBankTooSmall()

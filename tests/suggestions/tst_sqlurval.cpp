@@ -144,6 +144,41 @@ private Q_SLOTS:
         QCOMPARE(forstaUrval(db(), "2026-12-12", "S")->id, id);
     }
 
+    // Two V75 days on one date count as two race days: the period and the
+    // "Datum" list start on the same date, and winners before it stay out.
+    void periodCountsRaceDays_data()
+    {
+        QTest::addColumn<int>("N");
+        QTest::addColumn<QString>("fran");
+        QTest::addColumn<int>("dagar");
+        QTest::newRow("N 2") << 2 << "2026-12-05" << 3; // both days of the first date
+        QTest::newRow("N 3") << 3 << "2026-12-05" << 3;
+        QTest::newRow("N 4") << 4 << "2026-11-28" << 4;
+        QTest::newRow("N 9") << 9 << "2026-11-28" << 4;
+    }
+    void periodCountsRaceDays()
+    {
+        QFETCH(int, N);
+        QFETCH(QString, fran);
+        QFETCH(int, dagar);
+        m_f->dag(2, "V75", 201, 10, "2026-12-05", "S");
+        m_f->dag(3, "V75", 301, 10, "2026-12-05", "J");
+        m_f->dag(4, "V75", 401, 10, "2026-11-28");
+        db().exec("UPDATE prog SET v7 = spar, v1 = 100 - 10 * spar");
+        QCOMPARE(period(db(), "V75", "2026-12-12", N).fran, fran);
+        const QList<Dag> lista = perioddagar(db(), "V75", "2026-12-12", "S", N);
+        QCOMPARE(lista.size(), dagar);
+        QCOMPARE(lista.first().datum, fran);
+        // A winner of the earlier date (start 9 in every leg) enters the limits only when the period reaches it.
+        db().exec("UPDATE prog SET plac = '1' WHERE (tvlid BETWEEN 101 AND 107 AND spar = 2) "
+                  "OR (tvlid BETWEEN 401 AND 407 AND spar = 9)");
+        QList<Grans> g = gransTabell(db());
+        Mall m;
+        optimera(*m_dm, "V75", "2026-12-12", N, 1, {}, g, m);
+        const auto galopp = std::find_if(g.begin(), g.end(), [](const Grans &x) { return x.vnr == 7; });
+        QCOMPARE(galopp->grans, qint64(fran == u"2026-11-28" ? 9 : 2));
+    }
+
     // On a GS75 day the legs come from the V75 column and a row costs 1.0.
     void gs75()
     {

@@ -12,6 +12,7 @@
 #include "TdlgSystemval.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "PlayedSystems.h"
 #include "TfrmBong.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
@@ -406,6 +407,39 @@ private Q_SLOTS:
         QCOMPARE(g_fel, QStringList());
         delete w;
         db().execDirect("DELETE FROM utd");
+    }
+
+    // A V86 system of a 36-row and an 18-row coupon at 0.25 kr a row: coupons
+    // of 9 and 4 kr (4.50 to the even krona), so the system costs 13 kr, the
+    // sum of its coupons as stored, in the table and in "Totalt".
+    void systemPriceIsTheSumOfItsCoupons()
+    {
+        m_f->dag(2, "V86", 201, 15);
+        m_f->ram(6, 2, 1, {{1, 2, 3, 4}, {1, 2, 3}, {1, 2, 3}, {1}, {1}, {1}, {1}, {1}});
+        db().exec("INSERT INTO bonghuv (ramid, pris, vinst, statistik) VALUES (6, 0, 0, 1)");
+        auto kupong = [](std::vector<std::vector<int>> ben) {
+            PlayedSystems::Kupong k;
+            for (int leg = 1; leg <= 8; ++leg)
+                k.ben.push_back(PlayedSystems::Kupongben{leg, ben[std::size_t(leg - 1)]});
+            return k;
+        };
+        PlayedSystems::sparaKupong(*m_dm, 6, kupong({{1, 2, 3, 4}, {1, 2, 3}, {1, 2, 3}, {1}, {1}, {1}, {1}, {1}}));
+        PlayedSystems::sparaKupong(*m_dm, 6, kupong({{1, 2, 3}, {1, 2, 3}, {1, 2}, {1}, {1}, {1}, {1}, {1}}));
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(pris ORDER BY id) FROM bong WHERE bonghuvid = 6").toString(),
+                 QStringLiteral("9,4"));
+        QCOMPARE(tal("SELECT pris FROM bonghuv WHERE ramid = 6"), 13);
+        auto *w = new TfrmBong(nullptr, *m_dm);
+        w->show();
+        QVERIFY(w->visaSystem(6));
+        QCOMPARE(w->EditTotalt->text(), QString("13"));
+        QCOMPARE(w->EditKupongpris->text(), QString("9"));
+        // The coupon labels say the same total.
+        QList<QStringList> etiketter;
+        w->forhandsgranska = [&](const BandedReport &r) { etiketter = r.lines(); };
+        w->ToolBtnUtskrift->click();
+        QVERIFY(etiketter.contains(QStringList{QStringLiteral("Totalt pris 13 kr")}));
+        QCOMPARE(g_fel, QStringList());
+        delete w;
     }
 
     // A template that cannot be built: the message, and the window goes.

@@ -263,9 +263,9 @@ void TestSkapasystem::beloppOver32BitarLagras()
     s.storePlayedSystem(8, *bongs, sum, 1);
     PlayedSystems::Huvud h;
     QVERIFY(PlayedSystems::lasHuvud(*m_dm, 8, h));
-    // Stored as the stake rounded once: 4 x 15^8 rows at 0.25 kr is 2562890625 kr.
-    QCOMPARE(h.pris, Q_INT64_C(2562890625));
-    QCOMPARE(h.insats, 2562890625.0);
+    // The sum of the coupons as stored: 4 x 640722656, not 4 x 15^8 rows at
+    // 0.25 kr (2562890625) rounded once.
+    QCOMPARE(h.pris, 4 * kupongpris);
     QCOMPARE(h.vinst, 4 * kupongvinst);
     QSqlQuery b = db().exec("SELECT pris, vinst FROM bong WHERE bonghuvid = 8 ORDER BY id");
     int n = 0;

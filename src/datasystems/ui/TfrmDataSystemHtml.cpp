@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <QProgressBar>
 
 #include <stdexcept>
 

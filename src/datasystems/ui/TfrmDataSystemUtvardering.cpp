@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include <QAbstractButton>
 
 void TfrmDataSystem::kopplaUtvardering()
 {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QDialog>
 
 #include <functional>
 #include <memory>

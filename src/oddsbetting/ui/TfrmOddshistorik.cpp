@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QMdiSubWindow>
 
 TfrmOddshistorik::TfrmOddshistorik(QMdiArea *mdi, QWidget *parent) : QWidget(parent)
 {

@@ -32,7 +32,7 @@ TQRkupeti::TQRkupeti(const PlayedSystems::Huvud &h, const QList<PlayedSystems::E
     }
     m_rapport.bands << rubrik(QStringLiteral("System ") + QString::number(h.systemnr), 12, true)
                     << rubrik(h.typ + QStringLiteral("  ") + h.bannamn + QStringLiteral("  ") + h.datum, 10)
-                    << rubrik(QStringLiteral("Totalt pris ") + PlayedSystems::insatsText(h.insats) + QStringLiteral(" kr"), 10);
+                    << rubrik(QStringLiteral("Totalt pris ") + QString::number(h.pris) + QStringLiteral(" kr"), 10);
     ReportBand grupp;
     grupp.kind = ReportBand::GroupHeader;
     grupp.height = v4 ? 4.5 : 6;

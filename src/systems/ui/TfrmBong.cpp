@@ -19,7 +19,6 @@
 #include "report/ReportOutput.h"
 
 #include <QCheckBox>
-#include <cmath>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -258,8 +257,7 @@ bool TfrmBong::visaSystem(int ramid)
     EditDatum->setText(m_huvud.datum);
     EditBana->setText(m_huvud.bannamn);
     CheckStatistik->setChecked(m_huvud.statistik == 1);
-    // The stake the bet file of these coupons costs.
-    EditTotalt->setText(PlayedSystems::insatsText(m_huvud.insats));
+    EditTotalt->setText(QString::number(m_huvud.pris));
     EditTotInlavg->setText(tal(m_huvud.inlavg));
     EditSysVinst->setText(QString::number(m_huvud.vinst));
     const int ant[4] = {m_huvud.ant7, m_huvud.ant6, m_huvud.ant5, m_huvud.ant4};
