@@ -12,6 +12,9 @@
 #include "TfrmEkvgrp.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -31,6 +34,16 @@ void registreraFel(QWidget *, const QString &text)
     g_fel << text;
 }
 } // namespace
+
+// Takes the addresses a browser would have been given.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 // The equation-group window with its copy dialog, and the ranking-winners
 // report as the menu runs it.
@@ -283,6 +296,37 @@ private Q_SLOTS:
         QCOMPARE(l18, QStringLiteral("2022-05-11 - 2024-05-09"));
         QCOMPARE(l19, urval);
         QCOMPARE(l20, beroende == 1 ? QStringLiteral("Beroende variabel Placering") : QStringLiteral("Beroende variabel Tid"));
+    }
+
+    // The dialog as the user sees it: the labels and buttons of the program,
+    // and "&Hjälp" opens the report's help page.
+    void rankingWinnersDialogShown()
+    {
+        TDlgRankingVinnare d(*m_dm);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QStringList etiketter;
+        auto *form = d.findChild<QFormLayout *>();
+        QVERIFY(form);
+        for (int r = 0; r < form->rowCount(); ++r)
+            if (auto *l = qobject_cast<QLabel *>(form->itemAt(r, QFormLayout::LabelRole)->widget()))
+                etiketter << l->text();
+        QCOMPARE(etiketter, (QStringList{"Period", "t.o.m.", "Divisioner som tas bort", "Startsätt", "Distans", "Division",
+                                         "Bana"}));
+        QStringList knappar;
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->isVisible())
+                knappar << b->text();
+        QCOMPARE(knappar, (QStringList{"&OK", "&Avsluta", "&Hjälp"}));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        d.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QVERIFY2(catcher.urls.at(0).path().endsWith(QStringLiteral("/rankingavvinnare.htm")),
+                 qPrintable(catcher.urls.at(0).toString()));
     }
 
     void rankingWinnersCancelled()

@@ -12,7 +12,12 @@
 #include "TfrmOptres.h"
 #include "WindowTestFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
@@ -29,6 +34,16 @@ namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
 } // namespace
+
+// Takes the addresses a browser would have been given.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 // "Optimering av Regressionsekvationer" and "Optimeringsresultat".
 class TestOptimeringWindow : public QObject, public WindowTestFixture
@@ -251,6 +266,54 @@ private Q_SLOTS:
             basta = QStringLiteral(" %1 %2       ").arg(r[0].toInt()).arg(r[1].toString()) + tal(r[2].toDouble());
         }
         QCOMPARE(w->StatusBar1->text(3), basta);
+        w->close();
+    }
+
+    // The dialogs of "Välj testvariabler" and "Multioptimering" have their
+    // help button beside "&OK" and "&Avsluta", and it opens their help page.
+    void dialogHjalp_data()
+    {
+        QTest::addColumn<QString>("knapp");
+        QTest::addColumn<QString>("rubrik");
+        QTest::addColumn<QString>("sida");
+        QTest::newRow("Välj testvariabler") << "ToolBtnValj" << "Välj testvariabler" << "/valavtestvariabler2.htm";
+        QTest::newRow("Multioptimering") << "ToolBtnWizard" << "Multioptimering" << "/multioptimering.htm";
+    }
+    void dialogHjalp()
+    {
+        QFETCH(QString, knapp);
+        QFETCH(QString, rubrik);
+        QFETCH(QString, sida);
+        auto *w = fonster();
+        valj(w, 1);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        QString sett, knappar;
+        QTimer t;
+        t.setInterval(10);
+        connect(&t, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            t.stop();
+            sett = d->windowTitle();
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->isVisible())
+                    knappar += b->text() + QLatin1Char(' ');
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QStringLiteral("&Hjälp"))
+                    b->click();
+            d->reject();
+        });
+        t.start();
+        w->findChild<QToolButton *>(knapp)->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(sett, rubrik);
+        QCOMPARE(knappar.trimmed(), QStringLiteral("&OK &Avsluta &Hjälp"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QVERIFY2(catcher.urls.at(0).path().endsWith(sida), qPrintable(catcher.urls.at(0).toString()));
         w->close();
     }
 

@@ -8,6 +8,7 @@
 #include "TdlgNoteringBkup.h"
 #include "Webbplats.h"
 
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>

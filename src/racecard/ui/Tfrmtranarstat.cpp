@@ -8,6 +8,7 @@
 #include "Tdlgberakdgr.h"
 #include "Tdm.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
@@ -96,9 +97,8 @@ void Tfrmtranarstat::ToolBtnBlixtClick()
     m_period.dagar = int(m_period.fran.daysTo(m_period.till));
     TrainerStatistics::sparaPeriod(m_dm, m_period);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    StatusBar1->setText(1, QStringLiteral(" Beräknar statistik"));
     try {
-        TrainerStatistics::berakna(m_dm, m_period);
+        TrainerStatistics::berakna(m_dm, m_period, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ErrorBox::show(this, e.text());
