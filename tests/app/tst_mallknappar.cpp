@@ -200,7 +200,7 @@ private Q_SLOTS:
     {
         PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("mallknappar"), {.errorBox = recordError, .clock = &m_klocka, .mdiSize = QSize()});
         WindowRun::setSummaryHandler([](QWidget *, const QString &) {});
-        for (const char *scheme : {"http", "https"})
+        for (const char *scheme : {"http", "https", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "open");
         fixture();
         m_meny = std::make_unique<Tfrmmeny>();
@@ -223,7 +223,7 @@ private Q_SLOTS:
         dlgtvldagar = nullptr;
         m_picker.reset();
         m_meny.reset();
-        for (const char *scheme : {"http", "https"})
+        for (const char *scheme : {"http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         WindowRun::setSummaryHandler(nullptr);
         closeFixture();
@@ -276,8 +276,8 @@ private Q_SLOTS:
         qInfo().noquote() << "template windows looked at:" << sedda.size() << sedda.join(QStringLiteral(", "));
         QVERIFY2(m_tomma.isEmpty(), qPrintable(QStringLiteral("\n") + m_tomma.join(QStringLiteral("\n"))));
         // The windows that showed the template's buttons beside their own.
-        for (const char *klass : {"TfrmSparStatistik", "TfrmGaranti", "TFrmEkUtv", "TfrmRsumStat", "TfrmEkvgrp",
-                                  "TfrmKelly", "TfrmOvrigStatistik", "TfrmVinstchans", "TfrmScript", "TfrmRedusystem"})
+        for (const char *klass : {"TfrmSpar", "TfrmGaranti", "TFrmEkUtv", "TfrmRsumStat", "TfrmEkvgrp",
+                                  "TfrmKelly", "TfrmLopvariabel", "TfrmVinstchans", "TfrmScript", "TfrmRedusystem"})
             QVERIFY2(m_sedda.contains(QLatin1String(klass)), klass);
     }
 };
