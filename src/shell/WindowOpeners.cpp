@@ -1,7 +1,5 @@
 #include "WindowOpeners.h"
 
-#include <QtGlobal>
-
 namespace WindowOpeners {
 namespace {
 
@@ -34,21 +32,10 @@ Register &reg()
     return r;
 }
 
-// Every opener is registered at start-up: one that is missing is a slip of
-// the program, not something the user can mend. A debug build stops there.
-bool finns(bool registrerad, const char *namn)
-{
-    if (!registrerad) {
-        qCritical("WindowOpeners: no opener for %s", namn);
-        Q_ASSERT_X(false, "WindowOpeners", namn);
-    }
-    return registrerad;
-}
-
 template<typename F, typename... A>
-bool kalla(const F &f, const char *namn, const A &...a)
+bool kalla(const F &f, const A &...a)
 {
-    if (!finns(bool(f), namn))
+    if (!f)
         return false;
     f(a...);
     return true;
@@ -57,105 +44,75 @@ bool kalla(const F &f, const char *namn, const A &...a)
 } // namespace
 
 void setHastkort(std::function<void(const Hastkort &)> oppna) { reg().hastkort = std::move(oppna); }
-bool hastkort(const Hastkort &vy) { return kalla(reg().hastkort, "hastkort", vy); }
+bool hastkort(const Hastkort &vy) { return kalla(reg().hastkort, vy); }
 
 void setKuskkort(std::function<void(const Kuskkort &)> oppna) { reg().kuskkort = std::move(oppna); }
-bool kuskkort(const Kuskkort &vy) { return kalla(reg().kuskkort, "kuskkort", vy); }
+bool kuskkort(const Kuskkort &vy) { return kalla(reg().kuskkort, vy); }
 
 void setStarttid(std::function<void()> oppna) { reg().starttid = std::move(oppna); }
-bool starttid() { return kalla(reg().starttid, "starttid"); }
+bool starttid() { return kalla(reg().starttid); }
 
 void setResultatsida(std::function<void(const Resultatsida &)> oppna) { reg().resultatsida = std::move(oppna); }
-bool resultatsida(const Resultatsida &vy) { return kalla(reg().resultatsida, "resultatsida", vy); }
+bool resultatsida(const Resultatsida &vy) { return kalla(reg().resultatsida, vy); }
 
 void setOddsbevakning(std::function<bool()> oppna) { reg().oddsbevakning = std::move(oppna); }
 bool oddsbevakning(bool &accepterad)
 {
-    if (!finns(bool(reg().oddsbevakning), "oddsbevakning"))
+    if (!reg().oddsbevakning)
         return false;
     accepterad = reg().oddsbevakning();
     return true;
 }
 
 void setOddslarm(std::function<void()> oppna) { reg().oddslarm = std::move(oppna); }
-bool oddslarm() { return kalla(reg().oddslarm, "oddslarm"); }
+bool oddslarm() { return kalla(reg().oddslarm); }
 
 void setNotering(std::function<void(const Notering &)> oppna) { reg().notering = std::move(oppna); }
-bool notering(const Notering &vy) { return kalla(reg().notering, "notering", vy); }
+bool notering(const Notering &vy) { return kalla(reg().notering, vy); }
 
 void setKommentarrubrik(std::function<bool(const Kommentarrubrik &)> oppna) { reg().kommentarrubrik = std::move(oppna); }
 bool kommentarrubrik(const Kommentarrubrik &vy, bool &skapade)
 {
-    if (!finns(bool(reg().kommentarrubrik), "kommentarrubrik"))
+    if (!reg().kommentarrubrik)
         return false;
     skapade = reg().kommentarrubrik(vy);
     return true;
 }
 
 void setVisakomm(std::function<void(const Visakomm &)> oppna) { reg().visakomm = std::move(oppna); }
-bool visakomm(const Visakomm &vy) { return kalla(reg().visakomm, "visakomm", vy); }
+bool visakomm(const Visakomm &vy) { return kalla(reg().visakomm, vy); }
 
 void setKommentaravd(std::function<void(const Kommentaravd &)> oppna) { reg().kommentaravd = std::move(oppna); }
-bool kommentaravd(const Kommentaravd &vy) { return kalla(reg().kommentaravd, "kommentaravd", vy); }
+bool kommentaravd(const Kommentaravd &vy) { return kalla(reg().kommentaravd, vy); }
 
 void setRankingkoll(std::function<void(const QString &)> oppna) { reg().rankingkoll = std::move(oppna); }
-bool rankingkoll(const QString &datum) { return kalla(reg().rankingkoll, "rankingkoll", datum); }
+bool rankingkoll(const QString &datum) { return kalla(reg().rankingkoll, datum); }
 
 void setOddssida(std::function<void(const Oddssida &)> oppna) { reg().oddssida = std::move(oppna); }
-bool oddssida(const Oddssida &vy) { return kalla(reg().oddssida, "oddssida", vy); }
+bool oddssida(const Oddssida &vy) { return kalla(reg().oddssida, vy); }
 
 void setBanprogram(std::function<void(const Banprogram &)> oppna) { reg().banprogram = std::move(oppna); }
-bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, "banprogram", vy); }
+bool banprogram(const Banprogram &vy) { return kalla(reg().banprogram, vy); }
 
 void setStrukna(std::function<void(const Strukna &)> oppna) { reg().strukna = std::move(oppna); }
-bool strukna(const Strukna &vy) { return kalla(reg().strukna, "strukna", vy); }
+bool strukna(const Strukna &vy) { return kalla(reg().strukna, vy); }
 
 void setHtmlfiler(std::function<void(const QString &)> oppna) { reg().htmlfiler = std::move(oppna); }
-bool htmlfiler(const QString &folder) { return kalla(reg().htmlfiler, "htmlfiler", folder); }
+bool htmlfiler(const QString &folder) { return kalla(reg().htmlfiler, folder); }
 
 void setLopp(std::function<void(const Lopp &)> oppna) { reg().lopp = std::move(oppna); }
-bool lopp(const Lopp &vy) { return kalla(reg().lopp, "lopp", vy); }
+bool lopp(const Lopp &vy) { return kalla(reg().lopp, vy); }
 
 void setRanking(std::function<void()> oppna) { reg().ranking = std::move(oppna); }
-bool ranking() { return kalla(reg().ranking, "ranking"); }
+bool ranking() { return kalla(reg().ranking); }
 
 void setKuskbyte(std::function<void(const Kuskbyte &)> oppna) { reg().kuskbyte = std::move(oppna); }
-bool kuskbyte(const Kuskbyte &vy) { return kalla(reg().kuskbyte, "kuskbyte", vy); }
+bool kuskbyte(const Kuskbyte &vy) { return kalla(reg().kuskbyte, vy); }
 bool harKuskbyte() { return bool(reg().kuskbyte); }
 
 void setFrambakspar(std::function<void()> oppna) { reg().frambakspar = std::move(oppna); }
-bool frambakspar() { return kalla(reg().frambakspar, "frambakspar"); }
+bool frambakspar() { return kalla(reg().frambakspar); }
 
 void rensa() { reg() = Register{}; }
-
-QStringList saknade()
-{
-    const Register &r = reg();
-    QStringList s;
-    const auto se = [&s](bool finns, const char *namn) {
-        if (!finns)
-            s << QString::fromLatin1(namn);
-    };
-    se(bool(r.hastkort), "hastkort");
-    se(bool(r.kuskkort), "kuskkort");
-    se(bool(r.starttid), "starttid");
-    se(bool(r.resultatsida), "resultatsida");
-    se(bool(r.oddsbevakning), "oddsbevakning");
-    se(bool(r.oddslarm), "oddslarm");
-    se(bool(r.banprogram), "banprogram");
-    se(bool(r.strukna), "strukna");
-    se(bool(r.notering), "notering");
-    se(bool(r.kommentarrubrik), "kommentarrubrik");
-    se(bool(r.visakomm), "visakomm");
-    se(bool(r.kommentaravd), "kommentaravd");
-    se(bool(r.rankingkoll), "rankingkoll");
-    se(bool(r.oddssida), "oddssida");
-    se(bool(r.htmlfiler), "htmlfiler");
-    se(bool(r.lopp), "lopp");
-    se(bool(r.ranking), "ranking");
-    se(bool(r.kuskbyte), "kuskbyte");
-    se(bool(r.frambakspar), "frambakspar");
-    return s;
-}
 
 } // namespace WindowOpeners

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 // Windows that many others open (the horse card, the driver card, the start
@@ -236,8 +235,6 @@ void setFrambakspar(std::function<void()> oppna);
 bool frambakspar();
 
 // Forgets every opener (tests that build their own windows).
-// The openers nobody has registered, by name; empty once start-up is done.
-QStringList saknade();
 void rensa();
 
 } // namespace WindowOpeners

@@ -6,6 +6,7 @@
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
 #include "WindowRun.h"
+#include "UrlCatcher.h"
 #include "WindowTestFixture.h"
 
 #include <QAbstractButton>
@@ -94,15 +95,6 @@ private:
     QSet<QString> m_sedda;
 };
 
-// Takes the addresses a browser would have been given.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 bool avMall(QWidget *w) { return qobject_cast<TfrmMall *>(w) || qobject_cast<TfrmMall2 *>(w); }
 } // namespace
@@ -195,13 +187,23 @@ class TestMallKnappar : public QObject, public WindowTestFixture
         return knappar;
     }
 
+    // The MDI frame emptied and every window beside the main window closed.
+    void stangAlla()
+    {
+        m_meny->stangalla();
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != m_meny.get() && t->isVisible() && !t->inherits("QMenu"))
+                t->close();
+        QCoreApplication::processEvents();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("mallknappar"), {.errorBox = recordError, .clock = &m_klocka, .mdiSize = QSize()});
         WindowRun::setSummaryHandler([](QWidget *, const QString &) {});
-        for (const char *scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "open");
+        // Files the buttons hand to the desktop are not opened either.
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "open");
         fixture();
         m_meny = std::make_unique<Tfrmmeny>();
         m_picker = std::make_unique<Tdlgtvldagar>(m_meny.get());
@@ -223,8 +225,7 @@ private Q_SLOTS:
         dlgtvldagar = nullptr;
         m_picker.reset();
         m_meny.reset();
-        for (const char *scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         WindowRun::setSummaryHandler(nullptr);
         closeFixture();
     }
@@ -238,8 +239,7 @@ private Q_SLOTS:
             const QString namn = post->objectName();
             if (namn == QLatin1String("Stngalla1"))
                 continue;
-            m_meny->stangalla();
-            QCoreApplication::processEvents();
+            stangAlla();
             post->trigger();
             QCoreApplication::processEvents();
             QSet<QWidget *> granskade;
@@ -270,7 +270,7 @@ private Q_SLOTS:
                 ko = nasta;
             }
         }
-        m_meny->stangalla();
+        stangAlla();
         QStringList sedda(m_sedda.cbegin(), m_sedda.cend());
         sedda.sort();
         qInfo().noquote() << "template windows looked at:" << sedda.size() << sedda.join(QStringLiteral(", "));

@@ -284,6 +284,7 @@ private Q_SLOTS:
         QCOMPARE(skrivna.filter(QRegularExpression("^3")),
                  (QStringList{"3 Beräknar statistik from 2026-03-01", "3 Sparar i databasen", "3 KLART!"}));
         QCOMPARE(db().scalar("SELECT segrar FROM kusk WHERE nr = 10").toInt(), 1);
+        db().exec("DELETE FROM kusk WHERE nr = 10");
     }
 
     // The server's refusal is shown, and the typed value stays on screen until undone.

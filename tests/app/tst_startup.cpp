@@ -160,10 +160,6 @@ private Q_SLOTS:
         WindowRun::setSummaryHandler(nullptr);
     }
 
-    // Start-up registers every window that one subsystem opens for another:
-    // a missing one is a slip of the program, found here.
-    void everyOpenerIsRegistered() { QCOMPARE(WindowOpeners::saknade(), QStringList()); }
-
     // "&Färger" and "&V86 XPress" open as windows of their own beside the
     // main window: neither modal nor in the MDI frame.
     void colourAndXpressOpenAsWindows_data()

@@ -6,6 +6,7 @@
 #include "Spelforslag.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "UrlCatcher.h"
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
 #include "VillkorDialoger.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -48,32 +48,6 @@ QStringList hints(QWidget *d)
 }
 } // namespace
 
-// Takes the addresses a browser would have been given.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
-    QStringList pages() const
-    {
-        QStringList p;
-        for (const QUrl &u : urls)
-            p << u.path().section(QLatin1Char('/'), -1);
-        return p;
-    }
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // A frame handed from "Spelförslag" to "DataSystem" on a test database, the
 // group grid it becomes, and "Reducera" with group limits, offscreen in an

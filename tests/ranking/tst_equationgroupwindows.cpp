@@ -9,10 +9,10 @@
 #include "Tdlgekvgrp.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "UrlCatcher.h"
 #include "TfrmEkvgrp.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QLabel>
 #include <QDateEdit>
@@ -34,16 +34,6 @@ void registreraFel(QWidget *, const QString &text)
     g_fel << text;
 }
 } // namespace
-
-// Takes the addresses a browser would have been given.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // The equation-group window with its copy dialog, and the ranking-winners
 // report as the menu runs it.
@@ -319,11 +309,7 @@ private Q_SLOTS:
                 knappar << b->text();
         QCOMPARE(knappar, (QStringList{"&OK", "&Avsluta", "&Hjälp"}));
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
         d.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(catcher.urls.size(), 1);
         QVERIFY2(catcher.urls.at(0).path().endsWith(QStringLiteral("/rankingavvinnare.htm")),
                  qPrintable(catcher.urls.at(0).toString()));

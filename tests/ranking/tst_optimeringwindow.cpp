@@ -9,12 +9,12 @@
 #include "TFrmOptimering.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "UrlCatcher.h"
 #include "TfrmOptres.h"
 #include "WindowTestFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -34,16 +34,6 @@ namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
 } // namespace
-
-// Takes the addresses a browser would have been given.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // "Optimering av Regressionsekvationer" and "Optimeringsresultat".
 class TestOptimeringWindow : public QObject, public WindowTestFixture
@@ -287,8 +277,6 @@ private Q_SLOTS:
         auto *w = fonster();
         valj(w, 1);
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
         QString sett, knappar;
         QTimer t;
         t.setInterval(10);
@@ -308,8 +296,6 @@ private Q_SLOTS:
         });
         t.start();
         w->findChild<QToolButton *>(knapp)->click();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(sett, rubrik);
         QCOMPARE(knappar.trimmed(), QStringLiteral("&OK &Avsluta &Hjälp"));
         QCOMPARE(catcher.urls.size(), 1);

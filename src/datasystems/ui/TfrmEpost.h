@@ -3,6 +3,7 @@
 #include "DsEpost.h"
 #include "TfrmMall2.h"
 
+#include <QDialog>
 #include <QString>
 
 #include <functional>
