@@ -77,6 +77,9 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 
+#include <QTimer>
+#include <QLineEdit>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "TfrmAgare.h"
