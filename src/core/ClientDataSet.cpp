@@ -1,4 +1,5 @@
 #include "ClientDataSet.h"
+#include "SafeSave.h"
 #include "Schema.h"
 
 #include <QDateTime>
@@ -2067,10 +2068,10 @@ void ClientDataSet::saveToFile(const QString &path) const
 {
     if (!isOpen())
         throw std::logic_error("Datasetet är inte öppet");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
-    QXmlStreamWriter w(&file);
+    SafeSave file(path);
+    if (!file.open())
+        throw SaveError(file.errorString());
+    QXmlStreamWriter w(file.device());
     w.setAutoFormatting(true);
     w.writeStartDocument(QStringLiteral("1.0"), true);
     w.writeStartElement(QStringLiteral("DATAPACKET"));
@@ -2105,9 +2106,10 @@ void ClientDataSet::saveToFile(const QString &path) const
     w.writeEndElement(); // ROWDATA
     w.writeEndElement(); // DATAPACKET
     w.writeEndDocument();
-    file.close();
-    if (w.hasError() || file.error() != QFileDevice::NoError)
-        throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
+    if (w.hasError())
+        file.fail(QStringLiteral("skrivfel"));
+    if (!file.commit())
+        throw SaveError(file.errorString());
 }
 
 void ClientDataSet::loadFromFile(const QString &path)

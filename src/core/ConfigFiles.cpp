@@ -1,10 +1,10 @@
 #include "ConfigFiles.h"
 
 #include "CredentialStore.h"
+#include "SafeSave.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <stdexcept>
@@ -106,15 +106,11 @@ DbLine parseDbLine(const QString &line)
     return {line.left(comma), line.mid(comma + 1)};
 }
 
-bool writeDbFile(const QString &path, const QString &database)
+QString writeDbFile(const QString &path, const QString &database)
 {
     // Under a temporary name first: a failed write never leaves the program
     // without the name of its database.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    const QByteArray data = database.toUtf8() + '\n';
-    return f.write(data) == data.size() && f.commit();
+    return SafeSave::saveBytes(path, database.toUtf8() + '\n');
 }
 
 DbFileResult readDbFile(const QString &path)
@@ -122,8 +118,8 @@ DbFileResult readDbFile(const QString &path)
     const std::optional<QString> line = firstLine(path);
     if (line && !line->isEmpty())
         return {parseDbLine(*line), false};
-    if (!writeDbFile(path, QStringLiteral("plv")))
-        throw std::runtime_error(QStringLiteral("Kan inte skapa filen %1").arg(path).toStdString());
+    if (const QString fel = writeDbFile(path, QStringLiteral("plv")); !fel.isEmpty())
+        throw SaveError(fel);
     return {{QStringLiteral("plv"), std::nullopt}, true};
 }
 
@@ -161,12 +157,8 @@ PasswordMove movePasswordToStore(const QString &path, CredentialStore &store, co
     QByteArray rest = all.mid(end);
     if (rest.isEmpty())
         rest = "\n";
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {PasswordMove::FileFailed, out.errorString()};
-    const QByteArray data = line.database.toUtf8() + rest;
-    if (out.write(data) != data.size() || !out.commit())
-        return {PasswordMove::FileFailed, out.errorString()};
+    if (const QString fel = SafeSave::saveBytes(path, line.database.toUtf8() + rest); !fel.isEmpty())
+        return {PasswordMove::FileFailed, fel};
     return {PasswordMove::Moved, QString()};
 }
 

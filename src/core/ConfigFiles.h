@@ -55,8 +55,9 @@ struct DbFileResult
 // written anew with "plv". Throws std::runtime_error when it cannot be written.
 DbFileResult readDbFile(const QString &path);
 
-// Writes plvdb.txt with a single line (the database switch writes its choice).
-bool writeDbFile(const QString &path, const QString &database);
+// Writes plvdb.txt with a single line (the database switch writes its choice); an empty text when saved, otherwise
+// why it was not.
+QString writeDbFile(const QString &path, const QString &database);
 
 // The first line of a text file without its line end; nullopt when it cannot be opened.
 std::optional<QString> firstLine(const QString &path);

@@ -3,11 +3,11 @@
 #include "ConfigFiles.h"
 #include "Db.h"
 #include "DbError.h"
+#include "SafeSave.h"
 #include "Tdm.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace DatabaseList {
@@ -49,16 +49,13 @@ QStringList readOwnList(const QString &programDir)
     return namn;
 }
 
-bool writeOwnList(const QString &programDir, const QStringList &names)
+QString writeOwnList(const QString &programDir, const QStringList &names)
 {
-    QSaveFile f(QDir(programDir).filePath(Lista));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
     QByteArray text;
     for (const QString &n : names)
         if (!n.trimmed().isEmpty())
             text += n.trimmed().toUtf8() + '\n';
-    return f.write(text) == text.size() && f.commit();
+    return SafeSave::saveBytes(QDir(programDir).filePath(Lista), text);
 }
 
 QString switchTo(Tdm &dm, const QString &name)
@@ -83,8 +80,9 @@ QString switchTo(Tdm &dm, const QString &name)
         if (!finns.contains(namn))
             return QStringLiteral("Databasen %1 finns inte på databasservern.").arg(namn) + kvar;
     }
-    if (!ConfigFiles::writeDbFile(QDir(dm.programDir()).filePath(QStringLiteral("plvdb.txt")), namn))
-        return QStringLiteral("Filen plvdb.txt kunde inte skrivas.") + kvar;
+    if (const QString fel = ConfigFiles::writeDbFile(QDir(dm.programDir()).filePath(QStringLiteral("plvdb.txt")), namn);
+        !fel.isEmpty())
+        return fel + QLatin1Char('.') + kvar;
     dm.closeConnection();
     dm.initieradm();
     dm.progloaded = true;

@@ -20,8 +20,8 @@ QStringList programDatabases(const Db &db);
 // The user's own list "plvbaser.txt" of the program folder, one name a line;
 // empty when the file does not exist.
 QStringList readOwnList(const QString &programDir);
-// Writes the list under a temporary name, renamed when complete.
-bool writeOwnList(const QString &programDir, const QStringList &names);
+// Writes the list under a temporary name, renamed when complete; an empty text when saved, otherwise why it was not.
+QString writeOwnList(const QString &programDir, const QStringList &names);
 
 // Makes `name` the active database: checks that the server has it, rewrites
 // "plvdb.txt" and sets the data module up on it again (settings rows,

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "DbError.h"
+#include "SafeSave.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -237,12 +237,9 @@ Resultat skrivKopior(Tdm &dm, const QString &folder)
             ++r.rader;
         }
         const QString path = QDir(folder).filePath(QLatin1String(tabell) + QStringLiteral(".txt"));
-        QSaveFile f(path);
-        const QByteArray b = ansi(ut);
-        if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit()) {
-            r.fel = QStringLiteral("Kan inte skapa filen ") + path;
+        r.fel = SafeSave::saveBytes(path, ansi(ut));
+        if (!r.fel.isEmpty())
             return r;
-        }
     }
     return r;
 }

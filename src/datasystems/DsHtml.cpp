@@ -1,7 +1,8 @@
 #include "DsHtml.h"
 
+#include "SafeSave.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -361,9 +362,7 @@ QByteArray htmlBytes(const QString &page)
 
 void skrivHtmlFil(const QString &path, const QString &page)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(htmlBytes(page)) < 0 || !f.commit())
-        throw std::runtime_error(f.errorString().toStdString());
+    SafeSave::saveBytesOrThrow(path, htmlBytes(page));
 }
 
 } // namespace ds

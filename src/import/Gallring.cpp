@@ -1,16 +1,19 @@
 #include "Gallring.h"
 
 #include "Db.h"
+#include "DbError.h"
+#include "Progress.h"
 #include "Tdm.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 
 namespace Gallring {
 
 namespace {
 
-// The chosen race days as a condition on `d` (tvldag) and its bound values.
-QPair<QString, QVariantList> dagvillkor(const Urval &u)
+// The chosen race days as a condition on `alias` (tvldag, "d" unless told) and its bound values.
+QPair<QString, QVariantList> dagvillkor(const Urval &u, const QString &alias = QStringLiteral("d"))
 {
     QString sql = QStringLiteral("d.datum BETWEEN ? AND ?");
     QVariantList v{u.from.toString(Qt::ISODate), u.tom.toString(Qt::ISODate)};
@@ -26,11 +29,23 @@ QPair<QString, QVariantList> dagvillkor(const Urval &u)
             }
         sql += QStringLiteral(" AND d.typ IN (%1)").arg(fragor.join(QStringLiteral(", ")));
     }
+    sql.replace(QStringLiteral("d."), alias + QLatin1Char('.'));
     return {sql, v};
 }
 
-// The races of the chosen days.
-const QString LoppAvDagar = QStringLiteral("EXISTS (SELECT 1 FROM tvldag d WHERE d.datum = t.datum AND d.bana = t.bana AND %1)");
+// A race (`t`) belongs to every race day of its date and track: a V5 day and a V64 day on one track share the
+// track's races. The races that go are those of the chosen days that no kept day shares; its bound values are the
+// choice's twice.
+QPair<QString, QVariantList> loppSomGar(const Urval &u)
+{
+    const auto [valda, v] = dagvillkor(u, QStringLiteral("d"));
+    const auto [kvar, v2] = dagvillkor(u, QStringLiteral("k"));
+    return {QStringLiteral("EXISTS (SELECT 1 FROM tvldag d WHERE d.datum = t.datum AND d.bana = t.bana AND %1) AND NOT "
+                           "EXISTS (SELECT 1 FROM tvldag k WHERE k.datum = t.datum AND k.bana = t.bana AND NOT "
+                           "COALESCE((%2), FALSE))")
+                .arg(valda, kvar),
+            v + v2};
+}
 
 } // namespace
 
@@ -55,14 +70,12 @@ QString kontrollera(const Urval &u)
 Omfang omfang(Tdm &dm, const Urval &u)
 {
     const auto [villkor, v] = dagvillkor(u);
+    const auto [lopp, lv] = loppSomGar(u);
     Omfang o;
     o.dagar = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag d WHERE ") + villkor, v).toInt();
-    o.lopp = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvl t WHERE ") + LoppAvDagar.arg(villkor), v).toInt();
-    o.starter = dm.db()
-                    .scalar(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE ")
-                                + LoppAvDagar.arg(villkor),
-                            v)
-                    .toInt();
+    o.lopp = dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvl t WHERE ") + lopp, lv).toInt();
+    o.starter =
+        dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE ") + lopp, lv).toInt();
     return o;
 }
 
@@ -93,32 +106,73 @@ QString fraga(const Urval &u, const Omfang &o)
                  .arg(o.starter);
 }
 
-Antal gallra(Tdm &dm, const Urval &u, Antal *klara)
+Resultat gallra(Tdm &dm, const Urval &u, Progress *progress)
 {
+    const Db &db = dm.db();
     const auto [villkor, v] = dagvillkor(u);
-    const QString lopp = LoppAvDagar.arg(villkor);
-    // The races go after everything kept per race, the days last: a failure
-    // part-way leaves no row pointing at a race that is gone.
-    const QPair<QString, QString> steg[] = {
-        {QStringLiteral("prog"), QStringLiteral("DELETE x FROM prog x JOIN tvl t ON t.id = x.tvlid WHERE ") + lopp},
-        {QStringLiteral("odds"), QStringLiteral("DELETE x FROM odds x JOIN tvl t ON t.id = x.tvlid WHERE ") + lopp},
-        {QStringLiteral("kommentar"), QStringLiteral("DELETE x FROM kommentar x JOIN tvl t ON t.id = x.tvlid WHERE ") + lopp},
-        {QStringLiteral("tvlsum"), QStringLiteral("DELETE x FROM tvlsum x JOIN tvl t ON t.id = x.id WHERE ") + lopp},
-        {QStringLiteral("tvlkva"), QStringLiteral("DELETE x FROM tvlkva x JOIN tvl t ON t.id = x.id WHERE ") + lopp},
-        {QStringLiteral("tvlmlr"), QStringLiteral("DELETE x FROM tvlmlr x JOIN tvl t ON t.id = x.tvlid WHERE ") + lopp},
-        {QStringLiteral("tvl"), QStringLiteral("DELETE t FROM tvl t WHERE ") + lopp},
-        {QStringLiteral("tvldag"), QStringLiteral("DELETE d FROM tvldag d WHERE ") + villkor},
+    struct Dag
+    {
+        int id;
+        QString datum, bana, namn;
     };
-    Antal antal;
-    for (const auto &[tabell, sql] : steg) {
-        Transaction t(dm.db());
-        const int n = dm.db().execAffected(sql, v);
-        t.commit();
-        antal << qMakePair(tabell, n);
-        if (klara)
-            *klara = antal;
+    QList<Dag> valda;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT d.id, d.datum, d.bana, d.typ FROM tvldag d WHERE ") + villkor
+                                  + QStringLiteral(" ORDER BY d.datum, d.bana, d.id"),
+                              v);
+        while (q.next()) {
+            const QString datum = q.value(1).toDate().toString(Qt::ISODate);
+            valda.append({q.value(0).toInt(), datum, q.value(2).toString(),
+                          QStringList{datum, q.value(2).toString(), q.value(3).toString()}.join(u' ')});
+        }
     }
-    return antal;
+
+    // The races of one date and track, with everything kept per race; the races last.
+    const QString loppen = QStringLiteral("t.datum = ? AND t.bana = ?");
+    const QPair<QString, QString> steg[] = {
+        {QStringLiteral("prog"), QStringLiteral("DELETE x FROM prog x JOIN tvl t ON t.id = x.tvlid WHERE ") + loppen},
+        {QStringLiteral("odds"), QStringLiteral("DELETE x FROM odds x JOIN tvl t ON t.id = x.tvlid WHERE ") + loppen},
+        {QStringLiteral("kommentar"), QStringLiteral("DELETE x FROM kommentar x JOIN tvl t ON t.id = x.tvlid WHERE ") + loppen},
+        {QStringLiteral("tvlsum"), QStringLiteral("DELETE x FROM tvlsum x JOIN tvl t ON t.id = x.id WHERE ") + loppen},
+        {QStringLiteral("tvlkva"), QStringLiteral("DELETE x FROM tvlkva x JOIN tvl t ON t.id = x.id WHERE ") + loppen},
+        {QStringLiteral("tvlmlr"), QStringLiteral("DELETE x FROM tvlmlr x JOIN tvl t ON t.id = x.tvlid WHERE ") + loppen},
+        {QStringLiteral("tvl"), QStringLiteral("DELETE t FROM tvl t WHERE ") + loppen},
+    };
+
+    Resultat r;
+    for (const auto &[tabell, sql] : steg)
+        r.antal << qMakePair(tabell, 0);
+    r.antal << qMakePair(QStringLiteral("tvldag"), 0);
+    NullProgress ingen;
+    Progress &p = progress ? *progress : ingen;
+    ProgressScope scope(p);
+    p.start(QStringLiteral(" Radering av %1 tävlingar").arg(valda.size()), int(valda.size()));
+    // One race day, one transaction: a day is gone whole or still whole, whatever stops the run.
+    for (const Dag &d : valda) {
+        try {
+            Transaction tx(db);
+            Antal dag;
+            // The races go with the last day of their date and track; a kept day keeps them.
+            const bool delade = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag WHERE datum = ? AND bana = ? AND id <> ?"),
+                                          {d.datum, d.bana, d.id})
+                                    .toInt()
+                                > 0;
+            for (const auto &[tabell, sql] : steg)
+                dag << qMakePair(tabell, delade ? 0 : db.execAffected(sql, {d.datum, d.bana}));
+            dag << qMakePair(QStringLiteral("tvldag"), db.execAffected(QStringLiteral("DELETE FROM tvldag WHERE id = ?"), {d.id}));
+            tx.commit();
+            for (qsizetype i = 0; i < dag.size(); ++i)
+                r.antal[i].second += dag[i].second;
+            ++r.dagar;
+        } catch (const DbError &e) {
+            r.fel << d.namn + QStringLiteral(": ") + e.text();
+        }
+        if (!p.advance()) {
+            r.avbruten = true;
+            break;
+        }
+    }
+    return r;
 }
 
 int gallraOdds(Tdm &dm, const QDate &from, const QDate &tom, int behall)

@@ -6,12 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+class Progress;
 class Tdm;
 
 // Pruning of old data: whole race days of a period (chosen by bet type or
 // by track) with everything kept per race, and the odds snapshots of a
-// period thinned out to a number per race. Each table is pruned in one
-// transaction for the whole period, and the counts are reported.
+// period thinned out to a number per race. Each race day is pruned in one
+// transaction, and the counts are reported.
 namespace Gallring {
 
 // The bet types the window offers, in the order its question names them.
@@ -48,12 +49,22 @@ QString fraga(const Urval &u, const Omfang &o);
 // Deleted rows per table, in the order they went.
 using Antal = QList<QPair<QString, int>>;
 
-// Deletes the chosen race days with their races' starts, odds snapshots,
-// comments, per-race sums and equation terms, one transaction per table.
-// Payouts, prizes, past races, notes and the registers stay. Throws DbError
-// at the first table that fails; the tables before it stay pruned, the rest
-// untouched (the counts so far are in `klara`).
-Antal gallra(Tdm &dm, const Urval &u, Antal *klara = nullptr);
+struct Resultat
+{
+    Antal antal;      // deleted rows per table over the days pruned, in the order they go
+    int dagar = 0;    // race days pruned
+    QStringList fel;  // "yyyy-mm-dd bana typ: the database's text" for each day that stayed whole
+    bool avbruten = false; // the user pressed Escape; the days after stay whole
+};
+
+// Deletes the chosen race days, each in a transaction of its own: the day
+// row with, when no other race day of its date and track remains, the
+// races of that date and track and their starts, odds snapshots, comments,
+// per-race sums and equation terms. A race day that fails is rolled back
+// and named, and the run goes on; Escape stops between two days. Payouts,
+// prizes, past races, notes and the registers stay. Throws DbError only
+// when the days cannot be read.
+Resultat gallra(Tdm &dm, const Urval &u, Progress *progress = nullptr);
 
 // Thins the odds snapshots of the races of race days from `from` to `tom`:
 // each race keeps its `behall` snapshots of the largest turnover and every

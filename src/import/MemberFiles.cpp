@@ -1,6 +1,7 @@
 #include "MemberFiles.h"
 
 #include "CredentialStore.h"
+#include "SettingsSave.h"
 #include "HttpClient.h"
 
 #include <QSettings>
@@ -100,13 +101,8 @@ MemberAccountSaved saveMemberAccount(const MemberAccount &account)
     MemberAccountSaved r;
     const QString host = rensaWebbvard(account.webbvard);
     const QString user = account.anvandare.trimmed();
-    {
-        QSettings s = installningar();
-        s.setValue(NyckelWebbvard, host);
-        s.setValue(NyckelAnvandare, user);
-        s.sync();
-        r.settings = s.status() == QSettings::NoError;
-    }
+    r.settingsError = saveSettings(installningar().fileName(), {{NyckelWebbvard, host}, {NyckelAnvandare, user}});
+    r.settings = r.settingsError.isEmpty();
     if (host.isEmpty() || user.isEmpty()) {
         // No login to keep a password for.
         r.passwordStored = true;

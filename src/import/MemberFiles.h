@@ -32,6 +32,7 @@ MemberAccount loadMemberAccount();
 struct MemberAccountSaved
 {
     bool settings = false;      // host and user name written to the settings file
+    QString settingsError;      // why they were not
     bool passwordStored = false; // the password is in the protected store
     // When it is not: the password is kept in memory until the program closes,
     // and this says why ("no keyring runs" and the keyring's own text).

@@ -1,6 +1,7 @@
 #include "OddsFtp.h"
 
 #include "FtpClient.h"
+#include "SettingsSave.h"
 
 #include <QSettings>
 #include <QUrl>
@@ -18,12 +19,9 @@ QString loadFtpHost()
     return installningar().value(NyckelFtp).toString().trimmed();
 }
 
-bool saveFtpHost(const QString &host)
+QString saveFtpHost(const QString &host)
 {
-    QSettings s = installningar();
-    s.setValue(NyckelFtp, host.trimmed());
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return saveSettings(installningar().fileName(), {{NyckelFtp, host.trimmed()}});
 }
 
 QString ftpHostOf(const QString &setting, QString *why)

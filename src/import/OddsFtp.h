@@ -14,7 +14,8 @@ class FtpClient;
 // is the member account: its user name from the settings, its password from
 // the protected credential store.
 QString loadFtpHost();
-bool saveFtpHost(const QString &host);
+// An empty text when saved, otherwise the reason.
+QString saveFtpHost(const QString &host);
 
 // The FTP host of the setting as "host" or "host:port", checked as the web
 // address is: nothing but a host name (or address) and a port; no user, path,

@@ -16,6 +16,7 @@
 #include "Progress.h"
 #include "RaceRanking.h"
 #include "RaceRanks.h"
+#include "SafeSave.h"
 #include "SqlLiteral.h"
 #include "StartUpdate.h"
 #include "TableLayout.h"
@@ -28,7 +29,6 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -1080,14 +1080,11 @@ OddsImportResult OddsImport::laddaodds(FtpFiles &ftp, const QString &localFile)
         r.message = e.text();
         return r;
     }
-    {
-        // Written whole under another name first: a reader never finds half a file.
-        QSaveFile f(localFile);
-        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-            r.outcome = OddsImportResult::Fel;
-            r.message = QStringLiteral("Oddsfilen kunde inte sparas som %1: %2").arg(QDir::toNativeSeparators(localFile), f.errorString());
-            return r;
-        }
+    // Written whole under another name first: a reader never finds half a file.
+    if (const QString fel = SafeSave::saveBytes(localFile, data); !fel.isEmpty()) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = fel;
+        return r;
     }
     QFile f(localFile);
     if (!f.open(QIODevice::ReadOnly)) {

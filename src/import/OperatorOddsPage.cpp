@@ -1,11 +1,11 @@
 #include "OperatorOddsPage.h"
 
 #include "HttpClient.h"
+#include "SafeSave.h"
 #include "UnitLib.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <stdexcept>
 
@@ -180,9 +180,7 @@ QString hamtaSida(HttpClient &http, const QUrl &url, const QString &folder, cons
         throw std::runtime_error((vad + " är tom.").toStdString());
     if (!QDir().mkpath(folder))
         throw std::runtime_error(("Kan inte skapa katalog " + folder).toStdString());
-    QSaveFile f(QDir(folder).filePath(filnamn));
-    if (!f.open(QIODevice::WriteOnly) || f.write(svar.body) != svar.body.size() || !f.commit())
-        throw std::runtime_error((vad + " kunde inte sparas i " + folder + ": " + f.errorString()).toStdString());
+    SafeSave::saveBytesOrThrow(QDir(folder).filePath(filnamn), svar.body);
     return oddssidaText(svar.body);
 }
 

@@ -3,10 +3,10 @@
 #include "Db.h"
 #include "OperatorOddsPage.h"
 #include "PageText.h"
+#include "SafeSave.h"
 #include "Tdm.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <QRegularExpression>
@@ -138,15 +138,11 @@ QStringList starttidLogg(const StarttidSida &s, const QDate &idag)
     return rader;
 }
 
-bool sparaStarttidLogg(const QString &folder, const QStringList &rader)
+QString sparaStarttidLogg(const QString &folder, const QStringList &rader)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    QSaveFile f(QDir(folder).filePath(QStringLiteral("nutid.txt")));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = (rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    return f.write(text) == text.size() && f.commit();
+    QDir().mkpath(folder);
+    return SafeSave::saveBytes(QDir(folder).filePath(QStringLiteral("nutid.txt")),
+                               (rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 namespace {

@@ -54,8 +54,8 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu);
 // the race number, the minutes cell and the first race's cell, one a line.
 QStringList starttidLogg(const StarttidSida &s, const QDate &idag);
 // Writes the log as "nutid.txt" in `folder`, under a temporary name renamed
-// when complete; false when it cannot be written.
-bool sparaStarttidLogg(const QString &folder, const QStringList &rader);
+// when complete; an empty text when saved, otherwise why it was not.
+QString sparaStarttidLogg(const QString &folder, const QStringList &rader);
 
 struct StarttidLagring
 {

@@ -1,7 +1,8 @@
 #include "GridColumnFile.h"
 
+#include "SafeSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace GridColumnFile {
 
@@ -32,11 +33,8 @@ QList<GridColumn> read(const QString &path)
     return out;
 }
 
-bool write(const QString &path, const QList<GridColumn> &columns)
+QString write(const QString &path, const QList<GridColumn> &columns)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
     QString text;
     for (const GridColumn &c : columns) {
         QString title = c.title;
@@ -44,8 +42,7 @@ bool write(const QString &path, const QList<GridColumn> &columns)
         text += c.field + QLatin1Char(';') + QString::number(c.width) + QLatin1Char(';')
             + QLatin1Char(c.visible ? '1' : '0') + QLatin1Char(';') + title + QLatin1Char('\n');
     }
-    f.write(text.toUtf8());
-    return f.commit();
+    return SafeSave::saveBytes(path, text.toUtf8());
 }
 
 } // namespace GridColumnFile

@@ -17,6 +17,6 @@ namespace GridColumnFile {
 // The columns of the file; empty when it is missing or unreadable. Lines that
 // do not parse are skipped.
 QList<GridColumn> read(const QString &path);
-// Returns false when the file cannot be written.
-bool write(const QString &path, const QList<GridColumn> &columns);
+// Returns an empty text when saved, otherwise why it was not (the earlier file is kept).
+QString write(const QString &path, const QList<GridColumn> &columns);
 } // namespace GridColumnFile

@@ -1,9 +1,9 @@
 #include "TrainerStatistics.h"
+#include "SafeSave.h"
 #include "Tdm.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -77,13 +77,11 @@ Period lasPeriod(Tdm &dm, const QDate &idag)
     return p;
 }
 
-bool sparaPeriod(Tdm &dm, const Period &p)
+QString sparaPeriod(Tdm &dm, const Period &p)
 {
     QDir().mkpath(QFileInfo(filnamn(dm)).absolutePath());
-    QSaveFile f(filnamn(dm));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter x(&f);
+    SafeSave f(filnamn(dm));
+    QXmlStreamWriter x(f.device());
     x.setAutoFormatting(true);
     x.writeStartDocument();
     x.writeStartElement(QStringLiteral("DATAPACKET"));
@@ -95,7 +93,7 @@ bool sparaPeriod(Tdm &dm, const Period &p)
     x.writeAttribute(QStringLiteral("dagar"), QString::number(p.dagar));
     x.writeAttribute(QStringLiteral("minstarter"), QString::number(p.minstarter));
     x.writeEndDocument();
-    return f.commit();
+    return f.commit() ? QString() : f.errorString();
 }
 
 Period senasteDagar(const Period &p, int dagar, const QDate &idag)

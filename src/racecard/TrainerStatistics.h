@@ -34,8 +34,8 @@ int berakna(Tdm &dm, const Period &p, const std::function<void(int, const QStrin
 // before, minimum 50) when the file is missing or has no period, and then
 // the file is written with them.
 Period lasPeriod(Tdm &dm, const QDate &idag);
-// Written under a temporary name and renamed; false when it could not be.
-bool sparaPeriod(Tdm &dm, const Period &p);
+// Saved through the program's safe save; an empty text when saved, otherwise why it was not.
+QString sparaPeriod(Tdm &dm, const Period &p);
 // A period of `dagar` days ending yesterday: from today − dagar − 1.
 Period senasteDagar(const Period &p, int dagar, const QDate &idag);
 

@@ -1,6 +1,7 @@
 #include "EquationBackup.h"
 #include "ClientDataSet.h"
 #include "Providers.h"
+#include "SafeSave.h"
 #include "Tdm.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -246,6 +248,7 @@ void EquationBackup::skriv(const QString &folder)
     for (const Tabell &t : Tabeller) {
         const QString fil = dir.filePath(QString::fromLatin1(t.fil));
         bool ok = true;
+        errno = 0;
         if (QFileInfo::exists(fil)) {
             ok = m_rename(fil, fil + gammal);
             if (ok) {
@@ -259,11 +262,13 @@ void EquationBackup::skriv(const QString &folder)
                 flyttade.append({fil + ny, fil});
         }
         if (!ok) {
+            const int orsak = errno;
             bool helt = true;
             for (auto it = flyttade.crbegin(); it != flyttade.crend(); ++it)
                 helt = m_rename(it->second, it->first) && helt;
             stada();
             throw Error(QStringLiteral("Kan inte skriva filen ") + fil
+                        + (orsak != 0 ? QStringLiteral(": ") + SafeSave::reason(orsak) : QString())
                         + (helt ? QString()
                                 : QStringLiteral("; den förra säkerhetskopian ligger kvar som *") + gammal));
         }

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "EquationLookups.h"
 #include "Progress.h"
+#include "SafeSave.h"
 #include "TRanks.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -686,16 +687,16 @@ int EquationFitter::winestberak(int mlrid, const EquationSelection &sel, const Q
     const QString sql =
         QStringLiteral("SELECT %1, p.plac FROM prog p JOIN tvl t ON t.id = p.tvlid").arg(rank) + v.where();
     {
-        // A trace of the statement for the user; it is rewritten by every run.
+        // A trace of the statement for the user; it is rewritten by every run. A trace that cannot be written
+        // keeps the last one and does not stop the computation.
         QDir().mkpath(hemmapp);
-        QFile spar(QDir(hemmapp).filePath(QStringLiteral("vinstchans.txt")));
-        if (spar.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            QStringList varden;
-            for (const QVariant &x : v.varden)
-                varden << x.toString();
-            QTextStream(&spar) << sql << (varden.isEmpty() ? QString() : QStringLiteral(" -- ") + varden.join(u','))
-                               << '\n';
-        }
+        QStringList varden;
+        for (const QVariant &x : v.varden)
+            varden << x.toString();
+        SafeSave::saveBytes(QDir(hemmapp).filePath(QStringLiteral("vinstchans.txt")),
+                            (sql + (varden.isEmpty() ? QString() : QStringLiteral(" -- ") + varden.join(u',')))
+                                    .toUtf8()
+                                + '\n');
     }
 
     struct Rad

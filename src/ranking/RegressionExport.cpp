@@ -1,6 +1,7 @@
 #include "RegressionExport.h"
 #include "Clock.h"
 #include "Progress.h"
+#include "SafeSave.h"
 #include "SpreadsheetXml.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -214,9 +214,9 @@ Export skapaxmlexcel(const Tdm &dm, const Val &v, const QString &mapp, const QSt
     Export ut;
     ut.antobs = n;
     ut.xmlfil = QDir(mapp).filePath(namn + QStringLiteral(".xml"));
-    QSaveFile fil(ut.xmlfil);
-    if (!fil.open(QIODevice::WriteOnly))
-        throw std::runtime_error(fil.errorString().toStdString());
+    SafeSave fil(ut.xmlfil);
+    if (!fil.open())
+        throw SaveError(fil.errorString());
     auto rad = [&fil](int blanka, const QString &text) {
         fil.write(QByteArray(blanka, ' ') + text.toUtf8() + "\r\n");
     };
@@ -440,17 +440,12 @@ Export skapaxmlexcel(const Tdm &dm, const Val &v, const QString &mapp, const QSt
     rad(1, QStringLiteral("</Worksheet>"));
     rad(0, QStringLiteral("</Workbook>"));
     if (!fil.commit())
-        throw std::runtime_error(fil.errorString().toStdString());
+        throw SaveError(fil.errorString());
 
     // The list file: the workbook's path up to its first ".", then ".txt".
     const QString bas = ut.xmlfil.left(ut.xmlfil.indexOf(QLatin1Char('.'), ut.xmlfil.lastIndexOf(QLatin1Char('/'))));
     ut.txtfil = bas + QStringLiteral(".txt");
-    QSaveFile txt(ut.txtfil);
-    if (!txt.open(QIODevice::WriteOnly))
-        throw std::runtime_error(txt.errorString().toStdString());
-    txt.write(clist(v, n));
-    if (!txt.commit())
-        throw std::runtime_error(txt.errorString().toStdString());
+    SafeSave::saveBytesOrThrow(ut.txtfil, clist(v, n));
     progress.finish();
     return ut;
 }

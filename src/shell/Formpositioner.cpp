@@ -1,5 +1,7 @@
 #include "Formpositioner.h"
 
+#include "SettingsSave.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -75,16 +77,14 @@ void sparaformpos(QWidget *form)
     if (state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         r = NormalGeometri::for_(ram)->rect();
 
-    QSettings s(formpositionerFil(), QSettings::IniFormat);
-    s.beginGroup(form->objectName());
-    s.setValue(QStringLiteral("Top"), r.y());
-    s.setValue(QStringLiteral("Left"), r.x());
-    s.setValue(QStringLiteral("Caption"), form->windowTitle());
-    s.setValue(QStringLiteral("Height"), r.height());
-    s.setValue(QStringLiteral("Width"), r.width());
-    s.setValue(QStringLiteral("InitMax"), bool(state & Qt::WindowMaximized));
-    s.endGroup();
-    s.sync(); // a write error stays in status(): ignored by design
+    const QString g = form->objectName() + QLatin1Char('/');
+    // A place that cannot be saved is not worth a box on every close; the earlier places stay whole.
+    saveSettings(formpositionerFil(), {{g + QStringLiteral("Top"), r.y()},
+                                       {g + QStringLiteral("Left"), r.x()},
+                                       {g + QStringLiteral("Caption"), form->windowTitle()},
+                                       {g + QStringLiteral("Height"), r.height()},
+                                       {g + QStringLiteral("Width"), r.width()},
+                                       {g + QStringLiteral("InitMax"), bool(state & Qt::WindowMaximized)}});
 }
 
 void laddaformpos(QWidget *form, int top, int left, int width, int height, const QString &caption)

@@ -36,8 +36,8 @@ Tdlgdatabaser::Tdlgdatabaser(const QString &programDir, QWidget *parent)
 
 bool Tdlgdatabaser::OKBtnClick()
 {
-    if (!DatabaseList::writeOwnList(m_programDir, Memo1->toPlainText().split(u'\n'))) {
-        ErrorBox::show(this, QStringLiteral("plvbaser.txt kunde inte sparas i ") + m_programDir);
+    if (const QString fel = DatabaseList::writeOwnList(m_programDir, Memo1->toPlainText().split(u'\n')); !fel.isEmpty()) {
+        ErrorBox::show(this, fel);
         return false;
     }
     accept();

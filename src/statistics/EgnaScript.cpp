@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Db.h"
 #include "DbError.h"
+#include "SafeSave.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -15,7 +16,6 @@
 #include <QSqlQuery>
 #include <QStringEncoder>
 
-#include <filesystem>
 #include <stdexcept>
 
 QList<Script> laddascript(const Db &db)
@@ -122,23 +122,9 @@ QString exportfilnamn(const QString &mapp, const QString &namn, const QString &e
 
 namespace {
 
-// Writes `text` to a temporary name beside `fil`, then puts it in its place.
 void skrivfil(const QString &fil, const QByteArray &data)
 {
-    const QString tmp = fil + QStringLiteral(".tmp");
-    {
-        QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush()) {
-            f.remove();
-            throw std::runtime_error(("Kan inte skriva filen " + fil).toStdString());
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tmp).toStdString(), QFile::encodeName(fil).toStdString(), ec);
-    if (ec) {
-        QFile::remove(tmp);
-        throw std::runtime_error(("Kan inte skriva filen " + fil).toStdString());
-    }
+    SafeSave::saveBytesOrThrow(fil, data);
 }
 
 QByteArray attatta(const QString &text)
@@ -234,14 +220,7 @@ void sparatab(const ClientDataSet &ds, const QString &fil)
 
 void sparaxml(const ClientDataSet &ds, const QString &fil)
 {
-    const QString tmp = fil + QStringLiteral(".tmp");
-    ds.saveToFile(tmp);
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tmp).toStdString(), QFile::encodeName(fil).toStdString(), ec);
-    if (ec) {
-        QFile::remove(tmp);
-        throw std::runtime_error(("Kan inte skriva filen " + fil).toStdString());
-    }
+    ds.saveToFile(fil);
 }
 
 void sparabackup(const Db &db, const QString &fil)

@@ -1,9 +1,9 @@
 #include "Spelsida.h"
 
 #include "HttpClient.h"
+#include "SafeSave.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrlQuery>
 
@@ -120,8 +120,5 @@ void sparaSpelsida(const QString &mapp, const QString &sida)
 {
     if (!QDir().mkpath(mapp))
         throw std::runtime_error(("Kan inte skapa katalog" + mapp).toStdString());
-    QSaveFile f(QDir(mapp).filePath(QStringLiteral("plvsqlspel.html")));
-    const QByteArray b = sida.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit())
-        throw std::runtime_error(("Sidan kunde inte sparas i " + mapp + ": " + f.errorString()).toStdString());
+    SafeSave::saveBytesOrThrow(QDir(mapp).filePath(QStringLiteral("plvsqlspel.html")), sida.toUtf8());
 }

@@ -206,8 +206,8 @@ bool isXmlFileName(const QString &path)
 
 BetFileWriter::BetFileWriter(const QString &path) : m_path(path), m_file(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw BetFileError(QStringLiteral("Kan inte skapa filen ") + path + QStringLiteral(": ") + m_file.errorString());
+    if (!m_file.open())
+        throw BetFileError(m_file.errorString());
 }
 
 QString BetFileWriter::tag(int indent, const QString &name, const BetFileAttributes &attributes, const char *close,
@@ -238,8 +238,8 @@ void BetFileWriter::line(const QString &text)
         b += char(c.unicode());
     }
     b += "\r\n";
-    if (m_file.write(b) != b.size())
-        throw BetFileError(QStringLiteral("Kan inte skriva filen ") + m_path + QStringLiteral(": ") + m_file.errorString());
+    if (!m_file.write(b))
+        throw BetFileError(m_file.errorString());
 }
 
 void BetFileWriter::begin(const BetFileAttributes &issuer)
@@ -289,5 +289,5 @@ void BetFileWriter::finish()
     line(QStringLiteral("  </betcoupons>"));
     line(QStringLiteral("</issuer>"));
     if (!m_file.commit())
-        throw BetFileError(QStringLiteral("Kan inte skriva filen ") + m_path + QStringLiteral(": ") + m_file.errorString());
+        throw BetFileError(m_file.errorString());
 }

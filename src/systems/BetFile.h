@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDateTime>
-#include <QSaveFile>
+#include "SafeSave.h"
 #include <QString>
 
 #include <optional>
@@ -145,6 +145,6 @@ private:
                        const std::vector<int> &blanks = {});
 
     QString m_path;
-    QSaveFile m_file;
+    SafeSave m_file;
     bool m_begun = false;
 };

@@ -2,6 +2,7 @@
 
 #include "BetTypes.h"
 #include "Db.h"
+#include "SafeSave.h"
 #include "DbError.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringConverter>
@@ -351,10 +351,5 @@ void Tfrmsystem2::sparatxt(const QString &sql, const QString &filename, const QV
 
     // The list is read by spreadsheet programs that expect the Windows code page.
     QStringEncoder enc(QStringConverter::Latin1);
-    QSaveFile ut(fil);
-    if (!ut.open(QIODevice::WriteOnly))
-        throw std::runtime_error(ut.errorString().toStdString());
-    ut.write(enc.encode(rader.join(QStringLiteral("\r\n"))));
-    if (!ut.commit())
-        throw std::runtime_error(ut.errorString().toStdString());
+    SafeSave::saveBytesOrThrow(fil, enc.encode(rader.join(QStringLiteral("\r\n"))));
 }

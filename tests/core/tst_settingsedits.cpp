@@ -344,7 +344,7 @@ private Q_SLOTS:
     void ownListIsWrittenWhole()
     {
         QCOMPARE(DatabaseList::readOwnList(m_dir.path()), QStringList());
-        QVERIFY(DatabaseList::writeOwnList(m_dir.path(), {QStringLiteral("plv"), QStringLiteral(" "), QStringLiteral("plv2")}));
+        QCOMPARE(DatabaseList::writeOwnList(m_dir.path(), {QStringLiteral("plv"), QStringLiteral(" "), QStringLiteral("plv2")}), QString());
         QCOMPARE(DatabaseList::readOwnList(m_dir.path()), (QStringList{"plv", "plv2"}));
     }
 

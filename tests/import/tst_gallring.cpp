@@ -1,4 +1,5 @@
 #include "DbError.h"
+#include "Progress.h"
 #include "Gallring.h"
 #include "TableCompare.h"
 #include "Tdm.h"
@@ -131,10 +132,13 @@ private Q_SLOTS:
         const Gallring::Omfang o = Gallring::omfang(*m_dm, u);
         const int dagarFore = antal("tvldag");
         const QString orord = tableDigest(db(), {"utd", "lopp"});
-        const Gallring::Antal a = Gallring::gallra(*m_dm, u);
+        const Gallring::Resultat r = Gallring::gallra(*m_dm, u);
+        const Gallring::Antal &a = r.antal;
+        QCOMPARE(r.fel, QStringList());
         QTEST(dagar(), "kvar");
         const int borta = dagarFore - antal("tvldag");
         QCOMPARE(o.dagar, borta);
+        QCOMPARE(r.dagar, borta);
         // Every race of the days goes with all that is kept per race; nothing else is touched.
         QCOMPARE(a.last(), qMakePair(QStringLiteral("tvldag"), borta));
         for (const char *t : {"odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr"})
@@ -155,19 +159,93 @@ private Q_SLOTS:
             QStringLiteral("OK att starta gallring av V75, V4, V86 för perioden 2026-11-01 tom 2026-11-30 ?")));
     }
 
-    // A table that fails stops the pruning there; the tables after it are untouched.
-    void failingTableStopsThePruning()
+    // A race day whose delete fails midway is rolled back whole, is named, and the other days are pruned: no
+    // table is left at another point than the rest (no race without its starts).
+    void failingDayStaysWhole()
     {
+        // The V65 day of 2026-11-10 holds races 3 and 4; its comments refuse to go, after its starts and odds went.
         db().execDirect("CREATE TRIGGER kommentar_stopp BEFORE DELETE ON kommentar FOR EACH ROW "
-                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'");
-        Gallring::Antal klara;
+                        "IF OLD.tvlid IN (3, 4) THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF");
         const Gallring::Urval u{QDate(2026, 11, 1), QDate(2026, 11, 30), QString(), Gallring::spelformer()};
-        QVERIFY_THROWS_EXCEPTION(DbError, Gallring::gallra(*m_dm, u, &klara));
+        const Gallring::Resultat r = Gallring::gallra(*m_dm, u);
         db().execDirect("DROP TRIGGER kommentar_stopp");
-        QCOMPARE(klara.size(), 2);
-        QCOMPARE(antal("kommentar"), 12);
-        QCOMPARE(antal("tvl"), 12);
-        QCOMPARE(antal("tvldag"), 6);
+        QCOMPARE(r.fel.size(), 1);
+        QVERIFY2(r.fel.first().startsWith(QStringLiteral("2026-11-10 J V65: ")) && r.fel.first().contains(QStringLiteral("stopp")),
+                 qPrintable(r.fel.first()));
+        QCOMPARE(r.dagar, 4);
+        QCOMPARE(dagar(), (QStringList{"2026-11-10 J V65", "2026-12-05 S V75"}));
+        // The day that stayed is whole in every table.
+        QCOMPARE(antal("tvl"), 4);
+        QCOMPARE(antal("prog"), 8);
+        for (const char *t : {"odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr"})
+            QCOMPARE(antal(t), 4);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid IN (3, 4)").toInt(), 4);
+        QCOMPARE(r.antal.first(), qMakePair(QStringLiteral("prog"), 16));
+        QCOMPARE(r.antal.last(), qMakePair(QStringLiteral("tvldag"), 4));
+    }
+
+    // Escape between two days: the days pruned so far are gone whole, the rest whole.
+    void escapeStopsBetweenDays()
+    {
+        struct Stopp : NullProgress
+        {
+            int steg = 0;
+            bool advance(int) override { return ++steg < 2; }
+        } stopp;
+        const Gallring::Urval u{QDate(2026, 11, 1), QDate(2026, 11, 30), QString(), Gallring::spelformer()};
+        const Gallring::Resultat r = Gallring::gallra(*m_dm, u, &stopp);
+        QVERIFY(r.avbruten);
+        QCOMPARE(r.dagar, 2);
+        QCOMPARE(dagar(), (QStringList{"2026-11-12 Å V4", "2026-11-18 S V86", "2026-11-20 B GS75", "2026-12-05 S V75"}));
+        QCOMPARE(antal("tvl"), 8);
+        QCOMPARE(antal("prog"), 16);
+        for (const char *t : {"odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr"})
+            QCOMPARE(antal(t), 8);
+    }
+
+    // Two race days of one date and track (a V5 day beside a V64 day) share the track's races: pruning one keeps
+    // the races for the other; the races go with the last of them.
+    void daysOfOneTrackShareTheirRaces_data()
+    {
+        QTest::addColumn<QStringList>("typer");
+        QTest::addColumn<QStringList>("kvar");
+        QTest::addColumn<int>("loppKvar");
+        QTest::newRow("V64 pruned, V5 kept") << QStringList{"V64"} << QStringList{"2026-11-25 S V5"} << 2;
+        QTest::newRow("V5 pruned, V64 kept") << QStringList{"V5"} << QStringList{"2026-11-25 S V64"} << 2;
+        QTest::newRow("both pruned") << QStringList{"V5", "V64"} << QStringList() << 0;
+        QTest::newRow("track chosen: both pruned") << QStringList() << QStringList() << 0;
+    }
+    void daysOfOneTrackShareTheirRaces()
+    {
+        QFETCH(QStringList, typer);
+        QFETCH(QStringList, kvar);
+        QFETCH(int, loppKvar);
+        for (const char *t : {"tvldag", "tvl", "prog", "odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-11-25', 'S', 'V64'), (2, '2026-11-25', 'S', 'V5')");
+        for (int lopp = 1; lopp <= 2; ++lopp) {
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (?, '2026-11-25', 'S', ?)", {lopp, lopp});
+            for (int spar = 1; spar <= 2; ++spar)
+                db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, ?, ?, ?)", {lopp * 10 + spar, lopp, spar, spar});
+            db().exec("INSERT INTO odds (id, tvlid, kr) VALUES (?, ?, 1000)", {lopp, lopp});
+            db().exec("INSERT INTO kommentar (id, tvlid) VALUES (?, ?)", {lopp, lopp});
+            db().exec("INSERT INTO tvlsum (id) VALUES (?)", {lopp});
+            db().exec("INSERT INTO tvlkva (id) VALUES (?)", {lopp});
+            db().exec("INSERT INTO tvlmlr (id, tvlid) VALUES (?, ?)", {lopp, lopp});
+        }
+        const QDate dag(2026, 11, 25);
+        const Gallring::Urval u{dag, dag, typer.isEmpty() ? QStringLiteral("S") : QString(), typer};
+        QCOMPARE(Gallring::kontrollera(u), QString());
+        const Gallring::Omfang o = Gallring::omfang(*m_dm, u);
+        QCOMPARE(o.lopp, 2 - loppKvar);
+        QCOMPARE(o.starter, 2 * (2 - loppKvar));
+        const Gallring::Resultat r = Gallring::gallra(*m_dm, u);
+        QCOMPARE(r.fel, QStringList());
+        QCOMPARE(dagar(), kvar);
+        QCOMPARE(antal("tvl"), loppKvar);
+        QCOMPARE(antal("prog"), 2 * loppKvar);
+        for (const char *t : {"odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr"})
+            QCOMPARE(antal(t), loppKvar);
     }
 
     void oddsKeepTheLargestTurnovers()

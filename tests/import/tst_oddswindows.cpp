@@ -96,7 +96,7 @@ private Q_SLOTS:
         m_ftp = std::make_unique<LocalFtpServer>(Anvandare, Losenord);
         QVERIFY2(m_ftp->error().isEmpty(), qPrintable(m_ftp->error()));
         QVERIFY(saveMemberAccount({QStringLiteral("http://127.0.0.1:%1/").arg(m_http->port()), Anvandare, Losenord}).passwordStored);
-        QVERIFY(saveFtpHost(m_ftp->host()));
+        QCOMPARE(saveFtpHost(m_ftp->host()), QString());
         PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("oddswindows"));
     }
     void cleanupTestCase()

@@ -163,7 +163,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString mapp = dir.filePath(QStringLiteral("html"));
-        QVERIFY(sparaStarttidLogg(mapp, {QStringLiteral("2026-12-15"), QStringLiteral("Umeå")}));
+        QCOMPARE(sparaStarttidLogg(mapp, {QStringLiteral("2026-12-15"), QStringLiteral("Umeå")}), QString());
         QFile f(mapp + QStringLiteral("/nutid.txt"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("2026-12-15\r\nUmeå\r\n"));

@@ -748,7 +748,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("startl.txt"));
         QVERIFY(GridColumnFile::read(path).isEmpty());
         const QList<GridColumn> cols = {{"va43", 40, true, "Tillägg"}, {"rank", 55, false, "Rank;2"}, {"pvalue", 60, true, ""}};
-        QVERIFY(GridColumnFile::write(path, cols));
+        QCOMPARE(GridColumnFile::write(path, cols), QString());
         const QList<GridColumn> back = GridColumnFile::read(path);
         QCOMPARE(back.size(), 3);
         for (int i = 0; i < 3; ++i) {

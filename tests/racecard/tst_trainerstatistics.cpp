@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(p.fran, idag.addDays(-31));
         QCOMPARE(p.till, idag.addDays(-1));
         p.minstarter = 20;
-        QVERIFY(TrainerStatistics::sparaPeriod(tdm, p));
+        QCOMPARE(TrainerStatistics::sparaPeriod(tdm, p), QString());
         const TrainerStatistics::Period l = TrainerStatistics::lasPeriod(tdm, QDate(2027, 1, 1));
         QCOMPARE(l.fran, p.fran);
         QCOMPARE(l.till, p.till);

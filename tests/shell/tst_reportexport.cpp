@@ -1,6 +1,7 @@
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
 #include "report/ReportTable.h"
+#include "SmallDisk.h"
 #include "SpreadsheetXml.h"
 
 #include <QProcess>
@@ -329,6 +330,71 @@ private Q_SLOTS:
         QVERIFY(rtf.contains("\\tx3402\\tx5102"));
     }
 
+    // A report saved again on a disk that runs out of room: the earlier file stays whole and the user reads why.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("namn");
+        QTest::addColumn<bool>("fyllFörst");
+        QTest::newRow("pdf, disk full before") << "rapport.pdf" << true;
+        QTest::newRow("pdf, disk full half-way") << "rapport.pdf" << false;
+        QTest::newRow("text, disk full before") << "rapport.txt" << true;
+        QTest::newRow("kalkyl, disk full before") << "rapport.xml" << true;
+        QTest::newRow("html, disk full before") << "rapport.html" << true;
+        QTest::newRow("rtf, disk full before") << "rapport.rtf" << true;
+    }
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(QString, namn);
+        QFETCH(bool, fyllFörst);
+        auto spara = [&namn](const BandedReport &r, const QString &fil) {
+            if (namn.endsWith(QLatin1String(".pdf")))
+                ReportOutput::savePdf(r, fil);
+            else if (namn.endsWith(QLatin1String(".txt")))
+                ReportOutput::saveText(r, fil, QLatin1Char('\t'));
+            else if (namn.endsWith(QLatin1String(".xml")))
+                ReportOutput::saveSpreadsheet(r, fil);
+            else if (namn.endsWith(QLatin1String(".html")))
+                ReportOutput::saveHtml(r, fil);
+            else
+                ReportOutput::saveRtf(r, fil);
+        };
+        // A PDF of the small report takes some 18 kB, with its font.
+        SmallDisk disk(fyllFörst ? 256 * 1024 : 32 * 1024);
+        QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+        const QString fil = disk.filePath(namn);
+        spara(m_report, fil);
+        QFile f(fil);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray tidigare = f.readAll();
+        f.close();
+        QVERIFY(!tidigare.isEmpty());
+        if (namn.endsWith(QLatin1String(".pdf")))
+            QVERIFY(tidigare.startsWith("%PDF") && tidigare.trimmed().endsWith("%%EOF"));
+
+        // The half-way case: a report many times the size of the first, on a disk only a little larger than that.
+        ReportTable stor{{QStringLiteral("lopp"), QStringLiteral("hast"), QStringLiteral("odds"), QStringLiteral("nr")}};
+        BandedReport storRapport = m_report;
+        if (fyllFörst) {
+            QVERIFY(disk.fill());
+        } else {
+            for (int i = 0; i < 1000; ++i)
+                stor.addRow({QStringLiteral("Lopp %1").arg(i / 12 + 1), QStringLiteral("Häst nummer %1 med ett långt namn").arg(i),
+                             QStringLiteral("%1,50").arg(i), QString::number(i % 12 + 1)});
+            storRapport.source = &stor;
+        }
+        try {
+            spara(storRapport, fil);
+            QFAIL("sparades på en full disk");
+        } catch (const std::runtime_error &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Kan inte skriva filen %1: disken är full").arg(fil));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), tidigare);
+        QStringList kvar = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        kvar.removeAll(QStringLiteral("fyllnad"));
+        QCOMPARE(kvar, QStringList{namn});
+    }
+
     void unwritableFolderThrowsAndLeavesNothing_data()
     {
         QTest::addColumn<QString>("namn");
@@ -353,5 +419,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportExport)
+QTEST_MAIN(TestReportExport)
 #include "tst_reportexport.moc"

@@ -1,6 +1,7 @@
 #include "BetFile.h"
 #include "BetFileSamples.h"
 #include "PlayedSystemBetFile.h"
+#include "SmallDisk.h"
 #include "UnitLib.h"
 
 #include <QDir>
@@ -415,6 +416,45 @@ private Q_SLOTS:
         QCOMPARE(filesIn(d.path()), tidigareFil ? QStringList{QFileInfo(path).fileName()} : QStringList());
         if (tidigareFil)
             QCOMPARE(readAll(path), QByteArray("tidigare"));
+    }
+
+    // A disk that runs out of room while the file is written keeps the bet file of the last save and says why.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<bool>("fyllFörst");
+        QTest::newRow("disk full before the save") << true;
+        QTest::newRow("disk full half-way") << false;
+    }
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(bool, fyllFörst);
+        SmallDisk disk(fyllFörst ? 64 * 1024 : 16 * 1024);
+        QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+        const QString path = disk.filePath(QStringLiteral("V75.xml"));
+        const Sample liten = sampleOf("V75");
+        PlayedSystemBetFile::write(liten.system, liten.choice, issuer(), path);
+        const QByteArray tidigare = readAll(path);
+        QVERIFY(readBack(path).error.isEmpty());
+
+        Sample s = sampleOf("V75");
+        if (fyllFörst) {
+            QVERIFY(disk.fill());
+        } else {
+            // Enough coupons that the file outgrows what is left of the disk.
+            const auto en = s.system.coupons.front();
+            while (s.system.coupons.size() < 400)
+                s.system.coupons.push_back(en);
+        }
+        try {
+            PlayedSystemBetFile::write(s.system, s.choice, issuer(), path);
+            QFAIL("sparades på en full disk");
+        } catch (const BetFileError &e) {
+            QCOMPARE(e.text(), QStringLiteral("Kan inte skriva filen %1: disken är full").arg(path));
+        }
+        QCOMPARE(readAll(path), tidigare);
+        QStringList kvar = filesIn(disk.path());
+        kvar.removeAll(QStringLiteral("fyllnad"));
+        QCOMPARE(kvar, QStringList{QStringLiteral("V75.xml")});
     }
 
     void missingFolderIsAnError()

@@ -54,8 +54,8 @@ void MemberAccountDialog::accept()
     }
     const MemberAccountSaved r = saveMemberAccount({EditWebbvard->text(), EditAnvandare->text(), EditLosenord->text()});
     if (!r.settings) {
-        ErrorBox::show(this, QStringLiteral("Webbadress och användare kunde inte sparas i ")
-                                 + memberSettingsPath());
+        ErrorBox::show(this, QStringLiteral("Webbadress och användare kunde inte sparas i ") + memberSettingsPath()
+                                 + QStringLiteral(":\n") + r.settingsError);
         return;
     }
     if (!r.passwordStored) {

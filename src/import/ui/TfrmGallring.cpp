@@ -167,16 +167,22 @@ bool TfrmGallring::ToolBtnBlixtClick()
     if (!fraga(Gallring::fraga(u, o)))
         return false;
     StatusBar1->setText(0, QStringLiteral(" Radering av %1 tävlingar").arg(o.dagar));
-    Gallring::Antal klara;
     const WindowRun::Result r = WindowRun::run(this, m_busy, ProgressBar1, [&](WindowRun &run) {
+        Gallring::Resultat g;
         try {
-            Gallring::gallra(m_dm, u, &klara);
+            g = Gallring::gallra(m_dm, u, &run.progress());
         } catch (const DbError &e) {
-            run.fail(QStringLiteral("Gallringen stannade: ") + e.text() + QStringLiteral("\n\nBorttaget dessförinnan:\n")
-                     + Gallring::rapport(klara));
+            run.fail(e.text());
             return;
         }
-        run.report(QStringLiteral("Gallring utförd:\n") + Gallring::rapport(klara), {QStringLiteral("tabell"), QStringLiteral("tabeller")}, false);
+        // A day that could not be pruned is still whole; it is named so the user can try it again.
+        if (!g.fel.isEmpty()) {
+            run.fail(QStringLiteral("%1 av %2 tävlingsdagar kunde inte gallras och finns kvar:\n").arg(g.fel.size()).arg(o.dagar)
+                     + g.fel.join(u'\n') + QStringLiteral("\n\nBorttaget:\n") + Gallring::rapport(g.antal));
+            return;
+        }
+        run.report(QStringLiteral("Gallring utförd:\n") + Gallring::rapport(g.antal),
+                   {QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}, g.avbruten, g.dagar);
     });
     if (r != WindowRun::Done)
         return false;

@@ -98,8 +98,8 @@ bool TfrmStarttid::spara3()
     }
     const StarttidSida sida = lasStarttidssida(text, nu);
     const QStringList logg = starttidLogg(sida, nu.date());
-    if (!sparaStarttidLogg(filepath, logg))
-        StatusBar1->setText(1, QStringLiteral("nutid.txt kunde inte skrivas i ") + filepath);
+    if (const QString skrivfel = sparaStarttidLogg(filepath, logg); !skrivfel.isEmpty())
+        StatusBar1->setText(1, skrivfel);
     if (!sida.ok)
         return fel(sida.fel);
     StarttidLagring lagrat;

@@ -224,8 +224,8 @@ void Tfrmplodds::ButtonFtpvardClick()
         ErrorBox::show(this, varfor);
         return;
     }
-    if (!saveFtpHost(v))
-        ErrorBox::show(this, QStringLiteral("FTP-värden kunde inte sparas i inställningarna."));
+    if (const QString fel = saveFtpHost(v); !fel.isEmpty())
+        ErrorBox::show(this, QStringLiteral("FTP-värden kunde inte sparas i inställningarna:\n") + fel);
 }
 
 void Tfrmplodds::showEvent(QShowEvent *e)

@@ -985,5 +985,7 @@ void TfrmTavling::saveColumnLayout()
         c.title = m_rightModel->headerData(logical, Qt::Horizontal).toString();
         columns << c;
     }
-    GridColumnFile::write(gridColumnFile(), columns);
+    const QString fel = GridColumnFile::write(gridColumnFile(), columns);
+    if (!fel.isEmpty())
+        ErrorBox::show(this, fel);
 }

@@ -95,7 +95,8 @@ void Tfrmtranarstat::ToolBtnBlixtClick()
     m_period.till = DateTimePicker2->date();
     m_period.minstarter = minst;
     m_period.dagar = int(m_period.fran.daysTo(m_period.till));
-    TrainerStatistics::sparaPeriod(m_dm, m_period);
+    if (const QString fel = TrainerStatistics::sparaPeriod(m_dm, m_period); !fel.isEmpty())
+        ErrorBox::show(this, fel);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         TrainerStatistics::berakna(m_dm, m_period, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
@@ -124,8 +125,10 @@ void Tfrmtranarstat::ToolButton1Click()
     m_period = TrainerStatistics::senasteDagar(m_period, dagar, Clock::instance().today());
     DateTimePicker1->setDate(m_period.fran);
     DateTimePicker2->setDate(m_period.till);
-    if (andrad)
-        TrainerStatistics::sparaPeriod(m_dm, m_period);
+    if (andrad) {
+        if (const QString fel = TrainerStatistics::sparaPeriod(m_dm, m_period); !fel.isEmpty())
+            ErrorBox::show(this, fel);
+    }
 }
 
 void Tfrmtranarstat::ToolBtnEmptyClick()

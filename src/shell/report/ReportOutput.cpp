@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 #include "BandedReport.h"
 #include "ErrorBox.h"
+#include "SafeSave.h"
 #include "SpreadsheetXml.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
 #include <QToolBar>
@@ -28,19 +28,9 @@ void paintOn(const BandedReport &report, QPrinter *printer)
     report.render(p, *printer);
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
-{
-    QSaveFile f(path);
-    if (!f.open(mode))
-        throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
-    f.write(bytes);
-    if (!f.commit())
-        throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
-}
-
 void writeFile(const QString &path, const QString &text)
 {
-    writeBytes(path, text.toUtf8(), QIODevice::WriteOnly | QIODevice::Text);
+    SafeSave::saveBytesOrThrow(path, text.toUtf8());
 }
 
 // A worksheet's name may not hold []:*?/\ nor run past 31 characters.
@@ -154,21 +144,27 @@ bool print(const BandedReport &report, QWidget *parent)
 
 void savePdf(const BandedReport &report, const QString &path)
 {
+    // Rendered into the temporary file: the earlier PDF stays until the new one is whole.
+    SafeSave fil(path);
+    if (!fil.open())
+        throw SaveError(fil.errorString());
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
+        QPdfWriter pdf(fil.device());
+        pdf.setResolution(600);
+        pdf.setTitle(report.title);
+        pdf.setCreator(QStringLiteral("Pelmoran"));
+        pdf.setPageLayout(report.pageLayout);
+        QPainter p;
+        if (!p.begin(&pdf))
+            fil.fail(QStringLiteral("PDF-filen kunde inte påbörjas"));
+        else {
+            report.render(p, pdf);
+            if (!p.end())
+                fil.fail(QStringLiteral("PDF-filen kunde inte avslutas"));
+        }
     }
-    QPdfWriter pdf(path);
-    pdf.setResolution(600);
-    pdf.setTitle(report.title);
-    pdf.setCreator(QStringLiteral("Pelmoran"));
-    pdf.setPageLayout(report.pageLayout);
-    QPainter p;
-    if (!p.begin(&pdf))
-        throw std::runtime_error(("Kan inte skriva filen " + path).toStdString());
-    report.render(p, pdf);
-    p.end();
+    if (!fil.commit())
+        throw SaveError(fil.errorString());
 }
 
 void saveText(const BandedReport &report, const QString &path, QChar separator)
@@ -245,7 +241,7 @@ void saveRtf(const BandedReport &report, const QString &path)
         r += delar.join("\\tab ") + "\\par\r\n";
     }
     r += "}\r\n";
-    writeBytes(path, r);
+    SafeSave::saveBytesOrThrow(path, r);
 }
 
 } // namespace ReportOutput

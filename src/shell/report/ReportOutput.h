@@ -14,7 +14,8 @@ void preview(const BandedReport &report, QWidget *parent);
 // Asks for the printer; false when the user cancelled.
 bool print(const BandedReport &report, QWidget *parent);
 
-// Each throws std::runtime_error when the file cannot be written.
+// Each saves through the program's safe save and throws SaveError (a std::runtime_error) with the Swedish
+// reason when the file cannot be written; the earlier file is then kept.
 void savePdf(const BandedReport &report, const QString &path);
 // One line per printed band, its texts joined by `separator`.
 void saveText(const BandedReport &report, const QString &path, QChar separator);
