@@ -8,7 +8,6 @@
 #include "TdlgNoteringBkup.h"
 #include "Webbplats.h"
 
-#include <QLineEdit>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
