@@ -223,7 +223,15 @@ const Menyfonster menyfonster[] = {
     // Settings and maintenance: Urval, Färger, Startdatum, Variabelinställning, Databaser, Lokala kopior,
     // Beräkningsdatum, ExtraSpelform, Gallring, V86 XPress.
     {"Urval1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TdlgUrval1(dm, &m)); }},
-    {"Frger1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TdlgBanProgInit(dm, &m)); }},
+    {"Frger1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         // A window beside the main window, as the menu has it: the user may
+         // look at the race cards while choosing the colours.
+         auto *d = new TdlgBanProgInit(dm, &m);
+         d->setModal(false);
+         QObject::connect(d, &QDialog::finished, d, &QObject::deleteLater);
+         m.visaFonster(d);
+     }},
     {"Startdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgstartdatum(dm, &m), true); }},
     {"Variabelinstllning1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TDlgBeroende(dm, &m), true); }},
     {"Database1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmdatabaser(m.mdiArea(), dm)); }},
