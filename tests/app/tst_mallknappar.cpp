@@ -276,8 +276,9 @@ private Q_SLOTS:
         qInfo().noquote() << "template windows looked at:" << sedda.size() << sedda.join(QStringLiteral(", "));
         QVERIFY2(m_tomma.isEmpty(), qPrintable(QStringLiteral("\n") + m_tomma.join(QStringLiteral("\n"))));
         // The windows that showed the template's buttons beside their own.
-        for (const char *klass : {"TfrmSpar", "TfrmGaranti", "TFrmEkUtv", "TfrmRsumStat", "TfrmEkvgrp",
-                                  "TfrmKelly", "TfrmLopvariabel", "TfrmVinstchans", "TfrmScript", "TfrmRedusystem"})
+        for (const char *klass : {"TfrmSpar", "TfrmUppehall", "TfrmGalopp", "TfrmRaka", "TFrmEkUtv", "TfrmRsumStat",
+                                  "TfrmEkvgrp", "TfrmKelly", "Tfrmkellydb", "TfrmVinstchans", "TfrmScript", "TfrmRedusystem",
+                                  "TfrmRanksumma", "TfrmEpost", "Tfrmpengar", "TfrmVariabelstatistik", "TfrmBerakDatum"})
             QVERIFY2(m_sedda.contains(QLatin1String(klass)), klass);
     }
 };
