@@ -82,6 +82,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include "TfrmAgare.h"
 #include "TfrmBan.h"
 #include "TfrmHingst.h"

@@ -8,9 +8,46 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+
+#include <dlfcn.h>
+#include <mysql.h>
+
+// Qt 6.4's QMYSQL driver hands a CA file to the client library through
+// mysql_ssl_set and offers no way to ask for the server's certificate to be
+// checked: with only a CA the library goes on in plain text when the server
+// offers no TLS, and never compares the server's name with its certificate.
+// The driver calls mysql_ssl_set on its fresh handle just before it connects,
+// so the program's own mysql_ssl_set (this one, found before the client
+// library's) passes the settings on and, when a CA is named, turns on the
+// library's check of the server's certificate and name, which also refuses a
+// server without TLS before anything of the login is sent.
+namespace {
+using SslSet = int(STDCALL *)(MYSQL *, const char *, const char *, const char *, const char *, const char *);
+// The client library's own mysql_ssl_set, behind the program's.
+SslSet librarySslSet()
+{
+    static const auto library = reinterpret_cast<SslSet>(dlsym(RTLD_NEXT, "mysql_ssl_set"));
+    return library;
+}
+} // namespace
+
+extern "C" int STDCALL mysql_ssl_set(MYSQL *mysql, const char *key, const char *cert, const char *ca,
+                                     const char *capath, const char *cipher)
+{
+    const SslSet library = librarySslSet();
+    if (!library)
+        return 1;
+    int fel = library(mysql, key, cert, ca, capath, cipher);
+    if (ca) {
+        const my_bool on = 1;
+        fel |= mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    }
+    return fel;
+}
 
 namespace Connection {
 
@@ -75,11 +112,21 @@ DbError openError(const QSqlDatabase &db)
             + QStringLiteral("\nAnge databasens lösenord under Inställningar → Databaslösenord.");
         break;
     case 2026: { // TLS could not be set up
-        const QString ca = caFileOf(db);
-        what = QStringLiteral("Den krypterade förbindelsen (TLS) med servern %1 kunde inte upprättas.").arg(server);
-        if (!ca.isEmpty())
-            what += QStringLiteral(" Serverns certifikat ska vara utfärdat av CA-filen %1 (rad 3 i plvhost.txt).")
-                        .arg(QDir::toNativeSeparators(ca));
+        const QString ca = QDir::toNativeSeparators(caFileOf(db));
+        what = QStringLiteral("Den krypterade förbindelsen (TLS) med servern %1 kunde inte upprättas").arg(server);
+        // The client library's own words tell its refusals apart.
+        if (driver.contains(QLatin1String("server does not support it")))
+            what += QStringLiteral(": servern erbjuder ingen kryptering. Rad 3 i plvhost.txt anger CA-filen %1, så "
+                                   "förbindelsen måste vara krypterad; inloggningen avbröts innan lösenordet skickades.")
+                        .arg(ca);
+        else if (driver.contains(QLatin1String("Validation of SSL server certificate failed")))
+            what += QStringLiteral(": serverns certifikat gäller inte namnet \"%1\" (rad 1 i plvhost.txt). "
+                                   "Ange servern med det namn som står i dess certifikat.")
+                        .arg(db.hostName());
+        else if (!ca.isEmpty())
+            what += QStringLiteral(". Serverns certifikat ska vara utfärdat av CA-filen %1 (rad 3 i plvhost.txt).").arg(ca);
+        else
+            what += QLatin1Char('.');
         break;
     }
     case 2005: // unknown host
@@ -99,8 +146,9 @@ DbError openError(const QSqlDatabase &db)
     return DbError(what + QStringLiteral("\n\nServerns svar: ") + driver, code);
 }
 
-// When a CA file is named the connection must be encrypted: the client library
-// falls back to plain text when the server offers no TLS, so the session is asked.
+// The client library refuses a server without TLS once a CA is named (see
+// mysql_ssl_set above); the session is asked as well, so that a connection in
+// plain text can never pass as encrypted.
 void requireTls(QSqlDatabase &db)
 {
     const QString ca = caFileOf(db);
@@ -113,8 +161,9 @@ void requireTls(QSqlDatabase &db)
         const QString server = serverText(db);
         q = QSqlQuery();
         db.close();
-        throw DbError(QStringLiteral("Servern %1 erbjuder ingen krypterad förbindelse (TLS), men plvhost.txt kräver "
-                                     "en: rad 3 anger CA-filen %2. Förbindelsen stängdes.")
+        throw DbError(QStringLiteral("Den krypterade förbindelsen (TLS) med servern %1 kunde inte upprättas: servern "
+                                     "erbjuder ingen kryptering. Rad 3 i plvhost.txt anger CA-filen %2, så "
+                                     "förbindelsen måste vara krypterad. Förbindelsen stängdes.")
                           .arg(server, QDir::toNativeSeparators(ca)),
                       2026);
     }
@@ -171,6 +220,12 @@ void open(const QString &connectionName, const Params &p)
         if (!QFileInfo(p.sslCa).isReadable())
             throw DbError(QStringLiteral("CA-filen %1 (rad 3 i plvhost.txt) finns inte eller kan inte läsas.")
                               .arg(QDir::toNativeSeparators(p.sslCa)));
+        // Without the program's mysql_ssl_set in front of the client library's
+        // the password could go to a server that offers no TLS: refuse first.
+        if (dlsym(RTLD_DEFAULT, "mysql_ssl_set") != reinterpret_cast<void *>(&mysql_ssl_set) || !librarySslSet())
+            throw DbError(QStringLiteral("Programmet kan inte kräva en krypterad förbindelse (TLS) av "
+                                         "MySQL-drivrutinen, så det ansluter inte till servern när plvhost.txt "
+                                         "anger en CA-fil."));
         options << QStringLiteral("SSL_CA=") + p.sslCa;
     } else {
         // Any TLS option turns encryption on when the server offers it and
@@ -241,6 +296,16 @@ void setReopenListener(const QString &connectionName, ReopenListener listener)
         listeners().insert(connectionName, std::move(listener));
     else
         listeners().remove(connectionName);
+}
+
+bool oneStatementPerRequest(const QString &connectionName)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || !h.typeName() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
+        return false;
+    MYSQL *m = *static_cast<MYSQL *const *>(h.constData());
+    return m && mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0;
 }
 
 bool isPlainIdentifier(const QString &name)

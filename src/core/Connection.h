@@ -51,6 +51,12 @@ quint64 generation(const QString &connectionName);
 using ReopenListener = std::function<void()>;
 void setReopenListener(const QString &connectionName, ReopenListener listener);
 
+// From now on the server takes one statement per request on the open
+// connection: text after a ";" is refused, not run (the driver asks for
+// several when it connects). False for a connection that is not QMYSQL's or
+// when the server does not agree.
+bool oneStatementPerRequest(const QString &connectionName);
+
 // A database name may be used as an identifier only when it is plain letters,
 // digits, "_" and "$"; anything else is refused before it reaches SQL.
 bool isPlainIdentifier(const QString &name);

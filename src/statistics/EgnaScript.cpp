@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <stdexcept>
 
 QList<Script> laddascript(const Db &db)
@@ -64,6 +66,231 @@ QString kommandotext(const QString &ord)
     return ord.isEmpty() ? ord : ord.left(1).toUpper() + ord.mid(1).toLower();
 }
 
+namespace {
+
+// A piece of SQL as the server's reader sees it; spaces and comments are not kept.
+struct Bit
+{
+    enum Slag { Ord, Namn, Text, Tecken } slag;
+    QString text; // an Ord in upper case, a Namn without its backticks
+    qsizetype borjan, slut;
+    QString skrivet = {}; // an Ord as it is written
+};
+
+struct Lasta
+{
+    QList<Bit> bitar;
+    bool korbarKommentar = false;
+};
+
+bool ordtecken(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80;
+}
+
+QString oavslutad()
+{
+    return QStringLiteral("En text, ett namn inom ` eller en kommentar i scriptet avslutas aldrig.");
+}
+
+// The script's pieces in order, split into statements at ";" outside the
+// bodies of stored programs, by the rules of the server's own reader: '…'
+// and "…" with "\" and doubled quotes, `…` with doubled backticks, "#" and
+// "-- " to the end of the line, "/* … */".
+QList<Lasta> lasbitar(const QString &s)
+{
+    QList<Lasta> satser(1);
+    int djup = 0; // BEGIN … END of a stored program's body
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto nasta = [&](qsizetype at) { return at < n ? s.at(at) : QChar(); };
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'#' || (c == u'-' && nasta(i + 1) == u'-' && (i + 2 >= n || s.at(i + 2).isSpace() || s.at(i + 2).unicode() < 32))) {
+            while (i < n && s.at(i) != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && nasta(i + 1) == u'*') {
+            if (nasta(i + 2) == u'!' || (nasta(i + 2) == u'M' && nasta(i + 3) == u'!'))
+                satser.last().korbarKommentar = true;
+            const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
+            if (e < 0)
+                throw ScriptFel{oavslutad()};
+            i = e + 2;
+            continue;
+        }
+        Bit b{Bit::Tecken, QString(c), i, i + 1};
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            QString innehall;
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    throw ScriptFel{oavslutad()};
+                const QChar d = s.at(j);
+                if (d == u'\\' && c != u'`') {
+                    innehall += nasta(j + 1);
+                    ++j;
+                } else if (d == c) {
+                    if (nasta(j + 1) != c)
+                        break;
+                    innehall += d;
+                    ++j;
+                } else {
+                    innehall += d;
+                }
+            }
+            b = {c == u'`' ? Bit::Namn : Bit::Text, innehall, i, j + 1};
+        } else if (ordtecken(c)) {
+            qsizetype j = i;
+            while (j < n && ordtecken(s.at(j)))
+                ++j;
+            b = {Bit::Ord, s.mid(i, j - i).toUpper(), i, j, s.mid(i, j - i)};
+        }
+        i = b.slut;
+        QList<Bit> &bitar = satser.last().bitar;
+        if (b.slag == Bit::Tecken && b.text == QLatin1String(";") && djup == 0) {
+            satser.append(Lasta());
+            continue;
+        }
+        bitar.append(b);
+        // A stored program's body holds statements of its own: its ";" stay in it.
+        if (b.slag != Bit::Ord || bitar.first().text != QLatin1String("CREATE"))
+            continue;
+        static const QStringList block{QStringLiteral("IF"), QStringLiteral("CASE"), QStringLiteral("LOOP"),
+                                       QStringLiteral("WHILE"), QStringLiteral("REPEAT")};
+        const Bit *fore = bitar.size() > 1 ? &bitar.at(bitar.size() - 2) : nullptr;
+        const bool efterEnd = fore && fore->slag == Bit::Ord && fore->text == QLatin1String("END");
+        if (b.text == QLatin1String("BEGIN")) {
+            ++djup;
+        } else if (b.text == QLatin1String("END") && djup > 0) {
+            --djup;
+        } else if (djup > 0 && block.contains(b.text) && !efterEnd) {
+            // Not the functions IF( and REPEAT(, nor IF [NOT] EXISTS: those end with no END.
+            qsizetype j = i;
+            while (j < n && s.at(j).isSpace())
+                ++j;
+            const QString fortsattning = s.mid(j, 6).toUpper();
+            if (nasta(j) != u'(' && !fortsattning.startsWith(QLatin1String("NOT")) && !fortsattning.startsWith(QLatin1String("EXISTS")))
+                ++djup;
+        }
+    }
+    if (satser.last().bitar.isEmpty())
+        satser.removeLast();
+    satser.removeIf([](const Lasta &l) { return l.bitar.isEmpty(); });
+    return satser;
+}
+
+// What a statement may not hold, or an empty text.
+QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QSet<QString> &andra)
+{
+    if (sats.korbarKommentar)
+        return QStringLiteral("Scriptet innehåller en kommentar som servern kör (/*! … */). Skriv satsen utan den.");
+    const QList<Bit> &b = sats.bitar;
+    auto ord = [&](qsizetype i) { return i >= 0 && i < b.size() && b.at(i).slag == Bit::Ord ? b.at(i).text : QString(); };
+    auto namn = [&](qsizetype i) {
+        if (i < 0 || i >= b.size())
+            return QString();
+        if (b.at(i).slag == Bit::Namn)
+            return b.at(i).text;
+        // A number is no name; a name may begin with digits ("1db").
+        const bool tal = std::all_of(b.at(i).text.cbegin(), b.at(i).text.cend(), [](QChar c) { return c.isDigit(); });
+        return b.at(i).slag == Bit::Ord && !tal ? b.at(i).skrivet : QString();
+    };
+    auto annan = [&](const QString &n) {
+        return QStringLiteral("Scriptet får bara använda programmets databas (%1): \"%2\" är en annan databas.").arg(egen, n);
+    };
+    const QString kommando = ord(0);
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const QString o = ord(i);
+        QString fil;
+        if (o == QLatin1String("INTO") && (ord(i + 1) == QLatin1String("OUTFILE") || ord(i + 1) == QLatin1String("DUMPFILE")))
+            fil = o + u' ' + ord(i + 1);
+        else if (o == QLatin1String("LOAD") && (ord(i + 1) == QLatin1String("DATA") || ord(i + 1) == QLatin1String("XML")))
+            fil = o + u' ' + ord(i + 1);
+        else if (namn(i).compare(QLatin1String("LOAD_FILE"), Qt::CaseInsensitive) == 0 || o == QLatin1String("SONAME")
+                 || o == QLatin1String("DIRECTORY"))
+            fil = namn(i).toUpper();
+        if (!fil.isEmpty())
+            return QStringLiteral("Scriptet får inte läsa eller skriva filer på databasservern (%1).").arg(fil);
+        if (o == QLatin1String("PREPARE") || o == QLatin1String("EXECUTE") || o == QLatin1String("DEALLOCATE"))
+            return QStringLiteral("Scriptet får inte bygga satser medan det körs (%1).").arg(o);
+        const QString n = namn(i);
+        if (n.isEmpty())
+            continue;
+        const bool kvalificerar = i + 1 < b.size() && b.at(i + 1).slag == Bit::Tecken && b.at(i + 1).text == QLatin1String(".");
+        const bool showFran = kommando == QLatin1String("SHOW") && (ord(i - 1) == QLatin1String("FROM") || ord(i - 1) == QLatin1String("IN"));
+        if ((kvalificerar || showFran) && andra.contains(n.toLower()))
+            return annan(n);
+    }
+    if (slag == ScriptSlag::Andring && kommando != QLatin1String("CALL") && kommando != QLatin1String("INSERT")
+        && kommando != QLatin1String("UPDATE") && kommando != QLatin1String("DELETE")) {
+        // CREATE, ALTER, DROP: the kind of thing is the first such word.
+        static const QStringList tillatna{QStringLiteral("TABLE"),    QStringLiteral("VIEW"),     QStringLiteral("INDEX"),
+                                          QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("TRIGGER"),
+                                          QStringLiteral("SEQUENCE")};
+        static const QStringList andraSlag{QStringLiteral("DATABASE"), QStringLiteral("SCHEMA"),     QStringLiteral("USER"),
+                                           QStringLiteral("ROLE"),     QStringLiteral("SERVER"),     QStringLiteral("EVENT"),
+                                           QStringLiteral("TABLESPACE"), QStringLiteral("LOGFILE"), QStringLiteral("PACKAGE")};
+        for (qsizetype i = 1; i < b.size(); ++i) {
+            if (tillatna.contains(ord(i)))
+                break;
+            if (andraSlag.contains(ord(i)))
+                return QStringLiteral("Scriptet får bara skapa, ändra och ta bort tabeller, vyer, index, procedurer, "
+                                      "funktioner och triggrar i programmets databas (%1), inte %2.")
+                    .arg(egen, kommando + u' ' + ord(i));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList delascript(const QString &script)
+{
+    QStringList r;
+    const QList<Lasta> satser = lasbitar(script);
+    for (qsizetype i = 0; i < satser.size(); ++i) {
+        const qsizetype borjan = i == 0 ? 0 : satser.at(i).bitar.first().borjan;
+        r << script.mid(borjan, satser.at(i).bitar.last().slut - borjan);
+    }
+    return r;
+}
+
+QList<ScriptSats> lasscript(const QString &script, const QString &egen, const QStringList &andra)
+{
+    QSet<QString> ovriga;
+    for (const QString &d : andra)
+        if (d.compare(egen, Qt::CaseInsensitive) != 0)
+            ovriga.insert(d.toLower());
+    const QList<Lasta> satser = lasbitar(script);
+    const QStringList texter = delascript(script);
+    QList<ScriptSats> r;
+    for (qsizetype i = 0; i < satser.size(); ++i) {
+        ScriptSats s;
+        s.text = texter.at(i);
+        s.ord = kommandoord(s.text);
+        s.slag = scriptslag(s.ord);
+        const QString sats = satser.size() > 1 ? QStringLiteral(" (sats %1: %2)").arg(i + 1).arg(s.text.left(80)) : QString();
+        if (s.slag == ScriptSlag::Otillaten)
+            throw ScriptFel{QStringLiteral("Enbart kommandon select, show, describe, update, delete insert och create kan användas")
+                            + sats};
+        if (s.slag == ScriptSlag::Fraga && satser.size() > 1)
+            throw ScriptFel{QStringLiteral("En fråga (select, show, describe) ska stå ensam i sitt script") + sats};
+        const QString fel = vagran(satser.at(i), s.slag, egen, ovriga);
+        if (!fel.isEmpty())
+            throw ScriptFel{fel + sats};
+        r.append(s);
+    }
+    if (r.isEmpty())
+        throw ScriptFel{QStringLiteral("Script saknas")};
+    return r;
+}
+
 ScriptKonnection::ScriptKonnection(const Db &program)
 {
     static QAtomicInt nummer;
@@ -76,8 +303,14 @@ ScriptKonnection::ScriptKonnection(const Db &program)
         throw DbError(fel);
     }
     m_db = std::make_unique<Db>(m_namn);
-    // The program's own session settings: its letters and their order, and the database it works in.
+    // The rules read a script statement by statement; the server must not find a second one in a request.
+    if (!Connection::oneStatementPerRequest(m_namn))
+        throw DbError(QStringLiteral("Databasservern tar inte emot en sats i taget; scriptet körs inte."));
+    // The program's own session settings: its letters and their order, its
+    // mode (quotes and "\" read as the rules read them), and the database it works in.
     m_db->execDirect(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_swedish_ci"));
+    m_db->execDirect(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                                    "NO_ZERO_IN_DATE,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION'"));
     const QString databas = program.scalar(QStringLiteral("SELECT DATABASE()")).toString();
     if (!databas.isEmpty() && Connection::isPlainIdentifier(databas))
         m_db->execDirect(QStringLiteral("USE `%1`").arg(databas));
@@ -96,14 +329,37 @@ ScriptKonnection::~ScriptKonnection()
 
 const Db &ScriptKonnection::db() const { return *m_db; }
 
-void korscript(const ScriptKonnection &k, const QString &script) { k.db().execDirect(script); }
+QList<ScriptSats> granskascript(const ScriptKonnection &k, const QString &script)
+{
+    const QString egen = k.db().scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    QStringList andra;
+    QSqlQuery q = k.db().execDirect(QStringLiteral("SHOW DATABASES"));
+    while (q.next())
+        andra << q.value(0).toString();
+    return lasscript(script, egen, andra);
+}
+
+void korsats(const ScriptKonnection &k, const ScriptSats &sats) { k.db().execDirect(sats.text); }
+
+void korscript(const ScriptKonnection &k, const QString &script)
+{
+    const QList<ScriptSats> satser = granskascript(k, script);
+    for (const ScriptSats &s : satser)
+        if (s.slag != ScriptSlag::Andring)
+            throw ScriptFel{QStringLiteral("En fråga (select, show, describe) ska stå ensam i sitt script")};
+    for (const ScriptSats &s : satser)
+        korsats(k, s);
+}
 
 void oppnascript(const ScriptKonnection &k, ClientDataSet &ds, const QString &script)
 {
+    const QList<ScriptSats> satser = granskascript(k, script);
+    if (satser.size() != 1 || satser.first().slag != ScriptSlag::Fraga)
+        throw ScriptFel{QStringLiteral("Scriptet är ingen fråga (select, show, describe)")};
     ds.close();
     ds.setDb(k.db());
     ds.setProviderName(QStringLiteral("ProviderVisaScript"));
-    ds.setCommandText(script);
+    ds.setCommandText(satser.first().text);
     ds.open();
 }
 

@@ -37,6 +37,44 @@ ScriptSlag scriptslag(const QString &ord);
 // "Select": the word with only its first letter in upper case.
 QString kommandotext(const QString &ord);
 
+// ---- what a script may do ----
+
+// A script is run one statement at a time, each after the rules below; the
+// server is told to take one statement per request as well. A statement
+// after the first starts at its first word (what stands before it, spaces
+// and comments, is left out); the first keeps the script's own start, so that
+// its command word is read as the script's.
+struct ScriptSats
+{
+    QString text;
+    QString ord;
+    ScriptSlag slag = ScriptSlag::Otillaten;
+};
+
+// Why a script was refused before any of it ran, in the user's words.
+struct ScriptFel
+{
+    QString text;
+};
+
+// The statements of a script: split at ";" outside texts, quoted names,
+// comments and the BEGIN … END bodies of stored programs; empty ones dropped.
+// Throws ScriptFel for a text, name or comment that does not end.
+QStringList delascript(const QString &script);
+
+// Reads a script against the rules: every statement's command word allowed;
+// a query (SHOW, DESCRIBE, SELECT) alone in its script; nothing that names a
+// database of `andra` (the server's databases other than the program's own,
+// `egen`) as a qualifier, after FROM or IN of SHOW, or as the object of
+// CREATE, ALTER or DROP DATABASE; no users, roles, servers or events; no file
+// read or written on the server (INTO OUTFILE or DUMPFILE, LOAD DATA or XML,
+// LOAD_FILE, SONAME, DATA or INDEX DIRECTORY); no SQL built at run time
+// (PREPARE, EXECUTE) and no comment the server runs ("/*! … */"). Throws
+// ScriptFel with the first refusal.
+QList<ScriptSats> lasscript(const QString &script, const QString &egen, const QStringList &andra);
+// The same with the databases the script connection sees.
+QList<ScriptSats> granskascript(const class ScriptKonnection &k, const QString &script);
+
 // A connection of the user's scripts: a copy of the program's connection's
 // settings, opened on its own and closed with this object.
 class ScriptKonnection
@@ -54,10 +92,15 @@ private:
     std::unique_ptr<Db> m_db;
 };
 
-// Runs a changing script as it stands (by design: the user's own SQL), not
-// prepared, on the script connection. Throws DbError.
+// Runs one statement that granskascript passed (the user's own SQL, by
+// design), not prepared, on the script connection. Throws DbError.
+void korsats(const ScriptKonnection &k, const ScriptSats &sats);
+// Checks a changing script and runs its statements in order, stopping at the
+// first that fails. Throws ScriptFel before anything runs, DbError from the server.
 void korscript(const ScriptKonnection &k, const QString &script);
-// Reads a query's result into `ds` (its rows and fields) on the script connection. Throws DbError.
+// Reads a query's result into `ds` (its rows and fields) on the script
+// connection. Throws ScriptFel when the script is not one query the rules
+// allow, DbError from the server.
 void oppnascript(const ScriptKonnection &k, ClientDataSet &ds, const QString &script);
 
 // ---- files ----

@@ -39,6 +39,7 @@ class TestNetworkConnection : public QObject
 
     TestCertificates m_certs;
     TestCertificates m_otherCa; // signed nothing the server holds
+    TestCertificates m_otherName{{QStringLiteral("DNS:annan.example")}}; // a certificate for another host
     LocalDbServer m_server;
     NoKeyringStore m_noKeyring;
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
         CredentialStore::setInstance(&m_noKeyring);
         QVERIFY2(m_certs.error().isEmpty(), qPrintable(m_certs.error()));
         QVERIFY2(m_otherCa.error().isEmpty(), qPrintable(m_otherCa.error()));
+        QVERIFY2(m_otherName.error().isEmpty(), qPrintable(m_otherName.error()));
         QVERIFY2(m_server.start(m_certs.certFile(), m_certs.keyFile()), qPrintable(m_server.error()));
         QString sqlPassword = Password;
         sqlPassword.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
@@ -189,6 +191,57 @@ private Q_SLOTS:
         QVERIFY(!rec.errors.first().contains(QStringLiteral("fel\\lösen")));
     }
 
+    // A server without TLS that keeps what it is sent: with a CA named the
+    // login stops at the server's greeting, before the user or the password
+    // leaves; without one the login goes on (the stand-in hears it).
+    void plainServerIsToldNothing_data()
+    {
+        QTest::addColumn<bool>("namesCa");
+        QTest::newRow("CA named") << true;
+        QTest::newRow("no CA") << false;
+    }
+    void plainServerIsToldNothing()
+    {
+        QFETCH(bool, namesCa);
+        PlainLoginServer plain;
+        QVERIFY2(plain.error().isEmpty(), qPrintable(plain.error()));
+        QString error;
+        try {
+            Connection::open(QStringLiteral("plain"), {QStringLiteral("127.0.0.1"), User, Password, Database,
+                                                       plain.port(), namesCa ? m_certs.caFile() : QString()});
+        } catch (const DbError &e) {
+            error = e.text();
+        }
+        Connection::close(QStringLiteral("plain"));
+        const QByteArray received = plain.received();
+        if (namesCa) {
+            QVERIFY2(error.contains(QStringLiteral("servern erbjuder ingen kryptering")), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("innan lösenordet skickades")), qPrintable(error));
+            QCOMPARE(received, QByteArray());
+        } else {
+            QVERIFY(received.contains(User.toUtf8()));
+        }
+        QVERIFY(!error.contains(Password));
+    }
+
+    // A certificate of the named CA that names another host: the login stops
+    // after the certificate, and the message says which name did not match.
+    void certificateOfAnotherHost()
+    {
+        QVERIFY2(m_server.start(m_otherName.certFile(), m_otherName.keyFile()), qPrintable(m_server.error()));
+        CredentialStore::keep(key(), Password);
+        QTemporaryDir dir;
+        RecordingHost rec;
+        auto dm = connect(dir, hostLines(QStringLiteral("127.0.0.1"), m_otherName.caFile()), Database.toUtf8(), rec);
+        QVERIFY(!dm->connected());
+        QCOMPARE(rec.errors.size(), 1);
+        const QString error = rec.errors.first();
+        QVERIFY2(error.contains(QStringLiteral("serverns certifikat gäller inte namnet \"127.0.0.1\"")), qPrintable(error));
+        QVERIFY(!error.contains(Password));
+        // No login reached the server, so no account was refused.
+        QVERIFY(!error.contains(QStringLiteral("Access denied")));
+    }
+
     // Last: the server is started again without TLS.
     void serverWithoutTls()
     {
@@ -203,7 +256,7 @@ private Q_SLOTS:
                               rec);
             QVERIFY(!dm->connected());
             QCOMPARE(rec.errors.size(), 1);
-            QVERIFY2(rec.errors.first().contains(QStringLiteral("erbjuder ingen krypterad förbindelse (TLS)")),
+            QVERIFY2(rec.errors.first().contains(QStringLiteral("servern erbjuder ingen kryptering")),
                      qPrintable(rec.errors.first()));
         }
         {

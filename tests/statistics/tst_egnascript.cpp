@@ -73,13 +73,135 @@ private Q_SLOTS:
             oppnascript(k, ds, "SELECT @egen := 5 AS x");
             QCOMPARE(ds.recordCount(), 1);
             korscript(k, "CREATE TABLE egen_tabell (a INT)");
-            korscript(k, "USE mysql");
+            // Another database is out of a script's reach.
+            QVERIFY_THROWS_EXCEPTION(ScriptFel, korscript(k, "USE mysql"));
             QVERIFY_THROWS_EXCEPTION(DbError, korscript(k, "UPDATE finns_inte SET a = 1"));
         }
         QVERIFY(db().scalar("SELECT @egen").isNull());
         QCOMPARE(db().scalar("SELECT DATABASE()").toString(), m_t->databaseName());
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM egen_tabell").toInt(), 0);
         QVERIFY(!QSqlDatabase::connectionNames().join(',').contains("pel_script"));
+    }
+
+    // A script is split into statements where the server would split it:
+    // not inside texts, quoted names, comments or a stored program's body.
+    void statements_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("satser");
+        QTest::newRow("two") << "UPDATE tvl SET bana = 'S'; DROP TABLE x"
+                             << QStringList{"UPDATE tvl SET bana = 'S'", "DROP TABLE x"};
+        QTest::newRow("quotes and comments")
+            << "SELECT ';' AS a, `b;c`, \"d\"\";\", 'e\\';' FROM t -- x;y\n;\n# z;\nDELETE FROM t /* ; */ WHERE a = 1;\n"
+            << QStringList{"SELECT ';' AS a, `b;c`, \"d\"\";\", 'e\\';' FROM t", "DELETE FROM t /* ; */ WHERE a = 1"};
+        QTest::newRow("-- without a space is no comment") << "SELECT 1 --x; DROP TABLE t"
+                                                           << QStringList{"SELECT 1 --x", "DROP TABLE t"};
+        QTest::newRow("empty statements") << "select 1;; ;" << QStringList{"select 1"};
+        QTest::newRow("stored program")
+            << "CREATE PROCEDURE p() BEGIN IF IF(1, 1, 0) THEN UPDATE t SET a = 1; END IF; "
+               "DROP TABLE IF EXISTS u; CASE WHEN 1 THEN SELECT 1; END CASE; END; CALL p()"
+            << QStringList{"CREATE PROCEDURE p() BEGIN IF IF(1, 1, 0) THEN UPDATE t SET a = 1; END IF; "
+                           "DROP TABLE IF EXISTS u; CASE WHEN 1 THEN SELECT 1; END CASE; END",
+                           "CALL p()"};
+    }
+    void statements()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, satser);
+        QCOMPARE(delascript(script), satser);
+    }
+
+    // What a script may not do, each refused before anything runs, with the reason.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("fel");
+        const QString annan = "\"annan\" är en annan databas";
+        const QString filer = "får inte läsa eller skriva filer på databasservern";
+        QTest::newRow("another database") << "UPDATE t SET a = 1; DROP TABLE annan.t" << annan;
+        QTest::newRow("quoted, spaced") << "DROP TABLE `annan` . `t`" << annan;
+        QTest::newRow("in a query") << "SELECT * FROM t JOIN ANNAN.u" << "\"ANNAN\" är en annan databas";
+        QTest::newRow("system tables") << "INSERT INTO t SELECT * FROM mysql.user" << "\"mysql\" är en annan databas";
+        QTest::newRow("show from") << "SHOW TABLES FROM annan" << annan;
+        QTest::newRow("name that begins with digits") << "DELETE FROM 1db.t" << "\"1db\" är en annan databas";
+        QTest::newRow("use") << "USE annan" << "Enbart kommandon select";
+        QTest::newRow("second statement's word") << "UPDATE t SET a = 1;\nGRANT ALL ON *.* TO x" << "(sats 2: GRANT";
+        QTest::newRow("into outfile") << "SELECT * FROM t INTO OUTFILE '/tmp/x'" << filer + " (INTO OUTFILE)";
+        QTest::newRow("into dumpfile") << "select a from t into dumpfile '/tmp/x'" << filer + " (INTO DUMPFILE)";
+        QTest::newRow("load_file") << "SELECT LOAD_FILE('/etc/passwd')" << filer + " (LOAD_FILE)";
+        QTest::newRow("load data in a body") << "CREATE PROCEDURE p() BEGIN LOAD DATA INFILE 'x' INTO TABLE t; END"
+                                             << filer + " (LOAD DATA)";
+        QTest::newRow("data directory") << "CREATE TABLE t (a INT) DATA DIRECTORY = '/tmp'" << filer + " (DIRECTORY)";
+        QTest::newRow("soname") << "CREATE FUNCTION f RETURNS INTEGER SONAME 'x.so'" << filer + " (SONAME)";
+        QTest::newRow("executable comment") << "SELECT 1 /*!50000 ; DROP TABLE t */" << "kommentar som servern kör";
+        QTest::newRow("database") << "CREATE DATABASE x" << "inte CREATE DATABASE";
+        QTest::newRow("user") << "DROP USER x" << "inte DROP USER";
+        QTest::newRow("built at run time") << "CREATE PROCEDURE p() BEGIN PREPARE s FROM @q; EXECUTE s; END"
+                                           << "bygga satser medan det körs (PREPARE)";
+        QTest::newRow("query among others") << "SELECT 1; SELECT 2" << "ska stå ensam";
+        QTest::newRow("unended text") << "SELECT 'abc" << "avslutas aldrig";
+    }
+    void refusals()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, fel);
+        try {
+            lasscript(script, "plv", {"plv", "mysql", "annan", "information_schema", "1db"});
+            QFAIL("not refused");
+        } catch (const ScriptFel &e) {
+            QVERIFY2(e.text.contains(fel), qPrintable(e.text));
+        }
+    }
+
+    void allowed_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("ord");
+        QTest::newRow("query") << "select * from tvl" << QStringList{"SELECT"};
+        QTest::newRow("own database and aliases") << "SELECT t.id, plv.tvl.datum FROM plv.tvl t" << QStringList{"SELECT"};
+        QTest::newRow("texts name nothing") << "SELECT 'annan.t', \"into outfile\" -- mysql.user\n"
+                                            << QStringList{"SELECT"};
+        QTest::newRow("changes") << "UPDATE tvl SET bana = 'S' WHERE id < 0;\n-- then\nDELETE FROM tvl WHERE id < 0;"
+                                 << QStringList{"UPDATE", "DELETE"};
+        QTest::newRow("procedure") << "CREATE PROCEDURE p() BEGIN DROP TABLE IF EXISTS u; END" << QStringList{"CREATE"};
+    }
+    void allowed()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, ord);
+        QStringList r;
+        for (const ScriptSats &s : lasscript(script, "plv", {"plv", "mysql", "annan", "information_schema"}))
+            r << s.ord;
+        QCOMPARE(r, ord);
+    }
+
+    // On the server: a table of another database stays, no file is written
+    // on the server's host, and the server itself takes one statement per request.
+    void gatesOnTheServer()
+    {
+        const QString annan = m_t->databaseName() + QStringLiteral("_annan");
+        db().execDirect(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1`").arg(annan));
+        db().execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1`.t (a INT)").arg(annan));
+        db().execDirect("CREATE TABLE IF NOT EXISTS egen_kvar (a INT)");
+        const auto finns = [&](const QString &schema, const QString &tabell) {
+            return db().scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?",
+                               {schema, tabell}).toInt() == 1;
+        };
+        QTemporaryDir ut;
+        const QString fil = ut.filePath("ut.txt");
+        {
+            const ScriptKonnection k(db());
+            QVERIFY_THROWS_EXCEPTION(ScriptFel, korscript(k, QStringLiteral("DROP TABLE %1.t").arg(annan)));
+            QVERIFY_THROWS_EXCEPTION(ScriptFel, korscript(k, QStringLiteral("UPDATE egen_kvar SET a = 1; DROP TABLE %1.t").arg(annan)));
+            ClientDataSet ds(db());
+            QVERIFY_THROWS_EXCEPTION(ScriptFel, oppnascript(k, ds, QStringLiteral("SELECT 1 INTO OUTFILE '%1'").arg(fil)));
+            // Past the rules, the server still runs no second statement.
+            QVERIFY_THROWS_EXCEPTION(DbError, k.db().execDirect("SELECT 1; DROP TABLE egen_kvar"));
+        }
+        QVERIFY(finns(annan, "t"));
+        QVERIFY(finns(m_t->databaseName(), "egen_kvar"));
+        QVERIFY(!QFile::exists(fil));
+        db().execDirect(QStringLiteral("DROP DATABASE `%1`").arg(annan));
     }
 
     void fileNames_data()

@@ -32,6 +32,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QToolButton>
 #include <QtTest>
@@ -359,6 +361,48 @@ private Q_SLOTS:
         w->DBMemo1->setPlainText(QStringLiteral("UPDATE tvl SET bana = 'S' WHERE id < 0"));
         w->executescript();
         QCOMPARE(meddelat, QStringList{"UPDATE har utförts OK"});
+
+        // Several statements: each is confirmed by its own kind before any runs.
+        exec("CREATE TABLE IF NOT EXISTS skript_kvar (a INT)");
+        fragor.clear();
+        meddelat.clear();
+        w->bekrafta = [&](const QString &f) {
+            fragor << f;
+            return !f.contains(QStringLiteral("DROP"));
+        };
+        w->DBMemo1->setPlainText(QStringLiteral("UPDATE skript_kvar SET a = 1;\nDROP TABLE skript_kvar"));
+        QVERIFY(!w->executescript());
+        QCOMPARE(fragor, (QStringList{"OK att köra kommando UPDATE\n\nUPDATE skript_kvar SET a = 1",
+                                      "OK att köra kommando DROP\n\nDROP TABLE skript_kvar"}));
+        QVERIFY(meddelat.isEmpty());
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                             "AND TABLE_NAME = 'skript_kvar'").toInt(), 1);
+        w->bekrafta = [](const QString &) { return true; };
+        w->executescript();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(meddelat, QStringList{"UPDATE har utförts OK\nDROP har utförts OK"});
+
+        // A query that would write a file on the server's host is refused
+        // before a window opens; a query the server refuses says both.
+        QTemporaryDir utfil;
+        w->DBMemo1->setPlainText(QStringLiteral("select * from tvl into outfile '%1'").arg(utfil.filePath("x")));
+        QVERIFY(!w->executescript());
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.at(0).startsWith(QStringLiteral("Fel i scriptet. Testa i MySql Query Browser.\n\n"))
+                     && g_boxes.at(0).contains(QStringLiteral("(INTO OUTFILE)")),
+                 qPrintable(g_boxes.at(0)));
+        QVERIFY(!QFile::exists(utfil.filePath("x")));
+        g_boxes.clear();
+        w->DBMemo1->setPlainText(QStringLiteral("select * from finns_inte"));
+        QPointer<TfrmVisaScript> fel = w->executescript();
+        QVERIFY(fel);
+        fel->Timer1Timer();
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.at(0).startsWith(QStringLiteral("Fel i scriptet. Testa i MySql Query Browser.\n\nErrormessage: "))
+                     && g_boxes.at(0).contains(QStringLiteral("finns_inte")),
+                 qPrintable(g_boxes.at(0)));
+        fel->close();
+        g_boxes.clear();
 
         // Backup and restore.
         w->ToolBtnHelp->click();

@@ -1,4 +1,5 @@
 #include "LocalDbServer.h"
+#include "PythonPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,4 +129,22 @@ bool LocalDbServer::sql(const QByteArray &statements)
     return run(QStringLiteral("mariadb"),
                {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket(), QStringLiteral("-uroot")},
                statements);
+}
+
+PlainLoginServer::PlainLoginServer()
+{
+    m_port = startPythonPeer(m_proc, QStringLiteral("mysql_plain_server.py"),
+                             {m_dir.filePath(QStringLiteral("received.log"))}, QStringLiteral("mysql_plain_server.py"),
+                             &m_error);
+}
+
+PlainLoginServer::~PlainLoginServer()
+{
+    stopPythonPeer(m_proc);
+}
+
+QByteArray PlainLoginServer::received() const
+{
+    QFile f(m_dir.filePath(QStringLiteral("received.log")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

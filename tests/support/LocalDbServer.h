@@ -35,3 +35,26 @@ private:
     int m_port = 0;
     QString m_error;
 };
+
+// A stand-in for a MySQL server on 127.0.0.1 that offers no TLS and keeps
+// every byte a client sends (mysql_plain_server.py, Debian's python3): what a
+// login would give away to a server that is not the one meant.
+class PlainLoginServer
+{
+public:
+    PlainLoginServer();
+    ~PlainLoginServer();
+    PlainLoginServer(const PlainLoginServer &) = delete;
+    PlainLoginServer &operator=(const PlainLoginServer &) = delete;
+
+    int port() const { return m_port; }
+    QString error() const { return m_error; }
+    // Everything clients have sent so far.
+    QByteArray received() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_proc;
+    int m_port = 0;
+    QString m_error;
+};

@@ -1,4 +1,5 @@
 #include "LocalHttpsServer.h"
+#include "PythonPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,30 +62,15 @@ LocalHttpsServer::LocalHttpsServer(const TestCertificates &certs, const QString 
     }
     const QString root = m_dir.filePath(QStringLiteral("www"));
     QDir().mkpath(root + QStringLiteral("/medlem"));
-    m_proc.setProcessChannelMode(QProcess::SeparateChannels);
-    m_proc.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(PEL_TESTSUPPORT_DIR "/https_server.py"), root, certs.certFile(), certs.keyFile(), user,
-                  password, m_dir.filePath(QStringLiteral("access.log"))});
-    if (!m_proc.waitForStarted(5000)) {
-        m_error = QStringLiteral("python3 startade inte: ") + m_proc.errorString();
-        return;
-    }
-    while (!m_proc.canReadLine() && m_proc.waitForReadyRead(10000)) {
-    }
-    bool ok = false;
-    m_port = m_proc.readLine().trimmed().toInt(&ok);
-    if (!ok || m_port <= 0)
-        m_error = QStringLiteral("https-servern svarar inte: ") + QString::fromLocal8Bit(m_proc.readAllStandardError());
+    m_port = startPythonPeer(m_proc, QStringLiteral("https_server.py"),
+                             {root, certs.certFile(), certs.keyFile(), user, password,
+                              m_dir.filePath(QStringLiteral("access.log"))},
+                             QStringLiteral("https-servern"), &m_error);
 }
 
 LocalHttpsServer::~LocalHttpsServer()
 {
-    if (m_proc.state() != QProcess::NotRunning) {
-        m_proc.terminate();
-        if (!m_proc.waitForFinished(3000))
-            m_proc.kill();
-        m_proc.waitForFinished(1000);
-    }
+    stopPythonPeer(m_proc);
 }
 
 QString LocalHttpsServer::baseUrl() const

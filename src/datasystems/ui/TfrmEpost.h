@@ -10,7 +10,6 @@
 #include <memory>
 
 class QButtonGroup;
-class QDialog;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;

@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QMdiSubWindow>
 #include <QValueAxis>
 #include <QVBoxLayout>
 

@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QLabel>
 
 TfrmKusk::TfrmKusk(QMdiArea *mdi, Tdm &dm)
     : TfrmMall(mdi), m_dm(dm)

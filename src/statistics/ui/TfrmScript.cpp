@@ -53,6 +53,13 @@ QString skapadmapp(Tdm &dm)
         throw std::runtime_error(("Kan inte skapa katalog " + mapp).toStdString());
     return mapp;
 }
+
+// A script that the rules or the server refuse: the program's own words, and
+// under them why, which the user needs to mend it.
+QString felIScriptet(const QString &orsak)
+{
+    return QStringLiteral("Fel i scriptet. Testa i MySql Query Browser.\n\n") + orsak;
+}
 } // namespace
 
 TfrmScript::TfrmScript(QMdiArea *mdi, Tdm &dm, QWidget *parent)
@@ -215,19 +222,32 @@ TfrmVisaScript *TfrmScript::executescript()
     if (m_rad >= 0 && (text != m_scripts.at(m_rad).vy || DBEdit2->text() != m_scripts.at(m_rad).namn))
         spara();
     const QString ord = kommandoord(text);
-    const ScriptSlag slag = scriptslag(ord);
-    if (slag == ScriptSlag::Otillaten) {
+    if (scriptslag(ord) == ScriptSlag::Otillaten) {
         ErrorBox::show(this, QStringLiteral("Enbart kommandon select, show, describe, update, delete insert och create kan användas"));
         DBMemo1->setFocus();
         return nullptr;
     }
-    if (slag == ScriptSlag::Fraga) {
+    // Every statement is read against the rules before any of them runs.
+    std::unique_ptr<ScriptKonnection> k;
+    QList<ScriptSats> satser;
+    try {
+        k = std::make_unique<ScriptKonnection>(m_dm.db());
+        satser = granskascript(*k, text);
+    } catch (const ScriptFel &e) {
+        ErrorBox::show(this, felIScriptet(e.text));
+        DBMemo1->setFocus();
+        return nullptr;
+    } catch (const DbError &e) {
+        ErrorBox::show(this, felIScriptet(e.text()));
+        return nullptr;
+    }
+    if (satser.first().slag == ScriptSlag::Fraga) {
         auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
         auto *w = new TfrmVisaScript(sub ? sub->mdiArea() : nullptr, m_dm);
         w->Edit1->setText(DBEdit1->text());
         w->Edit2->setText(DBEdit2->text());
         w->kommando = kommandotext(ord);
-        w->script = text;
+        w->script = satser.first().text;
         w->Timer1->start();
         if (auto *ws = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
             ws->show();
@@ -235,24 +255,37 @@ TfrmVisaScript *TfrmScript::executescript()
             w->show();
         return w;
     }
-    if (!bekrafta(QStringLiteral("OK att köra kommando ") + ord))
-        return nullptr;
+    // Each changing statement is confirmed by its own kind, all before the first runs.
+    for (const ScriptSats &s : satser) {
+        QString fraga = QStringLiteral("OK att köra kommando ") + s.ord;
+        if (satser.size() > 1)
+            fraga += QStringLiteral("\n\n") + s.text;
+        if (!bekrafta(fraga))
+            return nullptr;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    StatusBar1->setText(0, QStringLiteral(" Kör kommando ") + ord);
-    repaint();
+    QStringList utfort;
     QString fel;
-    try {
-        const ScriptKonnection k(m_dm.db());
-        korscript(k, text);
-    } catch (const DbError &e) {
-        fel = QStringLiteral("Errormessage: ") + e.text() + QLatin1Char(' ') + QString::number(e.code());
+    for (qsizetype i = 0; i < satser.size() && fel.isEmpty(); ++i) {
+        const ScriptSats &s = satser.at(i);
+        StatusBar1->setText(0, QStringLiteral(" Kör kommando ") + s.ord);
+        repaint();
+        try {
+            korsats(*k, s);
+            utfort << s.ord + QStringLiteral(" har utförts OK");
+        } catch (const DbError &e) {
+            fel = QStringLiteral("Errormessage: ") + e.text() + QLatin1Char(' ') + QString::number(e.code());
+            if (satser.size() > 1)
+                fel += QStringLiteral("\n\nSats %1 av %2 kördes inte: %3").arg(i + 1).arg(satser.size()).arg(s.text)
+                    + (utfort.isEmpty() ? QString() : QStringLiteral("\nRedan utfört:\n") + utfort.join(QLatin1Char('\n')));
+        }
     }
     QApplication::restoreOverrideCursor();
     StatusBar1->setText(0, QString());
     if (!fel.isEmpty())
         ErrorBox::show(this, fel);
     else
-        meddela(ord + QStringLiteral(" har utförts OK"));
+        meddela(utfort.join(QLatin1Char('\n')));
     return nullptr;
 }
 
@@ -426,8 +459,12 @@ void TfrmVisaScript::Timer1Timer()
         if (!m_konnection)
             m_konnection = std::make_unique<ScriptKonnection>(m_dm.db());
         oppnascript(*m_konnection, *dsVisaScript, script);
+    } catch (const ScriptFel &e) {
+        ErrorBox::show(this, felIScriptet(e.text));
+        return;
     } catch (const DbError &e) {
-        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text() + QLatin1Char(' ') + QString::number(e.code()));
+        ErrorBox::show(this, felIScriptet(QStringLiteral("Errormessage: ") + e.text() + QLatin1Char(' ')
+                                          + QString::number(e.code())));
         return;
     }
     StatusBar1->setText(0, QStringLiteral(" Antal: ") + QString::number(dsVisaScript->recordCount()));

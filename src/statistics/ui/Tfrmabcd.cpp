@@ -22,11 +22,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPushButton>
 
 namespace {
 const QString Datumformat = QStringLiteral("yyyy-MM-dd");
