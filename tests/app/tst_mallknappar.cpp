@@ -168,6 +168,9 @@ class TestMallKnappar : public QObject, public WindowTestFixture
     QList<QToolButton *> granska(QWidget *w)
     {
         m_sedda << QString::fromLatin1(w->metaObject()->className());
+        // As the user sees it: laid out, the tool bar included.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(20);
         QList<QToolButton *> knappar;
         for (QToolBar *tb : w->findChildren<QToolBar *>()) {
             if (!tb->isVisible())
