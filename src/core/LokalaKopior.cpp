@@ -4,8 +4,10 @@
 #include "Db.h"
 #include "DbError.h"
 #include "SafeSave.h"
+#include "SvenskaTal.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "Windows1252.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,8 +17,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <optional>
 
@@ -31,22 +31,6 @@ struct Fel
 {
     QString text;
 };
-
-QByteArray ansi(const QString &text)
-{
-    QStringEncoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252(text);
-    return text.toLatin1();
-}
-
-QString franAnsi(const QByteArray &bytes)
-{
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252(bytes);
-    return QString::fromLatin1(bytes);
-}
 
 enum class Slag { Heltal, Decimal, Datum, Text };
 
@@ -95,7 +79,8 @@ QList<Kolumn> kolumner(const Db &db, const char *tabell)
 std::optional<QVariant> varde(const Kolumn &k, const QString &falt, bool datumtextFirst)
 {
     static const QRegularExpression heltal(QStringLiteral("^-?\\d+$"));
-    static const QRegularExpression decimal(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
+    // Copies of earlier versions wrote large and small values in exponent form.
+    static const QRegularExpression decimal(QStringLiteral("^-?\\d+([.,]\\d+)?([eE][+-]?\\d+)?$"));
     const QString f = falt.trimmed();
     if (f.isEmpty())
         return QVariant();
@@ -125,11 +110,9 @@ QString text(const QVariant &v, Slag slag)
 {
     if (v.isNull())
         return QString();
-    if (slag == Slag::Decimal) {
-        QString s = QString::number(v.toDouble(), 'g', 15);
-        s.replace(u'.', u',');
-        return s;
-    }
+    // Every digit, so that the copy reads back as the same number.
+    if (slag == Slag::Decimal)
+        return SvenskaTal::exakt(v.toDouble());
     if (slag == Slag::Datum)
         return v.toDate().toString(Qt::ISODate);
     return v.toString();
@@ -142,7 +125,7 @@ std::optional<QStringList> lasRader(const QString &path, bool ansiFil)
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray b = f.readAll();
-    QString t = ansiFil ? franAnsi(b) : QString::fromUtf8(b);
+    QString t = ansiFil ? Windows1252::decode(b) : QString::fromUtf8(b);
     t.remove(u'\r');
     QStringList r = t.split(u'\n');
     while (!r.isEmpty() && r.last().isEmpty())
@@ -211,11 +194,11 @@ Tabellrader lasTabellfil(const Db &db, const char *tabell, const QString &path, 
 Resultat skrivKopior(Tdm &dm, const QString &folder)
 {
     Resultat r;
-    if (!QDir().mkpath(folder)) {
-        r.fel = QStringLiteral("Kan inte skapa filen ") + QDir(folder).filePath(QStringLiteral("parm.txt"));
-        return r;
-    }
     const Db &db = dm.db();
+    // All three copies are made and checked before any file is written: a
+    // value the file cannot hold refuses the copy, naming every such value.
+    QList<std::pair<QString, QString>> filer; // table, text
+    QStringList ejSkrivbara;
     for (const char *tabell : Installningar) {
         const QList<Kolumn> k = kolumner(db, tabell);
         QString ut;
@@ -226,18 +209,33 @@ Resultat skrivKopior(Tdm &dm, const QString &folder)
             for (int i = 0; i < k.size(); ++i) {
                 // The mail password is a credential: it stays in the database.
                 QString v = k.at(i).namn == u"mailpassword" ? QString() : text(q.value(i), k.at(i).slag);
-                if (v.contains(u';') || v.contains(u'\n') || v.contains(u'\r')) {
-                    r.fel = QStringLiteral("Kolumnen %1 i %2 innehåller ';' eller radbrytning och kan inte skrivas till fil.")
-                                .arg(k.at(i).namn, QLatin1String(tabell));
-                    return r;
-                }
+                const auto plats = [&] {
+                    return QStringLiteral("%1 id %2, kolumnen %3").arg(QLatin1String(tabell), q.value(0).toString(), k.at(i).namn);
+                };
+                if (v.contains(u';') || v.contains(u'\n') || v.contains(u'\r'))
+                    ejSkrivbara << plats() + QStringLiteral(": ';' eller radbrytning");
+                else if (!Windows1252::canEncode(v))
+                    ejSkrivbara << plats() + QStringLiteral(": tecknen \"%1\" finns inte i Windows-1252").arg(Windows1252::unencodable(v));
                 ut += v + u';';
             }
             ut += QStringLiteral("\r\n");
             ++r.rader;
         }
-        const QString path = QDir(folder).filePath(QLatin1String(tabell) + QStringLiteral(".txt"));
-        r.fel = SafeSave::saveBytes(path, ansi(ut));
+        filer.append({QLatin1String(tabell), ut});
+    }
+    if (!ejSkrivbara.isEmpty()) {
+        r.rader = 0;
+        r.fel = QStringLiteral("Inställningarna kan inte skrivas till textfil, ingen fil är skriven:\n") + ejSkrivbara.join(u'\n');
+        return r;
+    }
+    if (!QDir().mkpath(folder)) {
+        r.rader = 0;
+        r.fel = QStringLiteral("Kan inte skapa filen ") + QDir(folder).filePath(QStringLiteral("parm.txt"));
+        return r;
+    }
+    for (const auto &[tabell, ut] : std::as_const(filer)) {
+        const QString path = QDir(folder).filePath(tabell + QStringLiteral(".txt"));
+        r.fel = SafeSave::saveBytes(path, Windows1252::encode(ut));
         if (!r.fel.isEmpty())
             return r;
     }

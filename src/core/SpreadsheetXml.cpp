@@ -1,5 +1,7 @@
 #include "SpreadsheetXml.h"
 
+#include "SvenskaTal.h"
+
 #include <QRegularExpression>
 
 namespace SpreadsheetXml {
@@ -53,6 +55,18 @@ QString cell(const QString &s)
     if (isNumber(s))
         return QStringLiteral("<Cell><Data ss:Type=\"Number\">%1</Data></Cell>").arg(numberText(s));
     return QStringLiteral("<Cell><Data ss:Type=\"String\">%1</Data></Cell>").arg(escape(s));
+}
+
+} // namespace SpreadsheetXml
+
+namespace SpreadsheetXml {
+
+QString numberCell(double v, const QString &shown)
+{
+    const QString t = SvenskaTal::exaktPunkt(v);
+    if (t.isEmpty())
+        return QStringLiteral("<Cell><Data ss:Type=\"String\">%1</Data></Cell>").arg(escape(shown));
+    return QStringLiteral("<Cell><Data ss:Type=\"Number\">%1</Data></Cell>").arg(t);
 }
 
 } // namespace SpreadsheetXml

@@ -20,5 +20,8 @@ QString numberText(const QString &s);
 bool isNumber(const QString &s);
 // One <Cell>: a Number when the whole text is a number, else a String.
 QString cell(const QString &s);
+// One Number <Cell> holding `v` exactly (a point, every digit, no grouping);
+// a String cell with `shown` when `v` is no finite number.
+QString numberCell(double v, const QString &shown = QString());
 
 } // namespace SpreadsheetXml

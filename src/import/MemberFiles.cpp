@@ -1,4 +1,5 @@
 #include "MemberFiles.h"
+#include "Windows1252.h"
 
 #include "CredentialStore.h"
 #include "SettingsSave.h"
@@ -181,24 +182,7 @@ QString memberErrorText(const HttpError &e, const QString &host, const QString &
     return e.text().isEmpty() ? vad : vad + QStringLiteral("\n\n") + e.text();
 }
 
-QString decodeMemberText(const QByteArray &bytes)
-{
-    // Windows-1252 differs from Latin-1 only in 0x80..0x9F, where it has the
-    // typographic quotes, dashes and the euro sign; the five codes it leaves
-    // unused keep their C1 values, as Windows itself maps them.
-    static const char16_t c1[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *out++ = (u >= 0x80 && u < 0xA0) ? QChar(c1[u - 0x80]) : QChar(u);
-    }
-    return text;
-}
+QString decodeMemberText(const QByteArray &bytes) { return Windows1252::decode(bytes); }
 
 MemberArea::MemberArea(const MemberAccount &account, HttpClient *http)
     : m_account(account)

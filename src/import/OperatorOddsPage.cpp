@@ -3,9 +3,9 @@
 
 #include "HttpClient.h"
 #include "UnitLib.h"
+#include "Windows1252.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <stdexcept>
 
 namespace {
@@ -138,17 +138,7 @@ int DdOddssida::antal() const
     return n;
 }
 
-QString oddssidaText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString t = utf8(bytes);
-    if (!utf8.hasError())
-        return t;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252(bytes);
-    return QString::fromLatin1(bytes);
-}
+QString oddssidaText(const QByteArray &bytes) { return Windows1252::decodeUtf8OrWindows1252(bytes); }
 
 QString hamtaSida(HttpClient &http, const QUrl &url, const QString &folder, const QString &filnamn, qint64 maxBytes,
                   const QString &vad)

@@ -1,11 +1,11 @@
 #include "DriverRegister.h"
+#include "Windows1252.h"
 #include "HttpClient.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QUrlQuery>
 
 #include <stdexcept>
@@ -285,11 +285,7 @@ QString hamtaSida(HttpClient &http, const QUrl &url)
     }
     if (svar.status >= 300)
         throw std::runtime_error("Licenssidan kunde inte hämtas: servern hänvisar till en annan adress.");
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(svar.body);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(svar.body);
+    return Windows1252::decodeUtf8OrWindows1252(svar.body);
 }
 
 Uppslag licensuppslag(Tdm &dm, HttpClient &http, int nr, const QUrl &bas)

@@ -4,28 +4,72 @@
 #include "Db.h"
 #include "Progress.h"
 #include "Tdm.h"
+#include "Windows1252.h"
 
 #include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QSqlQuery>
-#include <QStringDecoder>
+#include <QSet>
+
+#include <optional>
 
 namespace {
 
-QString utanCitat(QString s)
+// A text field as the TAB export writes it: in double quotes, quotes inside
+// left as they are. Only the enclosing pair goes.
+QString utanCitat(const QString &s)
 {
-    return s.remove(u'"');
+    if (s.size() >= 2 && s.startsWith(u'"') && s.endsWith(u'"'))
+        return s.mid(1, s.size() - 2);
+    return s;
 }
 
-QString text(const QByteArray &bytes)
+// The note of a line, or nothing with the reason it is not one.
+std::optional<NoteringRad> lasRad(const QString &rad, int nr, QString *fel)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString t = utf8(bytes);
-    if (!utf8.hasError())
-        return t.startsWith(QChar(0xFEFF)) ? t.mid(1) : t;
-    QStringDecoder cp1252("windows-1252");
-    return cp1252.isValid() ? cp1252(bytes) : QString::fromLatin1(bytes);
+    const QStringList f = rad.split(u'\t');
+    if (f.size() < 5) {
+        *fel = QStringLiteral("raden har %1 fält, fem behövs (datum, bana, lopp, häst, anteckning)").arg(f.size());
+        return std::nullopt;
+    }
+    NoteringRad n;
+    n.rad = nr;
+    n.datum = utanCitat(f.at(0).trimmed()).trimmed();
+    if (!QDate::fromString(n.datum, QStringLiteral("yyyy-MM-dd")).isValid()) {
+        *fel = QStringLiteral("\"%1\" är inget datum (åååå-mm-dd)").arg(f.at(0));
+        return std::nullopt;
+    }
+    n.bana = utanCitat(f.at(1).trimmed()).trimmed();
+    bool ok = false;
+    n.lopp = f.at(2).trimmed().toInt(&ok);
+    if (!ok) {
+        *fel = QStringLiteral("loppnumret \"%1\" är inget tal").arg(f.at(2));
+        return std::nullopt;
+    }
+    n.horseid = f.at(3).trimmed().toInt(&ok);
+    if (!ok) {
+        *fel = QStringLiteral("hästens id \"%1\" är inget tal").arg(f.at(3));
+        return std::nullopt;
+    }
+    n.anm = utanCitat(f.mid(4).join(u'\t'));
+    // The column holds 80 characters: a letter outside the basic plane is one, not two.
+    const qsizetype tecken = n.anm.toUcs4().size();
+    if (tecken > 80) {
+        *fel = QStringLiteral("anteckningen har %1 tecken, högst 80 ryms").arg(tecken);
+        return std::nullopt;
+    }
+    return n;
+}
+
+QString radnummer(const QList<int> &rader)
+{
+    QStringList t;
+    for (qsizetype i = 0; i < rader.size() && i < 20; ++i)
+        t << QString::number(rader.at(i));
+    if (rader.size() > 20)
+        t << QStringLiteral("…");
+    return t.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -38,36 +82,56 @@ NotesFileError::NotesFileError(const QString &fil, int rad, const QString &orsak
 
 QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
 {
+    const QString text = Windows1252::decodeUtf8OrWindows1252(bytes);
+    // Emptying the notes is what a file with only its header asks for; an
+    // empty file is a failed save or the wrong file, and would take the
+    // result import's notes with it.
+    if (text.trimmed().isEmpty())
+        throw NotesFileError(fil, 0, QStringLiteral("filen är tom. Inga anteckningar är ändrade."));
     QList<NoteringRad> ut;
-    const QStringList rader = text(bytes).split(u'\n');
-    for (qsizetype i = 1; i < rader.size(); ++i) {
+    const QStringList rader = text.split(u'\n');
+    for (qsizetype i = 0; i < rader.size(); ++i) {
         QString rad = rader.at(i);
         if (rad.endsWith(u'\r'))
             rad.chop(1);
+        const int nr = int(i) + 1;
+        QString fel;
+        if (i == 0) {
+            // The header is passed over; a first line that is a note is read.
+            if (auto n = lasRad(rad, nr, &fel))
+                ut.append(*n);
+            continue;
+        }
         if (rad.trimmed().isEmpty())
             continue;
-        const int nr = int(i) + 1;
-        const QStringList f = rad.split(u'\t');
-        if (f.size() < 5)
-            throw NotesFileError(fil, nr, QStringLiteral("raden har %1 fält, fem behövs (datum, bana, lopp, häst, anteckning)").arg(f.size()));
-        NoteringRad n;
-        n.datum = utanCitat(f.at(0)).trimmed();
-        if (!QDate::fromString(n.datum, QStringLiteral("yyyy-MM-dd")).isValid())
-            throw NotesFileError(fil, nr, QStringLiteral("\"%1\" är inget datum (åååå-mm-dd)").arg(f.at(0)));
-        n.bana = utanCitat(f.at(1)).trimmed();
-        bool ok = false;
-        n.lopp = f.at(2).trimmed().toInt(&ok);
-        if (!ok)
-            throw NotesFileError(fil, nr, QStringLiteral("loppnumret \"%1\" är inget tal").arg(f.at(2)));
-        n.horseid = f.at(3).trimmed().toInt(&ok);
-        if (!ok)
-            throw NotesFileError(fil, nr, QStringLiteral("hästens id \"%1\" är inget tal").arg(f.at(3)));
-        n.anm = utanCitat(f.mid(4).join(u'\t'));
-        if (n.anm.size() > 80)
-            throw NotesFileError(fil, nr, QStringLiteral("anteckningen har %1 tecken, högst 80 ryms").arg(n.anm.size()));
-        ut.append(n);
+        const auto n = lasRad(rad, nr, &fel);
+        if (!n)
+            throw NotesFileError(fil, nr, fel);
+        ut.append(*n);
     }
     return ut;
+}
+
+QString overhoppade(const Noteringsinlasning &r)
+{
+    if (r.utanLopp == 0 && r.utanHast == 0)
+        return QString();
+    QString t = QStringLiteral("%1 anteckningar inlästa.").arg(r.inlasta);
+    if (r.utanLopp > 0)
+        t += QStringLiteral("\n%1 rader hoppades över, loppet finns inte i databasen: rad %2.")
+                 .arg(r.utanLopp)
+                 .arg(radnummer(r.raderUtanLopp));
+    if (r.utanHast > 0) {
+        QStringList namn;
+        for (qsizetype i = 0; i < r.raderUtanHast.size() && i < 20; ++i)
+            namn << QStringLiteral("rad %1 (häst %2)").arg(r.raderUtanHast.at(i)).arg(r.hastarSomSaknas.value(i));
+        if (r.raderUtanHast.size() > 20)
+            namn << QStringLiteral("…");
+        t += QStringLiteral("\n%1 rader hoppades över, hästen finns inte i databasen: %2.")
+                 .arg(r.utanHast)
+                 .arg(namn.join(QStringLiteral(", ")));
+    }
+    return t;
 }
 
 Noteringsinlasning lasInNoteringar(Tdm &dm, const QString &sokvag, Progress &progress)
@@ -93,13 +157,24 @@ Noteringsinlasning lasInNoteringar(Tdm &dm, const QString &sokvag, Progress &pro
                             + QString::number(q.value(3).toInt()),
                         q.value(0).toInt());
     }
+    QSet<int> hastar;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM horse"));
+        while (q.next())
+            hastar.insert(q.value(0).toInt());
+    }
     Noteringsinlasning r;
     BulkRows nya(QStringLiteral("notering"), {QStringLiteral("id"), QStringLiteral("horseid"), QStringLiteral("tvlid"), QStringLiteral("anm")});
     for (const NoteringRad &n : rader) {
         const auto it = lopp.constFind(n.datum + u'\x1f' + n.bana + u'\x1f' + QString::number(n.lopp));
-        if (it == lopp.cend())
+        if (it == lopp.cend()) {
             ++r.utanLopp;
-        else
+            r.raderUtanLopp << n.rad;
+        } else if (!hastar.contains(n.horseid)) {
+            ++r.utanHast;
+            r.raderUtanHast << n.rad;
+            r.hastarSomSaknas << n.horseid;
+        } else
             nya.add({++r.inlasta, n.horseid, *it, n.anm});
         progress.advance();
     }

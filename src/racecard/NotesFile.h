@@ -11,10 +11,12 @@ class Tdm;
 
 // The notes text file: a header line, then per line the race's date, track
 // and race number, the horse's id and the note, separated by TAB (the note is
-// everything after the fourth TAB). Double quotes around the texts are
-// dropped. Read whole before anything is written.
+// everything after the fourth TAB). The double quotes a text field was
+// exported in are dropped; quotes inside a note stay. Read whole before
+// anything is written.
 struct NoteringRad
 {
+    int rad = 0; // the line's number in the file, 1-based
     QString datum;
     QString bana;
     int lopp = 0;
@@ -35,19 +37,30 @@ private:
 };
 
 // The lines of a notes file (its bytes; UTF-8 when they are valid UTF-8,
-// else the Windows code page the exports of old were written in). Throws
-// NotesFileError on a line that is not five fields of the right kinds.
+// else the Windows code page the exports of old were written in). A first
+// line that reads as a note is a note: a file saved without its header loses
+// nothing. Throws NotesFileError for an empty file (it would empty the notes
+// table, the result import's notes with it) and on a line that is not five
+// fields of the right kinds.
 QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil);
 
 struct Noteringsinlasning
 {
     int inlasta = 0;   // notes stored
     int utanLopp = 0;  // lines whose race is not in the database
+    int utanHast = 0;  // lines whose horse is not in the database
+    // The lines passed over, by number: race missing, horse missing.
+    QList<int> raderUtanLopp, raderUtanHast;
+    QList<int> hastarSomSaknas; // the horse ids of raderUtanHast, line by line
 };
 
+// What the user is told after a reload that passed lines over; empty when
+// every line was stored.
+QString overhoppade(const Noteringsinlasning &r);
+
 // "Läs in kommentarer från textfil": replaces every note of the database with
-// the file's, numbered from 1, in one transaction; a line whose race is not
-// stored is passed over and counted. The path must name a ".txt" file
+// the file's, numbered from 1, in one transaction; a line whose race or horse
+// is not stored is passed over, counted and named. The path must name a ".txt" file
 // ("Ingen textfil är vald" otherwise). Throws NotesFileError for the file,
 // DbError for the database; either way the notes stay as they were.
 Noteringsinlasning lasInNoteringar(Tdm &dm, const QString &sokvag, Progress &progress);

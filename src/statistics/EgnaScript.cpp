@@ -5,6 +5,8 @@
 #include "Db.h"
 #include "DbError.h"
 #include "SafeSave.h"
+#include "SvenskaTal.h"
+#include "Windows1252.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -15,7 +17,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <stdexcept>
@@ -383,15 +384,32 @@ void skrivfil(const QString &fil, const QByteArray &data)
     SafeSave::saveBytesOrThrow(fil, data);
 }
 
-QByteArray attatta(const QString &text)
+// The lines of an 8-bit export, checked value by value: a letter the
+// Windows code page cannot hold would be lost, so such a result is refused
+// with every place named (the XML export holds every letter).
+class Attabitarstext
 {
-    // 8-bit text as the user's spreadsheet reads it; a letter it cannot hold becomes "?".
-    QByteArray b;
-    b.reserve(text.size());
-    for (QChar c : text)
-        b.append(c.unicode() < 256 ? char(c.unicode()) : '?');
-    return b;
-}
+public:
+    // `rad` 0 is the header.
+    void lagg(int rad, const QString &kolumn, const QString &varde)
+    {
+        if (!Windows1252::canEncode(varde) && m_fel.size() < 20)
+            m_fel << QStringLiteral("%1, kolumnen %2: \"%3\"")
+                         .arg(rad == 0 ? QStringLiteral("rubriken") : QStringLiteral("rad %1").arg(rad), kolumn,
+                              Windows1252::unencodable(varde));
+    }
+    QByteArray bytes(const QStringList &rader) const
+    {
+        if (!m_fel.isEmpty())
+            throw std::runtime_error(QStringLiteral("Filen är inte skriven: tecknen finns inte i Windows-1252 (spara som XML i stället).\n%1")
+                                         .arg(m_fel.join(u'\n'))
+                                         .toStdString());
+        return Windows1252::encode(QString(rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+private:
+    QStringList m_fel;
+};
 
 bool arFlyttal(const QMetaType &t)
 {
@@ -402,9 +420,10 @@ QString visat(const QVariant &v, const QMetaType &t)
 {
     if (!v.isValid() || v.isNull())
         return {};
-    static const QLocale sv(QLocale::Swedish, QLocale::Sweden);
+    // Every digit and the decimal comma, never an exponent or the locale's
+    // typographic minus: the spreadsheet reads it back as the same number.
     if (arFlyttal(t))
-        return sv.toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return SvenskaTal::exakt(v.toDouble());
     if (t.id() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (t.id() == QMetaType::QDateTime)
@@ -428,10 +447,13 @@ QString rubrikord(const QString &namn)
 
 void sparaskv(const ClientDataSet &ds, const QString &fil)
 {
+    Attabitarstext text;
     QStringList rader;
     QStringList rubrik;
-    for (const DataSetField &f : ds.fields())
+    for (const DataSetField &f : ds.fields()) {
         rubrik << rubrikord(f.name);
+        text.lagg(0, f.name, rubrik.last());
+    }
     rader << rubrik.join(u';');
     for (int r = 0; r < ds.recordCount(); ++r) {
         QStringList v;
@@ -444,34 +466,42 @@ void sparaskv(const ClientDataSet &ds, const QString &fil)
                         siffror += c;
                 t = t.left(2) + siffror.right(6);
             }
+            text.lagg(r + 1, ds.field(k).name, t);
             v << t;
         }
         rader << v.join(u';');
     }
-    skrivfil(fil, attatta(rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    skrivfil(fil, text.bytes(rader));
 }
 
 void sparatab(const ClientDataSet &ds, const QString &fil)
 {
+    Attabitarstext text;
     QStringList rader;
     QStringList rubrik;
-    for (const DataSetField &f : ds.fields())
+    for (const DataSetField &f : ds.fields()) {
         rubrik << QLatin1Char('"') + f.name + QLatin1Char('"');
+        text.lagg(0, f.name, f.name);
+    }
     rader << rubrik.join(u'\t');
     for (int r = 0; r < ds.recordCount(); ++r) {
         QStringList v;
         for (int k = 0; k < ds.fieldCount(); ++k) {
             const QMetaType t = ds.field(k).type;
-            QString s = visat(ds.value(r, k), t);
+            const QVariant varde = ds.value(r, k);
+            QString s;
+            if (arFlyttal(t))
+                s = varde.isNull() || !varde.isValid() ? QString() : SvenskaTal::exaktPunkt(varde.toDouble());
+            else
+                s = visat(varde, t);
+            text.lagg(r + 1, ds.field(k).name, s);
             if (t.id() == QMetaType::QDate || t.id() == QMetaType::QDateTime || t.id() == QMetaType::QString)
                 s = QLatin1Char('"') + s + QLatin1Char('"');
-            else if (arFlyttal(t))
-                s.replace(u',', u'.');
             v << s;
         }
         rader << v.join(u'\t');
     }
-    skrivfil(fil, attatta(rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    skrivfil(fil, text.bytes(rader));
 }
 
 void sparaxml(const ClientDataSet &ds, const QString &fil)

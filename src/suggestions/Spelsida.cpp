@@ -1,10 +1,10 @@
 #include "Spelsida.h"
+#include "Windows1252.h"
 
 #include "HttpClient.h"
 #include "SafeSave.h"
 
 #include <QDir>
-#include <QStringDecoder>
 #include <QUrlQuery>
 
 #include <stdexcept>
@@ -108,12 +108,7 @@ QString hamtaSpelsida(HttpClient &http, const QUrl &url)
             ("Spelförslagssidan kunde inte hämtas: servern hänvisar till en annan adress (" + svar.location + ").")
                 .toStdString());
     // The maker's pages are UTF-8; older ones Windows-1252.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(svar.body);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp1252("windows-1252");
-    return cp1252.isValid() ? cp1252(svar.body) : QString::fromLatin1(svar.body);
+    return Windows1252::decodeUtf8OrWindows1252(svar.body);
 }
 
 void sparaSpelsida(const QString &mapp, const QString &sida)

@@ -1,4 +1,5 @@
 #include "Tfrmsystem2.h"
+#include "Windows1252.h"
 
 #include "BetTypes.h"
 #include "Db.h"
@@ -350,6 +351,5 @@ void Tfrmsystem2::sparatxt(const QString &sql, const QString &filename, const QV
     }
 
     // The list is read by spreadsheet programs that expect the Windows code page.
-    QStringEncoder enc(QStringConverter::Latin1);
-    SafeSave::saveBytesOrThrow(fil, enc.encode(rader.join(QStringLiteral("\r\n"))));
+    SafeSave::saveBytesOrThrow(fil, Windows1252::encode(rader.join(QStringLiteral("\r\n"))));
 }

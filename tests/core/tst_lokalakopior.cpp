@@ -88,6 +88,91 @@ private Q_SLOTS:
         QCOMPARE(m_dm->bortdivision, QStringLiteral("ÅB"));
     }
 
+    // Every column of the three tables, each type at its edges, reads back as it was written.
+    void everyColumnTypeReadsBack()
+    {
+        const QList<double> decimaler{12345678901234567.0, 1e-05, -12.5, 1.0 / 3, 1e20, 0.1 + 0.2, 1e-300, -2.5e15};
+        int n = 0;
+        for (const char *tabell : {"parm", "installning", "color"}) {
+            QSqlQuery k = db().exec(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH FROM "
+                                                   "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                                                   "AND COLUMN_NAME NOT IN ('id', 'mailpassword') ORDER BY ORDINAL_POSITION"),
+                                    {QString::fromLatin1(tabell)});
+            QStringList satt;
+            QVariantList v;
+            while (k.next()) {
+                const QString typ = k.value(1).toString();
+                const bool osignerad = k.value(2).toString().contains(QLatin1String("unsigned"));
+                satt << k.value(0).toString() + QStringLiteral(" = ?");
+                if (typ == u"smallint")
+                    v << (osignerad ? 65535 : (n % 2 ? -32768 : 32767));
+                else if (typ == u"int")
+                    v << (osignerad ? QVariant(4294967295LL) : QVariant(n % 2 ? -2147483647 - 1 : 2147483647));
+                else if (typ == u"double")
+                    v << decimaler.at(n % decimaler.size());
+                else if (typ == u"varchar")
+                    v << QStringLiteral("Åby € “x” – ok ä").left(k.value(3).toInt());
+                else
+                    QFAIL(qPrintable(QStringLiteral("%1.%2: typen %3 saknas i testet").arg(QLatin1String(tabell), k.value(0).toString(), typ)));
+                ++n;
+            }
+            db().exec(QStringLiteral("UPDATE %1 SET %2").arg(QLatin1String(tabell), satt.join(QStringLiteral(", "))), v);
+        }
+        // One row of color holds NULL in every number column.
+        db().exec("UPDATE color SET r = NULL, g = NULL, b = NULL, lb = NULL, ub = NULL WHERE id = 5");
+        const QString fore = installningar();
+        const TableRows parmFore = tableRows(db(), "parm"), installningFore = tableRows(db(), "installning"),
+                        colorFore = tableRows(db(), "color");
+
+        const LokalaKopior::Resultat s = LokalaKopior::skrivKopior(*m_dm, mapp());
+        QCOMPARE(s.fel, QString());
+        const QByteArray filer = lasFil(mapp() + QStringLiteral("/parm.txt")) + lasFil(mapp() + QStringLiteral("/installning.txt"))
+                                 + lasFil(mapp() + QStringLiteral("/color.txt"));
+        QVERIFY2(!filer.contains("e+") && !filer.contains("e-"), filer.constData());
+        QVERIFY2(filer.contains(";100000000000000000000;") && filer.contains(";0,3333333333333333;"), filer.constData());
+
+        db().exec("UPDATE color SET r = 1, lb = 1, ub = 1");
+        db().exec("UPDATE parm SET stabilitet = 0, modell = 'X', startproc = 0 WHERE id = 1");
+        db().exec("UPDATE installning SET bank = 0, safety = 0, kuskdgr = 0, mtidmaxfors = 0, atgpath = 'x' WHERE id = 1");
+        const LokalaKopior::Resultat l = LokalaKopior::lasKopior(*m_dm, mapp());
+        QCOMPARE(l.fel, QString());
+        QCOMPARE(l.rader, 9);
+        QCOMPARE(changedColumns(parmFore, tableRows(db(), "parm")), QSet<QString>{});
+        QCOMPARE(changedColumns(installningFore, tableRows(db(), "installning")), QSet<QString>{});
+        QCOMPARE(changedColumns(colorFore, tableRows(db(), "color")), QSet<QString>{});
+        QCOMPARE(installningar(), fore);
+    }
+
+    // Copies of earlier versions wrote exponents; they read back.
+    void exponentsOfOldCopiesRead()
+    {
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        const QString path = mapp() + QStringLiteral("/color.txt");
+        skrivFil(path, lasFil(path).replace("2,5;99;", "1,23456789012346e+16;1e-05;"));
+        const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
+        QCOMPARE(r.fel, QString());
+        QCOMPARE(db().scalar("SELECT lb FROM color WHERE id = 2").toDouble(), 1.23456789012346e16);
+        QCOMPARE(db().scalar("SELECT ub FROM color WHERE id = 2").toDouble(), 1e-05);
+    }
+
+    // A letter Windows-1252 has no byte for refuses the copy, naming each value; no file changes.
+    void lettersOutsideTheCodePageAreNamed()
+    {
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        const QByteArray parmFore = lasFil(mapp() + QStringLiteral("/parm.txt"));
+        db().exec("UPDATE parm SET mailhost = 'C:/Łódź→x', modell = 'XZXY' WHERE id = 1");
+        db().exec("UPDATE installning SET atgpath = 'Ωmega' WHERE id = 1");
+        const LokalaKopior::Resultat r = LokalaKopior::skrivKopior(*m_dm, mapp());
+        QVERIFY2(r.fel.contains(QStringLiteral("parm id 1, kolumnen mailhost: tecknen \"Łź→\" finns inte i Windows-1252")),
+                 qPrintable(r.fel));
+        QVERIFY2(r.fel.contains(QStringLiteral("installning id 1, kolumnen atgpath: tecknen \"Ω\"")), qPrintable(r.fel));
+        QCOMPARE(r.rader, 0);
+        QCOMPARE(lasFil(mapp() + QStringLiteral("/parm.txt")), parmFore);
+        QVERIFY(!lasFil(mapp() + QStringLiteral("/parm.txt")).contains('\x1A'));
+        db().exec("UPDATE parm SET mailhost = NULL WHERE id = 1");
+        db().exec("UPDATE installning SET atgpath = NULL WHERE id = 1");
+    }
+
     void badCopyIsRefusedWhole_data()
     {
         QTest::addColumn<QString>("fil");

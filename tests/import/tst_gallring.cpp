@@ -25,6 +25,18 @@ class TestGallring : public QObject
             d << q.value(0).toString();
         return d;
     }
+    // A race with two starts, a snapshot, a comment, sums and an equation term.
+    void nyttLopp(int id, const QString &datum, const QString &bana, int nr) const
+    {
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (?, ?, ?, ?)", {id, datum, bana, nr});
+        for (int spar = 1; spar <= 2; ++spar)
+            db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, ?, ?, ?)", {id * 10 + spar, id, spar, spar});
+        db().exec("INSERT INTO odds (id, tvlid, kr) VALUES (?, ?, 1000)", {id, id});
+        db().exec("INSERT INTO kommentar (id, tvlid) VALUES (?, ?)", {id, id});
+        db().exec("INSERT INTO tvlsum (id) VALUES (?)", {id});
+        db().exec("INSERT INTO tvlkva (id) VALUES (?)", {id});
+        db().exec("INSERT INTO tvlmlr (id, tvlid) VALUES (?, ?)", {id, id});
+    }
     int antal(const char *tabell) const
     {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabell))).toInt();
@@ -63,16 +75,7 @@ private Q_SLOTS:
             db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (?, ?, ?, ?)",
                       {d.id, QString::fromLatin1(d.datum), QString::fromUtf8(d.bana), QString::fromLatin1(d.typ)});
             for (int nr = 1; nr <= 2; ++nr) {
-                ++lopp;
-                db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (?, ?, ?, ?)",
-                          {lopp, QString::fromLatin1(d.datum), QString::fromUtf8(d.bana), nr});
-                for (int spar = 1; spar <= 2; ++spar)
-                    db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, ?, ?, ?)", {lopp * 10 + spar, lopp, spar, spar});
-                db().exec("INSERT INTO odds (id, tvlid, kr) VALUES (?, ?, 1000)", {lopp, lopp});
-                db().exec("INSERT INTO kommentar (id, tvlid) VALUES (?, ?)", {lopp, lopp});
-                db().exec("INSERT INTO tvlsum (id) VALUES (?)", {lopp});
-                db().exec("INSERT INTO tvlkva (id) VALUES (?)", {lopp});
-                db().exec("INSERT INTO tvlmlr (id, tvlid) VALUES (?, ?)", {lopp, lopp});
+                nyttLopp(++lopp, QString::fromLatin1(d.datum), QString::fromUtf8(d.bana), nr);
             }
             db().exec("INSERT INTO utd (id, datum, bana, typ) VALUES (?, ?, ?, ?)",
                       {d.id, QString::fromLatin1(d.datum), QString::fromUtf8(d.bana), QString::fromLatin1(d.typ)});
@@ -223,16 +226,8 @@ private Q_SLOTS:
         for (const char *t : {"tvldag", "tvl", "prog", "odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-11-25', 'S', 'V64'), (2, '2026-11-25', 'S', 'V5')");
-        for (int lopp = 1; lopp <= 2; ++lopp) {
-            db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (?, '2026-11-25', 'S', ?)", {lopp, lopp});
-            for (int spar = 1; spar <= 2; ++spar)
-                db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, ?, ?, ?)", {lopp * 10 + spar, lopp, spar, spar});
-            db().exec("INSERT INTO odds (id, tvlid, kr) VALUES (?, ?, 1000)", {lopp, lopp});
-            db().exec("INSERT INTO kommentar (id, tvlid) VALUES (?, ?)", {lopp, lopp});
-            db().exec("INSERT INTO tvlsum (id) VALUES (?)", {lopp});
-            db().exec("INSERT INTO tvlkva (id) VALUES (?)", {lopp});
-            db().exec("INSERT INTO tvlmlr (id, tvlid) VALUES (?, ?)", {lopp, lopp});
-        }
+        for (int lopp = 1; lopp <= 2; ++lopp)
+            nyttLopp(lopp, QStringLiteral("2026-11-25"), QStringLiteral("S"), lopp);
         const QDate dag(2026, 11, 25);
         const Gallring::Urval u{dag, dag, typer.isEmpty() ? QStringLiteral("S") : QString(), typer};
         QCOMPARE(Gallring::kontrollera(u), QString());

@@ -126,7 +126,9 @@ private Q_SLOTS:
         const QString p = skrivFil(fil, innehall);
         auto *w = new TfrmNotering(m_mdi.get(), *m_dm);
         w->horseid = 2;
+        QStringList meddelanden;
         w->visaBackup = [&](TdlgNoteringBkup &d) {
+            d.meddela = [&](const QString &t) { meddelanden << t; };
             d.Edit1->setText(p);
             QCOMPARE(d.BitBtnOKClick(), fel.isEmpty());
         };
@@ -138,6 +140,12 @@ private Q_SLOTS:
             QCOMPARE(g_errors.size(), 1);
             QVERIFY2(g_errors.first().contains(fel), qPrintable(g_errors.first()));
         }
+        // A line passed over is told, by its number.
+        if (QString::fromUtf8(innehall).contains(QStringLiteral("Inget lopp"))) {
+            QCOMPARE(meddelanden.size(), 1);
+            QVERIFY2(meddelanden.first().contains(QStringLiteral("loppet finns inte i databasen: rad 3")), qPrintable(meddelanden.first()));
+        } else
+            QVERIFY(meddelanden.isEmpty());
         // The window reads its horse's notes again.
         QCOMPARE(w->DBGrid1->rowCount(), int(this->noteringar().filter(QRegularExpression("^\\d+\\|2\\|")).size()));
         w->close();

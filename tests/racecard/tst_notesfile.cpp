@@ -58,6 +58,8 @@ private Q_SLOTS:
         db().execDirect(QStringLiteral("DELETE FROM tvl"));
         db().exec(QStringLiteral("INSERT INTO tvl (id, datum, bana, lopp) VALUES (11, '2024-03-09', 'S', 1), (12, '2024-03-09', 'S', 2), "
                                  "(21, '2024-03-10', 'J', 1)"));
+        db().execDirect(QStringLiteral("DELETE FROM horse"));
+        db().exec(QStringLiteral("INSERT INTO horse (id, namn) VALUES (1, 'Ett'), (4, 'Fyra'), (5, 'Fem'), (6, 'Sex')"));
     }
     void cleanupTestCase()
     {
@@ -87,6 +89,16 @@ private Q_SLOTS:
         QTest::newRow("Windows-tecken") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tL\xe5ngsam start\r\n")
                                         << QStringList{"1/4/11/Långsam start"} << 0;
         QTest::newRow("UTF-8") << QByteArray("rubrik\n2024-03-09\tS\t1\t4\tLångsam start\n") << QStringList{"1/4/11/Långsam start"} << 0;
+        // A file saved without its header keeps its first note.
+        QTest::newRow("utan rubrik") << QByteArray("2024-03-09\tS\t1\t4\tFörsta\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
+                                     << QStringList{"1/4/11/Första", "2/5/21/Andra"} << 0;
+        // Only the quotes a field was exported in go; those the user wrote stay.
+        QTest::newRow("citat i texten") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"Sa \"hej\" i mål\"\r\n"
+                                                      "2024-03-09\tS\t2\t5\t5\" kortare\r\n")
+                                        << QStringList{"1/4/11/Sa \"hej\" i mål", "2/5/12/5\" kortare"} << 0;
+        // 79 letters and a horse: 80 characters, though 81 UTF-16 units.
+        QTest::newRow("80 tecken med emoji") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t") + QByteArray(79, 'x') + "\xF0\x9F\x90\x8E\r\n"
+                                             << QStringList{"1/4/11/" + QString(79, u'x') + QString::fromUcs4(U"🐎")} << 0;
     }
     void reload()
     {
@@ -117,6 +129,34 @@ private Q_SLOTS:
                               << QStringLiteral("rad 2: hästens id \"fyra\" är inget tal");
         QTest::newRow("för lång") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t") + QByteArray(81, 'x') + "\r\n" << QStringLiteral("n.txt")
                                   << QStringLiteral("rad 2: anteckningen har 81 tecken");
+        QTest::newRow("för lång med emoji") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t") + QByteArray(80, 'x') + "\xF0\x9F\x90\x8E\r\n"
+                                            << QStringLiteral("n.txt") << QStringLiteral("rad 2: anteckningen har 81 tecken");
+        // Emptying the table is what a header-only file asks for; an empty file asks nothing.
+        QTest::newRow("tom fil") << QByteArray() << QStringLiteral("n.txt") << QStringLiteral("filen är tom");
+        QTest::newRow("bara radbrytningar") << QByteArray("\r\n\r\n") << QStringLiteral("n.txt") << QStringLiteral("filen är tom");
+    }
+
+    // Lines whose race or horse is missing are passed over, counted and named.
+    void passedOverAreNamed()
+    {
+        NullProgress p;
+        const Noteringsinlasning r = lasInNoteringar(
+            *m_dm,
+            fil("rubrik\r\n2024-03-09\tS\t1\t4\tFinns\r\n2024-03-11\tS\t1\t4\tInget lopp\r\n"
+                "2024-03-09\tS\t2\t99999\tIngen häst\r\n2024-03-12\tS\t3\t4\tInte heller\r\n"),
+            p);
+        QCOMPARE(r.inlasta, 1);
+        QCOMPARE(r.utanLopp, 2);
+        QCOMPARE(r.raderUtanLopp, (QList<int>{3, 5}));
+        QCOMPARE(r.utanHast, 1);
+        QCOMPARE(r.raderUtanHast, QList<int>{4});
+        QCOMPARE(r.hastarSomSaknas, QList<int>{99999});
+        QCOMPARE(noter(), QStringList{"1/4/11/Finns"});
+        const QString text = overhoppade(r);
+        QVERIFY2(text.contains(QStringLiteral("2 rader hoppades över, loppet finns inte i databasen: rad 3, 5.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("1 rader hoppades över, hästen finns inte i databasen: rad 4 (häst 99999).")),
+                 qPrintable(text));
+        QVERIFY(overhoppade(Noteringsinlasning{3, 0, 0, {}, {}, {}}).isEmpty());
     }
     void refused()
     {

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "SpreadsheetReadBack.h"
 #include "Progress.h"
 #include "RegressionExport.h"
 #include "tmlr.h"
@@ -45,52 +46,6 @@ class TestRegressionExport : public QObject
             if (v.varid[i] == varid && v.procentpost[i] == procent)
                 return int(i);
         return -1;
-    }
-
-    // Rows of the CSV LibreOffice writes from the workbook.
-    static QList<QStringList> csv(const QString &fil, QString &fel)
-    {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty()) {
-            fel = QStringLiteral("soffice saknas (libreoffice-calc-nogui, scripts/setup-packages.sh)");
-            return {};
-        }
-        QTemporaryDir ut;
-        QProcess p;
-        p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                          QStringLiteral("-env:UserInstallation=file://") + ut.filePath(QStringLiteral("profil")),
-                          QStringLiteral("--convert-to"),
-                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
-                          QStringLiteral("--outdir"), ut.path(), fil});
-        if (!p.waitForFinished(180000) || p.exitCode() != 0) {
-            fel = QString::fromUtf8(p.readAllStandardError());
-            return {};
-        }
-        QFile f(ut.filePath(QFileInfo(fil).completeBaseName() + QStringLiteral(".csv")));
-        if (!f.open(QIODevice::ReadOnly)) {
-            fel = QStringLiteral("ingen CSV: ") + f.fileName();
-            return {};
-        }
-        QList<QStringList> rader;
-        for (const QByteArray &rad : f.readAll().split('\n')) {
-            QString r = QString::fromUtf8(rad);
-            r.remove(QLatin1Char('\r'));
-            QStringList celler;
-            QString cell;
-            bool citat = false;
-            for (const QChar c : r) {
-                if (c == QLatin1Char('"'))
-                    citat = !citat;
-                else if (c == QLatin1Char(',') && !citat) {
-                    celler << cell;
-                    cell.clear();
-                } else
-                    cell += c;
-            }
-            celler << cell;
-            rader << celler;
-        }
-        return rader;
     }
 
 private Q_SLOTS:
@@ -220,7 +175,7 @@ private Q_SLOTS:
         const Export e = skapaxmlexcel(*m_dm, v, m_dir.filePath("xml"), skapafilnamn(v), m_progress);
         QCOMPARE(e.antobs, 9);
         QString fel;
-        const QList<QStringList> rader = csv(e.xmlfil, fel);
+        const QList<QStringList> rader = libreOfficeCsv(e.xmlfil, fel);
         QVERIFY2(fel.isEmpty(), qPrintable(fel));
         QCOMPARE(rader[0], (QStringList{"Datum", "Bana", "Lopp", "Spar", "Ranktal", "Tid", "Plac", "Tidsplac",
                                         m_dm->getvariabelnamn(1), m_dm->getvariabelnamn(5),

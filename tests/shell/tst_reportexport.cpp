@@ -1,11 +1,10 @@
+#include "SpreadsheetReadBack.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
 #include "report/ReportTable.h"
 #include "SmallDisk.h"
 #include "SpreadsheetXml.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -34,84 +33,6 @@ class TestReportExport : public QObject
                 {QStringLiteral("<b>Fet</b> & \"Citat\" {x} \\ y"), QStringLiteral("3"), QStringLiteral("1")},
                 {QStringLiteral("Lopp 2")},
                 {QStringLiteral("Åsa €"), QStringLiteral("-0,5"), QStringLiteral("12 kr")}};
-    }
-
-    // Cells of each <Row>: the text and whether it is a Number.
-    static QList<QList<std::pair<QString, bool>>> workbookRows(const QString &fil, QString &fel)
-    {
-        QFile f(fil);
-        if (!f.open(QIODevice::ReadOnly)) {
-            fel = f.errorString();
-            return {};
-        }
-        QList<QList<std::pair<QString, bool>>> rader;
-        QXmlStreamReader x(&f);
-        while (!x.atEnd()) {
-            x.readNext();
-            if (!x.isStartElement())
-                continue;
-            if (x.name() == QLatin1String("Row"))
-                rader.append(QList<std::pair<QString, bool>>());
-            else if (x.name() == QLatin1String("Data")) {
-                const bool tal = x.attributes().value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
-                                                      QStringLiteral("Type"))
-                                 == QLatin1String("Number");
-                rader.last().append(std::pair<QString, bool>(x.readElementText(), tal));
-            }
-        }
-        if (x.hasError())
-            fel = x.errorString();
-        return rader;
-    }
-
-    static QList<QStringList> libreOfficeCsv(const QString &fil, QString &fel)
-    {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty()) {
-            fel = QStringLiteral("soffice saknas (libreoffice-calc-nogui, scripts/setup-packages.sh)");
-            return {};
-        }
-        QTemporaryDir ut;
-        QProcess p;
-        p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                          QStringLiteral("-env:UserInstallation=file://") + ut.filePath(QStringLiteral("profil")),
-                          QStringLiteral("--convert-to"),
-                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
-                          QStringLiteral("--outdir"), ut.path(), fil});
-        if (!p.waitForFinished(180000) || p.exitCode() != 0) {
-            fel = QString::fromUtf8(p.readAllStandardError());
-            return {};
-        }
-        QFile f(ut.filePath(QFileInfo(fil).completeBaseName() + QStringLiteral(".csv")));
-        if (!f.open(QIODevice::ReadOnly)) {
-            fel = QStringLiteral("ingen CSV: ") + f.fileName();
-            return {};
-        }
-        QList<QStringList> rader;
-        QStringList rad;
-        QString cell;
-        bool citat = false;
-        const QString text = QString::fromUtf8(f.readAll()).remove(QLatin1Char('\r'));
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (c == QLatin1Char('"')) {
-                if (citat && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    cell += c;
-                    ++i;
-                } else
-                    citat = !citat;
-            } else if (c == QLatin1Char(',') && !citat) {
-                rad << cell;
-                cell.clear();
-            } else if (c == QLatin1Char('\n') && !citat) {
-                rad << cell;
-                rader << rad;
-                rad.clear();
-                cell.clear();
-            } else
-                cell += c;
-        }
-        return rader;
     }
 
     // The text of an RTF document: paragraphs as lines, tabs as tabs; the
@@ -318,7 +239,7 @@ private Q_SLOTS:
         for (const char c : rtf)
             QVERIFY2(uchar(c) < 0x80, "RTF ska vara 7-bitars");
         QVERIFY(rtf.contains("\\u196\\'c4")); // "Ä" with its Windows-1252 fallback
-        QVERIFY(rtf.contains("\\u8364?"));    // "€" lies outside Latin-1
+        QVERIFY(rtf.contains("\\u8364\\'80")); // "€" with its Windows-1252 byte
         QString fel;
         const QString text = rtfText(rtf, fel);
         QVERIFY2(fel.isEmpty(), qPrintable(fel));

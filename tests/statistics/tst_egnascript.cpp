@@ -247,6 +247,50 @@ private Q_SLOTS:
         QCOMPARE(las(skv), QByteArray("Id;Namn\r\n"));
     }
 
+    // Numbers as a spreadsheet reads them back, letters in the Windows code page.
+    void numbersAndLettersOfExports()
+    {
+        const ScriptKonnection k(db());
+        ClientDataSet ds(db());
+        oppnascript(k, ds, "SELECT -12.5e0 AS tal, 1e20 AS stor, 1e-5 AS liten, -1234567.5e0 AS grupp, '€ – “x”' AS t");
+        const QString mapp = m_dir.path() + QLatin1Char('/');
+        const QString skv = exportfilnamn(mapp, "Tal", ".skv");
+        sparaskv(ds, skv);
+        QCOMPARE(las(skv), QByteArray("Tal;Stor;Liten;Grupp;T\r\n-12,5;100000000000000000000;0,00001;-1234567,5;\x80 \x96 \x93x\x94\r\n"));
+        const QString txt = exportfilnamn(mapp, "Tal", ".txt");
+        sparatab(ds, txt);
+        QCOMPARE(las(txt), QByteArray("\"tal\"\t\"stor\"\t\"liten\"\t\"grupp\"\t\"t\"\r\n"
+                                      "-12.5\t100000000000000000000\t0.00001\t-1234567.5\t\"\x80 \x96 \x93x\x94\"\r\n"));
+    }
+
+    // A letter the code page cannot hold refuses the export, naming where; the old file stays.
+    void lettersOutsideTheCodePageRefuse()
+    {
+        const ScriptKonnection k(db());
+        ClientDataSet ds(db());
+        oppnascript(k, ds, "SELECT 1 AS nr, 'Åby' AS plats UNION ALL SELECT 2, 'C:/Łódź→x'");
+        const QString mapp = m_dir.path() + QLatin1Char('/');
+        for (const char *ext : {".skv", ".txt"}) {
+            const QString fil = exportfilnamn(mapp, "Polen", QString::fromLatin1(ext));
+            {
+                QFile f(fil);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("gammal\r\n");
+            }
+            try {
+                if (qstrcmp(ext, ".skv") == 0)
+                    sparaskv(ds, fil);
+                else
+                    sparatab(ds, fil);
+                QFAIL("filen skrevs");
+            } catch (const std::runtime_error &e) {
+                const QString fel = QString::fromUtf8(e.what());
+                QVERIFY2(fel.contains(QStringLiteral("rad 2, kolumnen plats: \"Łź→\"")), qPrintable(fel));
+            }
+            QCOMPARE(las(fil), QByteArray("gammal\r\n"));
+        }
+    }
+
     void backupRestoresAllOrNone()
     {
         db().exec("DELETE FROM script");

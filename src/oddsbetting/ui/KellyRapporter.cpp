@@ -76,11 +76,17 @@ QStringList vinstsumma(const QList<Kelly::Rad> &rader, int decimaler)
             QStringLiteral("Netto ") + KellyUi::tal(vinst - insats, decimaler)};
 }
 
-QStringList vinstrad(const Kelly::Rad &r)
+// An amount as the list shows it, carrying its value for the workbook.
+ReportCell belopp(const std::optional<double> &v, int decimaler, bool grupperat = true)
+{
+    return {KellyUi::tal(v, decimaler, grupperat), v};
+}
+
+QList<ReportCell> vinstrad(const Kelly::Rad &r)
 {
     return {r.datum, r.bana, r.typ, heltal(r.lopp), heltal(r.avd), heltal(r.spar), r.horse, heltal(r.rank),
-            r.plvodds ? heltal(r.plvodds) : QString(), heltal(r.odds), r.placering, KellyUi::tal(r.stake, 2, false),
-            KellyUi::tal(r.kr, 0), KellyUi::tal(r.pay, 0)};
+            r.plvodds ? heltal(r.plvodds) : QString(), heltal(r.odds), r.placering, belopp(r.stake, 2, false),
+            belopp(r.kr, 0), belopp(r.pay, 0)};
 }
 } // namespace
 
@@ -103,7 +109,7 @@ Tqrkelly1::Tqrkelly1(const QString &datum, const QString &banor, const QString &
           {"pay", QStringLiteral("Vinst"), 20, true}},
          vinstsumma(rader, 0));
     for (const Kelly::Rad &r : rader)
-        m_rows.addRow(vinstrad(r));
+        m_rows.addCells(vinstrad(r));
 }
 
 TQRKelly2::TQRKelly2(const QString &datum, const QList<KellyLager::Spel> &spel)
@@ -137,9 +143,9 @@ TQRKelly2::TQRKelly2(const QString &datum, const QList<KellyLager::Spel> &spel)
     grupp.items << ReportItem{0, 0, QString(), QStringLiteral("bana"), Qt::AlignLeft | Qt::AlignVCenter, 9, true};
     m_report.bands.insert(m_report.bands.size() - 2, grupp);
     for (const KellyLager::Spel &s : spel)
-        m_rows.addRow({s.bana, heltal(s.lopp), heltal(s.avd), heltal(s.spar), s.horse, heltal(s.rank), heltal(s.plvodds),
+        m_rows.addCells({s.bana, heltal(s.lopp), heltal(s.avd), heltal(s.spar), s.horse, heltal(s.rank), heltal(s.plvodds),
                        heltal(s.atgodds), s.placering, s.spelad ? QStringLiteral("1") : QString(),
-                       KellyUi::tal(s.stake, 2, false), KellyUi::tal(s.kr, 0), KellyUi::tal(s.utd, 0)});
+                       belopp(s.stake, 2, false), belopp(s.kr, 0), belopp(s.utd, 0)});
 }
 
 Tqrkellyutv::Tqrkellyutv(const QString &fran, const QString &till, const QString &urval, const QString &kalla,
@@ -172,7 +178,7 @@ Tqrkellyutv::Tqrkellyutv(const QString &fran, const QString &till, const QString
           {"kellycalc", QStringLiteral("Ack"), 20, true}},
          summa);
     for (const Kelly::Rad &r : resultat.rader)
-        m_rows.addRow(vinstrad(r) << KellyUi::tal(r.kellycalc, 0));
+        m_rows.addCells(vinstrad(r) << belopp(r.kellycalc, 0));
 }
 
 TqrKelly::TqrKelly(const QString &QRLabeldatum, const QList<Kelly::DdRad> &rader, int kellyvalue)
@@ -199,7 +205,6 @@ TqrKelly::TqrKelly(const QString &QRLabeldatum, const QList<Kelly::DdRad> &rader
     n = 0;
     for (const Kelly::DdRad &r : rader)
         if (r.vald == kellyvalue)
-            m_rows.addRow({heltal(++n), heltal(r.avd1), heltal(r.avd2), heltal(r.vodds), heltal(r.ddodds),
-                           KellyUi::tal(r.overodds, 2), KellyUi::tal(r.stake, 2), KellyUi::tal(r.kr, 2),
-                           KellyUi::tal(r.kellycalc, 2)});
+            m_rows.addCells({heltal(++n), heltal(r.avd1), heltal(r.avd2), heltal(r.vodds), heltal(r.ddodds),
+                           belopp(r.overodds, 2), belopp(r.stake, 2), belopp(r.kr, 2), belopp(r.kellycalc, 2)});
 }

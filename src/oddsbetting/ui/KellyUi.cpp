@@ -1,4 +1,5 @@
 #include "KellyUi.h"
+#include "SvenskaTal.h"
 
 #include <QBrush>
 #include <QHeaderView>
@@ -11,13 +12,7 @@ namespace KellyUi {
 
 QString tal(double v, int decimals, bool grupperat)
 {
-    QLocale sv(QLocale::Swedish, QLocale::Sweden);
-    if (!grupperat)
-        sv.setNumberOptions(QLocale::OmitGroupSeparator);
-    // Swedish groups with a no-break space and writes a typographic minus;
-    // the lists show a plain blank and the minus the number test and the
-    // printed lists' text exports read back.
-    return sv.toString(v, 'f', decimals).replace(QChar(0xA0), QLatin1Char(' ')).replace(QChar(0x2212), QLatin1Char('-'));
+    return SvenskaTal::tal(v, decimals, grupperat);
 }
 
 QString tal(const std::optional<double> &v, int decimals, bool grupperat)

@@ -1,4 +1,5 @@
 #include "TfrmOddsLarm.h"
+#include "SvenskaTal.h"
 
 #include "report/BandedReport.h"
 #include "Clock.h"
@@ -46,7 +47,7 @@ QStringList texter(const Oddslarmrad &r)
             QString::number(r.spar),
             QString::number(r.odds1),
             QString::number(r.odds),
-            sv.toString(r.procent, 'f', 2).replace(QChar(0x2212), u'-'),
+            SvenskaTal::tal(r.procent, 2, true),
             r.tid.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
             QString::number(r.ant)};
 }

@@ -1,4 +1,5 @@
 #include "Tfrmoddsana.h"
+#include "SvenskaTal.h"
 
 #include "ClientDataSet.h"
 #include "Clock.h"
@@ -40,17 +41,11 @@ const QStringList Kolumner{QStringLiteral("Häst"), QStringLiteral("Spår"), QSt
                            QStringLiteral("Plac"), QStringLiteral("Senast"), QStringLiteral("Totalt")};
 
 // "## ### ##0"
-QString kronor(qint64 v)
-{
-    QString s = QString::number(v < 0 ? -v : v);
-    for (int i = int(s.size()) - 3; i > 0; i -= 3)
-        s.insert(i, u' ');
-    return v < 0 ? u'-' + s : s;
-}
+QString kronor(qint64 v) { return SvenskaTal::heltal(v, true); }
 // Decimal comma and a plain minus, as the program's grids show numbers.
 QString decimal1(double v)
 {
-    return QLocale(QLocale::Swedish, QLocale::Sweden).toString(v, 'f', 1).replace(QChar(0x2212), u'-');
+    return SvenskaTal::tal(v, 1, true);
 }
 // The grid's fields as the column layout file names them, in column order.
 const QStringList Falt{QStringLiteral("horse"), QStringLiteral("spar"),   QStringLiteral("till"),      QStringLiteral("odds1"),

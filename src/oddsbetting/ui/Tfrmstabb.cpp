@@ -1,4 +1,5 @@
 #include "Tfrmstabb.h"
+#include "SvenskaTal.h"
 
 #include "ClientDataSet.h"
 #include "DbError.h"
@@ -43,17 +44,12 @@ const QStringList Kolumner{QStringLiteral("Häst"),  QStringLiteral("Spår"),   
                            QStringLiteral("Plac")};
 enum { KolBort = 8 };
 
-QString kronor(qint64 v)
-{
-    QString s = QString::number(v < 0 ? -v : v);
-    for (int i = int(s.size()) - 3; i > 0; i -= 3)
-        s.insert(i, u' ');
-    return v < 0 ? u'-' + s : s;
-}
+// "## ### ##0"
+QString kronor(qint64 v) { return SvenskaTal::heltal(v, true); }
 // Decimal comma and a plain minus, as the program's grids show numbers.
 QString tal(double v, int dec)
 {
-    return QLocale(QLocale::Swedish, QLocale::Sweden).toString(v, 'f', dec).replace(QChar(0x2212), u'-');
+    return SvenskaTal::tal(v, dec, true);
 }
 QString tomNoll(int v) { return v == 0 ? QString() : QString::number(v); }
 double svensktTal(const QString &t, bool *ok)

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -46,6 +47,7 @@ TdlgNoteringBkup::TdlgNoteringBkup(Tdm &dm, QWidget *parent)
     k->addStretch();
     k->addWidget(BitBtnHelp);
     g->addLayout(k, 2, 0, 1, 3);
+    meddela = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     connect(SpeedButton1, &QPushButton::clicked, this, &TdlgNoteringBkup::SpeedButton1Click);
     connect(BitBtnOK, &QPushButton::clicked, this, [this] {
         if (BitBtnOKClick())
@@ -75,8 +77,9 @@ bool TdlgNoteringBkup::BitBtnOKClick()
     RunInputGuard guard;
     BarProgress progress(ProgressBar1, guard);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    Noteringsinlasning r;
     try {
-        lasInNoteringar(m_dm, filename, progress);
+        r = lasInNoteringar(m_dm, filename, progress);
     } catch (const NotesFileError &e) {
         QApplication::restoreOverrideCursor();
         ProgressBar1->setValue(0);
@@ -90,5 +93,8 @@ bool TdlgNoteringBkup::BitBtnOKClick()
     }
     QApplication::restoreOverrideCursor();
     ProgressBar1->setValue(0);
+    const QString text = overhoppade(r);
+    if (!text.isEmpty() && meddela)
+        meddela(text);
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -26,6 +28,9 @@ public:
     void SpeedButton1Click();
     // True when the notes were replaced (the dialog then closes).
     bool BitBtnOKClick();
+    // Tells the user which lines a reload passed over (an information box;
+    // tests record it).
+    std::function<void(const QString &)> meddela;
 
 private:
     Tdm &m_dm;

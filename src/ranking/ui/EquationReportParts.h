@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/BandedReport.h"
+#include "SvenskaTal.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -21,15 +22,7 @@ struct Kolumn
 // Decimal comma, no thousands separator and a plain minus, so that the
 // exported text reads back as numbers. A value that rounds to zero is
 // written without a sign.
-inline QString tal(double v, int decimaler)
-{
-    QLocale sv(QLocale::Swedish, QLocale::Sweden);
-    sv.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString s = sv.toString(v, 'f', decimaler).replace(QChar(0x2212), QLatin1Char('-'));
-    if (s.startsWith(QLatin1Char('-')) && s.indexOf(QRegularExpression(QStringLiteral("[1-9]"))) < 0)
-        s.remove(0, 1);
-    return s;
-}
+inline QString tal(double v, int decimaler) { return SvenskaTal::tal(v, decimaler); }
 
 // Empty for an empty value.
 inline QString tal(const QVariant &v, int decimaler)

@@ -224,18 +224,29 @@ int BandedReport::render(QPainter &painter, QPagedPaintDevice &device) const
     return layout(body.height(), body.width(), &p);
 }
 
-QList<QStringList> BandedReport::lines(QList<const ReportBand *> *bandOfLine) const
+QList<QStringList> BandedReport::lines(QList<const ReportBand *> *bandOfLine,
+                                       QList<QList<std::optional<double>>> *numbersOfLine) const
 {
     QList<QStringList> out;
     if (bandOfLine)
         bandOfLine->clear();
+    if (numbersOfLine)
+        numbersOfLine->clear();
     auto add = [&](const ReportBand &b, int row) {
         QStringList line;
-        for (const ReportItem &it : b.items)
+        QList<std::optional<double>> numbers;
+        for (const ReportItem &it : b.items) {
             line << itemText(it, row, 1, 1);
+            if (numbersOfLine)
+                numbers << (source && row >= 0 && !it.field.isEmpty() && !it.field.startsWith(u'#')
+                                ? source->number(row, it.field)
+                                : std::nullopt);
+        }
         out << line;
         if (bandOfLine)
             *bandOfLine << &b;
+        if (numbersOfLine)
+            *numbersOfLine << numbers;
     };
     const int rows = source ? source->rowCount() : 0;
     for (const ReportBand &b : bands)

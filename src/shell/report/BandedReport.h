@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QPagedPaintDevice;
 class QPainter;
 
@@ -45,6 +47,14 @@ public:
     virtual ~ReportSource() = default;
     virtual int rowCount() const = 0;
     virtual QString value(int row, const QString &field) const = 0;
+    // The number a field's text stands for, when it is one: workbooks hold
+    // the number, whatever the text shows ("1 500", "12,5 %").
+    virtual std::optional<double> number(int row, const QString &field) const
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(field);
+        return std::nullopt;
+    }
 };
 
 // A banded report: the title bands open the first page, page headers and
@@ -77,8 +87,10 @@ public:
     int pageCount(double bodyHeight) const;
     // Each printed band as the list of its texts, page headers once and page
     // footers not at all: what the text, CSV, HTML, spreadsheet and RTF
-    // exports write. `bandOfLine`, when given, gets the band of each line.
-    QList<QStringList> lines(QList<const ReportBand *> *bandOfLine = nullptr) const;
+    // exports write. `bandOfLine`, when given, gets the band of each line;
+    // `numbersOfLine` the number behind each text (ReportSource::number).
+    QList<QStringList> lines(QList<const ReportBand *> *bandOfLine = nullptr,
+                             QList<QList<std::optional<double>>> *numbersOfLine = nullptr) const;
 
 private:
     struct Painter;

@@ -1,4 +1,5 @@
 #include "ReportOutput.h"
+#include "Windows1252.h"
 #include "BandedReport.h"
 #include "ErrorBox.h"
 #include "SafeSave.h"
@@ -64,7 +65,8 @@ QByteArray rtfText(const QString &s)
             ut += char(u);
         else {
             ut += "\\u" + QByteArray::number(qint16(u));
-            ut += u < 0x100 ? "\\'" + QByteArray::number(int(u), 16).rightJustified(2, '0') : QByteArray("?");
+            const QByteArray b = Windows1252::canEncode(QStringView(&c, 1)) ? Windows1252::encode(QStringView(&c, 1)) : QByteArray();
+            ut += b.isEmpty() ? QByteArray("?") : "\\'" + b.toHex();
         }
     }
     return ut;
@@ -202,10 +204,16 @@ void saveSpreadsheet(const BandedReport &report, const QString &path)
                                " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"\n"
                                " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n");
     x += QStringLiteral(" <Worksheet ss:Name=\"%1\">\n  <Table>\n").arg(SpreadsheetXml::escape(sheetName(report.title)));
-    for (const QStringList &line : report.lines()) {
+    // A number goes in as a number, whatever its text shows: grouped amounts
+    // written as text would drop out of the spreadsheet's sums.
+    QList<QList<std::optional<double>>> numbers;
+    const QList<QStringList> lines = report.lines(nullptr, &numbers);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         x += QStringLiteral("   <Row>");
-        for (const QString &s : line)
-            x += SpreadsheetXml::cell(s);
+        for (qsizetype k = 0; k < lines[i].size(); ++k) {
+            const std::optional<double> n = numbers[i].value(k);
+            x += n ? SpreadsheetXml::numberCell(*n, lines[i][k]) : SpreadsheetXml::cell(lines[i][k]);
+        }
         x += QStringLiteral("</Row>\n");
     }
     x += QStringLiteral("  </Table>\n </Worksheet>\n</Workbook>\n");

@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
+#include "SvenskaTal.h"
 #include "Tabellrapport.h"
 #include "Tdm.h"
 #include "report/ReportOutput.h"
@@ -156,11 +157,15 @@ BandedReport TFrmEkUtv::rapport(const QString &typ)
     ReportTable t({QStringLiteral("datum"), QStringLiteral("bana"), QStringLiteral("insats"), QStringLiteral("ackinsats"),
                    QStringLiteral("ratt"), QStringLiteral("vinst"), QStringLiteral("resultat"), QStringLiteral("utdelning"),
                    QStringLiteral("spikwinner")});
+    // Each number cell carries its value (Qt::UserRole), which workbooks hold.
     for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-        QStringList v;
-        for (int k = 0; k < 9; ++k)
-            v << (DBGrid1->item(r, k) ? DBGrid1->item(r, k)->text() : QString());
-        t.addRow(v);
+        QList<ReportCell> v;
+        for (int k = 0; k < 9; ++k) {
+            const QTableWidgetItem *it = DBGrid1->item(r, k);
+            const QVariant tal = it ? it->data(Qt::UserRole) : QVariant();
+            v << (tal.isValid() ? ReportCell(it->text(), tal.toDouble()) : ReportCell(it ? it->text() : QString()));
+        }
+        t.addCells(v);
     }
     m_tabell = t;
     const QList<Rapportkolumn> k{{"datum", "Datum", 20},        {"bana", "Bana", 10},           {"insats", "Insats", 18, true},
@@ -180,14 +185,18 @@ bool TFrmEkUtv::visa()
         ErrorBox::show(this, e.text());
         return false;
     }
-    const QLocale sv(QLocale::Swedish, QLocale::Sweden);
     DBGrid1->setRowCount(int(rader.size()));
     for (int r = 0; r < rader.size(); ++r) {
         const EkRad &e = rader.at(r);
-        const QStringList c{e.datum, e.bana, sv.toString(e.insats, 'f', 2), sv.toString(e.ackinsats, 'f', 2), QString::number(e.ratt),
-                            QString::number(e.vinst), QString::number(e.resultat), QString::number(e.utdelning), QString::number(e.spikwinner)};
-        for (int k = 0; k < c.size(); ++k)
-            DBGrid1->setItem(r, k, new QTableWidgetItem(c.at(k)));
+        const QList<double> tal{e.insats, e.ackinsats, double(e.ratt), double(e.vinst), double(e.resultat), double(e.utdelning),
+                                double(e.spikwinner)};
+        DBGrid1->setItem(r, 0, new QTableWidgetItem(e.datum));
+        DBGrid1->setItem(r, 1, new QTableWidgetItem(e.bana));
+        for (int k = 0; k < tal.size(); ++k) {
+            auto *it = new QTableWidgetItem(k < 2 ? SvenskaTal::tal(tal.at(k), 2, true) : SvenskaTal::heltal(qint64(tal.at(k))));
+            it->setData(Qt::UserRole, tal.at(k));
+            DBGrid1->setItem(r, k + 2, it);
+        }
     }
     return true;
 }

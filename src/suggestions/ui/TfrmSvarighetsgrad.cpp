@@ -1,4 +1,5 @@
 #include "TfrmSvarighetsgrad.h"
+#include "SvenskaTal.h"
 #include "Verktygsknapp.h"
 
 #include "Clock.h"
@@ -48,17 +49,7 @@ using namespace svarighet;
 
 namespace {
 
-QString tal(double v, int dec, bool grupperat = false)
-{
-    QLocale sv(QLocale::Swedish, QLocale::Sweden);
-    if (!grupperat)
-        sv.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString s = sv.toString(v, 'f', dec);
-    // The program writes plain spaces between thousands and a plain minus.
-    s.replace(QChar(0x00a0), u' ');
-    s.replace(QChar(0x2212), u'-');
-    return s;
-}
+QString tal(double v, int dec, bool grupperat = false) { return SvenskaTal::tal(v, dec, grupperat); }
 
 class Vantmarkor
 {
