@@ -77,6 +77,9 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 
+#include <QTimer>
+#include <QLineEdit>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
@@ -223,7 +226,15 @@ const Menyfonster menyfonster[] = {
     // Settings and maintenance: Urval, Färger, Startdatum, Variabelinställning, Databaser, Lokala kopior,
     // Beräkningsdatum, ExtraSpelform, Gallring, V86 XPress.
     {"Urval1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TdlgUrval1(dm, &m)); }},
-    {"Frger1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TdlgBanProgInit(dm, &m), true); }},
+    {"Frger1",
+     [](Tfrmmeny &m, Tdm &dm) {
+         // A window beside the main window, as the menu has it: the user may
+         // look at the race cards while choosing the colours.
+         auto *d = new TdlgBanProgInit(dm, &m);
+         d->setModal(false);
+         QObject::connect(d, &QDialog::finished, d, &QObject::deleteLater);
+         m.visaFonster(d);
+     }},
     {"Startdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new Tdlgstartdatum(dm, &m), true); }},
     {"Variabelinstllning1", [](Tfrmmeny &m, Tdm &dm) { m.visaModal(new TDlgBeroende(dm, &m), true); }},
     {"Database1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new Tfrmdatabaser(m.mdiArea(), dm)); }},
@@ -231,7 +242,7 @@ const Menyfonster menyfonster[] = {
     {"Berkningsdatum1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmBerakDatum(m.mdiArea(), dm)); }},
     {"ExtraSpelform1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmExtraSpelform(m.mdiArea(), dm)); }},
     {"Gallring1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmGallring(m.mdiArea(), dm)); }},
-    {"V86XPress1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmV86(m.mdiArea(), dm)); }},
+    {"V86XPress1", [](Tfrmmeny &m, Tdm &dm) { m.visaFonster(new TfrmV86(nullptr, dm, &m)); }},
     // Registers: TfrmHorse2 (empty), TfrmHingst, TfrmKusk, TfrmBan, TfrmVariab, TfrmTranare, TfrmAgare, TfrmKlass, TfrmUtd, Tfrmodds.
     {"Avelshingstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHingst(m.mdiArea(), dm)); }},
     {"Hstar1", [](Tfrmmeny &m, Tdm &dm) { m.visaMdi(new TfrmHorse2(m.mdiArea(), dm)); }},

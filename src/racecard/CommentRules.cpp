@@ -383,7 +383,8 @@ KommentarDag automatkommentar(Tdm &dm, const QString &datum, const QString &bana
     return {korning.kommenterade(), int(korning.traffar().size())};
 }
 
-Kommentarperiod kommentarperiod(Tdm &dm, const QString &from, const QString &tom, Progress &progress, Random &slump)
+Kommentarperiod kommentarperiod(Tdm &dm, const QString &from, const QString &tom, Progress &progress, Random &slump,
+                                bool enbartNya)
 {
     Kommentarperiod r;
     QList<std::pair<QString, QString>> dagar;
@@ -400,6 +401,15 @@ Kommentarperiod kommentarperiod(Tdm &dm, const QString &from, const QString &tom
         int first = 0;
         int last = 0;
         dm.getfirstlasttvlid(datum, bana, first, last);
+        if (enbartNya
+            && dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM kommstat WHERE tvlid BETWEEN ? AND ?"), {first, last}).toInt() > 0) {
+            ++r.redan;
+            if (!progress.advance()) {
+                r.avbruten = true;
+                break;
+            }
+            continue;
+        }
         try {
             const KommentarDag d = automatkommentar(dm, datum, bana, dm.gettvltyp(datum, bana), last - first + 1, slump);
             r.kommenterade += d.kommenterade;

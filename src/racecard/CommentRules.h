@@ -34,6 +34,7 @@ KommentarDag automatkommentar(Tdm &dm, const QString &datum, const QString &bana
 struct Kommentarperiod
 {
     int dagar = 0;             // race days run
+    int redan = 0;             // race days passed over because they already had comments
     int kommenterade = 0;      // races commented over the period
     int antalKommentarer = 0;  // kommstat rows in the table afterwards
     bool avbruten = false;
@@ -43,5 +44,7 @@ struct Kommentarperiod
 // "Beräkna ny kommentarstatistik": every race day with races from `from` to
 // `tom`, one after the other, each in its own transaction. The progress counts
 // race days; Escape stops after the day in hand. A day that fails is rolled
-// back, named in `fel`, and the run goes on.
-Kommentarperiod kommentarperiod(Tdm &dm, const QString &from, const QString &tom, Progress &progress, Random &slump);
+// back, named in `fel`, and the run goes on. With `enbartNya` ("Enbart Nya")
+// a race day that already has comments keeps them and is passed over.
+Kommentarperiod kommentarperiod(Tdm &dm, const QString &from, const QString &tom, Progress &progress, Random &slump,
+                                bool enbartNya = false);

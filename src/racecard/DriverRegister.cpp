@@ -135,12 +135,16 @@ QStringList hembanor(Tdm &dm)
     return l;
 }
 
-QString kuskstatistik2(Tdm &dm, int dgr)
+QString kuskstatistik2(Tdm &dm, int dgr, const std::function<void(const QString &)> &status)
 {
     const Db &db = dm.db();
     const int tvlid = dm.gettvlidminus(dgr);
     const QString datum = dm.getdatumfromtvlid(tvlid);
+    if (status)
+        status(QStringLiteral(" Beräknar statistik from ") + datum);
     Transaction t(db);
+    if (status)
+        status(QStringLiteral(" Sparar i databasen"));
     db.exec(QStringLiteral("UPDATE kusk SET starter = 0, segrar = 0, proc = 0, v75starter = 0, v75segrar = 0, v75proc = 0"));
     db.exec(QStringLiteral(
                 "UPDATE kusk k JOIN (SELECT kusk, COUNT(*) AS starter, SUM(plac = '1') AS segrar, "

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class HttpClient;
 class Tdm;
@@ -34,7 +35,9 @@ QStringList hembanor(Tdm &dm);
 // The statistics of the last `dgr` days: every driver's starts, wins and
 // percent, and the same for V75 legs, counted on the server; every other
 // driver gets zeros. One transaction. Returns the date counted from.
-QString kuskstatistik2(Tdm &dm, int dgr);
+// `status` hears " Beräknar statistik from " and the date before the count,
+// and " Sparar i databasen" before the figures are written.
+QString kuskstatistik2(Tdm &dm, int dgr, const std::function<void(const QString &)> &status = {});
 
 // The first start of a driver's list of the last `dgr` days: its prog id
 // (see the starts window) and the date.

@@ -15,9 +15,21 @@ QString filnamn(Tdm &dm)
 }
 } // namespace
 
-int berakna(Tdm &dm, const Period &p)
+int berakna(Tdm &dm, const Period &p, const std::function<void(int, const QString &)> &status)
 {
     const Db &db = dm.db();
+    const auto visa = [&status](int panel, const QString &text) {
+        if (status)
+            status(panel, text);
+    };
+    const QVariantList period{p.fran.toString(Qt::ISODate), p.till.toString(Qt::ISODate)};
+    visa(1, QStringLiteral(" Beräknar antal starter"));
+    const int starter = db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                                 "WHERE t.datum BETWEEN ? AND ? AND p.plac <> ''"),
+                                  period)
+                            .toInt();
+    visa(0, QStringLiteral(" Antal starter: ") + QString::number(starter));
+    visa(1, QStringLiteral(" Beräknar statistik"));
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM tranare2"));
     db.exec(QStringLiteral(
@@ -33,6 +45,8 @@ int berakna(Tdm &dm, const Period &p)
             {p.minstarter, p.fran.toString(Qt::ISODate), p.till.toString(Qt::ISODate)});
     const int n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tranare2")).toInt();
     t.commit();
+    visa(0, QStringLiteral(" Antal tränare ") + QString::number(n));
+    visa(1, QStringLiteral(" Kontroll antal starter/tränare"));
     return n;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class Tdm;
 
@@ -24,8 +25,9 @@ struct Period
 
 // Counted on the server and written in one transaction that replaces the
 // whole table: a rerun gives the same table. Returns the number of trainers.
-// Throws DbError.
-int berakna(Tdm &dm, const Period &p);
+// `status` hears what the run is doing, as (panel, text) of the window's
+// status bar. Throws DbError.
+int berakna(Tdm &dm, const Period &p, const std::function<void(int, const QString &)> &status = {});
 
 // The period kept from one run of the program to the next in
 // <program folder>/xml/trdatum.xml; the defaults (yesterday and the 100 days

@@ -92,18 +92,23 @@ void BarProgress::start(const QString &, int total)
 {
     m_value = 0;
     m_total = total;
-    m_bar->setRange(0, qMax(total, 1));
-    m_bar->setValue(0);
-    m_bar->show();
+    // A window may run without a bar of its own: the run still answers Escape.
+    if (m_bar) {
+        m_bar->setRange(0, qMax(total, 1));
+        m_bar->setValue(0);
+        m_bar->show();
+    }
     m_guard.pump(true);
 }
 
 bool BarProgress::advance(int steps)
 {
     m_value += steps;
-    if (m_value > m_bar->maximum())
-        m_bar->setMaximum(m_value);
-    m_bar->setValue(m_value);
+    if (m_bar) {
+        if (m_value > m_bar->maximum())
+            m_bar->setMaximum(m_value);
+        m_bar->setValue(m_value);
+    }
     m_guard.pump();
     return !m_guard.cancelled();
 }
@@ -116,7 +121,8 @@ void BarProgress::setText(const QString &text)
 
 void BarProgress::finish()
 {
-    m_bar->setValue(0);
+    if (m_bar)
+        m_bar->setValue(0);
 }
 
 #include "moc_BarProgress.cpp"

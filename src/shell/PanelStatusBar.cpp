@@ -60,6 +60,7 @@ void PanelStatusBar::setText(int panel, const QString &text)
     if (QLayout *l = layout())
         l->activate();
     m_panels[panel]->repaint();
+    Q_EMIT textSet(panel, text);
 }
 
 #include "moc_PanelStatusBar.cpp"

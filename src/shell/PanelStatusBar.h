@@ -22,6 +22,11 @@ public:
     void setText(int panel, const QString &text);
     QLabel *panel(int i) const { return i >= 0 && i < m_panels.size() ? m_panels[i] : nullptr; }
 
+Q_SIGNALS:
+    // Each text as it is written, also those a run writes over before the
+    // user could read them.
+    void textSet(int panel, const QString &text);
+
 private:
     QList<QLabel *> m_panels;
 };

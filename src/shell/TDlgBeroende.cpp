@@ -62,10 +62,8 @@ TDlgBeroende::TDlgBeroende(Tdm &dm, QWidget *parent)
     SparaBtn = knapp("SparaBtn", QStringLiteral("&Spara"));
     AvslutaBtn = knapp("AvslutaBtn", QStringLiteral("&Avsluta"));
     HjalpBtn = knapp("HjalpBtn", QStringLiteral("&Hjälp"));
-    UtvarderingBtn = knapp("UtvarderingBtn", QStringLiteral("&Utvärdering"));
-    // No window shows the log of replaced machine times yet.
-    UtvarderingBtn->setEnabled(false);
-    UtvarderingBtn->setToolTip(QStringLiteral("Finns inte i den här versionen av programmet."));
+    // The replaced machine times that "Utvärdering" logs are read in the
+    // database itself: the dialog has no button that shows them.
 
     auto *beroende = new QGroupBox(QStringLiteral("Beroende variabel"), this);
     auto *bl = new QHBoxLayout(beroende);
@@ -111,7 +109,6 @@ TDlgBeroende::TDlgBeroende(Tdm &dm, QWidget *parent)
     ml->addWidget(new QLabel(QStringLiteral("Överlägsen vinnartid"), this), 3, 0);
     ml->addWidget(EditOverlagsen, 3, 1);
     ml->addWidget(CheckBoxUtvardering, 4, 0);
-    ml->addWidget(UtvarderingBtn, 4, 1);
 
     auto *knappar = new QHBoxLayout;
     knappar->addStretch();

@@ -35,7 +35,6 @@ public:
     QPushButton *SparaBtn;
     QPushButton *AvslutaBtn;
     QPushButton *HjalpBtn;
-    QPushButton *UtvarderingBtn;
 
     // Checks and stores; false (after the message, the focus on the edit concerned) when nothing was stored.
     bool SparaBtnClick();

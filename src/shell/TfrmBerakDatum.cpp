@@ -1,4 +1,5 @@
 #include "TfrmBerakDatum.h"
+#include "Verktygsknapp.h"
 
 #include "ClientDataSet.h"
 #include "DBGrid.h"
@@ -37,9 +38,8 @@ TfrmBerakDatum::TfrmBerakDatum(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     panel2Layout()->addWidget(DBGrid1, 1);
     DBNavigator1->setDataSet(dsBerak);
     // The table is edited in the grid: the template's run buttons have nothing to do here.
-    for (QAction *a : ToolBar1->actions())
-        if (QWidget *b = ToolBar1->widgetForAction(a); b == ToolBtnEmpty || b == ToolBtnSearch || b == ToolBtnBlixt)
-            a->setVisible(false);
+    for (QToolButton *b : {ToolBtnEmpty, ToolBtnSearch, ToolBtnBlixt})
+        visaVerktygsknapp(b, false);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("berakningsdatum3.htm"))); });
     connect(dsBerak, &ClientDataSet::afterPost, this, &TfrmBerakDatum::efterPost);

@@ -1,5 +1,6 @@
 #include "Verktygsknapp.h"
 
+#include <QAction>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -13,4 +14,17 @@ QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, 
     b->setFixedSize(32, 31);
     tb->addWidget(b);
     return b;
+}
+
+void visaVerktygsknapp(QToolButton *knapp, bool synlig)
+{
+    if (auto *tb = qobject_cast<QToolBar *>(knapp->parentWidget())) {
+        for (QAction *a : tb->actions()) {
+            if (tb->widgetForAction(a) == knapp) {
+                a->setVisible(synlig);
+                return;
+            }
+        }
+    }
+    knapp->setVisible(synlig);
 }

@@ -52,6 +52,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -243,8 +244,15 @@ private Q_SLOTS:
         QCOMPARE(w->DateTimePicker1->date(), QDate(2025, 12, 5));
         QCOMPARE(w->Edit1->text(), QStringLiteral("50"));
         w->Edit1->setText(QStringLiteral("2"));
+        QStringList skrivna;
+        connect(w->StatusBar1, &PanelStatusBar::textSet, w,
+                [&skrivna](int panel, const QString &t) { skrivna << QString::number(panel) + t; });
         w->ToolBtnBlixtClick();
         QCOMPARE(g_errors, QStringList());
+        // What the run says as it goes.
+        QCOMPARE(skrivna, (QStringList{"1 Beräknar antal starter", "0 Antal starter: 3", "1 Beräknar statistik",
+                                       "0 Antal tränare 2", "1 Kontroll antal starter/tränare", "0 Antal tränare: 1",
+                                       "1 Klart"}));
         // ANDERSSON K with 2 starts is shown, BERG O with 1 is hidden.
         QCOMPARE(w->registerModel()->count(), 1);
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal tränare: 1"));
@@ -259,6 +267,25 @@ private Q_SLOTS:
         w->ToolButton1Click();
         QCOMPARE(w->DateTimePicker1->date(), QDate(2026, 2, 13));
         QCOMPARE(w->DateTimePicker2->date(), QDate(2026, 3, 15));
+    }
+
+    // "Kuskar": the driver statistics say what they do as they go.
+    void driverStatisticsSayWhatTheyDo()
+    {
+        db().exec("INSERT INTO kusk (nr, namn) VALUES (10, 'Ek Ola')");
+        db().exec("UPDATE prog SET kusk = 10, plac = '1' WHERE id = 111");
+        auto *w = openFromMenu<TfrmKusk>("Kusk1");
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QStringList skrivna;
+        connect(w->StatusBar1, &PanelStatusBar::textSet, w,
+                [&skrivna](int panel, const QString &t) { skrivna << QString::number(panel) + t; });
+        w->kuskstatistik2(365);
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(skrivna.filter(QRegularExpression("^3")),
+                 (QStringList{"3 Beräknar statistik from 2026-03-01", "3 Sparar i databasen", "3 KLART!"}));
+        QCOMPARE(db().scalar("SELECT segrar FROM kusk WHERE nr = 10").toInt(), 1);
+        db().exec("DELETE FROM kusk WHERE nr = 10");
     }
 
     // The server's refusal is shown, and the typed value stays on screen until undone.

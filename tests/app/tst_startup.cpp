@@ -163,6 +163,45 @@ private Q_SLOTS:
         WindowRun::setSummaryHandler(nullptr);
     }
 
+    // "&Färger" and "&V86 XPress" open as windows of their own beside the
+    // main window: neither modal nor in the MDI frame.
+    void colourAndXpressOpenAsWindows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("klass");
+        QTest::newRow("Färger") << "Frger1" << "TdlgBanProgInit";
+        QTest::newRow("V86 XPress") << "V86XPress1" << "TfrmV86";
+    }
+    void colourAndXpressOpenAsWindows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, klass);
+        m_meny->stangalla();
+        QStringList modala;
+        QTimer stangare;
+        stangare.setInterval(20);
+        connect(&stangare, &QTimer::timeout, this, [&modala] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                modala << QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            }
+        });
+        stangare.start();
+        m_meny->menyPost(item)->trigger();
+        QCoreApplication::processEvents();
+        stangare.stop();
+        QCOMPARE(modala, QStringList());
+        QCOMPARE(children().size(), 0);
+        QWidget *fonster = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QLatin1String(w->metaObject()->className()) == klass)
+                fonster = w;
+        QVERIFY(fonster);
+        QVERIFY(!fonster->isModal());
+        QVERIFY(m_meny->isEnabled());
+        fonster->close();
+    }
+
     void statusBarNamesTheDatabase()
     {
         QCOMPARE(m_meny->statusPanel(3), QStringLiteral(" Databas = ") + m_t->databaseName());

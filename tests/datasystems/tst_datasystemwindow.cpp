@@ -6,6 +6,7 @@
 #include "Spelforslag.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "UrlCatcher.h"
 #include "TfrmDataSystem.h"
 #include "TfrmSpelObj.h"
 #include "VillkorDialoger.h"
@@ -13,6 +14,7 @@
 #include "WindowTestFixture.h"
 #include "report/ReportTable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -34,7 +36,18 @@
 namespace {
 QStringList g_errors;
 void recordError(QWidget *, const QString &text) { g_errors << text; }
+
+// The hints of the dialog's visible tool buttons (its navigator), in order.
+QStringList hints(QWidget *d)
+{
+    QStringList h;
+    for (QToolButton *b : d->findChildren<QToolButton *>())
+        if (b->isVisible() && !b->toolTip().isEmpty())
+            h << b->toolTip();
+    return h;
+}
 } // namespace
+
 
 // A frame handed from "Spelförslag" to "DataSystem" on a test database, the
 // group grid it becomes, and "Reducera" with group limits, offscreen in an
@@ -494,6 +507,110 @@ private Q_SLOTS:
         // Legs 2 and 3 with points (rank) 1+1, 1+2, 2+1 of 3 x 2: 3 of 6 pairs, times 4 in leg 4.
         QVERIFY(m_meddelanden.isEmpty());
         QCOMPARE(d->Editrad->text(), QStringLiteral("12"));
+    }
+
+    // "Villkor Häst" and "Villkor Kusk" as shown: the whole navigator, and
+    // "&Hjälp" opens the kind's help page.
+    void conditionDialogsShown_data()
+    {
+        QTest::addColumn<bool>("hast");
+        QTest::addColumn<QString>("sida");
+        QTest::newRow("Villkor Häst") << true << "reduceringmedhast.htm";
+        QTest::newRow("Villkor Kusk") << false << "reduceringmedkusk.htm";
+    }
+    void conditionDialogsShown()
+    {
+        QFETCH(bool, hast);
+        QFETCH(QString, sida);
+        std::unique_ptr<TdlgVillkor> d;
+        if (hast)
+            d = std::make_unique<TdlgHvillkor>(ds::VillkorData{}, 4);
+        else
+            d = std::make_unique<Tdlgvillkorkusk>(ds::VillkorData{}, 4);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QCOMPARE(hints(d.get()), (QStringList{"1:a villkoret", "Föregående villkor", "Nästa villkor", "Sista villkoret",
+                                              "Nytt villkor", "Ta bort", "Ändra", "Spara villkor", "Ångrat",
+                                              "Refresh data"}));
+        QCOMPARE(d->NavRefresh->shortcut(), QKeySequence(Qt::Key_F6));
+        UrlCatcher catcher;
+        d->HelpBtn->click();
+        QCOMPARE(catcher.pages(), QStringList{sida});
+    }
+
+    // "Ångrat" takes the condition back to how it was when it was reached or
+    // last saved with "Spara villkor"; "Refresh data" shows it as it is.
+    void conditionEditUndoneAndSaved()
+    {
+        TdlgHvillkor d(ds::VillkorData{}, 4);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.NavInsert->click();
+        QCOMPARE(d.ComboMin->currentText(), QStringLiteral("1"));
+        QVERIFY(!d.NavCancel->isEnabled());
+        const auto valjMin = [&d](const QString &v) {
+            d.ComboMin->setCurrentIndex(d.ComboMin->findText(v));
+            Q_EMIT d.ComboMin->activated(d.ComboMin->currentIndex());
+        };
+        valjMin(QStringLiteral("3"));
+        QVERIFY(d.NavCancel->isEnabled());
+        d.NavCancel->click();
+        QCOMPARE(d.data.villkor.at(0).min, 1);
+        QCOMPARE(d.ComboMin->currentText(), QStringLiteral("1"));
+        valjMin(QStringLiteral("2"));
+        d.NavPost->click();
+        QCOMPARE(d.data.villkor.at(0).max, 4); // posted: max 0 is the number of legs
+        valjMin(QStringLiteral("3"));
+        d.NavCancel->click();
+        QCOMPARE(d.data.villkor.at(0).min, 2);
+        d.data.villkor.at(0).min = 0;
+        d.NavRefresh->click();
+        QCOMPARE(d.ComboMin->currentText(), QStringLiteral("0"));
+        // "Ändra" goes to the names of the condition.
+        d.activateWindow();
+        d.NavEdit->click();
+        QCOMPARE(d.DBGrid1->currentRow(), 0);
+        QCOMPARE(d.DBGrid1->currentColumn(), 0);
+    }
+
+    // "Villkor" (the conditions made): "&Hjälp" and "Refresh data" work.
+    void conditionsMadeShown()
+    {
+        ds::VillkorData v;
+        v.villkor.push_back(ds::Villkor{ds::kHast, 1, 1, 2, {}});
+        Tdlgkeep d(v, 4);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(hints(&d), (QStringList{"1:a villkoret", "Föregående villkor", "Nästa villkor", "Sista villkoret",
+                                         "Refresh data"}));
+        QVERIFY(d.NavRefresh->isEnabled());
+        d.NavRefresh->click();
+        QCOMPARE(d.EditNr->text(), QStringLiteral("1"));
+        UrlCatcher catcher;
+        d.HelpBtn->click();
+        QCOMPARE(catcher.pages(), QStringList{QStringLiteral("skapadevillkor.htm")});
+    }
+
+    // "Poäng intervall": "Spara" posts the figure being typed; "Hjälp" opens its page.
+    void pointsDialogSaveAndHelp()
+    {
+        ds::VillkorData v;
+        v.poeng.push_back(ds::PoengRad{7, 1, {}, 2, 5});
+        Tdlgpoengint d(*m_dm, v, 4);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        d.DBGrid1->setCurrentCell(0, 10);
+        d.DBGrid1->editItem(d.DBGrid1->item(0, 10));
+        auto *ed = qobject_cast<QLineEdit *>(d.DBGrid1->indexWidget(d.DBGrid1->model()->index(0, 10)));
+        QVERIFY(ed);
+        ed->setText(QStringLiteral("3"));
+        QCOMPARE(d.data.poeng.at(0).pmin, 2);
+        d.ToolBtnSpara->click();
+        QCOMPARE(d.data.poeng.at(0).pmin, 3);
+        UrlCatcher catcher;
+        d.ToolBtnHelp->click();
+        QCOMPARE(catcher.pages(), QStringList{QStringLiteral("reduceringmedpoangintervall.htm")});
     }
 
     // A driver condition: "Kusk Ett" drives start 1 in legs 1 and 2 and

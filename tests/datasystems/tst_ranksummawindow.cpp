@@ -6,6 +6,7 @@
 #include "PanelStatusBar.h"
 #include "Spelforslag.h"
 #include "Tdlgutdelningranking.h"
+#include "DBNavigator.h"
 #include "TdlgRankSUmmaRedu.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -282,6 +283,43 @@ private Q_SLOTS:
     // The bounds chosen in the dialog reduce the system: of the 81 rows of
     // posts 1, 3, 5 (ranks 1, 3, 5) in four legs, those with a rank sum from 8
     // to 12 stay, and each coupon shows rank sums inside the bounds.
+    // The dialog's grid has its record navigator: first, prior, next, last.
+    void rankSumDialogHasANavigator()
+    {
+        v4Skattningar();
+        TfrmDataSystem *d = datasystem({1, 3, 5});
+        QVERIFY(d);
+        QStringList steg;
+        d->visaRanksummaVal = [&](TdlgRankSUmmaRedu &dlg) {
+            dlg.show();
+            if (!QTest::qWaitForWindowExposed(&dlg))
+                return false;
+            auto *nav = dlg.findChild<DBNavigator *>(QStringLiteral("DBNavigator1"));
+            if (!nav || !nav->isVisible())
+                return false;
+            QStringList tips;
+            for (QToolButton *b : nav->findChildren<QToolButton *>())
+                if (b->isVisible())
+                    tips << b->toolTip();
+            steg << tips.join(QLatin1Char(','));
+            const auto rad = [&dlg] { return QString::number(dlg.DBGrid1->currentRow()); };
+            steg << rad();
+            steg << QString::number(nav->button(DBNavigator::Prior)->isEnabled());
+            nav->button(DBNavigator::Next)->click();
+            steg << rad();
+            nav->button(DBNavigator::Last)->click();
+            steg << rad() << QString::number(nav->button(DBNavigator::Next)->isEnabled());
+            nav->button(DBNavigator::Prior)->click();
+            steg << rad();
+            nav->button(DBNavigator::First)->click();
+            steg << rad();
+            return false;
+        };
+        d->findChild<QToolButton *>(QStringLiteral("ToolBtnValRanksumma"))->click();
+        QCOMPARE(steg, (QStringList{"Första posten,Föregående post,Nästa post,Sista posten", "0", "0", "1", "16", "0",
+                                    "15", "0"}));
+    }
+
     void dataSystemReducedByChosenBounds()
     {
         v4Skattningar();

@@ -236,6 +236,8 @@ private Q_SLOTS:
         w->ToolBtnATGInlamning->click();
         Tfrmkellydb *db = mdiWindow<Tfrmkellydb>();
         QVERIFY(db);
+        QVERIFY(db->isVisible());
+        QCOMPARE(db->windowTitle(), QStringLiteral("Kellykalkylator sparad i DB"));
         QCOMPARE(db->spel.size(), 1);
         QCOMPARE(db->EditBana->text(), QStringLiteral("S"));
         QCOMPARE(db->EditInsats->text(), QStringLiteral("312"));
@@ -411,6 +413,8 @@ private Q_SLOTS:
         w->ToolButton2->click();
         TfrmKellySam *sam = mdiWindow<TfrmKellySam>();
         QVERIFY(sam);
+        QVERIFY(sam->isVisible());
+        QCOMPARE(sam->windowTitle(), QStringLiteral("Kelly Kalkylator - Sammanvägt odds"));
         QCOMPARE(sam->rader.size(), 3);
         sam->DBGrid1DblClick(0);
         sam->DBGrid1DblClick(1);

@@ -6,7 +6,12 @@
 #include "TfrmKommreg.h"
 #include "WindowTestFixture.h"
 
+#include <QApplication>
 #include <QBarSet>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -127,6 +132,62 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT kommentar1 FROM kommreg WHERE nr = 2").toString(), QStringLiteral("# @ vinner med @@ kr"));
         QCOMPARE(db().scalar("SELECT kommentar1 FROM kommreg WHERE nr = 1").toString(), QStringLiteral("Text 1"));
         w->close();
+    }
+
+    // "Skapa kommentarer" with "Enbart Nya": the race days that already have
+    // comments keep them; the others get theirs. With "Alla" every day is made anew.
+    void onlyNewDays_data()
+    {
+        QTest::addColumn<bool>("enbartNya");
+        QTest::newRow("Enbart Nya") << true;
+        QTest::newRow("Alla") << false;
+    }
+    void onlyNewDays()
+    {
+        QFETCH(bool, enbartNya);
+        db().execDirect("DELETE FROM tvl");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (1, '2024-03-09', 'S', 1), (2, '2024-03-09', 'S', 2), "
+                  "(3, '2024-03-10', 'S', 1)");
+        db().execDirect("DELETE FROM prog WHERE id >= 100");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v27, v9, v40, v21, v10) VALUES "
+                  "(100, 3, 1, 1, 90, 10, 20, 100, 500), (101, 3, 2, 2, 80, 50, 30, 140, 100)");
+        auto *w = new TfrmKommreg(m_mdi.get(), *m_dm);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QString rubrik;
+        QTimer t;
+        t.setInterval(10);
+        connect(&t, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            t.stop();
+            rubrik = d->windowTitle();
+            d->findChild<QDateEdit *>(QStringLiteral("DateFrom"))->setDate(QDate(2024, 3, 9));
+            d->findChild<QDateEdit *>(QStringLiteral("DateTom"))->setDate(QDate(2024, 3, 10));
+            d->findChild<QRadioButton *>(enbartNya ? QStringLiteral("RBNya") : QStringLiteral("RBAlla"))->click();
+            d->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+        });
+        t.start();
+        w->ToolBtnHelp->click();
+        QCOMPARE(rubrik, QStringLiteral("Skapa kommentarer"));
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM kommstat WHERE tvlid = 3").toInt() > 0, true);
+        QSqlQuery q = db().exec("SELECT id FROM kommstat WHERE tvlid IN (1, 2) ORDER BY id");
+        QStringList kvar;
+        while (q.next())
+            kvar << q.value(0).toString();
+        if (enbartNya)
+            QCOMPARE(kvar, (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+        else
+            QVERIFY(kvar != (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+        w->close();
+        // The fixture's hits back for the next row.
+        db().execDirect("DELETE FROM kommstat");
+        db().exec("INSERT INTO kommstat (id, tvlid, spar, kommid, typ, varde) VALUES "
+                  "(1, 1, 1, 1, 1, 5), (2, 1, 2, 1, 2, 5), (3, 1, 6, 1, 0, 5), "
+                  "(4, 1, 3, 2, 1, 5), (5, 1, 4, 2, 2, 5), (6, 1, 5, 2, 1, 5), "
+                  "(7, 2, 1, 3, 1, 5)");
     }
 };
 

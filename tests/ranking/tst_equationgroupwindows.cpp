@@ -9,9 +9,12 @@
 #include "Tdlgekvgrp.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "UrlCatcher.h"
 #include "TfrmEkvgrp.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -283,6 +286,33 @@ private Q_SLOTS:
         QCOMPARE(l18, QStringLiteral("2022-05-11 - 2024-05-09"));
         QCOMPARE(l19, urval);
         QCOMPARE(l20, beroende == 1 ? QStringLiteral("Beroende variabel Placering") : QStringLiteral("Beroende variabel Tid"));
+    }
+
+    // The dialog as the user sees it: the labels and buttons of the program,
+    // and "&Hjälp" opens the report's help page.
+    void rankingWinnersDialogShown()
+    {
+        TDlgRankingVinnare d(*m_dm);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QStringList etiketter;
+        auto *form = d.findChild<QFormLayout *>();
+        QVERIFY(form);
+        for (int r = 0; r < form->rowCount(); ++r)
+            if (auto *l = qobject_cast<QLabel *>(form->itemAt(r, QFormLayout::LabelRole)->widget()))
+                etiketter << l->text();
+        QCOMPARE(etiketter, (QStringList{"Period", "t.o.m.", "Divisioner som tas bort", "Startsätt", "Distans", "Division",
+                                         "Bana"}));
+        QStringList knappar;
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->isVisible())
+                knappar << b->text();
+        QCOMPARE(knappar, (QStringList{"&OK", "&Avsluta", "&Hjälp"}));
+        UrlCatcher catcher;
+        d.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        QCOMPARE(catcher.urls.size(), 1);
+        QVERIFY2(catcher.urls.at(0).path().endsWith(QStringLiteral("/rankingavvinnare.htm")),
+                 qPrintable(catcher.urls.at(0).toString()));
     }
 
     void rankingWinnersCancelled()

@@ -9,10 +9,15 @@
 #include "TFrmOptimering.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "UrlCatcher.h"
 #include "TfrmOptres.h"
 #include "WindowTestFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
@@ -251,6 +256,50 @@ private Q_SLOTS:
             basta = QStringLiteral(" %1 %2       ").arg(r[0].toInt()).arg(r[1].toString()) + tal(r[2].toDouble());
         }
         QCOMPARE(w->StatusBar1->text(3), basta);
+        w->close();
+    }
+
+    // The dialogs of "Välj testvariabler" and "Multioptimering" have their
+    // help button beside "&OK" and "&Avsluta", and it opens their help page.
+    void dialogHjalp_data()
+    {
+        QTest::addColumn<QString>("knapp");
+        QTest::addColumn<QString>("rubrik");
+        QTest::addColumn<QString>("sida");
+        QTest::newRow("Välj testvariabler") << "ToolBtnValj" << "Välj testvariabler" << "/valavtestvariabler2.htm";
+        QTest::newRow("Multioptimering") << "ToolBtnWizard" << "Multioptimering" << "/multioptimering.htm";
+    }
+    void dialogHjalp()
+    {
+        QFETCH(QString, knapp);
+        QFETCH(QString, rubrik);
+        QFETCH(QString, sida);
+        auto *w = fonster();
+        valj(w, 1);
+        UrlCatcher catcher;
+        QString sett, knappar;
+        QTimer t;
+        t.setInterval(10);
+        connect(&t, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            t.stop();
+            sett = d->windowTitle();
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->isVisible())
+                    knappar += b->text() + QLatin1Char(' ');
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QStringLiteral("&Hjälp"))
+                    b->click();
+            d->reject();
+        });
+        t.start();
+        w->findChild<QToolButton *>(knapp)->click();
+        QCOMPARE(sett, rubrik);
+        QCOMPARE(knappar.trimmed(), QStringLiteral("&OK &Avsluta &Hjälp"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QVERIFY2(catcher.urls.at(0).path().endsWith(sida), qPrintable(catcher.urls.at(0).toString()));
         w->close();
     }
 

@@ -70,6 +70,25 @@ private Q_SLOTS:
         QCOMPARE(igen.EditTidplac->text(), QStringLiteral("10"));
     }
 
+    // Every button the dialog shows does something: no button stands there
+    // only to say that it does nothing.
+    void variableSettingsShowOnlyWorkingButtons()
+    {
+        TDlgBeroende d(*m_dm);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QStringList knappar;
+        for (QPushButton *b : d.findChildren<QPushButton *>()) {
+            if (!b->isVisible())
+                continue;
+            knappar << b->text();
+            QVERIFY2(b->isEnabled(), qPrintable(b->text()));
+            QVERIFY2(!b->toolTip().contains(QStringLiteral("Finns inte")), qPrintable(b->text()));
+        }
+        QCOMPARE(knappar, (QStringList{"&Spara", "&Avsluta", "&Hjälp"}));
+        QVERIFY(d.CheckBoxUtvardering->isVisible());
+    }
+
     void selectionTicksTheMaskAndStoresIt()
     {
         db().exec("UPDATE parm SET modell = 'XZXZ' WHERE id = 1");

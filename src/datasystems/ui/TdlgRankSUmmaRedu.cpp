@@ -1,5 +1,6 @@
 #include "TdlgRankSUmmaRedu.h"
 
+#include "DBNavigator.h"
 #include "Tdm.h"
 #include "Webbplats.h"
 
@@ -13,8 +14,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TdlgRankSUmmaRedu::TdlgRankSUmmaRedu(Tdm &dm, QWidget *parent)
@@ -32,6 +35,24 @@ TdlgRankSUmmaRedu::TdlgRankSUmmaRedu(Tdm &dm, QWidget *parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->viewport()->installEventFilter(this);
+    // The rows are the model's and are only read here: the navigator moves.
+    DBNavigator1 = new DBNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
+    DBNavigator1->setFixedHeight(25);
+    const auto flytta = [this](DBNavigator::Button b, auto rad) {
+        connect(DBNavigator1->button(b), &QToolButton::clicked, this, [this, rad] {
+            const int n = DBGrid1->rowCount();
+            if (n > 0)
+                DBGrid1->setCurrentCell(std::clamp(rad(DBGrid1->currentRow(), n), 0, n - 1),
+                                        std::max(0, DBGrid1->currentColumn()));
+        });
+    };
+    flytta(DBNavigator::First, [](int, int) { return 0; });
+    flytta(DBNavigator::Prior, [](int r, int) { return r - 1; });
+    flytta(DBNavigator::Next, [](int r, int) { return r + 1; });
+    flytta(DBNavigator::Last, [](int, int n) { return n - 1; });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, &TdlgRankSUmmaRedu::visaNavigator);
 
     auto lista = [this](const char *namn) {
         auto *c = new QComboBox(this);
@@ -77,8 +98,11 @@ TdlgRankSUmmaRedu::TdlgRankSUmmaRedu(Tdm &dm, QWidget *parent)
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TdlgRankSUmmaRedu::ComboBox2Change);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
 
+    auto *rutnat = new QVBoxLayout;
+    rutnat->addWidget(DBGrid1, 1);
+    rutnat->addWidget(DBNavigator1);
     auto *overst = new QHBoxLayout;
-    overst->addWidget(DBGrid1, 1);
+    overst->addLayout(rutnat, 1);
     overst->addLayout(granser);
     auto *knappar = new QHBoxLayout;
     knappar->addStretch(1);
@@ -139,6 +163,19 @@ void TdlgRankSUmmaRedu::visa(const std::vector<int> &rader)
         cell(1, QString::number(static_cast<long long>(std::llround(r.skattning))));
         cell(2, QString::number(r.utdelning, 'f', 0));
     }
+    if (!rader.empty() && DBGrid1->currentRow() < 0)
+        DBGrid1->setCurrentCell(0, 0);
+    visaNavigator();
+}
+
+void TdlgRankSUmmaRedu::visaNavigator()
+{
+    const int r = DBGrid1->currentRow();
+    const int n = DBGrid1->rowCount();
+    DBNavigator1->button(DBNavigator::First)->setEnabled(n > 0 && r > 0);
+    DBNavigator1->button(DBNavigator::Prior)->setEnabled(n > 0 && r > 0);
+    DBNavigator1->button(DBNavigator::Next)->setEnabled(n > 0 && r < n - 1);
+    DBNavigator1->button(DBNavigator::Last)->setEnabled(n > 0 && r < n - 1);
 }
 
 void TdlgRankSUmmaRedu::ComboBox1Change()

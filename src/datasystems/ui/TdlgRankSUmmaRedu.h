@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class DBNavigator;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,7 @@ public:
     void HelpBtnClick();
 
     QTableWidget *DBGrid1;   // "Ranksumma", "Skattning", "Utdelning"
+    DBNavigator *DBNavigator1; // moves over the grid's rows
     QComboBox *ComboBox1;    // "Ranksumma <"
     QComboBox *ComboBox2;    // "Ranksumma >"
     QLineEdit *Editfrom;     // "Vinster fr.o.m"
@@ -56,6 +58,7 @@ protected:
 
 private:
     void visa(const std::vector<int> &rader);
+    void visaNavigator();
     void valjPost(QComboBox *c, int post);
 
     Tdm &m_dm;

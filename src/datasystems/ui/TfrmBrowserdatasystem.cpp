@@ -1,4 +1,5 @@
 #include "TfrmBrowserdatasystem.h"
+#include "Verktygsknapp.h"
 
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
@@ -43,7 +44,7 @@ TfrmBrowserdatasystem::TfrmBrowserdatasystem(QMdiArea *mdi, QWidget *parent)
     setObjectName(QStringLiteral("frmBrowserdatasystem"));
     setWindowTitle(QStringLiteral("DataSystem Browser"));
     setAttribute(Qt::WA_DeleteOnClose);
-    ToolBtnEmpty->setVisible(false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
     ToolBtnSearch->setToolTip(QStringLiteral("Skriv ut"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Gallra filer"));
     ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));

@@ -10,6 +10,7 @@
 #include "Tfrmsystem2.h"
 #include "Webbplats.h"
 
+#include <QProgressBar>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>

@@ -1,4 +1,5 @@
 #include "TfrmEpost.h"
+#include "Verktygsknapp.h"
 
 #include "BarProgress.h"
 #include "CredentialStore.h"
@@ -68,7 +69,7 @@ TfrmEpost::TfrmEpost(Tdm &dm, QWidget *parent)
     setWindowTitle(QStringLiteral("frmEpost"));
     setAttribute(Qt::WA_DeleteOnClose);
     Panel3->setVisible(false);
-    ToolBtnEmpty->setVisible(false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
     ToolBtnEpost = new QToolButton(ToolBar1);
     ToolBtnEpost->setObjectName(QStringLiteral("ToolBtnEpost"));
     ToolBtnEpost->setToolTip(QStringLiteral("Epostuppgifter"));

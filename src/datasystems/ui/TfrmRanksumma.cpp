@@ -67,8 +67,8 @@ TfrmRanksumma::TfrmRanksumma(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     setWindowTitle(QStringLiteral("Ranksumma"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    ToolBtnEmpty->setVisible(false);
-    ToolBtnBlixt->setVisible(false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnBlixt, false);
     ToolBtnSearch->setToolTip(QStringLiteral("Beräkna"));
     ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));
     ToolBtnSumma = verktygsknapp(ToolBar1, "ToolBtnSumma", QStringLiteral("Lista Utdelning - Ranksumma"),

@@ -3,8 +3,10 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Tdm.h"
+#include "Webbplats.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +80,11 @@ TdlgVillkor::TdlgVillkor(char typ_, const ds::VillkorData &data_, int loppant_, 
     NavLast = navKnapp(this, nav, "NavLast", "Sista villkoret", QStyle::SP_MediaSkipForward);
     NavInsert = navKnapp(this, nav, "NavInsert", "Nytt villkor", QStyle::SP_FileDialogNewFolder);
     NavDelete = navKnapp(this, nav, "NavDelete", "Ta bort", QStyle::SP_TrashIcon);
+    NavEdit = navKnapp(this, nav, "NavEdit", "Ändra", QStyle::SP_FileDialogDetailedView);
+    NavPost = navKnapp(this, nav, "NavPost", "Spara villkor", QStyle::SP_DialogApplyButton);
+    NavCancel = navKnapp(this, nav, "NavCancel", "Ångrat", QStyle::SP_DialogCancelButton);
+    NavRefresh = navKnapp(this, nav, "NavRefresh", "Refresh data", QStyle::SP_BrowserReload);
+    NavRefresh->setShortcut(QKeySequence(Qt::Key_F6));
     nav->addStretch(1);
 
     EditNr = new QLineEdit(this);
@@ -153,18 +161,64 @@ TdlgVillkor::TdlgVillkor(char typ_, const ds::VillkorData &data_, int loppant_, 
     connect(NavLast, &QToolButton::clicked, this, [this] { gaTill(ds::antalHuvuden(data, typ) - 1); });
     connect(NavInsert, &QToolButton::clicked, this, &TdlgVillkor::nyttVillkor);
     connect(NavDelete, &QToolButton::clicked, this, &TdlgVillkor::taBortVillkor);
+    connect(NavEdit, &QToolButton::clicked, this, &TdlgVillkor::andra);
+    connect(NavPost, &QToolButton::clicked, this, &TdlgVillkor::sparaVillkor);
+    connect(NavCancel, &QToolButton::clicked, this, &TdlgVillkor::angra);
+    connect(NavRefresh, &QToolButton::clicked, this, &TdlgVillkor::visa);
+    connect(HelpBtn, &QPushButton::clicked, this, [hast] {
+        Webbplats::oppna(Webbplats::hjalpsida(hast ? QStringLiteral("reduceringmedhast.htm")
+                                                   : QStringLiteral("reduceringmedkusk.htm")));
+    });
     connect(ComboMin, &QComboBox::activated, this, [this](int i) {
-        if (ds::Villkor *h = huvud())
+        if (ds::Villkor *h = huvud()) {
             h->min = ComboMin->itemText(i).toInt();
+            NavCancel->setEnabled(m_sparat && *m_sparat != *h);
+        }
     });
     connect(ComboMax, &QComboBox::activated, this, [this](int i) {
-        if (ds::Villkor *h = huvud())
+        if (ds::Villkor *h = huvud()) {
             h->max = ComboMax->itemText(i).toInt();
+            NavCancel->setEnabled(m_sparat && *m_sparat != *h);
+        }
     });
     connect(OKBtn, &QPushButton::clicked, this, &TdlgVillkor::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     m_pos = ds::antalHuvuden(data, typ) > 0 ? 0 : -1;
+    minnas();
+    visa();
+}
+
+void TdlgVillkor::minnas()
+{
+    const ds::Villkor *h = huvud();
+    m_sparat = h ? std::optional<ds::Villkor>(*h) : std::nullopt;
+}
+
+void TdlgVillkor::andra()
+{
+    if (!huvud())
+        return;
+    // Into the names of the condition, where a change is made.
+    const int rad = std::max(0, DBGrid1->currentRow());
+    DBGrid1->setCurrentCell(rad, 0);
+    if (QWidget *w = DBGrid1->cellWidget(rad, 0))
+        w->setFocus();
+}
+
+void TdlgVillkor::sparaVillkor()
+{
+    posta();
+    minnas();
+    visa();
+}
+
+void TdlgVillkor::angra()
+{
+    ds::Villkor *h = huvud();
+    if (!h || !m_sparat || m_sparat->id != h->id)
+        return;
+    *h = *m_sparat;
     visa();
 }
 
@@ -232,6 +286,7 @@ void TdlgVillkor::gaTill(int pos)
         return;
     posta();
     m_pos = pos;
+    minnas();
     visa();
 }
 
@@ -248,6 +303,7 @@ void TdlgVillkor::nyttVillkor()
         ++n;
     }
     m_pos = n;
+    minnas();
     visa();
 }
 
@@ -259,6 +315,7 @@ void TdlgVillkor::taBortVillkor()
     data.villkor.erase(data.villkor.begin() + (h - data.villkor.data()));
     const int n = ds::antalHuvuden(data, typ);
     m_pos = std::min(m_pos, n - 1);
+    minnas();
     visa();
 }
 
@@ -327,6 +384,9 @@ void TdlgVillkor::visa()
     NavNext->setEnabled(h && m_pos < n - 1);
     NavLast->setEnabled(h && m_pos < n - 1);
     NavDelete->setEnabled(h != nullptr);
+    NavEdit->setEnabled(h != nullptr);
+    NavPost->setEnabled(h != nullptr);
+    NavCancel->setEnabled(h != nullptr && m_sparat && *m_sparat != *h);
     ComboMin->setEnabled(h != nullptr);
     ComboMax->setEnabled(h != nullptr);
     DBGrid1->setEnabled(h != nullptr);
@@ -401,6 +461,10 @@ Tdlgkeep::Tdlgkeep(const ds::VillkorData &data, int loppant, QWidget *parent)
     NavPrior = navKnapp(this, nav, "NavPrior", "Föregående villkor", QStyle::SP_MediaSeekBackward);
     NavNext = navKnapp(this, nav, "NavNext", "Nästa villkor", QStyle::SP_MediaSeekForward);
     NavLast = navKnapp(this, nav, "NavLast", "Sista villkoret", QStyle::SP_MediaSkipForward);
+    // The list is made from the horse and driver conditions when they are
+    // closed with OK: it is read here, and changed only there.
+    NavRefresh = navKnapp(this, nav, "NavRefresh", "Refresh data", QStyle::SP_BrowserReload);
+    NavRefresh->setShortcut(QKeySequence(Qt::Key_F6));
     nav->addStretch(1);
     EditNr = new QLineEdit(this);
     EditNr->setObjectName(QStringLiteral("EditNr"));
@@ -449,8 +513,11 @@ Tdlgkeep::Tdlgkeep(const ds::VillkorData &data, int loppant, QWidget *parent)
     connect(NavPrior, &QToolButton::clicked, this, [this] { gaTill(m_pos - 1); });
     connect(NavNext, &QToolButton::clicked, this, [this] { gaTill(m_pos + 1); });
     connect(NavLast, &QToolButton::clicked, this, [this] { gaTill(int(m_huvuden.size()) - 1); });
+    connect(NavRefresh, &QToolButton::clicked, this, [this] { gaTill(m_pos); });
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("skapadevillkor.htm"))); });
     connect(UtskriftBtn, &QPushButton::clicked, this, [this] {
         if (utskrift)
             utskrift();
@@ -458,7 +525,7 @@ Tdlgkeep::Tdlgkeep(const ds::VillkorData &data, int loppant, QWidget *parent)
     m_pos = -1;
     gaTill(0);
     if (m_huvuden.empty()) {
-        for (QToolButton *b : {NavFirst, NavPrior, NavNext, NavLast})
+        for (QToolButton *b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh})
             b->setEnabled(false);
     }
 }
@@ -566,6 +633,9 @@ Tdlgpoengint::Tdlgpoengint(Tdm &dm, const ds::VillkorData &data_, int loppant_, 
 
     connect(ToolBtnNy, &QToolButton::clicked, this, &Tdlgpoengint::NyBerakningClick);
     connect(ToolBtnSparlopp, &QToolButton::clicked, this, &Tdlgpoengint::SparloppClick);
+    connect(ToolBtnSpara, &QToolButton::clicked, this, &Tdlgpoengint::SparaClick);
+    connect(ToolBtnHelp, &QToolButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("reduceringmedpoangintervall.htm"))); });
     connect(NavInsert, &QToolButton::clicked, this, &Tdlgpoengint::nyRad);
     connect(NavDelete, &QToolButton::clicked, this, [this] {
         const int r = DBGrid1->currentRow();
@@ -639,6 +709,17 @@ void Tdlgpoengint::NyBerakningClick()
 {
     org = ds::nyBerakning(data, pgard, tickade(), loppant, m_dm.sparlopp);
     visa();
+}
+
+void Tdlgpoengint::SparaClick()
+{
+    // The figure being typed in the grid is the row's, as leaving the cell would make it.
+    const QModelIndex i = DBGrid1->currentIndex();
+    if (QWidget *ed = i.isValid() ? DBGrid1->indexWidget(i) : nullptr) {
+        QMetaObject::invokeMethod(DBGrid1, "commitData", Q_ARG(QWidget *, ed));
+        QMetaObject::invokeMethod(DBGrid1, "closeEditor", Q_ARG(QWidget *, ed),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
 }
 
 void Tdlgpoengint::SparloppClick()

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -45,6 +46,7 @@ public:
     std::function<void(const QString &)> meddela;
 
     QToolButton *NavFirst, *NavPrior, *NavNext, *NavLast, *NavInsert, *NavDelete;
+    QToolButton *NavEdit, *NavPost, *NavCancel, *NavRefresh; // "Ändra", "Spara villkor", "Ångrat", "Refresh data" (F6)
     QLineEdit *EditNr;
     QComboBox *ComboMin, *ComboMax;
     QTableWidget *DBGrid1;
@@ -62,6 +64,13 @@ public:
     void taBortRad(int rad);
     void valjAvdelning(int id);
     void OKBtnClick();
+    // The navigator's "Ändra" (into the names), "Spara villkor" (posts the
+    // condition on show) and "Ångrat" (back to how it was when it was
+    // reached or last saved); "Refresh data" shows the conditions again.
+    void andra();
+    void sparaVillkor();
+    void angra();
+    void visa();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -69,13 +78,14 @@ protected:
 private:
     ds::Villkor *huvud();
     void posta();
-    void visa();
+    void minnas();
     QStringList namnlista() const;
 
     std::vector<ds::Val> m_lista;   // all offered
     std::vector<ds::Val> m_synliga; // offered under the leg filter
     int m_pos = -1;
     bool m_visar = false;
+    std::optional<ds::Villkor> m_sparat; // the condition on show as it was reached or last saved
 };
 
 class TdlgHvillkor : public TdlgVillkor
@@ -99,7 +109,7 @@ class Tdlgkeep : public QDialog
 public:
     Tdlgkeep(const ds::VillkorData &data, int loppant, QWidget *parent = nullptr);
 
-    QToolButton *NavFirst, *NavPrior, *NavNext, *NavLast;
+    QToolButton *NavFirst, *NavPrior, *NavNext, *NavLast, *NavRefresh;
     QLineEdit *EditNr;
     QTableWidget *DBGrid1;
     QStatusBar *StatusBar1;
@@ -142,6 +152,8 @@ public:
     void visaSparlopp();
     void NyBerakningClick();
     void SparloppClick();
+    // "Spara": the row being typed in is posted.
+    void SparaClick();
     // Double click on leg column `leg` (1..8) of row `rad`.
     void toggla(int rad, int leg);
     void nyRad();

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
+QToolButton *textknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
 {
     auto *b = new QToolButton(tb);
     b->setObjectName(QString::fromLatin1(namn));

@@ -15,7 +15,9 @@ class RunInputGuard;
 // What the two result windows share: their buttons, the two lists and the
 // way a run reports on the window.
 
-QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon);
+// A tool-bar button of the import windows: icon of 24 at its natural size,
+// the hint as its tool tip and as its text.
+QToolButton *textknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon);
 QPushButton *pilknapp(QWidget *parent, const char *namn, const char *text);
 
 // The selected entries of `from` go to `to`, at the end or, with `sorted`, in

@@ -1,4 +1,5 @@
 #include "TfrmAISOdds.h"
+#include "ResultWindowParts.h"
 
 #include "BarProgress.h"
 #include "Clock.h"
@@ -53,18 +54,6 @@ private:
     RunInputGuard &m_guard;
 };
 
-QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
-{
-    auto *b = new QToolButton(tb);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setToolTip(hint);
-    b->setText(hint);
-    b->setIcon(tb->style()->standardIcon(ikon));
-    b->setIconSize(QSize(24, 24));
-    tb->addWidget(b);
-    return b;
-}
-
 QLineEdit *falt(QWidget *parent, const char *namn, const QString &text, int bredd)
 {
     auto *e = new QLineEdit(text, parent);
@@ -83,10 +72,10 @@ TfrmAISOdds::TfrmAISOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
     auto *tb = new QToolBar(this);
     tb->setObjectName(QStringLiteral("ToolBar1"));
-    ToolbtnEmpty = verktygsknapp(tb, "ToolbtnEmpty", QStringLiteral("Töm bilden"), QStyle::SP_DialogResetButton);
+    ToolbtnEmpty = textknapp(tb, "ToolbtnEmpty", QStringLiteral("Töm bilden"), QStyle::SP_DialogResetButton);
     ToolbtnEmpty->setEnabled(false);
-    ToolBtnSearch = verktygsknapp(tb, "ToolBtnSearch", QStringLiteral("Oddsbevakning"), QStyle::SP_FileDialogContentsView);
-    ToolBtnHelp = verktygsknapp(tb, "ToolBtnHelp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolBtnSearch = textknapp(tb, "ToolBtnSearch", QStringLiteral("Oddsbevakning"), QStyle::SP_FileDialogContentsView);
+    ToolBtnHelp = textknapp(tb, "ToolBtnHelp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     Button1 = new QPushButton(QStringLiteral("&Ladda Odds"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

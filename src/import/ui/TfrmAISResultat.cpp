@@ -40,10 +40,10 @@ TfrmAISResultat::TfrmAISResultat(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolBtnBlixt = verktygsknapp(ToolBar1, "ToolBtnBlixt", QStringLiteral("Hämta resultat"), QStyle::SP_MediaPlay);
-    ToolButton2 = verktygsknapp(ToolBar1, "ToolButton2", QStringLiteral("Hämta resultat + beräkna statistik"),
+    ToolBtnBlixt = textknapp(ToolBar1, "ToolBtnBlixt", QStringLiteral("Hämta resultat"), QStyle::SP_MediaPlay);
+    ToolButton2 = textknapp(ToolBar1, "ToolButton2", QStringLiteral("Hämta resultat + beräkna statistik"),
                                 QStyle::SP_MediaSeekForward);
-    ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolButton1 = textknapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     SrcLabel = new QLabel(QStringLiteral("Resultat:"), this);
     SrcLabel->setObjectName(QStringLiteral("SrcLabel"));

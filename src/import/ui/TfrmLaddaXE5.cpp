@@ -1,4 +1,5 @@
 #include "TfrmLaddaXE5.h"
+#include "ResultWindowParts.h"
 
 #include "BarProgress.h"
 #include "WindowRun.h"
@@ -33,27 +34,6 @@
 #include <memory>
 
 namespace {
-QToolButton *verktygsknapp(QToolBar *tb, const char *namn, const QString &hint, QStyle::StandardPixmap ikon)
-{
-    auto *b = new QToolButton(tb);
-    if (namn)
-        b->setObjectName(QString::fromLatin1(namn));
-    b->setToolTip(hint);
-    b->setText(hint);
-    b->setIcon(tb->style()->standardIcon(ikon));
-    b->setIconSize(QSize(24, 24));
-    tb->addWidget(b);
-    return b;
-}
-
-QPushButton *pilknapp(QWidget *parent, const char *namn, const char *text)
-{
-    auto *b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(namn));
-    b->setFixedWidth(32);
-    return b;
-}
-
 // The run's status texts and boxes, on this window.
 class LaddaStatus : public ImportStatus
 {
@@ -97,14 +77,14 @@ TfrmLaddaXE5::TfrmLaddaXE5(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolBtnEmpty = verktygsknapp(ToolBar1, "ToolBtnEmpty", QStringLiteral("Töm bilden"), QStyle::SP_DialogResetButton);
+    ToolBtnEmpty = textknapp(ToolBar1, "ToolBtnEmpty", QStringLiteral("Töm bilden"), QStyle::SP_DialogResetButton);
     ToolBar1->actions().last()->setVisible(false);
-    ToolBtnSok = verktygsknapp(ToolBar1, "ToolBtnSok", QStringLiteral("Sök tävling"), QStyle::SP_FileDialogContentsView);
-    ToolBtnBlixt = verktygsknapp(ToolBar1, "ToolBtnBlixt", QStringLiteral("Ladda tävlingar"), QStyle::SP_MediaPlay);
-    ToolBtnSpara = verktygsknapp(ToolBar1, "ToolBtnSpara", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
+    ToolBtnSok = textknapp(ToolBar1, "ToolBtnSok", QStringLiteral("Sök tävling"), QStyle::SP_FileDialogContentsView);
+    ToolBtnBlixt = textknapp(ToolBar1, "ToolBtnBlixt", QStringLiteral("Ladda tävlingar"), QStyle::SP_MediaPlay);
+    ToolBtnSpara = textknapp(ToolBar1, "ToolBtnSpara", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
     ToolBtnSpara->setEnabled(false);
-    ToolBtnKonto = verktygsknapp(ToolBar1, "ToolBtnKonto", QStringLiteral("Medlemskonto"), QStyle::SP_DirHomeIcon);
-    ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolBtnKonto = textknapp(ToolBar1, "ToolBtnKonto", QStringLiteral("Medlemskonto"), QStyle::SP_DirHomeIcon);
+    ToolButton1 = textknapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     SrcLabel = new QLabel(QStringLiteral("Tävlingar:"), this);
     SrcLabel->setObjectName(QStringLiteral("SrcLabel"));

@@ -36,8 +36,8 @@ Tfrmresultatmanad::Tfrmresultatmanad(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolBtnBlixt = verktygsknapp(ToolBar1, "ToolBtnBlixt", QStringLiteral("Hämta resultat"), QStyle::SP_MediaPlay);
-    ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
+    ToolBtnBlixt = textknapp(ToolBar1, "ToolBtnBlixt", QStringLiteral("Hämta resultat"), QStyle::SP_MediaPlay);
+    ToolButton1 = textknapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
 
     SrcLabel = new QLabel(QStringLiteral("Månader:"), this);
     SrcLabel->setObjectName(QStringLiteral("SrcLabel"));

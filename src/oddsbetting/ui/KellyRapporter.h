@@ -48,7 +48,7 @@ public:
     Tqrkelly1(const QString &datum, const QString &banor, const QString &kalla, const QList<Kelly::Rad> &rader);
 };
 
-// The saved bets of a date ("Utskrift" of "Kellykalkylator Sparad i DB"),
+// The saved bets of a date ("Utskrift" of "Kellykalkylator sparad i DB"),
 // grouped by track.
 class TQRKelly2 : public KellyRapport
 {

@@ -1,4 +1,5 @@
 #include "TfrmKellySam.h"
+#include "Verktygsknapp.h"
 
 #include "DBNavigator.h"
 #include "DbError.h"
@@ -23,7 +24,7 @@ TfrmKellySam::TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kell
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmKellySam"));
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Välj minst 2 & Beräkna"));
     ToolBtnBlixt->setText(QStringLiteral("Välj minst 2 & Beräkna"));
     ToolButton1 = KellyUi::knapp(ToolBar1, this, QStringLiteral("ToolButton1"),
@@ -103,8 +104,8 @@ TfrmKellySam::TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kell
     connect(ToolBtnSave, &QToolButton::clicked, this, &TfrmKellySam::ToolBtnSaveClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("spelafleraiettlopp.htm"))); });
-    laddaformpos(this, 100, 230, 705, 640, QStringLiteral("Kellykalkylator - Sammanvägt odds"));
-    setWindowTitle(QStringLiteral("Kellykalkylator - Sammanvägt odds"));
+    laddaformpos(this, 100, 230, 705, 640, QStringLiteral("Kelly Kalkylator - Sammanvägt odds"));
+    setWindowTitle(QStringLiteral("Kelly Kalkylator - Sammanvägt odds"));
 }
 
 void TfrmKellySam::visa()

@@ -10,7 +10,7 @@ class QToolButton;
 class Tdm;
 class TfrmKelly;
 
-// "Kellykalkylator - Sammanvägt odds": several horses of one race played as
+// "Kelly Kalkylator - Sammanvägt odds": several horses of one race played as
 // one bet. The marked horses' chances are added into combined odds, a Kelly
 // stake is sized for them and split over the horses in inverse proportion to
 // their operator odds, so any of them winning pays the same.

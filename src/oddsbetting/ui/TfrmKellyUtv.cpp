@@ -1,4 +1,5 @@
 #include "TfrmKellyUtv.h"
+#include "Verktygsknapp.h"
 
 #include "Clock.h"
 #include "DBNavigator.h"
@@ -35,7 +36,7 @@ TfrmKellyUtv::TfrmKellyUtv(QMdiArea *mdi, Tdm &dm, Kelly::Kalla k, QWidget *pare
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmKellyUtv"));
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna"));
     ToolBtnprint = KellyUi::knapp(ToolBar1, this, QStringLiteral("ToolBtnprint"), QStringLiteral("Utskrift"));
     ToolButton1 = KellyUi::knapp(ToolBar1, this, QStringLiteral("ToolButton1"), QStringLiteral("Optimering"));

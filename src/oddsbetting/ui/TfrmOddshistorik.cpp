@@ -2,6 +2,7 @@
 
 #include "MdiBarn.h"
 
+#include <QMdiSubWindow>
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>

@@ -1,4 +1,5 @@
 #include "Tfrmkellydb.h"
+#include "Verktygsknapp.h"
 
 #include "DBNavigator.h"
 #include "DbError.h"
@@ -40,7 +41,7 @@ Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QSt
 {
     setObjectName(QStringLiteral("frmkellydb"));
     ToolBtnEmpty->setToolTip(QStringLiteral("Töm"));
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Lämna in vinnarspel till ATG"));
     ToolBtnBlixt->setText(QStringLiteral("Lämna in vinnarspel till ATG"));
     using KellyUi::knapp;
@@ -115,8 +116,8 @@ Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QSt
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("rattningikellykalkylatorn.htm"))); });
 
-    laddaformpos(this, 100, 230, 785, 640, QStringLiteral("Kellykalkylator Sparad i DB"));
-    setWindowTitle(QStringLiteral("Kellykalkylator Sparad i DB"));
+    laddaformpos(this, 100, 230, 785, 640, QStringLiteral("Kellykalkylator sparad i DB"));
+    setWindowTitle(QStringLiteral("Kellykalkylator sparad i DB"));
     lasSpel();
     summor();
 }

@@ -14,7 +14,7 @@ class QTableWidget;
 class QToolButton;
 class Tdm;
 
-// "Kellykalkylator Sparad i DB": the win bets saved for one date. Writes the
+// "Kellykalkylator sparad i DB": the win bets saved for one date. Writes the
 // unplayed ones to bet files, fetches and grades the results (crediting each
 // winner once), and gives a deleted bet's stake back to the bank.
 class Tfrmkellydb : public TfrmMall2

@@ -3,7 +3,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
-#include "Verktygsrad.h"
+#include "Verktygsknapp.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
 #include "WindowRun.h"
@@ -28,7 +28,7 @@ TfrmBestaspel::TfrmBestaspel(QMdiArea *mdi, Tdm &dm)
 {
     setObjectName(QStringLiteral("frmBestaspel"));
     DBNavigator1->hide();
-    doljKnapp(ToolBar1, ToolBtnSearch);
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnEmpty->setToolTip(QStringLiteral("Töm bilden"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Visa bästa spel"));
     ToolBtnSave = new QToolButton(ToolBar1);

@@ -8,6 +8,7 @@
 #include "Tdm.h"
 #include "Webbplats.h"
 
+#include <QTableView>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>

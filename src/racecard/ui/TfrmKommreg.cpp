@@ -105,12 +105,13 @@ TfrmKommreg::TfrmKommreg(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnSave, &QToolButton::clicked, this, &TfrmKommreg::ToolBtnSaveClick);
     connect(ToolButton1, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("kommentarer2.htm"))); });
-    fragaPeriod = [this](QString &from, QString &tom) {
+    fragaPeriod = [this](QString &from, QString &tom, bool &enbartNya) {
         Tdlgautomatkomm d(this);
         if (d.exec() != QDialog::Accepted)
             return false;
         from = sqldatum(d.DateFrom->date());
         tom = sqldatum(d.DateTom->date());
+        enbartNya = d.RBNya->isChecked();
         return true;
     };
     visaTexter = [](Tdlgplaceholder &d) { d.exec(); };
@@ -179,7 +180,8 @@ void TfrmKommreg::ToolBtnBlixtClick()
 void TfrmKommreg::ToolBtnHelpClick()
 {
     QString from, tom;
-    if (!fragaPeriod(from, tom))
+    bool enbartNya = false;
+    if (!fragaPeriod(from, tom, enbartNya))
         return;
     ProgressBar1->show();
     RunInputGuard guard;
@@ -188,7 +190,7 @@ void TfrmKommreg::ToolBtnHelpClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Kommentarperiod r;
     try {
-        r = kommentarperiod(m_dm, from, tom, progress, Random::instance());
+        r = kommentarperiod(m_dm, from, tom, progress, Random::instance(), enbartNya);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ProgressBar1->hide();

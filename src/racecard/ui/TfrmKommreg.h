@@ -41,7 +41,7 @@ public:
     void ToolBtnSaveClick();
 
     // The period of "Beräkna ny kommentarstatistik"; tests answer it themselves.
-    std::function<bool(QString &from, QString &tom)> fragaPeriod;
+    std::function<bool(QString &from, QString &tom, bool &enbartNya)> fragaPeriod;
     std::function<void(Tdlgplaceholder &)> visaTexter;
     TFrmTeeChartSex *diagram() const;
 

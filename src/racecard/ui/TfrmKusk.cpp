@@ -13,6 +13,7 @@
 #include "TfrmLopp.h"
 #include "Webbplats.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -76,8 +77,7 @@ void TfrmKusk::kuskstatistik2(int dgr)
 {
     Timer1->stop();
     berakna([&](Progress &) {
-        const QString datum = DriverRegister::kuskstatistik2(m_dm, dgr);
-        StatusBar1->setText(3, QStringLiteral(" Beräknar statistik from ") + datum);
+        DriverRegister::kuskstatistik2(m_dm, dgr, [this](const QString &t) { StatusBar1->setText(3, t); });
     });
     StatusBar1->setText(3, QStringLiteral(" KLART!"));
 }

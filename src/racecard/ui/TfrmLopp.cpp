@@ -3,7 +3,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
-#include "Verktygsrad.h"
+#include "Verktygsknapp.h"
 #include "PanelStatusBar.h"
 #include "StartLists.h"
 #include "Tdm.h"
@@ -30,7 +30,7 @@ TfrmLopp::TfrmLopp(QMdiArea *mdi, Tdm &dm, bool utlandskt)
 {
     setObjectName(utlandskt ? QStringLiteral("frmutlLopp") : QStringLiteral("frmLopp"));
     for (QToolButton *b : {ToolBtnEmpty, ToolBtnSearch, ToolBtnBlixt})
-        doljKnapp(ToolBar1, b);
+        visaVerktygsknapp(b, false);
     DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     for (int b = 0; b < DBNavigator::ButtonCount; ++b)
         connect(DBNavigator1->button(DBNavigator::Button(b)), &QToolButton::clicked, this, [this, b] {

@@ -4,7 +4,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
-#include "Verktygsrad.h"
+#include "Verktygsknapp.h"
 #include "PanelStatusBar.h"
 #include "Payouts.h"
 #include "RegisterModel.h"
@@ -14,6 +14,7 @@
 #include "TfrmBestaspel.h"
 #include "Tdlgvinnarrank.h"
 #include "TFrmTeeChart.h"
+#include <QVBoxLayout>
 #include <QDateEdit>
 #include "Webbplats.h"
 #include "WindowOpeners.h"
@@ -49,7 +50,7 @@ TfrmUtd::TfrmUtd(QMdiArea *mdi, Tdm &dm)
         // The picker leaves the data module's race days on the chosen one.
         return m_dm.dstvldag->asInteger(QStringLiteral("id"));
     };
-    doljKnapp(ToolBar1, ToolBtnEmpty);
+    visaVerktygsknapp(ToolBtnEmpty, false);
     ToolBtnHelp->setToolTip(QStringLiteral("Uppdatera vinnare alla tävlingar"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Uppdatera vinnare"));
     auto knapp = [this](const char *namn, const QString &hint) {

@@ -4,7 +4,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
-#include "Verktygsrad.h"
+#include "Verktygsknapp.h"
 #include "PanelStatusBar.h"
 #include "RegisterModel.h"
 #include "RegisterNavigation.h"
@@ -24,7 +24,7 @@ Tfrmodds::Tfrmodds(QMdiArea *mdi, Tdm &dm)
     : TfrmMall2(mdi), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmodds"));
-    doljKnapp(ToolBar1, ToolBtnBlixt);
+    visaVerktygsknapp(ToolBtnBlixt, false);
     valjTvldag = [this]() -> int {
         if (!dlgtvldagar || !m_dm.dstvldag)
             return 0;

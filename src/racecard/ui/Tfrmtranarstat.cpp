@@ -8,6 +8,7 @@
 #include "Tdlgberakdgr.h"
 #include "Tdm.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
@@ -98,9 +99,8 @@ void Tfrmtranarstat::ToolBtnBlixtClick()
     if (const QString fel = TrainerStatistics::sparaPeriod(m_dm, m_period); !fel.isEmpty())
         ErrorBox::show(this, fel);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    StatusBar1->setText(1, QStringLiteral(" Beräknar statistik"));
     try {
-        TrainerStatistics::berakna(m_dm, m_period);
+        TrainerStatistics::berakna(m_dm, m_period, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ErrorBox::show(this, e.text());

@@ -1,6 +1,7 @@
 #include "TDlgRankingVinnare.h"
 #include "DbError.h"
 #include "Tdm.h"
+#include "Webbplats.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -50,16 +51,19 @@ TDlgRankingVinnare::TDlgRankingVinnare(Tdm &dm, QWidget *parent)
         // Without the track register only "all tracks" can be chosen.
     }
     ComboBox4 = val(this, "ComboBox4", banor);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Avbryt"), this);
+    CancelBtn = new QPushButton(QStringLiteral("&Avsluta"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    Button1 = new QPushButton(QStringLiteral("&Hjälp"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Från"), DateTimePicker1);
-    form->addRow(QStringLiteral("Till"), DateTimePicker2);
-    form->addRow(QStringLiteral("Uteslut division"), Edit1);
+    form->addRow(QStringLiteral("Period"), DateTimePicker1);
+    form->addRow(QStringLiteral("t.o.m."), DateTimePicker2);
+    form->addRow(QStringLiteral("Divisioner som tas bort"), Edit1);
     form->addRow(QStringLiteral("Startsätt"), ComboBox1);
     form->addRow(QStringLiteral("Distans"), ComboBox2);
     form->addRow(QStringLiteral("Division"), ComboBox3);
@@ -68,11 +72,14 @@ TDlgRankingVinnare::TDlgRankingVinnare(Tdm &dm, QWidget *parent)
     knappar->addStretch();
     knappar->addWidget(OKBtn);
     knappar->addWidget(CancelBtn);
+    knappar->addWidget(Button1);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(knappar);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button1, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("rankingavvinnare.htm"))); });
 }
 
 RankingVinnare::Urval TDlgRankingVinnare::urval() const

@@ -28,6 +28,7 @@ public:
     QComboBox *ComboBox4; // track code
     QPushButton *OKBtn;
     QPushButton *CancelBtn;
+    QPushButton *Button1; // "&Hjälp"
 
     RankingVinnare::Urval urval() const;
 };

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTime>
 #include <QToolBar>
@@ -127,8 +128,11 @@ bool valjDialog(QWidget *parent, int &typ)
     auto *bb = new QDialogButtonBox(&d);
     bb->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     bb->addButton(QStringLiteral("&Avsluta"), QDialogButtonBox::RejectRole);
+    bb->addButton(QStringLiteral("&Hjälp"), QDialogButtonBox::HelpRole)->setObjectName(QStringLiteral("HelpBtn"));
     QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(bb, &QDialogButtonBox::helpRequested, &d,
+                     [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("valavtestvariabler2.htm"))); });
     lay->addWidget(bb);
     if (d.exec() != QDialog::Accepted)
         return false;
@@ -169,8 +173,12 @@ bool multiDialog(QWidget *parent, int &metod, int &steg, bool &taBort)
     auto *bb = new QDialogButtonBox(&d);
     bb->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     bb->addButton(QStringLiteral("&Avsluta"), QDialogButtonBox::RejectRole);
+    bb->addButton(QStringLiteral("&Hjälp"), QDialogButtonBox::HelpRole)->setObjectName(QStringLiteral("Button1"));
     QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    // The program asks its help system for topic 2541 here; ours is the help site.
+    QObject::connect(bb, &QDialogButtonBox::helpRequested, &d,
+                     [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("multioptimering.htm"))); });
     lay->addWidget(bb);
     if (d.exec() != QDialog::Accepted)
         return false;

@@ -1,4 +1,5 @@
 #include "TfrmEkvgrp.h"
+#include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -72,8 +73,8 @@ TfrmEkvgrp::TfrmEkvgrp(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     panel2Layout()->addWidget(DBGrid1, 1);
     panel2Layout()->addWidget(ProgressBar1);
 
-    ToolBtnEmpty->setVisible(false);
-    ToolBtnSearch->setVisible(false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Kopiera ekvationer"));
     DBNavigator1->setDataSet(dsEkvgrp);
     DBNavigator1->beforeAction = [this](DBNavigator::Button b) { return foreAtgard(b); };

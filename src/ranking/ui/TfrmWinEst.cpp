@@ -1,4 +1,5 @@
 #include "TfrmWinEst.h"
+#include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -42,7 +43,7 @@ TfrmWinEst::TfrmWinEst(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnprint = knapp(ToolBar1, "ToolBtnprint", QStringLiteral("Utskrift"), QStyle::SP_FileIcon);
     ToolBtnHelp = knapp(ToolBar1, "ToolBtnHelp", QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
     // The window only shows a stored estimate: there is nothing to empty.
-    ToolbtnEmpty->setVisible(false);
+    visaVerktygsknapp(ToolbtnEmpty, false);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     dswinest = new ClientDataSet(dm.db(), this);

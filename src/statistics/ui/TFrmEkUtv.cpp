@@ -1,4 +1,5 @@
 #include "TFrmEkUtv.h"
+#include "Verktygsknapp.h"
 
 #include "Clock.h"
 #include "DbError.h"
@@ -33,8 +34,8 @@ TFrmEkUtv::TFrmEkUtv(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmEkUtv"));
-    ToolBtnEmpty->hide();
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Skapa utvärdering"));
     auto *typ = new QGroupBox(QStringLiteral("Typ"), this);
     auto *tl = new QVBoxLayout(typ);

@@ -1,4 +1,5 @@
 #include "TfrmOvrigStatistik.h"
+#include "Verktygsknapp.h"
 
 #include "Clock.h"
 #include "DbError.h"
@@ -151,10 +152,10 @@ TfrmLopvariabel::TfrmLopvariabel(QMdiArea *mdi, Tdm &dm, Lopvariabel v, QWidget 
     static const char *const ant[] = {"Ant veckor", "Ant galopper", "Ant rakasegrar"};
     const int i = int(v);
     setObjectName(QString::fromLatin1(namn[i]));
-    ToolBtnBlixt->hide();
-    ToolBtnHelp->hide();
-    ToolBtnEmpty->hide();
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnBlixt, false);
+    visaVerktygsknapp(ToolBtnHelp, false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolButton1 = new QToolButton(ToolBar1);
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setToolTip(QString::fromUtf8(tips[i]));

@@ -1,4 +1,5 @@
 #include "TfrmP2rank.h"
+#include "Verktygsknapp.h"
 
 #include "BarChart.h"
 #include "ClientDataSet.h"
@@ -52,7 +53,7 @@ TfrmP2rank::TfrmP2rank(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnblixt->setToolTip(QStringLiteral("Beräkna"));
     ToolButton2 = ToolBtnHelp;
     ToolButton2->setToolTip(QStringLiteral("Hjälp"));
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnstaplar = new QToolButton(ToolBar1);
     ToolBtnstaplar->setObjectName(QStringLiteral("ToolBtnstaplar"));
     ToolBtnstaplar->setToolTip(QStringLiteral("Stapeldiagram"));

@@ -1,4 +1,5 @@
 #include "TfrmRsumStat.h"
+#include "Verktygsknapp.h"
 
 #include "BarChart.h"
 #include "ClientDataSet.h"
@@ -74,7 +75,7 @@ TfrmRsumStat::TfrmRsumStat(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmRsumStat"));
-    ToolBtnBlixt->hide();
+    visaVerktygsknapp(ToolBtnBlixt, false);
     ToolBtnEmpty->setToolTip(QStringLiteral("Töm"));
     ToolBtnSearch->setToolTip(QStringLiteral("Skapa tabell "));
     ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));

@@ -1,4 +1,5 @@
 #include "TfrmScript.h"
+#include "Verktygsknapp.h"
 
 #include "ClientDataSet.h"
 #include "DBGrid.h"
@@ -380,7 +381,7 @@ TfrmVisaScript::TfrmVisaScript(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmVisaScript"));
-    ToolBtnEmpty->hide();
+    visaVerktygsknapp(ToolBtnEmpty, false);
     ToolBtnSearch->setToolTip(QStringLiteral("Spara semikolonseparerad fil (.skv)"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Spara tabbseparerad fil (.txt)"));
     ToolBtnHelp->setToolTip(QStringLiteral("Öppna i Excel"));

@@ -1,4 +1,5 @@
 #include "TfrmSparStatistik.h"
+#include "Verktygsknapp.h"
 
 #include "BarChart.h"
 #include "ClientDataSet.h"
@@ -73,8 +74,8 @@ TfrmKuskban::TfrmKuskban(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmKuskban"));
-    ToolBtnEmpty->hide();
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna kuskstatistik"));
     auto *rad = new QHBoxLayout;
     ComboBox1 = new QComboBox(this);
@@ -280,7 +281,7 @@ TfrmSpar::TfrmSpar(QMdiArea *mdi, Tdm &dm, bool perKlass, QWidget *parent)
     ToolBtnStapel->setText(QStringLiteral("Stapeldiagram"));
     ToolBtnStapel->setToolTip(QStringLiteral("Stapeldiagram"));
     ToolBar1->addWidget(ToolBtnStapel);
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnSearch, false);
     try {
         if (perKlass)
             ComboBox1->addItems(klassnamn(m_dm.db()));
@@ -334,7 +335,7 @@ TfrmSpar::TfrmSpar(QMdiArea *mdi, Tdm &dm, bool perKlass, QWidget *parent)
     // The per-track window: "Beräkna" in the empty button's place, and the
     // compute button opens the per-class window; the class window computes its own.
     if (perKlass) {
-        ToolBtnEmpty->hide();
+        visaVerktygsknapp(ToolBtnEmpty, false);
         ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna spårstatistik per klass"));
         connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmSpar::berakna);
     } else {
@@ -465,8 +466,8 @@ TfrmAge::TfrmAge(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmAge"));
-    ToolBtnEmpty->hide();
-    ToolBtnSearch->hide();
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna statistik per kön och ålder"));
     ToolButton1 = new QToolButton(ToolBar1);
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));

@@ -1,4 +1,5 @@
 #include "TfrmVinstchans.h"
+#include "Verktygsknapp.h"
 
 #include "BarChart.h"
 #include "Clock.h"
@@ -54,7 +55,7 @@ TfrmVinstchans::TfrmVinstchans(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("frmVinstchans"));
-    ToolBtnBlixt->hide();
+    visaVerktygsknapp(ToolBtnBlixt, false);
     ToolBtnEmpty->setToolTip(QStringLiteral("Töm bilden"));
     ToolBtnSearch->setToolTip(QStringLiteral("Visa tabellen"));
     ToolBtnHelp->setToolTip(QStringLiteral("Hjälp"));

@@ -11,6 +11,7 @@
 #include "Webbplats.h"
 #include "WindowRun.h"
 
+#include <QPushButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>

@@ -70,10 +70,7 @@ TfrmRamfonster::TfrmRamfonster(QMdiArea *mdi, Tdm &dm, const char *namn, QWidget
 {
     setObjectName(QString::fromLatin1(namn));
     setAttribute(Qt::WA_DeleteOnClose);
-    ToolBtnSearch->setVisible(false);
-    for (QAction *a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == ToolBtnSearch)
-            a->setVisible(false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     Panel3->setVisible(false);
     ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna"));
     ToolButton1 = verktygsknapp(ToolBar1, "ToolButton1", QStringLiteral("Flytta ram till Spelförslag"), QStyle::SP_ArrowBack);

@@ -1,4 +1,5 @@
 #include "TfrmSlumptal.h"
+#include "Verktygsknapp.h"
 
 #include "Clock.h"
 #include "Db.h"
@@ -61,9 +62,8 @@ TfrmSlumptal::TfrmSlumptal(QMdiArea *mdi, Tdm &dm, QWidget *parent) : TfrmMall2(
     setAttribute(Qt::WA_DeleteOnClose);
     ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna"));
     // Nothing to empty or search for: the window shows one table.
-    for (QAction *a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == ToolBtnEmpty || ToolBar1->widgetForAction(a) == ToolBtnSearch)
-            a->setVisible(false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     Panel3->setVisible(false);
 
     DateTimePicker1 = new QDateEdit(this);

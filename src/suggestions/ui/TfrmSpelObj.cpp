@@ -55,13 +55,6 @@
 
 namespace {
 
-void gomVerktyg(QToolBar *tb, QWidget *w)
-{
-    for (QAction *a : tb->actions())
-        if (tb->widgetForAction(a) == w)
-            a->setVisible(false);
-}
-
 // The hidden bar under the grid, one step per leg race. The ranking runs
 // to its end without letting other work of the window in, so the bar is
 // painted at once rather than through the event loop.
@@ -110,8 +103,8 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
     ToolBtnEmpty->setToolTip(QStringLiteral("Töm bilden"));
     ToolBtnSearch->setToolTip(QStringLiteral("Sök tävling"));
-    gomVerktyg(ToolBar1, ToolBtnBlixt);
-    gomVerktyg(ToolBar1, ToolBtnHelp);
+    visaVerktygsknapp(ToolBtnBlixt, false);
+    visaVerktygsknapp(ToolBtnHelp, false);
     Panel3->setVisible(false);
 
     ToolBtnSave = verktygsknapp(ToolBar1, "ToolBtnSave", QStringLiteral("Spara ram"), QStyle::SP_DialogSaveButton);

@@ -17,6 +17,7 @@
 #include "report/ReportOutput.h"
 #include "report/ReportTable.h"
 
+#include <QTableWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>

@@ -144,9 +144,7 @@ TfrmSqlUrval::TfrmSqlUrval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnOptimera = verktygsknapp(ToolBar1, "ToolBtnOptimera", QStringLiteral("Beräkna gränsvärden för 1 eller flera tävlingar"),
                               QStyle::SP_BrowserReload);
     // "Ta Bort" deletes nothing, so it is not offered.
-    for (QAction *a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == toolBtnRadera)
-            a->setVisible(false);
+    visaVerktygsknapp(toolBtnRadera, false);
 
     auto *yta = new QWidget(this);
     auto *huvud = new QGridLayout;

@@ -66,9 +66,8 @@ TfrmSvarighetsgrad::TfrmSvarighetsgrad(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSvarighetsgrad"));
     setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction *a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == ToolBtnEmpty || ToolBar1->widgetForAction(a) == ToolBtnSearch)
-            a->setVisible(false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     Panel3->setVisible(false);
     ToolBtnSumma = verktygsknapp(ToolBar1, "ToolBtnSumma", QStringLiteral("Utdelning"), QStyle::SP_FileDialogDetailedView);
     ToolBtnStapel = verktygsknapp(ToolBar1, "ToolBtnStapel", QStringLiteral("Snittvinst/Svårighetsgrad"), QStyle::SP_FileDialogInfoView);

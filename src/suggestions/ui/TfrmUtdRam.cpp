@@ -5,6 +5,7 @@
 #include "Ramuppskattning.h"
 #include "Tdm.h"
 
+#include <QToolButton>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,4 +1,5 @@
 #include "TfrmVariabelstatistik.h"
+#include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DBGrid.h"
@@ -34,8 +35,8 @@ TfrmVariabelstatistik::TfrmVariabelstatistik(QMdiArea *mdi, Tdm &dm, QWidget *pa
 {
     setObjectName(QStringLiteral("frmVariabelstatistik"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna"));
-    ToolBtnEmpty->setVisible(false);
-    ToolBtnSearch->setVisible(false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     auto *vanster = new QVBoxLayout;
     auto *form = new QFormLayout;
     ComboBox1 = new QComboBox(this);

@@ -1,4 +1,5 @@
 #include "TfrmBong.h"
+#include "Verktygsknapp.h"
 #include "BetFileCommands.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
@@ -178,7 +179,7 @@ TfrmBong::TfrmBong(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
     ToolBtnEmpty->setToolTip(QStringLiteral("Töm"));
     ToolBtnSearch->setToolTip(QStringLiteral("Sök "));
-    ToolBtnBlixt->setVisible(false);
+    visaVerktygsknapp(ToolBtnBlixt, false);
     ToolBtnSpara = knapp(ToolBar1, "ToolBtnSpara", QStringLiteral("Spara"), QStyle::SP_DialogSaveButton);
     ToolBtnUtskrift = knapp(ToolBar1, "ToolBtnUtskrift", QStringLiteral("Utskrift av System"),
         QStyle::SP_FileDialogDetailedView);

@@ -1,4 +1,5 @@
 #include "TfrmGaranti.h"
+#include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -30,9 +31,9 @@ TfrmGaranti::TfrmGaranti(QMdiArea *mdi, Tdm &dm, int nr, QWidget *parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSetModel(dsrcGaranti);
     panel2Layout()->addWidget(DBGrid1, 1);
-    ToolBtnEmpty->setVisible(false);
-    ToolBtnSearch->setVisible(false);
-    ToolBtnBlixt->setVisible(false);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
+    visaVerktygsknapp(ToolBtnBlixt, false);
     DBNavigator1->setDataSet(dsGaranti);
     connect(dsGaranti, &ClientDataSet::newRecord, this, &TfrmGaranti::nyRad);
     connect(ToolBtnHelp, &QToolButton::clicked, this,

@@ -1,4 +1,5 @@
 #include "TfrmRedusystem.h"
+#include "Verktygsknapp.h"
 #include "BarProgress.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
@@ -160,7 +161,7 @@ TfrmRedusystem::TfrmRedusystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     panel2Layout()->addLayout(botten);
 
     // "Töm" does nothing here; the lightning button has no use either.
-    ToolBtnBlixt->setVisible(false);
+    visaVerktygsknapp(ToolBtnBlixt, false);
     ToolBtnKontroll = knapp(
         ToolBar1, "ToolBtnKontroll", QStringLiteral("Kontroll av kuponger/Garanti"), QStyle::SP_DialogApplyButton);
     ToolBtnGaranti = knapp(ToolBar1, "ToolBtnGaranti", QStringLiteral("Garanti"), QStyle::SP_FileDialogInfoView);
