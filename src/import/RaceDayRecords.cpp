@@ -170,6 +170,7 @@ void RaceDayRecords::startRun()
     m_nyaStarter.layout = &m_prog;
     m_nyaLopp.layout = &m_loppLayout;
     m_nyaPriser.layout = nullptr; // its own column list
+    m_nyaKuskar.layout = &m_kusk;
     m_hastar.layout = &m_horse;
     m_hingstrader.layout = &m_hingst;
     m_tranarrader.layout = &m_tranareLayout;
@@ -459,7 +460,7 @@ void RaceDayRecords::restore(const Saved &s)
 
 void RaceDayRecords::forgetKept()
 {
-    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser})
+    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser, &m_nyaKuskar})
         k->rows.clear();
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader}) {
         k->order.clear();
@@ -475,6 +476,8 @@ void RaceDayRecords::flush()
     flush(m_nyaStarter);
     flush(m_nyaLopp);
     flush(m_nyaPriser);
+    // Before the kept changes: a new driver's later record changes the row inserted here.
+    flush(m_nyaKuskar);
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
 }
@@ -499,7 +502,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
         m_loppMedNyaStarter.clear();
     else if (&kept == &m_nyaLopp)
         m_hastarMedNyaLopp.clear();
-    else
+    else if (&kept == &m_nyaPriser)
         m_nyaPrisnycklar.clear();
     rows.insert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
 }
@@ -1099,6 +1102,12 @@ void RaceDayRecords::recordK(const RecordFields &f)
         if (!f.at(k).isEmpty())
             row[c] = columnValue(m_kusk.column(c).kind, f.at(k));
     // Kept, so that a second record of the same new driver updates this row.
+    // Only a positive number: the change of a later record waits for the flush only then.
+    if (m_sql.bulk() && nr.toLongLong() > 0) {
+        m_nyaKuskar.rows << row;
+        m_kuskar.insert(nr.toLongLong(), row);
+        return;
+    }
     if (m_sql.guarded(insertText(m_kusk), row))
         m_kuskar.insert(nr.toLongLong(), row);
 }

@@ -166,7 +166,7 @@ private:
     ImportStatus &m_status;
     StatementCache m_sql;
 
-    KeptInserts m_nyaStarter, m_nyaLopp, m_nyaPriser;
+    KeptInserts m_nyaStarter, m_nyaLopp, m_nyaPriser, m_nyaKuskar;
     KeptUpdates m_hastar, m_hingstrader, m_tranarrader, m_agarrader, m_kuskrader;
     QSet<int> m_loppMedNyaStarter;   // races with kept new starts
     QSet<int> m_hastarMedNyaLopp;    // horses with kept new past races

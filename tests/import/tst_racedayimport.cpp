@@ -970,6 +970,22 @@ private Q_SLOTS:
         QCOMPARE(m_dm->gethorseid(b), QString::number(idb));
     }
 
+    // A driver new to the register whose record comes twice in one day: one
+    // row, with what the later record says.
+    void newDriverTwiceInADay()
+    {
+        m_server->put("medlem/250609e5.txt",
+                      dagfil({"D2025-06-09;E5;V5;;;18:00;;;;;;;", "K501;Ny Kusk;ATGNK;10;", "T2025-06-09;E5;1;A;M;B;;1;0;0;;50000;;18:30;",
+                              "PHästen;1;501;", "K501;Ny Kusk;;12;", "K502;Annan Kusk;ATGAK;3;"}));
+        Recorder status;
+        const RaceDayImportResult r = importera({"2025-06-09 E5 Test V5"}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(antal("SELECT COUNT(*) FROM kusk"), 2);
+        QCOMPARE(varde("SELECT CONCAT(namn, '|', atgkod, '|', segrar) FROM kusk WHERE nr = 501").toString(), "Ny Kusk|ATGNK|12");
+        QCOMPARE(varde("SELECT CONCAT(namn, '|', atgkod, '|', segrar) FROM kusk WHERE nr = 502").toString(), "Annan Kusk|ATGAK|3");
+    }
+
     // Two horses whose names the Swedish collation takes for one, with sires
     // and owners that it takes for one too: each keeps its own rows and figures.
     void mullerAndMyllerAreTwoHorses()
