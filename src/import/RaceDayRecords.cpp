@@ -199,6 +199,8 @@ void RaceDayRecords::startRun()
         q.finish();
     }
     m_agare.reset();
+    for (std::optional<QVariantList> &mall : m_tillagdMall)
+        mall.reset();
     m_hingstar.clear();
     m_tranare.clear();
     m_horseIds.clear();
@@ -325,9 +327,29 @@ QString RaceDayRecords::dagensId(QString (Tdm::*lookup)(const QString &), const 
     const int id = d.hogsta + 1;
     m_sql.exec(QStringLiteral("INSERT INTO %1 (id, namn) VALUES (?, ?)").arg(QLatin1String(Registertabell[r])), {id, lagrat});
     d.hogsta = id;
+    d.tillagda.insert(id, lagrat);
     const QString text = QString::number(id);
     d.nya.insert(nyckel, text);
     return text;
+}
+
+QVariantList RaceDayRecords::tillagdRad(Register r, const TableLayout &layout, const QVariant &id,
+                                        const std::function<QVariantList()> &las)
+{
+    const DagensNamn &d = m_dagensNamn[r];
+    const auto namn = d.tillagda.constFind(id.toInt());
+    const bool tillagd = d.aktiv && namn != d.tillagda.cend();
+    std::optional<QVariantList> &mall = m_tillagdMall[r];
+    if (tillagd && mall) {
+        QVariantList rad = *mall;
+        rad[0] = id.toInt();
+        rad[1] = *namn;
+        return rad;
+    }
+    QVariantList rad = las();
+    if (tillagd && rad.size() == layout.count())
+        mall = rad;
+    return rad;
 }
 
 void RaceDayRecords::prefetch(const QStringList &lines)
@@ -599,8 +621,11 @@ QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, co
 {
     auto it = rows.find(namn);
     if (it == rows.end()) {
+        auto las = [&] { return readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}); };
+        // A trainer's row is found by the name its id was given for: the row the day added for it, if it did.
+        const QString id = &layout == &m_tranareLayout ? m_tranarIds.value(namn) : QString();
         const QVariantList row = withKept(&layout == &m_hingst ? m_hingstrader : m_tranarrader,
-                                          readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}));
+                                          id.isEmpty() ? las() : tillagdRad(Tranare, layout, id.toInt(), las));
         if (row.isEmpty())
             return nullptr;
         it = rows.insert(namn, row);
@@ -920,7 +945,9 @@ void RaceDayRecords::recordH(const RecordFields &f)
     if (kand != m_dagensHastar.cend()) {
         row = *kand;
     } else {
-        row = withKept(m_hastar, readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()}));
+        row = withKept(m_hastar, tillagdRad(Hast, m_horse, m_horseid.toInt(), [&] {
+                           return readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()});
+                       }));
     }
     if (!row.isEmpty()) {
         // The V75 record, the key and the activation of a known horse are the program's own.

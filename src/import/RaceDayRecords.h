@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 class ImportStatus;
@@ -121,7 +122,13 @@ private:
         QHash<QString, QString> nyckel; // name as stored -> the server's lower case of it
         QHash<QString, QString> nya;    // lower case -> the id of the name the day added
         int hogsta = 0;                 // the register's highest id
+        QHash<int, QString> tillagda;   // the rows the day added: their names by id
     };
+    // The row of `id` as read now, when the day added it (its name and the
+    // columns' defaults, which the register's first added row of the run
+    // shows): no read. Otherwise it is read by `las`, from the table.
+    QVariantList tillagdRad(Register r, const TableLayout &layout, const QVariant &id, const std::function<QVariantList()> &las);
+    std::optional<QVariantList> m_tillagdMall[AntalRegister];
     void lookUpNames(Register r, const QStringList &names);
     // The id the data module's look-up `lookup` would give `namn`, adding the name when missing.
     QString dagensId(QString (Tdm::*lookup)(const QString &), const QString &namn);
