@@ -79,6 +79,9 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include "TfrmAgare.h"
 #include "TfrmBan.h"
 #include "TfrmHingst.h"

@@ -25,6 +25,14 @@ size_t collect(char *data, size_t size, size_t n, void *target)
     return bytes;
 }
 
+// Asked often during a transfer, also while nothing arrives: a non-zero
+// answer makes libcurl stop the transfer with CURLE_ABORTED_BY_CALLBACK.
+int stopped(void *flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *cancel = static_cast<const std::atomic<bool> *>(flag);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
 HttpError::Kind kindOf(CURLcode rc)
 {
     switch (rc) {
@@ -48,6 +56,8 @@ HttpError::Kind kindOf(CURLcode rc)
         return HttpError::SecureChannel;
     case CURLE_FILESIZE_EXCEEDED:
         return HttpError::TooLarge;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpError::Cancelled;
     default:
         return HttpError::Transfer;
     }
@@ -114,6 +124,9 @@ HttpResponse CurlHttpClient::get(const HttpRequest &request)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, nullptr);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopped);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(request.cancel.get()));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, request.cancel ? 0L : 1L);
 
     curl_slist *headers = nullptr;
     headers = curl_slist_append(headers, ("Accept: " + request.accept).constData());
@@ -141,6 +154,8 @@ HttpResponse CurlHttpClient::get(const HttpRequest &request)
     curl_slist_free_all(headers);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(c, CURLOPT_USERNAME, nullptr);
     curl_easy_setopt(c, CURLOPT_PASSWORD, nullptr);
     password.fill('\0');
@@ -151,6 +166,8 @@ HttpResponse CurlHttpClient::get(const HttpRequest &request)
     }
     if (rc != CURLE_OK) {
         res.body.clear();
+        if (rc == CURLE_ABORTED_BY_CALLBACK)
+            throw HttpError(QStringLiteral("Transfer cancelled"), HttpError::Cancelled);
         throw HttpError(QString::fromUtf8(err[0] ? err : curl_easy_strerror(rc)), kindOf(rc));
     }
     long code = 0;

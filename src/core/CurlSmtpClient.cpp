@@ -23,6 +23,20 @@ size_t supply(char *buffer, size_t size, size_t n, void *source)
     s->pos += qsizetype(take);
     return take;
 }
+
+// An envelope address goes into the server's command line as it stands: a
+// line break would start a command of its own (a second RCPT TO), a bracket
+// or space would end the address early. Only printable ASCII without those
+// is handed on; a caller sends a domain with other letters in its ASCII form.
+bool kuvertAdress(const QString &a)
+{
+    if (a.isEmpty() || !a.contains(u'@'))
+        return false;
+    for (QChar c : a)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F || c == u'<' || c == u'>' || c == u'"' || c == u'\\')
+            return false;
+    return true;
+}
 } // namespace
 
 CurlSmtpClient::CurlSmtpClient()
@@ -53,6 +67,10 @@ void CurlSmtpClient::send(const SmtpRequest &request)
     const QString adress = url(request.host);
     if (adress.isEmpty())
         throw HttpError(QStringLiteral("Mail host cannot be used: ") + request.host, HttpError::BadAddress);
+    for (const QString &a : {request.from, request.to})
+        if (!kuvertAdress(a))
+            throw HttpError(QStringLiteral("Mail address cannot be used: ") + QString(a).replace(u'\r', u' ').replace(u'\n', u' '),
+                            HttpError::BadAddress);
     CURL *c = static_cast<CURL *>(m_curl);
     char err[CURL_ERROR_SIZE] = {};
     const QByteArray u = adress.toUtf8();

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // An account offered to one host only, and only when that host asks for it.
@@ -26,6 +28,9 @@ struct HttpRequest
     // The largest answer taken, in bytes; 0: no limit. A larger answer stops the
     // transfer (HttpError::TooLarge) before more than this is held in memory.
     qint64 maxBytes = 0;
+    // Set from another thread to stop the transfer under way (HttpError::Cancelled);
+    // none: the transfer runs to its end or its time-out.
+    std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 struct HttpResponse
@@ -52,6 +57,7 @@ public:
         SecureChannel, // no TLS session could be set up
         TooLarge,     // the answer exceeds HttpRequest::maxBytes
         Status,       // the server answered with a status of 400 or above
+        Cancelled,    // the caller stopped the transfer (HttpRequest::cancel)
     };
 
     explicit HttpError(const QString &text, Kind kind = Transfer, int status = 0)

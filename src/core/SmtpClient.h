@@ -22,7 +22,9 @@ struct SmtpRequest
 };
 
 // Failures come as HttpError: NoConnection, HostNotFound, Timeout,
-// Certificate, SecureChannel, BadAddress for a host that cannot be used, and
+// Certificate, SecureChannel, BadAddress for a host that cannot be used or a
+// sender or recipient that is not printable ASCII without spaces and brackets
+// (nothing is sent then), and
 // Status with the server's reply code (535 for an account it does not take,
 // 550 for a recipient it refuses).
 class SmtpClient

@@ -49,10 +49,23 @@ struct Bilaga
     QByteArray data;
 };
 
-// The whole message: headers (non-ASCII words encoded), a plain-text body
-// and the attachments in base64, lines ended by CR LF.
+// Why `adress` cannot be mailed to, in words for the user; empty when it
+// can. A plain address only: a dot-atom of ASCII before "@" (letters outside
+// ASCII there are refused with their own words: they need the server's
+// SMTPUTF8), a domain of labels after it, Swedish letters allowed (sent in
+// the domain's ASCII form); no spaces, line breaks, quotes or brackets.
+QString epostadressFel(const QString &adress);
+// An address epostadressFel takes, as it goes to the server: its domain in ASCII.
+QByteArray epostadressForSandning(const QString &adress);
+
+// The whole message, lines ended by CR LF and none longer than 78
+// characters: headers (a subject outside ASCII as encoded words of at most
+// 75 characters, a Message-ID), a plain-text body and the attachments in
+// base64, pages as text/html, each file name as an RFC 2231 parameter.
+// The addresses are ones epostadressFel takes.
 QByteArray mimeMeddelande(const QString &from, const QString &to, const QString &subject, const QString &text,
-                          const std::vector<Bilaga> &bilagor, const QDateTime &datum, const QByteArray &grans);
+                          const std::vector<Bilaga> &bilagor, const QDateTime &datum, const QByteArray &grans,
+                          const QByteArray &meddelandeId);
 
 // The first error the send check finds, or empty: the result file, then the account.
 QString epostKontroll(bool resultat, const QString &filnamn, const EpostKonto &k, const QString &losenord);
@@ -64,7 +77,8 @@ struct EpostUtskick
 };
 
 // One message per recipient, in order: the body is "typ datum bana". A
-// failure ends the run; messages sent before it stay sent.
+// sender or recipient that is not an address stops the run before any
+// message goes; a failure ends the run; messages sent before it stay sent.
 EpostUtskick skickaepost(SmtpClient &smtp, const EpostKonto &k, const QString &losenord, const QString &caFile,
                          const QStringList &mottagare, const QString &typ, const QString &datum, const QString &bana,
                          const std::vector<Bilaga> &bilagor, const QDateTime &nu, Progress *progress);

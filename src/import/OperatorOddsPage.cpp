@@ -1,17 +1,14 @@
 #include "OperatorOddsPage.h"
+#include "Sidhamtning.h"
 
 #include "HttpClient.h"
-#include "SafeSave.h"
 #include "UnitLib.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <stdexcept>
 
 namespace {
-
-const QString Tempfil = QStringLiteral("oddstemp.html");
 
 // A reading position in the page text. Running out of tags before the
 // expected cells is remembered: such a page was cut off.
@@ -156,37 +153,12 @@ QString oddssidaText(const QByteArray &bytes)
 QString hamtaSida(HttpClient &http, const QUrl &url, const QString &folder, const QString &filnamn, qint64 maxBytes,
                   const QString &vad)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
-        throw std::runtime_error(("Sidans adress är inte en webbadress: " + url.toString()).toStdString());
-    HttpRequest r;
-    r.url = url.toString(QUrl::FullyEncoded);
-    r.followRedirects = false;
-    r.maxBytes = maxBytes;
-    HttpResponse svar;
-    try {
-        svar = http.get(r);
-    } catch (const HttpError &e) {
-        QString fel = e.kind() == HttpError::Status ? vad + QStringLiteral(" kunde inte hämtas: servern svarade med fel.")
-            : e.kind() == HttpError::TooLarge       ? vad + QStringLiteral(" är för stor för att vara en sådan sida.")
-            : e.kind() == HttpError::Certificate    ? vad + QStringLiteral("s server har ett certifikat som inte godtas.")
-                                                    : vad + QStringLiteral(" kunde inte hämtas.");
-        throw std::runtime_error((fel + QStringLiteral("\n\n") + e.text()).toStdString());
-    }
-    if (svar.status >= 300 && svar.status < 400)
-        throw std::runtime_error(
-            (vad + " kunde inte hämtas: servern hänvisar till en annan adress (" + svar.location + ").").toStdString());
-    if (svar.body.isEmpty())
-        throw std::runtime_error((vad + " är tom.").toStdString());
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("Kan inte skapa katalog " + folder).toStdString());
-    SafeSave::saveBytesOrThrow(QDir(folder).filePath(filnamn), svar.body);
-    return oddssidaText(svar.body);
+    return Sidhamtning{filnamn, maxBytes, vad}.hamta(http, url, folder);
 }
 
 QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder)
 {
-    return hamtaSida(http, url, folder, Tempfil, MaxOddssidaBytes, QStringLiteral("Oddssidan"));
+    return Sidhamtning::oddssidan().hamta(http, url, folder);
 }
 
 DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)

@@ -1,4 +1,5 @@
 #include "OperatorResultPage.h"
+#include "Sidhamtning.h"
 
 #include "Db.h"
 #include "OperatorOddsPage.h"
@@ -107,8 +108,7 @@ QString tillaggskod(const QVariant &v43)
 
 QString hamtaResultatsida(HttpClient &http, const QUrl &url, const QString &folder)
 {
-    return hamtaSida(http, url, folder, QStringLiteral("RESTemp.html"), MaxResultatsidaBytes,
-                     QStringLiteral("Resultatsidan"));
+    return Sidhamtning::resultatsidan().hamta(http, url, folder);
 }
 
 Resultatsidtyp kannaResultatsida(const QString &sida, const QString &typ, QString *lopp)

@@ -1,4 +1,5 @@
 #include "StartTimePage.h"
+#include "Sidhamtning.h"
 
 #include "Db.h"
 #include "OperatorOddsPage.h"
@@ -42,8 +43,7 @@ QUrl starttidAdress(const QUrl &bas)
 
 QString hamtaStarttidssida(HttpClient &http, const QUrl &url, const QString &folder)
 {
-    return hamtaSida(http, url, folder, QStringLiteral("starttid.txt"), MaxStarttidssidaBytes,
-                     QStringLiteral("Starttidssidan"));
+    return Sidhamtning::starttidssidan().hamta(http, url, folder);
 }
 
 StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)

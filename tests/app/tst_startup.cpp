@@ -311,7 +311,10 @@ private Q_SLOTS:
         kellydd->close();
         TfrmStarttid *w = fonster().first();
         w->Timer1->stop();
-        QVERIFY2(w->spara3(), qPrintable(w->Memo1->toPlainText()));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        QVERIFY(w->spara3());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        QVERIFY2(w->StatusBar1->text(0).startsWith(QStringLiteral("Starttider lästa")), qPrintable(w->Memo1->toPlainText()));
         QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 13").toString(), QStringLiteral("14:16"));
         QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 14").toString(), QStringLiteral("14:36"));
         QCOMPARE(db.scalar("SELECT starttid FROM tvl WHERE id = 11").toString(), QStringLiteral("12:45"));
@@ -345,6 +348,7 @@ private Q_SLOTS:
         QCOMPARE(children().size(), 1);
         auto *w = qobject_cast<Tfrmutdbrowser *>(children().first()->widget());
         QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
         w->ToolBtnSearch->click();
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
@@ -389,6 +393,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY2(w->url.contains(QStringLiteral("datum=20260314&bankod=S&action=ratt_rad&betType=V75")), qPrintable(w->url));
         reg->setCurrentRow(m->rowOfKey(2));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
         w->ToolBtnSearch->click();
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
         QCOMPARE(m->key(reg->currentRow()).toInt(), 1);
@@ -408,6 +413,7 @@ private Q_SLOTS:
         regram->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(regram.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
         w->ToolBtnSearch->click();
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
         db.exec("DELETE FROM utd");

@@ -8,6 +8,7 @@
 #include "TfrmEpost.h"
 #include "WindowTestFixture.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,10 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -123,6 +126,106 @@ private Q_SLOTS:
                               QStringLiteral("- V4 2026-12-12 S"), QStringLiteral("V4.html <html>V4.html</html>"),
                               QStringLiteral("V4ramen.html <html>V4ramen.html</html>")}));
         QVERIFY(g_errors.isEmpty());
+    }
+
+    // A message Python's strict mail policy reads without a defect: the
+    // subject in encoded words of at most 75 characters, no line over 78,
+    // a Message-ID, the page as text/html and its Swedish file name as an
+    // RFC 2231 parameter; a domain with Swedish letters goes in its ASCII form.
+    void theMessageIsStandard()
+    {
+        const QString amne = QStringLiteral("Systemet på lördag: V75 på Åby med många hästar och ännu fler rader att rätta");
+        ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"), QStringLiteral("spel@example.se"), amne};
+        ds::sparaEpostKonto(db(), k);
+        CredentialStore::instance().write(ds::epostLosenordNyckel(k), QStringLiteral("hemligt"));
+        ds::nyEpostAdress(db(), QStringLiteral("kalle@räksmörgås.se"));
+        QTemporaryDir dir;
+        const QString namn = QStringLiteral("Resultat lördag Åby – V75 systemet med en lång beskrivning av dagens spel.html");
+        const QString fil = dir.filePath(namn);
+        {
+            QFile f(fil);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("<html>Åby</html>").toUtf8());
+        }
+        TfrmEpost *w = fonster(1);
+        w->Edit1->setText(fil);
+        w->ToolBtnBlixtClick();
+        QVERIFY2(m_meddelanden.isEmpty(), qPrintable(m_meddelanden.join(u'\n')));
+        const QList<QJsonObject> m = mottaget();
+        QCOMPARE(m.size(), 1);
+        QCOMPARE(m[0][u"to"].toArray(), QJsonArray{QStringLiteral("kalle@xn--rksmrgs-5wao1o.se")});
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {qEnvironmentVariable("PEL_SOURCE_DIR") + QStringLiteral("/tests/datasystems/data/mailcheck.py"), m_smtp.mailFile(0)});
+        QVERIFY(p.waitForFinished(30000));
+        // Joined, so that a failure shows the whole reading.
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                 (QStringList{QStringLiteral("subject ") + amne, QStringLiteral("to kalle@xn--rksmrgs-5wao1o.se"),
+                              QStringLiteral("message-id ja"), QStringLiteral("text/plain - V4 2026-12-12 S"),
+                              QStringLiteral("text/html ") + namn + QStringLiteral(" <html>Åby</html>")})
+                     .join(u'\n'));
+        delete w;
+    }
+
+    // An address that is not an address sends nothing at all, to no one: a
+    // line break in it would give the server a second RCPT TO.
+    void addressesThatAreNotAddresses_data()
+    {
+        QTest::addColumn<QString>("adress");
+        QTest::addColumn<bool>("avsandare");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("line break") << "b@example.se\r\nRCPT TO:<ond@example.se>" << false
+                                    << "'b@example.se\\r\\nRCPT TO:<ond@example.se>' är ingen epostadress.";
+        QTest::newRow("bracket") << "b@example.se>" << false << "'b@example.se>' är ingen epostadress.";
+        QTest::newRow("space") << "b c@example.se" << false << "'b c@example.se' är ingen epostadress.";
+        QTest::newRow("no at") << "example.se" << false << "'example.se' är ingen epostadress.";
+        QTest::newRow("bad domain") << "b@-example.se" << false << "'b@-example.se' är ingen epostadress.";
+        QTest::newRow("two dots") << "b..c@example.se" << false << "'b..c@example.se' är ingen epostadress.";
+        QTest::newRow("swedish before at") << "åsa@example.se" << false << "'åsa@example.se' har andra tecken än a–z före @";
+        QTest::newRow("sender with line break") << "spel@example.se\nBcc: ond@example.se" << true
+                                                << "'spel@example.se\\nBcc: ond@example.se' är ingen epostadress.";
+    }
+    void addressesThatAreNotAddresses()
+    {
+        QFETCH(QString, adress);
+        QFETCH(bool, avsandare);
+        QFETCH(QString, fel);
+        ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"), avsandare ? adress : QStringLiteral("spel@example.se"),
+                         QStringLiteral("V4")};
+        ds::sparaEpostKonto(db(), k);
+        CredentialStore::instance().write(ds::epostLosenordNyckel(k), QStringLiteral("hemligt"));
+        ds::nyEpostAdress(db(), QStringLiteral("a@example.se"));
+        if (!avsandare)
+            ds::nyEpostAdress(db(), adress);
+        TfrmEpost *w = fonster();
+        w->ToolBtnBlixtClick();
+        QCOMPARE(m_meddelanden.size(), 1);
+        QVERIFY2(m_meddelanden[0].contains(fel), qPrintable(m_meddelanden[0]));
+        QVERIFY2(m_meddelanden[0].endsWith(QStringLiteral("Ingen epost är skickad.")), qPrintable(m_meddelanden[0]));
+        QCOMPARE(mottaget().size(), 0);
+        delete w;
+    }
+
+    // The client itself hands no line break, bracket or space to the server.
+    void theClientRefusesAnEnvelopeThatIsNotAnAddress()
+    {
+        SmtpRequest r;
+        r.host = m_smtp.host();
+        r.user = QStringLiteral("spelare");
+        r.password = QStringLiteral("hemligt");
+        r.caFile = m_smtp.certificate();
+        r.from = QStringLiteral("spel@example.se");
+        r.to = QStringLiteral("b@example.se>\r\nRCPT TO:<ond@example.se");
+        r.message = "Subject: x\r\n\r\nx\r\n";
+        CurlSmtpClient c;
+        std::optional<HttpError::Kind> slag;
+        try {
+            c.send(r);
+        } catch (const HttpError &e) {
+            slag = e.kind();
+        }
+        QCOMPARE(slag, std::optional(HttpError::BadAddress));
+        QCOMPARE(mottaget().size(), 0);
     }
 
     // What stops a sending before anything goes.

@@ -348,6 +348,7 @@ private Q_SLOTS:
         p->ToolBtnSearch->click();
         QVERIFY(lasare);
         QCOMPARE(lasare->id, QStringLiteral("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(!lasare->hamtar(), 10000); // the page comes without holding the window
         lasare->ToolBtnSearch->click();
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
         QCOMPARE(db().scalar("SELECT CONCAT_WS('|', id, typ, ratt4, vinnare1, vinnare2, vinnare3, vinnare4) FROM utd "
@@ -374,6 +375,7 @@ private Q_SLOTS:
         p->DBGridRattrad->item(0, 0)->setText(QStringLiteral("1"));
         p->ToolBtnSearch->click();
         QCOMPARE(lasare->id, QStringLiteral("1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!lasare->hamtar(), 10000);
         lasare->ToolBtnSearch->click();
         QCOMPARE(cell(p->DBGridRattrad, 0, 0), QStringLiteral("1"));
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));

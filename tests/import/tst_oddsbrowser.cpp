@@ -58,6 +58,7 @@ private Q_SLOTS:
         w->bana = QStringLiteral("S");
         w->lopp = QStringLiteral("1");
         QVERIFY(w->initiera());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
         QVERIFY2(w->sparaknapp(), qPrintable(g_boxes.join('|')));
         QCOMPARE(w->lopp, QStringLiteral("5"));
         QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Odds,Streck uppdaterat i Lopp 5"));

@@ -380,6 +380,9 @@ private Q_SLOTS:
         TfrmDD *w = open();
         QCOMPARE(g_errors, QStringList());
         w->ToolBtnblixt->click();
+        // The page comes without holding the window; then it is read.
+        QVERIFY(w->oddsBrowser);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->oddsBrowser || !w->oddsBrowser->hamtar(), 10000);
         QCoreApplication::processEvents();
         if (fel.isEmpty()) {
             QCOMPARE(g_errors, QStringList());

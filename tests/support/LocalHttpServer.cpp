@@ -43,7 +43,8 @@ LocalHttpServer::LocalHttpServer(const QString &user, const QString &password)
         "server.port = %2\n"
         "server.bind = \"127.0.0.1\"\n"
         "server.stat-cache-engine = \"disable\"\n"
-        "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_accesslog\")\n"
+        "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_accesslog\", \"mod_cgi\")\n"
+        "$HTTP[\"url\"] =~ \"^/langsam/\" { cgi.assign = ( \"\" => \"/bin/sh\" ) }\n"
         "server.errorlog = \"%3/error.log\"\n"
         "accesslog.filename = \"|/bin/cat >> %3/access.log\"\n"
         "accesslog.format = \"%U %{Authorization}i %s\"\n"
@@ -93,6 +94,18 @@ QString LocalHttpServer::baseUrl() const
 void LocalHttpServer::put(const QString &relativePath, const QByteArray &content)
 {
     writeFile(m_dir.filePath(QStringLiteral("www/") + relativePath), content);
+}
+
+QString LocalHttpServer::putSlow(const QString &name, const QByteArray &content, int delayMs)
+{
+    const QString data = m_dir.filePath(QStringLiteral("langsam-data/") + name);
+    writeFile(data, content);
+    const QString script = QStringLiteral("sleep %1\n"
+                                          "printf 'Status: 200 OK\\r\\nContent-Type: text/html; charset=utf-8\\r\\n\\r\\n'\n"
+                                          "cat '%2'\n")
+                               .arg(QString::number(delayMs / 1000.0, 'f', 3), data);
+    writeFile(m_dir.filePath(QStringLiteral("www/langsam/") + name), script.toUtf8());
+    return baseUrl() + QStringLiteral("langsam/") + name;
 }
 
 QStringList LocalHttpServer::accessLog(int atLeast, const QString &path) const

@@ -22,6 +22,9 @@ public:
 
     // Writes a file below the document root, e.g. "medlem/veckan.txt".
     void put(const QString &relativePath, const QByteArray &content);
+    // A page answered only after `delayMs`, as a slow site answers, at
+    // "langsam/<name>"; returns its address.
+    QString putSlow(const QString &name, const QByteArray &content, int delayMs);
     // Lines of the access log: "<path> <authorization-or-dash> <status>". The server
     // writes its log in batches, so this waits (up to a few seconds) for `atLeast` lines.
     // Only the lines of requests for `path` (such as "/medlem/veckan.txt") when it is given.

@@ -12,6 +12,7 @@
 #include "UnitLib.h"
 #include "Wizard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>

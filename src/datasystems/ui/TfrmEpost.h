@@ -3,13 +3,13 @@
 #include "DsEpost.h"
 #include "TfrmMall2.h"
 
+#include <QDialog>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class QButtonGroup;
-class QDialog;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;

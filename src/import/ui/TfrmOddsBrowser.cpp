@@ -5,6 +5,7 @@
 #include "HttpClient.h"
 #include "Tfrmhtmlfiler.h"
 #include "MdiBarn.h"
+#include "OperatorPageFetch.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
 #include "StartlistOddsPage.h"
@@ -60,40 +61,37 @@ TfrmOddsBrowser::TfrmOddsBrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidge
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     StatusBar1 = new PanelStatusBar({300, 600}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    m_hamtning = new OperatorPageFetch(this, Sidhamtning::oddssidan(), StatusBar1, [this](const QString &sida) {
+        m_sida = sida;
+        m_hamtad = true;
+        Memo1->setPlainText(m_sida);
+        if (m_sparaSedan)
+            sparaknapp();
+    });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(verktyg);
     lay->addWidget(Memo1, 1);
     lay->addWidget(StatusBar1);
 
-    connect(ToolBtnSearch, &QToolButton::clicked, this, [this] {
-        if (initiera())
-            sparaknapp();
-    });
+    connect(ToolBtnSearch, &QToolButton::clicked, this, [this] { initiera(true); });
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("browseroddsochstreck.htm"))); });
     laddaformpos(this, 50, 50, 950, 750, windowTitle());
 }
 
-bool TfrmOddsBrowser::initiera()
+bool TfrmOddsBrowser::hamtar() const { return m_hamtning->running(); }
+
+bool TfrmOddsBrowser::initiera(bool spara)
 {
+    if (m_hamtning->running())
+        return false;
     m_hamtad = false;
     m_sida.clear();
     Memo1->clear();
-    StatusBar1->setText(0, QStringLiteral("Hämtar ") + url);
+    m_sparaSedan = spara;
     filepath = m_dm.mapp(Sokvagar::Mapp::Html);
-    try {
-        const std::unique_ptr<HttpClient> http = m_http();
-        m_sida = hamtaOddssida(*http, QUrl(url), filepath);
-    } catch (const std::exception &e) {
-        StatusBar1->setText(0, QStringLiteral("Sidan kunde inte hämtas"));
-        ErrorBox::show(this, QString::fromStdString(e.what()));
-        return false;
-    }
-    m_hamtad = true;
-    Memo1->setPlainText(m_sida);
-    StatusBar1->setText(0, QStringLiteral("Sparad som ") + filepath + QStringLiteral("oddstemp.html"));
-    return true;
+    return m_hamtning->starta(m_http(), url, filepath);
 }
 
 bool TfrmOddsBrowser::sparaknapp()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class HttpClient;
+class OperatorPageFetch;
 class PanelStatusBar;
 class QMdiArea;
 class QPlainTextEdit;
@@ -47,9 +48,14 @@ public:
     QPlainTextEdit *Memo1;      // the page as fetched
     PanelStatusBar *StatusBar1;
 
-    // Fetches `url` into the html folder and shows it; false (after the
-    // message) when nothing could be fetched.
-    bool initiera();
+    // Starts fetching `url` into the html folder; the page shows when it has
+    // come, and with `spara` it is read (sparaknapp) too. The window stays
+    // usable meanwhile; Escape cancels. False (after the message) when no
+    // fetch was started: an address that is no web address, or a fetch
+    // already running.
+    bool initiera(bool spara = false);
+    // True while a page is being fetched.
+    bool hamtar() const;
     // Reads the fetched page; false (after the message) when it gave nothing.
     bool sparaknapp();
     // A V-game leg's or a single race's page: odds, bet shares or place odds, scratchings.
@@ -61,6 +67,8 @@ protected:
 private:
     Tdm &m_dm;
     HttpSource m_http;
+    OperatorPageFetch *m_hamtning;
+    bool m_sparaSedan = false;
     QString m_sida;
     bool m_hamtad = false;
 };

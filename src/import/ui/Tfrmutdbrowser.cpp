@@ -5,6 +5,7 @@
 #include "Formpositioner.h"
 #include "HttpClient.h"
 #include "MdiBarn.h"
+#include "OperatorPageFetch.h"
 #include "OperatorResultPage.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
@@ -49,6 +50,13 @@ Tfrmutdbrowser::Tfrmutdbrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidget 
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     StatusBar1 = new PanelStatusBar({450, 480}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    m_hamtning = new OperatorPageFetch(this, Sidhamtning::resultatsidan(), StatusBar1, [this](const QString &sida) {
+        m_sida = sida;
+        m_hamtad = true;
+        Memo1->setPlainText(m_sida);
+        if (m_sparaSedan)
+            sparaknapp();
+    });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(verktyg);
@@ -56,8 +64,10 @@ Tfrmutdbrowser::Tfrmutdbrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidget 
     lay->addWidget(StatusBar1);
 
     connect(ToolBtnSearch, &QToolButton::clicked, this, [this] {
-        if (m_hamtad || initiera())
+        if (m_hamtad)
             sparaknapp();
+        else
+            initiera(true);
     });
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("browserutdelning.htm"))); });
@@ -71,25 +81,18 @@ bool Tfrmutdbrowser::fel(const QString &text)
     return false;
 }
 
-bool Tfrmutdbrowser::initiera()
+bool Tfrmutdbrowser::hamtar() const { return m_hamtning->running(); }
+
+bool Tfrmutdbrowser::initiera(bool spara)
 {
+    if (m_hamtning->running())
+        return false;
     m_hamtad = false;
     m_sida.clear();
     Memo1->clear();
-    StatusBar1->setText(0, QStringLiteral("Hämtar ") + url);
+    m_sparaSedan = spara;
     filepath = m_dm.mapp(Sokvagar::Mapp::Html);
-    try {
-        const std::unique_ptr<HttpClient> http = m_http();
-        m_sida = hamtaResultatsida(*http, QUrl(url), filepath);
-    } catch (const std::exception &e) {
-        StatusBar1->setText(0, QStringLiteral("Sidan kunde inte hämtas"));
-        ErrorBox::show(this, QString::fromStdString(e.what()));
-        return false;
-    }
-    m_hamtad = true;
-    Memo1->setPlainText(m_sida);
-    StatusBar1->setText(0, QStringLiteral("Sparad som ") + filepath + QStringLiteral("RESTemp.html"));
-    return true;
+    return m_hamtning->starta(m_http(), url, filepath);
 }
 
 bool Tfrmutdbrowser::sparaknapp()

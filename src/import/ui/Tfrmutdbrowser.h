@@ -6,6 +6,7 @@
 #include <memory>
 
 class HttpClient;
+class OperatorPageFetch;
 class PanelStatusBar;
 class QMdiArea;
 class QPlainTextEdit;
@@ -41,9 +42,14 @@ public:
     QPlainTextEdit *Memo1;
     PanelStatusBar *StatusBar1;
 
-    // Fetches `url` into "RESTemp.html" of the html folder; false (after the
-    // message) when nothing could be fetched.
-    bool initiera();
+    // Starts fetching `url` into "RESTemp.html" of the html folder; the page
+    // shows when it has come, and with `spara` it is read and stored
+    // (sparaknapp) too. The window stays usable meanwhile; Escape cancels.
+    // False (after the message) when no fetch was started: an address that
+    // is no web address, or a fetch already running.
+    bool initiera(bool spara = false);
+    // True while a page is being fetched.
+    bool hamtar() const;
     // Reads the fetched page and stores it; false (after the message) when nothing was stored.
     bool sparaknapp();
 
@@ -55,6 +61,8 @@ private:
 
     Tdm &m_dm;
     HttpSource m_http;
+    OperatorPageFetch *m_hamtning;
+    bool m_sparaSedan = false;
     QString m_sida;
     bool m_hamtad = false;
 };

@@ -738,8 +738,7 @@ void TfrmDD::skapaddodds()
         QTimer::singleShot(1000, b, &QWidget::close);
     };
     b->show();
-    if (b->initiera())
-        b->sparaknapp();
+    b->initiera(true);
 }
 
 void TfrmDD::ToolBtnATGinloggClick()

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QSqlQueryModel>
 #include <QToolButton>
+#include <QTableView>
 
 TfrmHastar::TfrmHastar(QMdiArea *mdi, Tdm &dm, HastarAv av, int id, const QString &caption)
     : TfrmMall(mdi), m_dm(dm)

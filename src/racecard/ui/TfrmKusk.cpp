@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QLabel>
 
 TfrmKusk::TfrmKusk(QMdiArea *mdi, Tdm &dm)
     : TfrmMall(mdi), m_dm(dm)

@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TfrmUtd::TfrmUtd(QMdiArea *mdi, Tdm &dm)
     : TfrmMall2(mdi), m_dm(dm)

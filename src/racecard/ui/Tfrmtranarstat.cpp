@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPushButton>
 
 Tfrmtranarstat::Tfrmtranarstat(QMdiArea *mdi, Tdm &dm)
     : TfrmMall(mdi), m_dm(dm)

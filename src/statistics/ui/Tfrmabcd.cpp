@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPushButton>
 
 namespace {
 const QString Datumformat = QStringLiteral("yyyy-MM-dd");

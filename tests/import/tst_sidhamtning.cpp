@@ -1,0 +1,278 @@
+#include "Clock.h"
+#include "HttpClient.h"
+#include "LocalHttpServer.h"
+#include "PanelStatusBar.h"
+#include "Sokvagar.h"
+#include "TfrmOddsBrowser.h"
+#include "TfrmStarttid.h"
+#include "Tfrmutdbrowser.h"
+#include "WindowTestFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+QStringList g_boxes;
+void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+
+constexpr int Fordrojning = 1500; // how long the slow site takes to answer, ms
+
+QByteArray testfil(const char *namn)
+{
+    QFile f(QStringLiteral(PEL_SOURCE_DIR "/tests/data/import/") + QLatin1String(namn));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing test file %s", namn);
+    return f.readAll();
+}
+
+// Counts the timer's ticks while it runs: ticks only come while the UI
+// thread is free to take them.
+struct Takt
+{
+    QTimer timer;
+    int ticks = 0;
+    Takt()
+    {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+        timer.start();
+    }
+};
+} // namespace
+
+// The operator's pages fetched by the windows without holding the UI
+// thread: a slow site leaves the window answering, Escape cancels, and the
+// start-time window does not fetch again each time it becomes active.
+class TestSidhamtning : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocalHttpServer> m_server;
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 15), QTime(14, 5, 40))};
+    int m_klienter = 0; // clients the windows asked for: one a fetch
+
+    std::function<std::unique_ptr<HttpClient>()> raknad()
+    {
+        return [this] {
+            ++m_klienter;
+            return std::unique_ptr<HttpClient>(new CurlHttpClient());
+        };
+    }
+
+    TfrmOddsBrowser *oddsBrowser(const QString &url)
+    {
+        auto *w = new TfrmOddsBrowser(m_mdi.get(), *m_dm, raknad());
+        w->url = url;
+        w->typ = QStringLiteral("V75");
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        return w;
+    }
+    Tfrmutdbrowser *utdBrowser(const QString &url)
+    {
+        auto *w = new Tfrmutdbrowser(m_mdi.get(), *m_dm, raknad());
+        w->url = url;
+        w->typ = QStringLiteral("V86");
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepareFixture({.errorBox = recordBox, .clock = &m_clock});
+        m_server = std::make_unique<LocalHttpServer>(QStringLiteral("u"), QStringLiteral("p"));
+        QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
+        {
+            QSettings s(m_config.path() + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("AtgKlassiskAdress"), m_server->baseUrl());
+        }
+        m_server->put(QStringLiteral("BanInfoServlet"), testfil("starttid_banor.html"));
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("sidhamtning"));
+    }
+    void cleanupTestCase()
+    {
+        m_mdi->closeAllSubWindows();
+        closeFixture();
+        m_server.reset();
+    }
+    void init()
+    {
+        g_boxes.clear();
+        m_klienter = 0;
+    }
+
+    // While the slow site takes its time the odds browser answers: the call
+    // returns at once, timers fire, the status says what is fetched and the
+    // cursor is busy; then the page comes, is saved and shown.
+    void oddsBrowserStaysResponsive()
+    {
+        const QByteArray sida = testfil("startlista_v75_avd3.html");
+        TfrmOddsBrowser *w = oddsBrowser(m_server->putSlow(QStringLiteral("odds_v75"), sida, Fordrojning));
+        Takt takt;
+        QElapsedTimer klocka;
+        klocka.start();
+        QVERIFY(w->initiera());
+        QVERIFY2(klocka.elapsed() < Fordrojning / 2, qPrintable(QString::number(klocka.elapsed())));
+        QVERIFY(w->hamtar());
+        QVERIFY(w->StatusBar1->text(0).startsWith(QStringLiteral("Hämtar ")));
+        QCOMPARE(w->cursor().shape(), Qt::BusyCursor);
+        // A second fetch is not started over the running one.
+        QVERIFY(!w->initiera());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        QVERIFY2(takt.ticks >= 10, qPrintable(QString::number(takt.ticks)));
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join(u'|')));
+        QCOMPARE(w->Memo1->toPlainText(), QString::fromUtf8(sida));
+        QVERIFY(w->StatusBar1->text(0).startsWith(QStringLiteral("Sparad som ")));
+        QVERIFY(QFile::exists(QDir(m_dm->mapp(Sokvagar::Mapp::Html)).filePath(QStringLiteral("oddstemp.html"))));
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(m_klienter, 1);
+        w->parentWidget()->close();
+    }
+
+    // Escape, wherever the focus is in the window, cancels the fetch at once;
+    // the page that comes later is neither saved nor shown nor read.
+    void escapeCancels_data()
+    {
+        QTest::addColumn<QString>("fonster");
+        QTest::newRow("odds browser") << "odds";
+        QTest::newRow("result browser") << "utd";
+    }
+    void escapeCancels()
+    {
+        QFETCH(QString, fonster);
+        const QString html = m_dm->mapp(Sokvagar::Mapp::Html);
+        QDir(html).removeRecursively();
+        const QString url = m_server->putSlow(fonster, testfil("res_v86_utdelning.html"), Fordrojning);
+        QWidget *w = nullptr;
+        QPlainTextEdit *memo = nullptr;
+        PanelStatusBar *status = nullptr;
+        std::function<bool()> hamtar;
+        if (fonster == u"odds") {
+            auto *o = oddsBrowser(url);
+            QVERIFY(o->initiera(true));
+            w = o, memo = o->Memo1, status = o->StatusBar1, hamtar = [o] { return o->hamtar(); };
+        } else {
+            auto *u = utdBrowser(url);
+            u->ToolBtnSearch->click(); // fetches, then reads
+            w = u, memo = u->Memo1, status = u->StatusBar1, hamtar = [u] { return u->hamtar(); };
+        }
+        QVERIFY(hamtar());
+        QElapsedTimer klocka;
+        klocka.start();
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QVERIFY(!hamtar());
+        QVERIFY(klocka.elapsed() < Fordrojning / 2);
+        QCOMPARE(status->text(0), QStringLiteral("Hämtningen avbröts"));
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+        // Past the time the site would have answered: nothing of it arrives.
+        QTest::qWait(Fordrojning + 500);
+        QCOMPARE(status->text(0), QStringLiteral("Hämtningen avbröts"));
+        QVERIFY(memo->toPlainText().isEmpty());
+        QVERIFY(QDir(html).entryList(QDir::Files).isEmpty());
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join(u'|')));
+        // Escape without a fetch running is left to the window.
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QCOMPARE(status->text(0), QStringLiteral("Hämtningen avbröts"));
+        w->parentWidget()->close();
+    }
+
+    // A site that answers with an error is told in the box, as before.
+    void aFailedFetchIsTold()
+    {
+        Tfrmutdbrowser *w = utdBrowser(m_server->baseUrl() + QStringLiteral("finns_inte"));
+        QVERIFY(w->initiera());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        QCOMPARE(w->StatusBar1->text(0), QStringLiteral("Sidan kunde inte hämtas"));
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.first().startsWith(QStringLiteral("Resultatsidan kunde inte hämtas: servern svarade med fel.")),
+                 qPrintable(g_boxes.first()));
+        // An address that is no web address starts nothing.
+        w->url = QStringLiteral("file:///etc/passwd");
+        QVERIFY(!w->initiera());
+        QCOMPARE(g_boxes.size(), 2);
+        QVERIFY(g_boxes.last().startsWith(QStringLiteral("Sidans adress är inte en webbadress")));
+        w->parentWidget()->close();
+    }
+
+    // The start-time window reads the page when it is opened, on the user's
+    // "Hämta starttider" and on its timer, never again merely because it
+    // became active; a timer tick during a fetch starts no second one.
+    void startTimesAreFetchedOnOpeningNotOnActivation()
+    {
+        TfrmStarttid w(*m_dm, raknad());
+        w.Timer1->setInterval(20);
+        w.show();
+        QTRY_COMPARE(m_klienter, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.hamtar(), 10000);
+        QVERIFY2(w.StatusBar1->text(0).startsWith(QStringLiteral("Starttider lästa kl")), qPrintable(w.Memo1->toPlainText()));
+        QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("Solvalla: lopp 3 kl 14:16")));
+
+        for (int i = 0; i < 3; ++i) {
+            QEvent aktiv(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(&w, &aktiv);
+            w.activateWindow();
+            QTest::qWait(100);
+        }
+        QVERIFY(!w.Timer1->isActive());
+        QCOMPARE(m_klienter, 1);
+
+        // Closed (hidden) and opened again: read again.
+        w.close();
+        QVERIFY(!w.isVisible());
+        w.show();
+        QTRY_COMPARE(m_klienter, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.hamtar(), 10000);
+
+        // The user's own refresh.
+        w.ToolBtnHamta->click();
+        QCOMPARE(m_klienter, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.hamtar(), 10000);
+        w.hide();
+    }
+
+    void startTimesSlowSite()
+    {
+        TfrmStarttid w(*m_dm, raknad());
+        w.Timer1->stop();
+        w.show();
+        w.Timer1->stop();
+        w.url = m_server->putSlow(QStringLiteral("BanInfoServlet"), testfil("starttid_banor.html"), Fordrojning);
+        Takt takt;
+        QElapsedTimer klocka;
+        klocka.start();
+        QVERIFY(w.spara3());
+        QVERIFY(klocka.elapsed() < Fordrojning / 2);
+        QVERIFY(w.hamtar());
+        QVERIFY(w.StatusBar1->text(0).startsWith(QStringLiteral("Hämtar starttider 14:05")));
+        // The timer's tick in the middle of the fetch does nothing.
+        w.Timer1Timer();
+        QVERIFY(!w.spara3());
+        QCOMPARE(m_klienter, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.hamtar(), 10000);
+        QVERIFY2(takt.ticks >= 10, qPrintable(QString::number(takt.ticks)));
+        QVERIFY2(w.StatusBar1->text(0).startsWith(QStringLiteral("Starttider lästa kl")), qPrintable(w.Memo1->toPlainText()));
+
+        // Escape cancels; the window says so and stores nothing.
+        QVERIFY(w.spara3());
+        QTest::keyClick(w.Memo1, Qt::Key_Escape);
+        QVERIFY(!w.hamtar());
+        QCOMPARE(w.StatusBar1->text(0), QStringLiteral("Inga starttider är ändrade"));
+        QVERIFY2(w.Memo1->toPlainText().contains(QStringLiteral("hämtningen avbröts")), qPrintable(w.Memo1->toPlainText()));
+        QTest::qWait(Fordrojning + 500);
+        QCOMPARE(w.StatusBar1->text(0), QStringLiteral("Inga starttider är ändrade"));
+        QVERIFY(g_boxes.isEmpty());
+        w.hide();
+    }
+};
+
+QTEST_MAIN(TestSidhamtning)
+#include "tst_sidhamtning.moc"
