@@ -116,8 +116,9 @@ struct FloorResult
     qint64 serverMs = 0; // of `ms`, waiting for the server
 };
 
-// Writes the tables' rows in one transaction, about 4000 values to a statement.
-inline FloorResult writeFloor(const Db &db, const QList<FloorTable> &tables)
+// Writes the tables' rows in one transaction, about 4000 values to a statement,
+// or `rowsPerStatement` rows when it is given.
+inline FloorResult writeFloor(const Db &db, const QList<FloorTable> &tables, qsizetype rowsPerStatement = 0)
 {
     FloorResult f;
     QElapsedTimer clock;
@@ -133,7 +134,8 @@ inline FloorResult writeFloor(const Db &db, const QList<FloorTable> &tables)
             quoted << QLatin1Char('`') + c + QLatin1Char('`');
             update << QStringLiteral("`%1` = VALUES(`%1`)").arg(c);
         }
-        const qsizetype perStatement = std::max<qsizetype>(1, 4000 / t.columns.size());
+        const qsizetype perStatement =
+            rowsPerStatement > 0 ? rowsPerStatement : std::max<qsizetype>(1, 4000 / t.columns.size());
         for (qsizetype from = 0; from < t.rows.size(); from += perStatement) {
             const qsizetype n = std::min(perStatement, t.rows.size() - from);
             // The values written into the text, escaped by the driver: the cheapest

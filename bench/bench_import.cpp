@@ -16,8 +16,10 @@
 #include "RaceDayImport.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "WeekList.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -86,6 +88,7 @@ int main(int argc, char *argv[])
     // measured here is the import's and not the generator's.
     QTemporaryDir work;
     const QString entriesFile = work.filePath(QStringLiteral("entries.txt"));
+    const QString filesDir = work.filePath(QStringLiteral("filer"));
     QElapsedTimer t;
     t.start();
     std::fflush(stdout);
@@ -94,8 +97,14 @@ int main(int argc, char *argv[])
         RaceDayFileGenerator::Size size;
         size.days = days;
         const RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
-        for (const RaceDayFileGenerator::File &fil : season.files)
+        // A copy on disk besides: the floor reads the member files from there.
+        QDir().mkpath(filesDir);
+        for (const RaceDayFileGenerator::File &fil : season.files) {
             server.put(QStringLiteral("medlem/") + fil.name, fil.bytes);
+            QFile kopia(filesDir + u'/' + fil.name);
+            if (!kopia.open(QIODevice::WriteOnly) || kopia.write(fil.bytes) != fil.bytes.size())
+                _exit(1);
+        }
         QFile f(entriesFile);
         if (!f.open(QIODevice::WriteOnly))
             _exit(1);
@@ -179,12 +188,20 @@ int main(int argc, char *argv[])
             return n;
         }();
         std::printf("%.2f statements per start (selects, inserts, updates, deletes, savepoints)\n", double(satser) / std::max<qint64>(1, prog));
+        const QStringList tabeller{"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp",
+                                   "tvlsum", "tvlkva"};
+        // The end rows' fingerprint: two builds that leave the same one left the same rows.
+        {
+            QSqlQuery q = db.db().exec(QStringLiteral("CHECKSUM TABLE %1 EXTENDED").arg(tabeller.join(QStringLiteral(", "))));
+            std::printf("fingerprint:");
+            while (q.next())
+                std::printf(" %s", qPrintable(q.value(1).toString()));
+            std::printf("\n");
+        }
         // The floor: the same end rows written to empty copies of the tables as
         // multi-row INSERTs in one transaction.
         QList<FloorTable> golv;
-        for (const char *tabell : {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp",
-                                   "tvlsum", "tvlkva"}) {
-            const QString t = QLatin1String(tabell);
+        for (const QString &t : tabeller) {
             db.db().execDirect(QStringLiteral("CREATE TABLE golv_%1 LIKE %1").arg(t));
             golv << floorRows(db.db(), QStringLiteral("golv_") + t, QStringLiteral("SELECT * FROM %1").arg(t), false);
         }
@@ -192,6 +209,40 @@ int main(int argc, char *argv[])
         std::printf("bulk floor: the same %lld rows by %lld multi-row INSERTs in one transaction in %.2f s (%.2f s of it the server's)\n",
                     f.rows, f.statements, f.ms / 1000.0, f.serverMs / 1000.0);
         std::printf("import / floor: %.1f x\n", f.ms > 0 ? s * 1000.0 / f.ms : 0.0);
+
+        // The floor of the job's own form: one scan of its input (every member
+        // file read from disk, split into lines and record fields), then the
+        // end rows written to empty tables in one transaction, 1,000 rows to a
+        // multi-row INSERT. Timed together.
+        for (FloorTable &t : golv) {
+            db.db().execDirect(QStringLiteral("DROP TABLE %1").arg(t.target));
+            t.target.replace(QStringLiteral("golv_"), QStringLiteral("golv2_"));
+            db.db().execDirect(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(t.target, t.target.mid(6)));
+        }
+        QElapsedTimer skan;
+        skan.start();
+        qint64 falt = 0, lasta = 0;
+        for (const QString &entry : season.entries) {
+            QFile fil(filesDir + u'/' + raceDayFileName(entryDatum(entry), entryBana(entry)));
+            if (!fil.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "the floor cannot read %s\n", qPrintable(fil.fileName()));
+                return 1;
+            }
+            const QString text = QString::fromUtf8(fil.readAll());
+            for (const QStringView rad : QStringView(text).split(u'\n')) {
+                if (rad.isEmpty())
+                    continue;
+                ++lasta;
+                falt += rad.mid(1).split(u';').size();
+            }
+        }
+        const qint64 skanMs = skan.elapsed();
+        const FloorResult f2 = writeFloor(db.db(), golv, 1000);
+        const qint64 golvMs = skanMs + f2.ms;
+        std::printf("job-form floor: %lld lines (%lld fields) scanned from disk in %.2f s, the same %lld rows by %lld "
+                    "INSERTs of 1,000 rows in one transaction in %.2f s; together %.2f s\n",
+                    lasta, falt, skanMs / 1000.0, f2.rows, f2.statements, f2.ms / 1000.0, golvMs / 1000.0);
+        std::printf("import / job-form floor: %.1f x\n", golvMs > 0 ? s * 1000.0 / golvMs : 0.0);
         if (prog != season.starts)
             std::fprintf(stderr, "expected %lld starts\n", season.starts);
     } catch (const DbError &e) {

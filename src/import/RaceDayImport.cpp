@@ -207,8 +207,8 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             if (bulk) {
                 QStringList hastar;
                 for (int k = 1; k < rader.size(); ++k)
-                    if (rader.at(k).text.startsWith(u'P'))
-                        hastar << RecordFields(rader.at(k).text.mid(1)).at(0);
+                    if (rader.at(k).text.startsWith(u'P') || rader.at(k).text.startsWith(u'H'))
+                        hastar << rader.at(k).text;
                 records.prefetch(hastar);
             }
             QChar forra;

@@ -3,6 +3,7 @@
 #include "BulkRows.h"
 #include "ImportStatus.h"
 #include "Tdm.h"
+#include "UnitLib.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -169,6 +170,7 @@ void RaceDayRecords::startRun()
     m_nyaStarter.layout = &m_prog;
     m_nyaLopp.layout = &m_loppLayout;
     m_nyaPriser.layout = nullptr; // its own column list
+    m_nyaKuskar.layout = &m_kusk;
     m_hastar.layout = &m_horse;
     m_hingstrader.layout = &m_hingst;
     m_tranarrader.layout = &m_tranareLayout;
@@ -197,6 +199,8 @@ void RaceDayRecords::startRun()
         q.finish();
     }
     m_agare.reset();
+    for (std::optional<QVariantList> &mall : m_tillagdMall)
+        mall.reset();
     m_hingstar.clear();
     m_tranare.clear();
     m_horseIds.clear();
@@ -219,12 +223,175 @@ void RaceDayRecords::startFile()
     forgetHorse();
     m_dagensHastar.clear();
     m_dagensLopp.clear();
+    for (DagensNamn &d : m_dagensNamn)
+        d = DagensNamn{};
 }
 
-void RaceDayRecords::prefetch(const QStringList &horseNames)
+namespace {
+const char *const Registertabell[] = {"horse", "hingst", "tranare", "agare"};
+
+// As the owner's name is stored: the first two commas taken out.
+QString agarnamn(QString agare)
+{
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype komma = agare.indexOf(u',');
+        if (komma >= 0)
+            agare.remove(komma, 1);
+    }
+    return agare;
+}
+
+// A stallion's name as its register stores it.
+QString hingstnamn(const QString &namn)
+{
+    return versaler(trimBlank(namn));
+}
+} // namespace
+
+void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
+{
+    DagensNamn &d = m_dagensNamn[r];
+    d = DagensNamn{};
+    if (names.isEmpty())
+        return;
+    const QLatin1String tabell(Registertabell[r]);
+    // Each name found as the data module finds it (the same comparison, the
+    // lowest id), with the server's lower case of it: two names the day adds
+    // are one when their lower cases are equal. The highest id comes along.
+    constexpr qsizetype PerSats = 300;
+    qsizetype from = 0;
+    do {
+        const qsizetype n = std::min(PerSats, names.size() - from);
+        QStringList delar;
+        QVariantList values;
+        for (qsizetype i = 0; i < n; ++i) {
+            delar << QStringLiteral("SELECT %1, (SELECT id FROM %2 WHERE namn = ? AND LOWER(namn) COLLATE utf8mb4_bin = "
+                                    "LOWER(?) ORDER BY id LIMIT 1), CAST(LOWER(?) AS CHAR(200))")
+                         .arg(i)
+                         .arg(tabell);
+            const QString &namn = names.at(from + i);
+            values << namn << namn << namn;
+        }
+        delar << QStringLiteral("SELECT -1, (SELECT MAX(id) FROM %1), NULL").arg(tabell);
+        QSqlQuery &q = m_sql.exec(delar.join(QStringLiteral(" UNION ALL ")), values);
+        while (q.next()) {
+            const int i = q.value(0).toInt();
+            if (i < 0) {
+                d.hogsta = q.value(1).toInt();
+                continue;
+            }
+            const QString &namn = names.at(from + i);
+            d.funna.insert(namn, q.value(1).isNull() ? QString() : q.value(1).toString());
+            QString nyckel = q.value(2).toString();
+            // The server's comparison pads with blanks.
+            while (nyckel.endsWith(u' '))
+                nyckel.chop(1);
+            d.nyckel.insert(namn, nyckel);
+        }
+        q.finish();
+        from += n;
+    } while (from < names.size());
+    d.aktiv = true;
+}
+
+QString RaceDayRecords::dagensId(QString (Tdm::*lookup)(const QString &), const QString &namn)
+{
+    Register r;
+    QString lagrat = namn;
+    if (lookup == &Tdm::gethorseid) {
+        if (namn.isEmpty())
+            return {};
+        r = Hast;
+    } else if (lookup == &Tdm::gethingstid) {
+        r = Hingst;
+        lagrat = hingstnamn(namn);
+    } else if (lookup == &Tdm::gettranarid) {
+        r = Tranare;
+    } else if (lookup == &Tdm::getagarid) {
+        r = Agare;
+    } else {
+        return (m_dm.*lookup)(namn);
+    }
+    DagensNamn &d = m_dagensNamn[r];
+    const auto funnen = d.funna.constFind(lagrat);
+    if (!d.aktiv || funnen == d.funna.cend()) {
+        d.aktiv = false;
+        return (m_dm.*lookup)(namn);
+    }
+    if (!funnen->isEmpty())
+        return *funnen;
+    const QString nyckel = d.nyckel.value(lagrat);
+    const auto ny = d.nya.constFind(nyckel);
+    if (ny != d.nya.cend())
+        return *ny;
+    const int id = d.hogsta + 1;
+    m_sql.exec(QStringLiteral("INSERT INTO %1 (id, namn) VALUES (?, ?)").arg(QLatin1String(Registertabell[r])), {id, lagrat});
+    d.hogsta = id;
+    d.tillagda.insert(id, lagrat);
+    const QString text = QString::number(id);
+    d.nya.insert(nyckel, text);
+    return text;
+}
+
+QVariantList RaceDayRecords::tillagdRad(Register r, const TableLayout &layout, const QVariant &id,
+                                        const std::function<QVariantList()> &las)
+{
+    const DagensNamn &d = m_dagensNamn[r];
+    const auto namn = d.tillagda.constFind(id.toInt());
+    const bool tillagd = d.aktiv && namn != d.tillagda.cend();
+    std::optional<QVariantList> &mall = m_tillagdMall[r];
+    if (tillagd && mall) {
+        QVariantList rad = *mall;
+        rad[0] = id.toInt();
+        rad[1] = *namn;
+        return rad;
+    }
+    QVariantList rad = las();
+    if (tillagd && rad.size() == layout.count())
+        mall = rad;
+    return rad;
+}
+
+void RaceDayRecords::prefetch(const QStringList &lines)
 {
     if (!m_sql.bulk())
         return;
+    QStringList horseNames;
+    {
+        // Each register's names of the day that the run has not met, once each.
+        QStringList namn[AntalRegister];
+        QSet<QString> sedda[AntalRegister];
+        auto lagg = [&](Register r, const QHash<QString, QString> &kanda, const QString &falt, const QString &lagrat) {
+            // A name longer than any register holds is left to the data module's look-up.
+            if (lagrat.size() > 200 || kanda.contains(falt) || sedda[r].contains(lagrat))
+                return;
+            sedda[r].insert(lagrat);
+            namn[r] << lagrat;
+        };
+        for (const QString &rad : lines) {
+            const RecordFields f(rad.mid(1));
+            if (rad.startsWith(u'P')) {
+                horseNames << f.at(0);
+                if (!f.at(0).isEmpty())
+                    lagg(Hast, m_horseIds, f.at(0), f.at(0));
+                continue;
+            }
+            for (int k = 0; k < m_horse.count() - HorseForst; ++k) {
+                const QString falt = f.at(k);
+                if (falt.isEmpty())
+                    continue;
+                const QString &kolumn = m_horse.column(HorseForst + k).name;
+                if (kolumn == u"hingstid" || kolumn == u"morfarid")
+                    lagg(Hingst, m_hingstIds, falt, hingstnamn(falt));
+                else if (kolumn == u"agarid")
+                    lagg(Agare, m_agarIds, agarnamn(falt), agarnamn(falt));
+                else if (kolumn == u"tranarid")
+                    lagg(Tranare, m_tranarIds, falt, falt);
+            }
+        }
+        for (int r = 0; r < AntalRegister; ++r)
+            lookUpNames(Register(r), namn[r]);
+    }
     QList<int> ids;
     QSet<int> sedda;
     for (const QString &namn : horseNames) {
@@ -315,7 +482,7 @@ void RaceDayRecords::restore(const Saved &s)
 
 void RaceDayRecords::forgetKept()
 {
-    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser})
+    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser, &m_nyaKuskar})
         k->rows.clear();
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader}) {
         k->order.clear();
@@ -331,6 +498,8 @@ void RaceDayRecords::flush()
     flush(m_nyaStarter);
     flush(m_nyaLopp);
     flush(m_nyaPriser);
+    // Before the kept changes: a new driver's later record changes the row inserted here.
+    flush(m_nyaKuskar);
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
 }
@@ -355,7 +524,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
         m_loppMedNyaStarter.clear();
     else if (&kept == &m_nyaLopp)
         m_hastarMedNyaLopp.clear();
-    else
+    else if (&kept == &m_nyaPriser)
         m_nyaPrisnycklar.clear();
     rows.insert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
 }
@@ -443,7 +612,7 @@ QString RaceDayRecords::registerId(QHash<QString, QString> &ids, QString (Tdm::*
     auto it = ids.constFind(namn);
     if (it != ids.constEnd())
         return *it;
-    const QString id = (m_dm.*lookup)(namn);
+    const QString id = m_sql.bulk() ? dagensId(lookup, namn) : (m_dm.*lookup)(namn);
     ids.insert(namn, id);
     return id;
 }
@@ -452,8 +621,11 @@ QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, co
 {
     auto it = rows.find(namn);
     if (it == rows.end()) {
+        auto las = [&] { return readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}); };
+        // A trainer's row is found by the name its id was given for: the row the day added for it, if it did.
+        const QString id = &layout == &m_tranareLayout ? m_tranarIds.value(namn) : QString();
         const QVariantList row = withKept(&layout == &m_hingst ? m_hingstrader : m_tranarrader,
-                                          readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}));
+                                          id.isEmpty() ? las() : tillagdRad(Tranare, layout, id.toInt(), las));
         if (row.isEmpty())
             return nullptr;
         it = rows.insert(namn, row);
@@ -755,12 +927,7 @@ void RaceDayRecords::recordH(const RecordFields &f)
             m_morfarnamn = falt;
             nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, falt).toLongLong();
         } else if (kolumn == u"agarid") {
-            QString agare = falt;
-            for (int i = 0; i < 2; ++i) {
-                const qsizetype komma = agare.indexOf(u',');
-                if (komma >= 0)
-                    agare.remove(komma, 1);
-            }
+            const QString agare = agarnamn(falt);
             m_agarnamn = agare;
             nya[k] = registerId(m_agarIds, &Tdm::getagarid, agare).toLongLong();
         } else if (kolumn == u"tranarid") {
@@ -778,7 +945,9 @@ void RaceDayRecords::recordH(const RecordFields &f)
     if (kand != m_dagensHastar.cend()) {
         row = *kand;
     } else {
-        row = withKept(m_hastar, readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()}));
+        row = withKept(m_hastar, tillagdRad(Hast, m_horse, m_horseid.toInt(), [&] {
+                           return readRow(m_horse, QStringLiteral("id = ?"), {m_horseid.toInt()});
+                       }));
     }
     if (!row.isEmpty()) {
         // The V75 record, the key and the activation of a known horse are the program's own.
@@ -808,6 +977,8 @@ void RaceDayRecords::recordH(const RecordFields &f)
     } else {
         const int id = m_dm.getlasthorseid() + 1;
         m_horseid = QString::number(id);
+        // A row the day's names do not know of: the data module looks up horses again.
+        m_dagensNamn[Hast].aktiv = false;
         QVariantList ny = emptyRow(m_horse);
         ny[0] = id;
         ny[1] = m_horsenamn;
@@ -958,6 +1129,12 @@ void RaceDayRecords::recordK(const RecordFields &f)
         if (!f.at(k).isEmpty())
             row[c] = columnValue(m_kusk.column(c).kind, f.at(k));
     // Kept, so that a second record of the same new driver updates this row.
+    // Only a positive number: the change of a later record waits for the flush only then.
+    if (m_sql.bulk() && nr.toLongLong() > 0) {
+        m_nyaKuskar.rows << row;
+        m_kuskar.insert(nr.toLongLong(), row);
+        return;
+    }
     if (m_sql.guarded(insertText(m_kusk), row))
         m_kuskar.insert(nr.toLongLong(), row);
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 class ImportStatus;
@@ -83,9 +84,11 @@ public:
     StatementCache &statements() { return m_sql; }
     // Writes what bulk mode kept. Throws BulkRefused.
     void flush();
-    // In bulk mode, at the start of a day's file: the rows and past races of the
-    // horses among `horseNames` that the run has met, in a few reads.
-    void prefetch(const QStringList &horseNames);
+    // In bulk mode, at the start of a day's file, from its P and H lines: the
+    // ids of the register names they carry (horses, stallions, trainers,
+    // owners) with one read per register, and the rows and past races of the
+    // horses that the run has met, in a few reads.
+    void prefetch(const QStringList &lines);
 
 private:
     void recordD(const RecordFields &f);
@@ -105,6 +108,31 @@ private:
     void loadPastRaces();
     // The data module's register look-ups, asked once per name and run.
     QString registerId(QHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn);
+
+    // Bulk mode: the registers' names of the day, looked up together at its
+    // start. A name the day adds gets the next id and its row at once, as the
+    // data module's look-up gives them; a name not looked up at the start (or
+    // a row added some other way) sends the register back to that look-up for
+    // the rest of the day.
+    enum Register { Hast, Hingst, Tranare, Agare, AntalRegister };
+    struct DagensNamn
+    {
+        bool aktiv = false;
+        QHash<QString, QString> funna;  // name as stored -> its id at the day's start; empty when none
+        QHash<QString, QString> nyckel; // name as stored -> the server's lower case of it
+        QHash<QString, QString> nya;    // lower case -> the id of the name the day added
+        int hogsta = 0;                 // the register's highest id
+        QHash<int, QString> tillagda;   // the rows the day added: their names by id
+    };
+    // The row of `id` as read now, when the day added it (its name and the
+    // columns' defaults, which the register's first added row of the run
+    // shows): no read. Otherwise it is read by `las`, from the table.
+    QVariantList tillagdRad(Register r, const TableLayout &layout, const QVariant &id, const std::function<QVariantList()> &las);
+    std::optional<QVariantList> m_tillagdMall[AntalRegister];
+    void lookUpNames(Register r, const QStringList &names);
+    // The id the data module's look-up `lookup` would give `namn`, adding the name when missing.
+    QString dagensId(QString (Tdm::*lookup)(const QString &), const QString &namn);
+    DagensNamn m_dagensNamn[AntalRegister];
     // A stallion's or trainer's row by name, read once per run and kept up to date here.
     QVariantList *registerRow(QHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn);
     void requireRace() const;
@@ -145,7 +173,7 @@ private:
     ImportStatus &m_status;
     StatementCache m_sql;
 
-    KeptInserts m_nyaStarter, m_nyaLopp, m_nyaPriser;
+    KeptInserts m_nyaStarter, m_nyaLopp, m_nyaPriser, m_nyaKuskar;
     KeptUpdates m_hastar, m_hingstrader, m_tranarrader, m_agarrader, m_kuskrader;
     QSet<int> m_loppMedNyaStarter;   // races with kept new starts
     QSet<int> m_hastarMedNyaLopp;    // horses with kept new past races

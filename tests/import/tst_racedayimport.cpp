@@ -904,6 +904,88 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM horse"), samma ? 1 : 2);
     }
 
+    // The same within one race day's import, where the day's names are looked
+    // up together: two names of the day are one register row only when they
+    // differ in case alone, whether the first was registered before the day or
+    // is added by it.
+    void dayNamesMatchCaseAsideOnly_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("forut");
+        QTest::addColumn<bool>("samma");
+        const struct
+        {
+            const char *namn, *a, *b;
+            bool samma;
+        } par[] = {{"ü is not y", "Müller", "Myller", false},
+                   {"ø is not ö", "Bjørn", "Björn", false},
+                   {"case aside", "Örnfjäll", "ÖRNFJÄLL", true},
+                   {"case aside, accents", "Éclair", "éCLAIR", true}};
+        for (const auto &p : par)
+            for (const bool forut : {false, true})
+                QTest::addRow("%s, %s", p.namn, forut ? "registered before" : "new that day")
+                    << QString::fromUtf8(p.a) << QString::fromUtf8(p.b) << forut << p.samma;
+    }
+    void dayNamesMatchCaseAsideOnly()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, forut);
+        QFETCH(bool, samma);
+        using Lookup = QString (Tdm::*)(const QString &);
+        const Lookup lookups[] = {&Tdm::gethorseid, &Tdm::gethingstid, &Tdm::gettranarid, &Tdm::getagarid};
+        // Rows of other names first, so that the ids of the day's names are not 1.
+        for (const Lookup lookup : lookups)
+            ((*m_dm).*lookup)(QStringLiteral("Annan"));
+        if (forut)
+            for (const Lookup lookup : lookups)
+                ((*m_dm).*lookup)(a);
+        auto h = [](const QString &n) {
+            return QStringLiteral("H1000;;;;;;;;;;;2020;H;BO;;;;%1;%1;%1;%1;;;").arg(n);
+        };
+        m_server->put("medlem/250609e5.txt",
+                      dagfil({"D2025-06-09;E5;V5;;;18:00;;;;;;;", "T2025-06-09;E5;1;A;M;B;;1;0;0;;50000;;18:30;",
+                              QStringLiteral("P%1;1;101;").arg(a), h(a), QStringLiteral("P%1;2;102;").arg(b), h(b)}));
+        Recorder status;
+        const RaceDayImportResult r = importera({"2025-06-09 E5 Test V5"}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        const int ida = varde("SELECT horseid FROM prog WHERE spar = 1").toInt();
+        const int idb = varde("SELECT horseid FROM prog WHERE spar = 2").toInt();
+        QVERIFY(ida > 1 && idb > 1);
+        QCOMPARE(ida == idb, samma);
+        QCOMPARE(antal("SELECT COUNT(*) FROM horse"), samma ? 2 : 3);
+        // The registers of the horses' sires, dam sires, trainers and owners alike.
+        for (const char *kolumn : {"hingstid", "morfarid", "tranarid", "agarid"}) {
+            const QString sql = QStringLiteral("SELECT %1 FROM horse WHERE id = ?").arg(QLatin1String(kolumn));
+            const int ra = varde(sql, {ida}).toInt(), rb = varde(sql, {idb}).toInt();
+            QVERIFY2(ra > 1 && rb > 1, kolumn);
+            QVERIFY2((ra == rb) == samma, kolumn);
+        }
+        for (const char *tabell : {"hingst", "tranare", "agare"})
+            QCOMPARE(antal(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabell))), samma ? 2 : 3);
+        // What the data module's own look-up gives each name afterwards is what the import gave.
+        QCOMPARE(m_dm->gethorseid(a), QString::number(ida));
+        QCOMPARE(m_dm->gethorseid(b), QString::number(idb));
+    }
+
+    // A driver new to the register whose record comes twice in one day: one
+    // row, with what the later record says.
+    void newDriverTwiceInADay()
+    {
+        m_server->put("medlem/250609e5.txt",
+                      dagfil({"D2025-06-09;E5;V5;;;18:00;;;;;;;", "K501;Ny Kusk;ATGNK;10;", "T2025-06-09;E5;1;A;M;B;;1;0;0;;50000;;18:30;",
+                              "PHästen;1;501;", "K501;Ny Kusk;;12;", "K502;Annan Kusk;ATGAK;3;"}));
+        Recorder status;
+        const RaceDayImportResult r = importera({"2025-06-09 E5 Test V5"}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(antal("SELECT COUNT(*) FROM kusk"), 2);
+        QCOMPARE(varde("SELECT CONCAT(namn, '|', atgkod, '|', segrar) FROM kusk WHERE nr = 501").toString(), "Ny Kusk|ATGNK|12");
+        QCOMPARE(varde("SELECT CONCAT(namn, '|', atgkod, '|', segrar) FROM kusk WHERE nr = 502").toString(), "Annan Kusk|ATGAK|3");
+    }
+
     // Two horses whose names the Swedish collation takes for one, with sires
     // and owners that it takes for one too: each keeps its own rows and figures.
     void mullerAndMyllerAreTwoHorses()
