@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QLineEdit>
 #include <QToolButton>

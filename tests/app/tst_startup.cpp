@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -432,15 +433,23 @@ private Q_SLOTS:
         m_meny->stangalla();
     }
 
+    // The V86 payout page made the V75 day of 2026-03-14: V75 has seven legs and
+    // pays from seven right, so the eighth leg's row and its payout row go.
+    QByteArray v75Utdelningssida() const
+    {
+        QString sida = QString::fromUtf8(testfil(QStringLiteral("res_v86_utdelning.html")));
+        sida.replace(QStringLiteral("V86"), QStringLiteral("V75")).replace(QStringLiteral("2026-12-16"), QStringLiteral("2026-03-14"));
+        sida.replace(QStringLiteral("Order By Stable"), QStringLiteral("&Ouml;rnfj&auml;ll"));
+        sida.remove(QRegularExpression(QStringLiteral("<TR><TD>8</TD>[^\\n]*\\n")));
+        return sida.toUtf8();
+    }
+
     // The result reader opened through its one opener reads a payout page into the day's row.
     void resultReaderStoresThePayoutPage()
     {
         g_errors.clear();
         m_meny->stangalla();
-        QString sida = QString::fromUtf8(testfil(QStringLiteral("res_v86_utdelning.html")));
-        sida.replace(QStringLiteral("V86"), QStringLiteral("V75")).replace(QStringLiteral("2026-12-16"), QStringLiteral("2026-03-14"));
-        sida.replace(QStringLiteral("Order By Stable"), QStringLiteral("&Ouml;rnfj&auml;ll"));
-        m_server->put(QStringLiteral("ResultatServlet"), sida.toUtf8());
+        m_server->put(QStringLiteral("ResultatServlet"), v75Utdelningssida());
         WindowOpeners::Resultatsida vy;
         vy.url = m_server->baseUrl() + QStringLiteral("ResultatServlet");
         vy.filename = QStringLiteral("Res_260314_S.html");
@@ -476,10 +485,7 @@ private Q_SLOTS:
         const Db &db = m_t->db();
         db.exec("DELETE FROM utd");
         db.exec("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2026-03-14', 'S', 'V75'), (2, '2026-03-15', 'Å', 'V64')");
-        QString sida = QString::fromUtf8(testfil(QStringLiteral("res_v86_utdelning.html")));
-        sida.replace(QStringLiteral("V86"), QStringLiteral("V75")).replace(QStringLiteral("2026-12-16"), QStringLiteral("2026-03-14"));
-        sida.replace(QStringLiteral("Order By Stable"), QStringLiteral("&Ouml;rnfj&auml;ll"));
-        m_server->put(QStringLiteral("ResultServlet"), sida.toUtf8());
+        m_server->put(QStringLiteral("ResultServlet"), v75Utdelningssida());
         {
             QSettings s(m_dir.filePath("config") + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
             s.setValue(QStringLiteral("AtgResultat"), m_server->baseUrl());

@@ -214,11 +214,13 @@ private Q_SLOTS:
     void legsNotRankedAreNamed()
     {
         TfrmSpelObj *w = dagMedRam();
-        db().exec("DELETE FROM mlrrad");
-        db().exec("DELETE FROM mlr");
+        // The active group has its equations, but they are all for a track that runs none of the legs.
+        db().exec("INSERT IGNORE INTO ekvgrp (id, namn) VALUES (1, 'Vinnare')");
+        auto bortGrupp = qScopeGuard([this] { db().exec("DELETE FROM ekvgrp WHERE id = 1"); });
+        db().exec("UPDATE mlr SET bana = 'ZZ'");
         w->findChild<QToolButton *>(QStringLiteral("ToolBtnNyRank"))->click();
         QCOMPARE(g_errors.size(), 1);
-        QVERIFY(g_errors.first().startsWith("Avd 1 kunde inte rankas: ingen ekvation passar loppet.\nAvd 2 "));
+        QVERIFY2(g_errors.first().startsWith("Avd 1 kunde inte rankas: ingen ekvation passar loppet.\nAvd 2 "), qPrintable(g_errors.first()));
         g_errors.clear();
         w->TimerOddsTimer();
         QVERIFY(g_errors.isEmpty());

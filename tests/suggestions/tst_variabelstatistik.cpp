@@ -7,6 +7,7 @@
 #include "Variabelstatistik.h"
 #include "WindowTestFixture.h"
 
+#include <QDateEdit>
 #include <QBarSet>
 #include <QChartView>
 #include <QComboBox>

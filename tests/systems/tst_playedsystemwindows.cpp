@@ -249,12 +249,14 @@ private Q_SLOTS:
         QCOMPARE(g_fel, QStringList());
     }
 
+    // A number no template has leaves nothing chosen, and there is no OK without a choice.
     void okWithANumberNobodyHas()
     {
         auto d = dialog();
         d->EditSystemnr->setText("77");
         d->OKBtn->click();
-        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QVERIFY(!d->OKBtn->isEnabled());
+        QCOMPARE(d->result(), int(QDialog::Rejected));
         QCOMPARE(d->DBGrid1->topLevelItemCount(), 0);
         QCOMPARE(d->dsredunr(), 0);
     }

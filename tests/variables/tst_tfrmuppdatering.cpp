@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QProgressBar>
 #include <QtTest>
 
 #include <memory>
