@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Windows that many others open (the horse card, the driver card, the start
@@ -236,5 +237,8 @@ bool frambakspar();
 
 // Forgets every opener (tests that build their own windows).
 void rensa();
+
+// The openers nobody has registered; empty once the program has started.
+QStringList saknade();
 
 } // namespace WindowOpeners

@@ -33,6 +33,10 @@
 
 namespace {
 QStringList g_errors;
+
+// What the log says of a window asked for without its opener: never seen once
+// the program has registered them all.
+QString ingenOppnare() { return QStringLiteral("WindowOpeners: no opener registered"); }
 void recordError(QWidget *, const QString &text) { g_errors << text; }
 
 class FastKlocka : public Clock
@@ -147,6 +151,7 @@ private Q_SLOTS:
 
     void ranking()
     {
+        QVERIFY2(WindowOpeners::saknade().isEmpty(), qPrintable(WindowOpeners::saknade().join(',')));
         auto *w = oppna(new TfrmRanking(m_meny->mdiArea(), *m_dm));
         w->oppnaSida = [this](const QUrl &u) { m_sidor << u; };
         QVERIFY(w->view().dayShown());
@@ -154,7 +159,7 @@ private Q_SLOTS:
         tryck({w->ToolBtnEkvation, w->ToolBtnStapel1, w->ToolBtnStapel2, w->ToolBtnPrint, w->ToolBtnNotering,
                w->ToolBtnKommentar, w->ToolBtnVisakomm, w->ToolBtnAtg, w->ToolBtnKusk, w->ToolButton1, w->ToolBtnkoll,
                w->toolbtnkuskbyte, w->ToolBtnMoney, w->ToolBtnHelp2},
-              [w] { return w->StatusBar1->currentMessage(); }, TfrmRanking::notYetText());
+              [w] { return w->StatusBar1->currentMessage(); }, ingenOppnare());
         // The double clicks: notes, driver card, horse card.
         auto *m = w->DBGrid1->dataSetModel();
         for (const char *f : {"notering", "atgkod", "horse"}) {
@@ -163,7 +168,7 @@ private Q_SLOTS:
                 continue;
             w->DBGrid1DblClick(m->index(0, c));
             QCoreApplication::processEvents();
-            QVERIFY2(w->StatusBar1->currentMessage() != TfrmRanking::notYetText(), f);
+            QVERIFY2(w->StatusBar1->currentMessage() != ingenOppnare(), f);
         }
         QStringList fonster;
         for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
@@ -201,12 +206,12 @@ private Q_SLOTS:
         Stangare stangare;
         tryck({w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg, w->ToolBtnKusk, w->ToolBtnbill,
                w->ToolBtnMoney, w->ToolButton2, w->ToolButton1},
-              [w] { return w->StatusBar1->currentMessage(); }, TfrmTavling::notYetText());
+              [w] { return w->StatusBar1->currentMessage(); }, ingenOppnare());
         Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->model()->index(0, 0));
-        QVERIFY(w->StatusBar1->currentMessage() != TfrmTavling::notYetText());
+        QVERIFY(w->StatusBar1->currentMessage() != ingenOppnare());
         auto *m = w->DBGrid2->dataSetModel();
         w->DBGrid2DblClick(m->index(0, m->columnOfField("atgkod")));
-        QVERIFY(w->StatusBar1->currentMessage() != TfrmTavling::notYetText());
+        QVERIFY(w->StatusBar1->currentMessage() != ingenOppnare());
         w->DBGrid2DblClick(m->index(0, m->columnOfField("va25")));
         QVERIFY(w->kolumndiagram());
         QStringList fonster;

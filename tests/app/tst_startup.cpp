@@ -203,6 +203,13 @@ private Q_SLOTS:
         fonster->close();
     }
 
+    // Every window another window opens has its opener once the program has started:
+    // a missing one would leave a button that does nothing.
+    void everyOpenerIsRegistered()
+    {
+        QVERIFY2(WindowOpeners::saknade().isEmpty(), qPrintable(WindowOpeners::saknade().join(',')));
+    }
+
     void statusBarNamesTheDatabase()
     {
         QCOMPARE(m_meny->statusPanel(3), QStringLiteral(" Databas = ") + m_t->databaseName());

@@ -516,8 +516,8 @@ private Q_SLOTS:
         for (QToolButton *b : d->ToolBar1->findChildren<QToolButton *>()) {
             if (b->objectName().isEmpty() || b->objectName().startsWith(u"qt_") || b->objectName() == u"ToolBtnBlixt" || b->objectName() == u"ToolBtnGrafSystem")
                 continue;
-            QVERIFY2(!b->toolTip().contains(TfrmDataSystem::notYetText()), qPrintable(b->objectName()));
-            QVERIFY2(b->statusTip() != TfrmDataSystem::notYetText(), qPrintable(b->objectName()));
+            QVERIFY2(!b->toolTip().contains(QLatin1Char('\n')), qPrintable(b->objectName()));
+            QVERIFY2(b->statusTip().isEmpty(), qPrintable(b->objectName()));
         }
     }
 

@@ -323,7 +323,7 @@ private Q_SLOTS:
         QToolButton *b = d->findChild<QToolButton *>(QStringLiteral("ToolBtnHastKusk"));
         QVERIFY(b && b->isEnabled());
         b->click();
-        QCOMPARE(m_meddelanden, QStringList{TfrmDataSystem::notYetText()});
+        QCOMPARE(m_meddelanden, QStringList());
 
         std::vector<HastPerKuskFraga> fragor;
         registreraHastPerKusk([&](QWidget *parent, Tdm &, const HastPerKuskFraga &f) {

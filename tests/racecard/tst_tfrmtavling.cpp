@@ -231,12 +231,12 @@ private Q_SLOTS:
         QVERIFY(!w->ToolBtnSave->isEnabled());
         QVERIFY(w->ToolButton1->isEnabled());
         QVERIFY(w->ToolBtnBlixt->isEnabled());
-        QVERIFY(!w->ToolBtnBlixt->toolTip().endsWith(TfrmTavling::notYetText()));
+        QVERIFY(w->ToolBtnBlixt->statusTip().isEmpty());
         // The day's other buttons act on the day shown.
         for (QToolButton *b : {w->ToolBtnHelp, w->ToolBtnPrint, w->ToolBtnNotering, w->ToolBtnAtg,
                                w->ToolBtnKusk, w->ToolBtnbill, w->ToolBtnMoney, w->ToolButton2}) {
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
-            QVERIFY2(!b->toolTip().endsWith(TfrmTavling::notYetText()), qPrintable(b->toolTip()));
+            QVERIFY2(!b->toolTip().contains(QLatin1Char('\n')), qPrintable(b->toolTip()));
         }
         QVERIFY(w->DBNavigator1->isButtonVisible(DBNavigator::Insert));
         QVERIFY(w->DBNavigator1->button(DBNavigator::Insert)->isEnabled());

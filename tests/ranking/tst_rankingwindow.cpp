@@ -383,9 +383,8 @@ private Q_SLOTS:
         QCOMPARE(column(w, "Odds"), (QStringList{"45", "80", "105"}));
         w->DBGrid1DblClick(m->index(0, m->columnOfField(QStringLiteral("Rank"))));
         QCOMPARE(column(w, "horse"), (QStringList{"Örnfjäll", "Åsa", "Zäta"}));
-        // The horse card is not part of the program yet: the window says so and orders nothing.
+        // The horse column opens the horse card (no opener here): it orders nothing.
         w->DBGrid1DblClick(m->index(0, m->columnOfField(QStringLiteral("horse"))));
-        QCOMPARE(w->StatusBar1->currentMessage(), TfrmRanking::notYetText());
         QCOMPARE(column(w, "horse"), (QStringList{"Örnfjäll", "Åsa", "Zäta"}));
         QCOMPARE(g_errors, QStringList());
     }

@@ -112,13 +112,11 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             ToolBtnRam = b;
         ejIVersion << b;
     }
-    // Finding a stored system and the help page belong to later windows too.
+    // Every one of these, finding a stored system and the help page too, stays
+    // off until kommando() gives it its command.
     ejIVersion << ToolBtnSearch << ToolBtnHelp;
-    for (QToolButton *b : std::as_const(ejIVersion)) {
+    for (QToolButton *b : std::as_const(ejIVersion))
         b->setEnabled(false);
-        b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
-        b->setStatusTip(notYetText());
-    }
 
     PanelStatusBar *mall = StatusBar1;
     StatusBar1 = new PanelStatusBar({384, 185, 50}, Panel2);
@@ -179,7 +177,6 @@ QToolButton *TfrmDataSystem::kommando(const char *name, std::function<void()> ha
 
 TfrmDataSystem::~TfrmDataSystem() = default;
 
-QString TfrmDataSystem::notYetText() { return QStringLiteral("Finns inte i den här versionen av programmet."); }
 
 void TfrmDataSystem::buildFields()
 {

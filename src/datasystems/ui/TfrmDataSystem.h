@@ -127,7 +127,6 @@ public:
     QToolButton *ToolBtnRam; // "Visa Ramen" and the others the program does not have yet
     QList<QToolButton *> ejIVersion;
 
-    static QString notYetText();
 
     // Turns on one of the toolbar's later commands (by object name) and joins
     // it to its handler. Each feature of the window wires its own commands

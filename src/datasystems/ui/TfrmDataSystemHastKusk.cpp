@@ -21,6 +21,5 @@ void TfrmDataSystem::visaHastPerKusk(bool modal)
     f.typ = typ;
     f.poster = ramPoster(ram);
     f.modal = modal;
-    if (!oppnaHastPerKusk(this, m_dm, f))
-        meddela(notYetText());
+    oppnaHastPerKusk(this, m_dm, f);
 }

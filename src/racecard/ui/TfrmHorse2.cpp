@@ -271,8 +271,7 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
         n.tvlid = 0;
         n.namn = PanelNamn->text();
         n.lasbar = true;
-        if (!WindowOpeners::notering(n))
-            StatusBar1->setText(1, QStringLiteral(" Finns inte i den här versionen"));
+        WindowOpeners::notering(n);
     });
     connect(ToolBtnOmr, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnOmrClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmHorse2::DBGrid1DblClick);

@@ -146,18 +146,10 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     ToolBtnSave->setFocusPolicy(Qt::StrongFocus);
     // So does the update, which asks about what is not saved.
     ToolBtnBlixt->setFocusPolicy(Qt::StrongFocus);
-    // The windows and pages behind these buttons are not part of the program yet:
-    // the buttons are shown, stay off, and say so where the user looks for their hint.
-    m_notYet = {};
     // The buttons of the shown day and race follow the day (setDayButtons).
     for (QToolButton *b : {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill, ToolBtnMoney,
                            ToolButton2})
         b->setEnabled(false);
-    for (QToolButton *b : std::as_const(m_notYet)) {
-        b->setEnabled(false);
-        b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
-        b->setStatusTip(notYetText());
-    }
     ToolBtnSave->setEnabled(false);
     ToolBtndelete->setEnabled(false);
 
@@ -238,11 +230,6 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     DBGrid2->resizeColumnsToContents();
     loadColumnLayout();
     laddaformpos(this, 30, 30, 975, 500, windowTitle());
-}
-
-QString TfrmTavling::notYetText()
-{
-    return QStringLiteral("Finns inte i den här versionen av programmet.");
 }
 
 TfrmTavling::~TfrmTavling() = default;
@@ -412,8 +399,7 @@ void TfrmTavling::buildGrids()
         }
         v.aktspar = p->asString(QStringLiteral("verklspar"));
         v.akttill = p->asString(QStringLiteral("va43"));
-        if (!WindowOpeners::hastkort(v))
-            report(notYetText());
+        WindowOpeners::hastkort(v);
     });
 
     auto *split = new QSplitter(Qt::Horizontal);
@@ -601,11 +587,6 @@ void TfrmTavling::ToolBtnSearchClick()
     setDayButtons(found);
 }
 
-void TfrmTavling::saknas(bool oppnad)
-{
-    if (!oppnad)
-        StatusBar1->showMessage(notYetText(), 4000);
-}
 
 int TfrmTavling::aktuellStart() const
 {
@@ -685,7 +666,7 @@ void TfrmTavling::ToolBtnNoteringClick()
     n.horseid = ds->asInteger(QStringLiteral("horseid"));
     n.tvlid = m_editor->currentRace();
     n.namn = ds->asString(QStringLiteral("horse"));
-    saknas(WindowOpeners::notering(n));
+    WindowOpeners::notering(n);
 }
 
 void TfrmTavling::ToolBtnAtgClick()
@@ -717,7 +698,7 @@ void TfrmTavling::ToolBtnAtgClick()
     o.datum = datum;
     o.bana = m_editor->bana();
     o.lopp = EditLopp->text().trimmed();
-    saknas(WindowOpeners::oddssida(o));
+    WindowOpeners::oddssida(o);
 }
 
 void TfrmTavling::ToolBtnKuskClick()
@@ -834,7 +815,7 @@ void TfrmTavling::DBGrid2DblClick(const QModelIndex &index)
         k.banproc = ds->asInteger(QStringLiteral("va15"));
         k.bansegrar = ds->asInteger(QStringLiteral("va16"));
         k.bana = EditBana->text();
-        saknas(WindowOpeners::kuskkort(k));
+        WindowOpeners::kuskkort(k);
         return;
     }
     // A chart of the column: one bar per start, in start-number order.

@@ -99,7 +99,6 @@ public:
     class TFrmTeeChart *kolumndiagram() const;
 
     // What a button whose window the program does not have yet says about itself.
-    static QString notYetText();
 
     // The column layout file of the right-hand grid.
     QString gridColumnFile() const;
@@ -130,10 +129,7 @@ private:
     DataSetModel *m_leftModel = nullptr;
     DataSetModel *m_rightModel = nullptr;
     QStringList m_rightFields;
-    // Buttons whose windows the program does not have yet: shown, never enabled, saying so.
-    QList<QToolButton *> m_notYet;
     QPointer<TFrmTeeChart> m_kolumndiagram;
-    void saknas(bool oppnad);
     int aktuellStart() const; // the current row of the starter grids, -1 without one
     bool m_activating = false;
     bool m_running = false;

@@ -148,24 +148,12 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     m_raceButtons = {ToolBtnEmpty,    ToolBtnBlixt,     ToolBtnEkvation, ToolBtnStapel1, ToolBtnStapel2,
                      ToolBtnPrint,    ToolBtnNotering,  ToolBtnKommentar, ToolBtnVisakomm, ToolBtnAtg,
                      ToolBtnKusk,     ToolBtnkoll,      ToolBtnMoney};
-    // The windows behind these buttons are not part of the program yet: the
-    // buttons are shown, stay off, and say so where the user looks for their hint.
-    m_notYet = {};
     // The driver-change list, when the program has one, for a day with changes.
     toolbtnkuskbyte->setEnabled(false);
-    if (!WindowOpeners::harKuskbyte()) {
-        toolbtnkuskbyte->setToolTip(toolbtnkuskbyte->toolTip() + QLatin1Char('\n') + notYetText());
-        toolbtnkuskbyte->setStatusTip(notYetText());
-    }
     connect(toolbtnkuskbyte, &QToolButton::clicked, this, [this] {
         if (m_view->dayShown())
             WindowOpeners::kuskbyte({m_view->datum(), m_view->bannamn(), m_view->bana()});
     });
-    for (QToolButton *b : std::as_const(m_notYet)) {
-        b->setEnabled(false);
-        b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
-        b->setStatusTip(notYetText());
-    }
     setRaceButtons(false);
     ToolBtnHelp->setEnabled(false);
 
@@ -232,11 +220,6 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 }
 
 TfrmRanking::~TfrmRanking() = default;
-
-QString TfrmRanking::notYetText()
-{
-    return QStringLiteral("Finns inte i den här versionen av programmet.");
-}
 
 Tfrmteechartrank *TfrmRanking::rankingdiagram() const
 {
@@ -466,8 +449,7 @@ void TfrmRanking::showOdds()
 void TfrmRanking::setRaceButtons(bool on)
 {
     for (QToolButton *b : std::as_const(m_raceButtons))
-        if (!m_notYet.contains(b))
-            b->setEnabled(on);
+        b->setEnabled(on);
     bool byten = false;
     if (on && WindowOpeners::harKuskbyte() && m_view->dayShown()) {
         try {
@@ -724,8 +706,7 @@ void TfrmRanking::DBGrid1DblClick(const QModelIndex &index)
         }
         v.akttill = p->asString(QStringLiteral("tillagg"));
         v.aktspar = p->asString(QStringLiteral("verklspar"));
-        if (!WindowOpeners::hastkort(v))
-            StatusBar1->showMessage(notYetText(), 4000);
+        WindowOpeners::hastkort(v);
         break;
     }
     }
@@ -827,11 +808,6 @@ void TfrmRanking::ToolBtnHelp2Click()
     oppnaSida(Webbplats::hjalpsida(QStringLiteral("ranking2.htm")));
 }
 
-void TfrmRanking::saknas(bool oppnad)
-{
-    if (!oppnad)
-        StatusBar1->showMessage(notYetText(), 4000);
-}
 
 int TfrmRanking::aktuelltLopp() const
 {
@@ -893,7 +869,7 @@ void TfrmRanking::ToolBtnPrintClick()
     b.bana = m_view->bana();
     b.typ = m_view->typ();
     b.lopp = aktuelltLopp();
-    saknas(WindowOpeners::banprogram(b));
+    WindowOpeners::banprogram(b);
 }
 
 void TfrmRanking::ToolBtnNoteringClick()
@@ -910,7 +886,7 @@ void TfrmRanking::visanotering()
     n.horseid = ds->asInteger(QStringLiteral("horseid"));
     n.tvlid = m_view->currentRace();
     n.namn = ds->asString(QStringLiteral("horse"));
-    saknas(WindowOpeners::notering(n));
+    WindowOpeners::notering(n);
 }
 
 void TfrmRanking::visakusk()
@@ -934,7 +910,7 @@ void TfrmRanking::visakusk()
     k.banproc = f.v15;
     k.bansegrar = f.v16;
     k.bana = m_view->bannamn();
-    saknas(WindowOpeners::kuskkort(k));
+    WindowOpeners::kuskkort(k);
 }
 
 void TfrmRanking::ToolBtnKommentarClick()
@@ -959,10 +935,8 @@ void TfrmRanking::ToolBtnKommentarClick()
     k.last = m_view->last();
     k.maxlopp = m_view->dsTvl()->recordCount();
     bool skapade = false;
-    if (!WindowOpeners::kommentarrubrik(k, skapade)) {
-        saknas(false);
+    if (!WindowOpeners::kommentarrubrik(k, skapade))
         return;
-    }
     if (!skapade)
         return;
     try {
@@ -986,7 +960,7 @@ void TfrmRanking::ToolBtnVisakommClick()
         report(e.text());
         return;
     }
-    saknas(WindowOpeners::visakomm(v));
+    WindowOpeners::visakomm(v);
 }
 
 void TfrmRanking::ToolButton1Click()
@@ -996,12 +970,12 @@ void TfrmRanking::ToolButton1Click()
     s.bana = m_view->bana();
     s.typ = m_view->typ();
     s.baraavd = false;
-    saknas(WindowOpeners::strukna(s));
+    WindowOpeners::strukna(s);
 }
 
 void TfrmRanking::ToolBtnkollClick()
 {
-    saknas(WindowOpeners::rankingkoll(m_view->datum()));
+    WindowOpeners::rankingkoll(m_view->datum());
 }
 
 void TfrmRanking::ToolBtnMoneyClick()

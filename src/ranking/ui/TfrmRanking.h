@@ -117,7 +117,6 @@ public:
     class Tfrmteechartstaplar *stapeldiagram() const;
 
     // What a button whose window the program does not have yet says about itself.
-    static QString notYetText();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -135,7 +134,6 @@ private:
     void headerEdited();
     bool nygrafik();
     // Says in the status bar that the window a button opens is not in this build.
-    void saknas(bool oppnad);
     int aktuelltLopp() const;
     void report(const QString &text);
 
@@ -145,7 +143,6 @@ private:
     DataSetModel *m_model = nullptr;
     QStringList m_fields;
     QList<QToolButton *> m_raceButtons;
-    QList<QToolButton *> m_notYet;
     QPointer<Tfrmteechartrank> m_diagram;
     QPointer<Tfrmteechartstaplar> m_staplar;
     bool m_activating = false;

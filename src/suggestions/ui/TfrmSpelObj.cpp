@@ -138,14 +138,11 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
     m_dagKnappar = {ToolBtnEmpty, ToolBtnSave, ToolBtnFetch, ToolBtnAlla, ToolBtnNext, ToolBtnPrior, ToolBtnrank1,
                     ToolBtnHemta, ToolBtnBong, ToolBtndatasystem, ToolBtnKusk};
-    // The windows behind these buttons are not part of the program yet: the
-    // buttons are shown, stay off, and say so where the user looks for their hint.
+    // These buttons stay off until kommando() gives them their command.
     ejIVersion = {valjRanktal, kvar, utdRam, nyRank, utskr, stab, komm, oddsf, smygen, skapaRam, sida,
                   strukna, mtid, sparaRank, sql, svar};
     for (QToolButton *b : std::as_const(ejIVersion)) {
         b->setEnabled(false);
-        b->setToolTip(b->toolTip() + QLatin1Char('\n') + notYetText());
-        b->setStatusTip(notYetText());
     }
 
     PanelStatusBar *mall = StatusBar1;
@@ -208,10 +205,8 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                     v.aktdatum = m_view->datum();
                     v.aktspar = QString::number(spar >= 1 ? spar : nr);
                     v.akttill = QString::number(tillagg);
-                    if (!WindowOpeners::hastkort(v)) {
-                        report(notYetText());
+                    if (!WindowOpeners::hastkort(v))
                         return;
-                    }
                 }
     });
 
@@ -286,7 +281,6 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
 TfrmSpelObj::~TfrmSpelObj() = default;
 
-QString TfrmSpelObj::notYetText() { return QStringLiteral("Finns inte i den här versionen av programmet."); }
 
 void TfrmSpelObj::buildFields()
 {
@@ -351,8 +345,7 @@ void TfrmSpelObj::buildFields()
         CheckBox[std::size_t(leg)] = c;
         auto *b = new QPushButton(QString::number(leg), this);
         b->setObjectName(QStringLiteral("AvdKnapp%1").arg(leg));
-        b->setEnabled(false); // the race-program picker is not part of the program yet
-        b->setToolTip(notYetText());
+        b->setEnabled(false); // on once a day is shown
         AvdKnapp[std::size_t(leg)] = b;
         stopp->addWidget(c, 0, leg - 1);
         stopp->addWidget(b, 1, leg - 1);

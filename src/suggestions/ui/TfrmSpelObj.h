@@ -184,7 +184,6 @@ public:
     QString cell(int leg, int rad) const;
     void setCell(int leg, int rad, const QString &text);
 
-    static QString notYetText();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
