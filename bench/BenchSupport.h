@@ -108,6 +108,45 @@ inline FloorTable floorRows(const Db &db, const QString &target, const QString &
     return t;
 }
 
+// One scan of a job's input: every row and column of `tables` fetched to the
+// client, each value taken out of the result as the job takes those it uses.
+struct ScanResult
+{
+    qint64 ms = 0;
+    qint64 rows = 0;
+    qint64 values = 0;
+};
+
+inline ScanResult scanTables(const Db &db, const QStringList &tables)
+{
+    ScanResult s;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &t : tables) {
+        QSqlQuery q = db.execDirect(QStringLiteral("SELECT * FROM %1").arg(t));
+        const int columns = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < columns; ++i)
+                if (q.value(i).isValid())
+                    ++s.values;
+            ++s.rows;
+        }
+    }
+    s.ms = clock.elapsed();
+    return s;
+}
+
+// The end rows' fingerprint, one checksum a table: two builds that leave the
+// same ones left the same rows.
+inline QString tableDigest(const Db &db, const QStringList &tables)
+{
+    QStringList sums;
+    QSqlQuery q = db.execDirect(QStringLiteral("CHECKSUM TABLE %1 EXTENDED").arg(tables.join(QStringLiteral(", "))));
+    while (q.next())
+        sums << q.value(1).toString();
+    return sums.join(QLatin1Char(' '));
+}
+
 struct FloorResult
 {
     qint64 ms = 0;

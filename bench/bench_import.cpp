@@ -191,13 +191,7 @@ int main(int argc, char *argv[])
         const QStringList tabeller{"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp",
                                    "tvlsum", "tvlkva"};
         // The end rows' fingerprint: two builds that leave the same one left the same rows.
-        {
-            QSqlQuery q = db.db().exec(QStringLiteral("CHECKSUM TABLE %1 EXTENDED").arg(tabeller.join(QStringLiteral(", "))));
-            std::printf("fingerprint:");
-            while (q.next())
-                std::printf(" %s", qPrintable(q.value(1).toString()));
-            std::printf("\n");
-        }
+        std::printf("fingerprint: %s\n", qPrintable(tableDigest(db.db(), tabeller)));
         // The floor: the same end rows written to empty copies of the tables as
         // multi-row INSERTs in one transaction.
         QList<FloorTable> golv;

@@ -13,7 +13,8 @@
 // - the floor the database itself sets for the period run: the same end rows
 //   (every row the run changed, with its end values) written from the same
 //   stored state by bulk statements in one transaction, and the run's time as
-//   a multiple of it.
+//   a multiple of it; and the floor of the run's own form: one scan of every
+//   table it reads, fetched, then the same statements.
 // Prints rows per second of each step, the statements sent and peak memory.
 //
 //   bench_ranking [race days, default 900]
@@ -413,6 +414,24 @@ int main(int argc, char **argv)
         std::printf("  stores the same rows as the period run: %s\n", qPrintable(lika(period, golv)));
         std::printf("period run against its floor: %lld ms against %lld ms, %.2f times\n", period.ms, golv.ms,
                     golv.ms > 0 ? double(period.ms) / double(golv.ms) : 0.0);
+        // The floor of the job's own form: one scan of every table the run
+        // reads, fetched, then the same statements; timed together.
+        const QStringList lasta{"tvl", "prog", "tvldag", "tvlsum", "tvlkva", "mlr", "mlrrad", "winest", "vpla", "winp2"};
+        ScanResult skan;
+        const Pass golv2 = kor("job-form floor: one scan of the tables the run reads, then the same statements", [&] {
+            skan = scanTables(db, lasta);
+            Transaction tx(db);
+            for (const QString &sql : satser)
+                db.execDirect(sql);
+            tx.commit();
+            return int(lopp.size());
+        });
+        std::printf("  the scan: %lld tables, %lld rows, %lld values in %lld ms\n", qlonglong(lasta.size()), skan.rows, skan.values,
+                    skan.ms);
+        std::printf("  stores the same rows as the period run: %s\n", qPrintable(lika(period, golv2)));
+        std::printf("period run against its job-form floor: %lld ms against %lld ms, %.2f times\n", period.ms, golv2.ms,
+                    golv2.ms > 0 ? double(period.ms) / double(golv2.ms) : 0.0);
+        std::printf("end-row digest of the period run (prog, tvl, tvlsum, tvlkva): %s\n", qPrintable(period.summor));
         for (const Pass *p : {&stegvis, &ensam, &period}) {
             const double n = std::max(p->antal, 1);
             std::printf("  time per race: %.2f ms: %.2f ms this program's work, about %.2f ms its %.1f round trips, the rest "

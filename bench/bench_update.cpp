@@ -10,11 +10,14 @@
 //   bench_update [race days, default 900] [race days of the comparison, default 40] [whole-season runs, default 3]
 //                [race days of the harder season, default 120]
 //
-// Each new season's run is set beside its bulk floor: the rows it changed or
+// Each new season's run is set beside its floors: the rows it changed or
 // added, written by multi-row INSERT ... ON DUPLICATE KEY UPDATE in one
-// transaction into copies of the tables as they were before the run. The
-// harder season has half its horses without a home track, forty past races
-// a horse and the later races of each day outside the pool bets (class "U").
+// transaction into copies of the tables as they were before the run; on its
+// own (bulk floor) and, 1,000 rows to a statement, after one scan of every
+// table the run reads (job-form floor). Each pass prints a checksum of every
+// table it writes (end-row digest). The harder season has half its horses
+// without a home track, forty past races a horse and the later races of each
+// day outside the pool bets (class "U").
 //
 // Exit code 2 when the run and the start-by-start reference differ.
 
@@ -187,11 +190,27 @@ QString changedSinceCopy(const Db &db)
     return ut.isEmpty() ? QStringLiteral("nothing") : ut.join(QStringLiteral("; "));
 }
 
-// The floor of a pass: the rows it changed or added (against the copies
+// The tables the run reads: the races and starts with their horses and
+// registers, the horses' past races, the race days, the sums and the tables
+// of the win chances and post percentages.
+const QStringList Lasta{"tvl",     "prog",   "tvldag",  "horse", "lopp", "age",  "mtid",    "tvlsum",
+                        "tvlkva",  "kusk",   "tranare", "agare", "hingst", "ban", "vpla",   "winp2",    "framspar"};
+
+// The floors of a pass: the rows it changed or added (against the copies
 // copyTables made before it), written into copies of the tables as they were
-// before the pass, by INSERT ... ON DUPLICATE KEY UPDATE of every column, many
-// rows to a statement, in one transaction.
-FloorResult updateFloor(const Db &db)
+// before the pass, by INSERT ... ON DUPLICATE KEY UPDATE of every column in
+// one transaction: many rows to a statement (`bulk`, the writes alone), and
+// 1,000 rows to a statement after one scan of every table the run reads
+// (`jobForm`, scan and writes timed together).
+struct UpdateFloors
+{
+    FloorResult bulk;
+    ScanResult scan;
+    FloorResult writes;
+    qint64 jobFormMs() const { return scan.ms + writes.ms; }
+};
+
+UpdateFloors updateFloors(const Db &db)
 {
     QList<FloorTable> tabeller;
     for (const char *t : Skrivna) {
@@ -229,7 +248,36 @@ FloorResult updateFloor(const Db &db)
                                   .arg(tabell, pa.join(QStringLiteral(" AND ")), nyckel.first(), lika.join(QStringLiteral(" AND "))),
                               true);
     }
-    return writeFloor(db, tabeller);
+    UpdateFloors f;
+    f.bulk = writeFloor(db, tabeller);
+    // The copies as they were before the pass again, for the second floor.
+    for (const FloorTable &t : std::as_const(tabeller)) {
+        db.execDirect(QStringLiteral("DELETE FROM %1").arg(t.target));
+        db.execDirect(QStringLiteral("INSERT INTO %1 SELECT * FROM fore_%2").arg(t.target, t.target.mid(5)));
+    }
+    f.scan = scanTables(db, Lasta);
+    f.writes = writeFloor(db, tabeller, 1000);
+    return f;
+}
+
+void printFloors(const UpdateFloors &f, qint64 ms)
+{
+    std::printf("  bulk floor: the %lld rows it changed or added by %lld INSERT ... ON DUPLICATE KEY UPDATE in one "
+                "transaction in %.2f s; run / floor: %.1f x\n",
+                f.bulk.rows, f.bulk.statements, f.bulk.ms / 1000.0, f.bulk.ms > 0 ? double(ms) / f.bulk.ms : 0.0);
+    std::printf("  job-form floor: one scan of the %lld tables it reads (%lld rows, %lld values) in %.2f s, the same %lld rows "
+                "by %lld INSERT ... ON DUPLICATE KEY UPDATE of 1,000 rows in one transaction in %.2f s; together %.2f s; "
+                "run / job-form floor: %.1f x\n",
+                qlonglong(Lasta.size()), f.scan.rows, f.scan.values, f.scan.ms / 1000.0, f.writes.rows, f.writes.statements,
+                f.writes.ms / 1000.0, f.jobFormMs() / 1000.0, f.jobFormMs() > 0 ? double(ms) / f.jobFormMs() : 0.0);
+}
+
+QStringList skrivnaTabeller()
+{
+    QStringList t;
+    for (const char *namn : Skrivna)
+        t << QLatin1String(namn);
+    return t;
 }
 
 // Per step of the start-by-start reference: milliseconds and write statements sent.
@@ -431,12 +479,10 @@ int main(int argc, char **argv)
                             server < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(server, 0, 'f', 1)));
                 if (p > 0)
                     std::printf("  changed by this pass (rows per column): %s\n", qPrintable(changedSinceCopy(t.db())));
-                if (p == 0) {
-                    const FloorResult f = updateFloor(t.db());
-                    std::printf("  bulk floor: the %lld rows it changed or added by %lld INSERT ... ON DUPLICATE KEY UPDATE in one "
-                                "transaction in %.2f s; run / floor: %.1f x\n",
-                                f.rows, f.statements, f.ms / 1000.0, f.ms > 0 ? double(ms) / f.ms : 0.0);
-                }
+                std::printf("  end-row digest (%s): %s\n", qPrintable(skrivnaTabeller().join(u',')),
+                            qPrintable(tableDigest(t.db(), skrivnaTabeller())));
+                if (p == 0)
+                    printFloors(updateFloors(t.db()), ms);
             }
             // Where the time goes at the size of a season: the last month, step by step (unchanged after the runs).
             StepTimes skala;
@@ -485,10 +531,9 @@ int main(int argc, char **argv)
                         c.tvldag, c.lopp,
                         t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvl WHERE division = 'U'")).toInt(), r.starter,
                         ms / 1000.0, perSecond(r.starter, ms), r.felLopp, d.total() / n);
-            const FloorResult f = updateFloor(t.db());
-            std::printf("  bulk floor: the %lld rows it changed or added by %lld INSERT ... ON DUPLICATE KEY UPDATE in one "
-                        "transaction in %.2f s; run / floor: %.1f x\n",
-                        f.rows, f.statements, f.ms / 1000.0, f.ms > 0 ? double(ms) / f.ms : 0.0);
+            std::printf("  end-row digest (%s): %s\n", qPrintable(skrivnaTabeller().join(u',')),
+                        qPrintable(tableDigest(t.db(), skrivnaTabeller())));
+            printFloors(updateFloors(t.db()), ms);
         }
 
         // The comparison: the same smaller period in two databases.
