@@ -6,6 +6,7 @@
 #include "Db.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -15,7 +16,20 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
+
 inline double perSecond(qint64 rows, qint64 ms) { return ms > 0 ? rows * 1000.0 / ms : 0; }
+
+// This process's voluntary context switches so far: it gives up the processor
+// when it waits for the server's answer, so their difference over a run counts
+// its round trips (within the few other waits it has).
+inline qint64 waits()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
 
 inline long peakMegabytes()
 {
@@ -74,6 +88,26 @@ inline Statements operator+(const Statements &a, const Statements &b)
 {
     return {a.select + b.select,   a.update + b.update,   a.insert + b.insert,          a.del + b.del,
             a.execute + b.execute, a.prepare + b.prepare, a.rowsChanged + b.rowsChanged, a.requests + b.requests};
+}
+
+// Every counter of this session, to list what a run asked of the server.
+inline QMap<QString, qint64> sessionCounters(const Db &db)
+{
+    QMap<QString, qint64> m;
+    QSqlQuery q = db.execDirect(QStringLiteral("SHOW SESSION STATUS"));
+    while (q.next())
+        m.insert(q.value(0).toString(), q.value(1).toLongLong());
+    return m;
+}
+
+// The statement counters (Com_...) that changed between two readings, per `unit`.
+inline void printCounterChanges(const QMap<QString, qint64> &before, const QMap<QString, qint64> &after, qint64 units,
+                                const char *unit)
+{
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("Com_")) && it.value() != before.value(it.key()))
+            std::printf("    %-32s %10lld  %8.3f per %s\n", qPrintable(it.key()), it.value() - before.value(it.key()),
+                        double(it.value() - before.value(it.key())) / double(std::max<qint64>(1, units)), unit);
 }
 
 // The floor the database itself sets for a run's writes: the same end rows

@@ -231,7 +231,7 @@ QStringList golvsatser(const Db &db)
 
 void skrivStatements(const char *namn, const Statements &s, qint64 lopp)
 {
-    std::printf("  %s per race: %.1f requests, %.1f selects, %.1f updates, %.1f statements executed, %.2f prepared\n", namn,
+    std::printf("  %s per race: %.1f statements asked, %.1f selects, %.1f updates, %.1f statements executed, %.2f prepared\n", namn,
                 double(s.requests) / lopp, double(s.select) / lopp, double(s.update) / lopp, double(s.execute) / lopp,
                 double(s.prepare) / lopp);
 }
@@ -329,15 +329,18 @@ int main(int argc, char **argv)
             QString summor;
             int antal = 0;
             qint64 cpuMs = 0; // this program's own work
+            qint64 waits = 0; // about one a round trip
         };
         auto kor = [&](const char *namn, const std::function<int()> &run) {
             franBorjan();
             Pass p;
             const Statements fore = status(db);
             const qint64 cpuFore = cpuUs();
+            const qint64 vantFore = waits();
             timer.restart();
             const int antal = run();
             p.ms = timer.elapsed();
+            p.waits = waits() - vantFore;
             p.cpuMs = (cpuUs() - cpuFore) / 1000;
             p.s = status(db) - fore;
             std::printf("%s: %d races, %lld ms, %.0f races/s\n", namn, antal, p.ms, perSecond(antal, p.ms));
@@ -373,22 +376,21 @@ int main(int argc, char **argv)
             return int(lopp.size());
         });
         std::printf("  stores the same rows as step by step: %s\n", qPrintable(lika(stegvis, ensam)));
-        auto alla = [&db] {
-            QMap<QString, qint64> m;
-            QSqlQuery q = db.exec(QStringLiteral("SHOW SESSION STATUS"));
-            while (q.next())
-                m.insert(q.value(0).toString(), q.value(1).toLongLong());
-            return m;
-        };
-        const QMap<QString, qint64> f0 = alla();
+        const bool debug = qEnvironmentVariableIsSet("BENCH_DEBUG");
+        QMap<QString, qint64> f0, f1;
         const Pass period = kor("period run (rankaperiod)", [&] {
             NullProgress np;
-            return rankaperiod(dm, QStringLiteral("1990-01-01"), QStringLiteral("2099-12-31"), rankingtyper(), np, {},
-                               [](const QString &t) { std::printf("race failed: %s\n", qPrintable(t)); })
-                .lopp;
+            // With BENCH_DEBUG the counters are read around the run, inside its time.
+            if (debug)
+                f0 = sessionCounters(db);
+            const int n = rankaperiod(dm, QStringLiteral("1990-01-01"), QStringLiteral("2099-12-31"), rankingtyper(), np, {},
+                                      [](const QString &t) { std::printf("race failed: %s\n", qPrintable(t)); })
+                              .lopp;
+            if (debug)
+                f1 = sessionCounters(db);
+            return n;
         });
         std::printf("  stores the same rows as step by step: %s\n", qPrintable(lika(stegvis, period)));
-
         // ---- the floor: the period run's end rows by bulk statements ----
         db.exec(QStringLiteral("CREATE TABLE prog_efter AS SELECT id, tvlid, spar, %1 FROM prog").arg(QLatin1String(Rankkolumner)));
         db.exec(QStringLiteral("CREATE TABLE tvl_efter AS SELECT id, datum, bana, lopp, antilopp FROM tvl"));
@@ -434,15 +436,13 @@ int main(int argc, char **argv)
         std::printf("end-row digest of the period run (prog, tvl, tvlsum, tvlkva): %s\n", qPrintable(period.summor));
         for (const Pass *p : {&stegvis, &ensam, &period}) {
             const double n = std::max(p->antal, 1);
-            std::printf("  time per race: %.2f ms: %.2f ms this program's work, about %.2f ms its %.1f round trips, the rest "
-                        "the server's work on its statements\n",
-                        p->ms / n, p->cpuMs / n, p->s.requests / n * rundtur / 1000.0, p->s.requests / n);
+            std::printf("  time per race: %.2f ms: %.2f ms this program's work, about %.2f ms its %.1f round trips (%.1f statements), "
+                        "the rest the server's work on its statements\n",
+                        p->ms / n, p->cpuMs / n, p->waits / n * rundtur / 1000.0, p->waits / n, p->s.requests / n);
         }
-        if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
-            const QMap<QString, qint64> f1 = alla();
-            for (auto it = f1.cbegin(); it != f1.cend(); ++it)
-                if (it.key().startsWith(QLatin1String("Com_")) && it.value() != f0.value(it.key()))
-                    std::printf("    %s %lld\n", qPrintable(it.key()), it.value() - f0.value(it.key()));
+        if (debug) {
+            std::printf("  the period run's statements:\n");
+            printCounterChanges(f0, f1, period.antal, "race");
         }
         std::printf("peak memory: %ld MB\n", peakMegabytes());
     } catch (const DbError &e) {

@@ -456,14 +456,18 @@ int main(int argc, char **argv)
             for (int p = 0; p < passes; ++p) {
                 const char *gang = gangar[p];
                 copyTables(t.db());
+                const bool debug = p == 0 && qEnvironmentVariableIsSet("BENCH_DEBUG");
+                const QMap<QString, qint64> raknareFore = debug ? sessionCounters(t.db()) : QMap<QString, qint64>();
                 const Statements fore = ::status(t.db());
                 const double klientFore = clientCpu();
+                const qint64 vantFore = waits();
                 const double serverFore = serverCpu(t.db());
                 clock.restart();
                 const Uppdateringsresultat r = totaluppdatering(*dm, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
                                                                 QString(), progress, status);
                 const qint64 ms = clock.elapsed();
                 const double klient = clientCpu() - klientFore;
+                const qint64 vant = waits() - vantFore;
                 const double server = serverFore < 0 ? -1 : serverCpu(t.db()) - serverFore;
                 const Statements d = ::status(t.db()) - fore;
                 std::printf("update run, %s: %d starts of %d races on %d race days in %.1f s: %.0f starts/s; "
@@ -474,11 +478,16 @@ int main(int argc, char **argv)
                 std::printf("  statements per start: %.2f (select %.2f, update %.3f, insert %.3f, delete %.3f); "
                             "rows changed per start %.3f\n",
                             d.total() / n, d.select / n, d.update / n, d.insert / n, d.del / n, d.rowsChanged / n);
-                std::printf("  requests per start: %.2f (prepares %.2f)\n", (d.requests + d.prepare) / n, d.prepare / n);
+                std::printf("  statements and prepares per start: %.2f (prepares %.2f); round trips (waits for the server) per race %.2f\n",
+                            (d.requests + d.prepare) / n, d.prepare / n, double(vant) / std::max(1, r.lopp));
                 std::printf("  CPU: this program %.1f s (%.0f us per start), database server %s\n", klient, 1e6 * klient / n,
                             server < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(server, 0, 'f', 1)));
                 if (p > 0)
                     std::printf("  changed by this pass (rows per column): %s\n", qPrintable(changedSinceCopy(t.db())));
+                if (debug) {
+                    std::printf("  the run's statements (BENCH_DEBUG):\n");
+                    printCounterChanges(raknareFore, sessionCounters(t.db()), r.lopp, "race");
+                }
                 std::printf("  end-row digest (%s): %s\n", qPrintable(skrivnaTabeller().join(u',')),
                             qPrintable(tableDigest(t.db(), skrivnaTabeller())));
                 if (p == 0)
@@ -519,11 +528,15 @@ int main(int argc, char **argv)
             NullUpdateStatus status;
             copyTables(t.db());
             const Statements fore = ::status(t.db());
+            const double klientFore = clientCpu();
+            const qint64 vantFore = waits();
             QElapsedTimer clock;
             clock.start();
             const Uppdateringsresultat r = totaluppdatering(*dm, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
                                                             QString(), progress, status);
             const qint64 ms = clock.elapsed();
+            const double klient = clientCpu() - klientFore;
+            const qint64 vant = waits() - vantFore;
             const Statements d = ::status(t.db()) - fore;
             const double n = r.starter ? double(r.starter) : 1.0;
             std::printf("update run, harder season (%lld race days, %lld past-race lines, %d races of class U): %d starts in %.1f s: "
@@ -531,6 +544,9 @@ int main(int argc, char **argv)
                         c.tvldag, c.lopp,
                         t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvl WHERE division = 'U'")).toInt(), r.starter,
                         ms / 1000.0, perSecond(r.starter, ms), r.felLopp, d.total() / n);
+            std::printf("  statements and prepares per start: %.2f (prepares %.2f); round trips (waits for the server) per race %.2f; "
+                        "CPU of this program %.1f s (%.0f us per start)\n",
+                        (d.requests + d.prepare) / n, d.prepare / n, double(vant) / std::max(1, r.lopp), klient, 1e6 * klient / n);
             std::printf("  end-row digest (%s): %s\n", qPrintable(skrivnaTabeller().join(u',')),
                         qPrintable(tableDigest(t.db(), skrivnaTabeller())));
             printFloors(updateFloors(t.db()), ms);

@@ -54,6 +54,9 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
 
     // What every race asks again is read once for the run.
     Rankningskorning korning(dm);
+    // Each race's write goes to the server with its begin and its commit, in
+    // one request.
+    const WritePipeline samlat(dm.db());
     ProgressScope scope(progress);
     progress.start(QString(), res.dagar);
     for (auto d = dagarPerDatum.cbegin(); d != dagarPerDatum.cend(); ++d) {
@@ -86,10 +89,23 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
             visa(1, QStringLiteral(" Antal ") + QString::number(res.lopp));
             try {
                 korning.rankaLopp(tvlid, dstvl, dsprog);
-            } catch (const DbError &e) {
-                if (fel)
-                    fel(e.text());
-                break;
+            } catch (const DbError &) {
+                // A refusal may have waited for the race's commit, and a step
+                // that passes refused rows over did not meet it. The race is
+                // ranked again from its rows as the table holds them, each write
+                // at once; a refusal then is the race's own.
+                try {
+                    const WritesAtOnce direkt(dm.db());
+                    dstvl.refresh();
+                    dsprog.refresh();
+                    dstvl.moveTo(rad);
+                    dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+                    korning.rankaLopp(tvlid, dstvl, dsprog);
+                } catch (const DbError &e) {
+                    if (fel)
+                        fel(e.text());
+                    break;
+                }
             }
         }
         if (!progress.advance(d.value())) {

@@ -142,7 +142,8 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
         sql += ')';
         bool skrivet = false;
         try {
-            dm.db().execDirect(QString::fromLatin1(sql.data(), qsizetype(sql.size())));
+            // With the begin of the race's transaction when that waits, in one request.
+            dm.db().writeNow(QString::fromLatin1(sql.data(), qsizetype(sql.size())));
             skrivet = true;
         } catch (const DbError &) {
         }

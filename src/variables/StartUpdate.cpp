@@ -210,9 +210,9 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     std::optional<DbError> klassfel;
     if (tomt(r("v5")) && tomt(r("v75")) && tomt(r("v86")) && division != QLatin1String("U")) {
         try {
-            const int andrade = dm.preparedExec(
-                QStringLiteral("UPDATE tvl SET division = 'U' WHERE v5 IS NULL AND v75 IS NULL AND v86 IS NULL AND id = ?"), {tvlid})
-                                    .numRowsAffected();
+            // Written out whole: one request, with the begin of the race's transaction when that waits.
+            const qint64 andrade = dm.db().writeNow(
+                QStringLiteral("UPDATE tvl SET division = 'U' WHERE v5 IS NULL AND v75 IS NULL AND v86 IS NULL AND id = %1").arg(tvlid));
             if (andrade > 0) {
                 division = QStringLiteral("U");
                 // The race's other starts need not ask again. The table holds it already:

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -253,6 +254,8 @@ void skrivKuskrank(const Dag &dag, const ClientDataSet &dsprog, RaceWrites &skri
 
 void dagslut(Tdm &dm, const Dag &dag)
 {
+    // The day's steps pass refused rows over: each write meets its refusal where it happens.
+    const WritesAtOnce direkt(dm.db());
     Transaction tx(dm.db());
     {
         RaceWrites skrivningar(dm);
@@ -390,6 +393,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     // What was imported since the registers were read must be seen.
     dm.stangvarcacher();
     TimeStatementScope tidssatser(dm);
+    // A race's begin goes with its first statement, and its write of the
+    // starts with its commit: fewer requests a race.
+    const WritePipeline samlat(db);
     // The post-time conversion table is only read by the run: each cell once.
     SpartidCeller spartidceller(dm);
 
@@ -460,109 +466,129 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         }
         dag.lopp << tvlid;
 
-        bool summorSkrivna = false;
-        try {
-            // A day whose start failed tries again at its next race.
-            if (!dag.startad) {
-                dagstart(dm, dag, *kuskar, forstaLopp.get());
-                if (dagensStarter)
-                    forutsagKuskrank(dm, dag, *dagensStarter);
-            }
+        // Under the run's pipeline a race's writes wait for its commit, and a
+        // refusal comes from there, where a step that passes refused rows over
+        // cannot meet it. A race that fails so is run once more with each
+        // write at once, from its starts as the table holds them; what fails
+        // then is the race's own failure.
+        const QVariant division = dstvl.fieldByName(QStringLiteral("division"));
+        for (int forsok = 1; forsok <= 2; ++forsok) {
+            bool summorSkrivna = false;
+            std::optional<WritesAtOnce> direkt;
+            if (forsok == 2)
+                direkt.emplace(db);
+            try {
+                // A day whose start failed tries again at its next race.
+                if (!dag.startad) {
+                    dagstart(dm, dag, *kuskar, forstaLopp.get());
+                    if (dagensStarter)
+                        forutsagKuskrank(dm, dag, *dagensStarter);
+                }
 
-            Transaction tx(db);
-            status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
-            // The race's starts are read once (with the day's, when those could be
-            // read). Their rows are written through the race's kept writes, sent in
-            // one statement before the commit; the loaded rows and the steps that
-            // read the table take what is kept.
-            ClientDataSet egna(db);
-            ClientDataSet *starter = dagensStarter.get();
-            if (starter) {
-                const int falt = starter->fieldIndex(QStringLiteral("tvlid"));
-                starter->setFilter([falt, tvlid](const DataSetRow &rad) { return rad.value(falt).toInt() == tvlid; });
-            } else {
-                egna.setProviderName(QStringLiteral("ProviderProg"));
-                egna.setCommandText(RaceHistoryCache::starterMedRegister());
-                egna.setParams({tvlid});
-                egna.open();
-                egna.setApplyOnPost(false);
-                starter = &egna;
-            }
-            ClientDataSet &dsprog = *starter;
-            RaceWrites skrivningar(dm);
-            verklspar(dm, dsprog, startsatt);
-            if (behoverTidsplac(dsprog))
-                setallstid(dm, dsprog, distans);
+                Transaction tx(db);
+                status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
+                // The race's starts are read once (with the day's, when those could be
+                // read). Their rows are written through the race's kept writes, sent in
+                // one statement before the commit; the loaded rows and the steps that
+                // read the table take what is kept.
+                ClientDataSet egna(db);
+                // Once more, the race's starts as the table holds them.
+                ClientDataSet *starter = forsok == 1 ? dagensStarter.get() : nullptr;
+                if (starter) {
+                    const int falt = starter->fieldIndex(QStringLiteral("tvlid"));
+                    starter->setFilter([falt, tvlid](const DataSetRow &rad) { return rad.value(falt).toInt() == tvlid; });
+                } else {
+                    egna.setProviderName(QStringLiteral("ProviderProg"));
+                    egna.setCommandText(RaceHistoryCache::starterMedRegister());
+                    egna.setParams({tvlid});
+                    egna.open();
+                    egna.setApplyOnPost(false);
+                    starter = &egna;
+                }
+                ClientDataSet &dsprog = *starter;
+                RaceWrites skrivningar(dm);
+                verklspar(dm, dsprog, startsatt);
+                if (behoverTidsplac(dsprog))
+                    setallstid(dm, dsprog, distans);
 
-            const bool alla = !(idag > isoDatum(datum));
-            {
-                StartUpdateScope lasFramat(dm, tvlid, &dsprog);
+                const bool alla = !(idag > isoDatum(datum));
+                {
+                    StartUpdateScope lasFramat(dm, tvlid, &dsprog);
+                    for (int s = 0; s < dsprog.recordCount(); ++s) {
+                        dsprog.moveTo(s);
+                        uppdatprog(dm, dag.typ, dsprog, dstvl, alla);
+                    }
+                }
+
+                // The race's derived figures, each after those it reads: the earnings rank
+                // needs only the starts' own figures; the SH values read the own odds of
+                // the win chance; the sums come last and take in every figure of the race
+                // (the day's driver ranks follow at the day's end). The win chance is
+                // computed for a race that has sums, which it has once they are written below.
+                skapamtidrank(dm, dsprog);
+                skapaspartidrank(dm, dsprog);
+                skapaintaktrank(dm, dsprog);
+                if (dm.dstvlsum && dm.dstvlsum->isOpen())
+                    updvinstchans(dm, dsprog, dstvl);
+                skapaSHRank(dm, dsprog, tvlid);
+                if (dm.beroende == 1) {
+                    if (skapawinp2(dm, dsprog, tvlid))
+                        updv90(dm, dag.typ, id);
+                    else
+                        updv90(dm, dag.typ, dsprog);
+                }
+                skapaantalstreckprocent(dm, dsprog);
+                if (dag.kuskplatserKanda)
+                    skrivKuskrank(dag, dsprog, skrivningar);
+                summorSkrivna = true;
+                summorkvadrater3(dm, tvlid, dsprog);
+                QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
+                HorseHistoryStore::skrivMtid(dm);
+                // Starts without a track code get their race's with the race's write when
+                // each of them is written; else at the day's end.
+                bool utanBana = false;
+                bool allaSkrivs = true;
                 for (int s = 0; s < dsprog.recordCount(); ++s) {
-                    dsprog.moveTo(s);
-                    uppdatprog(dm, dag.typ, dsprog, dstvl, alla);
+                    if (dsprog.value(s, QStringLiteral("bana")).isNull()) {
+                        utanBana = true;
+                        allaSkrivs = allaSkrivs && skrivningar.holds(dsprog.value(s, QStringLiteral("id")).toInt());
+                    }
                 }
-            }
-
-            // The race's derived figures, each after those it reads: the earnings rank
-            // needs only the starts' own figures; the SH values read the own odds of
-            // the win chance; the sums come last and take in every figure of the race
-            // (the day's driver ranks follow at the day's end). The win chance is
-            // computed for a race that has sums, which it has once they are written below.
-            skapamtidrank(dm, dsprog);
-            skapaspartidrank(dm, dsprog);
-            skapaintaktrank(dm, dsprog);
-            if (dm.dstvlsum && dm.dstvlsum->isOpen())
-                updvinstchans(dm, dsprog, dstvl);
-            skapaSHRank(dm, dsprog, tvlid);
-            if (dm.beroende == 1) {
-                if (skapawinp2(dm, dsprog, tvlid))
-                    updv90(dm, dag.typ, id);
-                else
-                    updv90(dm, dag.typ, dsprog);
-            }
-            skapaantalstreckprocent(dm, dsprog);
-            if (dag.kuskplatserKanda)
-                skrivKuskrank(dag, dsprog, skrivningar);
-            summorSkrivna = true;
-            summorkvadrater3(dm, tvlid, dsprog);
-            QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
-            HorseHistoryStore::skrivMtid(dm);
-            // Starts without a track code get their race's with the race's write when
-            // each of them is written; else at the day's end.
-            bool utanBana = false;
-            bool allaSkrivs = true;
-            for (int s = 0; s < dsprog.recordCount(); ++s) {
-                if (dsprog.value(s, QStringLiteral("bana")).isNull()) {
-                    utanBana = true;
-                    allaSkrivs = allaSkrivs && skrivningar.holds(dsprog.value(s, QStringLiteral("id")).toInt());
+                if (utanBana && allaSkrivs)
+                    skrivningar.addAssignment(QStringLiteral("bana"),
+                                              QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
+                const bool helt = skrivningar.write();
+                tx.commit();
+                if (helt)
+                    HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
+                dag.summerade << tvlid;
+                r.starter += dsprog.recordCount();
+                if (utanBana && !skrivningar.assignmentsWritten())
+                    dag.utanBana << tvlid;
+                break;
+            } catch (const std::exception &e) {
+                // What the race wrote is undone; the kept history may hold some of it.
+                hastar.clear();
+                if (dagensStarter)
+                    dagensStarter->cancel();
+                if (summorSkrivna) {
+                    try {
+                        aterstallSummor(dm, tvlid);
+                    } catch (const std::exception &) {
+                        // The copies are read again at the next start of the program.
+                    }
                 }
-            }
-            if (utanBana && allaSkrivs)
-                skrivningar.addAssignment(QStringLiteral("bana"),
-                                          QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
-            const bool helt = skrivningar.write();
-            tx.commit();
-            if (helt)
-                HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
-            dag.summerade << tvlid;
-            r.starter += dsprog.recordCount();
-            if (utanBana && !skrivningar.assignmentsWritten())
-                dag.utanBana << tvlid;
-        } catch (const std::exception &e) {
-            ++r.felLopp;
-            notera(e);
-            // What the race wrote is undone; the kept history may hold some of it.
-            hastar.clear();
-            if (dagensStarter)
-                dagensStarter->cancel();
-            if (summorSkrivna) {
-                try {
-                    aterstallSummor(dm, tvlid);
-                } catch (const std::exception &) {
-                    // The copies are read again at the next start of the program.
+                if (forsok == 1 && dag.startad && dynamic_cast<const DbError *>(&e)) {
+                    // The race's class as read: the table's was rolled back with the race.
+                    dstvl.setLoadedValue(i, QStringLiteral("division"), division);
+                    continue;
                 }
+                ++r.felLopp;
+                notera(e);
+                break;
             }
         }
+
         if (!progress.advance())
             r.avbruten = true;
 

@@ -176,6 +176,25 @@ private Q_SLOTS:
         QCOMPARE(rankade(), (QList<int>{10}));
     }
 
+    // A step that passes a refused row over does so within the run as it does
+    // on its own, though the race's write goes with its commit: the race is
+    // ranked and only the refused value stays out.
+    void refusedRowOfAPassingStepIsPassedOver()
+    {
+        fixture();
+        db().execDirect("CREATE TRIGGER vagra_111 BEFORE UPDATE ON prog FOR EACH ROW "
+                        "BEGIN IF NEW.id = 111 AND NOT (NEW.pvalue2 <=> OLD.pvalue2) THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END");
+        const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra_111"); });
+        NullProgress p;
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        QVERIFY2(m_fel.isEmpty(), qPrintable(m_fel.join('\n')));
+        QCOMPARE(r.lopp, 5);
+        QCOMPARE(rankade(), (QList<int>{10, 11, 20, 30, 50}));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE id = 111 AND pvalue2 IS NULL").toInt(), 1);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE id = 112 AND pvalue2 IS NOT NULL").toInt(), 1);
+    }
+
     // A race that cannot be ranked is told and left as it was; the rest of its
     // date is passed over and the next date is ranked.
     void failedRaceIsToldAndRunGoesOn()

@@ -427,6 +427,26 @@ private Q_SLOTS:
         QCOMPARE(s21, antal("SELECT SUM(ABS(v21)) FROM prog WHERE tvlid = ?", {tvlid}));
     }
 
+    // A step that passes a refused row over does so within the run as it does
+    // on its own, though the race's writes go with its commit: the race is
+    // updated and only the refused value stays out.
+    void refusedRowOfAPassingStepIsPassedOver()
+    {
+        const int progid = antal("SELECT MIN(p.id) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2024-05-01' AND t.bana = 'Å'");
+        a().execDirect(QStringLiteral("CREATE TRIGGER stopp BEFORE UPDATE ON prog FOR EACH ROW IF NEW.id = %1 AND NOT (NEW.pvalue2 <=> "
+                                      "OLD.pvalue2) THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF")
+                           .arg(progid));
+        auto bort = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS stopp"); });
+        const Uppdateringsresultat r = kor();
+        QCOMPARE(r.felLopp + r.felDagslut, 0);
+        QVERIFY2(r.forstaFel.isEmpty(), qPrintable(r.forstaFel));
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE id = ? AND v21 IS NOT NULL AND pvalue2 IS NULL", {progid}), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = (SELECT tvlid FROM prog WHERE id = ?) AND id <> ? AND pvalue2 IS NULL",
+                       {progid, progid}),
+                 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = (SELECT tvlid FROM prog WHERE id = ?)", {progid}), 1);
+    }
+
     // The tables after a run in which one race fails, as the run left them
     // before it wrote each start once: the failing race leaves no trace, and
     // the rest of its day (its driver ranks and sums included) is as before.
