@@ -474,6 +474,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         const QVariant division = dstvl.fieldByName(QStringLiteral("division"));
         for (int forsok = 1; forsok <= 2; ++forsok) {
             bool summorSkrivna = false;
+            bool iLoppet = false; // past the day's start, in the race's own unit of work
             std::optional<WritesAtOnce> direkt;
             if (forsok == 2)
                 direkt.emplace(db);
@@ -486,6 +487,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 }
 
                 Transaction tx(db);
+                iLoppet = true;
                 status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
                 // The race's starts are read once (with the day's, when those could be
                 // read). Their rows are written through the race's kept writes, sent in
@@ -578,7 +580,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                         // The copies are read again at the next start of the program.
                     }
                 }
-                if (forsok == 1 && dag.startad && dynamic_cast<const DbError *>(&e)) {
+                if (forsok == 1 && iLoppet && dynamic_cast<const DbError *>(&e)) {
                     // The race's class as read: the table's was rolled back with the race.
                     dstvl.setLoadedValue(i, QStringLiteral("division"), division);
                     continue;
