@@ -116,6 +116,7 @@ Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QSt
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("rattningikellykalkylatorn.htm"))); });
 
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 100, 230, 785, 640, QStringLiteral("Kellykalkylator sparad i DB"));
     setWindowTitle(QStringLiteral("Kellykalkylator sparad i DB"));
     lasSpel();

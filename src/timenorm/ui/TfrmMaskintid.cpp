@@ -1,4 +1,5 @@
 #include "TfrmMaskintid.h"
+#include "Verktygsknapp.h"
 #include "WindowOpeners.h"
 
 #include "BarProgress.h"
@@ -128,6 +129,7 @@ TfrmMaskintid::TfrmMaskintid(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             StatusBar1->setText(0, QStringLiteral(" Loppets lista finns inte i den här versionen av programmet."));
     });
 
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 20, 30, 620, 480, QStringLiteral("Maskintid"));
 }
 
