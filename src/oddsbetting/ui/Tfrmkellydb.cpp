@@ -306,8 +306,7 @@ void Tfrmkellydb::ToolButton1Click()
                                          bana,
                                          QString::number(id),
                                          0};
-    if (!WindowOpeners::resultatsida(vy))
-        StatusBar1->setText(0, QStringLiteral(" Resultatläsaren är inte tillgänglig"));
+    WindowOpeners::resultatsida(vy);
 }
 
 void Tfrmkellydb::ToolButton2Click()

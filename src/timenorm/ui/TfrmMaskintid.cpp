@@ -125,8 +125,7 @@ TfrmMaskintid::TfrmMaskintid(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             v.datum = dsmtid->asString(QStringLiteral("datum"));
         v.bana = dsmtid->asString(QStringLiteral("bana"));
         v.lopp = dsmtid->asString(QStringLiteral("lopp"));
-        if (!WindowOpeners::lopp(v))
-            StatusBar1->setText(0, QStringLiteral(" Loppets lista finns inte i den här versionen av programmet."));
+        WindowOpeners::lopp(v);
     });
 
     visaVerktygsknapp(ToolBtnEmpty, false);
