@@ -182,6 +182,29 @@ private Q_SLOTS:
         QCOMPARE(m_panel.value(2), "250510 Å ");
     }
 
+    // Escape stops the run after the day it is on; the later days keep theirs.
+    void stoppedAfterTheDayItIsOn()
+    {
+        fardig(1, "2025-05-01", "V75", 1, 30);
+        fardig(2, "2025-05-02", "V75", 2, 20);
+        rankad(3, "2025-05-03", "V75", 2.5);
+        fardig(4, "2025-05-04", "V75", 3, 10);
+        fardig(5, "2025-05-05", "V75", 4, 5);
+        fardig(6, "2025-05-06", "V75", 5, 1);
+        rankad(7, "2025-05-07", "V75", 0.5);
+        struct Stopp : NullProgress
+        {
+            int kvar = 3;
+            bool advance(int) override { return --kvar > 0; }
+        } stopp;
+        const Gradresultat r = uppdaterasvarighetsgrad(dm(), "2025-05-01", "2025-05-31", stopp, m_status);
+        QVERIFY(r.avbruten);
+        QCOMPARE(grad(3), "50.000");
+        QCOMPARE(grad(7), "N");
+        QCOMPARE(r.graderade + r.overhoppade, 3);
+        QCOMPARE(m_panel.value(0), " Avbruten");
+    }
+
     void v5AgainstEarlierV5DaysOnly()
     {
         fardig(1, "2025-05-01", "V5", 1, 30);
