@@ -189,14 +189,18 @@ Gradresultat uppdaterasvarighetsgrad(Tdm &dm, const QString &from, const QString
         else
             ++r.overhoppade;
 
-        progress.advance();
+        const bool vidare = progress.advance();
         visa(1, QString::number(i + 1));
+        if (!vidare) {
+            r.avbruten = true;
+            break;
+        }
         if (i + 1 < dagar.size()) {
             const Dag &nasta = dagar.at(i + 1);
             visa(2, kortdatum(nasta.datum) + QLatin1Char(' ') + nasta.bana + QLatin1Char(' ') + nasta.typ);
         }
     }
     progress.finish();
-    visa(0, QStringLiteral(" KLART! "));
+    visa(0, r.avbruten ? QStringLiteral(" Avbruten") : QStringLiteral(" KLART! "));
     return r;
 }

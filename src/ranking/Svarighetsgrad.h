@@ -44,6 +44,7 @@ struct Gradresultat
     int overhoppade = 0;   // days without a grade: no rule, no scale, or no ranked leg
     int misslyckade = 0;   // days rolled back after an error
     QStringList fel;       // the database's messages, for one box at the end
+    bool avbruten = false; // stopped (Escape) after the last day it finished
 };
 
 // Grades every race day of the period, from "yyyy-mm-dd" to "yyyy-mm-dd", but

@@ -11,9 +11,10 @@
 // and never includes the window's header, so no library links another
 // subsystem's windows.
 //
-// Every call returns false when nothing is registered (a test that builds
-// one window alone, or a window that is not in this build); the caller then
-// says so rather than doing nothing.
+// Every opener is registered at start-up, so a call that finds none is a
+// slip in the program: it is logged, stops a debug build, and returns false.
+// A window test that builds one window alone registers the openers its
+// buttons use.
 namespace WindowOpeners {
 
 // The horse card for one horse. `datum` is the date the last, best and

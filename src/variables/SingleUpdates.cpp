@@ -189,9 +189,16 @@ Antalstreckresultat uppdateraantalstreckprocent(Tdm &dm, const QString &from, co
     progress.start(QString(), int(lopp.size()));
     for (int id : lopp) {
         enhet(db, r, [&] { skapaantalstreckprocent(dm, QString::number(id)); });
-        progress.advance();
+        if (!progress.advance()) {
+            r.avbruten = true;
+            break;
+        }
     }
     progress.finish();
+    // A stopped run leaves the winners' shares and the window's to-date alone:
+    // the next run covers the period again.
+    if (r.avbruten)
+        return r;
 
     // Today's bet counts are not final yet: the next run starts again from yesterday.
     const QString igar = sqldatum(Clock::instance().today().addDays(-1));
@@ -214,7 +221,10 @@ Antalstreckresultat uppdateraantalstreckprocent(Tdm &dm, const QString &from, co
     Enskildresultat dagresultat;
     for (const Dag &d : dagar) {
         enhet(db, dagresultat, [&] { skapavinstsannolikhet(dm, d.id, d.datum, d.bana, d.typ); });
-        progress.advance();
+        if (!progress.advance()) {
+            r.avbruten = true;
+            break;
+        }
     }
     progress.finish();
     r.dagar = dagresultat.behandlade;
@@ -245,8 +255,11 @@ Enskildresultat uppdateraintaktrank(Tdm &dm, const QString &from, const QString 
     for (const Lopp &l : lopp) {
         visa(status, 0, l.datum);
         visa(status, 1, l.bana + QLatin1Char(' ') + l.lopp);
-        progress.advance();
         enhet(db, r, [&] { skapaintaktrank(dm, QString::number(l.id)); });
+        if (!progress.advance()) {
+            r.avbruten = true;
+            break;
+        }
     }
     progress.finish();
     return r;
@@ -279,13 +292,16 @@ Enskildresultat uppdaterapoangsnitt(Tdm &dm, const QString &from, const QString 
     progress.start(QString(), int(lopp.size()));
     int raknade = 0;
     for (const Lopp &l : lopp) {
-        progress.advance();
-        if (!finnsgradbana(l.bana))
-            continue;
-        visa(status, 1, QString::number(++raknade));
-        enhet(db, r, [&] { poangsnittlopp(dm, l.id, l.antilopp, r); });
+        if (finnsgradbana(l.bana)) {
+            visa(status, 1, QString::number(++raknade));
+            enhet(db, r, [&] { poangsnittlopp(dm, l.id, l.antilopp, r); });
+        }
+        if (!progress.advance()) {
+            r.avbruten = true;
+            break;
+        }
     }
     progress.finish();
-    visa(status, 0, QStringLiteral("Klart!"));
+    visa(status, 0, r.avbruten ? QStringLiteral("Avbruten") : QStringLiteral("Klart!"));
     return r;
 }

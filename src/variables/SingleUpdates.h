@@ -25,6 +25,7 @@ struct Enskildresultat
     int behandlade = 0;   // races (or race days) whose work went through
     int misslyckade = 0;  // races (or race days) rolled back after an error
     QStringList fel;      // the database's messages, for one box at the end
+    bool avbruten = false; // stopped (Escape) after the last unit it finished
 };
 
 struct Antalstreckresultat : Enskildresultat

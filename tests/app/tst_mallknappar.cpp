@@ -1,3 +1,4 @@
+#include "ButtonDay.h"
 #include "Clock.h"
 #include "Menyfonster.h"
 #include "TfrmMall.h"
@@ -32,14 +33,10 @@ namespace {
 QStringList g_errors;
 void recordError(QWidget *, const QString &text) { g_errors << text; }
 
-class FastKlocka : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime(QDate(2024, 3, 9), QTime(12, 0)); }
-};
 
 // Whether anything listens to the button: a button nobody listens to does
-// nothing when pressed.
+// nothing when pressed. A tool button listens to its own pressed() and
+// released() (for its menu), so the counts are set beside a new button's.
 class Lyssnare : public QToolButton
 {
 public:
@@ -47,10 +44,17 @@ public:
     {
         if (b->menu() || b->defaultAction())
             return true;
+        static const QList<int> tom = antal(std::make_unique<QToolButton>().get());
+        return antal(b) != tom;
+    }
+
+private:
+    static QList<int> antal(QToolButton *b)
+    {
         auto *l = static_cast<Lyssnare *>(b);
-        return l->receivers(SIGNAL(clicked(bool))) > 0 || l->receivers(SIGNAL(pressed())) > 0
-               || l->receivers(SIGNAL(released())) > 0 || l->receivers(SIGNAL(toggled(bool))) > 0
-               || l->receivers(SIGNAL(triggered(QAction *))) > 0;
+        return {l->receivers(SIGNAL(clicked(bool))), l->receivers(SIGNAL(clicked())), l->receivers(SIGNAL(pressed())),
+                l->receivers(SIGNAL(released())), l->receivers(SIGNAL(toggled(bool))),
+                l->receivers(SIGNAL(triggered(QAction *)))};
     }
 };
 
@@ -107,30 +111,14 @@ class TestMallKnappar : public QObject, public WindowTestFixture
 {
     Q_OBJECT
 
-    FastKlocka m_klocka;
+    FixedClock m_klocka{buttonDayNoon()};
     UrlCatcher m_browser;
     std::unique_ptr<Tfrmmeny> m_meny;
     std::unique_ptr<Tdlgtvldagar> m_picker;
     QSet<QString> m_sedda;   // the template windows looked at, by class
     QStringList m_tomma;     // "class: button" for each shown button that does nothing
 
-    void fixture()
-    {
-        db().exec("UPDATE installning SET beroende = 1, ekvgrp = 1 WHERE id = 1");
-        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
-        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-03-09', 'S', 'V75')");
-        db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v5, v75, antilopp) VALUES "
-                  "(11, '2024-03-09', 'S', 1, 'A', 'M', 'B', 0, 1, 2), (12, '2024-03-09', 'S', 2, 'V', 'L', 'S', 0, 2, 2)");
-        db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll'), (2, 'Åsa')");
-        db().exec("INSERT INTO kusk (nr, namn, licens, atgkod) VALUES (10, 'Ek Ola', 4711, 'ekola')");
-        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, atgkod, rank, ranktid, pvalue) VALUES "
-                  "(111, 11, 1, 1, 10, 'ekola', 1, 1, 1.0), (112, 11, 2, 2, 10, 'ekola', 2, 2, 2.0), "
-                  "(121, 12, 2, 1, 10, 'ekola', 1, 1, 1.0)");
-        m_dm->installningglobala();
-        m_dm->dstvldag->close();
-        m_dm->curdagid = 1;
-        m_dm->curtvlid = 11;
-    }
+    void fixture() { insertButtonDay(db(), *m_dm); }
 
     QList<QAction *> menyPoster() const
     {
@@ -277,11 +265,15 @@ private Q_SLOTS:
         QStringList sedda(m_sedda.cbegin(), m_sedda.cend());
         sedda.sort();
         qInfo().noquote() << "template windows looked at:" << sedda.size() << sedda.join(QStringLiteral(", "));
+        for (const QString &t : std::as_const(m_tomma))
+            qWarning().noquote() << "does nothing:" << t;
         QVERIFY2(m_tomma.isEmpty(), qPrintable(QStringLiteral("\n") + m_tomma.join(QStringLiteral("\n"))));
         // The windows that showed the template's buttons beside their own.
         for (const char *klass : {"TfrmSpar", "TfrmUppehall", "TfrmGalopp", "TfrmRaka", "TFrmEkUtv", "TfrmRsumStat",
                                   "TfrmEkvgrp", "TfrmKelly", "Tfrmkellydb", "TfrmVinstchans", "TfrmScript", "TfrmRedusystem",
-                                  "TfrmRanksumma", "TfrmEpost", "Tfrmpengar", "TfrmVariabelstatistik", "TfrmBerakDatum"})
+                                  "TfrmRanksumma", "TfrmEpost", "Tfrmpengar", "TfrmVariabelstatistik", "TfrmBerakDatum",
+                                  "TfrmOptres", "TfrmOptval", "TfrmKlass", "TfrmKommreg", "TfrmKusk", "TfrmMaskintid",
+                                  "TfrmVariab", "Tfrmabcd", "TfrmKellyUtv", "TfrmBestaspel", "Tfrmtranarstat", "TfrmHastar"})
             QVERIFY2(m_sedda.contains(QLatin1String(klass)), klass);
     }
 };

@@ -254,18 +254,13 @@ private Q_SLOTS:
         QCOMPARE(oppnade, 1);
         QCOMPARE(d->StatusBar1->text(0), fore); // nothing reduced
 
-        // Without an opener the user is told the window is missing.
-        m_meddelanden.clear();
-        WindowOpeners::rensa();
-        d->ToolBtnBlixtClick();
-        QCOMPARE(m_meddelanden.size(), 2);
-        QCOMPARE(m_meddelanden.at(1), QStringLiteral("Statistik Fram/Bakspår är inte tillgänglig"));
-
+        // With the statistics in place nothing is asked and nothing opened.
         m_meddelanden.clear();
         db().execDirect(QStringLiteral("INSERT INTO framspar (id, typ, startsatt, spar) VALUES (17, 'V4', 'A', 'B')"));
         d->ToolBtnBlixtClick();
         QVERIFY(!m_meddelanden.contains(QStringLiteral("Statistik Fram/Bakspår saknas. Denna kommer att beräknas först")));
         QCOMPARE(oppnade, 1);
+        WindowOpeners::rensa();
         db().execDirect(QStringLiteral("DELETE FROM framspar"));
     }
 

@@ -301,12 +301,7 @@ private Q_SLOTS:
         QCOMPARE(sidor[0].src, 2);
         QCOMPARE(sidor[0].id, QStringLiteral("7"));
         QVERIFY(m_oppnade.isEmpty());
-        // Without the reader the user is told so.
         WindowOpeners::rensa();
-        p->ToolBtnSearch->click();
-        QCOMPARE(m_meddelanden,
-                 QStringList{QStringLiteral("Fönstret ATG resultat finns inte i den här versionen av programmet.")});
-        m_meddelanden.clear();
 
         // Closed, a new grading window may open.
         qobject_cast<QMdiSubWindow *>(p->parentWidget())->close();

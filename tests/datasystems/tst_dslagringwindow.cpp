@@ -537,9 +537,6 @@ private Q_SLOTS:
         b->ToolBtnBlixt->click();
         WindowOpeners::rensa();
         QCOMPARE(oppnade, QStringList{m_dm->mapp(Sokvagar::Mapp::Html)});
-        b->ToolBtnBlixt->click();
-        QCOMPARE(b->StatusBar1->text(0),
-                 QStringLiteral(" Fönstret HTML-filer finns inte i den här versionen av programmet."));
     }
 
     // The system's page in the page view: the maker's logo lives on the web

@@ -411,9 +411,6 @@ private Q_SLOTS:
         QCOMPARE(oppnat, 1);
         QVERIFY(m_meddelanden.isEmpty());
         WindowOpeners::rensa();
-        b->click();
-        QCOMPARE(m_meddelanden,
-                 QStringList{QStringLiteral("Fönstret Starttid finns inte i den här versionen av programmet.")});
     }
 
     // "Utskrift av system": the guarantee, the frame and the coupons two by

@@ -371,8 +371,6 @@ private Q_SLOTS:
         QCOMPARE(sidor.first().filename, QStringLiteral("Res_190811_S.html"));
         QCOMPARE(sidor.first().id, QStringLiteral("1"));
         QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM utd WHERE bana = 'S'")).toInt(), 1);
-        db.ToolButton1Click();
-        QCOMPARE(db.StatusBar1->text(0), QStringLiteral(" Resultatläsaren är inte tillgänglig"));
     }
 
     // The bank dialog writes the settings only when every field passes.
@@ -465,8 +463,6 @@ private Q_SLOTS:
     {
         TfrmKelly *w = fromMenu();
         QVERIFY(w);
-        w->ToolBtnStarttid->click();
-        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Fönstret Starttid är inte tillgängligt"));
         int oppnade = 0;
         WindowOpeners::setStarttid([&oppnade] { ++oppnade; });
         w->ToolBtnStarttid->click();
@@ -474,8 +470,6 @@ private Q_SLOTS:
         dd->ToolBtnStarttid->click();
         QCOMPARE(oppnade, 2);
         WindowOpeners::rensa();
-        dd->ToolBtnStarttid->click();
-        QCOMPARE(dd->StatusBar1->text(0), QStringLiteral(" Fönstret Starttid är inte tillgängligt"));
     }
 
     // DagensDubbel: single rows, the Kelly calculator of the double and its bet file.

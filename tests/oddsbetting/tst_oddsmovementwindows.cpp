@@ -171,9 +171,7 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->text(2), QString());
         QCOMPARE(w->PaintBox1->procchg().size(), 6);
 
-        // The horse card is another window: said when it is not there.
-        w->DBGrid1DblClick(0, 0);
-        QCOMPARE(w->StatusBar1->text(2), " Hästkortet är inte tillgängligt");
+        // The horse card is another window, opened through its opener.
         int hast = 0;
         WindowOpeners::setHastkort([&hast](const WindowOpeners::Hastkort &k) { hast = k.horseid; });
         w->DBGrid1DblClick(0, 0);
@@ -450,8 +448,6 @@ private Q_SLOTS:
     {
         auto *w = visa(new TfrmAISOdds(m_mdi.get(), *m_dm));
         QVERIFY(w->ToolBtnSearch->isEnabled());
-        w->ToolBtnSearch->click();
-        QCOMPARE(w->StatusBar1->text(0), " Oddsbevakningen är inte tillgänglig");
         bool svar = true;
         WindowOpeners::setOddsbevakning([&svar] { return svar; });
         w->ToolBtnSearch->click();

@@ -69,6 +69,18 @@ class TestSvarighetsgrad : public QObject
         exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (?, ?, ?, ?)", {id, datum, bana, typ});
         avdelningarMed(datum, bana, typ, "rank", psum);
     }
+    // Finished V75 days before and after make the scale 1..4; days 3 and 7
+    // are ranked, to be graded.
+    void v75Maj()
+    {
+        fardig(1, "2025-05-01", "V75", 1, 30);
+        fardig(2, "2025-05-02", "V75", 2, 20);
+        rankad(3, "2025-05-03", "V75", 2.5);
+        fardig(4, "2025-05-04", "V75", 3, 10);
+        fardig(5, "2025-05-05", "V75", 4, 5);
+        fardig(6, "2025-05-06", "V75", 5, 1);
+        rankad(7, "2025-05-07", "V75", 0.5);
+    }
     QString grad(int id) const
     {
         const QVariant v = db().scalar("SELECT grad FROM tvldag WHERE id = ?", {id});
@@ -153,14 +165,7 @@ private Q_SLOTS:
 
     void v75AgainstEveryV75Day()
     {
-        // Finished V75 days before and after the graded one make the scale 1..4.
-        fardig(1, "2025-05-01", "V75", 1, 30);
-        fardig(2, "2025-05-02", "V75", 2, 20);
-        rankad(3, "2025-05-03", "V75", 2.5);
-        fardig(4, "2025-05-04", "V75", 3, 10);
-        fardig(5, "2025-05-05", "V75", 4, 5);
-        fardig(6, "2025-05-06", "V75", 5, 1);
-        rankad(7, "2025-05-07", "V75", 0.5);
+        v75Maj();
         rankad(8, "2025-05-08", "V75", 4);
         // No rule for GS75; a day not ranked yet has no measure; TRI days are not counted.
         rankad(9, "2025-05-09", "GS75", 2.5);
@@ -180,6 +185,23 @@ private Q_SLOTS:
         QCOMPARE(m_panel.value(0), " KLART! ");
         QCOMPARE(m_panel.value(1), "11");
         QCOMPARE(m_panel.value(2), "250510 Å ");
+    }
+
+    // Escape stops the run after the day it is on; the later days keep theirs.
+    void stoppedAfterTheDayItIsOn()
+    {
+        v75Maj();
+        struct Stopp : NullProgress
+        {
+            int kvar = 3;
+            bool advance(int) override { return --kvar > 0; }
+        } stopp;
+        const Gradresultat r = uppdaterasvarighetsgrad(dm(), "2025-05-01", "2025-05-31", stopp, m_status);
+        QVERIFY(r.avbruten);
+        QCOMPARE(grad(3), "50.000");
+        QCOMPARE(grad(7), "N");
+        QCOMPARE(r.graderade + r.overhoppade, 3);
+        QCOMPARE(m_panel.value(0), " Avbruten");
     }
 
     void v5AgainstEarlierV5DaysOnly()

@@ -585,15 +585,12 @@ private Q_SLOTS:
             v->BtnAlla->click();
             return int(QDialog::Accepted);
         };
+        WindowOpeners::Banprogram fatt;
+        WindowOpeners::setBanprogram([&](const WindowOpeners::Banprogram &b) { fatt = b; });
         w->AvdKnapp[2]->click();
         QCOMPARE(marks.size(), 10);
         QCOMPARE(marks[0], QStringLiteral("1X"));
         QCOMPARE(marks[1], QStringLiteral("2"));
-        QCOMPARE(g_errors, QStringList{QStringLiteral("Banprogrammet finns inte i denna version.")});
-        WindowOpeners::Banprogram fatt;
-        WindowOpeners::setBanprogram([&](const WindowOpeners::Banprogram &b) { fatt = b; });
-        g_errors.clear();
-        w->AvdKnapp[2]->click();
         QVERIFY(g_errors.isEmpty());
         QCOMPARE(fatt.lopp, 2); // race 102 is race number 2 of the day
         QCOMPARE(fatt.sparlista, QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
@@ -615,8 +612,6 @@ private Q_SLOTS:
         };
         w->findChild<QToolButton *>(QStringLiteral("ToolBtnSmygen"))->click();
         QVERIFY(sida.toString().endsWith(QStringLiteral("AktuellaResultatServlet?spelform=V75&action=20")));
-        w->ToolBtnStarttid->click();
-        QCOMPARE(g_errors, QStringList{QStringLiteral("Fönstret Starttid finns inte i denna version.")});
         int starttid = 0;
         WindowOpeners::setStarttid([&] { ++starttid; });
         w->ToolBtnStarttid->click();
@@ -637,8 +632,6 @@ private Q_SLOTS:
         QCOMPARE(k.segrar, 12);
         QCOMPARE(k.proc, 15);
         // "Strukna hästar": the day's legs only.
-        w->findChild<QToolButton *>(QStringLiteral("ToolBtnStrukna"))->click();
-        QCOMPARE(g_errors.last(), QStringLiteral("Fönstret Strukna hästar finns inte i denna version."));
         WindowOpeners::Strukna st;
         WindowOpeners::setStrukna([&](const WindowOpeners::Strukna &v) { st = v; });
         w->findChild<QToolButton *>(QStringLiteral("ToolBtnStrukna"))->click();
@@ -648,8 +641,6 @@ private Q_SLOTS:
         // "Kommentarer": the legs' races, and the day's comments worked out
         // first for the day's own type when it has none.
         g_errors.clear();
-        w->findChild<QToolButton *>(QStringLiteral("ToolBtnKomm"))->click();
-        QCOMPARE(g_errors, QStringList{QStringLiteral("Fönstret Kommentarer finns inte i denna version.")});
         WindowOpeners::Kommentaravd ka;
         WindowOpeners::setKommentaravd([&](const WindowOpeners::Kommentaravd &v) { ka = v; });
         w->findChild<QToolButton *>(QStringLiteral("ToolBtnKomm"))->click();

@@ -306,12 +306,8 @@ private Q_SLOTS:
         QVERIFY(ro->StringGrid1->item(1, 0)->text().contains("Häst 1-1"));
         skarmbild(ro, "rankodds");
 
-        // Without a horse card in the program the double click says so.
         WindowOpeners::rensa();
         ro->StringGrid1->setCurrentCell(1, 0);
-        Q_EMIT ro->StringGrid1->cellDoubleClicked(1, 0);
-        QCOMPARE(g_errors, QStringList{"Hästkortet finns inte i den här versionen av programmet."});
-        g_errors.clear();
         QList<WindowOpeners::Hastkort> oppnade;
         WindowOpeners::setHastkort([&](const WindowOpeners::Hastkort &h) { oppnade << h; });
         Q_EMIT ro->StringGrid1->cellDoubleClicked(1, 0);
@@ -337,9 +333,6 @@ private Q_SLOTS:
     void kommentarer()
     {
         WindowOpeners::rensa();
-        m_w->ToolBtnkomm->click();
-        QCOMPARE(g_errors, QStringList{"Kommentarsfönstret finns inte i den här versionen av programmet."});
-        g_errors.clear();
         QList<WindowOpeners::Kommentaravd> oppnade;
         WindowOpeners::setKommentaravd([&](const WindowOpeners::Kommentaravd &k) { oppnade << k; });
         m_w->ToolBtnkomm->click();

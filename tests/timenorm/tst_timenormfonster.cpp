@@ -293,10 +293,7 @@ public:
         // Today is 2025-06-10: the rows of the last 30 days.
         QCOMPARE(w->dsmtid->recordCount(), 1);
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal: 1"));
-        // A double click on a row says the race lists are not here yet.
-        Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->model()->index(0, 0));
-        QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Loppets lista finns inte i den här versionen av programmet."));
-        // With the race lists in the program, the row's race opens there.
+        // A double click on a row opens the row's race in the race list.
         {
             QStringList lopp;
             WindowOpeners::setLopp([&lopp](const WindowOpeners::Lopp &v) { lopp << v.datum + ' ' + v.bana + ' ' + v.lopp; });

@@ -10,6 +10,17 @@
 
 #include <memory>
 
+// Says stop (as Escape does) once `efter` units have gone through.
+class StoppProgress : public NullProgress
+{
+public:
+    explicit StoppProgress(int efter) : m_kvar(efter) {}
+    bool advance(int) override { return --m_kvar > 0; }
+
+private:
+    int m_kvar;
+};
+
 // The single updates of the update window, on a test database.
 class TestSingleUpdates : public QObject
 {
@@ -272,6 +283,47 @@ private Q_SLOTS:
         QCOMPARE(kolumn("v91", 3), "N,N");
         QCOMPARE(m_panel.value(0), "2025-06-07");
         QCOMPARE(m_panel.value(1), "S 2");
+    }
+
+    // Escape stops each run after the race it is on: what went through stays,
+    // the rest is not touched, and the run says it was stopped.
+    void stoppedAfterOneRace_data()
+    {
+        QTest::addColumn<QString>("korning");
+        QTest::newRow("earnings rank") << "intakt";
+        QTest::newRow("points average") << "poang";
+        QTest::newRow("bet-count percent") << "streck";
+    }
+    void stoppedAfterOneRace()
+    {
+        QFETCH(QString, korning);
+        for (int id = 1; id <= 3; ++id) {
+            lopp(id, "2025-06-07", "S", id, 0);
+            exec("UPDATE tvl SET v75 = ? WHERE id = ?", {id, id});
+            starter(id, "v12", {"300", "500", "100"});
+            exec("UPDATE prog SET horseid = spar, v93 = 1, v76 = spar * 10 WHERE tvlid = ?", {id});
+            exec("INSERT INTO tvlsum (id, s76) VALUES (?, 60)", {id});
+        }
+        exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'S', 'V75')");
+        StoppProgress stopp(1);
+        bool avbruten = false;
+        const char *kolumnen = "v91";
+        if (korning == u"intakt") {
+            avbruten = uppdateraintaktrank(dm(), "2025-06-07", "2025-06-07", stopp, m_status).avbruten;
+        } else if (korning == u"poang") {
+            kolumnen = "v94";
+            avbruten = uppdaterapoangsnitt(dm(), "2025-06-07", "2025-06-07", "", stopp, m_status).avbruten;
+        } else {
+            kolumnen = "v77";
+            const Antalstreckresultat r = uppdateraantalstreckprocent(dm(), "2025-06-07", "2025-06-07", stopp);
+            avbruten = r.avbruten;
+            QCOMPARE(r.dagar, 0);
+            QCOMPARE(r.tom, QString());
+        }
+        QVERIFY(avbruten);
+        QVERIFY2(kolumn(kolumnen, 1) != "N,N,N", qPrintable(kolumn(kolumnen, 1)));
+        QCOMPARE(kolumn(kolumnen, 2), "N,N,N");
+        QCOMPARE(kolumn(kolumnen, 3), "N,N,N");
     }
 };
 

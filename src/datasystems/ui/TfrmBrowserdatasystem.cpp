@@ -95,6 +95,5 @@ void TfrmBrowserdatasystem::ToolBtnBlixtClick()
     // The pages are pruned where the program keeps them; a page shown from
     // elsewhere without that folder known takes its own folder.
     const QString folder = mapp.isEmpty() ? QFileInfo(url).absolutePath() : mapp;
-    if (!WindowOpeners::htmlfiler(folder))
-        StatusBar1->setText(0, QStringLiteral(" Fönstret HTML-filer finns inte i den här versionen av programmet."));
+    WindowOpeners::htmlfiler(folder);
 }

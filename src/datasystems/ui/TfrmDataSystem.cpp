@@ -472,8 +472,7 @@ void TfrmDataSystem::ToolBtnBlixtClick()
     try {
         if (sparkontroll && ds::framsparSaknas(m_dm.db())) {
             meddela(QStringLiteral("Statistik Fram/Bakspår saknas. Denna kommer att beräknas först"));
-            if (!WindowOpeners::frambakspar())
-                meddela(QStringLiteral("Statistik Fram/Bakspår är inte tillgänglig"));
+            WindowOpeners::frambakspar();
             return;
         }
     } catch (const DbError &e) {

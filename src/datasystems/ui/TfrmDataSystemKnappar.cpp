@@ -79,8 +79,7 @@ void TfrmDataSystem::ButtonsokkupClick()
 
 void TfrmDataSystem::ToolButton1Click()
 {
-    if (!WindowOpeners::starttid())
-        meddela(QStringLiteral("Fönstret Starttid finns inte i den här versionen av programmet."));
+    WindowOpeners::starttid();
 }
 
 void TfrmDataSystem::ToolBtnHastarClick()

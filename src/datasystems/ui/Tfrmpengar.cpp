@@ -382,8 +382,7 @@ void Tfrmpengar::ToolBtnSearchClick()
         if (self)
             self->nyttResultat();
     };
-    if (!WindowOpeners::resultatsida(vy))
-        meddela(QStringLiteral("Fönstret ATG resultat finns inte i den här versionen av programmet."));
+    WindowOpeners::resultatsida(vy);
 }
 
 void Tfrmpengar::nyttResultat()

@@ -162,10 +162,8 @@ TfrmAISOdds::~TfrmAISOdds() = default;
 void TfrmAISOdds::ToolBtnSearchClick()
 {
     bool ok = false;
-    if (!WindowOpeners::oddsbevakning(ok)) {
-        StatusBar1->setText(0, QStringLiteral(" Oddsbevakningen är inte tillgänglig"));
+    if (!WindowOpeners::oddsbevakning(ok))
         return;
-    }
     Editoddsbevak->setText(ok ? QStringLiteral("X") : QString());
 }
 
@@ -204,8 +202,8 @@ void TfrmAISOdds::hamtaodds()
         ProgressBar1->setValue(0);
     }
     visaResultat(r);
-    if (r.larm && !WindowOpeners::oddslarm())
-        StatusBar1->setText(0, StatusBar1->text(0) + QStringLiteral(", larmfönstret är inte tillgängligt"));
+    if (r.larm)
+        WindowOpeners::oddslarm();
 }
 
 void TfrmAISOdds::laddaddodds()

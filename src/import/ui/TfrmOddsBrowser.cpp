@@ -52,8 +52,7 @@ TfrmOddsBrowser::TfrmOddsBrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidge
     ToolBtnBlixt = knapp(QStringLiteral("ToolBtnBlixt"), QStringLiteral("Gallra oddsfiler"), QStyle::SP_TrashIcon);
     ToolBtnHelp = knapp(QStringLiteral("ToolBtnHelp"), QStringLiteral("Hjälp"), QStyle::SP_DialogHelpButton);
     connect(ToolBtnBlixt, &QToolButton::clicked, this, [this] {
-        if (!WindowOpeners::htmlfiler(m_dm.mapp(Sokvagar::Mapp::Html)))
-            StatusBar1->setText(1, QStringLiteral("Fönstret HTML-filer finns inte i den här versionen av programmet."));
+        WindowOpeners::htmlfiler(m_dm.mapp(Sokvagar::Mapp::Html));
     });
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

@@ -169,6 +169,5 @@ void TfrmDD::ToolBtnkellyClick()
 
 void TfrmDD::ToolBtnStarttidClick()
 {
-    if (!WindowOpeners::starttid())
-        StatusBar1->setText(0, QStringLiteral(" Fönstret Starttid är inte tillgängligt"));
+    WindowOpeners::starttid();
 }

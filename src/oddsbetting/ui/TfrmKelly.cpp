@@ -585,8 +585,7 @@ void TfrmKelly::ToolBtnOptClick()
 
 void TfrmKelly::ToolBtnStarttidClick()
 {
-    if (!WindowOpeners::starttid())
-        StatusBar1->setText(0, QStringLiteral(" Fönstret Starttid är inte tillgängligt"));
+    WindowOpeners::starttid();
 }
 
 void TfrmKelly::ToolButton7Click()

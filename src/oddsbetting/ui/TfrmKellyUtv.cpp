@@ -145,6 +145,7 @@ TfrmKellyUtv::TfrmKellyUtv(QMdiArea *mdi, Tdm &dm, Kelly::Kalla k, QWidget *pare
             visa();
         }
     });
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 140, 118, 890, 640, QStringLiteral("Kellykalkylator - Utvärdering"));
     setWindowTitle(QStringLiteral("Kellykalkylator - Utvärdering"));
 }

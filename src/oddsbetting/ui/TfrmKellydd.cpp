@@ -119,8 +119,7 @@ TfrmKellydd::TfrmKellydd(Tdm &dm, std::function<QList<Kelly::DdIn>()> valda, QWi
     connect(ToolBtnfavvo, &QToolButton::clicked, this, &TfrmKellydd::ToolBtnfavvoClick);
     connect(Button1, &QPushButton::clicked, this, &TfrmKellydd::Button1Click);
     connect(ToolBtnStarttid, &QToolButton::clicked, this, [this] {
-        if (!WindowOpeners::starttid())
-            StatusBar1->setText(0, QStringLiteral(" Fönstret Starttid är inte tillgängligt"));
+        WindowOpeners::starttid();
     });
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("spela_dd_med_kelly.htm"))); });

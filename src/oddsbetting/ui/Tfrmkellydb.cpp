@@ -116,6 +116,7 @@ Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QSt
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("rattningikellykalkylatorn.htm"))); });
 
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 100, 230, 785, 640, QStringLiteral("Kellykalkylator sparad i DB"));
     setWindowTitle(QStringLiteral("Kellykalkylator sparad i DB"));
     lasSpel();
@@ -305,8 +306,7 @@ void Tfrmkellydb::ToolButton1Click()
                                          bana,
                                          QString::number(id),
                                          0};
-    if (!WindowOpeners::resultatsida(vy))
-        StatusBar1->setText(0, QStringLiteral(" Resultatläsaren är inte tillgänglig"));
+    WindowOpeners::resultatsida(vy);
 }
 
 void Tfrmkellydb::ToolButton2Click()

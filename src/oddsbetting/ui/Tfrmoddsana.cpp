@@ -526,8 +526,7 @@ void Tfrmoddsana::DBGrid1DblClick(int rad, int kolumn)
         k.horseid = p.horseid;
         k.datum = t.datum;
         k.bana = t.bana;
-        if (!WindowOpeners::hastkort(k))
-            StatusBar1->setText(2, QStringLiteral(" Hästkortet är inte tillgängligt"));
+        WindowOpeners::hastkort(k);
         return;
     }
     DBGrid1->setCurrentCell(rad, kolumn);

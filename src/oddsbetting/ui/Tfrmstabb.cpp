@@ -536,8 +536,7 @@ void Tfrmstabb::DBGrid1DblClick(int rad, int kolumn)
         k.horseid = p.horseid;
         k.datum = t.datum;
         k.bana = t.bana;
-        if (!WindowOpeners::hastkort(k))
-            StatusBar1->setText(0, QStringLiteral(" Hästkortet är inte tillgängligt"));
+        WindowOpeners::hastkort(k);
         return;
     }
     OddsFonster::oddshistorik(this, m_odds, t.id, p.spar, QStringLiteral("Odds för ") + p.namn, 101);

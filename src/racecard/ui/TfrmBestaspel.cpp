@@ -98,6 +98,7 @@ TfrmBestaspel::TfrmBestaspel(QMdiArea *mdi, Tdm &dm)
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmBestaspel::starta);
     connect(ToolBtnEmpty, &QToolButton::clicked, this, &TfrmBestaspel::ToolbtnEmptyClick);
     connect(ToolBtnSave, &QToolButton::clicked, this, &TfrmBestaspel::ToolBtnSaveClick);
+    visaVerktygsknapp(ToolBtnHelp, false);
     laddaformpos(this, 50, 50, 719, 300, QStringLiteral("Bästa spel"));
 }
 

@@ -1,4 +1,5 @@
 #include "TfrmHastar.h"
+#include "Verktygsknapp.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -24,6 +25,9 @@ TfrmHastar::TfrmHastar(QMdiArea *mdi, Tdm &dm, HastarAv av, int id, const QStrin
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("hastarefterhingst.htm"))); });
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
+    visaVerktygsknapp(ToolBtnBlixt, false);
     laddaformpos(this, 20, 50, 500, 400, QStringLiteral("Hästar"));
     setWindowTitle(caption);
     setRegister(new RegisterModel(dm.db(), hastarRegister(av, id), this));

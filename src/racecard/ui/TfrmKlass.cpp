@@ -1,4 +1,5 @@
 #include "TfrmKlass.h"
+#include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -48,6 +49,8 @@ TfrmKlass::TfrmKlass(QMdiArea *mdi, Tdm &dm)
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmKlass::ToolBtnBlixtClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("klasser2.htm"))); });
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     laddaformpos(this, 20, 30, 350, 480, QStringLiteral("Klasser"));
 }
 

@@ -1,4 +1,5 @@
 #include "TfrmKommreg.h"
+#include "Verktygsknapp.h"
 
 #include "BarProgress.h"
 #include "CommentRules.h"
@@ -115,6 +116,8 @@ TfrmKommreg::TfrmKommreg(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         return true;
     };
     visaTexter = [](Tdlgplaceholder &d) { d.exec(); };
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     laddaformpos(this, 20, 30, 800, 520, QStringLiteral("Kommentarer"));
 }
 

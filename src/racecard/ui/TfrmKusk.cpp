@@ -1,4 +1,5 @@
 #include "TfrmKusk.h"
+#include "Verktygsknapp.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -53,6 +54,7 @@ TfrmKusk::TfrmKusk(QMdiArea *mdi, Tdm &dm)
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmKusk::ToolButton1Click);
     connect(ToolBtnStarter, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("kuskar2.htm"))); });
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 25, 30, 730, 480, QStringLiteral("Kuskar"));
     setRegister(new RegisterModel(dm.db(), DriverRegister::kuskRegister(), this), QStringLiteral(" Antal: "));
 }

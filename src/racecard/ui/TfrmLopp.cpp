@@ -147,8 +147,7 @@ void TfrmLopp::DBGrid1DblClick(const QModelIndex &index)
         ErrorBox::show(this, e.text());
         return;
     }
-    if (!WindowOpeners::ranking())
-        StatusBar1->setText(1, QStringLiteral(" Rankingfönstret finns inte i den här versionen"));
+    WindowOpeners::ranking();
 }
 
 void TfrmLopp::closeEvent(QCloseEvent *e)

@@ -231,8 +231,7 @@ void TfrmUtd::ToolBtnAtgClick()
         if (self)
             self->lasOm(utdid);
     };
-    if (!WindowOpeners::resultatsida(v))
-        StatusBar1->setText(1, QStringLiteral(" Resultatsidan finns inte i den här versionen"));
+    WindowOpeners::resultatsida(v);
 }
 
 QWidget *TfrmUtd::ToolButton1Click()

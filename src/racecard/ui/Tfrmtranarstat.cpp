@@ -1,4 +1,5 @@
 #include "Tfrmtranarstat.h"
+#include "Verktygsknapp.h"
 #include "Clock.h"
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -55,6 +56,7 @@ Tfrmtranarstat::Tfrmtranarstat(QMdiArea *mdi, Tdm &dm)
 
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &Tfrmtranarstat::ToolBtnBlixtClick);
     connect(ToolButton1, &QToolButton::clicked, this, &Tfrmtranarstat::ToolButton1Click);
+    visaVerktygsknapp(ToolBtnHelp, false);
     laddaformpos(this, 20, 40, 590, 480, QStringLiteral("Tränarstatisik"));
     setWindowTitle(QStringLiteral("Beräkning av tränarstatistik"));
     setRegister(new RegisterModel(dm.db(), TrainerStatistics::tranare2Register(), this), QStringLiteral(" Antal: "));

@@ -1,4 +1,5 @@
 #include "TfrmOptres.h"
+#include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -107,6 +108,9 @@ TfrmOptres::TfrmOptres(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     DBNavigator1->setDataSet(dsoptres);
     DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmOptres::ToolBtnHelpClick);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
+    visaVerktygsknapp(ToolBtnBlixt, false);
     laddaformpos(this, 20, 90, 550, 480, QStringLiteral("Optimeringsresultat"));
 }
 

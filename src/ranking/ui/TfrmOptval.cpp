@@ -1,4 +1,5 @@
 #include "TfrmOptval.h"
+#include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -68,6 +69,8 @@ TfrmOptval::TfrmOptval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtnBlixt->setToolTip(QStringLiteral("Utskrift"));
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmOptval::ToolBtnBlixtClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmOptval::ToolBtnHelpClick);
+    visaVerktygsknapp(ToolBtnEmpty, false);
+    visaVerktygsknapp(ToolBtnSearch, false);
     laddaformpos(this, 100, 200, 560, 420, QStringLiteral("Optimeringsordning"));
 }
 

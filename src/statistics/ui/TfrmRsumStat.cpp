@@ -204,6 +204,7 @@ TfrmRsumStat::TfrmRsumStat(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         initiera();
     });
 
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 20, 40, 820, 480, QStringLiteral("Ranksumma för alla rätt"));
     DateTimePicker2->setDate(Clock::instance().today().addDays(-1));
     initiera();

@@ -1,4 +1,5 @@
 #include "Tfrmabcd.h"
+#include "Verktygsknapp.h"
 
 #include "BarChart.h"
 #include "Clock.h"
@@ -142,6 +143,7 @@ Tfrmabcd::Tfrmabcd(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         if (pa)
             sparaberoende(m_dm, 2);
     });
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 20, 30, 788, 480, QStringLiteral("Statistik per ABCD"));
 }
 

@@ -526,8 +526,7 @@ void TfrmSlump::ToolBtnrankClick()
         }
         h.datum = datum;
         h.bana = bankod;
-        if (!WindowOpeners::hastkort(h))
-            report(QStringLiteral("Hästkortet finns inte i den här versionen av programmet."));
+        WindowOpeners::hastkort(h);
     };
     if (nyRankOdds)
         nyRankOdds(*w);
@@ -560,10 +559,8 @@ void TfrmSlump::StringGrid1DblClick()
                 }
                 h.datum = m_view->datum();
                 h.bana = m_view->bana();
-                if (!WindowOpeners::hastkort(h)) {
-                    report(QStringLiteral("Hästkortet finns inte i den här versionen av programmet."));
+                if (!WindowOpeners::hastkort(h))
                     return;
-                }
             }
 }
 
@@ -650,6 +647,5 @@ void TfrmSlump::ToolBtnkommClick()
     const Slumpspel &v = *m_view;
     if (!v.dagLaddad())
         return;
-    if (!WindowOpeners::kommentaravd({v.datum(), v.bana(), Edittyp->text(), v.first(), v.last()}))
-        report(QStringLiteral("Kommentarsfönstret finns inte i den här versionen av programmet."));
+    WindowOpeners::kommentaravd({v.datum(), v.bana(), Edittyp->text(), v.first(), v.last()});
 }

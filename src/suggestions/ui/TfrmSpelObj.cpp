@@ -922,8 +922,7 @@ void TfrmSpelObj::ToolBtnStrukenClick()
     s.bana = m_view->bana();
     s.typ = m_view->typ();
     s.baraavd = true;
-    if (!WindowOpeners::strukna(s))
-        report(QStringLiteral("Fönstret Strukna hästar finns inte i denna version."));
+    WindowOpeners::strukna(s);
 }
 
 void TfrmSpelObj::ToolBtnspelstoppClick()
@@ -992,8 +991,7 @@ void TfrmSpelObj::valjhastar(int avd)
         if (visaModal(dlg) != QDialog::Accepted)
             return;
         WindowOpeners::Banprogram b{dlg.datum, dlg.bana, dlg.typ, dlg.lopp, dlg.sparlista()};
-        if (!WindowOpeners::banprogram(b))
-            report(QStringLiteral("Banprogrammet finns inte i denna version."));
+        WindowOpeners::banprogram(b);
     } catch (const DbError &e) {
         report(e.text());
     }
@@ -1011,8 +1009,7 @@ void TfrmSpelObj::ToolBtnAtgClick()
 
 void TfrmSpelObj::ToolButton3Click()
 {
-    if (!WindowOpeners::starttid())
-        report(QStringLiteral("Fönstret Starttid finns inte i denna version."));
+    WindowOpeners::starttid();
 }
 
 void TfrmSpelObj::ToolBtnKommClick()
@@ -1028,8 +1025,7 @@ void TfrmSpelObj::ToolBtnKommClick()
     k.skapa = true;
     k.dagtyp = m_view->dagtyp();
     k.maxlopp = m_view->antlopp();
-    if (!WindowOpeners::kommentaravd(k))
-        report(QStringLiteral("Fönstret Kommentarer finns inte i denna version."));
+    WindowOpeners::kommentaravd(k);
 }
 
 void TfrmSpelObj::StringGrid3DblClick(int rad, int leg)
@@ -1054,8 +1050,7 @@ void TfrmSpelObj::StringGrid3DblClick(int rad, int leg)
         h.aktstarts = rubrik.left(1) + rubrik.mid(2);
         h.aktspar = QString::number(verklig >= 1 ? verklig : spar);
         h.akttill = QString::number(tillagg);
-        if (!WindowOpeners::hastkort(h))
-            report(QStringLiteral("Hästkortet finns inte i denna version."));
+        WindowOpeners::hastkort(h);
     } catch (const DbError &e) {
         report(e.text());
     }
@@ -1081,8 +1076,7 @@ void TfrmSpelObj::StringGrid3Hoger(int rad, int leg)
         k.banproc = s->banproc;
         k.bansegrar = s->bansegrar;
         k.bana = DBEdit2->text();
-        if (!WindowOpeners::kuskkort(k))
-            report(QStringLiteral("Kuskkortet finns inte i denna version."));
+        WindowOpeners::kuskkort(k);
     } catch (const DbError &e) {
         report(e.text());
     }

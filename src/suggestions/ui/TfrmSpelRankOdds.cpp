@@ -77,8 +77,7 @@ TfrmSpelRankOdds::TfrmSpelRankOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         v.horseid = horseid;
         v.datum = d;
         v.bana = bankod;
-        if (!WindowOpeners::hastkort(v))
-            ErrorBox::show(this, QStringLiteral("Hästkortet finns inte i den här versionen av programmet."));
+        WindowOpeners::hastkort(v);
     };
 
     if (mdi)

@@ -215,6 +215,7 @@ TfrmRedusystem::TfrmRedusystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("reduceradesystem2.htm"))); });
 
     dsKup->setFilter([this](const DataSetRow &r) { return r.value(QStringLiteral("nr")).toInt() == m_nr; });
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 20, 30, 765, 480, QStringLiteral("Reducerade system"));
     try {
         TemplateStore::oppnaMallar(*dsRedu, *dsKup);

@@ -1,4 +1,5 @@
 #include "TfrmMaskintid.h"
+#include "Verktygsknapp.h"
 #include "WindowOpeners.h"
 
 #include "BarProgress.h"
@@ -124,10 +125,10 @@ TfrmMaskintid::TfrmMaskintid(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             v.datum = dsmtid->asString(QStringLiteral("datum"));
         v.bana = dsmtid->asString(QStringLiteral("bana"));
         v.lopp = dsmtid->asString(QStringLiteral("lopp"));
-        if (!WindowOpeners::lopp(v))
-            StatusBar1->setText(0, QStringLiteral(" Loppets lista finns inte i den här versionen av programmet."));
+        WindowOpeners::lopp(v);
     });
 
+    visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 20, 30, 620, 480, QStringLiteral("Maskintid"));
 }
 

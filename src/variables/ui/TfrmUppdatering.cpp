@@ -206,7 +206,7 @@ void TfrmUppdatering::runUpdkonhv()
     }
 }
 
-void TfrmUppdatering::enskild(const std::function<QStringList(Progress &)> &kor)
+void TfrmUppdatering::enskild(const std::function<Enskilt(Progress &)> &kor)
 {
     if (m_running)
         return;
@@ -216,7 +216,10 @@ void TfrmUppdatering::enskild(const std::function<QStringList(Progress &)> &kor)
         RunInputGuard guard;
         BarProgress progress(ProgressBar1, guard);
         try {
-            fel = kor(progress);
+            const Enskilt r = kor(progress);
+            fel = r.fel;
+            if (r.avbruten)
+                StatusBar1->setText(1, QStringLiteral(" Avbruten"));
         } catch (const DbError &e) {
             fel = QStringList{e.text()};
         }
@@ -238,7 +241,7 @@ void TfrmUppdatering::ToolBtntrollClick()
     enskild([&](Progress &p) {
         const Antalstreckresultat r = uppdateraantalstreckprocent(m_dm, from, tom, p);
         nyTom = r.tom;
-        return r.fel;
+        return Enskilt{r.fel, r.avbruten};
     });
     const QDate d = QDate::fromString(nyTom, Datumformat);
     if (d.isValid() && d != DateTimePicker2->date()) {
@@ -253,7 +256,9 @@ void TfrmUppdatering::ToolButton1Click()
     const QString from = DateTimePicker1->date().toString(Datumformat);
     const QString tom = DateTimePicker2->date().toString(Datumformat);
     enskild([&](Progress &p) {
-        return uppdaterasvarighetsgrad(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); }).fel;
+        const Gradresultat r =
+            uppdaterasvarighetsgrad(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
+        return Enskilt{r.fel, r.avbruten};
     });
 }
 
@@ -265,8 +270,9 @@ void TfrmUppdatering::ToolButton3Click()
     const QString tom = DateTimePicker2->date().toString(Datumformat);
     const QString bana = Edit1->text().trimmed();
     enskild([&](Progress &p) {
-        return uppdaterapoangsnitt(m_dm, from, tom, bana, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); })
-            .fel;
+        const Enskildresultat r =
+            uppdaterapoangsnitt(m_dm, from, tom, bana, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
+        return Enskilt{r.fel, r.avbruten};
     });
 }
 
@@ -275,7 +281,9 @@ void TfrmUppdatering::ToolButton5Click()
     const QString from = DateTimePicker1->date().toString(Datumformat);
     const QString tom = DateTimePicker2->date().toString(Datumformat);
     enskild([&](Progress &p) {
-        return uppdateraintaktrank(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); }).fel;
+        const Enskildresultat r =
+            uppdateraintaktrank(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
+        return Enskilt{r.fel, r.avbruten};
     });
 }
 

@@ -57,7 +57,14 @@ private:
     void runUpdkonhv();
     // Runs one of the single updates with the progress bar and the repaint guard,
     // then shows its collected errors (or the error that stopped it) in one box.
-    void enskild(const std::function<QStringList(Progress &)> &kor);
+    // One of the single runs: its database messages in one box at the end;
+    // Escape stops it after the unit it is on, and the status bar says so.
+    struct Enskilt
+    {
+        QStringList fel;
+        bool avbruten = false;
+    };
+    void enskild(const std::function<Enskilt(Progress &)> &kor);
 
     Tdm &m_dm;
     bool m_running = false;
