@@ -87,6 +87,15 @@ class TestPeriodRanking : public QObject
             r << q.value(0).toInt();
         return r;
     }
+    // Updates of prog that meet `villkor` (of NEW and OLD) are refused with
+    // "vagrad" while the returned guard lives.
+    [[nodiscard]] auto vagra(const char *villkor)
+    {
+        db().execDirect(QStringLiteral("CREATE TRIGGER vagra BEFORE UPDATE ON prog FOR EACH ROW BEGIN IF %1 THEN "
+                                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END")
+                            .arg(QLatin1String(villkor)));
+        return qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra"); });
+    }
     QVariant v90(int tvlid) const { return db().scalar("SELECT v90 FROM prog WHERE tvlid = ? AND spar = 1", {tvlid}); }
 
 private Q_SLOTS:
@@ -182,10 +191,7 @@ private Q_SLOTS:
     void refusedRowOfAPassingStepIsPassedOver()
     {
         fixture();
-        db().execDirect("CREATE TRIGGER vagra_111 BEFORE UPDATE ON prog FOR EACH ROW "
-                        "BEGIN IF NEW.id = 111 AND NOT (NEW.pvalue2 <=> OLD.pvalue2) THEN "
-                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END");
-        const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra_111"); });
+        const auto bort = vagra("NEW.id = 111 AND NOT (NEW.pvalue2 <=> OLD.pvalue2)");
         NullProgress p;
         const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
         QVERIFY2(m_fel.isEmpty(), qPrintable(m_fel.join('\n')));
@@ -200,10 +206,7 @@ private Q_SLOTS:
     void failedRaceIsToldAndRunGoesOn()
     {
         fixture();
-        db().execDirect("CREATE TRIGGER vagra_11 BEFORE UPDATE ON prog FOR EACH ROW "
-                        "BEGIN IF NEW.tvlid = 11 AND NOT (NEW.pvalue <=> OLD.pvalue) THEN "
-                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END");
-        const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra_11"); });
+        const auto bort = vagra("NEW.tvlid = 11 AND NOT (NEW.pvalue <=> OLD.pvalue)");
         NullProgress p;
         const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
         QCOMPARE(m_fel.size(), 1);
