@@ -95,12 +95,24 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
     // of race ids up to the race's, as the statements below would select them.
     for (auto it = m_hastar.begin(); it != m_hastar.end(); ++it) {
         const Hast &k = m_store->m_hastar[it.key()];
-        for (const Line &l : k.linjer)
-            if (!l.datum.isEmpty() && l.datum < m_datum)
-                it->linjer.append(l);
-        for (const Start &st : k.starter)
-            if ((st.harLopp && st.datum < m_datum) || st.tvlid <= tvlid)
-                it->starter.append(st);
+        // Most races see a horse's whole history: the view then shares the
+        // store's list instead of copying it line by line.
+        const auto fore = [this](const Line &l) { return !l.datum.isEmpty() && l.datum < m_datum; };
+        if (std::all_of(k.linjer.cbegin(), k.linjer.cend(), fore)) {
+            it->linjer = k.linjer;
+        } else {
+            for (const Line &l : k.linjer)
+                if (fore(l))
+                    it->linjer.append(l);
+        }
+        const auto synlig = [this, tvlid](const Start &st) { return (st.harLopp && st.datum < m_datum) || st.tvlid <= tvlid; };
+        if (std::all_of(k.starter.cbegin(), k.starter.cend(), synlig)) {
+            it->starter = k.starter;
+        } else {
+            for (const Start &st : k.starter)
+                if (synlig(st))
+                    it->starter.append(st);
+        }
         ordna(*it);
     }
 }
