@@ -17,6 +17,20 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The rows of `alla` that `med` keeps, in their order; the list itself,
+// shared and not copied, when it keeps them all.
+template<typename T, typename F>
+void urval(QList<T> &ut, const QList<T> &alla, const F &med)
+{
+    if (std::all_of(alla.cbegin(), alla.cend(), med)) {
+        ut = alla;
+        return;
+    }
+    for (const T &t : alla)
+        if (med(t))
+            ut.append(t);
+}
+
 } // namespace
 
 QString RaceHistoryCache::starterMedRegister()
@@ -97,22 +111,9 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
         const Hast &k = m_store->m_hastar[it.key()];
         // Most races see a horse's whole history: the view then shares the
         // store's list instead of copying it line by line.
-        const auto fore = [this](const Line &l) { return !l.datum.isEmpty() && l.datum < m_datum; };
-        if (std::all_of(k.linjer.cbegin(), k.linjer.cend(), fore)) {
-            it->linjer = k.linjer;
-        } else {
-            for (const Line &l : k.linjer)
-                if (fore(l))
-                    it->linjer.append(l);
-        }
-        const auto synlig = [this, tvlid](const Start &st) { return (st.harLopp && st.datum < m_datum) || st.tvlid <= tvlid; };
-        if (std::all_of(k.starter.cbegin(), k.starter.cend(), synlig)) {
-            it->starter = k.starter;
-        } else {
-            for (const Start &st : k.starter)
-                if (synlig(st))
-                    it->starter.append(st);
-        }
+        urval(it->linjer, k.linjer, [this](const Line &l) { return !l.datum.isEmpty() && l.datum < m_datum; });
+        urval(it->starter, k.starter,
+              [this, tvlid](const Start &st) { return (st.harLopp && st.datum < m_datum) || st.tvlid <= tvlid; });
         ordna(*it);
     }
 }
