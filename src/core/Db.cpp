@@ -72,6 +72,15 @@ struct Pipeline
         std::function<void(qint64)> after;
         bool checks = false;
     };
+    // One request: the statements in it and what their answers are read for.
+    struct Request
+    {
+        QByteArray sql;
+        QList<Write> writes;
+        bool begin = false;
+        bool commit = false;
+        bool now = false;
+    };
     int scopes = 0;
     // Savepoints open inside the transaction: their writes go at once, so that
     // a rollback to one undoes exactly what it should.
@@ -84,8 +93,12 @@ struct Pipeline
     QList<Write> writes;
     // The first refusal of a write that waited, for the commit to throw.
     std::optional<DbError> refused;
+    // A commit sent without waiting (Db::sendCommit), its answer not read yet.
+    std::optional<Request> unanswered;
+    // The refusal of such a commit, kept until it is taken (Db::takeLateRefusal).
+    std::optional<DbError> lateRefused;
 
-    bool idle() const { return !beginWaits && writes.isEmpty() && !refused; }
+    bool idle() const { return !beginWaits && writes.isEmpty() && !refused && !unanswered && !lateRefused; }
     void clear()
     {
         beginWaits = false;
@@ -106,49 +119,58 @@ Pipeline *pipelineOf(const QString &connectionName)
     return it == pipelines().end() ? nullptr : &*it;
 }
 
-// Sends the begin and the writes that wait, then `now` when given, else the
-// commit when `commit`; in one request, statement after statement, the server
-// stopping at the first it refuses. Runs each write's `after` once all have
-// run. A refusal of a write that waited (of the server or of an `after` that
-// checks) is kept in `refused`; that of `now` goes to `nowRefused`, and what
-// `now` changed to `nowChanged`. Returns whether the commit went and was taken.
-bool sendPipeline(MYSQL *m, Pipeline &p, bool commit, const QByteArray *now = nullptr, qint64 *nowChanged = nullptr,
-                  std::optional<DbError> *nowRefused = nullptr)
+// The request of the begin and the writes that wait, then `now` when given,
+// else the commit when `commit` (unless a write checks or one was refused);
+// taken from `p`. Empty when there is nothing to send.
+Pipeline::Request takeRequest(Pipeline &p, bool commit, const QByteArray *now)
 {
-    const bool begin = std::exchange(p.beginWaits, false);
-    const QList<Pipeline::Write> writes = std::move(p.writes);
+    Pipeline::Request r;
+    r.begin = std::exchange(p.beginWaits, false);
+    r.writes = std::move(p.writes);
     p.writes.clear();
+    r.now = now != nullptr;
     if (p.refused || now)
         commit = false;
-    for (const Pipeline::Write &w : writes)
+    for (const Pipeline::Write &w : r.writes)
         if (w.checks)
             commit = false;
-    if (!begin && writes.isEmpty() && !commit && !now)
-        return false;
-    QByteArray sql;
+    r.commit = commit;
+    if (!r.begin && r.writes.isEmpty() && !commit && !now)
+        return r;
     qsizetype size = 40 + (now ? now->size() : 0);
-    for (const Pipeline::Write &w : writes)
+    for (const Pipeline::Write &w : r.writes)
         size += w.sql.size() + 2;
-    sql.reserve(size);
-    const auto add = [&sql](const QByteArray &statement) {
-        if (!sql.isEmpty())
-            sql += ";\n";
-        sql += statement;
+    r.sql.reserve(size);
+    const auto add = [&r](const QByteArray &statement) {
+        if (!r.sql.isEmpty())
+            r.sql += ";\n";
+        r.sql += statement;
     };
-    if (begin)
+    if (r.begin)
         add(QByteArrayLiteral("START TRANSACTION"));
-    for (const Pipeline::Write &w : writes)
+    for (const Pipeline::Write &w : r.writes)
         add(w.sql);
     if (now)
         add(*now);
     if (commit)
         add(QByteArrayLiteral("COMMIT"));
+    return r;
+}
 
+// Reads the answers of request `r`, sent when `sent` (else the client
+// library's error is the refusal), the server having stopped at the first
+// statement it refused. Runs each write's `after` once all have run. A
+// refusal of a write that waited (of the server or of an `after` that checks)
+// goes to `refused`; that of `now` to `nowRefused`, and what `now` changed to
+// `nowChanged`. Returns whether the commit went and was taken.
+bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, std::optional<DbError> &refused,
+                 qint64 *nowChanged = nullptr, std::optional<DbError> *nowRefused = nullptr)
+{
     // The rows each statement changed, in order; the first refused ends the list.
     QList<qint64> changed;
-    changed.reserve(writes.size() + 2);
+    changed.reserve(r.writes.size() + 2);
     std::optional<DbError> fel;
-    if (mysql_real_query(m, sql.constData(), (unsigned long)sql.size()) != 0) {
+    if (!sent || mysql_read_query_result(m) != 0) {
         fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
     } else {
         for (;;) {
@@ -164,20 +186,20 @@ bool sendPipeline(MYSQL *m, Pipeline &p, bool commit, const QByteArray *now = nu
             }
         }
     }
-    const qsizetype first = begin ? 1 : 0;
-    const qsizetype sent = first + writes.size();
-    const bool committed = commit && !fel && changed.size() == sent + 1;
-    if (now && changed.size() == sent) {
+    const qsizetype first = r.begin ? 1 : 0;
+    const qsizetype sentWrites = first + r.writes.size();
+    const bool committed = r.commit && !fel && changed.size() == sentWrites + 1;
+    if (r.now && changed.size() == sentWrites) {
         // Every write before it went: the refusal is its own.
         if (fel && nowRefused)
             *nowRefused = std::move(fel);
         fel.reset();
-    } else if (now && nowChanged && changed.size() > sent) {
-        *nowChanged = changed.at(sent);
+    } else if (r.now && nowChanged && changed.size() > sentWrites) {
+        *nowChanged = changed.at(sentWrites);
     }
     if (fel) {
-        if (!p.refused)
-            p.refused = *fel;
+        if (!refused)
+            refused = *fel;
         return false;
     }
     struct Sending
@@ -186,19 +208,31 @@ bool sendPipeline(MYSQL *m, Pipeline &p, bool commit, const QByteArray *now = nu
         explicit Sending(bool &f) : flag(f) { flag = true; }
         ~Sending() { flag = false; }
     } sending(p.sending);
-    for (qsizetype i = 0; i < writes.size(); ++i) {
-        const Pipeline::Write &w = writes.at(i);
+    for (qsizetype i = 0; i < r.writes.size(); ++i) {
+        const Pipeline::Write &w = r.writes.at(i);
         if (!w.after)
             continue;
         try {
             w.after(changed.value(first + i));
         } catch (const DbError &e) {
-            if (!p.refused)
-                p.refused = e;
+            if (!refused)
+                refused = e;
             break;
         }
     }
     return committed;
+}
+
+// Sends what `p` keeps back (see takeRequest) and reads the answers (see
+// readAnswers), a refusal of a write that waited going to `p.refused`.
+bool sendPipeline(MYSQL *m, Pipeline &p, bool commit, const QByteArray *now = nullptr, qint64 *nowChanged = nullptr,
+                  std::optional<DbError> *nowRefused = nullptr)
+{
+    const Pipeline::Request r = takeRequest(p, commit, now);
+    if (r.sql.isEmpty())
+        return false;
+    const bool sent = mysql_send_query(m, r.sql.constData(), (unsigned long)r.sql.size()) == 0;
+    return readAnswers(m, p, r, sent, p.refused, nowChanged, nowRefused);
 }
 } // namespace
 
@@ -223,13 +257,92 @@ QVariantList Db::values(const QList<int> &ids)
 void Db::forgetStatements(const QString &connectionName)
 {
     statements().remove(connectionName);
-    // What waited belonged to the connection that is gone.
-    if (Pipeline *p = pipelineOf(connectionName))
+    // What waited belonged to the connection that is gone, and so did a commit's answer.
+    if (Pipeline *p = pipelineOf(connectionName)) {
         p->clear();
+        if (p->unanswered) {
+            p->unanswered.reset();
+            p->lateRefused = DbError(DbError::noConnectionText());
+        }
+    }
+}
+
+bool Db::sendCommit() const
+{
+    settle();
+    Pipeline *p = pipelineOf(m_connectionName);
+    const QSqlDatabase d = database();
+    MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
+    bool checks = false;
+    if (p)
+        for (const Pipeline::Write &w : std::as_const(p->writes))
+            checks = checks || w.checks;
+    // Only a request that holds the commit goes without its answer.
+    if (!p || !m || p->sending || p->refused || p->lateRefused || p->savepoints > 0 || p->atOnce > 0 || checks
+        || p->writes.isEmpty() || !transactionOpen()) {
+        commit();
+        return false;
+    }
+    openTransactions().remove(m_connectionName);
+    Pipeline::Request r = takeRequest(*p, true, nullptr);
+    if (mysql_send_query(m, r.sql.constData(), (unsigned long)r.sql.size()) != 0) {
+        // Not sent: read as any refused request, and the transaction's caller undoes it.
+        if (!readAnswers(m, *p, r, false, p->refused) && p->refused) {
+            const DbError e = *p->refused;
+            p->refused.reset();
+            openTransactions().insert(m_connectionName);
+            throw e;
+        }
+        return false;
+    }
+    p->unanswered = std::move(r);
+    return true;
+}
+
+void Db::settle() const
+{
+    Pipeline *p = pipelineOf(m_connectionName);
+    if (!p || !p->unanswered)
+        return;
+    const Pipeline::Request r = std::move(*p->unanswered);
+    p->unanswered.reset();
+    const QSqlDatabase d = database();
+    MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
+    if (!m) {
+        p->lateRefused = DbError(DbError::noConnectionText());
+        return;
+    }
+    std::optional<DbError> refused;
+    if (readAnswers(m, *p, r, true, refused))
+        return;
+    // The transaction is still open on the server: it ends here, before anything else goes.
+    if (mysql_real_query(m, "ROLLBACK", 8) == 0) {
+        while (mysql_next_result(m) == 0) {
+        }
+    }
+    p->lateRefused = refused ? *refused : DbError(DbError::unexplainedText());
+}
+
+bool Db::writesWait() const
+{
+    const Pipeline *p = pipelineOf(m_connectionName);
+    return p && p->scopes > 0 && p->savepoints == 0 && p->atOnce == 0 && !p->sending && transactionOpen();
+}
+
+std::optional<DbError> Db::takeLateRefusal() const
+{
+    settle();
+    Pipeline *p = pipelineOf(m_connectionName);
+    if (!p || !p->lateRefused)
+        return std::nullopt;
+    std::optional<DbError> e = std::move(p->lateRefused);
+    p->lateRefused.reset();
+    return e;
 }
 
 void Db::sendWaiting() const
 {
+    settle();
     Pipeline *p = pipelineOf(m_connectionName);
     if (!p || p->sending || (!p->beginWaits && p->writes.isEmpty()))
         return;
@@ -245,6 +358,7 @@ void Db::sendWaiting() const
 
 qint64 Db::writeNow(const QString &sql) const
 {
+    settle();
     Pipeline *p = pipelineOf(m_connectionName);
     if (!p || p->sending || (!p->beginWaits && p->writes.isEmpty()))
         return execDirect(sql).numRowsAffected();
@@ -349,18 +463,27 @@ void Db::begin() const
     QSqlDatabase d = openDatabase();
     Pipeline *p = pipelineOf(m_connectionName);
     if (p && p->scopes > 0 && !p->sending && mysqlHandle(d)) {
-        sendWaiting();
+        // The begin waits, and a commit sent before it may go on answering.
+        if (p->beginWaits || !p->writes.isEmpty())
+            sendWaiting();
         p->clear();
         p->savepoints = 0;
         p->beginWaits = true;
-    } else if (!d.transaction()) {
-        throw DbError(d.lastError());
+    } else {
+        settle();
+        if (!d.transaction())
+            throw DbError(d.lastError());
     }
     openTransactions().insert(m_connectionName);
 }
 
 void Db::commit() const
 {
+    settle();
+    // A transaction begun while an earlier one's commit was answering is not
+    // committed once that commit was refused: the caller undoes both.
+    if (Pipeline *p = pipelineOf(m_connectionName); p && p->lateRefused)
+        throw *p->lateRefused;
     // Committed or not, the transaction is over: a failed commit leaves nothing open on the server.
     openTransactions().remove(m_connectionName);
     QSqlDatabase d = openDatabase();
@@ -391,6 +514,7 @@ void Db::commit() const
 
 void Db::rollback() const
 {
+    settle();
     openTransactions().remove(m_connectionName);
     bool begun = true;
     if (Pipeline *p = pipelineOf(m_connectionName)) {
@@ -412,6 +536,9 @@ bool Db::transactionOpen() const
 bool Db::reconnectIfLost() const
 {
     if (transactionOpen())
+        return false;
+    // A commit still answering: the connection is in use, its answer tells whether it holds.
+    if (const Pipeline *p = pipelineOf(m_connectionName); p && p->unanswered)
         return false;
     QSqlDatabase d = database();
     if (!d.isOpen()) {
@@ -445,6 +572,9 @@ bool Db::inTransaction() const
 {
     if (const Pipeline *p = pipelineOf(m_connectionName); p && p->beginWaits)
         return true;
+    // A commit still answering ends the transaction it was sent in, taken or refused (settle).
+    if (const Pipeline *p = pipelineOf(m_connectionName); p && p->unanswered)
+        return false;
     // Every answer of the server carries its status flags, the open transaction among them.
     if (const MYSQL *m = mysqlHandle(openDatabase()))
         return (m->server_status & SERVER_STATUS_IN_TRANS) != 0;
@@ -453,6 +583,7 @@ bool Db::inTransaction() const
 
 QString Db::currentSchema() const
 {
+    settle();
     const QSqlDatabase d = openDatabase();
     // The server reports a change of database (USE, also inside a script) with its answer.
     const MYSQL *m = mysqlHandle(d);
@@ -514,6 +645,17 @@ void Transaction::commit()
     m_open = false;
 }
 
+bool Transaction::sendCommit()
+{
+    if (!m_savepoint.isEmpty()) {
+        commit();
+        return false;
+    }
+    const bool sent = m_db.sendCommit();
+    m_open = false;
+    return sent;
+}
+
 WritesAtOnce::WritesAtOnce(const Db &db)
     : m_connectionName(db.connectionName())
 {
@@ -550,6 +692,16 @@ WritePipeline::~WritePipeline()
     Pipeline *p = pipelineOf(m_connectionName);
     if (!p)
         return;
+    // A commit sent without waiting is answered before the connection goes on
+    // without the pipeline; a refusal nobody took is the caller's slip, and
+    // must not fail a later unit of work of the connection.
+    if (p->scopes == 1) {
+        Db(m_connectionName).settle();
+        if (p->lateRefused) {
+            qWarning("Ett avvisat lopp lämnades obehandlat: %s", qPrintable(p->lateRefused->text()));
+            p->lateRefused.reset();
+        }
+    }
     --p->scopes;
     // A transaction still open keeps what waits for its own commit or rollback.
     if (p->scopes == 0 && p->atOnce == 0 && p->idle())

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 // One connection's statements: every value is bound, never pasted into SQL.
 class Db
@@ -62,6 +63,22 @@ public:
     void begin() const;
     void commit() const;
     void rollback() const;
+    // Under a WritePipeline, sends the transaction's commit with what waits and
+    // does not wait for the answer: the caller goes on with its next unit of
+    // work while the server writes this one. The connection's next statement
+    // (or settle()) reads the answer first; a refusal then rolls the
+    // transaction back and is kept for takeLateRefusal(), and a commit of a
+    // later transaction throws it until it is taken. Where the request cannot
+    // hold the commit (a write that checks, a refusal already met, savepoints,
+    // writes at once) it commits as commit() does. Returns whether the answer
+    // waits.
+    bool sendCommit() const;
+    // Whether write() would keep a statement back for the transaction's commit.
+    bool writesWait() const;
+    // Reads the answer of a commit sent by sendCommit(), if one waits.
+    void settle() const;
+    // The refusal of a commit sent by sendCommit(), once; read first if it waits.
+    std::optional<DbError> takeLateRefusal() const;
 
     // At the start of a unit of work (a window opened from the menu, an
     // outermost transaction): when no transaction of the program is open on
@@ -97,6 +114,8 @@ public:
     explicit Transaction(const Db &db);
     ~Transaction();
     void commit();
+    // Commits as Db::sendCommit() does an outermost transaction (a savepoint as commit()).
+    bool sendCommit();
     bool nested() const { return !m_savepoint.isEmpty(); }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

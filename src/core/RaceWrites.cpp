@@ -356,7 +356,9 @@ bool RaceWrites::write()
     }
     if (!assignments.isEmpty()) {
         try {
-            send(m_dm, merged, assignments);
+            // Under a pipeline it waits for the commit: a refusal there fails the
+            // unit of work, which is run again with its writes at once.
+            send(m_dm, merged, assignments, true);
             m_assignmentsWritten = true;
             return true;
         } catch (const DbError &) {

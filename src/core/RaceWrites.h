@@ -71,11 +71,12 @@ public:
     void notePastWrite() const { m_writtenPast = true; }
 
     // Sends what was kept and forgets it. Throws DbError; then nothing of a
-    // write that may not be passed over is written. Without assignments the
-    // write may wait for the commit of the caller's transaction (Db::write),
-    // whose refusal then comes from there and fails the unit of work whole:
-    // a caller under a WritePipeline whose steps pass refused rows over runs
-    // the unit again with its writes at once (WritesAtOnce) to have them so. False when a refusal made
+    // write that may not be passed over is written. The write may wait for
+    // the commit of the caller's transaction (Db::write), whose refusal then
+    // comes from there and fails the unit of work whole: a caller under a
+    // WritePipeline whose steps pass refused rows over, or that has
+    // assignments, runs the unit again with its writes at once (WritesAtOnce)
+    // to have them so (the assignments dropped on a refusal). False when a refusal made
     // it write step by step, passing refused rows over: then the table may hold
     // less than was kept.
     bool write();

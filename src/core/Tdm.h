@@ -190,6 +190,10 @@ public:
     void stangvarcache(VarCache which);
     // Closes every copy but the driver-start set, so that a run sees what was imported since they were opened.
     void stangvarcacher();
+    // Closes the copies of the machine-time tables the time routines write
+    // (utlmtid, mtidchg), so that their next use reads the tables again: after
+    // a rollback they would hold rows the tables no longer have.
+    void stangTidkopior();
     ClientDataSet &dshorse() { return varcache(VarCache::Horse); }         // index "id"
     ClientDataSet &DSHingst() { return varcache(VarCache::Hingst); }       // index "id"
     ClientDataSet &dstranare() { return varcache(VarCache::Tranare); }     // index "id"
@@ -226,6 +230,10 @@ public:
     // Set while an update run keeps the post-time conversion cells it has looked
     // up (src/timenorm/Spartid.h). Not owned.
     class SpartidCeller *spartidCeller = nullptr;
+    // Set while a run whose races are run again with their writes at once when
+    // refused at their commit (the update run) keeps them: writes that would
+    // otherwise go at once to meet a refusal of their own may then wait.
+    bool retriesRefusedRaces = false;
 
 private:
     ClientDataSet *m_varcache[int(VarCache::Count)] = {};

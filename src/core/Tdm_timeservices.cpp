@@ -23,6 +23,13 @@ ClientDataSet &Tdm::dsutlmtid() { return openTimeTable(m_dsutlmtid, "ProviderUtl
 
 ClientDataSet &Tdm::dsmtidchg() { return openTimeTable(m_dsmtidchg, "ProviderMtidchg", "id"); }
 
+void Tdm::stangTidkopior()
+{
+    for (ClientDataSet *ds : {m_dsutlmtid, m_dsmtidchg})
+        if (ds && ds->isOpen())
+            ds->close();
+}
+
 const QHash<QString, double> &Tdm::omrfaktorer()
 {
     // A database switch reconnects under the same data module: the factors of the

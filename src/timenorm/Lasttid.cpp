@@ -40,10 +40,10 @@ Linje linje(int id, const QString &datum, const QString &bana, const QString &lo
     return l;
 }
 
-QList<Linje> franKopia(const QList<RaceHistoryCache::Line> &kopia)
+QList<Linje> franKopia(std::span<const RaceHistoryCache::Line> kopia)
 {
     QList<Linje> linjer;
-    linjer.reserve(kopia.size());
+    linjer.reserve(qsizetype(kopia.size()));
     for (const RaceHistoryCache::Line &k : kopia)
         linjer.append(linje(k.id, k.datum, k.bana, k.lopp, k.tid, k.distans, k.placering, k.tvlid));
     return linjer;

@@ -17,18 +17,38 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// The rows of `alla` that `med` keeps, in their order; the list itself,
-// shared and not copied, when it keeps them all.
-template<typename T, typename F>
-void urval(QList<T> &ut, const QList<T> &alla, const F &med)
+// The lines of `alla` that `med` keeps, as a run [fran, till) of `ut`: the list
+// itself, shared and not copied, when they are one run of it (the lines are
+// newest first, so those before a date are), else a copy of them.
+template<typename F>
+void urval(QList<RaceHistoryCache::Line> &ut, qsizetype &fran, qsizetype &till, const QList<RaceHistoryCache::Line> &alla,
+           const F &med)
 {
-    if (std::all_of(alla.cbegin(), alla.cend(), med)) {
-        ut = alla;
-        return;
+    qsizetype forsta = -1, sista = -1, antal = 0;
+    for (qsizetype i = 0; i < alla.size(); ++i) {
+        if (med(alla.at(i))) {
+            if (forsta < 0)
+                forsta = i;
+            sista = i;
+            ++antal;
+        }
     }
-    for (const T &t : alla)
-        if (med(t))
-            ut.append(t);
+    if (antal == 0) {
+        ut.clear();
+        fran = till = 0;
+    } else if (sista - forsta + 1 == antal) {
+        ut = alla;
+        fran = forsta;
+        till = sista + 1;
+    } else {
+        ut.clear();
+        ut.reserve(antal);
+        for (const RaceHistoryCache::Line &l : alla)
+            if (med(l))
+                ut.append(l);
+        fran = 0;
+        till = ut.size();
+    }
 }
 
 } // namespace
@@ -93,8 +113,10 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
         return;
     if (!m_store) {
         lasHastar(dm, m_hastar.keys(), m_datum, m_tvlid, m_hastar, m_egna);
-        for (Hast &h : m_hastar)
+        for (Hast &h : m_hastar) {
+            h.linjeTill = h.linjer.size();
             ordna(h);
+        }
         return;
     }
     // The run's store: the horses it does not know yet are read with all their history.
@@ -107,14 +129,14 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
     HorseHistoryStore::lasHastar(dm, hastar);
     // The race's view: lines dated before the race, start rows of earlier dates or
     // of race ids up to the race's, as the statements below would select them.
+    // The view reads the store's lists, sharing them and not copying.
     for (auto it = m_hastar.begin(); it != m_hastar.end(); ++it) {
-        const Hast &k = m_store->m_hastar[it.key()];
-        // Most races see a horse's whole history: the view then shares the
-        // store's list instead of copying it line by line.
-        urval(it->linjer, k.linjer, [this](const Line &l) { return !l.datum.isEmpty() && l.datum < m_datum; });
-        urval(it->starter, k.starter,
-              [this, tvlid](const Start &st) { return (st.harLopp && st.datum < m_datum) || st.tvlid <= tvlid; });
-        ordna(*it);
+        const auto lagrad = m_store->m_hastar.constFind(it.key());
+        if (lagrad == m_store->m_hastar.cend())
+            continue;
+        it->lagrad = *lagrad;
+        urval(it->linjer, it->linjeFran, it->linjeTill, it->lagrad->linjer,
+              [this](const Line &l) { return !l.datum.isEmpty() && l.datum < m_datum; });
     }
 }
 
@@ -262,7 +284,7 @@ const QList<RaceHistoryCache::Line> *HorseHistoryStore::linjer(Tdm &dm, int hors
         return nullptr;
     const auto it = s->m_hastar.constFind(horseid);
     if (it != s->m_hastar.cend())
-        return &it->linjer;
+        return &(*it)->linjer;
     const auto bara = s->m_baraLinjer.constFind(horseid);
     return bara == s->m_baraLinjer.cend() ? nullptr : &*bara;
 }
@@ -293,7 +315,7 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
         l.placering = textOf(q.value(3));
         l.tid = textOf(q.value(4));
         l.distans = textOf(q.value(5));
-        s->m_baraLinjer[q.value(0).toInt()].append(l);
+        s->m_baraLinjer[q.value(0).toInt()].append(std::move(l));
         ++s->m_rader;
     }
     q.finish();
@@ -314,11 +336,13 @@ void HorseHistoryStore::lasHastar(Tdm &dm, const QList<int> &horses)
     for (int h : std::as_const(nya))
         lasta.insert(h, RaceHistoryCache::Hast());
     RaceHistoryCache::lasHastar(dm, nya, QString(), 0, lasta, s->m_races);
-    for (auto it = lasta.cbegin(); it != lasta.cend(); ++it) {
-        RaceHistoryCache::Hast &k = s->m_hastar[it.key()];
-        k.linjer = it->linjer;
-        k.starter = it->starter;
-        s->m_rader += k.linjer.size() + k.starter.size();
+    for (auto it = lasta.begin(); it != lasta.end(); ++it) {
+        auto k = std::make_shared<RaceHistoryCache::Hast>();
+        k->linjer = std::move(it->linjer);
+        k->starter = std::move(it->starter);
+        RaceHistoryCache::ordna(*k);
+        s->m_rader += k->linjer.size() + k->starter.size();
+        s->m_hastar.insert(it.key(), std::move(k));
     }
 }
 
@@ -503,11 +527,17 @@ RaceHistoryCache *RaceHistoryCache::ofRace(Tdm &dm, int horseid, int tvlid)
     return nullptr;
 }
 
-const QList<RaceHistoryCache::Line> &RaceHistoryCache::linjer(int horseid) const
+std::span<const RaceHistoryCache::Line> RaceHistoryCache::linjer(int horseid) const
 {
-    static const QList<Line> inga;
     const auto it = m_hastar.constFind(horseid);
-    return it == m_hastar.cend() ? inga : it->linjer;
+    if (it == m_hastar.cend())
+        return {};
+    return std::span<const Line>(it->linjer.constData() + it->linjeFran, size_t(it->linjeTill - it->linjeFran));
+}
+
+bool RaceHistoryCache::synlig(const Start &s) const
+{
+    return (s.harLopp && s.datum < m_datum) || s.tvlid <= m_tvlid;
 }
 
 QList<const RaceHistoryCache::Start *> RaceHistoryCache::starterTillDatum(int horseid, const QString &datum, int antal) const
@@ -516,9 +546,10 @@ QList<const RaceHistoryCache::Start *> RaceHistoryCache::starterTillDatum(int ho
     const auto it = m_hastar.constFind(horseid);
     if (it == m_hastar.cend())
         return ut;
-    for (int i : it->efterDatum) {
-        const Start &s = it->starter.at(i);
-        if (s.datum > datum)
+    const Hast &h = it->lagrad ? *it->lagrad : *it;
+    for (int i : h.efterDatum) {
+        const Start &s = h.starter.at(i);
+        if (s.datum > datum || (it->lagrad && !synlig(s)))
             continue;
         ut.append(&s);
         if (ut.size() >= antal)
@@ -533,9 +564,10 @@ QList<const RaceHistoryCache::Start *> RaceHistoryCache::starterTillLopp(int hor
     const auto it = m_hastar.constFind(horseid);
     if (it == m_hastar.cend())
         return ut;
-    for (int i : it->efterLopp) {
-        const Start &s = it->starter.at(i);
-        if (s.tvlid > tvlid)
+    const Hast &h = it->lagrad ? *it->lagrad : *it;
+    for (int i : h.efterLopp) {
+        const Start &s = h.starter.at(i);
+        if (s.tvlid > tvlid || (it->lagrad && !synlig(s)))
             continue;
         ut.append(&s);
         if (ut.size() >= antal)
@@ -654,12 +686,7 @@ void RaceHistoryCache::startSkriven(int progid, const QString &kolumn, const QVa
             if (starter.at(i).id == progid)
                 h.starter[i].*falt = varde;
     };
-    for (auto it = m_hastar.begin(); it != m_hastar.end(); ++it) {
-        skriv(*it);
-        if (m_store) {
-            const auto lagrad = m_store->m_hastar.find(it.key());
-            if (lagrad != m_store->m_hastar.end())
-                skriv(*lagrad);
-        }
-    }
+    // A view of the store's rows writes them there, where it reads them.
+    for (auto it = m_hastar.begin(); it != m_hastar.end(); ++it)
+        skriv(it->lagrad ? *it->lagrad : *it);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <span>
+
 class Tdm;
 class ClientDataSet;
 class HorseHistoryStore;
@@ -90,7 +93,7 @@ public:
 
     bool harHast(int horseid) const { return m_hastar.contains(horseid); }
     // The horse's lines before the race, newest first ("datum DESC, id DESC").
-    const QList<Line> &linjer(int horseid) const;
+    std::span<const Line> linjer(int horseid) const;
     // The horse's start rows whose race is stored and dated on or before `datum`,
     // newest first ("t.datum DESC, t.id DESC"), at most `antal`.
     QList<const Start *> starterTillDatum(int horseid, const QString &datum, int antal) const;
@@ -129,7 +132,14 @@ private:
         bool harRad = false;
         QString hemmabana;
         int kaProc = 0, kaSegrar = 0;
+        // The lines a race sees: [linjeFran, linjeTill) of `linjer`.
+        qsizetype linjeFran = 0, linjeTill = 0;
+        // A race's view of a horse the run's store holds: the store's start rows,
+        // of which the race sees those `synlig` lets through. Null: the view
+        // holds its own, all of them seen.
+        std::shared_ptr<Hast> lagrad;
     };
+    bool synlig(const Start &s) const;
 
     static QString mtidNyckel(const QString &datum, const QString &bana, const QString &lopp);
     // Reads every line and start row of `horses` (all dates when `datum` is empty,
@@ -212,7 +222,8 @@ private:
     friend class RaceHistoryCache;
     qsizetype m_maxRader;
     qsizetype m_rader = 0;
-    QHash<int, RaceHistoryCache::Hast> m_hastar;
+    // Shared with the races' views, which read it while they live.
+    QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> m_hastar;
     QHash<int, QList<RaceHistoryCache::Line>> m_baraLinjer;
     RaceHistoryCache::Races m_races;
     int m_mtid = -1; // -1: not known
@@ -225,3 +236,6 @@ private:
     QList<NyMtid> m_nyaMtid;
     QHash<int, QList<Placering>> m_lopp;
 };
+
+Q_DECLARE_TYPEINFO(RaceHistoryCache::Line, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(RaceHistoryCache::Start, Q_RELOCATABLE_TYPE);

@@ -143,7 +143,13 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
         bool skrivet = false;
         try {
             // With the begin of the race's transaction when that waits, in one request.
-            dm.db().writeNow(QString::fromLatin1(sql.data(), qsizetype(sql.size())));
+            // In a run that runs a refused race again with its writes at once, it
+            // waits for the race's commit: a refusal there is met where it goes at once.
+            const QString sats = QString::fromLatin1(sql.data(), qsizetype(sql.size()));
+            if (dm.retriesRefusedRaces)
+                dm.db().write(sats);
+            else
+                dm.db().writeNow(sats);
             skrivet = true;
         } catch (const DbError &) {
         }

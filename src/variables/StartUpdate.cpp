@@ -210,9 +210,23 @@ void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSe
     std::optional<DbError> klassfel;
     if (tomt(r("v5")) && tomt(r("v75")) && tomt(r("v86")) && division != QLatin1String("U")) {
         try {
-            // Written out whole: one request, with the begin of the race's transaction when that waits.
-            const qint64 andrade = dm.db().writeNow(
-                QStringLiteral("UPDATE tvl SET division = 'U' WHERE v5 IS NULL AND v75 IS NULL AND v86 IS NULL AND id = %1").arg(tvlid));
+            const QString sats =
+                QStringLiteral("UPDATE tvl SET division = 'U' WHERE v5 IS NULL AND v75 IS NULL AND v86 IS NULL AND id = %1").arg(tvlid);
+            qint64 andrade = 0;
+            if (dm.retriesRefusedRaces && dm.db().writesWait()) {
+                // In a run that runs a refused race again with its writes at once,
+                // the class waits for the race's commit: the rows it changes are
+                // those the loaded race gives, and a check after it refuses the race
+                // should the table have changed otherwise.
+                andrade = r("v5").isNull() && r("v75").isNull() && r("v86").isNull() ? 1 : 0;
+                dm.db().write(sats);
+                dm.db().write(QStringLiteral("IF ROW_COUNT() <> %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                             "'Loppets klass var inte den som lästes'; END IF")
+                                  .arg(andrade));
+            } else {
+                // Written out whole: one request, with the begin of the race's transaction when that waits.
+                andrade = dm.db().writeNow(sats);
+            }
             if (andrade > 0) {
                 division = QStringLiteral("U");
                 // The race's other starts need not ask again. The table holds it already:

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -396,6 +397,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     // A race's begin goes with its first statement, and its write of the
     // starts with its commit: fewer requests a race.
     const WritePipeline samlat(db);
+    // A race refused at its commit is run again with its writes at once (below).
+    const QScopedValueRollback<bool> omkorning(dm.retriesRefusedRaces, true);
     // The post-time conversion table is only read by the run: each cell once.
     SpartidCeller spartidceller(dm);
 
@@ -439,7 +442,44 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     };
     Dag dag;
     std::unique_ptr<ClientDataSet> dagensStarter;
-    for (int i = 0; i < antal; ++i) {
+
+    // A race whose commit went without waiting for its answer: the next race
+    // is worked out while the server writes it. What the race left in the
+    // run's bookkeeping, to be undone should the commit be refused.
+    struct Skickat
+    {
+        int rad = 0;
+        int tvlid = 0;
+        QVariant division;
+        int starter = 0;
+        bool utanBana = false;
+    };
+    std::optional<Skickat> skickat;
+    // The race sent before was refused at its commit (rolled back on the
+    // server): what it left in the run is undone, and the caller runs it again.
+    auto angraSkickat = [&]() -> int {
+        const Skickat s = *skickat;
+        skickat.reset();
+        hastar.clear();
+        dm.stangTidkopior();
+        dm.stangvarcacher();
+        r.starter -= s.starter;
+        dag.summerade.removeOne(s.tvlid);
+        if (s.utanBana)
+            dag.utanBana.removeOne(s.tvlid);
+        dstvl.setLoadedValue(s.rad, QStringLiteral("division"), s.division);
+        try {
+            aterstallSummor(dm, s.tvlid);
+        } catch (const std::exception &) {
+            // The copies are read again at the next start of the program.
+        }
+        return s.rad;
+    };
+
+    // Runs race `i` of the period, from attempt `forstaForsok`. False when the
+    // race sent before it turned out refused: this race is undone too, and
+    // both are to be run again.
+    auto korLopp = [&](int i, int forstaForsok) -> bool {
         dstvl.moveTo(i);
         const int tvlid = dstvl.asInteger(QStringLiteral("id"));
         const QString id = QString::number(tvlid);
@@ -448,23 +488,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         const QString lopp = text(dstvl.fieldByName(QStringLiteral("lopp")));
         const QString startsatt = text(dstvl.fieldByName(QStringLiteral("startsatt")));
         const QString distans = text(dstvl.fieldByName(QStringLiteral("distans")));
-        ++r.lopp;
-        r.sistaDatum = datum;
-
-        if (datum != dag.datum || loppbana != dag.bana) {
-            dag = Dag();
-            dag.datum = datum;
-            dag.bana = loppbana;
-            ++r.dagar;
-            status.setPanel(0, QStringLiteral("  ") + datum);
-            dagensStarter = lasDagensStarter(dm, dstvl, i);
-            for (int j = i; j < antal; ++j) {
-                if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != datum || text(dstvl.value(j, QStringLiteral("bana"))) != loppbana)
-                    break;
-                dag.allaLopp << dstvl.value(j, QStringLiteral("id")).toInt();
-            }
-        }
-        dag.lopp << tvlid;
 
         // Under the run's pipeline a race's writes wait for its commit, and a
         // refusal comes from there, where a step that passes refused rows over
@@ -472,7 +495,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         // write at once, from its starts as the table holds them; what fails
         // then is the race's own failure.
         const QVariant division = dstvl.fieldByName(QStringLiteral("division"));
-        for (int forsok = 1; forsok <= 2; ++forsok) {
+        for (int forsok = forstaForsok; forsok <= 2; ++forsok) {
             bool summorSkrivna = false;
             bool iLoppet = false; // past the day's start, in the race's own unit of work
             std::optional<WritesAtOnce> direkt;
@@ -560,17 +583,30 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     skrivningar.addAssignment(QStringLiteral("bana"),
                                               QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
                 const bool helt = skrivningar.write();
-                tx.commit();
+                // The first attempt's commit goes without waiting for its answer,
+                // which the next race's first statement reads.
+                bool vantar = false;
+                if (forsok == 1)
+                    vantar = tx.sendCommit();
+                else
+                    tx.commit();
                 if (helt)
                     HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
                 dag.summerade << tvlid;
                 r.starter += dsprog.recordCount();
-                if (utanBana && !skrivningar.assignmentsWritten())
+                const bool dagensBana = utanBana && !skrivningar.assignmentsWritten();
+                if (dagensBana)
                     dag.utanBana << tvlid;
-                break;
+                skickat.reset();
+                if (vantar)
+                    skickat = Skickat{i, tvlid, division, int(dsprog.recordCount()), dagensBana};
+                return true;
             } catch (const std::exception &e) {
-                // What the race wrote is undone; the kept history may hold some of it.
+                // What the race wrote is undone; the kept history and the copies
+                // of the tables it wrote through may hold some of it.
                 hastar.clear();
+                dm.stangTidkopior();
+                dm.stangvarcacher();
                 if (dagensStarter)
                     dagensStarter->cancel();
                 if (summorSkrivna) {
@@ -580,15 +616,50 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                         // The copies are read again at the next start of the program.
                     }
                 }
-                if (forsok == 1 && iLoppet && dynamic_cast<const DbError *>(&e)) {
-                    // The race's class as read: the table's was rolled back with the race.
+                // A refused commit of the race sent before undoes this one as well.
+                const bool tidigare = skickat && db.takeLateRefusal();
+                const bool igen = tidigare || (forsok == 1 && iLoppet && dynamic_cast<const DbError *>(&e));
+                // The race's class as read: the table's was rolled back with the race.
+                if (igen && iLoppet)
                     dstvl.setLoadedValue(i, QStringLiteral("division"), division);
+                if (tidigare)
+                    return false;
+                if (igen)
                     continue;
-                }
                 ++r.felLopp;
                 notera(e);
-                break;
+                return true;
             }
+        }
+        return true;
+    };
+
+    for (int i = 0; i < antal; ++i) {
+        const int tvlid = dstvl.value(i, QStringLiteral("id")).toInt();
+        const QString datum = sqlDateText(dstvl.value(i, QStringLiteral("datum")));
+        const QString loppbana = text(dstvl.value(i, QStringLiteral("bana")));
+        ++r.lopp;
+        r.sistaDatum = datum;
+
+        if (datum != dag.datum || loppbana != dag.bana) {
+            dag = Dag();
+            dag.datum = datum;
+            dag.bana = loppbana;
+            ++r.dagar;
+            status.setPanel(0, QStringLiteral("  ") + datum);
+            dagensStarter = lasDagensStarter(dm, dstvl, i);
+            for (int j = i; j < antal; ++j) {
+                if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != datum || text(dstvl.value(j, QStringLiteral("bana"))) != loppbana)
+                    break;
+                dag.allaLopp << dstvl.value(j, QStringLiteral("id")).toInt();
+            }
+        }
+        dag.lopp << tvlid;
+
+        if (!korLopp(i, 1)) {
+            // Both once more with each write at once, from the rows as the table holds them.
+            korLopp(angraSkickat(), 2);
+            korLopp(i, 2);
         }
 
         if (!progress.advance())
@@ -599,6 +670,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             const QVariant nastaDatum = dstvl.value(i + 1, QStringLiteral("datum"));
             const QVariant nastaBana = dstvl.value(i + 1, QStringLiteral("bana"));
             sistaForDagen = sqlDateText(nastaDatum) != dag.datum || text(nastaBana) != dag.bana;
+        }
+        if (sistaForDagen) {
+            // The day's last race is answered before the day's end counts its races.
+            if (skickat && db.takeLateRefusal())
+                korLopp(angraSkickat(), 2);
+            skickat.reset();
         }
         if (sistaForDagen && dag.startad) {
             try {

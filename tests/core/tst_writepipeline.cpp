@@ -277,6 +277,80 @@ private Q_SLOTS:
         QCOMPARE(status("Com_begin"), forebegin);
         QVERIFY(!db().inTransaction());
     }
+
+    // A commit sent without waiting for its answer: the next transaction begins
+    // meanwhile, and the connection's next statement reads the answer first. A
+    // refusal then undoes the transaction it was sent in and is kept until it
+    // is taken; the next transaction's commit throws it until then, and a
+    // transaction after that commits as usual.
+    void aCommitSentWithoutWaiting()
+    {
+        const WritePipeline p(db());
+        {
+            Transaction t(db());
+            db().write(infoga(1));
+            QVERIFY(t.sendCommit());
+        }
+        {
+            Transaction t(db());
+            QVERIFY(db().inTransaction());
+            db().write(infoga(2));
+            QCOMPARE(idn(), (QList<int>{1, 2}));
+            t.commit();
+        }
+        QVERIFY(!db().takeLateRefusal());
+
+        // Refused: the rows of its transaction are gone, and the one begun after it must not commit.
+        {
+            Transaction t(db());
+            db().write(infoga(3));
+            db().write(infoga(1));
+            QVERIFY(t.sendCommit());
+        }
+        {
+            Transaction t(db());
+            db().write(infoga(4));
+            QCOMPARE(idn(), (QList<int>{1, 2, 4}));
+            QVERIFY_THROWS_EXCEPTION(DbError, t.commit());
+        }
+        const std::optional<DbError> fel = db().takeLateRefusal();
+        QVERIFY(fel);
+        QVERIFY2(fel->text().contains(QStringLiteral("Duplicate")), qPrintable(fel->text()));
+        QVERIFY(!db().takeLateRefusal());
+        QCOMPARE(idn(), (QList<int>{1, 2}));
+        {
+            Transaction t(db());
+            db().write(infoga(5));
+            t.commit();
+        }
+        QCOMPARE(idn(), (QList<int>{1, 2, 5}));
+
+        // What cannot go in one request with the commit is committed at once.
+        {
+            Transaction t(db());
+            QVERIFY(!t.sendCommit());
+        }
+        {
+            const WritesAtOnce genast(db());
+            Transaction t(db());
+            db().write(infoga(6));
+            QVERIFY(!t.sendCommit());
+        }
+        QCOMPARE(idn(), (QList<int>{1, 2, 5, 6}));
+    }
+
+    // The pipeline's end reads an answer still waiting.
+    void theAnswerIsReadAtThePipelinesEnd()
+    {
+        {
+            const WritePipeline p(db());
+            Transaction t(db());
+            db().write(infoga(1));
+            QVERIFY(t.sendCommit());
+        }
+        QCOMPARE(idn(), (QList<int>{1}));
+        QVERIFY(!db().inTransaction());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWritePipeline)

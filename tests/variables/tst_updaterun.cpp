@@ -447,6 +447,72 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = (SELECT tvlid FROM prog WHERE id = ?)", {progid}), 1);
     }
 
+    // A race's commit goes without waiting for its answer while the next race
+    // is worked out. Refused there, the race is met as refused wherever that
+    // shows (in the next race, at the day's end, at the run's end): it and the
+    // race after it are run again with their writes at once, and the tables
+    // hold what the run gives with every write at once, each refusal met
+    // where it happens.
+    void refusedAtItsCommitAsWithWritesAtOnce_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("start"); // the start whose write is refused, if one is
+        const QString pvalue2 = QStringLiteral("CREATE TRIGGER stopp BEFORE UPDATE ON prog FOR EACH ROW IF NEW.id = %1 AND NOT "
+                                               "(NEW.pvalue2 <=> OLD.pvalue2) THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                               "'stopp'; END IF");
+        QTest::newRow("the day's first race") << pvalue2
+                                              << QStringLiteral("SELECT MIN(p.id) FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                                                "WHERE t.datum = '2024-05-01' AND t.bana = 'Å'");
+        QTest::newRow("the day's last race") << pvalue2
+                                             << QStringLiteral("SELECT MIN(id) FROM prog WHERE tvlid = (SELECT MAX(id) FROM tvl "
+                                                               "WHERE datum = '2024-05-01' AND bana = 'Å')");
+        QTest::newRow("the run's last race") << pvalue2
+                                             << QStringLiteral("SELECT MIN(id) FROM prog WHERE tvlid = (SELECT id FROM tvl "
+                                                               "WHERE datum <= '2024-10-31' ORDER BY datum DESC, lopp DESC, id DESC LIMIT 1)");
+        // The table keeps a race's class where the loaded race says it changes.
+        QTest::newRow("class kept by the table")
+            << QStringLiteral("CREATE TRIGGER stopp BEFORE UPDATE ON tvl FOR EACH ROW SET NEW.division = OLD.division") << QString();
+    }
+    void refusedAtItsCommitAsWithWritesAtOnce()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, start);
+        int progid = 0;
+        if (!start.isEmpty()) {
+            progid = antal(start);
+            QVERIFY(progid > 0);
+            trigger = trigger.arg(progid);
+        }
+        for (const Db *db : {&a(), &m_b->db()})
+            db->execDirect(trigger);
+        auto bort = qScopeGuard([this] {
+            for (const Db *db : {&a(), &m_b->db()})
+                db->execDirect("DROP TRIGGER IF EXISTS stopp");
+        });
+        const Uppdateringsresultat r = kor();
+        Uppdateringsresultat direkt;
+        {
+            const WritePipeline samlat(m_b->db());
+            const WritesAtOnce genast(m_b->db());
+            direkt = totaluppdatering(*m_dmb, "2024-03-01", "2024-10-31", QString(), m_progress, m_status);
+        }
+        QCOMPARE(r.felLopp + r.felDagslut, 0);
+        QVERIFY2(r.forstaFel.isEmpty(), qPrintable(r.forstaFel));
+        QCOMPARE(direkt.felLopp + direkt.felDagslut, 0);
+        QCOMPARE(r.starter, antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum >= '2024-03-01'"));
+        QCOMPARE(r.starter, direkt.starter);
+        QCOMPARE(r.lopp, direkt.lopp);
+        QCOMPARE(tableDigest(a(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"}),
+                 tableDigest(m_b->db(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"}));
+        if (progid > 0) {
+            // The refusal happened: the start alone of its race has no pvalue2.
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE id = ? AND pvalue2 IS NULL", {progid}), 1);
+            QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = (SELECT tvlid FROM prog WHERE id = ?) AND pvalue2 IS NULL",
+                           {progid}),
+                     1);
+        }
+    }
+
     // The tables after a run in which one race fails, as the run left them
     // before it wrote each start once: the failing race leaves no trace, and
     // the rest of its day (its driver ranks and sums included) is as before.
