@@ -316,10 +316,7 @@ void Db::settle() const
     if (readAnswers(m, *p, r, true, refused))
         return;
     // The transaction is still open on the server: it ends here, before anything else goes.
-    if (mysql_real_query(m, "ROLLBACK", 8) == 0) {
-        while (mysql_next_result(m) == 0) {
-        }
-    }
+    mysql_real_query(m, "ROLLBACK", 8);
     p->lateRefused = refused ? *refused : DbError(DbError::unexplainedText());
 }
 
@@ -698,7 +695,7 @@ WritePipeline::~WritePipeline()
     if (p->scopes == 1) {
         Db(m_connectionName).settle();
         if (p->lateRefused) {
-            qWarning("Ett avvisat lopp lämnades obehandlat: %s", qPrintable(p->lateRefused->text()));
+            qWarning("En avvisad transaktion lämnades obehandlad: %s", qPrintable(p->lateRefused->text()));
             p->lateRefused.reset();
         }
     }

@@ -146,7 +146,7 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
             // In a run that runs a refused race again with its writes at once, it
             // waits for the race's commit: a refusal there is met where it goes at once.
             const QString sats = QString::fromLatin1(sql.data(), qsizetype(sql.size()));
-            if (dm.retriesRefusedRaces)
+            if (dm.retriesRefusedRaces && dm.db().writesWait())
                 dm.db().write(sats);
             else
                 dm.db().writeNow(sats);

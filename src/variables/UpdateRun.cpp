@@ -455,14 +455,19 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         bool utanBana = false;
     };
     std::optional<Skickat> skickat;
+    // What a rolled-back race may have left: the kept history and the copies
+    // of the tables it wrote through.
+    auto glomRacetsSpar = [&] {
+        hastar.clear();
+        dm.stangTidkopior();
+        dm.stangvarcacher();
+    };
     // The race sent before was refused at its commit (rolled back on the
     // server): what it left in the run is undone, and the caller runs it again.
     auto angraSkickat = [&]() -> int {
         const Skickat s = *skickat;
         skickat.reset();
-        hastar.clear();
-        dm.stangTidkopior();
-        dm.stangvarcacher();
+        glomRacetsSpar();
         r.starter -= s.starter;
         dag.summerade.removeOne(s.tvlid);
         if (s.utanBana)
@@ -602,11 +607,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     skickat = Skickat{i, tvlid, division, int(dsprog.recordCount()), dagensBana};
                 return true;
             } catch (const std::exception &e) {
-                // What the race wrote is undone; the kept history and the copies
-                // of the tables it wrote through may hold some of it.
-                hastar.clear();
-                dm.stangTidkopior();
-                dm.stangvarcacher();
+                // What the race wrote is undone.
+                glomRacetsSpar();
                 if (dagensStarter)
                     dagensStarter->cancel();
                 if (summorSkrivna) {
