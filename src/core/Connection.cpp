@@ -1,11 +1,14 @@
 #include "Connection.h"
+#include "CredentialStore.h"
 #include "Db.h"
 #include "DbError.h"
 #include "PreparedStatements.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -14,6 +17,7 @@
 #include <QStandardPaths>
 
 #include <dlfcn.h>
+#include <errmsg.h>
 #include <mysql.h>
 
 // Qt 6.4's QMYSQL driver hands a CA file to the client library through
@@ -25,7 +29,20 @@
 // library's) passes the settings on and, when a CA is named, turns on the
 // library's check of the server's certificate and name, which also refuses a
 // server without TLS before anything of the login is sent.
+//
+// The client library answers a server that asks for the password as it is
+// (mysql_clear_password, or PAM's dialog) without a word. Over TCP with no CA
+// named nothing stands between the password and whoever sits on the way (TLS
+// without a checked certificate is what a man in the middle offers too), so
+// such a login is told which methods it may use: those that never send the
+// password itself.
 namespace {
+// Set by Connection while it opens a connection over TCP with no CA named.
+thread_local bool t_noClearPassword = false;
+constexpr const char *kMethodsWithoutClearPassword =
+    "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password,auth_gssapi_client";
+
+
 using SslSet = int(STDCALL *)(MYSQL *, const char *, const char *, const char *, const char *, const char *);
 // The client library's own mysql_ssl_set, behind the program's.
 SslSet librarySslSet()
@@ -45,6 +62,8 @@ extern "C" int STDCALL mysql_ssl_set(MYSQL *mysql, const char *key, const char *
     if (ca) {
         const my_bool on = 1;
         fel |= mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    } else if (t_noClearPassword) {
+        fel |= mysql_optionsv(mysql, MARIADB_OPT_RESTRICTED_AUTH, kMethodsWithoutClearPassword);
     }
     return fel;
 }
@@ -93,6 +112,27 @@ QString caFileOf(const QSqlDatabase &db)
     return {};
 }
 
+bool overTcp(const QSqlDatabase &db)
+{
+    // The client library takes no host, or "localhost", for its socket.
+    return !db.hostName().isEmpty() && db.hostName() != QLatin1String("localhost");
+}
+
+// Whether the program's mysql_ssl_set stands in front of the client library's.
+bool sslSetInFront()
+{
+    return dlsym(RTLD_DEFAULT, "mysql_ssl_set") == reinterpret_cast<void *>(&mysql_ssl_set) && librarySslSet();
+}
+
+// Opens the connection with the login methods its way to the server allows.
+bool login(QSqlDatabase &db)
+{
+    t_noClearPassword = overTcp(db) && caFileOf(db).isEmpty();
+    const bool ok = db.open();
+    t_noClearPassword = false;
+    return ok;
+}
+
 // Why an open failed, in words that say what to do, then the driver's own text.
 // The numbers are the server's (10xx) and the client library's (20xx).
 DbError openError(const QSqlDatabase &db)
@@ -129,6 +169,13 @@ DbError openError(const QSqlDatabase &db)
             what += QLatin1Char('.');
         break;
     }
+    case CR_PLUGIN_NOT_ALLOWED: // a login method the connection was told not to use
+        what = QStringLiteral("Servern %1 bad om lösenordet i klartext över en okrypterad förbindelse, så programmet "
+                              "skickade det inte: vem som helst på vägen till servern kunde ha läst det. Ange "
+                              "serverns CA-fil på rad 3 i plvhost.txt; då går förbindelsen krypterad till en server "
+                              "vars certifikat är kontrollerat, och lösenordet kan skickas säkert.")
+                   .arg(server);
+        break;
     case 2005: // unknown host
         what = QStringLiteral("Databasservern \"%1\" hittades inte. Rad 1 i plvhost.txt ska ange servern, "
                               "eventuellt med port: \"server:port\".")
@@ -222,18 +269,23 @@ void open(const QString &connectionName, const Params &p)
                               .arg(QDir::toNativeSeparators(p.sslCa)));
         // Without the program's mysql_ssl_set in front of the client library's
         // the password could go to a server that offers no TLS: refuse first.
-        if (dlsym(RTLD_DEFAULT, "mysql_ssl_set") != reinterpret_cast<void *>(&mysql_ssl_set) || !librarySslSet())
+        if (!sslSetInFront())
             throw DbError(QStringLiteral("Programmet kan inte kräva en krypterad förbindelse (TLS) av "
                                          "MySQL-drivrutinen, så det ansluter inte till servern när plvhost.txt "
                                          "anger en CA-fil."));
         options << QStringLiteral("SSL_CA=") + p.sslCa;
     } else {
+        // Nor could the library be kept from sending the password as it is.
+        if (overTcp(db) && !sslSetInFront())
+            throw DbError(QStringLiteral("Programmet kan inte hindra MySQL-drivrutinen från att skicka lösenordet i "
+                                         "klartext, så det ansluter inte till servern över nätverket utan en CA-fil "
+                                         "på rad 3 i plvhost.txt."));
         // Any TLS option turns encryption on when the server offers it and
         // leaves it off when it does not; without a CA the certificate is not checked.
         options << QStringLiteral("SSL_CIPHER=HIGH");
     }
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!db.open())
+    if (!login(db))
         throw openError(db);
     requireTls(db);
     startSession(db);
@@ -264,7 +316,7 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
     ++generations()[connectionName];
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     db.close();
-    if (!db.open())
+    if (!login(db))
         throw openError(db);
     requireTls(db);
     startSession(db);
@@ -306,6 +358,108 @@ bool oneStatementPerRequest(const QString &connectionName)
         return false;
     MYSQL *m = *static_cast<MYSQL *const *>(h.constData());
     return m && mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0;
+}
+
+void openCopy(const QString &from, const QString &connectionName)
+{
+    close(connectionName);
+    ++generations()[connectionName];
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(from, connectionName);
+    if (!db.isValid())
+        throw DbError(DbError::noConnectionText());
+    if (!login(db)) {
+        const DbError fel = openError(db);
+        close(connectionName);
+        throw fel;
+    }
+    try {
+        requireTls(db);
+        startSession(db);
+    } catch (...) {
+        close(connectionName);
+        throw;
+    }
+}
+
+bool onPrivateServer(const QString &connectionName)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen() || overTcp(db))
+        return false;
+    // The socket named to the driver, else the one the client library is told of.
+    QString socket = QString::fromLocal8Bit(qgetenv("MYSQL_UNIX_PORT"));
+    for (const QString &opt : db.connectOptions().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (opt.trimmed().startsWith(QLatin1String("UNIX_SOCKET=")))
+            socket = opt.trimmed().mid(12);
+    const QString own = QFileInfo(privateSocketPath()).canonicalFilePath();
+    return !socket.isEmpty() && !own.isEmpty() && QFileInfo(socket).canonicalFilePath() == own;
+}
+
+QString scriptAccount(const QString &database)
+{
+    return QStringLiteral("pelscript_") + database;
+}
+
+namespace {
+// A password no one needs to remember: the system's cryptographic source,
+// letters and digits only, so that no character has a meaning anywhere.
+QString randomPassword()
+{
+    static const QString tecken = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString r;
+    for (int i = 0; i < 40; ++i)
+        r += tecken.at(int(QRandomGenerator::system()->bounded(quint32(tecken.size()))));
+    return r;
+}
+
+// The server's form of a native password, so that the password itself never stands in SQL text.
+QString nativePasswordHash(const QString &password)
+{
+    const QByteArray once = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1);
+    return QLatin1Char('*') + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
+}
+} // namespace
+
+Params prepareScriptAccount(const QString &adminConnection, const QString &database)
+{
+    if (!isPlainIdentifier(database))
+        throw DbError(QStringLiteral("Ogiltigt databasnamn: ") + database);
+    const QString user = scriptAccount(database);
+    const QString key = CredentialStore::databaseKey(QStringLiteral("localhost"), user);
+    std::optional<QString> password = CredentialStore::readKept(key);
+    const bool fresh = !password || password->isEmpty();
+    if (fresh)
+        password = randomPassword();
+    const QString account = QStringLiteral("'%1'@'localhost'").arg(user);
+    // In a grant's database name "_" and "%" are patterns: the name stands for itself alone.
+    QString pattern = database;
+    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    const QString hash = nativePasswordHash(*password);
+    QSqlDatabase db = QSqlDatabase::database(adminConnection, false);
+    QSqlQuery q(db);
+    for (const QString &sql :
+         {QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY PASSWORD '%2'").arg(account, hash),
+          QStringLiteral("ALTER USER %1 IDENTIFIED BY PASSWORD '%2'").arg(account, hash),
+          QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM %1").arg(account),
+          QStringLiteral("SET DEFAULT ROLE NONE FOR %1").arg(account),
+          // No FILE, PROCESS, SUPER, RELOAD, SHUTDOWN, CREATE USER, EVENT or GRANT OPTION, and nothing outside the database.
+          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, REFERENCES, "
+                         "CREATE TEMPORARY TABLES, CREATE VIEW, SHOW VIEW, CREATE ROUTINE, ALTER ROUTINE, EXECUTE, "
+                         "TRIGGER ON `%1`.* TO %2")
+              .arg(pattern, account)}) {
+        if (!q.exec(sql))
+            throw DbError(QStringLiteral("Kontot %1, som egna script körs som, kunde inte göras i ordning: %2")
+                              .arg(user, sqlErrorText(q.lastError())),
+                          q.lastError().nativeErrorCode().toInt());
+    }
+    if (fresh)
+        CredentialStore::keep(key, *password);
+    Params p;
+    p.host = QStringLiteral("localhost");
+    p.user = user;
+    p.password = *password;
+    p.database = database;
+    return p;
 }
 
 bool isPlainIdentifier(const QString &name)

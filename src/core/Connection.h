@@ -57,6 +57,29 @@ void setReopenListener(const QString &connectionName, ReopenListener listener);
 // when the server does not agree.
 bool oneStatementPerRequest(const QString &connectionName);
 
+// Opens `connectionName` as a copy of the open connection `from`: the same
+// server, account, database and settings, and a session of its own.
+// Throws DbError as open does.
+void openCopy(const QString &from, const QString &connectionName);
+
+// ---- the account of the user's own scripts ----
+
+// Whether the connection reaches the program's own server: the private one
+// the setup script starts, over its socket.
+bool onPrivateServer(const QString &connectionName);
+// The account that runs the user's own scripts on the program's own server,
+// one for each database, with rights in that database and nowhere else.
+QString scriptAccount(const QString &database);
+// Makes the script account of `database` through `adminConnection` (an
+// account of the program's own server that may make accounts): created when
+// missing, its rights set to exactly the data and the tables, views,
+// routines and triggers of `database` (nothing that reaches files, accounts,
+// the server's settings or its life, and nothing it may pass on), and its
+// password a new random one when the protected store holds none. Returns the
+// parameters that log in as it. The statements commit on `adminConnection`.
+// Throws DbError.
+Params prepareScriptAccount(const QString &adminConnection, const QString &database);
+
 // A database name may be used as an identifier only when it is plain letters,
 // digits, "_" and "$"; anything else is refused before it reaches SQL.
 bool isPlainIdentifier(const QString &name);

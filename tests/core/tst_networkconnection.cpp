@@ -193,7 +193,8 @@ private Q_SLOTS:
 
     // A server without TLS that keeps what it is sent: with a CA named the
     // login stops at the server's greeting, before the user or the password
-    // leaves; without one the login goes on (the stand-in hears it).
+    // leaves; without one the user's name goes, but its ask for the password
+    // in clear over plain TCP ends the login with the password unsent.
     void plainServerIsToldNothing_data()
     {
         QTest::addColumn<bool>("namesCa");
@@ -219,7 +220,12 @@ private Q_SLOTS:
             QVERIFY2(error.contains(QStringLiteral("innan lösenordet skickades")), qPrintable(error));
             QCOMPARE(received, QByteArray());
         } else {
+            // It asked for the password in clear over plain TCP: the login stopped there.
             QVERIFY(received.contains(User.toUtf8()));
+            QVERIFY2(!received.contains(Password.toUtf8()), received.constData());
+            QVERIFY2(error.contains(QStringLiteral("lösenordet i klartext över en okrypterad förbindelse")),
+                     qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("rad 3 i plvhost.txt")), qPrintable(error));
         }
         QVERIFY(!error.contains(Password));
     }
