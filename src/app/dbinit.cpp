@@ -1,5 +1,6 @@
 // Creates the database named in plvdb.txt, with its tables and first rows,
-// when it is missing. Used by the setup script; reads the same files as the program.
+// when it is missing, and the account its own scripts run as. Used by the
+// setup script; reads the same files as the program.
 #include "ConfigFiles.h"
 #include "Connection.h"
 #include "CredentialStore.h"
@@ -23,6 +24,12 @@ int main(int argc, char *argv[])
         Connection::open(QStringLiteral("init"), p);
         const bool created = Schema::createIfMissing(Db(QStringLiteral("init")), dbf.line.database);
         std::printf("%s: %s\n", qPrintable(dbf.line.database), created ? "skapad" : "finns");
+        // On the program's own server the user's own scripts run as an account
+        // with rights in this database alone; the program remakes it when needed.
+        if (Connection::onPrivateServer(QStringLiteral("init"))) {
+            const Connection::Params script = Connection::prepareScriptAccount(QStringLiteral("init"), dbf.line.database);
+            std::printf("%s: egna script körs som %s\n", qPrintable(dbf.line.database), qPrintable(script.user));
+        }
         Connection::close(QStringLiteral("init"));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -186,6 +187,83 @@ QList<Lasta> lasbitar(const QString &s)
     return satser;
 }
 
+QString ordAt(const QList<Bit> &b, qsizetype i)
+{
+    return i >= 0 && i < b.size() && b.at(i).slag == Bit::Ord ? b.at(i).text : QString();
+}
+
+// The kinds of thing outside the program's data: databases, accounts, the server's own.
+const QStringList &andraSlag()
+{
+    static const QStringList slag{QStringLiteral("DATABASE"),   QStringLiteral("SCHEMA"),  QStringLiteral("USER"),
+                                  QStringLiteral("ROLE"),       QStringLiteral("SERVER"),  QStringLiteral("EVENT"),
+                                  QStringLiteral("TABLESPACE"), QStringLiteral("LOGFILE"), QStringLiteral("PACKAGE")};
+    return slag;
+}
+
+// The kind of thing a CREATE, ALTER, DROP or RENAME at `i` is about: its first word after the words that qualify it.
+QString slagEfter(const QList<Bit> &b, qsizetype i)
+{
+    static const QStringList tillagg{
+        QStringLiteral("OR"),        QStringLiteral("REPLACE"), QStringLiteral("IF"),        QStringLiteral("NOT"),
+        QStringLiteral("EXISTS"),    QStringLiteral("TEMPORARY"), QStringLiteral("ONLINE"),  QStringLiteral("OFFLINE"),
+        QStringLiteral("IGNORE"),    QStringLiteral("UNIQUE"),  QStringLiteral("FULLTEXT"),  QStringLiteral("SPATIAL"),
+        QStringLiteral("AGGREGATE"), QStringLiteral("ALGORITHM"), QStringLiteral("UNDEFINED"), QStringLiteral("MERGE"),
+        QStringLiteral("TEMPTABLE"), QStringLiteral("SQL"),     QStringLiteral("SECURITY"),  QStringLiteral("INVOKER")};
+    for (qsizetype j = i + 1; j < b.size(); ++j) {
+        if (b.at(j).slag == Bit::Tecken && b.at(j).text == QLatin1String("="))
+            continue;
+        const QString o = ordAt(b, j);
+        if (o.isEmpty() || !tillagg.contains(o))
+            return o;
+    }
+    return {};
+}
+
+// Whether a CREATE makes a stored program: a procedure, function or trigger, whose body runs later.
+bool lagratProgram(const QList<Bit> &b)
+{
+    static const QStringList program{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("TRIGGER"),
+                                     QStringLiteral("EVENT")};
+    return program.contains(slagEfter(b, 0));
+}
+
+// What at `i` would reach accounts, rights, the server's settings or the
+// server itself, in the user's words; empty when nothing. Inside a stored
+// program every such word counts wherever it stands, since its statements
+// are not all found at a ";": a name that is such a word is written within ` `.
+QString serverord(const QList<Bit> &b, qsizetype i, bool lagrat)
+{
+    const QString o = ordAt(b, i);
+    if (o.isEmpty())
+        return {};
+    static const QStringList kommandon{QStringLiteral("GRANT"),    QStringLiteral("REVOKE"), QStringLiteral("SHUTDOWN"),
+                                       QStringLiteral("KILL"),     QStringLiteral("FLUSH"),  QStringLiteral("RESET"),
+                                       QStringLiteral("PURGE"),    QStringLiteral("INSTALL"), QStringLiteral("UNINSTALL"),
+                                       QStringLiteral("BINLOG"),   QStringLiteral("MASTER"), QStringLiteral("SLAVE"),
+                                       QStringLiteral("REPLICA")};
+    if (lagrat && kommandon.contains(o))
+        return QStringLiteral("Scriptet får inte röra konton, rättigheter eller servern själv (%1), inte heller i en "
+                              "procedur, funktion eller trigger. Ett namn som är ett sådant ord skrivs inom ` `.")
+            .arg(o);
+    if (o == QLatin1String("DEFINER") && i + 1 < b.size() && b.at(i + 1).text == QLatin1String("="))
+        return QStringLiteral("Scriptet får inte ange DEFINER: det som scriptet skapar körs med rättigheterna hos det "
+                              "konto som scriptet körs som.");
+    if (o != QLatin1String("SET"))
+        return {};
+    const QString foljande = ordAt(b, i + 1);
+    if (foljande == QLatin1String("PASSWORD") || foljande == QLatin1String("ROLE")
+        || (foljande == QLatin1String("DEFAULT") && ordAt(b, i + 2) == QLatin1String("ROLE")))
+        return QStringLiteral("Scriptet får inte röra konton, rättigheter eller servern själv (SET %1).").arg(foljande);
+    // Up to the statement's end: SET a = 1, GLOBAL b = 2 and SET @@global.b = 2 as well.
+    for (qsizetype j = i + 1; j < b.size() && !(b.at(j).slag == Bit::Tecken && b.at(j).text == QLatin1String(";")); ++j) {
+        const QString g = ordAt(b, j);
+        if (g == QLatin1String("GLOBAL") || g == QLatin1String("PERSIST") || g == QLatin1String("PERSIST_ONLY"))
+            return QStringLiteral("Scriptet får inte ändra databasserverns inställningar (SET %1).").arg(g);
+    }
+    return {};
+}
+
 // What a statement may not hold, or an empty text.
 QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QSet<QString> &andra)
 {
@@ -206,8 +284,21 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
         return QStringLiteral("Scriptet får bara använda programmets databas (%1): \"%2\" är en annan databas.").arg(egen, n);
     };
     const QString kommando = ord(0);
+    const bool lagrat = kommando == QLatin1String("CREATE") && lagratProgram(b);
     for (qsizetype i = 0; i < b.size(); ++i) {
         const QString o = ord(i);
+        const QString server = serverord(b, i, lagrat);
+        if (!server.isEmpty())
+            return server;
+        if (lagrat && i > 0 && (o == QLatin1String("CREATE") || o == QLatin1String("ALTER") || o == QLatin1String("DROP")
+                                || o == QLatin1String("RENAME"))) {
+            const QString slag = slagEfter(b, i);
+            if (andraSlag().contains(slag))
+                return QStringLiteral("Scriptet får bara skapa, ändra och ta bort tabeller, vyer, index, procedurer, "
+                                      "funktioner och triggrar i programmets databas (%1), inte %2, inte heller i en "
+                                      "procedur, funktion eller trigger.")
+                    .arg(egen, o + u' ' + slag);
+        }
         QString fil;
         if (o == QLatin1String("INTO") && (ord(i + 1) == QLatin1String("OUTFILE") || ord(i + 1) == QLatin1String("DUMPFILE")))
             fil = o + u' ' + ord(i + 1);
@@ -234,13 +325,10 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
         static const QStringList tillatna{QStringLiteral("TABLE"),    QStringLiteral("VIEW"),     QStringLiteral("INDEX"),
                                           QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("TRIGGER"),
                                           QStringLiteral("SEQUENCE")};
-        static const QStringList andraSlag{QStringLiteral("DATABASE"), QStringLiteral("SCHEMA"),     QStringLiteral("USER"),
-                                           QStringLiteral("ROLE"),     QStringLiteral("SERVER"),     QStringLiteral("EVENT"),
-                                           QStringLiteral("TABLESPACE"), QStringLiteral("LOGFILE"), QStringLiteral("PACKAGE")};
         for (qsizetype i = 1; i < b.size(); ++i) {
             if (tillatna.contains(ord(i)))
                 break;
-            if (andraSlag.contains(ord(i)))
+            if (andraSlag().contains(ord(i)))
                 return QStringLiteral("Scriptet får bara skapa, ändra och ta bort tabeller, vyer, index, procedurer, "
                                       "funktioner och triggrar i programmets databas (%1), inte %2.")
                     .arg(egen, kommando + u' ' + ord(i));
@@ -265,7 +353,10 @@ QStringList delascript(const QString &script)
 QList<ScriptSats> lasscript(const QString &script, const QString &egen, const QStringList &andra)
 {
     QSet<QString> ovriga;
-    for (const QString &d : andra)
+    // The server's own, also when the account does not see them.
+    const QStringList server{QStringLiteral("mysql"), QStringLiteral("sys"), QStringLiteral("performance_schema"),
+                             QStringLiteral("information_schema")};
+    for (const QString &d : andra + server)
         if (d.compare(egen, Qt::CaseInsensitive) != 0)
             ovriga.insert(d.toLower());
     const QList<Lasta> satser = lasbitar(script);
@@ -292,52 +383,110 @@ QList<ScriptSats> lasscript(const QString &script, const QString &egen, const QS
     return r;
 }
 
+namespace {
+// Procedures and functions of `databas` that would run with another
+// account's rights are set to run with their caller's; the triggers and views
+// that do are returned, for the script to drop.
+QStringList andrasRattigheter(const Db &admin, const QString &databas, const QString &konto)
+{
+    const QString definer = konto + QStringLiteral("@localhost");
+    QList<QPair<QString, QString>> rutiner;
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES "
+                                            "WHERE ROUTINE_SCHEMA = ? AND SECURITY_TYPE = 'DEFINER' AND DEFINER <> ?"),
+                             {databas, definer});
+    while (q.next())
+        rutiner.append({q.value(0).toString(), q.value(1).toString()});
+    for (const auto &[slag, namn] : std::as_const(rutiner)) {
+        if (slag != QLatin1String("PROCEDURE") && slag != QLatin1String("FUNCTION"))
+            continue;
+        QString n = namn;
+        n.replace(QLatin1Char('`'), QStringLiteral("``"));
+        admin.execDirect(QStringLiteral("ALTER %1 `%2`.`%3` SQL SECURITY INVOKER").arg(slag, databas, n));
+    }
+    QStringList r;
+    q = admin.exec(QStringLiteral("SELECT CONCAT('TRIGGER ', TRIGGER_NAME) FROM information_schema.TRIGGERS "
+                                  "WHERE TRIGGER_SCHEMA = ? AND DEFINER <> ? "
+                                  "UNION ALL SELECT CONCAT('VIEW ', TABLE_NAME) FROM information_schema.VIEWS "
+                                  "WHERE TABLE_SCHEMA = ? AND SECURITY_TYPE = 'DEFINER' AND DEFINER <> ? ORDER BY 1"),
+                   {databas, definer, databas, definer});
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+} // namespace
+
 ScriptKonnection::ScriptKonnection(const Db &program)
 {
     static QAtomicInt nummer;
     m_namn = QStringLiteral("pel_script_%1").arg(nummer.fetchAndAddRelaxed(1));
-    QSqlDatabase kopia = QSqlDatabase::cloneDatabase(program.database(), m_namn);
-    if (!kopia.open()) {
-        const QSqlError fel = kopia.lastError();
-        kopia = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_namn);
-        throw DbError(fel);
+    const QString databas = program.scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    m_databas = databas;
+    // The rules name every other database the program sees, also those the script account cannot.
+    QSqlQuery alla = program.execDirect(QStringLiteral("SHOW DATABASES"));
+    while (alla.next())
+        m_databaser << alla.value(0).toString();
+    if (Connection::onPrivateServer(program.connectionName()) && !databas.isEmpty()) {
+        // The accounts are made on a connection of their own: they commit, and
+        // the program's connection may be inside a transaction.
+        const QString admin = m_namn + QStringLiteral("_konto");
+        Connection::Params p;
+        try {
+            Connection::openCopy(program.connectionName(), admin);
+            p = Connection::prepareScriptAccount(admin, databas);
+            m_framlingar = andrasRattigheter(Db(admin), databas, p.user);
+        } catch (...) {
+            Connection::close(admin);
+            throw;
+        }
+        Connection::close(admin);
+        Connection::open(m_namn, p);
+        m_konto = p.user;
+        m_scriptkonto = true;
+    } else {
+        Connection::openCopy(program.connectionName(), m_namn);
+        m_konto = program.database().userName();
     }
     m_db = std::make_unique<Db>(m_namn);
     // The rules read a script statement by statement; the server must not find a second one in a request.
     if (!Connection::oneStatementPerRequest(m_namn))
         throw DbError(QStringLiteral("Databasservern tar inte emot en sats i taget; scriptet körs inte."));
-    // The program's own session settings: its letters and their order, its
-    // mode (quotes and "\" read as the rules read them), and the database it works in.
-    m_db->execDirect(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_swedish_ci"));
-    m_db->execDirect(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                                    "NO_ZERO_IN_DATE,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION'"));
-    const QString databas = program.scalar(QStringLiteral("SELECT DATABASE()")).toString();
-    if (!databas.isEmpty() && Connection::isPlainIdentifier(databas))
+    // The database the program works in.
+    if (!m_scriptkonto && !databas.isEmpty() && Connection::isPlainIdentifier(databas))
         m_db->execDirect(QStringLiteral("USE `%1`").arg(databas));
 }
 
 ScriptKonnection::~ScriptKonnection()
 {
     m_db.reset();
-    {
-        QSqlDatabase d = QSqlDatabase::database(m_namn, false);
-        d.close();
-    }
-    Db::forgetStatements(m_namn);
-    QSqlDatabase::removeDatabase(m_namn);
+    Connection::close(m_namn);
+}
+
+QString scriptkontotext(const Db &program)
+{
+    const QString databas = program.scalar(QStringLiteral("SELECT DATABASE()")).toString();
+    if (Connection::onPrivateServer(program.connectionName()) && !databas.isEmpty())
+        return QStringLiteral("Egna script körs som kontot %1, som bara har rättigheter i databasen %2.")
+            .arg(Connection::scriptAccount(databas), databas);
+    const QSqlDatabase d = program.database();
+    return QStringLiteral("Egna script körs som %1 på servern %2, med alla det kontots rättigheter. Programmet "
+                          "granskar varje sats, också i procedurer, funktioner och triggrar, innan den körs.")
+        .arg(d.userName(), d.hostName().isEmpty() ? QStringLiteral("localhost") : d.hostName());
 }
 
 const Db &ScriptKonnection::db() const { return *m_db; }
 
 QList<ScriptSats> granskascript(const ScriptKonnection &k, const QString &script)
 {
-    const QString egen = k.db().scalar(QStringLiteral("SELECT DATABASE()")).toString();
-    QStringList andra;
-    QSqlQuery q = k.db().execDirect(QStringLiteral("SHOW DATABASES"));
-    while (q.next())
-        andra << q.value(0).toString();
-    return lasscript(script, egen, andra);
+    QList<ScriptSats> satser = lasscript(script, k.databas(), k.databaser());
+    static const QRegularExpression taBort(QStringLiteral("^\\s*DROP\\s+(TRIGGER|VIEW)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!k.framlingar().isEmpty()
+        && !std::all_of(satser.cbegin(), satser.cend(), [](const ScriptSats &s) { return taBort.match(s.text).hasMatch(); }))
+        throw ScriptFel{QStringLiteral("Databasen har triggrar eller vyer som ett annat konto har skapat och som körs med "
+                                       "det kontots rättigheter: %1. Ta först bort dem med ett script (DROP TRIGGER namn; "
+                                       "DROP VIEW namn) och skapa dem sedan igen: då körs de som %2.")
+                            .arg(k.framlingar().join(QStringLiteral(", ")), k.konto())};
+    return satser;
 }
 
 void korsats(const ScriptKonnection &k, const ScriptSats &sats) { k.db().execDirect(sats.text); }

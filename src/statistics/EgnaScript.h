@@ -72,11 +72,19 @@ QStringList delascript(const QString &script);
 // (PREPARE, EXECUTE) and no comment the server runs ("/*! … */"). Throws
 // ScriptFel with the first refusal.
 QList<ScriptSats> lasscript(const QString &script, const QString &egen, const QStringList &andra);
-// The same with the databases the script connection sees.
+// The same with the databases of the script connection's server.
 QList<ScriptSats> granskascript(const class ScriptKonnection &k, const QString &script);
 
-// A connection of the user's scripts: a copy of the program's connection's
-// settings, opened on its own and closed with this object.
+// A connection of the user's scripts, opened on its own and closed with this
+// object. On the program's own server it logs in as the script account of the
+// program's database (Connection::scriptAccount), which has rights in that
+// database alone: the server itself keeps a script, and the body of every
+// procedure, function and trigger it makes (they run with their maker's
+// rights), away from other databases, accounts, settings, files and the
+// server's life. Procedures and functions of the database made by another
+// account are set to run with their caller's rights first. On another server
+// the program cannot make accounts: the connection is a copy of the
+// program's, and the rules above are the only gate.
 class ScriptKonnection
 {
 public:
@@ -86,11 +94,29 @@ public:
     ScriptKonnection(const ScriptKonnection &) = delete;
     ScriptKonnection &operator=(const ScriptKonnection &) = delete;
     const Db &db() const;
+    // The account the scripts run as; whether it is the script account.
+    const QString &konto() const { return m_konto; }
+    bool scriptkonto() const { return m_scriptkonto; }
+    // Triggers and views of the program's database that run with the rights
+    // of another account ("TRIGGER namn"): while there are any, a script may
+    // only drop them.
+    const QStringList &framlingar() const { return m_framlingar; }
+    // The program's database and the server's databases, as the program's own account sees them.
+    const QString &databas() const { return m_databas; }
+    const QStringList &databaser() const { return m_databaser; }
 
 private:
     QString m_namn;
+    QString m_databas;
+    QStringList m_databaser;
+    QString m_konto;
+    bool m_scriptkonto = false;
+    QStringList m_framlingar;
     std::unique_ptr<Db> m_db;
 };
+
+// Which account the user's scripts run as, with what rights, in the user's words.
+QString scriptkontotext(const Db &program);
 
 // Runs one statement that granskascript passed (the user's own SQL, by
 // design), not prepared, on the script connection. Throws DbError.

@@ -1,7 +1,10 @@
 #include "ClientDataSet.h"
+#include "Connection.h"
+#include "CredentialStore.h"
 #include "DbError.h"
 #include "EgnaScript.h"
 #include "Tdm.h"
+#include "NoKeyringStore.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -21,6 +24,7 @@ class TestEgnaScript : public QObject
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<Tdm> m_dm;
     QTemporaryDir m_dir;
+    NoKeyringStore m_noKeyring;
 
     const Db &db() const { return m_t->db(); }
     QByteArray las(const QString &fil) const
@@ -32,6 +36,7 @@ class TestEgnaScript : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        CredentialStore::setInstance(&m_noKeyring);
         m_t = std::make_unique<TestDb>(QStringLiteral("egnascript"));
         m_dm = m_t->attachDataModule();
         QVERIFY(m_dm);
@@ -40,6 +45,7 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_t.reset();
+        CredentialStore::setInstance(nullptr);
     }
 
     void commandWord_data()
@@ -139,6 +145,28 @@ private Q_SLOTS:
         QTest::newRow("built at run time") << "CREATE PROCEDURE p() BEGIN PREPARE s FROM @q; EXECUTE s; END"
                                            << "bygga satser medan det körs (PREPARE)";
         QTest::newRow("query among others") << "SELECT 1; SELECT 2" << "ska stå ensam";
+        // The bodies of stored programs, read as the statements they hold.
+        const QString konton = "får inte röra konton, rättigheter eller servern själv";
+        QTest::newRow("body drops a database") << "CREATE PROCEDURE p() BEGIN DROP DATABASE annan; END"
+                                               << "inte DROP DATABASE, inte heller i en procedur";
+        QTest::newRow("body with no BEGIN") << "CREATE PROCEDURE p() DROP SCHEMA IF EXISTS annan" << "inte DROP SCHEMA";
+        QTest::newRow("body creates a user") << "CREATE OR REPLACE PROCEDURE p() BEGIN CREATE USER x IDENTIFIED BY 'y'; END"
+                                             << "inte CREATE USER";
+        QTest::newRow("body renames a user") << "CREATE FUNCTION f() RETURNS INT BEGIN RENAME USER a TO b; RETURN 1; END"
+                                             << "inte RENAME USER";
+        QTest::newRow("body grants") << "CREATE PROCEDURE p() BEGIN IF 1 THEN GRANT ALL ON *.* TO x; END IF; END"
+                                     << konton + " (GRANT)";
+        QTest::newRow("body shuts the server down") << "CREATE PROCEDURE p() shutdown" << konton + " (SHUTDOWN)";
+        QTest::newRow("trigger body") << "CREATE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN FLUSH PRIVILEGES; END"
+                                      << konton + " (FLUSH)";
+        QTest::newRow("global setting") << "CREATE PROCEDURE p() BEGIN SET GLOBAL max_connections = 1; END"
+                                        << "får inte ändra databasserverns inställningar (SET GLOBAL)";
+        QTest::newRow("global after a comma") << "CREATE PROCEDURE p() BEGIN SET @a = 1, @@global.general_log_file = 'x'; END"
+                                              << "(SET GLOBAL)";
+        QTest::newRow("password") << "CREATE PROCEDURE p() SET PASSWORD = PASSWORD('x')" << konton + " (SET PASSWORD)";
+        QTest::newRow("definer") << "CREATE DEFINER = root@localhost PROCEDURE p() SELECT 1" << "får inte ange DEFINER";
+        QTest::newRow("system schema not listed") << "CREATE PROCEDURE p() DELETE FROM performance_schema.x"
+                                                  << "\"performance_schema\" är en annan databas";
         QTest::newRow("unended text") << "SELECT 'abc" << "avslutas aldrig";
     }
     void refusals()
@@ -164,6 +192,10 @@ private Q_SLOTS:
         QTest::newRow("changes") << "UPDATE tvl SET bana = 'S' WHERE id < 0;\n-- then\nDELETE FROM tvl WHERE id < 0;"
                                  << QStringList{"UPDATE", "DELETE"};
         QTest::newRow("procedure") << "CREATE PROCEDURE p() BEGIN DROP TABLE IF EXISTS u; END" << QStringList{"CREATE"};
+        QTest::newRow("procedure with variables and a session setting")
+            << "CREATE PROCEDURE p(IN n INT) BEGIN DECLARE x INT DEFAULT 0; SET x = n, @y = 2; "
+               "SET SESSION sql_mode = ''; ALTER TABLE u DROP COLUMN c; UPDATE tvl SET bana = 'S' WHERE id = x; END"
+            << QStringList{"CREATE"};
     }
     void allowed()
     {
@@ -202,6 +234,107 @@ private Q_SLOTS:
         QVERIFY(finns(m_t->databaseName(), "egen_kvar"));
         QVERIFY(!QFile::exists(fil));
         db().execDirect(QStringLiteral("DROP DATABASE `%1`").arg(annan));
+    }
+
+    // On the program's own server a script runs as an account with rights in
+    // the program's database alone, and so does every body it makes: past the
+    // rules, the server refuses what reaches another database, the accounts or
+    // the server's settings, and leaves them as they were.
+    void bodiesOnTheServer()
+    {
+        const QString annan = m_t->databaseName() + QStringLiteral("_ovrig");
+        const QString inkraktare = QStringLiteral("pel_inkraktare_%1").arg(QCoreApplication::applicationPid());
+        const auto finnsDatabas = [&] {
+            return db().scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {annan}).toInt() == 1;
+        };
+        const auto finnsKonto = [&] {
+            return db().scalar("SELECT COUNT(*) FROM mysql.user WHERE User = ?", {inkraktare}).toInt() > 0;
+        };
+        db().execDirect(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1`").arg(annan));
+        db().execDirect("CREATE TABLE IF NOT EXISTS egen_rad (a INT)");
+        db().execDirect("INSERT INTO egen_rad VALUES (1)");
+        const QString anslutningar = db().scalar("SELECT @@global.max_connections").toString();
+        // What a script made under the program's own account before it had one of its own.
+        db().execDirect(QStringLiteral("CREATE PROCEDURE gammal() DROP DATABASE `%1`").arg(annan));
+        {
+            const ScriptKonnection k(db());
+            QVERIFY(k.scriptkonto());
+            QCOMPARE(k.konto(), Connection::scriptAccount(m_t->databaseName()));
+            QVERIFY(k.framlingar().isEmpty());
+            // The rules say no first.
+            QVERIFY_THROWS_EXCEPTION(ScriptFel, korscript(k, QStringLiteral("CREATE PROCEDURE ut() BEGIN DROP DATABASE `%1`; END").arg(annan)));
+            // Past the rules the server says no. The global setting is set to
+            // the value it has, so that the shared server is never changed.
+            const QStringList kroppar{QStringLiteral("DROP DATABASE `%1`").arg(annan),
+                                      QStringLiteral("CREATE USER '%1'@'localhost'").arg(inkraktare),
+                                      QStringLiteral("GRANT ALL ON *.* TO '%1'@'localhost' IDENTIFIED BY 'x'").arg(inkraktare),
+                                      QStringLiteral("SET GLOBAL max_connections = %1").arg(anslutningar),
+                                      QStringLiteral("SELECT 1 INTO OUTFILE '/tmp/pel_script_%1'").arg(QCoreApplication::applicationPid())};
+            for (const QString &kropp : kroppar) {
+                k.db().execDirect("DROP PROCEDURE IF EXISTS ut");
+                k.db().execDirect(QStringLiteral("CREATE PROCEDURE ut() BEGIN %1; END").arg(kropp));
+                QVERIFY_THROWS_EXCEPTION(DbError, k.db().execDirect("CALL ut()"));
+            }
+            // A procedure of another account runs with its caller's rights.
+            QVERIFY_THROWS_EXCEPTION(DbError, korscript(k, "CALL gammal()"));
+            // Ordinary scripts on the program's own tables still run, procedures included.
+            korscript(k, "CREATE PROCEDURE okar(IN n INT) BEGIN DECLARE v INT; UPDATE egen_rad SET a = a + n; "
+                         "SELECT MAX(a) INTO v FROM egen_rad; INSERT INTO egen_rad VALUES (v * 10); END");
+            korscript(k, "CALL okar(2)");
+            korscript(k, "CREATE PROCEDURE visa() SELECT a FROM egen_rad ORDER BY a");
+            korscript(k, "CALL visa()");
+            ClientDataSet ds(db());
+            oppnascript(k, ds, "SELECT a FROM egen_rad ORDER BY a");
+            QCOMPARE(ds.recordCount(), 2);
+            QCOMPARE(ds.value(0, 0).toInt(), 3);
+            QCOMPARE(ds.value(1, 0).toInt(), 30);
+        }
+        QVERIFY(finnsDatabas());
+        QVERIFY(!finnsKonto());
+        QCOMPARE(db().scalar("SELECT @@global.max_connections").toString(), anslutningar);
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/pel_script_%1").arg(QCoreApplication::applicationPid())));
+        // What the script made is the script account's, and runs with its rights.
+        const QString definer = Connection::scriptAccount(m_t->databaseName()) + QStringLiteral("@localhost");
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(DISTINCT DEFINER) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? "
+                             "AND ROUTINE_NAME IN ('ut', 'okar', 'visa')", {m_t->databaseName()}).toString(),
+                 definer);
+        // The account holds rights in the program's database and nothing else.
+        QSqlQuery q = db().execDirect(QStringLiteral("SHOW GRANTS FOR '%1'@'localhost'")
+                                          .arg(Connection::scriptAccount(m_t->databaseName())));
+        QStringList rattigheter;
+        while (q.next())
+            rattigheter << q.value(0).toString();
+        QCOMPARE(rattigheter.size(), 2);
+        QVERIFY2(rattigheter.at(0).startsWith("GRANT USAGE ON *.*"), qPrintable(rattigheter.join('\n')));
+        QVERIFY2(rattigheter.at(1).contains(QStringLiteral(" ON `%1`.*").arg(QString(m_t->databaseName()).replace("_", "\\_"))),
+                 qPrintable(rattigheter.join('\n')));
+        for (const char *inte : {"GRANT OPTION", "FILE", "SUPER", "SHUTDOWN", "CREATE USER", "RELOAD", "EVENT"})
+            QVERIFY2(!rattigheter.join('\n').contains(QLatin1String(inte)), inte);
+        db().execDirect(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(inkraktare));
+        db().execDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(annan));
+    }
+
+    // A trigger of another account runs with that account's rights whoever
+    // writes: until it is dropped, a script may do nothing else.
+    void triggerOfAnotherAccount()
+    {
+        db().execDirect("CREATE TABLE IF NOT EXISTS utlost (a INT)");
+        db().execDirect("CREATE TRIGGER fran_forr BEFORE INSERT ON utlost FOR EACH ROW SET NEW.a = NEW.a + 1");
+        {
+            const ScriptKonnection k(db());
+            QCOMPARE(k.framlingar(), QStringList{"TRIGGER fran_forr"});
+            try {
+                korscript(k, "INSERT INTO utlost VALUES (1)");
+                QFAIL("not refused");
+            } catch (const ScriptFel &e) {
+                QVERIFY2(e.text.contains("TRIGGER fran_forr"), qPrintable(e.text));
+            }
+            korscript(k, "DROP TRIGGER fran_forr");
+        }
+        const ScriptKonnection k(db());
+        QVERIFY(k.framlingar().isEmpty());
+        korscript(k, "INSERT INTO utlost VALUES (1)");
+        QCOMPARE(db().scalar("SELECT a FROM utlost").toInt(), 1);
     }
 
     void fileNames_data()

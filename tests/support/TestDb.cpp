@@ -65,6 +65,8 @@ TestDb::~TestDb()
 {
     try {
         m_db.execDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_database));
+        // The account the database's own scripts ran as, when they ran.
+        m_db.execDirect(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(Connection::scriptAccount(m_database)));
     } catch (const DbError &) {
     }
     Connection::close(m_connection);

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -103,6 +104,15 @@ TfrmScript::TfrmScript(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     panel2Layout()->addLayout(knappar);
     panel2Layout()->addLayout(f);
     panel2Layout()->addWidget(DBMemo1, 1);
+    Scriptkonto = new QLabel(this);
+    Scriptkonto->setObjectName(QStringLiteral("Scriptkonto"));
+    Scriptkonto->setWordWrap(true);
+    try {
+        Scriptkonto->setText(scriptkontotext(m_dm.db()));
+    } catch (const DbError &) {
+        // Without a connection no script runs at all.
+    }
+    panel2Layout()->addWidget(Scriptkonto);
 
     bekrafta = [this](const QString &t) {
         return QMessageBox::question(this, windowTitle(), t, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;

@@ -11,6 +11,7 @@
 
 class ClientDataSet;
 class DBGrid;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -32,6 +33,7 @@ public:
     QLineEdit *DBEdit1;       // number
     QLineEdit *DBEdit2;       // name
     QPlainTextEdit *DBMemo1;  // the statement
+    QLabel *Scriptkonto;      // which account the scripts run as
 
     // Confirmation boxes and the information box; tests answer them.
     std::function<bool(const QString &)> bekrafta;
