@@ -1,6 +1,7 @@
 #include "BarChart.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
+#include "Connection.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
 #include "Formpositioner.h"
@@ -314,6 +315,11 @@ private Q_SLOTS:
         QPointer<TfrmScript> w = new TfrmScript(m_mdi.get(), *m_dm);
         qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
         QCOMPARE(w->windowTitle(), QStringLiteral("Egna Script"));
+        // Which account the scripts run as, and where it has rights.
+        const QString databas = db().scalar("SELECT DATABASE()").toString();
+        QCOMPARE(w->Scriptkonto->text(), QStringLiteral("Egna script körs som kontot %1, som bara har rättigheter i databasen %2.")
+                                             .arg(Connection::scriptAccount(databas), databas));
+        QVERIFY(w->Scriptkonto->isVisible());
         QStringList fragor, meddelat;
         w->bekrafta = [&](const QString &f) {
             fragor << f;
