@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "EgnaScript.h"
 #include "Tdm.h"
+#include "LocalDbServer.h"
 #include "NoKeyringStore.h"
 #include "TestDb.h"
 
@@ -335,6 +336,40 @@ private Q_SLOTS:
         QVERIFY(k.framlingar().isEmpty());
         korscript(k, "INSERT INTO utlost VALUES (1)");
         QCOMPARE(db().scalar("SELECT a FROM utlost").toInt(), 1);
+    }
+
+    // On a server the program cannot make accounts on, scripts run as the
+    // program's own account there, the window says so, and the rules read
+    // the bodies as they read statements.
+    void anotherServer()
+    {
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QByteArray sql = "CREATE DATABASE plvannan; CREATE DATABASE plvgranne;";
+        for (const char *fran : {"localhost", "127.0.0.1"})
+            sql += QStringLiteral("CREATE USER 'pelannan'@'%1' IDENTIFIED BY 'Annan2026'; "
+                                  "GRANT ALL PRIVILEGES ON *.* TO 'pelannan'@'%1';")
+                       .arg(QLatin1String(fran))
+                       .toUtf8();
+        QVERIFY2(server.sql(sql), qPrintable(server.error()));
+        const QString namn = QStringLiteral("annan_server");
+        Connection::open(namn, {QStringLiteral("127.0.0.1"), QStringLiteral("pelannan"), QStringLiteral("Annan2026"),
+                                QStringLiteral("plvannan"), server.port(), {}});
+        {
+            const Db program(namn);
+            QCOMPARE(scriptkontotext(program),
+                     QStringLiteral("Egna script körs som pelannan på servern 127.0.0.1, med alla det kontots rättigheter. "
+                                    "Programmet granskar varje sats, också i procedurer, funktioner och triggrar, innan den körs."));
+            const ScriptKonnection k(program);
+            QVERIFY(!k.scriptkonto());
+            QCOMPARE(k.konto(), QStringLiteral("pelannan"));
+            QVERIFY_THROWS_EXCEPTION(ScriptFel, korscript(k, "CREATE PROCEDURE p() BEGIN DROP DATABASE plvgranne; END"));
+            QVERIFY_THROWS_EXCEPTION(ScriptFel, korscript(k, "CREATE PROCEDURE p() SET GLOBAL max_connections = 5"));
+            korscript(k, "CREATE TABLE egen (a INT); CREATE PROCEDURE p() INSERT INTO egen VALUES (1); CALL p()");
+            QCOMPARE(k.db().scalar("SELECT COUNT(*) FROM egen").toInt(), 1);
+            QCOMPARE(program.scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'plvgranne'").toInt(), 1);
+        }
+        Connection::close(namn);
     }
 
     void fileNames_data()
