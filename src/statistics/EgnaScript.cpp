@@ -384,24 +384,42 @@ QList<ScriptSats> lasscript(const QString &script, const QString &egen, const QS
 }
 
 namespace {
-// Procedures and functions of `databas` that would run with another
-// account's rights are set to run with their caller's; the triggers and views
-// that do are returned, for the script to drop.
+// Procedures and functions of `databas` made by another account are made
+// again with the script account as their maker: a routine runs with its
+// maker's rights, and the script account may alter any routine of the
+// database, so none may carry another account's. The triggers and views that
+// run with another account's rights are returned, for the script to drop.
 QStringList andrasRattigheter(const Db &admin, const QString &databas, const QString &konto)
 {
     const QString definer = konto + QStringLiteral("@localhost");
     QList<QPair<QString, QString>> rutiner;
     QSqlQuery q = admin.exec(QStringLiteral("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES "
-                                            "WHERE ROUTINE_SCHEMA = ? AND SECURITY_TYPE = 'DEFINER' AND DEFINER <> ?"),
+                                            "WHERE ROUTINE_SCHEMA = ? AND DEFINER <> ?"),
                              {databas, definer});
     while (q.next())
         rutiner.append({q.value(0).toString(), q.value(1).toString()});
+    static const QRegularExpression skapare(
+        QStringLiteral("^CREATE\\s+DEFINER\\s*=\\s*(`(?:[^`]|``)*`|'(?:[^']|'')*'|[^\\s@]+)@(`(?:[^`]|``)*`|'(?:[^']|'')*'|\\S+)\\s+"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!rutiner.isEmpty())
+        admin.execDirect(QStringLiteral("USE `%1`").arg(databas));
     for (const auto &[slag, namn] : std::as_const(rutiner)) {
         if (slag != QLatin1String("PROCEDURE") && slag != QLatin1String("FUNCTION"))
             continue;
         QString n = namn;
         n.replace(QLatin1Char('`'), QStringLiteral("``"));
-        admin.execDirect(QStringLiteral("ALTER %1 `%2`.`%3` SQL SECURITY INVOKER").arg(slag, databas, n));
+        QSqlQuery v = admin.execDirect(QStringLiteral("SHOW CREATE %1 `%2`.`%3`").arg(slag, databas, n));
+        const QString text = v.next() ? v.value(2).toString() : QString();
+        const QString lage = v.value(1).toString();
+        const QRegularExpressionMatch m = skapare.match(text);
+        if (!m.hasMatch())
+            throw DbError(QStringLiteral("%1 %2 i databasen %3 har skapats av ett annat konto och kunde inte göras om "
+                                         "med %4 som skapare; scriptet körs inte.")
+                              .arg(slag, namn, databas, konto));
+        v = QSqlQuery();
+        // The routine is read as it was made: in its own mode.
+        admin.exec(QStringLiteral("SET SESSION sql_mode = ?"), {lage});
+        admin.execDirect(QStringLiteral("CREATE OR REPLACE DEFINER = `%1`@`localhost` ").arg(konto) + text.mid(m.capturedEnd()));
     }
     QStringList r;
     q = admin.exec(QStringLiteral("SELECT CONCAT('TRIGGER ', TRIGGER_NAME) FROM information_schema.TRIGGERS "

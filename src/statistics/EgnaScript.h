@@ -82,7 +82,7 @@ QList<ScriptSats> granskascript(const class ScriptKonnection &k, const QString &
 // procedure, function and trigger it makes (they run with their maker's
 // rights), away from other databases, accounts, settings, files and the
 // server's life. Procedures and functions of the database made by another
-// account are set to run with their caller's rights first. On another server
+// account are made again with the script account as their maker first. On another server
 // the program cannot make accounts: the connection is a copy of the
 // program's, and the rules above are the only gate.
 class ScriptKonnection

@@ -276,7 +276,9 @@ private Q_SLOTS:
                 k.db().execDirect(QStringLiteral("CREATE PROCEDURE ut() BEGIN %1; END").arg(kropp));
                 QVERIFY_THROWS_EXCEPTION(DbError, k.db().execDirect("CALL ut()"));
             }
-            // A procedure of another account runs with its caller's rights.
+            // A procedure of another account is the script account's now, and runs with its rights.
+            QVERIFY_THROWS_EXCEPTION(DbError, korscript(k, "CALL gammal()"));
+            k.db().execDirect("ALTER PROCEDURE gammal SQL SECURITY DEFINER");
             QVERIFY_THROWS_EXCEPTION(DbError, korscript(k, "CALL gammal()"));
             // Ordinary scripts on the program's own tables still run, procedures included.
             korscript(k, "CREATE PROCEDURE okar(IN n INT) BEGIN DECLARE v INT; UPDATE egen_rad SET a = a + n; "
@@ -289,6 +291,7 @@ private Q_SLOTS:
             QCOMPARE(ds.recordCount(), 2);
             QCOMPARE(ds.value(0, 0).toInt(), 3);
             QCOMPARE(ds.value(1, 0).toInt(), 30);
+            korscript(k, "DROP PROCEDURE visa");
         }
         QVERIFY(finnsDatabas());
         QVERIFY(!finnsKonto());
@@ -297,7 +300,7 @@ private Q_SLOTS:
         // What the script made is the script account's, and runs with its rights.
         const QString definer = Connection::scriptAccount(m_t->databaseName()) + QStringLiteral("@localhost");
         QCOMPARE(db().scalar("SELECT GROUP_CONCAT(DISTINCT DEFINER) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? "
-                             "AND ROUTINE_NAME IN ('ut', 'okar', 'visa')", {m_t->databaseName()}).toString(),
+                             "AND ROUTINE_NAME IN ('ut', 'okar', 'gammal', 'skapa_pvalue2')", {m_t->databaseName()}).toString(),
                  definer);
         // The account holds rights in the program's database and nothing else.
         QSqlQuery q = db().execDirect(QStringLiteral("SHOW GRANTS FOR '%1'@'localhost'")
@@ -311,6 +314,8 @@ private Q_SLOTS:
                  qPrintable(rattigheter.join('\n')));
         for (const char *inte : {"GRANT OPTION", "FILE", "SUPER", "SHUTDOWN", "CREATE USER", "RELOAD", "EVENT"})
             QVERIFY2(!rattigheter.join('\n').contains(QLatin1String(inte)), inte);
+        // The program's own procedure still does its work when the program calls it.
+        db().execDirect("CALL skapa_pvalue2(0)");
         db().execDirect(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(inkraktare));
         db().execDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(annan));
     }
