@@ -42,7 +42,6 @@ thread_local bool t_noClearPassword = false;
 constexpr const char *kMethodsWithoutClearPassword =
     "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password,auth_gssapi_client";
 
-
 using SslSet = int(STDCALL *)(MYSQL *, const char *, const char *, const char *, const char *, const char *);
 // The client library's own mysql_ssl_set, behind the program's.
 SslSet librarySslSet()

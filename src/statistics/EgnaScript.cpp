@@ -220,7 +220,7 @@ QString slagEfter(const QList<Bit> &b, qsizetype i)
     return {};
 }
 
-// Whether a CREATE makes a stored program: a procedure, function or trigger, whose body runs later.
+// Whether a CREATE makes a stored program (a procedure, function, trigger or event), whose body runs later.
 bool lagratProgram(const QList<Bit> &b)
 {
     static const QStringList program{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("TRIGGER"),
@@ -270,7 +270,7 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
     if (sats.korbarKommentar)
         return QStringLiteral("Scriptet innehåller en kommentar som servern kör (/*! … */). Skriv satsen utan den.");
     const QList<Bit> &b = sats.bitar;
-    auto ord = [&](qsizetype i) { return i >= 0 && i < b.size() && b.at(i).slag == Bit::Ord ? b.at(i).text : QString(); };
+    auto ord = [&](qsizetype i) { return ordAt(b, i); };
     auto namn = [&](qsizetype i) {
         if (i < 0 || i >= b.size())
             return QString();
