@@ -248,15 +248,15 @@ private Q_SLOTS:
             QVERIFY2(las.error().isEmpty(), qPrintable(las.error()));
             NullProgress p;
             const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
-            QCOMPARE(r.ejRankade.size(), 1);
-            QVERIFY2(r.ejRankade.first().startsWith(QStringLiteral("2024-05-04 S lopp 2: Lock wait timeout")),
-                     qPrintable(r.ejRankade.first()));
-            QCOMPARE(r.lopp, 4);
-            QCOMPARE(rankade(), (QList<int>{10, 20, 30, 50}));
             QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (pvalue IS NOT NULL OR `rank` IS NOT NULL "
                                  "OR v90 IS NOT NULL OR v65 IS NOT NULL)")
                          .toInt(),
                      0);
+            QCOMPARE(rankade(), (QList<int>{10, 20, 30, 50}));
+            QCOMPARE(r.lopp, 4);
+            QCOMPARE(r.ejRankade.size(), 1);
+            QVERIFY2(r.ejRankade.first().startsWith(QStringLiteral("2024-05-04 S lopp 2: Lock wait timeout")),
+                     qPrintable(r.ejRankade.first()));
         }
         NullProgress p;
         const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
