@@ -758,6 +758,31 @@ private Q_SLOTS:
         QCOMPARE(summorSomInteStammer(), summor);
     }
 
+    // InnoDB takes the import's transaction of race 4 (its odds and a driver
+    // change) as a deadlock victim and rolls it back: the race is run again
+    // and the rows end as after an undisturbed load.
+    void deadlockVictimIsRunAgain()
+    {
+        const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;40;12;", "P250607;ÅR;4;3;50;12;",
+                              "K250607;ÅR;4;1;777;xy7;", "P250607;ÅR;5;1;60;12;"};
+        const QVariant modell = totalekvationer();
+        const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
+        exec("UPDATE prog SET v91 = spar");
+        QCOMPARE(http(fil).ejSparade, QStringList());
+        const QStringList ostord = allaRader();
+        init();
+        exec("UPDATE prog SET v91 = spar");
+        const qint64 jag = m_dm->db().scalar("SELECT CONNECTION_ID()").toLongLong();
+        DeadlockPartner partner(m_t->databaseName(), jag, QStringLiteral("SELECT id FROM prog WHERE id = 103 FOR UPDATE"),
+                                QStringLiteral("SELECT id FROM prog WHERE id = 101 FOR UPDATE"));
+        QVERIFY2(partner.waitReady(), qPrintable(partner.error()));
+        const OddsImportResult r = http(fil);
+        QVERIFY2(partner.finish(), qPrintable(partner.error()));
+        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(r.kuskbyten, 1);
+        QCOMPARE(allaRader(), ostord);
+    }
+
     void badAnswers_data()
     {
         QTest::addColumn<QByteArray>("fil"); // null: no file
