@@ -173,6 +173,27 @@ class TestOddsImport : public QObject
         }
         return modell;
     }
+    // Race 4's odds with a driver change at post 1, and race 5's odds.
+    static QStringList kuskbytesfil()
+    {
+        return {"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;40;12;", "P250607;ÅR;4;3;50;12;",
+                "K250607;ÅR;4;1;777;xy7;", "P250607;ÅR;5;1;60;12;"};
+    }
+    // The starts have their earnings ranks: the ranking's step that gives
+    // them to a race day's races at once is not what is looked at.
+    void medIntaktsrank() { exec("UPDATE prog SET v91 = spar"); }
+    // The rows one undisturbed load of `fil` leaves (earnings ranks given);
+    // then the tables are as before it.
+    QStringList ostordLaddning(const QStringList &fil)
+    {
+        medIntaktsrank();
+        const OddsImportResult r = http(fil);
+        if (!r.ejSparade.isEmpty())
+            qFatal("the undisturbed load: %s", qPrintable(r.ejSparade.join('\n')));
+        const QStringList rader = allaRader();
+        init();
+        return rader;
+    }
     void utanEkvationer(const QVariant &modell)
     {
         exec("DELETE FROM mlrrad");
@@ -718,18 +739,11 @@ private Q_SLOTS:
     // undisturbed load leaves.
     void lockWaitLeavesTheRaceWhole()
     {
-        const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;40;12;", "P250607;ÅR;4;3;50;12;",
-                              "K250607;ÅR;4;1;777;xy7;", "P250607;ÅR;5;1;60;12;"};
         const QVariant modell = totalekvationer();
         const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
-        // The starts have their earnings ranks: the ranking's step that gives
-        // them to a race day's races at once is not what is looked at here.
-        exec("UPDATE prog SET v91 = spar");
-        QCOMPARE(http(fil).ejSparade, QStringList());
-        const QStringList ostord = allaRader();
-        const QStringList summor = summorSomInteStammer();
-        init();
-        exec("UPDATE prog SET v91 = spar");
+        const QStringList fil = kuskbytesfil();
+        const QStringList ostord = ostordLaddning(fil);
+        medIntaktsrank();
         const QStringList fore = allaRader();
         m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = 1");
         const auto aterstall = qScopeGuard([this] { m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = DEFAULT"); });
@@ -755,7 +769,7 @@ private Q_SLOTS:
         }
         QCOMPARE(http(fil).ejSparade, QStringList());
         QCOMPARE(allaRader(), ostord);
-        QCOMPARE(summorSomInteStammer(), summor);
+        QCOMPARE(summorSomInteStammer(), QStringList());
     }
 
     // InnoDB takes the import's transaction of race 4 (its odds and a driver
@@ -763,15 +777,11 @@ private Q_SLOTS:
     // and the rows end as after an undisturbed load.
     void deadlockVictimIsRunAgain()
     {
-        const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;40;12;", "P250607;ÅR;4;3;50;12;",
-                              "K250607;ÅR;4;1;777;xy7;", "P250607;ÅR;5;1;60;12;"};
         const QVariant modell = totalekvationer();
         const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
-        exec("UPDATE prog SET v91 = spar");
-        QCOMPARE(http(fil).ejSparade, QStringList());
-        const QStringList ostord = allaRader();
-        init();
-        exec("UPDATE prog SET v91 = spar");
+        const QStringList fil = kuskbytesfil();
+        const QStringList ostord = ostordLaddning(fil);
+        medIntaktsrank();
         const qint64 jag = m_dm->db().scalar("SELECT CONNECTION_ID()").toLongLong();
         DeadlockPartner partner(m_t->databaseName(), jag, QStringLiteral("SELECT id FROM prog WHERE id = 103 FOR UPDATE"),
                                 QStringLiteral("SELECT id FROM prog WHERE id = 101 FOR UPDATE"));

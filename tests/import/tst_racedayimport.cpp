@@ -126,10 +126,7 @@ class TestRaceDayImport : public QObject
     RaceDayImportResult importera(const QStringList &entries, Recorder &status, Progress &lines,
                                   const QString &losenord = Losenord)
     {
-        MemberArea area(konto(losenord));
-        RaceDayImport run(*m_dm, area, status);
-        NullProgress days;
-        return run.run(entries, days, lines);
+        return importera(*m_dm, entries, status, lines, losenord);
     }
     RaceDayImportResult importera(const QStringList &entries, Recorder &status)
     {
@@ -137,9 +134,10 @@ class TestRaceDayImport : public QObject
         return importera(entries, status, lines);
     }
 
-    RaceDayImportResult importera(Tdm &dm, const QStringList &entries, Recorder &status, Progress &lines)
+    RaceDayImportResult importera(Tdm &dm, const QStringList &entries, Recorder &status, Progress &lines,
+                                  const QString &losenord = Losenord)
     {
-        MemberArea area(konto());
+        MemberArea area(konto(losenord));
         RaceDayImport run(dm, area, status);
         NullProgress days;
         return run.run(entries, days, lines);
@@ -1134,23 +1132,10 @@ private Q_SLOTS:
         const QString summa = ostord(dagar);
         LocalDbServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        QVERIFY2(server.sql("CREATE USER 'pel'@'127.0.0.1' IDENTIFIED BY 'omstart'; "
-                            "GRANT ALL ON *.* TO 'pel'@'127.0.0.1' WITH GRANT OPTION;"),
-                 qPrintable(server.error()));
-        std::unique_ptr<TestDb> egen;
-        std::unique_ptr<Tdm> dm;
-        {
-            qputenv("PEL_DB_HOST", "127.0.0.1");
-            qputenv("PEL_DB_PORT", QByteArray::number(server.port()));
-            qputenv("PEL_DB_USER", "pel");
-            qputenv("PEL_DB_PASSWORD", "omstart");
-            const auto bort = qScopeGuard([] {
-                for (const char *v : {"PEL_DB_HOST", "PEL_DB_PORT", "PEL_DB_USER", "PEL_DB_PASSWORD"})
-                    qunsetenv(v);
-            });
-            egen = std::make_unique<TestDb>(QStringLiteral("racedayomstart%1").arg(int(igen)));
-            dm = egen->attachDataModule();
-        }
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("racedayomstart%1").arg(int(igen)), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        std::unique_ptr<Tdm> dm = egen->attachDataModule();
         QVERIFY(dm);
         const auto behall = qScopeGuard([&] {
             m_egnaDm.push_back(std::move(dm));

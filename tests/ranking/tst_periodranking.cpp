@@ -296,23 +296,10 @@ private Q_SLOTS:
         QFETCH(int, vid);
         LocalDbServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        QVERIFY2(server.sql("CREATE USER 'pel'@'127.0.0.1' IDENTIFIED BY 'omstart'; "
-                            "GRANT ALL ON *.* TO 'pel'@'127.0.0.1' WITH GRANT OPTION;"),
-                 qPrintable(server.error()));
-        std::unique_ptr<TestDb> egen;
-        std::unique_ptr<Tdm> egenDm;
-        {
-            qputenv("PEL_DB_HOST", "127.0.0.1");
-            qputenv("PEL_DB_PORT", QByteArray::number(server.port()));
-            qputenv("PEL_DB_USER", "pel");
-            qputenv("PEL_DB_PASSWORD", "omstart");
-            const auto bort = qScopeGuard([] {
-                for (const char *v : {"PEL_DB_HOST", "PEL_DB_PORT", "PEL_DB_USER", "PEL_DB_PASSWORD"})
-                    qunsetenv(v);
-            });
-            egen = std::make_unique<TestDb>(QStringLiteral("periodomstart"));
-            egenDm = egen->attachDataModule();
-        }
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("periodomstart"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        std::unique_ptr<Tdm> egenDm = egen->attachDataModule();
         std::swap(m_t, egen);
         std::swap(m_dm, egenDm);
         const auto tillbaka = qScopeGuard([&] {

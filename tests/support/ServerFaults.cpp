@@ -1,6 +1,7 @@
 #include "ServerFaults.h"
 
 #include "Connection.h"
+#include "LocalDbServer.h"
 #include "TestDb.h"
 
 #include <QElapsedTimer>
@@ -44,6 +45,38 @@ bool runSql(QSqlDatabase &db, const QString &sql, QString &error)
     return false;
 }
 } // namespace
+
+std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QString &error)
+{
+    if (!server.sql("CREATE USER IF NOT EXISTS 'pel'@'127.0.0.1' IDENTIFIED BY 'omstart'; "
+                    "GRANT ALL ON *.* TO 'pel'@'127.0.0.1' WITH GRANT OPTION;")) {
+        error = server.error();
+        return nullptr;
+    }
+    // TestDb reads where its server is from the environment, as a test run
+    // against another server is told.
+    const char *const namn[] = {"PEL_DB_HOST", "PEL_DB_PORT", "PEL_DB_USER", "PEL_DB_PASSWORD"};
+    const QByteArray varden[] = {"127.0.0.1", QByteArray::number(server.port()), "pel", "omstart"};
+    QByteArray forra[4];
+    for (int i = 0; i < 4; ++i) {
+        forra[i] = qgetenv(namn[i]);
+        qputenv(namn[i], varden[i]);
+    }
+    struct Tillbaka
+    {
+        const char *const *namn;
+        QByteArray *forra;
+        ~Tillbaka()
+        {
+            for (int i = 0; i < 4; ++i)
+                if (forra[i].isEmpty())
+                    qunsetenv(namn[i]);
+                else
+                    qputenv(namn[i], forra[i]);
+        }
+    } tillbaka{namn, forra};
+    return std::make_unique<TestDb>(name);
+}
 
 LockHolder::LockHolder(const QString &database, const QString &lockingSql)
     : m_connection(QStringLiteral("pel_lockholder_%1").arg(++g_counter))

@@ -3,7 +3,17 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+
+class LocalDbServer;
+class TestDb;
+
+// A test database on a server of the test's own (started), made as TestDb
+// makes one, reached over TCP with an account of its own; tests that stop or
+// restart the server use it. Throws DbError as TestDb does; null with `error`
+// set when the account cannot be made.
+std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QString &error);
 
 // Faults a second session of the test server brings on a run's unit of work.
 
