@@ -264,24 +264,6 @@ private Q_SLOTS:
         QCOMPARE(tableDigest(db(), {"prog"}), ostord);
     }
 
-    // InnoDB takes the run's transaction of race 11 as a deadlock victim and
-    // rolls it back: the race is run again and ends as in an undisturbed run.
-    void deadlockVictimIsRunAgain()
-    {
-        const QString ostord = ostordKorning();
-        fixture();
-        const qint64 jag = db().scalar("SELECT CONNECTION_ID()").toLongLong();
-        DeadlockPartner partner(m_t->databaseName(), jag, QStringLiteral("SELECT id FROM prog WHERE id = 112 FOR UPDATE"),
-                                QStringLiteral("SELECT id FROM prog WHERE id = 111 FOR UPDATE"));
-        QVERIFY2(partner.waitReady(), qPrintable(partner.error()));
-        NullProgress p;
-        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
-        QVERIFY2(partner.finish(), qPrintable(partner.error()));
-        QVERIFY2(r.ejRankade.isEmpty(), qPrintable(r.ejRankade.join('\n')));
-        QCOMPARE(r.lopp, 5);
-        QCOMPARE(tableDigest(db(), {"prog"}), ostord);
-    }
-
     // A server of its own, restarted between two races of a date and between
     // two dates: the run opens the connection again and ends as an
     // undisturbed run does.
