@@ -34,6 +34,17 @@ class TestTfrmRankingAlla : public QObject, public WindowTestFixture
     FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
 
 
+    // The window on 2025-06-07 with V75 only ticked.
+    TfrmRankingAlla *v75Den7(QMdiArea &mdi)
+    {
+        auto *w = new TfrmRankingAlla(&mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        w->CheckBox1->click();
+        w->Chkv75->setChecked(true);
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        return w;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -106,11 +117,7 @@ private Q_SLOTS:
     {
         QMdiArea mdi;
         mdi.show();
-        QPointer<TfrmRankingAlla> w = new TfrmRankingAlla(&mdi, *m_dm);
-        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
-        w->CheckBox1->click();
-        w->Chkv75->setChecked(true);
-        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        QPointer<TfrmRankingAlla> w = v75Den7(mdi);
         g_boxes.clear();
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
@@ -140,11 +147,7 @@ private Q_SLOTS:
         const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra"); });
         QMdiArea mdi;
         mdi.show();
-        QPointer<TfrmRankingAlla> w = new TfrmRankingAlla(&mdi, *m_dm);
-        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
-        w->CheckBox1->click();
-        w->Chkv75->setChecked(true);
-        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        QPointer<TfrmRankingAlla> w = v75Den7(mdi);
         g_boxes.clear();
         runSummaries().clear();
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
