@@ -21,6 +21,7 @@
 #include "StartUpdate.h"
 #include "TableLayout.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 
 #include <QDir>
@@ -45,6 +46,9 @@ const QString DdEjHamtad = QStringLiteral("Dagens dubbel-oddsen hämtades inte: 
 
 // How far back the driver-start set reaches for a new driver's figures, in race ids.
 constexpr int KuskHistorikLopp = 4700;
+// Tries of a unit of work (a race, a race day's turnover) whose transaction
+// the server ended, before it counts as not stored.
+constexpr int Forsok = 3;
 
 struct Lopp
 {
@@ -171,6 +175,12 @@ private:
     // The snapshots with the race's commit, counted in `sum` when stored.
     void skrivBilder(const QList<std::pair<QString, QString>> &bilder, Loppsiffror &sum);
     void ranka();
+    // After a unit of work failed with `e`: the data module's copies of the
+    // sums and variables, which may hold what was rolled back, are let go.
+    // True when the unit is to be run again: the server ended its transaction
+    // (a deadlock, a lock wait, a lost connection), it has had fewer than
+    // Forsok tries (`forsok` counts them) and the connection is there again.
+    bool igen(const DbError &e, int &forsok);
     // The race day's id (0: none), asked once a run.
     int dagid(const QString &datum, const QString &bana);
 
@@ -207,6 +217,23 @@ private:
     std::map<int, std::unique_ptr<Vantande>> m_vantande;
 };
 
+bool Korning::igen(const DbError &e, int &forsok)
+{
+    for (ClientDataSet *ds : {m_dm.dstvlsum, m_dm.dsTvlKva})
+        if (ds)
+            ds->close();
+    m_dm.summadatum.clear();
+    m_dm.stangvarcacher();
+    if (!UnitErrors::endsUnit(e) || !UnitErrors::worthRetrying(e) || ++forsok >= Forsok)
+        return false;
+    try {
+        m_db.reconnectIfLost();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 void Korning::lagg(const Loppsiffror &sum, bool larm)
 {
     m_r.uppdaterade += sum.uppdaterade;
@@ -236,17 +263,24 @@ bool Korning::skrivVantande(int tvlid)
     const std::unique_ptr<Vantande> v = std::move(it->second);
     m_vantande.erase(it);
     m_lastaStarter[{v->l.datum, v->l.bana}].inaktuella = true;
-    try {
-        Transaction t(m_db);
-        skrivBilder(v->bilder, v->sum);
-        skrivOdds(v->starter);
-        t.commit();
-    } catch (const DbError &e) {
-        m_r.ejSparade << QStringLiteral("%1 %2 lopp %3: %4").arg(v->l.datum, v->l.bana).arg(v->l.lopp).arg(e.text());
-        return false;
+    for (int forsok = 0;;) {
+        // A try that fails leaves the race's changes and counts as they were.
+        QHash<int, Start> starter = v->starter;
+        Loppsiffror sum = v->sum;
+        try {
+            Transaction t(m_db);
+            skrivBilder(v->bilder, sum);
+            skrivOdds(starter);
+            t.commit();
+            lagg(sum, v->larm);
+            return true;
+        } catch (const DbError &e) {
+            if (igen(e, forsok))
+                continue;
+            m_r.ejSparade << QStringLiteral("%1 %2 lopp %3: %4").arg(v->l.datum, v->l.bana).arg(v->l.lopp).arg(e.text());
+            return false;
+        }
     }
-    lagg(v->sum, v->larm);
-    return true;
 }
 
 void Korning::skrivAllaVantande()
@@ -284,7 +318,7 @@ void Korning::dag(const OddsRecord &d)
 {
     if (!d.oms || d.datum.size() != 10)
         return;
-    try {
+    for (int forsok = 0;;) try {
         Transaction t(m_db);
         // A date of digits and a track of letters and digits are written into
         // the statement, which then goes with the commit; anything else is bound.
@@ -295,8 +329,12 @@ void Korning::dag(const OddsRecord &d)
         else
             m_db.execAffected(QStringLiteral("UPDATE tvldag SET oms = ? WHERE datum = ? AND bana = ?"), {*d.oms, d.datum, d.bana});
         t.commit();
+        return;
     } catch (const DbError &e) {
+        if (igen(e, forsok))
+            continue;
         m_r.ejSparade << QStringLiteral("Omsättningen %1 %2: %3").arg(d.datum, d.bana, e.text());
+        return;
     }
 }
 
@@ -703,12 +741,16 @@ void Korning::ranka()
         }
     }
     if (!utanRank.isEmpty()) {
-        try {
+        for (int forsok = 0;;) try {
             Transaction t(m_db);
             skapaintaktrank(m_dm, utanRank);
             t.commit();
+            break;
         } catch (const DbError &e) {
+            if (igen(e, forsok))
+                continue;
             m_r.ejSparade << QStringLiteral("Intäktsrankerna: %1").arg(e.text());
+            break;
         }
         // The ranking reads the starts as they now stand.
         for (size_t i = 0; i < dagarsLopp.size(); ++i)
@@ -798,17 +840,47 @@ void Korning::ranka()
             dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
             const auto vantar = m_vantande.find(tvlid);
             Vantande *v = vantar == m_vantande.end() ? nullptr : vantar->second.get();
-            try {
+            // The day's starts read again as the table holds them, without
+            // what a rolled-back race wrote into them.
+            auto lasOm = [&] {
+                dsprog.open();
+                dsprog.setApplyOnPost(false);
+                dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+            };
+            int forsok = 0;
+            bool dagenSlut = false;
+            for (;;) try {
                 rankaLoppet(tvlid, v);
                 ++m_r.rankade;
                 if (v) {
                     lagg(v->sum, v->larm);
                     m_vantande.erase(tvlid);
                 }
+                break;
             } catch (const DbError &e) {
                 glomSummor();
                 korning.setMedskrivningar({});
+                // The server ended the race's transaction: the race is run
+                // again whole, its odds with it.
+                if (UnitErrors::endsUnit(e) && igen(e, forsok)) {
+                    try {
+                        lasOm();
+                        continue;
+                    } catch (const DbError &) {
+                    }
+                }
                 QString fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(e.text());
+                if (UnitErrors::endsUnit(e)) {
+                    m_r.ejSparade << fel;
+                    // Its odds on their own, when the server takes them now.
+                    if (v)
+                        skrivVantande(tvlid);
+                    try {
+                        lasOm();
+                    } catch (const DbError &) {
+                    }
+                    break;
+                }
                 // The odds on their own, as if stored before the ranking (a
                 // refusal is said as the race's); the loaded starts are read
                 // again without what was rolled back; and the race is ranked
@@ -817,14 +889,13 @@ void Korning::ranka()
                 if (v)
                     skrivVantande(tvlid);
                 try {
-                    dsprog.open();
-                    dsprog.setApplyOnPost(false);
-                    dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+                    lasOm();
                 } catch (const DbError &las) {
                     m_r.ejSparade << fel << QStringLiteral("Rankningen av %1 %2: %3")
                                                .arg(sqldatum(dstvl->value(0, QStringLiteral("datum"))),
                                                     dstvl->value(0, QStringLiteral("bana")).toString(), las.text());
                     m_progress.advance(dstvl->recordCount() - rad);
+                    dagenSlut = true;
                     break;
                 }
                 try {
@@ -832,14 +903,17 @@ void Korning::ranka()
                     rankaLoppet(tvlid, nullptr);
                     ++m_r.rankade;
                     fel.clear();
-                } catch (const DbError &igen) {
+                } catch (const DbError &andra) {
                     glomSummor();
                     korning.setMedskrivningar({});
-                    fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(igen.text());
+                    fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(andra.text());
                 }
                 if (!fel.isEmpty())
                     m_r.ejSparade << fel;
+                break;
             }
+            if (dagenSlut)
+                break;
             m_progress.advance();
         }
     }
@@ -923,10 +997,16 @@ void Korning::run(const OddsFileContent &file)
             }
         }
         forraDag = dagen;
-        try {
+        // A race tried again reads its day's starts again (lasStarter): the
+        // rows as the table holds them after the rollback.
+        for (int forsok = 0;;) try {
             lopp(g, *l, !harRank);
+            break;
         } catch (const DbError &e) {
+            if (igen(e, forsok))
+                continue;
             m_r.ejSparade << QStringLiteral("%1 %2 lopp %3: %4").arg(g.datum, g.bana).arg(g.lopp).arg(e.text());
+            break;
         }
     }
     m_progress.finish();

@@ -10,6 +10,7 @@
 #include "Progress.h"
 #include "RaceDayRecords.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 #include "WeekList.h"
 
@@ -26,16 +27,23 @@ void refreshIfOpen(ClientDataSet *ds)
         ds->refresh();
 }
 
-// The data module's cached sums hold what the undone day wrote: they are read again.
+// The data module's cached sums hold what the undone day wrote: they are read
+// again, or let go when they cannot be (the next read of the sums reopens them).
 void afterUndoneDay(Tdm &dm)
 {
     try {
         refreshIfOpen(dm.dstvlsum);
         refreshIfOpen(dm.dsTvlKva);
     } catch (const DbError &) {
-        // The next read of the sums reopens them.
+        for (ClientDataSet *ds : {dm.dstvlsum, dm.dsTvlKva})
+            if (ds)
+                ds->close();
+        dm.summadatum.clear();
     }
 }
+
+// Tries of a race day whose transaction the server ended, before the run stops there.
+constexpr int Forsok = 3;
 
 // Ends a race day that is to be undone; `what` is the message to show.
 struct DayFailed
@@ -120,6 +128,8 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     const Db &db = m_dm.db();
     RaceDayRecords records(m_dm, m_status);
     try {
+        // A connection the server dropped since the last run is opened again.
+        db.reconnectIfLost();
         records.startRun();
     } catch (const DbError &e) {
         return stop(RaceDayImportResult::Stoppad, e.text());
@@ -236,6 +246,10 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                 } catch (const DayAborted &) {
                     throw;
                 } catch (const DbError &e) {
+                    // After a deadlock, a lock wait or a lost connection the
+                    // day's transaction is gone: no line of it may be written on.
+                    if (UnitErrors::endsUnit(e))
+                        throw;
                     fel = e.text();
                 } catch (const std::exception &e) {
                     fel = QString::fromUtf8(e.what());
@@ -275,26 +289,46 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             }
             t.commit();
         };
-        try {
+        // The day undone: the run's state as before it, the data module's sums as the table holds them.
+        auto angra = [&] {
+            records.statements().setBulk(false);
+            records.restore(sparat);
+            afterUndoneDay(m_dm);
+        };
+        bool bulk = true;
+        int forsok = 0;
+        for (;;) {
             try {
-                lasDagen(true);
+                lasDagen(bulk);
+                break;
             } catch (const BulkRefused &) {
-                records.statements().setBulk(false);
-                records.restore(sparat);
-                afterUndoneDay(m_dm);
+                angra();
+                bulk = false;
                 lines.start(QString(), radmax);
-                lasDagen(false);
+            } catch (const DayFailed &f) {
+                angra();
+                return stop(f.outcome, f.what);
+            } catch (const DbError &e) {
+                angra();
+                if (!UnitErrors::endsUnit(e))
+                    return stop(RaceDayImportResult::Stoppad, e.text());
+                // The server ended the day's transaction (a deadlock, a lock
+                // wait, a lost connection): the day is read again whole, on a
+                // connection opened again when it was lost.
+                if (UnitErrors::worthRetrying(e) && ++forsok < Forsok) {
+                    try {
+                        db.reconnectIfLost();
+                        afterUndoneDay(m_dm);
+                        lines.start(QString(), radmax);
+                        continue;
+                    } catch (const DbError &) {
+                    }
+                }
+                return stop(RaceDayImportResult::Stoppad,
+                            UnitErrors::connectionLost(e)
+                                ? QStringLiteral("Förbindelsen med databasen bröts; tävlingsdagen %1 sparades inte: %2").arg(entry, e.text())
+                                : QStringLiteral("Tävlingsdagen %1 kunde inte sparas: %2").arg(entry, e.text()));
             }
-        } catch (const DayFailed &f) {
-            records.statements().setBulk(false);
-            records.restore(sparat);
-            afterUndoneDay(m_dm);
-            return stop(f.outcome, f.what);
-        } catch (const DbError &e) {
-            records.statements().setBulk(false);
-            records.restore(sparat);
-            afterUndoneDay(m_dm);
-            return stop(RaceDayImportResult::Stoppad, e.text());
         }
         ++r.racedays;
         r.lines += lasta;
@@ -305,6 +339,8 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     lines.finish();
     m_status.setStatusText(1, QString());
     try {
+        // A connection the server dropped after the last day is opened again.
+        db.reconnectIfLost();
         fixahastarperlopp(m_dm, tidigast);
         // Every window sees the new race days.
         refreshIfOpen(m_dm.dstvldag);

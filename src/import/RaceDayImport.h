@@ -36,8 +36,11 @@ struct RaceDayImportResult
 // Each race day is one transaction: a day that cannot be finished (its file
 // missing or cut short, an error page, a race day or race that cannot be
 // stored, a statement the run cannot go past, Escape) is undone whole and the
-// run stops there; the days before it stay. Any other line that cannot be
-// stored is skipped, and the end message says which.
+// run stops there; the days before it stay. A day whose transaction the
+// server ends (a deadlock, a lock wait, a lost connection) is undone whole and
+// read again a few times, on a connection opened again when it was lost; then
+// the run stops there, naming the day (and the connection when it was lost).
+// Any other line that cannot be stored is skipped, and the end message says which.
 class RaceDayImport
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "PreparedStatements.h"
+#include "UnitErrors.h"
 
 #include <QSqlError>
 
@@ -25,7 +26,7 @@ QSqlQuery &StatementCache::exec(const QString &sql, const QVariantList &values)
 void StatementCache::direct(QSqlQuery &q, const QString &sql)
 {
     if (!q.exec(sql))
-        throw DayAborted(sqlErrorText(q.lastError()));
+        throw DayAborted(sqlErrorText(q.lastError()), q.lastError().nativeErrorCode().toInt());
 }
 
 void StatementCache::bulkWrite(const QString &sql, const QVariantList &values)
@@ -35,7 +36,11 @@ void StatementCache::bulkWrite(const QString &sql, const QVariantList &values)
     } catch (const BulkRefused &) {
         throw;
     } catch (const DbError &e) {
-        throw BulkRefused(e.text());
+        // The day's transaction is gone: reading the day again without bulk
+        // mode would write on outside it.
+        if (UnitErrors::endsUnit(e))
+            throw;
+        throw BulkRefused(e.text(), e.code());
     }
 }
 
@@ -47,7 +52,9 @@ void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &value
         else
             m_db.exec(sql, values);
     } catch (const DbError &e) {
-        throw BulkRefused(e.text());
+        if (UnitErrors::endsUnit(e))
+            throw;
+        throw BulkRefused(e.text(), e.code());
     }
 }
 
@@ -62,6 +69,10 @@ bool StatementCache::guarded(const QString &sql, const QVariantList &values, QSt
         exec(sql, values);
         return true;
     } catch (const DbError &e) {
+        // Only a row the table refuses is passed over: after a deadlock, a
+        // lock wait or a lost connection the day's transaction cannot go on.
+        if (UnitErrors::endsUnit(e))
+            throw;
         direct(m_savepoint, QStringLiteral("ROLLBACK TO SAVEPOINT rad"));
         ++m_refusals;
         m_lastRefusal = e.text();

@@ -30,7 +30,8 @@ public:
 // The import's statements, each prepared once per run and run with bound
 // values. `guarded` is the silent guard of a single statement inside a race
 // day's transaction: a refused statement is undone to a savepoint taken just
-// before it, and the day goes on. In bulk mode no savepoint is taken: a
+// before it, and the day goes on. An error that ends the transaction
+// (UnitErrors::endsUnit) is thrown as it came, in bulk mode too. In bulk mode no savepoint is taken: a
 // refusal raises BulkRefused instead, and the day is read again without bulk
 // mode (a savepoint before every write costs a round trip of its own).
 class StatementCache

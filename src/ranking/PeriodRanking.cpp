@@ -4,10 +4,18 @@
 #include "Progress.h"
 #include "RaceRanking.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 
 #include <QMap>
 #include <QSqlQuery>
+
+#include <optional>
+
+namespace {
+// Tries of a race whose transaction the server ended, before it counts as not ranked.
+constexpr int Forsok = 3;
+} // namespace
 
 const QStringList &rankingtyper()
 {
@@ -59,24 +67,34 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
     const WritePipeline samlat(dm.db());
     ProgressScope scope(progress);
     progress.start(QString(), res.dagar);
+    const Db &db = dm.db();
     for (auto d = dagarPerDatum.cbegin(); d != dagarPerDatum.cend(); ++d) {
         const QString &datum = d.key();
         visa(0, QStringLiteral("  ") + datum);
         // The date's races and their starts, read once for all of them.
-        ClientDataSet dstvl(dm.db());
+        ClientDataSet dstvl(db);
         dstvl.setProviderName(QStringLiteral("ProviderTvl"));
         dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? ORDER BY id"));
         dstvl.setParams({datum});
-        dstvl.open();
-        ClientDataSet dsprog(dm.db());
+        ClientDataSet dsprog(db);
         dsprog.setProviderName(QStringLiteral("ProviderProg"));
         dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? ORDER BY p.tvlid, p.spar, p.id"));
         dsprog.setParams({datum});
-        dsprog.open();
+        try {
+            // Between races a connection the server dropped is opened again.
+            db.reconnectIfLost();
+            dstvl.open();
+            dsprog.open();
+        } catch (const DbError &e) {
+            if (!UnitErrors::connectionLost(e))
+                throw;
+            res.stoppad = e.text();
+            break;
+        }
         dsprog.setApplyOnPost(false);
         const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
         // Each race of the date once, under its own race day (found by date and track).
-        for (int rad = 0; rad < dstvl.recordCount(); ++rad) {
+        for (int rad = 0; rad < dstvl.recordCount() && res.stoppad.isEmpty(); ++rad) {
             // Escape is looked at between races: the race under way is finished.
             if (!progress.advance(0)) {
                 res.avbruten = true;
@@ -84,30 +102,61 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
             }
             dstvl.moveTo(rad);
             const int tvlid = dstvl.fieldByName(QStringLiteral("id")).toInt();
-            dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
-            ++res.lopp;
-            visa(1, QStringLiteral(" Antal ") + QString::number(res.lopp));
-            try {
-                korning.rankaLopp(tvlid, dstvl, dsprog);
-            } catch (const DbError &) {
-                // A refusal may have waited for the race's commit, and a step
-                // that passes refused rows over did not meet it. The race is
-                // ranked again from its rows as the table holds them, each write
-                // at once; a refusal then is the race's own.
+            const QString namn = QStringLiteral("%1 %2 lopp %3")
+                                     .arg(datum, dstvl.fieldByName(QStringLiteral("bana")).toString(),
+                                          dstvl.fieldByName(QStringLiteral("lopp")).toString());
+            visa(1, QStringLiteral(" Antal ") + QString::number(res.lopp + 1));
+            std::optional<DbError> forsta;
+            // A refusal may have waited for the race's commit, and a step that
+            // passes refused rows over did not meet it: the race is then ranked
+            // again with each write at once, and a refusal is the race's own.
+            bool direkt = false;
+            int forsok = 0;
+            for (;;) {
                 try {
-                    const WritesAtOnce direkt(dm.db());
-                    dstvl.refresh();
-                    dsprog.refresh();
-                    dstvl.moveTo(rad);
+                    std::optional<WritesAtOnce> enVarGang;
+                    if (direkt)
+                        enVarGang.emplace(db);
+                    if (forsta) {
+                        // The loaded rows may hold what the rolled-back race
+                        // wrote into them: they are read as the table holds them.
+                        dstvl.refresh();
+                        dsprog.refresh();
+                        dstvl.moveTo(rad);
+                    }
                     dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
                     korning.rankaLopp(tvlid, dstvl, dsprog);
+                    ++res.lopp;
+                    break;
                 } catch (const DbError &e) {
+                    if (!forsta)
+                        forsta = e;
+                    if (UnitErrors::endsUnit(e)) {
+                        // The server ended the race's transaction: it is run
+                        // again, on a connection opened again when it was lost.
+                        if (UnitErrors::worthRetrying(e) && ++forsok < Forsok) {
+                            try {
+                                db.reconnectIfLost();
+                                continue;
+                            } catch (const DbError &) {
+                            }
+                        }
+                        if (UnitErrors::connectionLost(e))
+                            res.stoppad = e.text();
+                    } else if (!direkt) {
+                        direkt = true;
+                        continue;
+                    }
+                    const QString rad = namn + QStringLiteral(": ") + forsta->text();
+                    res.ejRankade << rad;
                     if (fel)
-                        fel(e.text());
+                        fel(rad);
                     break;
                 }
             }
         }
+        if (!res.stoppad.isEmpty())
+            break;
         if (!progress.advance(d.value())) {
             res.avbruten = true;
             break;

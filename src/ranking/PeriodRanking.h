@@ -17,15 +17,21 @@ const QStringList &rankingtyper();
 struct PeriodRankingResultat
 {
     int dagar = 0; // race days of the chosen types in the period
-    int lopp = 0;  // races ranked
+    int lopp = 0;  // races ranked and stored
     bool avbruten = false;
+    // The races left as they were: "yyyy-mm-dd BANA lopp N: reason", in the
+    // order met, the reason being the race's first error.
+    QStringList ejRankade;
+    // Why the run stopped before its end (the connection could not be opened
+    // again); empty when it did not.
+    QString stoppad;
 };
 
 // What the run tells its window: the race day's date (panel 0), the running
 // count of races (panel 1) and the opening of the sums (panel 2).
 using PeriodStatus = std::function<void(int panel, const QString &text)>;
-// A race that could not be ranked: the error's text. The run goes on with the
-// next race day; the races left of that day are passed over.
+// A race that could not be ranked: its line as in `ejRankade`. The run goes
+// on with the next race.
 using PeriodFel = std::function<void(const QString &text)>;
 
 // Ranks, under the data module's `beroende`, every race of each date from
@@ -33,6 +39,9 @@ using PeriodFel = std::function<void(const QString &text)>;
 // each race once, in race-id order, with its own race day's bet type, and gives
 // it its own odds (rankaLopp: one unit of work per race). The progress counts
 // the race days of the chosen types; Escape stops after the race under way.
-// Throws DbError only for the reading of the race days and the sums.
+// A race the server ends (deadlock, lock wait, lost connection) is rolled
+// back, its loaded rows read again, and run again a few times before it
+// counts as not ranked; a race refused by the table is run once more with its
+// writes at once. Throws DbError only for the reading of the race days and the sums.
 PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &tom, const QStringList &typer,
                                   Progress &progress, const PeriodStatus &status, const PeriodFel &fel);

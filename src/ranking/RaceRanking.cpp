@@ -9,6 +9,7 @@
 #include "RaceRanks.h"
 #include "TRanks.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 #include "WinChance.h"
 
@@ -454,7 +455,9 @@ void vinstchanssteg(Tdm &dm, const Lopp &l)
         skapawinp2(dm, loppid);
         updv90(dm, l.typ, loppid);
         steg.commit();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (UnitErrors::endsUnit(e))
+            throw;
     }
 }
 
@@ -800,7 +803,12 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                         updv90(dm, l.typ, QString::number(tvlid));
                     else
                         updv90(dm, l.typ, dsprog);
-                } catch (const DbError &) {
+                } catch (const DbError &e) {
+                    // After a deadlock, a lock wait or a lost connection the
+                    // race's transaction is not the server's any more: the race
+                    // fails whole rather than write on.
+                    if (UnitErrors::endsUnit(e))
+                        throw;
                     // What the dropped steps sent on their own is not known.
                     skrevForbi = true;
                     skriv.reset();

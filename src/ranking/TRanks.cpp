@@ -1,4 +1,6 @@
 #include "TRanks.h"
+
+#include "UnitErrors.h"
 #include "Db.h"
 
 #include <QHash>
@@ -78,9 +80,10 @@ void TRanks::numrera(const Db *db, bool tid)
             (tid ? kandidat->rankingtid : kandidat->ranking) = nummer;
             if (db)
                 spara(*kandidat);
-        } catch (const DbError &) {
-            // One start that cannot be written does not stop the others.
-            if (m_stopOnError)
+        } catch (const DbError &e) {
+            // One start that cannot be written does not stop the others; an
+            // error that ended the transaction stops all.
+            if (m_stopOnError || UnitErrors::endsUnit(e))
                 throw;
         }
         ++numrerade;

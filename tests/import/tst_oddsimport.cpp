@@ -11,11 +11,13 @@
 #include "OddsSchedule.h"
 #include "Progress.h"
 #include "RaceDayImport.h"
+#include "ServerFaults.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -170,6 +172,27 @@ class TestOddsImport : public QObject
                 exec("INSERT INTO winest (mlrid, `rank`, odds) VALUES (?, ?, ?)", {typ, r, 20 + r * 15});
         }
         return modell;
+    }
+    // Race 4's odds with a driver change at post 1, and race 5's odds.
+    static QStringList kuskbytesfil()
+    {
+        return {"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;40;12;", "P250607;ÅR;4;3;50;12;",
+                "K250607;ÅR;4;1;777;xy7;", "P250607;ÅR;5;1;60;12;"};
+    }
+    // The starts have their earnings ranks: the ranking's step that gives
+    // them to a race day's races at once is not what is looked at.
+    void medIntaktsrank() { exec("UPDATE prog SET v91 = spar"); }
+    // The rows one undisturbed load of `fil` leaves (earnings ranks given);
+    // then the tables are as before it.
+    QStringList ostordLaddning(const QStringList &fil)
+    {
+        medIntaktsrank();
+        const OddsImportResult r = http(fil);
+        if (!r.ejSparade.isEmpty())
+            qFatal("the undisturbed load: %s", qPrintable(r.ejSparade.join('\n')));
+        const QStringList rader = allaRader();
+        init();
+        return rader;
     }
     void utanEkvationer(const QVariant &modell)
     {
@@ -707,6 +730,67 @@ private Q_SLOTS:
         QVERIFY2(r.message.contains("ÅR lopp 4") && r.message.contains("nej"), qPrintable(r.message));
         QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 1, ej sparade 1");
         QCOMPARE(r.rankade, 3);
+    }
+
+    // Another session holds a start of race 4 past the lock wait while its
+    // odds and a driver change go in, and while it is ranked: the race is not
+    // stored nor ranked in part but left whole as it was and named; race 5 is
+    // stored. Once the lock is gone the same file leaves the rows one
+    // undisturbed load leaves.
+    void lockWaitLeavesTheRaceWhole()
+    {
+        const QVariant modell = totalekvationer();
+        const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
+        const QStringList fil = kuskbytesfil();
+        const QStringList ostord = ostordLaddning(fil);
+        medIntaktsrank();
+        const QStringList fore = allaRader();
+        m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = 1");
+        const auto aterstall = qScopeGuard([this] { m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = DEFAULT"); });
+        {
+            LockHolder las(m_t->databaseName(), QStringLiteral("SELECT id FROM prog WHERE id = 103 FOR UPDATE"));
+            QVERIFY2(las.error().isEmpty(), qPrintable(las.error()));
+            const OddsImportResult r = http(fil);
+            QStringList lopp4;
+            for (const QString &rad : allaRader())
+                if (rad.startsWith("prog:10") || rad.startsWith("kuskbyte:"))
+                    lopp4 << rad;
+            QStringList lopp4Fore;
+            for (const QString &rad : fore)
+                if (rad.startsWith("prog:10") || rad.startsWith("kuskbyte:"))
+                    lopp4Fore << rad;
+            QCOMPARE(lopp4, lopp4Fore);
+            QCOMPARE(kol(111, "v25").toInt(), 60);
+            QVERIFY2(!r.ejSparade.isEmpty() && r.ejSparade.first().startsWith("2025-06-07 ÅR lopp 4: Lock wait timeout"),
+                     qPrintable(r.ejSparade.join('\n')));
+            QCOMPARE(r.uppdaterade, 1);
+            QCOMPARE(r.kuskbyten, 0);
+            QCOMPARE(r.rankade, 2);
+        }
+        QCOMPARE(http(fil).ejSparade, QStringList());
+        QCOMPARE(allaRader(), ostord);
+        QCOMPARE(summorSomInteStammer(), QStringList());
+    }
+
+    // InnoDB takes the import's transaction of race 4 (its odds and a driver
+    // change) as a deadlock victim and rolls it back: the race is run again
+    // and the rows end as after an undisturbed load.
+    void deadlockVictimIsRunAgain()
+    {
+        const QVariant modell = totalekvationer();
+        const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
+        const QStringList fil = kuskbytesfil();
+        const QStringList ostord = ostordLaddning(fil);
+        medIntaktsrank();
+        const qint64 jag = m_dm->db().scalar("SELECT CONNECTION_ID()").toLongLong();
+        DeadlockPartner partner(m_t->databaseName(), jag, QStringLiteral("SELECT id FROM prog WHERE id = 103 FOR UPDATE"),
+                                QStringLiteral("SELECT id FROM prog WHERE id = 101 FOR UPDATE"));
+        QVERIFY2(partner.waitReady(), qPrintable(partner.error()));
+        const OddsImportResult r = http(fil);
+        QVERIFY2(partner.finish(), qPrintable(partner.error()));
+        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(r.kuskbyten, 1);
+        QCOMPARE(allaRader(), ostord);
     }
 
     void badAnswers_data()

@@ -9,6 +9,8 @@
 #include "TestDb.h"
 #include "FileNames.h"
 #include "../../bench/RaceDayFileGenerator.h"
+#include "LocalDbServer.h"
+#include "ServerFaults.h"
 #include "TableCompare.h"
 #include "UnitLib.h"
 #include "WeekList.h"
@@ -104,6 +106,10 @@ class TestRaceDayImport : public QObject
 
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<Tdm> m_dm;
+    // Data modules on servers of their own: a data module closes the
+    // program's connection when it goes, so they go with the test program.
+    std::vector<std::unique_ptr<Tdm>> m_egnaDm;
+    std::vector<std::unique_ptr<TestDb>> m_egna;
     std::unique_ptr<LocalHttpServer> m_server;
     QTemporaryDir m_dir;
     MemoryCredentialStore m_store;
@@ -120,15 +126,52 @@ class TestRaceDayImport : public QObject
     RaceDayImportResult importera(const QStringList &entries, Recorder &status, Progress &lines,
                                   const QString &losenord = Losenord)
     {
-        MemberArea area(konto(losenord));
-        RaceDayImport run(*m_dm, area, status);
-        NullProgress days;
-        return run.run(entries, days, lines);
+        return importera(*m_dm, entries, status, lines, losenord);
     }
     RaceDayImportResult importera(const QStringList &entries, Recorder &status)
     {
         NullProgress lines;
         return importera(entries, status, lines);
+    }
+
+    RaceDayImportResult importera(Tdm &dm, const QStringList &entries, Recorder &status, Progress &lines,
+                                  const QString &losenord = Losenord)
+    {
+        MemberArea area(konto(losenord));
+        RaceDayImport run(dm, area, status);
+        NullProgress days;
+        return run.run(entries, days, lines);
+    }
+
+    // Three days of a generated season, served; the horses run on more than one of them.
+    QStringList treDagar()
+    {
+        RaceDayFileGenerator::Size size;
+        size.days = 3;
+        size.horses = 30;
+        size.pastLines = 2;
+        size.seed = 55;
+        const RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        for (const auto &fil : season.files)
+            m_server->put(QStringLiteral("medlem/") + fil.name, fil.bytes);
+        return season.entries();
+    }
+    static QString tabellsumma(const Db &db)
+    {
+        return tableDigest(db, {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp",
+                                "tvlsum", "tvlkva"});
+    }
+    // The rows the three days leave when nothing disturbs their import.
+    QString ostord(const QStringList &dagar)
+    {
+        init();
+        Recorder status;
+        const RaceDayImportResult r = importera(dagar, status);
+        if (r.outcome != RaceDayImportResult::Klar || !r.message.isEmpty())
+            qFatal("the undisturbed import: %s", qPrintable(r.message));
+        const QString summa = tabellsumma(db());
+        init();
+        return summa;
     }
 
     void serveraTestfiler()
@@ -207,6 +250,8 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_t.reset();
+        m_egnaDm.clear();
+        m_egna.clear();
         m_server.reset();
         CredentialStore::setInstance(nullptr);
     }
@@ -1039,6 +1084,108 @@ private Q_SLOTS:
         QCOMPARE(importera({DagAR}, status).outcome, RaceDayImportResult::Klar);
         QCOMPARE(antal("SELECT MAX(id) FROM tvl"), 5);
         QCOMPARE(antal("SELECT MAX(id) FROM tvldag"), 2);
+    }
+
+    // Another session holds the horses past the lock wait while the second
+    // day is imported: the day is not stored with its horse lines passed over
+    // as refused rows, but undone whole and named; the run stops there. Once
+    // the lock is gone the same days leave what an undisturbed import leaves.
+    void lockWaitUndoesTheDayWhole()
+    {
+        const QStringList dagar = treDagar();
+        const QString summa = ostord(dagar);
+        Recorder status;
+        QCOMPARE(importera({dagar.at(0)}, status).outcome, RaceDayImportResult::Klar);
+        m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = 1");
+        const auto aterstall = qScopeGuard([this] { m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = DEFAULT"); });
+        {
+            LockHolder las(m_t->databaseName(), QStringLiteral("SELECT id FROM horse FOR UPDATE"));
+            QVERIFY2(las.error().isEmpty(), qPrintable(las.error()));
+            const RaceDayImportResult r = importera(dagar.mid(1), status);
+            QCOMPARE(r.outcome, RaceDayImportResult::Stoppad);
+            QCOMPARE(r.racedays, 0);
+            QVERIFY2(r.message.startsWith(QStringLiteral("Tävlingsdagen %1 kunde inte sparas: Lock wait timeout").arg(dagar.at(1))),
+                     qPrintable(r.message));
+            QCOMPARE(dagensRader(entryDatum(dagar.at(1))), 0);
+        }
+        const RaceDayImportResult r = importera(dagar.mid(1), status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(tabellsumma(db()), summa);
+    }
+
+    // A server of its own restarted, or stopped, in the middle of the second
+    // day: restarted, the day is undone and read again on a new connection and
+    // the run ends as an undisturbed one; stopped, the run stops at the day,
+    // naming the connection and no line, and the days are imported once the
+    // server is back.
+    void serverLostInTheMiddleOfADay_data()
+    {
+        QTest::addColumn<bool>("igen");
+        QTest::newRow("omstartad") << true;
+        QTest::newRow("stoppad") << false;
+    }
+    void serverLostInTheMiddleOfADay()
+    {
+        QFETCH(bool, igen);
+        const QStringList dagar = treDagar();
+        const QString summa = ostord(dagar);
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("racedayomstart%1").arg(int(igen)), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        std::unique_ptr<Tdm> dm = egen->attachDataModule();
+        QVERIFY(dm);
+        const auto behall = qScopeGuard([&] {
+            m_egnaDm.push_back(std::move(dm));
+            m_egna.push_back(std::move(egen));
+        });
+        // At the 40th line of the second day's file.
+        struct Avbrott : NullProgress
+        {
+            LocalDbServer &server;
+            bool igen;
+            int filer = 0, rader = 0;
+            bool gjort = false;
+            Avbrott(LocalDbServer &s, bool i) : server(s), igen(i) {}
+            void start(const QString &, int) override { ++filer; }
+            bool advance(int) override
+            {
+                if (filer == 2 && ++rader == 40 && !gjort) {
+                    gjort = true;
+                    if (igen ? !server.restart() : (server.stop(), false))
+                        qFatal("%s", qPrintable(server.error()));
+                }
+                return true;
+            }
+        } rader(server, igen);
+        try {
+            Recorder status;
+            const RaceDayImportResult r = importera(*dm, dagar, status, rader);
+            QVERIFY(rader.gjort);
+            if (igen) {
+                QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+                QCOMPARE(r.message, QString());
+            } else {
+                QCOMPARE(r.outcome, RaceDayImportResult::Stoppad);
+                QCOMPARE(r.racedays, 1);
+                QVERIFY2(r.message.startsWith(QStringLiteral("Förbindelsen med databasen bröts; tävlingsdagen %1 sparades inte: ")
+                                                  .arg(dagar.at(1))),
+                         qPrintable(r.message));
+                QVERIFY2(!r.message.contains(QStringLiteral(" rad ")), qPrintable(r.message));
+                // Back again: the same days once more, the end steps of a whole run with them.
+                QVERIFY2(server.restart(), qPrintable(server.error()));
+                NullProgress lines;
+                const RaceDayImportResult igenom = importera(*dm, dagar, status, lines);
+                QCOMPARE(igenom.outcome, RaceDayImportResult::Klar);
+                QCOMPARE(igenom.message, QString());
+            }
+            egen->db().reconnectIfLost();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QCOMPARE(tabellsumma(egen->db()), summa);
     }
 
     void nothingChosen()

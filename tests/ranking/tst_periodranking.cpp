@@ -1,6 +1,9 @@
 #include "Clock.h"
+#include "LocalDbServer.h"
 #include "PeriodRanking.h"
 #include "Progress.h"
+#include "ServerFaults.h"
+#include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
@@ -95,6 +98,16 @@ class TestPeriodRanking : public QObject
                                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END")
                             .arg(QLatin1String(villkor)));
         return qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra"); });
+    }
+    // The rows of the fixture after an undisturbed run over its first two dates.
+    QString ostordKorning()
+    {
+        fixture();
+        NullProgress p;
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        if (r.lopp != 5 || !r.ejRankade.isEmpty())
+            qFatal("the undisturbed run ranked %d races: %s", r.lopp, qPrintable(r.ejRankade.join('\n')));
+        return tableDigest(db(), {"prog"});
     }
     QVariant v90(int tvlid) const { return db().scalar("SELECT v90 FROM prog WHERE tvlid = ? AND spar = 1", {tvlid}); }
 
@@ -201,19 +214,107 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE id = 112 AND pvalue2 IS NOT NULL").toInt(), 1);
     }
 
-    // A race that cannot be ranked is told and left as it was; the rest of its
-    // date is passed over and the next date is ranked.
+    // A race that cannot be ranked is told with its date, track and number
+    // and left as it was; the other races of its date are ranked, and only
+    // the races ranked are counted.
     void failedRaceIsToldAndRunGoesOn()
     {
         fixture();
         const auto bort = vagra("NEW.tvlid = 11 AND NOT (NEW.pvalue <=> OLD.pvalue)");
         NullProgress p;
         const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
-        QCOMPARE(m_fel.size(), 1);
-        QVERIFY2(m_fel.first().contains(QStringLiteral("vagrad")), qPrintable(m_fel.first()));
-        QCOMPARE(rankade(), (QList<int>{10, 30}));
+        QCOMPARE(r.ejRankade.size(), 1);
+        QVERIFY2(r.ejRankade.first().startsWith(QStringLiteral("2024-05-04 S lopp 2: ")), qPrintable(r.ejRankade.first()));
+        QVERIFY2(r.ejRankade.first().contains(QStringLiteral("vagrad")), qPrintable(r.ejRankade.first()));
+        QCOMPARE(m_fel, r.ejRankade);
+        QCOMPARE(rankade(), (QList<int>{10, 20, 30, 50}));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND pvalue IS NOT NULL").toInt(), 0);
-        QCOMPARE(r.lopp, 3);
+        QCOMPARE(r.lopp, 4);
+        QVERIFY(r.stoppad.isEmpty());
+    }
+
+    // Another session holds a start of race 11 past the lock wait: the race is
+    // not a refused row to pass over but a race not ranked, left whole as it
+    // was and named; the rest is ranked. Once the lock is gone, a run leaves
+    // the rows an undisturbed run leaves.
+    void lockWaitLeavesTheRaceWhole()
+    {
+        const QString ostord = ostordKorning();
+        fixture();
+        db().execDirect("SET SESSION innodb_lock_wait_timeout = 1");
+        const auto aterstall = qScopeGuard([this] { db().execDirect("SET SESSION innodb_lock_wait_timeout = DEFAULT"); });
+        {
+            LockHolder las(m_t->databaseName(), QStringLiteral("SELECT id FROM prog WHERE id = 112 FOR UPDATE"));
+            QVERIFY2(las.error().isEmpty(), qPrintable(las.error()));
+            NullProgress p;
+            const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+            QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (pvalue IS NOT NULL OR `rank` IS NOT NULL "
+                                 "OR v90 IS NOT NULL OR v65 IS NOT NULL)")
+                         .toInt(),
+                     0);
+            QCOMPARE(rankade(), (QList<int>{10, 20, 30, 50}));
+            QCOMPARE(r.lopp, 4);
+            QCOMPARE(r.ejRankade.size(), 1);
+            QVERIFY2(r.ejRankade.first().startsWith(QStringLiteral("2024-05-04 S lopp 2: Lock wait timeout")),
+                     qPrintable(r.ejRankade.first()));
+        }
+        NullProgress p;
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        QVERIFY2(r.ejRankade.isEmpty(), qPrintable(r.ejRankade.join('\n')));
+        QCOMPARE(tableDigest(db(), {"prog"}), ostord);
+    }
+
+    // A server of its own, restarted between two races of a date and between
+    // two dates: the run opens the connection again and ends as an
+    // undisturbed run does.
+    void serverRestartedBetweenRaces_data()
+    {
+        QTest::addColumn<int>("vid");
+        QTest::newRow("mellan två lopp") << 2;
+        QTest::newRow("mellan två datum") << -1;
+    }
+    void serverRestartedBetweenRaces()
+    {
+        QFETCH(int, vid);
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("periodomstart"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        std::unique_ptr<Tdm> egenDm = egen->attachDataModule();
+        std::swap(m_t, egen);
+        std::swap(m_dm, egenDm);
+        const auto tillbaka = qScopeGuard([&] {
+            std::swap(m_t, egen);
+            std::swap(m_dm, egenDm);
+        });
+        const QString ostord = ostordKorning();
+        fixture();
+        // Restarts the server at the `vid`-th question between races, or
+        // (-1) at the end of the first date.
+        struct Omstart : NullProgress
+        {
+            LocalDbServer &server;
+            int vid;
+            int fragor = 0;
+            bool gjord = false;
+            Omstart(LocalDbServer &s, int v) : server(s), vid(v) {}
+            bool advance(int steg) override
+            {
+                if (!gjord && (vid < 0 ? steg > 0 : (steg == 0 && ++fragor == vid))) {
+                    gjord = true;
+                    if (!server.restart())
+                        qFatal("%s", qPrintable(server.error()));
+                }
+                return true;
+            }
+        } p(server, vid);
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        QVERIFY(p.gjord);
+        QVERIFY2(r.stoppad.isEmpty(), qPrintable(r.stoppad));
+        QVERIFY2(r.ejRankade.isEmpty(), qPrintable(r.ejRankade.join('\n')));
+        QCOMPARE(r.lopp, 5);
+        QCOMPARE(tableDigest(db(), {"prog"}), ostord);
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -32,6 +33,17 @@ class TestTfrmRankingAlla : public QObject, public WindowTestFixture
 
     FixedClock m_clock{QDateTime(QDate(2025, 6, 10), QTime(12, 0))};
 
+
+    // The window on 2025-06-07 with V75 only ticked.
+    TfrmRankingAlla *v75Den7(QMdiArea &mdi)
+    {
+        auto *w = new TfrmRankingAlla(&mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        w->CheckBox1->click();
+        w->Chkv75->setChecked(true);
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        return w;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -105,11 +117,7 @@ private Q_SLOTS:
     {
         QMdiArea mdi;
         mdi.show();
-        QPointer<TfrmRankingAlla> w = new TfrmRankingAlla(&mdi, *m_dm);
-        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
-        w->CheckBox1->click();
-        w->Chkv75->setChecked(true);
-        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        QPointer<TfrmRankingAlla> w = v75Den7(mdi);
         g_boxes.clear();
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
@@ -125,6 +133,28 @@ private Q_SLOTS:
                  QStringLiteral("2:2,1:1"));
         QVERIFY(db().scalar("SELECT `rank` FROM prog WHERE tvlid = 3").isNull());
         QCOMPARE(runSummaries(), QStringList{QStringLiteral("Klart: 2 lopp rankade på 1 tävlingsdag.")});
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // A race the table refuses does not stop the run with a box: the other
+    // race of the day is ranked, and the closing box names the one left.
+    void failedRaceNamedAtTheEnd()
+    {
+        db().exec("UPDATE prog SET `rank` = NULL, pvalue = NULL, v65 = NULL");
+        db().execDirect("CREATE TRIGGER vagra BEFORE UPDATE ON prog FOR EACH ROW BEGIN IF NEW.tvlid = 1 THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END");
+        const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra"); });
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmRankingAlla> w = v75Den7(mdi);
+        g_boxes.clear();
+        runSummaries().clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(runSummaries(), QStringList{QStringLiteral("Klart: 1 lopp rankat på 1 tävlingsdag; 1 lopp kunde inte rankas:\n"
+                                                            "2025-06-07 S lopp 1: vagrad.")});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid = 2 AND `rank` IS NOT NULL").toInt(), 2);
         w->close();
         QTRY_VERIFY(w.isNull());
     }

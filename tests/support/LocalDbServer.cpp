@@ -71,8 +71,10 @@ bool LocalDbServer::start(const QString &certFile, const QString &keyFile)
     if (!m_error.isEmpty())
         return false;
     stop();
+    m_cert = certFile;
+    m_key = keyFile;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = freePort();
+        m_port = m_samePort > 0 ? m_samePort : freePort();
         QStringList args = baseOptions();
         args << QStringLiteral("--datadir=") + m_dir.filePath(QStringLiteral("data"))
              << QStringLiteral("--tmpdir=") + m_dir.filePath(QStringLiteral("tmp"))
@@ -111,6 +113,14 @@ bool LocalDbServer::start(const QString &certFile, const QString &keyFile)
     if (log.open(QIODevice::ReadOnly))
         m_error += QStringLiteral(": ") + QString::fromLocal8Bit(log.readAll().right(2000));
     return false;
+}
+
+bool LocalDbServer::restart()
+{
+    m_samePort = m_port;
+    const bool ok = start(m_cert, m_key);
+    m_samePort = 0;
+    return ok;
 }
 
 void LocalDbServer::stop()

@@ -43,6 +43,20 @@ QDateEdit *datumval(QWidget *parent, const char *namn, const QDate &datum)
     return d;
 }
 
+// The races left as they were, after the count of those ranked.
+QString ejRankadeText(const QStringList &lopp)
+{
+    constexpr int Visas = 20;
+    if (lopp.isEmpty())
+        return QString();
+    QString t = QStringLiteral("; %1 lopp kunde inte rankas:").arg(lopp.size());
+    for (int i = 0; i < lopp.size() && i < Visas; ++i)
+        t += u'\n' + lopp.at(i);
+    if (lopp.size() > Visas)
+        t += QStringLiteral("\n… och %1 till").arg(lopp.size() - Visas);
+    return t;
+}
+
 QCheckBox *typval(QWidget *parent, const char *namn, const QString &text)
 {
     auto *c = new QCheckBox(text, parent);
@@ -195,19 +209,20 @@ void TfrmRankingAlla::ToolBtnBlixtClick()
     }
     WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
         auto status = [this](int panel, const QString &text) { StatusBar1->setText(panel, text); };
-        // A race that fails is told at once; the run goes on with the next race day.
-        auto loppfel = [this, &r](const QString &text) {
-            r.aside([&] { ErrorBox::show(this, QStringLiteral("Errormessage: ") + text); });
-        };
         try {
+            // The races that could not be ranked are named in the closing box,
+            // so that the run goes on without waiting for a click.
             const auto res = rankaperiod(m_dm, DateTimePicker1->date().toString(Datumformat),
-                                         DateTimePicker2->date().toString(Datumformat), typer, r.progress(), status,
-                                         loppfel);
+                                         DateTimePicker2->date().toString(Datumformat), typer, r.progress(), status, {});
             const CountedWord dagar{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")};
             QString gjort = CountedWord{QStringLiteral("lopp rankat"), QStringLiteral("lopp rankade")}.count(res.lopp);
-            if (!res.avbruten)
+            if (!res.avbruten && res.stoppad.isEmpty())
                 gjort += QStringLiteral(" på ") + dagar.count(res.dagar);
-            r.report(gjort, dagar, res.avbruten);
+            gjort += ejRankadeText(res.ejRankade);
+            if (!res.stoppad.isEmpty())
+                r.fail(QStringLiteral("Förbindelsen med databasen bröts: %1\nKörningen stannade efter %2.").arg(res.stoppad, gjort));
+            else
+                r.report(gjort, dagar, res.avbruten);
         } catch (const DbError &e) {
             r.fail(QStringLiteral("Errormessage: ") + e.text());
         }
