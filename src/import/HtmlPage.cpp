@@ -146,7 +146,10 @@ private:
             walk(n->children);
             PageCell &klar = tables[m_table].rows[m_row].cells[m_cell];
             klar.text = pageCellText(m_cellText);
-            klar.empty = m_cellText.isEmpty();
+            // Layout blanks around the markup are no text; a no-break space is.
+            klar.empty = std::all_of(m_cellText.cbegin(), m_cellText.cend(), [](QChar c) {
+                return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
+            });
             for (PageLink &l : klar.links)
                 l.text = pageCellText(l.text);
             m_cell = -1;

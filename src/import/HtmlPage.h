@@ -23,7 +23,7 @@ struct PageLink
 struct PageCell
 {
     QString text; // entities decoded, blanks run together and trimmed
-    bool empty = true; // the cell holds no text at all, not even a blank ("&nbsp;")
+    bool empty = true; // the cell holds no text but layout blanks, not even a no-break space ("&nbsp;")
     bool header = false;
     int span = 1; // the columns the cell covers
     QList<PageLink> links;

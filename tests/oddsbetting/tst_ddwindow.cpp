@@ -363,15 +363,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("sida"); // empty: no page on the server
         QTest::addColumn<QString>("fel");
-        const QByteArray hel = ddOddsPage(3, 4, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD J&auml;gersro 2025-06-05</h2>")).toUtf8();
+        const QByteArray hel = ddOddsPage(3, 4, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD Solvalla 2025-06-07</h2>")).toUtf8();
         // Before any page is put on the server.
         QTest::newRow("no page") << QByteArray() << "svarade med fel";
         QTest::newRow("the odds page") << hel << "";
         QTest::newRow("an error page") << QByteArray("<html><body><h1>Tekniskt fel</h1></body></html>")
-                                       << "ingen DD-oddstabell";
+                                       << "anger inte i sin rubrik vilken dag";
         QTest::newRow("cut off") << hel.left(hel.indexOf("&nbsp;2&nbsp;")) << "ofullständig";
-        QTest::newRow("another track's page") << ddOddsPage(3, 4, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD Solvalla 2025-06-05</h2>")).toUtf8()
-                                              << "Sidan gäller inte Jägersro";
+        QTest::newRow("another track's page") << ddOddsPage(3, 4, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD J&auml;gersro 2025-06-07</h2>")).toUtf8()
+                                              << "Sidan gäller inte Solvalla";
     }
     void operatorPage()
     {

@@ -79,6 +79,7 @@ private Q_SLOTS:
         QTest::newRow("line breaks and attributes")
             << QString(s).replace("<td>", "\r\n  <td class=\"h\">").replace("</tr>", "\r\n</tr>");
         QTest::newRow("cells not closed") << QString(s).replace("</td>", "");
+        QTest::newRow("an empty first cell with line breaks") << QString(s).replace("<tr><td></td>", "<tr><td>\r\n </td>");
     }
     void sammaHastarHurSidanAnSkrivs()
     {
