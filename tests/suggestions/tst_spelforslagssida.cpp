@@ -53,26 +53,17 @@ private Q_SLOTS:
         QVERIFY(!spelsidaAdress(QUrl("http://localhost:8080/spelf.php"), "d", "b", "n", "V75").isEmpty());
     }
 
-    void lasSparadSida()
-    {
-        const QString s = sida("spelforslag_v75.html");
-        QVERIFY(!s.isEmpty());
-        // Row 2 has "&nbsp;" in leg 2: legs 1 and 3 still get their horses.
-        // A cell without a name ("6") adds nothing; an empty first cell ends
-        // the table. A no-break space in a name reads as the blank it shows.
-        const Spelforslagssida r = lasSpelforslagssida(s, 7);
-        QVERIFY2(r.ok, qPrintable(r.fel));
-        QCOMPARE(text(r.hastar),
-                 (QStringList{"1:3 Häst Ett", "2:1 Tvåan", "3:7 Sjuan", "4:2 Fyra A", "5:5 Femman", "6:9 Sexan",
-                              "7:4 Sjuan B", "1:8 Åttan", "3:11 Elva & Co", "1:12 Tolvan"}));
-    }
-
-    // The table is read as a tree: markup around or inside the cells moves
-    // no horse to another leg or row.
+    // The saved page: row 2 has "&nbsp;" in leg 2, so legs 1 and 3 still get
+    // their horses; a cell without a name ("6") adds nothing; an empty first
+    // cell ends the table; a no-break space in a name reads as the blank it
+    // shows. The table is read as a tree: markup around or inside the cells
+    // moves no horse to another leg or row.
     void sammaHastarHurSidanAnSkrivs_data()
     {
         QTest::addColumn<QString>("html");
         const QString s = sida("spelforslag_v75.html");
+        QVERIFY(!s.isEmpty());
+        QTest::newRow("the saved page") << s;
         QTest::newRow("bold in a cell") << QString(s).replace("<td>7 Sjuan</td>", "<td><b>7</b> Sjuan</td>");
         QTest::newRow("upper-case tags") << QString(s).replace("<td>", "<TD>").replace("</td>", "</TD>").replace("<tr>", "<TR>").replace("</tr>", "</TR>");
         QTest::newRow("tbody") << QString(s).replace("<table border=\"1\">", "<table border=\"1\"><tbody>").replace("</table>", "</tbody></table>");
