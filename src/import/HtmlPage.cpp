@@ -27,6 +27,12 @@ class Walker
 public:
     QStringList runs;
     QList<PageTable> tables;
+    QStringList headings;
+    // The first place where the tree shows that the page was not read as
+    // written: a row or cell outside any table (its table ended inside a
+    // cell) or a comment that holds table markup (a "<!--" left open in a
+    // cell swallowed rows up to a later "-->").
+    QString fel;
 
     void walk(xmlNode *n)
     {
@@ -67,17 +73,39 @@ private:
         case XML_CDATA_SECTION_NODE:
             text(utf8(n->content));
             return;
-        case XML_COMMENT_NODE:
+        case XML_COMMENT_NODE: {
             m_comment = pageCellText(utf8(n->content));
+            static const QRegularExpression tabellkod(QStringLiteral("<\\s*/?\\s*(table|tr|td|th)\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            if (fel.isEmpty() && tabellkod.match(m_comment).hasMatch())
+                fel = QStringLiteral("En kommentar på sidan (rad %1) döljer tabellrader.").arg(xmlGetLineNo(n));
             return;
+        }
         case XML_ELEMENT_NODE:
             break;
         default:
             return;
         }
         const QString name = utf8(n->name).toLower();
-        if (name == u"script" || name == u"style")
+        // What a browser with scripts on does not show is no part of the page.
+        if (name == u"script" || name == u"style" || name == u"noscript")
             return;
+        // A button shows its label as text.
+        if (name == u"input") {
+            const QString typ = attribute(n, "type").trimmed().toLower();
+            if (typ == u"submit" || typ == u"button" || typ == u"reset")
+                text(attribute(n, "value"));
+            return;
+        }
+        if (name.size() == 2 && name.at(0) == u'h' && name.at(1) >= u'1' && name.at(1) <= u'6') {
+            const qsizetype forst = runs.size();
+            walk(n->children);
+            headings << runs.mid(forst).join(u' ');
+            return;
+        }
+        if ((name == u"tr" || name == u"td" || name == u"th") && m_table < 0 && fel.isEmpty())
+            fel = QStringLiteral("Sidan har en tabellrad utanför tabellerna (rad %1): en tabell tar slut mitt i en cell.")
+                      .arg(xmlGetLineNo(n));
         if (name == u"br") {
             text(QStringLiteral(" "));
             return;
@@ -86,7 +114,7 @@ private:
             const int table = m_table, row = m_row, cell = m_cell, link = m_link;
             const QString cellText = m_cellText;
             const qsizetype sinceLink = m_sinceLink;
-            tables.append(PageTable{{}, m_comment});
+            tables.append(PageTable{{}, m_comment, int(runs.size())});
             m_table = int(tables.size()) - 1;
             m_row = m_cell = m_link = -1;
             walk(n->children);
@@ -118,6 +146,10 @@ private:
             walk(n->children);
             PageCell &klar = tables[m_table].rows[m_row].cells[m_cell];
             klar.text = pageCellText(m_cellText);
+            // Layout blanks around the markup are no text; a no-break space is.
+            klar.empty = std::all_of(m_cellText.cbegin(), m_cellText.cend(), [](QChar c) {
+                return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
+            });
             for (PageLink &l : klar.links)
                 l.text = pageCellText(l.text);
             m_cell = -1;
@@ -179,25 +211,69 @@ bool PageRow::heading() const
     return !cells.isEmpty() && std::all_of(cells.cbegin(), cells.cend(), [](const PageCell &c) { return c.header; });
 }
 
+namespace {
+// The parser's errors that mean it did not read the page as written, the
+// first one kept: it stopped (a fatal error), met a character that no page
+// holds (a NUL byte), or a comment that never ends. Its other errors are the
+// sloppy markup browsers take.
+void parseError(void *data, xmlErrorPtr e)
+{
+    auto *fel = static_cast<QString *>(data);
+    if (!e || !fel->isEmpty())
+        return;
+    if (e->level == XML_ERR_FATAL)
+        *fel = QStringLiteral("Sidan kan inte läsas till sitt slut (rad %1: för djup nästling eller ett fel som stoppar läsningen).")
+                   .arg(e->line);
+    else if (e->code == XML_ERR_INVALID_CHAR)
+        *fel = QStringLiteral("Sidan har ett tecken som ingen webbsida har (rad %1).").arg(e->line);
+    else if (e->code == XML_ERR_COMMENT_NOT_FINISHED)
+        *fel = QStringLiteral("En kommentar på sidan (rad %1) tar aldrig slut; resten av sidan läses inte.").arg(e->line);
+}
+} // namespace
+
 HtmlPage::HtmlPage(const QString &html)
 {
     const QByteArray bytes = html.toUtf8();
+    const std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> ctxt(htmlNewParserCtxt(), &htmlFreeParserCtxt);
+    if (!ctxt)
+        return;
+    QString parseFel;
+    // The errors come to this page alone, never to the terminal (the handler
+    // is the thread's own in libxml2, and is put back when the page is read).
+    const xmlStructuredErrorFunc forraFunc = xmlStructuredError;
+    void *const forraData = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(&parseFel, &parseError);
     // The text is already decoded: the parser is told so, whatever the page's own charset says.
     const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
-                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
+        htmlCtxtReadMemory(ctxt.get(), bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                           HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
         &xmlFreeDoc);
+    xmlSetStructuredErrorFunc(forraData, forraFunc);
     if (!doc || !xmlDocGetRootElement(doc.get()))
         return;
+    if (parseFel.isEmpty() && ctxt->disableSAX != 0)
+        parseFel = QStringLiteral("Sidan kan inte läsas till sitt slut.");
     Walker w;
     w.walk(xmlDocGetRootElement(doc.get()));
     m_runs = std::move(w.runs);
     m_tables = std::move(w.tables);
-    m_ok = true;
+    m_headings = std::move(w.headings);
+    if (!parseFel.isEmpty())
+        m_fel = parseFel;
+    else if (!w.fel.isEmpty())
+        m_fel = w.fel;
+    else if (!html.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
+        m_fel = QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut).");
+    else
+        m_fel.clear();
 }
 
-std::optional<PageHeading> HtmlPage::findTable(const QStringList &labels) const
+std::optional<PageHeading> HtmlPage::findTable(const QStringList &labels, QString *tvetydig) const
 {
+    if (tvetydig)
+        tvetydig->clear();
+    std::optional<PageHeading> hittad;
+    int antal = 0;
     for (int t = 0; t < m_tables.size(); ++t) {
         const QList<PageRow> &rows = m_tables.at(t).rows;
         for (int r = 0; r < rows.size(); ++r) {
@@ -216,11 +292,22 @@ std::optional<PageHeading> HtmlPage::findTable(const QStringList &labels) const
                     break;
                 h.columns << kolumn;
             }
-            if (h.columns.size() == labels.size())
-                return h;
+            if (h.columns.size() == labels.size()) {
+                if (!hittad)
+                    hittad = h;
+                ++antal;
+                break;
+            }
         }
     }
-    return std::nullopt;
+    if (antal > 1) {
+        if (tvetydig)
+            *tvetydig = QStringLiteral("Sidan har %1 tabeller med rubrikerna %2; vilken som gäller går inte att veta.")
+                            .arg(antal)
+                            .arg(labels.join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    return hittad;
 }
 
 QString pageCellText(const QString &s)
@@ -228,18 +315,53 @@ QString pageCellText(const QString &s)
     return s.simplified();
 }
 
-QString pageOtherDay(const QString &text, const QString &datum)
+namespace {
+// A day as the pages write it, "yyyy-mm-dd", standing by itself.
+const QRegularExpression &dagRe()
 {
-    static const QRegularExpression datumRe(QStringLiteral("\\b(\\d{4}-\\d{2}-\\d{2})\\b"));
-    QString annan;
-    for (auto it = datumRe.globalMatch(text); it.hasNext();) {
-        const QString d = it.next().captured(1);
-        if (d == datum)
-            return QString();
-        if (annan.isEmpty())
-            annan = d;
+    static const QRegularExpression re(QStringLiteral("(?<![\\d-])(\\d{4}-\\d{2}-\\d{2})(?![\\d-])"));
+    return re;
+}
+} // namespace
+
+QString pageDayFault(const HtmlPage &page, const QString &datum)
+{
+    const QRegularExpression &datumRe = dagRe();
+    // A heading's first day is the day it is about; a later one in the same
+    // heading is a pointer elsewhere ("resultat 2026-12-14").
+    bool angiven = false;
+    for (const QString &rubrik : page.headings()) {
+        const auto m = datumRe.match(rubrik);
+        if (!m.hasMatch())
+            continue;
+        if (m.captured(1) != datum)
+            return QStringLiteral("Sidan gäller %1, inte %2.").arg(m.captured(1), datum);
+        angiven = true;
     }
-    return annan;
+    if (!angiven)
+        return QStringLiteral("Sidan anger inte i sin rubrik vilken dag den gäller; den kan inte kontrolleras mot %1.")
+            .arg(datum);
+    return QString();
+}
+
+QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn)
+{
+    const QString dag = pageDayFault(page, datum);
+    if (!dag.isEmpty())
+        return dag;
+    const QString namn = pageCellText(bannamn);
+    if (namn.isEmpty())
+        return QStringLiteral("Banans namn är okänt (bantabellen); sidan kan inte kontrolleras mot banan.");
+    const QRegularExpression banRe(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(namn) + QStringLiteral("(?!\\w)"),
+                                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString &rubrik : page.headings()) {
+        if (!dagRe().match(rubrik).hasMatch())
+            continue;
+        if (banRe.match(rubrik).hasMatch())
+            return QString();
+        return QStringLiteral("Sidan gäller inte %1 (rubriken: '%2').").arg(namn, rubrik.left(80));
+    }
+    return QString();
 }
 
 std::optional<qint64> pageWholeNumber(const QString &text, bool decimaler)

@@ -23,6 +23,7 @@ struct PageLink
 struct PageCell
 {
     QString text; // entities decoded, blanks run together and trimmed
+    bool empty = true; // the cell holds no text but layout blanks, not even a no-break space ("&nbsp;")
     bool header = false;
     int span = 1; // the columns the cell covers
     QList<PageLink> links;
@@ -49,6 +50,7 @@ struct PageTable
 {
     QList<PageRow> rows;
     QString comment; // the last comment that stands before the table in the page
+    int run = 0;     // the runs that stand before the table in the page
 };
 
 // Where a table's heading row names its columns.
@@ -64,30 +66,47 @@ class HtmlPage
 public:
     explicit HtmlPage(const QString &html);
 
-    // False when the text did not read as a page at all.
-    bool ok() const { return m_ok; }
+    // False when the text did not read as a page, or not to its end: the
+    // parser stopped early (a character no page holds, nesting too deep, a
+    // comment that never ends), a table ended inside one of its cells (rows
+    // stand outside any table), a comment hides table rows, or the text
+    // stops before the page's end. `fel` says which, for the user.
+    bool ok() const { return m_fel.isEmpty(); }
+    const QString &fel() const { return m_fel; }
     // The page's text nodes in order, each as a cell reads (empty ones left out).
     const QStringList &runs() const { return m_runs; }
     // The runs joined by single blanks.
     QString text() const { return m_runs.join(u' '); }
     const QList<PageTable> &tables() const { return m_tables; }
+    // The texts of the page's headings (h1 .. h6), in order.
+    const QStringList &headings() const { return m_headings; }
 
-    // The first table with a row whose cells read every one of `labels`
-    // (case ignored, each a whole cell), the columns those cells begin at.
-    std::optional<PageHeading> findTable(const QStringList &labels) const;
+    // The table with a row whose cells read every one of `labels` (case
+    // ignored, each a whole cell), the columns those cells begin at. Nothing
+    // when no table or more than one has such a row: which of two tables
+    // holds the data cannot be told, and `tvetydig` then says so.
+    std::optional<PageHeading> findTable(const QStringList &labels, QString *tvetydig = nullptr) const;
 
 private:
-    bool m_ok = false;
+    QString m_fel = QStringLiteral("Sidan kunde inte läsas som en webbsida.");
     QStringList m_runs;
     QList<PageTable> m_tables;
+    QStringList m_headings;
 };
 
 // A text as the user reads it: blanks (no-break spaces too) run together and trimmed.
 QString pageCellText(const QString &s);
 
-// The first "yyyy-mm-dd" date in `text` when the text names dates and none of
-// them is `datum`; empty when the text names `datum` or no date at all.
-QString pageOtherDay(const QString &text, const QString &datum);
+// What the page says it is about, read where it says so: its headings. A
+// page must state a day ("yyyy-mm-dd") in a heading, every day its headings
+// state must be `datum`, and the first heading that states the day must name
+// the track `bannamn` (a whole word, case ignored). Empty when the page is
+// about that day (and track); otherwise why not, for the user. A page that
+// is about no single track (the day's tracks) is checked with
+// `pageDayFault`; a reader that needs a track and has no name for it gets a
+// refusal from `pageDayTrackFault`.
+QString pageDayFault(const HtmlPage &page, const QString &datum);
+QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn);
 
 // A whole number written with the page's grouping (a blank, a no-break
 // space or a point between groups of three digits) and, when `decimaler`,

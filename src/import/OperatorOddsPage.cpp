@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTime>
 #include <algorithm>
 #include <stdexcept>
 
@@ -111,9 +112,14 @@ QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder)
     return Sidhamtning::oddssidan().hamta(http, url, folder);
 }
 
-DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)
+DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QString &bannamn)
 {
     DdOddssida r;
+    const auto fel = [](const QString &vad) {
+        DdOddssida f;
+        f.fel = vad + QStringLiteral(" Inga odds är ändrade.");
+        return f;
+    };
     if (dd1ant < 1 || dd2ant < 1 || dd1ant > OddssidaPoster || dd2ant > OddssidaPoster) {
         r.fel = QStringLiteral("Antalet startande i DD-loppen är okänt; oddssidan kan inte läsas.");
         return r;
@@ -123,23 +129,35 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant)
         return r;
     }
     const HtmlPage page(sida);
-    // "Omsättning kl 14.32", then the turnover as the next text.
+    if (!page.ok())
+        return fel(page.fel());
+    // Another day's or track's odds would be taken for this double's.
+    const QString annan = pageDayTrackFault(page, datum, bannamn);
+    if (!annan.isEmpty())
+        return fel(annan);
+    // "Omsättning kl 14.32", then the turnover as the next text. Both are
+    // read whole: a time or an amount with letters or a note in it is no
+    // figure of the page's.
+    static const QRegularExpression tidRe(QStringLiteral("^(\\d{1,2})[.:](\\d{2})$"));
     const QStringList &runs = page.runs();
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const qsizetype o = runs.at(i).indexOf(QStringLiteral("Omsättning"));
         if (o < 0)
             continue;
-        const QString cell = runs.at(i).mid(o);
-        const qsizetype kl = cell.indexOf(QStringLiteral("kl"));
-        QString tid = siffrorkomma(kl < 0 ? cell : cell.mid(kl + 2));
-        // "kl 9.05": the hour gets its leading zero, as the other times of the window have.
-        if (tid.size() == 3)
-            tid.prepend(u'0');
-        if (tid.size() == 4)
-            tid.insert(2, u':');
-        r.tid = tid;
-        if (i + 1 < runs.size())
-            r.oms = siffrorkomma(runs.at(i + 1));
+        const QString cell = runs.at(i).mid(o + 10).trimmed();
+        const QString klocka = cell.startsWith(QStringLiteral("kl")) ? cell.mid(2).trimmed() : cell;
+        const auto tm = tidRe.match(klocka);
+        const QTime t = tm.hasMatch() ? QTime(tm.captured(1).toInt(), tm.captured(2).toInt()) : QTime();
+        if (!t.isValid())
+            return fel(QStringLiteral("Omsättningens tid '%1' är ingen klocktid.").arg(klocka.left(20)));
+        r.tid = t.toString(QStringLiteral("HH:mm"));
+        QString kronor = i + 1 < runs.size() ? runs.at(i + 1) : QString();
+        if (kronor.endsWith(QStringLiteral("kr"), Qt::CaseInsensitive))
+            kronor.chop(2);
+        const std::optional<qint64> belopp = pageWholeNumber(kronor, true);
+        if (!belopp)
+            return fel(QStringLiteral("Omsättningen '%1' är inget belopp.").arg(kronor.trimmed().left(30)));
+        r.oms = QString::number(*belopp);
         break;
     }
     const QList<PageTable> &tabeller = page.tables();

@@ -43,7 +43,9 @@ struct DdOddssida
     int antal() const; // combinations with odds
 };
 
-// Reads a daily-double odds page of `dd1ant` × `dd2ant` starters. The page
-// must hold the odds table, run to its end and give at least one odds;
-// otherwise `ok` is false and `fel` says what is wrong.
-DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant);
+// Reads a daily-double odds page of `dd1ant` × `dd2ant` starters of race
+// day `datum` ("yyyy-mm-dd") at the track named `bannamn`. The page must
+// name that day and track in its heading, hold the odds table, read to its
+// end and give at least one odds, and its time and turnover must read as
+// such; otherwise `ok` is false and `fel` says what is wrong.
+DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QString &bannamn);

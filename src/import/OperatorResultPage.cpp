@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "OperatorOddsPage.h"
 #include "HtmlPage.h"
+#include "ResultPayouts.h"
 #include "Tdm.h"
 
 #include <QDate>
@@ -49,11 +50,12 @@ bool harSiffra(const QString &s)
 }
 
 // The legs of a bet type, in the order the payout page lists their winners.
+// GS75 is played over seven legs and pays as V75 does.
 int avdelningar(const QString &typ)
 {
     if (typ == u"V86")
         return 8;
-    if (typ == u"V75")
+    if (typ == u"V75" || typ == u"GS75")
         return 7;
     if (typ == u"V64" || typ == u"V65")
         return 6;
@@ -66,27 +68,41 @@ int avdelningar(const QString &typ)
 QList<int> rattLista(const QString &typ)
 {
     QList<int> r;
+    const bool v75 = typ == u"V75" || typ == u"GS75";
     if (typ == u"V86")
         r << 8;
-    if (typ == u"V86" || typ == u"V75")
+    if (typ == u"V86" || v75)
         r << 7;
-    if (typ == u"V86" || typ == u"V75" || typ == u"V65" || typ == u"V64")
+    if (typ == u"V86" || v75 || typ == u"V65" || typ == u"V64")
         r << 6;
-    if (typ == u"V75" || typ == u"V65" || typ == u"V64" || typ == u"V5")
+    if (v75 || typ == u"V65" || typ == u"V64" || typ == u"V5")
         r << 5;
     if (typ == u"V4" || typ == u"V64" || typ == u"V5")
         r << 4;
     return r;
 }
 
-// The column that numbers a bet type's legs on its races.
-QString avdelningskolumn(const QString &typ)
+// The page's own checks, then what it says it is about: the day and the
+// track in its heading.
+void sidkoll(const HtmlPage &page, const QString &datum, const QString &bannamn)
 {
-    if (typ == u"V86")
-        return QStringLiteral("v86");
-    if (typ == u"V75")
-        return QStringLiteral("v75");
-    return QStringLiteral("v5");
+    if (!page.ok())
+        throw Sidfel{page.fel()};
+    const QString annan = pageDayTrackFault(page, datum, bannamn);
+    if (!annan.isEmpty())
+        throw Sidfel{annan};
+}
+
+// The one table whose heading row reads `labels`.
+PageHeading endaTabell(const HtmlPage &page, const QStringList &labels, const QString &saknas)
+{
+    QString tvetydig;
+    const std::optional<PageHeading> h = page.findTable(labels, &tvetydig);
+    if (!tvetydig.isEmpty())
+        throw Sidfel{tvetydig};
+    if (!h)
+        throw Sidfel{saknas};
+    return *h;
 }
 
 // Handicap in metres as the past-race line's code.
@@ -123,11 +139,13 @@ Resultatsidtyp kannaResultatsida(const QString &sida, const QString &typ, QStrin
     return Resultatsidtyp::Okand;
 }
 
-Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
+Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QString &bannamn)
 {
     Loppresultat r;
-    static const QRegularExpression placRe(QStringLiteral("^(\\d{1,2}|[a-zåäö]{1,2})$"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    // A placing is a number a race can have (no race has more than 20
+    // starts) or one of the codes for disqualified and unplaced; a letter
+    // that stands for a digit ("l", "I") is neither.
+    static const QRegularExpression placRe(QStringLiteral("^(\\d{1,2}|[dDpPkKuUO])$"));
     static const QRegularExpression oddsRe(QStringLiteral("^(\\d{1,5})(,(\\d{1,2}))?$"));
     static const QRegularExpression tidRe(QStringLiteral("^\\d{1,2},\\d[a-z]{0,3}$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression kodRe(QStringLiteral("^[a-z]{1,5}$"), QRegularExpression::CaseInsensitiveOption);
@@ -140,13 +158,11 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
         if (r.lopp.isEmpty() || r.lopp.size() > 2 || r.lopp.toInt() < 1)
             throw Sidfel{QStringLiteral("Sidan anger inget loppnummer.")};
         const HtmlPage page(sida);
-        const QString annan = pageOtherDay(page.text(), datum);
-        if (!annan.isEmpty())
-            throw Sidfel{QStringLiteral("Sidan gäller %1, inte %2.").arg(annan, datum)};
-        const std::optional<PageHeading> rubrik = page.findTable(
-            {QStringLiteral("Plac"), QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Km-tid")});
-        if (!rubrik)
-            throw Sidfel{QStringLiteral("Sidan har ingen resultattabell.")};
+        sidkoll(page, datum, bannamn);
+        const std::optional<PageHeading> rubrik = endaTabell(
+            page,
+            {QStringLiteral("Plac"), QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Km-tid")},
+            QStringLiteral("Sidan har ingen resultattabell."));
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
         QStringList poster;
@@ -184,7 +200,7 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
             if (poster.contains(QString::number(post.toInt())))
                 throw Sidfel{QStringLiteral("Startnummer %1 står två gånger i resultattabellen.").arg(post.toInt())};
             poster << QString::number(post.toInt());
-            if (!h.plac.isEmpty() && !placRe.match(h.plac).hasMatch())
+            if (!h.plac.isEmpty() && (!placRe.match(h.plac).hasMatch() || (h.plac.at(0).isDigit() && h.plac.toInt() > 20)))
                 throw Sidfel{QStringLiteral("Placeringen '%1' för %2 är ingen placering.").arg(h.plac.left(20), h.namn)};
             if (!odds.isEmpty()) {
                 const auto om = oddsRe.match(odds);
@@ -218,7 +234,7 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum)
     return r;
 }
 
-Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum)
+Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn)
 {
     Utdelningssida u;
     static const QRegularExpression taltRe(QStringLiteral("^\\d{1,2}$"));
@@ -227,10 +243,8 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
         if (!sida.contains(utdmarke(typ)))
             throw Sidfel{QStringLiteral("Denna fil kan inte sparas")};
         const HtmlPage page(sida);
-        // Another day's payouts stored on this day's row would grade every system wrongly.
-        const QString annan = pageOtherDay(page.text(), datum);
-        if (!annan.isEmpty())
-            throw Sidfel{QStringLiteral("Sidan gäller %1, inte %2.").arg(annan, datum)};
+        // Another day's or track's payouts stored on this day's row would grade every system wrongly.
+        sidkoll(page, datum, bannamn);
         u.avdelningar = avdelningar(typ);
 
         // The winners' table is the one whose cells link to the winners'
@@ -239,10 +253,15 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
             return std::any_of(c.links.cbegin(), c.links.cend(), [](const PageLink &l) { return l.href.contains(Vinnarlank); });
         };
         const PageTable *vt = nullptr;
-        for (const PageTable &t : page.tables())
-            for (const PageRow &rad : t.rows)
-                if (!vt && std::any_of(rad.cells.cbegin(), rad.cells.cend(), vinnarlank))
-                    vt = &t;
+        for (const PageTable &t : page.tables()) {
+            if (!std::any_of(t.rows.cbegin(), t.rows.cend(), [&](const PageRow &rad) {
+                    return std::any_of(rad.cells.cbegin(), rad.cells.cend(), vinnarlank);
+                }))
+                continue;
+            if (vt)
+                throw Sidfel{QStringLiteral("Sidan har två tabeller med vinnare; vilken som gäller går inte att veta.")};
+            vt = &t;
+        }
         if (!vt)
             throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(1)};
         int avd = 0;
@@ -272,9 +291,8 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
         if (avd < u.avdelningar)
             throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(avd + 1)};
 
-        const std::optional<PageHeading> utd = page.findTable({QStringLiteral("Antal rätt"), QStringLiteral("Utdelning")});
-        if (!utd)
-            throw Sidfel{QStringLiteral("Sidan har ingen utdelningstabell.")};
+        const std::optional<PageHeading> utd = endaTabell(page, {QStringLiteral("Antal rätt"), QStringLiteral("Utdelning")},
+                                                          QStringLiteral("Sidan har ingen utdelningstabell."));
         const PageTable &ut = page.tables().at(utd->table);
         const QList<int> ratt = rattLista(typ);
         QList<int> lasta;
@@ -323,8 +341,11 @@ LoppresultatLagring sparaLoppresultat(Tdm &dm, const QString &datum, const QStri
             ++s.okanda;
             continue;
         }
-        if (h.plac.isEmpty() || h.tid.isEmpty())
+        // A start the page gives no placing or time keeps its values; the user is told which.
+        if (h.plac.isEmpty() || h.tid.isEmpty()) {
+            s.utanResultat << h.namn;
             continue;
+        }
         if (h.odds.isEmpty())
             db.exec(QStringLiteral("UPDATE prog SET plac = ?, tid = ? WHERE id = ?"), {h.plac, h.tid, progid.toInt()});
         else
@@ -384,7 +405,7 @@ bool utdelningssidanHorTillDagen(Tdm &dm, const QString &sida, const QString &da
     const QString text = HtmlPage(sida).text();
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT h.namn FROM tvl t JOIN prog p ON p.tvlid = t.id "
                                               "JOIN horse h ON h.id = p.horseid WHERE t.datum = ? AND t.bana = ? AND t.%1 = 1")
-                                   .arg(avdelningskolumn(typ)),
+                                   .arg(QLatin1String(avdelningskolumn(typ))),
                                {datum, bana});
     while (q.next()) {
         const QString namn = q.value(0).toString().trimmed();

@@ -45,8 +45,10 @@ struct Loppresultat
     QString marginal; // the winning margin text
 };
 
-// Reads a race result page of race day `datum` ("yyyy-mm-dd").
-Loppresultat lasLoppresultat(const QString &sida, const QString &datum);
+// Reads a race result page of race day `datum` ("yyyy-mm-dd") at the track
+// named `bannamn`; a page whose heading names another day or track, or that
+// does not read to its end, is refused.
+Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QString &bannamn);
 
 struct Utdelningssida
 {
@@ -57,9 +59,10 @@ struct Utdelningssida
     int avdelningar = 0;
 };
 
-// Reads a payout page of bet type `typ` for race day `datum` ("yyyy-mm-dd");
-// a page that names another day is refused.
-Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum);
+// Reads a payout page of bet type `typ` for race day `datum` ("yyyy-mm-dd")
+// at the track named `bannamn`; a page whose heading names another day or
+// track is refused. GS75 reads as V75: seven legs, 7, 6 and 5 correct.
+Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn);
 
 struct LoppresultatLagring
 {
@@ -67,6 +70,7 @@ struct LoppresultatLagring
     int okanda = 0;         // rows whose horse is not among the race's starts
     int nyaRader = 0;       // past-race lines added
     int noteringar = 0;     // winner's notes added
+    QStringList utanResultat; // horses of the race the page gives no placing or time
 };
 
 // Stores a race result page read whole for race day `datum`, `bana`, in one

@@ -53,19 +53,24 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     if (!sida.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
         return fel(QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut)."));
     const HtmlPage page(sida);
-    const std::optional<PageHeading> rubrik = page.findTable({QStringLiteral("1:a start")});
+    if (!page.ok())
+        return fel(page.fel());
+    QString tvetydig;
+    const std::optional<PageHeading> rubrik = page.findTable({QStringLiteral("1:a start")}, &tvetydig);
+    if (!tvetydig.isEmpty())
+        return fel(tvetydig);
     if (!rubrik)
         return fel(QStringLiteral("Sidan har ingen tabell med starttider (\"1:a start\" saknas)."));
     // A table the page does not close was cut off, however the parser mends it.
     if (sida.lastIndexOf(QStringLiteral("</table>"), -1, Qt::CaseInsensitive)
         < sida.indexOf(QStringLiteral("<table"), 0, Qt::CaseInsensitive))
         return fel(QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut)."));
-    // A page that names a day names the day it lists; another day's times
-    // would be stored on today's races.
-    const QString idag = nu.date().toString(Qt::ISODate);
-    const QString annanDag = pageOtherDay(page.text(), idag);
+    // The page's heading names the day it lists; another day's times would
+    // be stored on today's races. The page lists every track of the day, so
+    // no track is checked.
+    const QString annanDag = pageDayFault(page, nu.date().toString(Qt::ISODate));
     if (!annanDag.isEmpty())
-        return fel(QStringLiteral("Sidan gäller %1, inte i dag (%2).").arg(annanDag, idag));
+        return fel(annanDag);
 
     static const QRegularExpression loppRe(QStringLiteral("^\\d{1,2}$"));
     static const QRegularExpression minRe(QStringLiteral("^(\\d{1,3})( ?min)?$"), QRegularExpression::CaseInsensitiveOption);

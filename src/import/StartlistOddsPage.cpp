@@ -30,9 +30,19 @@ int tiondelar(const QString &cell, const QString &vad, int spar)
     return m.captured(2).isEmpty() ? m.captured(1).toInt() : m.captured(1).toInt() * 10 + m.captured(2).toInt();
 }
 
+// The one table whose heading row reads `labels`; nothing when none does.
+std::optional<PageHeading> endaTabell(const HtmlPage &page, const QStringList &labels)
+{
+    QString tvetydig;
+    const std::optional<PageHeading> h = page.findTable(labels, &tvetydig);
+    if (!tvetydig.isEmpty())
+        throw Sidfel{tvetydig};
+    return h;
+}
+
 } // namespace
 
-Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum)
+Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn)
 {
     Spelsida s;
     try {
@@ -50,10 +60,12 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
             throw Sidfel{QStringLiteral("Enbart spelform VP eller ") + typ + QStringLiteral(" kan användas.")};
         s.vp = spelform == u"VP";
         const HtmlPage page(sida);
-        // Another day's odds and scratchings would be stored on this day's starts.
-        const QString annan = pageOtherDay(page.text(), datum);
+        if (!page.ok())
+            throw Sidfel{page.fel()};
+        // Another day's or track's odds and scratchings would be stored on this day's starts.
+        const QString annan = pageDayTrackFault(page, datum, bannamn);
         if (!annan.isEmpty())
-            throw Sidfel{QStringLiteral("Sidan gäller %1, inte %2.").arg(annan, datum)};
+            throw Sidfel{annan};
         const QStringList &runs = page.runs();
         if (!s.vp) {
             // The heading "V75-3": the leg is the digits right after the "-"
@@ -104,13 +116,13 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
             s.oms = QString::number(*belopp);
         }
 
-        std::optional<PageHeading> rubrik = page.findTable(
-            {QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Plats")});
+        std::optional<PageHeading> rubrik = endaTabell(
+            page, {QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Plats")});
         // Place-odds ranges make a single race's page, whatever its bet type says.
         if (rubrik)
             s.vp = true;
         else
-            rubrik = page.findTable({QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Streck")});
+            rubrik = endaTabell(page, {QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Streck")});
         if (!rubrik)
             throw Sidfel{QStringLiteral("Sidan har inga hästar.")};
         const PageTable &tabell = page.tables().at(rubrik->table);
@@ -153,6 +165,9 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
                 if (!procent.match(andra).hasMatch())
                     throw Sidfel{QStringLiteral("Streckandelen '%1' för häst %2 är inget tal.").arg(andra.left(20)).arg(st.spar)};
                 const QString streck = siffrorkomma(andra).section(u',', 0, 0);
+                // A share is of the whole pool: no start holds more than all of it.
+                if (streck.toInt() > 100)
+                    throw Sidfel{QStringLiteral("Streckandelen '%1' för häst %2 är mer än 100 %.").arg(andra.left(20)).arg(st.spar)};
                 st.streck = streck.isEmpty() ? QStringLiteral("0") : streck;
             }
             s.starter << st;
@@ -187,7 +202,14 @@ SpelsidaLagring sparaSpelsida(Tdm &dm, const QString &datum, const QString &bana
         QSqlQuery q = db.exec(QStringLiteral("SELECT id, horseid FROM prog WHERE tvlid = ? AND spar = ? ORDER BY id LIMIT 1"),
                               {tvlid, st.spar});
         if (!q.next()) {
-            ++r.saknade;
+            // A start scratched by an earlier reading of the page is gone
+            // from the race but is no post the race lacks.
+            if (st.struken
+                && db.scalar(QStringLiteral("SELECT COUNT(*) FROM struken WHERE tvlid = ? AND spar = ?"), {tvlid, st.spar}).toInt()
+                       > 0)
+                ++r.redanStrukna;
+            else
+                ++r.saknade;
             continue;
         }
         const int progid = q.value(0).toInt();

@@ -31,10 +31,11 @@ struct Spelsida
 };
 
 // Reads a page opened for bet type `typ` ("V75", ...) on race day `datum`
-// ("yyyy-mm-dd"). A page of another bet type or day, one cut off, one with
-// a post twice, or one with a cell that is not what its column holds gives
-// `ok` false and says why.
-Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum);
+// ("yyyy-mm-dd") at the track named `bannamn`. A page of another bet type,
+// or whose heading names another day or track, one cut off or not read to
+// its end, one with two tables of starts or a post twice, or one with a
+// cell that is not what its column holds gives `ok` false and says why.
+Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn);
 
 struct SpelsidaLagring
 {
@@ -42,6 +43,7 @@ struct SpelsidaLagring
     int starter = 0;   // starts given odds
     int strukna = 0;   // starts scratched
     int saknade = 0;   // posts of the page that the race does not have
+    int redanStrukna = 0; // scratched posts already recorded and removed
     bool snapshot = false; // an odds snapshot was stored
 };
 

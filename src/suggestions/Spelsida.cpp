@@ -1,12 +1,15 @@
 #include "Spelsida.h"
 #include "Windows1252.h"
 
+#include "HtmlPage.h"
 #include "HttpClient.h"
 #include "SafeSave.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <stdexcept>
 
 QUrl spelsidaAdress(const QUrl &sida, const QString &datum, const QString &bana, const QString &bannamn,
@@ -37,55 +40,57 @@ QUrl spelsidaAdress(const QUrl &sida, const QString &datum, const QString &bana,
     return u;
 }
 
-namespace {
-// Removes the text up to and including the next ">".
-void hoppaTagg(QString &s, int antal = 1)
+Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp)
 {
-    for (int i = 0; i < antal; ++i) {
-        const qsizetype p = s.indexOf(QLatin1Char('>'));
-        s = p < 0 ? QString() : s.mid(p + 1);
-    }
-}
-} // namespace
-
-std::vector<SpelsidaHast> lasSpelsida(const QString &sida, int antlopp)
-{
-    std::vector<SpelsidaHast> ut;
-    QString s = sida;
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    const qsizetype ny = s.indexOf(QLatin1String("Ny ranking"));
-    if (ny < 0)
-        return ut;
-    const qsizetype tr = s.indexOf(QLatin1String("</tr>"), ny);
-    if (tr < 0)
-        return ut;
-    s = s.mid(tr + 5);
-    hoppaTagg(s, 2);
-    for (int rad = 1; rad <= 15 && !s.isEmpty(); ++rad) {
-        for (int leg = 1; leg <= antlopp; ++leg) {
-            const qsizetype lt = s.indexOf(QLatin1Char('<'));
-            const QString cell = (lt < 0 ? s : s.left(lt)).trimmed();
-            if (leg == 1 && cell.isEmpty())
-                return ut;
-            if (cell != u"&nbsp;") {
-                const qsizetype blank = cell.indexOf(QLatin1Char(' '));
-                bool ok = false;
-                const int spar = blank > 0 ? cell.left(blank).toInt(&ok) : 0;
-                QString namn = blank > 0 ? cell.mid(blank + 1) : QString();
-                const qsizetype nb = namn.indexOf(QLatin1String("&nbsp;"));
-                if (nb >= 0)
-                    namn.remove(nb, 6);
-                namn.replace(QLatin1String("&amp;"), QLatin1String("&"));
-                namn = namn.trimmed();
-                // A cell without a post number among 1..15 or without a name adds nothing.
-                if (ok && spar >= 1 && spar <= 15 && !namn.isEmpty())
-                    ut.push_back({leg, spar, namn});
-            }
-            hoppaTagg(s, 2);
+    Spelforslagssida ut;
+    const auto fel = [](const QString &vad) {
+        Spelforslagssida f;
+        f.fel = vad;
+        return f;
+    };
+    const HtmlPage page(sida);
+    if (!page.ok())
+        return fel(page.fel());
+    const QStringList &runs = page.runs();
+    const qsizetype ny = std::find_if(runs.cbegin(), runs.cend(),
+                                      [](const QString &r) { return r.contains(QLatin1String("Ny ranking")); })
+                         - runs.cbegin();
+    const PageTable *tabell = nullptr;
+    for (const PageTable &t : page.tables())
+        if (t.run >= ny && ny < runs.size()) {
+            tabell = &t;
+            break;
         }
-        hoppaTagg(s, 2);
+    if (!tabell || tabell->rows.isEmpty())
+        return fel(QStringLiteral("Sidan har ingen spelförslagstabell (efter \"Ny ranking\")."));
+    static const QRegularExpression hastRe(QStringLiteral("^(\\d{1,2})(?: (.*))?$"));
+    // The heading row, then the horses.
+    for (qsizetype i = 1, rad = 1; i < tabell->rows.size() && rad <= 15; ++i, ++rad) {
+        const PageRow &r = tabell->rows.at(i);
+        if (!r.cells.isEmpty() && r.cells.first().empty)
+            break;
+        if (r.cells.size() != antlopp || r.columns() != antlopp || !r.loose.isEmpty())
+            return fel(QStringLiteral("Rad %1 i spelförslagstabellen har inte en cell för var och en av de %2 avdelningarna.")
+                           .arg(rad)
+                           .arg(antlopp));
+        for (int leg = 1; leg <= antlopp; ++leg) {
+            const QString cell = r.cells.at(leg - 1).text;
+            if (cell.isEmpty())
+                continue;
+            const auto m = hastRe.match(cell);
+            const int spar = m.hasMatch() ? m.captured(1).toInt() : 0;
+            if (spar < 1 || spar > 15)
+                return fel(QStringLiteral("Cellen '%1' i rad %2, avdelning %3 är inget startnummer och namn.")
+                               .arg(cell.left(40))
+                               .arg(rad)
+                               .arg(leg));
+            // A post without a name adds nothing.
+            const QString namn = m.captured(2).trimmed();
+            if (!namn.isEmpty())
+                ut.hastar.push_back({leg, spar, namn});
+        }
     }
+    ut.ok = true;
     return ut;
 }
 

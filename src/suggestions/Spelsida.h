@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QString>
 
 #include <vector>
 
@@ -22,12 +23,22 @@ struct SpelsidaHast
     QString namn;
 };
 
-// The suggestion table after the first "Ny ranking": up to 15 rows, each
-// with one cell per leg 1..`antlopp` ("7 Namn", or "&nbsp;" for none). The
-// horses in row order; a cell of "&nbsp;" leaves only that leg out of its
-// row, an empty first cell ends the table. A page without the table gives
-// nothing.
-std::vector<SpelsidaHast> lasSpelsida(const QString &sida, int antlopp);
+struct Spelforslagssida
+{
+    bool ok = false;
+    QString fel; // why the page does not read, for the user
+    std::vector<SpelsidaHast> hastar;
+};
+
+// The suggestion table, the first table after the button "Ny ranking",
+// read as a tree like the operator's pages: a heading row, then up to 15
+// rows, each with one cell per leg 1..`antlopp` ("7 Namn", or "&nbsp;" for
+// none). The horses in row order; a cell of "&nbsp;" leaves only that leg
+// out of its row, a cell with a post and no name adds nothing, an empty
+// first cell ends the table. A page not read to its end, without the table,
+// with a row of other than `antlopp` cells or a cell that is no post and
+// name does not read: `ok` false and `fel` says why.
+Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp);
 
 class HttpClient;
 // Fetches the page (http or https with a host only; redirects not followed,

@@ -316,6 +316,8 @@ private Q_SLOTS:
     // 6), and the grading window takes its winners and payout in at once.
     void resultReaderFillsTheGradingWindow()
     {
+        // The page's heading names the day's track, as the track register has it.
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
         TfrmDataSystem *d = reduceratSystem();
         QVERIFY(d);
         m_f->resultat(5, QStringLiteral("2026-11-28"), QStringLiteral("S"), QStringLiteral("V4"), {1, 1, 1, 1},

@@ -55,6 +55,99 @@ private Q_SLOTS:
         const HtmlPage p(QStringLiteral("<html><body>") + QStringLiteral("<div><table><tr><td>").repeated(200000)
                          + QStringLiteral("x</body></html>"));
         QVERIFY(p.runs().size() <= 1);
+        QVERIFY(!p.ok());
+    }
+
+    // A page whose reading stops early, or that loses rows on the way, is
+    // no page: the rows before the stop are not taken for the whole.
+    void notReadToItsEnd_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("fel"); // empty: the page reads
+        const QString fore = QStringLiteral("<html><body><h2>Solvalla 2026-12-16</h2><table><tr><td>1</td></tr><tr><td>2");
+        const QString efter = QStringLiteral("</td></tr><tr><td>3</td></tr></table><p>Slut</p></body></html>");
+        QTest::newRow("whole") << fore + efter << "";
+        QTest::newRow("sloppy markup browsers take")
+            << "<HTML><BODY><TABLE><TR><TD>1<TR><TD>2<TD>x<TR><TD>3</TABLE><P>a<P>b<B>c</I></BODY></HTML>" << "";
+        QTest::newRow("a NUL byte") << fore + QChar(0) + efter << "tecken som ingen webbsida har";
+        QTest::newRow("300 unclosed bold tags") << fore + QStringLiteral("<B>").repeated(300) + efter << "kan inte läsas till sitt slut";
+        QTest::newRow("the table's end in a cell") << fore + QStringLiteral("</TABLE>") + efter << "tabellrad utanför tabellerna";
+        QTest::newRow("an open comment in a cell") << fore + QStringLiteral("<!--") + efter << "tar aldrig slut";
+        QTest::newRow("an open comment closed by a later one")
+            << fore + QStringLiteral("<!--") + efter + QStringLiteral("<!-- x -->") << "döljer tabellrader";
+        QTest::newRow("cut before its end") << fore << "ofullständig";
+    }
+    void notReadToItsEnd()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, fel);
+        const HtmlPage p(html);
+        if (fel.isEmpty()) {
+            QVERIFY2(p.ok(), qPrintable(p.fel()));
+            QCOMPARE(p.tables().first().rows.size(), 3);
+        } else {
+            QVERIFY(!p.ok());
+            QVERIFY2(p.fel().contains(fel), qPrintable(p.fel()));
+        }
+    }
+
+    // Two tables that both match leave no table to read; one is found as before.
+    void oneTableOrNone()
+    {
+        const QString t = QStringLiteral("<table><tr><th>Nr</th><th>Odds</th></tr><tr><td>1</td><td>5</td></tr></table>");
+        QString tvetydig;
+        const HtmlPage en(QStringLiteral("<html><body>") + t + QStringLiteral("</body></html>"));
+        QVERIFY(en.findTable({QStringLiteral("Nr"), QStringLiteral("Odds")}, &tvetydig));
+        QVERIFY(tvetydig.isEmpty());
+        const HtmlPage tva(QStringLiteral("<html><body>") + t + t + QStringLiteral("</body></html>"));
+        QVERIFY(!tva.findTable({QStringLiteral("Nr"), QStringLiteral("Odds")}, &tvetydig));
+        QVERIFY2(tvetydig.contains(QStringLiteral("2 tabeller")), qPrintable(tvetydig));
+    }
+
+    // The day and the track are read from the headings, nowhere else.
+    void dayAndTrackFromTheHeading_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<QString>("fel"); // empty: the page is about the day (and track)
+        QTest::newRow("the day and track") << "<h2>V75 Solvalla 2026-12-16</h2>" << "Solvalla" << "";
+        QTest::newRow("case and entities") << "<H1>Dagens lopp p&aring; SOLVALLA 2026-12-16</H1>" << "Solvalla" << "";
+        QTest::newRow("a track name of two words") << "<h2>Bergs&aring;ker Norr 2026-12-16</h2>" << "Bergsåker Norr" << "";
+        QTest::newRow("another day, the race day in the footer")
+            << "<h2>Solvalla 2026-12-09</h2><p>Sidan skapad 2026-12-16</p>" << "Solvalla" << "Sidan gäller 2026-12-09, inte 2026-12-16";
+        QTest::newRow("two days in the headings") << "<h2>Solvalla 2026-12-16</h2><h3>Solvalla 2026-12-09</h3>" << "Solvalla"
+                                                  << "Sidan gäller 2026-12-09";
+        QTest::newRow("the day only outside the heading") << "<h2>Solvalla</h2><p>2026-12-16</p>" << "Solvalla"
+                                                          << "anger inte i sin rubrik";
+        QTest::newRow("another track") << "<h2>&Aring;by 2026-12-16</h2><p>Solvalla</p>" << "Solvalla" << "Sidan gäller inte Solvalla";
+        QTest::newRow("a longer name holding the track's") << "<h2>Solvallatravet 2026-12-16</h2>" << "Solvalla"
+                                                           << "Sidan gäller inte Solvalla";
+        QTest::newRow("no name for the track") << "<h2>Solvalla 2026-12-16</h2>" << "" << "Banans namn är okänt";
+        QTest::newRow("the day of the day's tracks") << "<h2>Dagens banor 2026-12-16</h2>" << QString() << "";
+    }
+    void dayAndTrackFromTheHeading()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, bana);
+        QFETCH(QString, fel);
+        const HtmlPage p(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"));
+        QVERIFY2(p.ok(), qPrintable(p.fel()));
+        const QString svar = QString(QTest::currentDataTag()) == u"the day of the day's tracks"
+                                 ? pageDayFault(p, QStringLiteral("2026-12-16"))
+                                 : pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana);
+        if (fel.isEmpty())
+            QVERIFY2(svar.isEmpty(), qPrintable(svar));
+        else
+            QVERIFY2(svar.contains(fel), qPrintable(svar));
+    }
+
+    // What a browser does not show is no text of the page; a button's label is.
+    void hiddenTextAndButtons()
+    {
+        const HtmlPage p(QStringLiteral("<html><body><table><tr><td>1<noscript>9</noscript></td></tr></table>"
+                                        "<form><input type=\"submit\" value=\"Ny ranking\"></form></body></html>"));
+        QCOMPARE(p.tables().first().rows.first().cells.first().text, QStringLiteral("1"));
+        QVERIFY(p.runs().contains(QStringLiteral("Ny ranking")));
     }
 
     void wholeNumbers_data()

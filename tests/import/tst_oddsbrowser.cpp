@@ -48,8 +48,9 @@ private Q_SLOTS:
     // browser window on that leg's start list.
     TfrmOddsBrowser *v75Avd3(int poster)
     {
-        for (const char *t : {"tvldag", "tvl", "prog", "struken"})
+        for (const char *t : {"tvldag", "tvl", "prog", "struken", "ban"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-12-16', 'S', 'V75')");
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (5, '2026-12-16', 'S', 5, 3)");
         for (int spar = 1; spar <= poster; ++spar)

@@ -8,6 +8,9 @@
 #include <QtTest>
 
 namespace {
+const QString DdDatum = QStringLiteral("2026-12-16");
+const QString DdBana = QStringLiteral("Solvalla");
+
 class FakeHttp : public HttpClient
 {
 public:
@@ -54,7 +57,7 @@ private Q_SLOTS:
     {
         QFETCH(int, ant1);
         QFETCH(int, ant2);
-        const DdOddssida r = lasDdOddssida(ddOddsPage(ant1, ant2, ddOddsCell), ant1, ant2);
+        const DdOddssida r = lasDdOddssida(ddOddsPage(ant1, ant2, ddOddsCell), ant1, ant2, DdDatum, DdBana);
         QVERIFY2(r.ok, qPrintable(r.fel));
         QCOMPARE(r.tid, QStringLiteral("14:32"));
         QCOMPARE(r.oms, QStringLiteral("1234567"));
@@ -76,7 +79,7 @@ private Q_SLOTS:
                 return QString();
             return QStringLiteral(" %1 ").arg(j * 100 + k);
         };
-        const DdOddssida r = lasDdOddssida(ddOddsPage(4, 10, cell), 4, 10);
+        const DdOddssida r = lasDdOddssida(ddOddsPage(4, 10, cell), 4, 10, DdDatum, DdBana);
         QVERIFY2(r.ok, qPrintable(r.fel));
         QCOMPARE(r.odds[2][3], 0);
         QCOMPARE(r.odds[3][10], 0);
@@ -95,13 +98,14 @@ private Q_SLOTS:
         QTest::newRow("hh.mm") << "<p>Omsättning kl 14.32 <b>1 234 567</b> kr</p>" << "14:32" << "1234567";
         QTest::newRow("h:mm gets its leading zero") << "<p>Omsättning kl 9:05 <b>98 000</b> kr</p>" << "09:05" << "98000";
         QTest::newRow("no turnover line") << "<p>Odds</p>" << "" << "";
+        QTest::newRow("kr in the turnover cell") << "<p>Omsättning kl 14.32 <b>1 234 567 kr</b></p>" << "14:32" << "1234567";
     }
     void timeAndTurnover()
     {
         QFETCH(QString, rad);
         QFETCH(QString, tid);
         QFETCH(QString, oms);
-        const DdOddssida r = lasDdOddssida(ddOddsPage(3, 3, ddOddsCell, rad), 3, 3);
+        const DdOddssida r = lasDdOddssida(ddOddsPage(3, 3, ddOddsCell, rad), 3, 3, DdDatum, DdBana);
         QVERIFY2(r.ok, qPrintable(r.fel));
         QCOMPARE(r.tid, tid);
         QCOMPARE(r.oms, oms);
@@ -116,7 +120,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fel");
         const QString hel = ddOddsPage(6, 10, ddOddsCell);
         QTest::newRow("error page") << "<html><body><h1>Tekniskt fel</h1><p>Omsättning kl 10.00 <b>1</b></p></body></html>"
-                                    << 6 << 10 << "Sidan har ingen DD-oddstabell";
+                                    << 6 << 10 << "anger inte i sin rubrik";
+        QTest::newRow("the day's page without the table")
+            << "<html><body><h1>DD Solvalla 2026-12-16</h1><p>Omsättning kl 10.00 <b>1</b></p></body></html>" << 6 << 10
+            << "Sidan har ingen DD-oddstabell";
         QTest::newRow("cut off inside the table") << hel.left(hel.indexOf(QStringLiteral("&nbsp;4&nbsp;"))) << 6 << 10
                                                   << "ofullständig";
         QTest::newRow("cut off before the end tag") << hel.left(hel.indexOf(QStringLiteral("</body>"))) << 6 << 10
@@ -132,8 +139,22 @@ private Q_SLOTS:
         QTest::newRow("odds with a sign") << ddOddsPage(3, 10, [](int j, int k) { return j == 3 && k == 10 ? QStringLiteral("-105") : ddOddsCell(j, k); })
                                           << 3 << 10 << "('-105') som inte är ett heltal";
         QTest::newRow("marker and end, nothing between")
-            << "<html><!-- FÖRSTA TABELLEN --><table></table></html>" << 2 << 2 << "tar slut";
+            << "<html><h2>DD Solvalla 2026-12-16</h2><!-- FÖRSTA TABELLEN --><table></table></html>" << 2 << 2 << "tar slut";
         QTest::newRow("starters unknown") << hel << 0 << 10 << "Antalet startande";
+        // The page says which day and track it is about in its heading.
+        QTest::newRow("another day") << ddOddsPage(6, 10, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD Solvalla 2026-12-09</h2>")) << 6 << 10
+                                     << "Sidan gäller 2026-12-09, inte 2026-12-16";
+        QTest::newRow("another track") << ddOddsPage(6, 10, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD &Aring;by 2026-12-16</h2>")) << 6 << 10
+                                       << "Sidan gäller inte Solvalla";
+        QTest::newRow("no dated heading") << ddOddsPage(6, 10, ddOddsCell, ddOmsrad, QStringLiteral("<p>DD Solvalla 2026-12-16</p>")) << 6 << 10
+                                          << "anger inte i sin rubrik";
+        // Time and turnover are read whole, not as the digits among other text.
+        QTest::newRow("a note in the turnover") << ddOddsPage(6, 10, ddOddsCell, QStringLiteral("<p>Omsättning kl 14.32 <b>1 234 567 (prel. 9)</b> kr</p>"))
+                                                << 6 << 10 << "Omsättningen '1 234 567 (prel. 9)' är inget belopp";
+        QTest::newRow("letters in the time") << ddOddsPage(6, 10, ddOddsCell, QStringLiteral("<p>Omsättning kl 14.3x2 <b>1 234 567</b> kr</p>"))
+                                             << 6 << 10 << "tid '14.3x2' är ingen klocktid";
+        QTest::newRow("the table's end inside a cell") << ddOddsPage(6, 10, [](int j, int k) { return j == 3 && k == 2 ? QStringLiteral("302</table>") : ddOddsCell(j, k); })
+                                                       << 6 << 10 << "tabellrad utanför tabellerna";
         QTest::newRow("more starters than posts") << hel << 6 << 16 << "Antalet startande";
     }
     // A row doubled or left out, or a tag dropped, would move every later
@@ -177,7 +198,7 @@ private Q_SLOTS:
         QFETCH(int, ant1);
         QFETCH(int, ant2);
         QFETCH(QString, fel);
-        const DdOddssida r = lasDdOddssida(sida, ant1, ant2);
+        const DdOddssida r = lasDdOddssida(sida, ant1, ant2, DdDatum, DdBana);
         QVERIFY(!r.ok);
         QVERIFY2(r.fel.contains(fel) && r.fel.endsWith(QStringLiteral("Inga odds är ändrade.")), qPrintable(r.fel));
         QCOMPARE(r.antal(), 0);
@@ -189,7 +210,7 @@ private Q_SLOTS:
         QFETCH(int, ant1);
         QFETCH(int, ant2);
         QFETCH(QString, fel);
-        const DdOddssida r = lasDdOddssida(sida, ant1, ant2);
+        const DdOddssida r = lasDdOddssida(sida, ant1, ant2, DdDatum, DdBana);
         QVERIFY(!r.ok);
         QVERIFY2(r.fel.contains(fel, Qt::CaseInsensitive), qPrintable(r.fel));
         QCOMPARE(r.antal(), 0);
@@ -202,7 +223,7 @@ private Q_SLOTS:
     {
         QString sida = ddOddsPage(2, 2, ddOddsCell);
         sida.replace(QStringLiteral("</td><td>"), QStringLiteral("</td>\r\n<td>"));
-        const DdOddssida r = lasDdOddssida(sida, 2, 2);
+        const DdOddssida r = lasDdOddssida(sida, 2, 2, DdDatum, DdBana);
         QVERIFY2(r.ok, qPrintable(r.fel));
         QCOMPARE(r.odds[2][2], 202);
     }
@@ -216,7 +237,7 @@ private Q_SLOTS:
         const QByteArray gammal = cp1252(sida);
         QVERIFY(gammal != sida.toUtf8());
         QCOMPARE(oddssidaText(gammal), sida);
-        QVERIFY(lasDdOddssida(oddssidaText(gammal), 2, 2).ok);
+        QVERIFY(lasDdOddssida(oddssidaText(gammal), 2, 2, DdDatum, DdBana).ok);
     }
 
     void fetchSavesThePage()

@@ -20,6 +20,7 @@ QString sida(const QString &namn)
 }
 
 const QString Datum = QStringLiteral("2026-12-16");
+const QString Bana = QStringLiteral("Solvalla");
 } // namespace
 
 // The operator's payout and race result pages: what is read from them, what
@@ -115,6 +116,9 @@ private Q_SLOTS:
         // A dead heat, as a leg's second row or as two horses in one cell:
         // the winner read last stays, as the result import keeps it, and
         // the later legs keep their own winners.
+        // GS75 is played over seven legs and pays 7, 6 and 5 correct, as V75.
+        QTest::newRow("GS75") << "res_gs75_utdelning.html" << "GS75" << QStringList{"3", "12", "1", "7", "5", "2", "9", ""}
+                              << QStringList{"", "61", "789", "12345", ""};
         QTest::newRow("dead heats") << "res_v86_dodlopp.html" << "V86"
                                     << QStringList{"3", "12", "8", "7", "5", "11", "9", "4"}
                                     << QStringList{"", "", "789", "12345", "1234567"};
@@ -140,7 +144,7 @@ private Q_SLOTS:
     void payoutPageRowsAreReadAsRows()
     {
         QFETCH(QString, text);
-        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum);
+        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum, Bana);
         QVERIFY2(u.ok, qPrintable(u.fel));
         QStringList vinnare, ratt;
         for (int k = 1; k <= 8; ++k)
@@ -154,7 +158,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fil);
         QFETCH(QString, typ);
-        const Utdelningssida u = lasUtdelningssida(sida(fil), typ, Datum);
+        const Utdelningssida u = lasUtdelningssida(sida(fil), typ, Datum, Bana);
         QVERIFY2(u.ok, qPrintable(u.fel));
         QStringList vinnare, ratt;
         for (int k = 1; k <= 8; ++k)
@@ -167,7 +171,7 @@ private Q_SLOTS:
 
     void readsTheRaceResultPage()
     {
-        const Loppresultat r = lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum);
+        const Loppresultat r = lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum, Bana);
         QVERIFY2(r.ok, qPrintable(r.fel));
         QCOMPARE(r.lopp, QStringLiteral("5"));
         QStringList rader;
@@ -177,6 +181,29 @@ private Q_SLOTS:
         QCOMPARE(rader, (QStringList{"1|O´Neill's Dream|123|145a", "2|Jägersro Kid|57|148", "0|Åsa O´Hara|35|150",
                                      "4|Främling|250|152"}));
         QCOMPARE(r.marginal, QStringLiteral("1 längd"));
+    }
+
+    // What a browser does not show is no part of a cell: a placing hidden
+    // for pages without scripts adds no digit.
+    void hiddenTextIsNoPartOfACell()
+    {
+        const QString text = sida(QStringLiteral("res_lopp5.html"))
+                                 .replace(QStringLiteral("plac\">1<"), QStringLiteral("plac\">1<NOSCRIPT>9</NOSCRIPT><"));
+        const Loppresultat r = lasLoppresultat(text, Datum, Bana);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(r.rader.first().plac, QStringLiteral("1"));
+    }
+
+    // A start the page gives no placing keeps its values, and is named.
+    void startWithoutPlacingIsNamed()
+    {
+        const QString text = sida(QStringLiteral("res_lopp5.html")).replace(QStringLiteral("plac\">2<"), QStringLiteral("plac\"><"));
+        const Loppresultat r = lasLoppresultat(text, Datum, Bana);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        const LoppresultatLagring s = sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), r);
+        QCOMPARE(s.starter, 2);
+        QCOMPARE(s.utanResultat, QStringList{QStringLiteral("Jägersro Kid")});
+        QCOMPARE(rad("SELECT plac, tid FROM prog WHERE id = 4052"), QStringLiteral("NULL|NULL"));
     }
 
     // Each row is read by itself: a row left out, or the rules between the
@@ -197,7 +224,7 @@ private Q_SLOTS:
     void raceResultRowsAreReadAsRows()
     {
         QFETCH(QString, text);
-        const Loppresultat r = lasLoppresultat(text, Datum);
+        const Loppresultat r = lasLoppresultat(text, Datum, Bana);
         QVERIFY2(r.ok, qPrintable(r.fel));
         QStringList namn;
         for (const LoppresultatRad &h : r.rader)
@@ -212,7 +239,7 @@ private Q_SLOTS:
     {
         const QString text = sida(QStringLiteral("res_v86_utdelning.html"));
         QVERIFY(utdelningssidanHorTillDagen(*m_dm, text, Datum, QStringLiteral("S"), QStringLiteral("V86")));
-        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum);
+        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum, Bana);
         QCOMPARE(sparaUtdelning(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V86"), QStringLiteral("40"), u), 40);
         // Eight winners and 8, 7 and 6 correct; 5 and 4 correct stay as they were.
         QCOMPARE(rad("SELECT ratt8, ratt7, ratt6, ratt5, ratt4, vinnare1, vinnare2, vinnare3, vinnare4, vinnare5, vinnare6, "
@@ -227,7 +254,7 @@ private Q_SLOTS:
     void payoutWithoutRowGetsTheRaceDaysRow()
     {
         db().exec("DELETE FROM utd");
-        const Utdelningssida u = lasUtdelningssida(sida(QStringLiteral("res_v86_utdelning.html")), QStringLiteral("V86"), Datum);
+        const Utdelningssida u = lasUtdelningssida(sida(QStringLiteral("res_v86_utdelning.html")), QStringLiteral("V86"), Datum, Bana);
         QCOMPARE(sparaUtdelning(*m_dm, Datum, QStringLiteral("s"), QStringLiteral("V86"), QStringLiteral("0"), u), 40);
         QCOMPARE(rad("SELECT DATE(datum), bana, typ, ratt8, vinnare8 FROM utd WHERE id = 40"),
                  QStringLiteral("2026-12-16|S|V86|1234567|4"));
@@ -248,7 +275,7 @@ private Q_SLOTS:
 
     void storesTheRaceResult()
     {
-        const Loppresultat r = lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum);
+        const Loppresultat r = lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum, Bana);
         const LoppresultatLagring s = sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), r);
         QCOMPARE(s.starter, 3);
         QCOMPARE(s.okanda, 1);
@@ -322,6 +349,55 @@ private Q_SLOTS:
                                                     << "8 rätt ('1.234 567 kr') är inget belopp";
         QTest::newRow("race page of another day") << QString(lopp).replace(Datum, QStringLiteral("2026-12-09")) << "2026-12-09";
         QTest::newRow("10 MB of noise") << QString(10 * 1024 * 1024, u'#') + lopp << "för stor";
+
+        // The day and the track are read where the page says what it is about: its heading.
+        const QString fot = QStringLiteral("<P>Sidan skapad 2026-12-16</P>\n</BODY>");
+        QTest::newRow("payout page of another day, the day in its footer")
+            << QString(utd).replace(Datum, QStringLiteral("2026-12-09")).replace(QStringLiteral("</BODY>"), fot)
+            << "Sidan gäller 2026-12-09, inte 2026-12-16";
+        QTest::newRow("race page of another day, the day in its footer")
+            << QString(lopp).replace(Datum, QStringLiteral("2026-12-09")).replace(QStringLiteral("</BODY>"), fot)
+            << "Sidan gäller 2026-12-09, inte 2026-12-16";
+        QTest::newRow("race page without a dated heading")
+            << QString(lopp).replace(QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), QStringLiteral("<P>Solvalla 2026-12-16 lopp 5</P>"))
+            << "anger inte i sin rubrik vilken dag";
+        QTest::newRow("race page of another track") << QString(lopp).replace(QStringLiteral("<H2>Solvalla"), QStringLiteral("<H2>&Aring;by"))
+                                                    << "Sidan gäller inte Solvalla";
+        QTest::newRow("payout page of another track") << QString(utd).replace(QStringLiteral("V86 Solvalla"), QStringLiteral("V86 &Aring;by"))
+                                                      << "Sidan gäller inte Solvalla";
+        QTest::newRow("a track whose name holds the track's") << QString(utd).replace(QStringLiteral("V86 Solvalla"), QStringLiteral("V86 Solvallatravet"))
+                                                              << "Sidan gäller inte Solvalla";
+
+        // Two tables that both read as the one the page holds: which one is meant cannot be told.
+        const qsizetype t0 = lopp.indexOf(QStringLiteral("<TABLE border=0>"));
+        const QString tabell = lopp.mid(t0, lopp.indexOf(QStringLiteral("</TABLE>"), t0) + 9 - t0);
+        QTest::newRow("two result tables") << QString(lopp).replace(tabell, tabell + tabell) << "2 tabeller med rubrikerna Plac";
+        const qsizetype u0 = utd.indexOf(QStringLiteral("<TABLE>"));
+        const QString vinnare = utd.mid(u0, utd.indexOf(QStringLiteral("</TABLE>"), u0) + 9 - u0);
+        QTest::newRow("two winner tables") << QString(utd).replace(vinnare, vinnare + vinnare) << "två tabeller med vinnare";
+        const qsizetype u1 = utd.indexOf(QStringLiteral("<TABLE>"), u0 + 1);
+        const QString utdTabell = utd.mid(u1, utd.indexOf(QStringLiteral("</TABLE>"), u1) + 9 - u1);
+        QTest::newRow("two payout tables") << QString(utd).replace(utdTabell, utdTabell + utdTabell) << "2 tabeller med rubrikerna Antal rätt";
+
+        // A page whose reading stops early, or that loses rows on the way, is not taken for the rows read.
+        const QString rad2cell = QStringLiteral("<TD class=\"spar\"><FONT>1</FONT></TD>");
+        QTest::newRow("a NUL byte in a row") << QString(lopp).replace(rad2cell, QStringLiteral("<TD class=\"spar\"><FONT>1") + QChar(0) + QStringLiteral("</FONT></TD>"))
+                                             << "tecken som ingen webbsida har";
+        QTest::newRow("300 unclosed bold tags in a cell") << QString(lopp).replace(rad2cell, QStringLiteral("<TD class=\"spar\">") + QStringLiteral("<B>").repeated(300) + QStringLiteral("1</TD>"))
+                                                          << "kan inte läsas till sitt slut";
+        QTest::newRow("the table's end inside a cell") << QString(lopp).replace(QStringLiteral("<B>57</B>"), QStringLiteral("<B>57</B></TABLE>"))
+                                                       << "tabellrad utanför tabellerna";
+        QTest::newRow("an open comment inside a cell") << QString(lopp).replace(QStringLiteral("<B>57</B>"), QStringLiteral("<B>57</B><!--"))
+                                                       << "tar aldrig slut";
+        QTest::newRow("an open comment closed by a later one")
+            << QString(lopp).replace(QStringLiteral("<B>57</B>"), QStringLiteral("<B>57</B><!--")).replace(QStringLiteral("</BODY>"), QStringLiteral("<!-- slut --></BODY>"))
+            << "döljer tabellrader";
+
+        // A placing is a number of the race or a code, not a letter that looks like a digit.
+        QTest::newRow("an l for a 1 as placing") << QString(lopp).replace(QStringLiteral("plac\">1<"), QStringLiteral("plac\">l<"))
+                                                 << "Placeringen 'l'";
+        QTest::newRow("a placing no race has") << QString(lopp).replace(QStringLiteral("plac\">4<"), QStringLiteral("plac\">91<"))
+                                               << "Placeringen '91'";
     }
     void badPagesChangeNoRow()
     {
@@ -330,13 +406,13 @@ private Q_SLOTS:
         const QString fore = digest();
         QString lasfel;
         if (kannaResultatsida(text, QStringLiteral("V86")) == Resultatsidtyp::Utdelning) {
-            const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum);
+            const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum, Bana);
             QVERIFY(!u.ok);
             lasfel = u.fel;
             QVERIFY_THROWS_EXCEPTION(std::runtime_error, sparaUtdelning(*m_dm, Datum, QStringLiteral("S"),
                                                                         QStringLiteral("V86"), QStringLiteral("40"), u));
         } else {
-            const Loppresultat r = lasLoppresultat(text, Datum);
+            const Loppresultat r = lasLoppresultat(text, Datum, Bana);
             QVERIFY(!r.ok);
             QVERIFY(r.rader.isEmpty());
             lasfel = r.fel;
@@ -378,7 +454,7 @@ private Q_SLOTS:
                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'");
         bool kastat = false;
         try {
-            sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum));
+            sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), lasLoppresultat(sida(QStringLiteral("res_lopp5.html")), Datum, Bana));
         } catch (const DbError &) {
             kastat = true;
         }

@@ -17,6 +17,7 @@ QString sida(const QString &namn)
     return QString::fromUtf8(f.readAll());
 }
 const QString Datum = QStringLiteral("2026-12-16");
+const QString Bana = QStringLiteral("Solvalla");
 } // namespace
 
 // The operator's start lists with odds: a V-game leg and a single race.
@@ -72,7 +73,7 @@ private Q_SLOTS:
 
     void vGameLegPage()
     {
-        const Spelsida s = lasSpelsida(sida(QStringLiteral("startlista_v75_avd3.html")), QStringLiteral("V75"), Datum);
+        const Spelsida s = lasSpelsida(sida(QStringLiteral("startlista_v75_avd3.html")), QStringLiteral("V75"), Datum, Bana);
         QVERIFY2(s.ok, qPrintable(s.fel));
         QVERIFY(!s.vp);
         QCOMPARE(s.avd, QStringLiteral("3"));
@@ -86,12 +87,19 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT CONCAT(progid, ' ', tvlid, ' ', spar, ' ', horseid) FROM struken").toString(),
                  QStringLiteral("52 5 2 502"));
         QCOMPARE(starter(5, "v25, v40, v39"), (QStringList{"1 45 31 2", "3 123 8 3", "4 27 61 1"}));
+
+        // The same page again: the scratched start is gone already, not missing from the race.
+        const QString efter = digest();
+        const SpelsidaLagring igen = sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
+        QCOMPARE(igen.saknade, 0);
+        QCOMPARE(igen.redanStrukna, 1);
+        QCOMPARE(digest(), efter);
     }
 
     void singleRacePageAndItsSnapshot()
     {
         const QString text = sida(QStringLiteral("startlista_vp_lopp5.html"));
-        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum);
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum, Bana);
         QVERIFY2(s.ok, qPrintable(s.fel));
         QVERIFY(s.vp);
         QCOMPARE(s.lopp, QStringLiteral("5"));
@@ -103,7 +111,7 @@ private Q_SLOTS:
                  QStringLiteral("1234567 14:35 45 210 95 -"));
         // The same page again, same turnover: no second snapshot, nothing else changes.
         const QString efter = digest();
-        QVERIFY(!sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), lasSpelsida(text, QStringLiteral("V75"), Datum)).snapshot);
+        QVERIFY(!sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), lasSpelsida(text, QStringLiteral("V75"), Datum, Bana)).snapshot);
         QCOMPARE(digest(), efter);
     }
 
@@ -139,13 +147,29 @@ private Q_SLOTS:
                                                << "Platsoddset '21-3A' för häst 2";
         QTest::newRow("a decimal point in the turnover") << QString(v75).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("1234.50 kr"))
                                                          << "Omsättningen '1234.50 kr'";
+
+        const QString fot = QStringLiteral("<P>Sidan skapad 2026-12-16</P>\n</BODY>");
+        QTest::newRow("leg page of another day, the day in its footer")
+            << QString(v75).replace(Datum, QStringLiteral("2026-12-09")).replace(QStringLiteral("</BODY>"), fot)
+            << "Sidan gäller 2026-12-09, inte 2026-12-16";
+        QTest::newRow("leg page of another track") << QString(v75).replace(QStringLiteral("V75-3 Solvalla"), QStringLiteral("V75-3 &Aring;by"))
+                                                   << "Sidan gäller inte Solvalla";
+        QTest::newRow("single-race page of another track") << QString(vp).replace(QStringLiteral("<H2>Solvalla"), QStringLiteral("<H2>J&auml;gersro"))
+                                                           << "Sidan gäller inte Solvalla";
+        const qsizetype t0 = v75.indexOf(QStringLiteral("<TABLE>\n<TR><TH>Nr"));
+        const QString tabell = v75.mid(t0, v75.indexOf(QStringLiteral("</TABLE>"), t0) + 9 - t0);
+        QTest::newRow("two start tables") << QString(v75).replace(tabell, tabell + tabell) << "2 tabeller med rubrikerna Nr";
+        QTest::newRow("the table's end inside a cell") << QString(v75).replace(QStringLiteral("<B>123</B>"), QStringLiteral("<B>123</B></TABLE>"))
+                                                       << "tabellrad utanför tabellerna";
+        QTest::newRow("a share above all of the pool") << QString(v75).replace(QStringLiteral("61%"), QStringLiteral("161%"))
+                                                       << "mer än 100 %";
     }
     void badPagesChangeNoRow()
     {
         QFETCH(QString, text);
         QFETCH(QString, fel);
         const QString fore = digest();
-        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum);
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum, Bana);
         QVERIFY(!s.ok);
         QVERIFY2(s.fel.contains(fel), qPrintable(s.fel));
         QVERIFY(s.starter.isEmpty());
@@ -157,7 +181,7 @@ private Q_SLOTS:
     void postNotInTheRaceIsCounted()
     {
         const QString text = sida(QStringLiteral("startlista_v75_avd3.html")).replace(QStringLiteral("cccccc\">4<"), QStringLiteral("cccccc\">7<"));
-        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum);
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum, Bana);
         QVERIFY2(s.ok, qPrintable(s.fel));
         const SpelsidaLagring r = sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
         QCOMPARE(r.starter, 2);

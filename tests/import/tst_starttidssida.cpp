@@ -114,7 +114,19 @@ private Q_SLOTS:
         QTest::newRow("error page") << sida(QStringLiteral("starttid_felsida.html")) << "ingen tabell med starttider";
         QTest::newRow("cut page") << bra.left(bra.indexOf(QStringLiteral("Ume&aring;"))) << "ofullständig";
         QTest::newRow("table without its end") << QString(bra).remove(QStringLiteral("</TABLE>")) << "ofullständig";
-        QTest::newRow("another day") << sida(QStringLiteral("starttid_igar.html")) << "2026-12-14, inte i dag";
+        QTest::newRow("another day") << sida(QStringLiteral("starttid_igar.html")) << "Sidan gäller 2026-12-14, inte 2026-12-15";
+        // The day is read from the heading, not from anywhere on the page.
+        QTest::newRow("another day, today in its footer")
+            << sida(QStringLiteral("starttid_igar.html")).replace(QStringLiteral("</BODY>"), QStringLiteral("<P>Sidan skapad 2026-12-15</P></BODY>"))
+            << "Sidan gäller 2026-12-14, inte 2026-12-15";
+        QTest::newRow("no day in its heading")
+            << QString(bra).replace(QStringLiteral("<H2>Dagens banor 2026-12-15</H2>"), QStringLiteral("<H2>Dagens banor</H2><P>2026-12-15</P>"))
+            << "anger inte i sin rubrik vilken dag";
+        const qsizetype t0 = bra.indexOf(QStringLiteral("<TABLE"));
+        const QString tabell = bra.mid(t0, bra.indexOf(QStringLiteral("</TABLE>")) + 9 - t0);
+        QTest::newRow("two tables of start times") << QString(bra).replace(tabell, tabell + tabell) << "2 tabeller med rubrikerna 1:a start";
+        QTest::newRow("an open comment in a cell") << QString(bra).replace(QStringLiteral("<TD>12</TD>"), QStringLiteral("<TD>12<!--</TD>"))
+                                                   << "tar aldrig slut";
         QTest::newRow("letters in race number") << QString(bra).replace(QStringLiteral("<B>3</B>"), QStringLiteral("<B>3b</B>"))
                                                 << "Loppnumret '3b' för Solvalla";
         QTest::newRow("letters in minutes") << QString(bra).replace(QStringLiteral("<TD>12</TD>"), QStringLiteral("<TD>1x2</TD>"))
@@ -146,7 +158,7 @@ private Q_SLOTS:
         QTest::newRow("noise after the marker")
             << QStringLiteral("<html><table><tr><th>1:a&nbsp;start</th></tr>") + QString::fromLatin1(brus.left(100000))
                    + QStringLiteral("</html>")
-            << "ofullständig";
+            << "tecken som ingen webbsida har";
     }
     void badPagesReadNothing()
     {
@@ -159,15 +171,15 @@ private Q_SLOTS:
         QVERIFY(s.fel.endsWith(QStringLiteral("Inga starttider är ändrade.")));
     }
 
-    // A page that names no day is taken as today's; naming today as well as
-    // another day (a link to yesterday's results) is today's page.
-    void pageWithoutOrWithTodaysDate_data()
+    // A heading that names today first, and another day after it (a link to
+    // yesterday's results), is today's page. (A page that names no day in its
+    // heading is refused: the operator's page names it.)
+    void pageWithTodaysDate_data()
     {
         QTest::addColumn<QString>("rubrik");
-        QTest::newRow("no date") << "Dagens banor";
         QTest::newRow("today and yesterday") << "Dagens banor 2026-12-15 (resultat 2026-12-14)";
     }
-    void pageWithoutOrWithTodaysDate()
+    void pageWithTodaysDate()
     {
         QFETCH(QString, rubrik);
         QString text = sida(QStringLiteral("starttid_banor.html"));

@@ -90,8 +90,9 @@ class TestDdWindow : public QObject, public WindowTestFixture
     // at least the own odds in 4 of the 9 priced cells; row 3 has no odds.
     void fixture()
     {
-        for (const char *t : {"tvldag", "tvl", "prog", "horse", "ddaishuv", "ddais"})
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "ddaishuv", "ddais", "ban"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla'), (2, 'J', 'Jägersro')");
         exec("INSERT INTO tvldag (id, datum, bana, typ, dd1, dd2, ld1, ld2) VALUES "
              "(1, '2025-06-07', 'S', 'V75', 5, 6, 1, 2), (2, '2025-06-05', 'J', 'V64', 3, 4, NULL, NULL)");
         exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (11, '2025-06-07', 'S', 1), (12, '2025-06-07', 'S', 2), "
@@ -362,13 +363,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("sida"); // empty: no page on the server
         QTest::addColumn<QString>("fel");
-        const QByteArray hel = ddOddsPage(3, 4, ddOddsCell).toUtf8();
+        const QByteArray hel = ddOddsPage(3, 4, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD Solvalla 2025-06-07</h2>")).toUtf8();
         // Before any page is put on the server.
         QTest::newRow("no page") << QByteArray() << "svarade med fel";
         QTest::newRow("the odds page") << hel << "";
         QTest::newRow("an error page") << QByteArray("<html><body><h1>Tekniskt fel</h1></body></html>")
-                                       << "ingen DD-oddstabell";
+                                       << "anger inte i sin rubrik vilken dag";
         QTest::newRow("cut off") << hel.left(hel.indexOf("&nbsp;2&nbsp;")) << "ofullständig";
+        QTest::newRow("another track's page") << ddOddsPage(3, 4, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD J&auml;gersro 2025-06-07</h2>")).toUtf8()
+                                              << "Sidan gäller inte Solvalla";
     }
     void operatorPage()
     {

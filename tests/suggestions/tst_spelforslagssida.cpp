@@ -53,21 +53,59 @@ private Q_SLOTS:
         QVERIFY(!spelsidaAdress(QUrl("http://localhost:8080/spelf.php"), "d", "b", "n", "V75").isEmpty());
     }
 
-    void lasSparadSida()
+    // The saved page: row 2 has "&nbsp;" in leg 2, so legs 1 and 3 still get
+    // their horses; a cell without a name ("6") adds nothing; an empty first
+    // cell ends the table; a no-break space in a name reads as the blank it
+    // shows. The table is read as a tree: markup around or inside the cells
+    // moves no horse to another leg or row.
+    void sammaHastarHurSidanAnSkrivs_data()
     {
+        QTest::addColumn<QString>("html");
         const QString s = sida("spelforslag_v75.html");
         QVERIFY(!s.isEmpty());
-        // Row 2 has "&nbsp;" in leg 2: legs 1 and 3 still get their horses.
-        // A cell without a name ("6") adds nothing; an empty first cell ends the table.
-        QCOMPARE(text(lasSpelsida(s, 7)),
-                 (QStringList{"1:3 HästEtt", "2:1 Tvåan", "3:7 Sjuan", "4:2 Fyra A", "5:5 Femman", "6:9 Sexan",
+        QTest::newRow("the saved page") << s;
+        QTest::newRow("bold in a cell") << QString(s).replace("<td>7 Sjuan</td>", "<td><b>7</b> Sjuan</td>");
+        QTest::newRow("upper-case tags") << QString(s).replace("<td>", "<TD>").replace("</td>", "</TD>").replace("<tr>", "<TR>").replace("</tr>", "</TR>");
+        QTest::newRow("tbody") << QString(s).replace("<table border=\"1\">", "<table border=\"1\"><tbody>").replace("</table>", "</tbody></table>");
+        QTest::newRow("line breaks and attributes")
+            << QString(s).replace("<td>", "\r\n  <td class=\"h\">").replace("</tr>", "\r\n</tr>");
+        QTest::newRow("cells not closed") << QString(s).replace("</td>", "");
+        QTest::newRow("an empty first cell with line breaks") << QString(s).replace("<tr><td></td>", "<tr><td>\r\n </td>");
+    }
+    void sammaHastarHurSidanAnSkrivs()
+    {
+        QFETCH(QString, html);
+        const Spelforslagssida r = lasSpelforslagssida(html, 7);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(text(r.hastar),
+                 (QStringList{"1:3 Häst Ett", "2:1 Tvåan", "3:7 Sjuan", "4:2 Fyra A", "5:5 Femman", "6:9 Sexan",
                               "7:4 Sjuan B", "1:8 Åttan", "3:11 Elva & Co", "1:12 Tolvan"}));
     }
-    void utanTabell()
+
+    // A page that does not read says why and gives no horses.
+    void sidaSomInteLases_data()
     {
-        QVERIFY(lasSpelsida("<html><body><table><tr><td>1 A</td></tr></table></body></html>", 4).empty());
-        QVERIFY(lasSpelsida("Ny ranking <td>1 A</td>", 4).empty());
-        QVERIFY(lasSpelsida(QString(), 4).empty());
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("fel");
+        const QString s = sida("spelforslag_v75.html");
+        QTest::newRow("no table") << "<html><body><table><tr><td>1 A</td></tr></table></body></html>" << "ingen spelförslagstabell";
+        QTest::newRow("no page") << QString() << "kunde inte läsas";
+        QTest::newRow("a row with a cell too few") << QString(s).replace("<td>1 Tvåan</td>", "") << "Rad 1 i spelförslagstabellen";
+        QTest::newRow("a cell that is no horse") << QString(s).replace("<td>5 Femman</td>", "<td>Femman 5</td>")
+                                                 << "'Femman 5' i rad 1, avdelning 5";
+        QTest::newRow("a post beyond 15") << QString(s).replace("<td>5 Femman</td>", "<td>55 Femman</td>") << "'55 Femman'";
+        QTest::newRow("cut off") << s.left(s.indexOf("Tolvan")) << "ofullständig";
+        QTest::newRow("the table's end in a cell") << QString(s).replace("<td>2 Fyra A</td>", "<td>2 Fyra A</table></td>")
+                                                   << "tabellrad utanför tabellerna";
+    }
+    void sidaSomInteLases()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, fel);
+        const Spelforslagssida r = lasSpelforslagssida(html, 7);
+        QVERIFY(!r.ok);
+        QVERIFY(r.hastar.empty());
+        QVERIFY2(r.fel.contains(fel), qPrintable(r.fel));
     }
 };
 

@@ -109,17 +109,24 @@ private Q_SLOTS:
         QCOMPARE(m_w->StatusBar1->text(1), QString(" Rader:  6"));
     }
 
-    void sidaUtanTabellTommerRamen()
+    // A page that does not read leaves the frame the previous page gave, and says why.
+    void sidaUtanTabellLamnarRamen()
     {
+        QCOMPARE(m_w->cell(1, 1), QString(" 3  Häst 1-3"));
         m_http->put("spelf.php", "<html><body>Inga spel idag</body></html>");
         QPointer<TfrmSpelBrowser> b;
         m_w->nyBrowser = [&](TfrmSpelBrowser &w) { b = &w; };
         m_w->findChild<QToolButton *>("ToolBtnSida")->click();
         QVERIFY(b);
         b->ToolBtnSearch->click();
-        for (int leg = 1; leg <= 7; ++leg)
-            QVERIFY(m_w->cell(leg, 1).isEmpty());
-        QVERIFY(g_errors.isEmpty());
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.first().contains("ingen spelförslagstabell") && g_errors.first().contains("Ramen är inte ändrad"),
+                 qPrintable(g_errors.first()));
+        QCOMPARE(m_w->cell(1, 1), QString(" 3  Häst 1-3"));
+        QCOMPARE(m_w->cell(3, 2), QString("11  Häst 3-11"));
+        QCOMPARE(m_w->StatusBar1->text(1), QString(" Rader:  6"));
+        QVERIFY(b);
+        b->close();
     }
 
     void htmlfiler()

@@ -4,15 +4,19 @@
 #include <QStringList>
 #include <functional>
 
-// A daily-double odds page laid out as the operator's: the turnover line,
+inline const QString ddOmsrad = QStringLiteral("<p>Omsättning kl 14.32 <b>1 234 567</b> kr</p>");
+
+// A daily-double odds page laid out as the operator's: its heading with the
+// day and the track (by default Solvalla 2026-12-16), the turnover line,
 // the first table (a header of 65 tags counted from its marker, then one row
 // per leg-1 post with leg-2 posts 1 to 8) and, for more than 8 leg-2
 // starters, a second table of rows labelled by the leg-1 post with posts
 // 9 and up. `cell(j, k)` gives the text of a cell.
 inline QString ddOddsPage(int ant1, int ant2, const std::function<QString(int, int)> &cell,
-                          const QString &omsrad = QStringLiteral("<p>Omsättning kl 14.32 <b>1 234 567</b> kr</p>"))
+                          const QString &omsrad = ddOmsrad,
+                          const QString &rubrik = QStringLiteral("<h2>DD Solvalla 2026-12-16</h2>"))
 {
-    QString s = QStringLiteral("<html><head><title>DD-odds</title></head><body>\n") + omsrad + u'\n';
+    QString s = QStringLiteral("<html><head><title>DD-odds</title></head><body>\n") + rubrik + u'\n' + omsrad + u'\n';
     s += QStringLiteral("<!-- FÖRSTA TABELLEN -->\n<table>\n<tr><th>&nbsp;</th>");
     for (int k = 1; k <= 8; ++k)
         s += QStringLiteral("<th>%1</th>").arg(k);

@@ -105,7 +105,7 @@ bool Tfrmutdbrowser::sparaknapp()
     QString lopp;
     switch (kannaResultatsida(m_sida, typ, &lopp)) {
     case Resultatsidtyp::Lopp: {
-        const Loppresultat r = lasLoppresultat(m_sida, dag);
+        const Loppresultat r = lasLoppresultat(m_sida, dag, m_dm.getbana(bana));
         if (!r.ok)
             return fel(r.fel);
         LoppresultatLagring s;
@@ -117,11 +117,15 @@ bool Tfrmutdbrowser::sparaknapp()
         flyttaResultatsida(filepath, loppresultatFilnamn(dag, bana, r.lopp));
         StatusBar1->setText(1, QStringLiteral(" Resultat uppdaterat för lopp ") + r.lopp
                                    + (s.okanda > 0 ? QStringLiteral(" (%1 hästar fanns inte i loppet)").arg(s.okanda)
-                                                   : QString()));
+                                                   : QString())
+                                   + (s.utanResultat.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(" (utan placering eller tid, inget ändrat: %1)")
+                                                .arg(s.utanResultat.join(QStringLiteral(", ")))));
         return true;
     }
     case Resultatsidtyp::Utdelning: {
-        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag);
+        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag, m_dm.getbana(bana));
         if (!u.ok)
             return fel(u.fel);
         if (!utdelningssidanHorTillDagen(m_dm, m_sida, dag, bana, typ))

@@ -108,7 +108,14 @@ void TfrmSpelBrowser::sparaknapp()
     QString text;
     if (f.open(QIODevice::ReadOnly))
         text = QString::fromUtf8(f.readAll());
+    // A page that does not read leaves the frame as it is.
+    const Spelforslagssida last = lasSpelforslagssida(text, antlopp);
+    if (!last.ok) {
+        StatusBar1->setText(0, QStringLiteral("Sidan kunde inte läsas"));
+        ErrorBox::show(this, last.fel + QStringLiteral(" Ramen är inte ändrad."));
+        return;
+    }
     if (overfor)
-        overfor(lasSpelsida(text, antlopp));
+        overfor(last.hastar);
     close();
 }
