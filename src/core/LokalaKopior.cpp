@@ -119,12 +119,15 @@ QString text(const QVariant &v, Slag slag)
 }
 
 // The lines of a file, without line ends; nothing when it cannot be read.
-std::optional<QStringList> lasRader(const QString &path, bool ansiFil)
+// `radslut` tells whether the last line was ended (an empty file's too).
+std::optional<QStringList> lasRader(const QString &path, bool ansiFil, bool *radslut = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray b = f.readAll();
+    if (radslut)
+        *radslut = b.isEmpty() || b.endsWith('\n') || b.endsWith('\r');
     QString t = ansiFil ? Windows1252::decode(b) : QString::fromUtf8(b);
     t.remove(u'\r');
     QStringList r = t.split(u'\n');
@@ -189,6 +192,34 @@ Tabellrader lasTabellfil(const Db &db, const char *tabell, const QString &path, 
     return t;
 }
 
+// A settings copy is the writer's whole output or it is not read: every
+// line ends its last value with ";" and the last line has its line end,
+// unless it holds every column. A copy of an earlier version has fewer
+// fields on whole lines; a cut copy has a last line that stops short, and
+// taking its missing fields for an earlier version's would reset settings.
+void kopianHel(const QString &path, const QStringList &rader, bool radslut, qsizetype kolumner)
+{
+    const QString filnamn = QFileInfo(path).fileName();
+    int sista = -1;
+    for (int i = 0; i < rader.size(); ++i)
+        if (!rader.at(i).trimmed().isEmpty())
+            sista = i;
+    if (sista < 0)
+        throw Fel{QStringLiteral("%1 är tom. Inget är inläst.").arg(filnamn)};
+    for (int i = 0; i <= sista; ++i) {
+        const QString rad = rader.at(i);
+        if (rad.trimmed().isEmpty())
+            continue;
+        const bool avklippt = !rad.endsWith(u';') || (i == sista && !radslut && falt(rad).size() < kolumner);
+        if (avklippt)
+            throw Fel{QStringLiteral("%1, rad %2: raden slutar mitt i (%3 av %4 fält). Kopian är avklippt, inget är inläst.")
+                          .arg(filnamn)
+                          .arg(i + 1)
+                          .arg(falt(rad).size())
+                          .arg(kolumner)};
+    }
+}
+
 } // namespace
 
 Resultat skrivKopior(Tdm &dm, const QString &folder)
@@ -233,12 +264,14 @@ Resultat skrivKopior(Tdm &dm, const QString &folder)
         r.fel = QStringLiteral("Kan inte skapa filen ") + QDir(folder).filePath(QStringLiteral("parm.txt"));
         return r;
     }
-    for (const auto &[tabell, ut] : std::as_const(filer)) {
-        const QString path = QDir(folder).filePath(tabell + QStringLiteral(".txt"));
-        r.fel = SafeSave::saveBytes(path, Windows1252::encode(ut));
-        if (!r.fel.isEmpty())
-            return r;
-    }
+    // The three copies are one save: a set on disk of old and new files
+    // would read back as settings that were never in the database together.
+    QList<std::pair<QString, QByteArray>> sparas;
+    for (const auto &[tabell, ut] : std::as_const(filer))
+        sparas.append({QDir(folder).filePath(tabell + QStringLiteral(".txt")), Windows1252::encode(ut)});
+    r.fel = SafeSave::saveTogether(sparas);
+    if (!r.fel.isEmpty())
+        r.rader = 0;
     return r;
 }
 
@@ -250,9 +283,11 @@ Resultat lasKopior(Tdm &dm, const QString &folder)
     try {
         for (const char *tabell : Installningar) {
             const QString path = QDir(folder).filePath(QLatin1String(tabell) + QStringLiteral(".txt"));
-            const auto rader = lasRader(path, true);
+            bool radslut = false;
+            const auto rader = lasRader(path, true, &radslut);
             if (!rader)
                 throw Fel{QStringLiteral("Kan ej läsa filen ") + path};
+            kopianHel(path, *rader, radslut, kolumner(db, tabell).size());
             alla << lasTabellfil(db, tabell, path, *rader, 0, true);
         }
     } catch (const Fel &e) {

@@ -7,6 +7,7 @@
 #include <QIODevice>
 
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,10 +232,17 @@ void SafeSave::fail(const QString &reason)
 
 bool SafeSave::commit()
 {
+    return finish() && replace();
+}
+
+bool SafeSave::finish()
+{
     if (d->committed)
         return true;
     if (d->device)
         d->device->close();
+    if (d->fd < 0 && !d->temp.isEmpty())
+        return true; // finished already, waiting for its rename
     if (!open() || !d->failure.isEmpty() || !writeOut(d->buffer)) {
         d->removeTemp();
         return false;
@@ -257,6 +265,13 @@ bool SafeSave::commit()
         d->removeTemp();
         return false;
     }
+    return true;
+}
+
+bool SafeSave::replace()
+{
+    if (d->committed)
+        return true;
     if (::rename(QFile::encodeName(d->temp).constData(), QFile::encodeName(d->target).constData()) != 0) {
         d->failWith(errno);
         d->removeTemp();
@@ -272,6 +287,68 @@ bool SafeSave::commit()
         ::close(dfd);
     }
     return true;
+}
+
+QString SafeSave::saveTogether(const QList<std::pair<QString, QByteArray>> &files)
+{
+    std::vector<std::unique_ptr<SafeSave>> saves;
+    for (const auto &[path, bytes] : files) {
+        saves.push_back(std::make_unique<SafeSave>(path));
+        SafeSave &s = *saves.back();
+        if (!s.write(bytes) || !s.finish())
+            return s.errorString();
+    }
+    // Each earlier file is kept under a second name until the whole set is in
+    // place, so that a replacement that fails can put the ones before it back.
+    struct Gammal
+    {
+        QByteArray target;
+        QByteArray kopia; // empty: there was no earlier file
+    };
+    std::vector<Gammal> gamla;
+    const auto angra = [&] {
+        for (auto it = gamla.rbegin(); it != gamla.rend(); ++it) {
+            if (it->kopia.isEmpty())
+                ::unlink(it->target.constData());
+            else
+                ::rename(it->kopia.constData(), it->target.constData());
+        }
+    };
+    const auto stada = [&] {
+        for (const Gammal &g : gamla)
+            if (!g.kopia.isEmpty())
+                ::unlink(g.kopia.constData());
+    };
+    for (const std::unique_ptr<SafeSave> &s : saves) {
+        Gammal g{QFile::encodeName(s->d->target), {}};
+        struct stat st {};
+        if (::stat(g.target.constData(), &st) == 0) {
+            const QByteArray kopia = QFile::encodeName(s->d->temp) + ".old";
+            // A second link keeps the file in its place; a file system without
+            // links (a memory stick) moves it aside for the moment instead.
+            if (::link(g.target.constData(), kopia.constData()) != 0
+                && ::rename(g.target.constData(), kopia.constData()) != 0) {
+                s->d->failWith(errno);
+                s->d->removeTemp();
+                angra();
+                stada();
+                return s->errorString();
+            }
+            g.kopia = kopia;
+        }
+        if (!s->replace()) {
+            if (!g.kopia.isEmpty()) {
+                ::rename(g.kopia.constData(), g.target.constData());
+                ::unlink(g.kopia.constData());
+            }
+            angra();
+            stada();
+            return s->errorString();
+        }
+        gamla.push_back(g);
+    }
+    stada();
+    return QString();
 }
 
 void SafeSave::cancel()

@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 class QIODevice;
 
@@ -48,11 +51,19 @@ public:
     static QString saveBytes(const QString &path, const QByteArray &bytes);
     // The same, throwing SaveError with the message.
     static void saveBytesOrThrow(const QString &path, const QByteArray &bytes);
+    // Several files saved as one set: every file is written and checked beside its target first, and only when all
+    // of them are complete are they put in their targets' places; when one of those replacements fails, those made
+    // are undone. The set on disk is then all old or all new. Returns an empty string when saved, otherwise the
+    // message, which names the file that could not be written.
+    static QString saveTogether(const QList<std::pair<QString, QByteArray>> &files);
     // The reason for a system error number in Swedish ("disken är full"); never the C library's English text.
     static QString reason(int errnoValue);
 
 private:
     bool writeOut(const QByteArray &bytes);
+    // commit() in two steps: the temporary complete and closed, then renamed over the target.
+    bool finish();
+    bool replace();
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1151,7 +1151,6 @@ OddsImportResult OddsImport::hamtaodds(MemberFiles &files)
 OddsImportResult OddsImport::laddaodds(FtpFiles &ftp, const QString &localFile)
 {
     OddsImportResult r;
-    QFile::remove(localFile);
     QByteArray data;
     try {
         data = ftp.download(OddsFil);
@@ -1160,19 +1159,10 @@ OddsImportResult OddsImport::laddaodds(FtpFiles &ftp, const QString &localFile)
         r.message = e.text();
         return r;
     }
-    // Written whole under another name first: a reader never finds half a file.
-    if (const QString fel = SafeSave::saveBytes(localFile, data); !fel.isEmpty()) {
-        r.outcome = OddsImportResult::Fel;
-        r.message = fel;
-        return r;
-    }
-    QFile f(localFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.outcome = OddsImportResult::Fel;
-        r.message = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(localFile), f.errorString());
-        return r;
-    }
-    const QString text = decodeMemberText(f.readAll());
+    // The local copy is replaced only by a file that reads as one, and then
+    // whole: a failed transfer, an empty answer or a full disk leave the
+    // earlier copy as it was.
+    const QString text = decodeMemberText(data);
     if (text.isEmpty()) {
         r.outcome = OddsImportResult::IngenFil;
         r.message = QStringLiteral("Oddsfilen på FTP-värden %1 är tom.").arg(ftp.host());
@@ -1182,6 +1172,11 @@ OddsImportResult OddsImport::laddaodds(FtpFiles &ftp, const QString &localFile)
     if (!fel.isEmpty()) {
         r.outcome = OddsImportResult::Fel;
         r.message = fel;
+        return r;
+    }
+    if (const QString skrivfel = SafeSave::saveBytes(localFile, data); !skrivfel.isEmpty()) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = skrivfel;
         return r;
     }
     const OddsFileContent fil = readOddsFile(text, OddsSource::Ftp);

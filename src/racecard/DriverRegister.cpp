@@ -266,7 +266,7 @@ QUrl detaljAdress(const QUrl &bas, const QString &licens)
     return u;
 }
 
-QString hamtaSida(HttpClient &http, const QUrl &url)
+HttpRequest licenssidaBegaran(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
@@ -274,100 +274,160 @@ QString hamtaSida(HttpClient &http, const QUrl &url)
     HttpRequest r;
     r.url = url.toString(QUrl::FullyEncoded);
     r.maxBytes = MaxLicenssida;
-    HttpResponse svar;
-    try {
-        svar = http.get(r);
-    } catch (const HttpError &e) {
-        const QString vad = e.kind() == HttpError::TooLarge  ? QStringLiteral("Licenssidan är för stor.")
-            : e.kind() == HttpError::Certificate ? QStringLiteral("Licenssidans server har ett certifikat som inte godtas.")
-                                                 : QStringLiteral("Licenssidan kunde inte hämtas.");
-        throw std::runtime_error((vad + QStringLiteral("\n\n") + e.text()).toStdString());
-    }
+    return r;
+}
+
+QString licenssidaFel(const HttpError &e)
+{
+    const QString vad = e.kind() == HttpError::TooLarge  ? QStringLiteral("Licenssidan är för stor.")
+        : e.kind() == HttpError::Certificate ? QStringLiteral("Licenssidans server har ett certifikat som inte godtas.")
+                                             : QStringLiteral("Licenssidan kunde inte hämtas.");
+    return vad + QStringLiteral("\n\n") + e.text();
+}
+
+QString licenssidaSvar(const HttpResponse &svar)
+{
     if (svar.status >= 300)
         throw std::runtime_error("Licenssidan kunde inte hämtas: servern hänvisar till en annan adress.");
     return Windows1252::decodeUtf8OrWindows1252(svar.body);
 }
 
-Uppslag licensuppslag(Tdm &dm, HttpClient &http, int nr, const QUrl &bas)
+QString hamtaSida(HttpClient &http, const QUrl &url)
 {
-    Uppslag u;
-    const Db &db = dm.db();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT licens, kortnamn, namn, hembana, atgkod FROM kusk WHERE nr = ?"), {nr});
+    const HttpRequest r = licenssidaBegaran(url);
+    HttpResponse svar;
+    try {
+        svar = http.get(r);
+    } catch (const HttpError &e) {
+        throw std::runtime_error(licenssidaFel(e).toStdString());
+    }
+    return licenssidaSvar(svar);
+}
+
+Licensuppslag::Licensuppslag(Tdm &dm, int nr, const QUrl &bas)
+    : m_dm(dm)
+    , m_nr(nr)
+    , m_bas(bas)
+{
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT licens, kortnamn, namn, hembana, atgkod FROM kusk WHERE nr = ?"), {nr});
     if (!q.next()) {
         u.fel = QStringLiteral("Namn saknas");
-        return u;
+        return;
     }
-    QString licens = q.value(0).isNull() ? QString() : q.value(0).toString();
-    const QString kort = q.value(1).toString().trimmed();
-    const QString lagradKod = q.value(4).toString();
-    const QString hembana = q.value(3).toString();
+    m_licens = q.value(0).isNull() ? QString() : q.value(0).toString();
+    m_kort = q.value(1).toString().trimmed();
+    m_lagradKod = q.value(4).toString();
+    m_hembana = q.value(3).toString();
     const QString kod = dm.getatgkod(nr);
-    const bool kand = !licens.isEmpty() && licens != u"0";
-    QString namn;
-    QString nyttKort = kort;
-    QString nyKod = kod;
-    if (!(kand && !kod.isEmpty() && !kort.isEmpty())) {
-        namn = q.value(2).toString().trimmed();
-        if (namn.isEmpty()) {
-            u.fel = QStringLiteral("Namn saknas");
-            return u;
-        }
-        namn = namnversaler(namn);
-        for (const QChar c : namn)
-            if (c.isDigit() || c == QLatin1Char(',')) {
-                u.fel = QStringLiteral("Felaktigt namn");
-                return u;
-            }
-        const Namn n = soknamn(namn);
-        nyttKort = kortnamn(namn);
-        QString sida;
-        try {
-            sida = hamtaSida(http, sokAdress(bas, n));
-        } catch (const std::exception &) {
-            u.status = QStringLiteral(" Kan ej hämta kusk ") + namn;
-        }
-        if (sida.isEmpty()) {
-            if (nyttKort != kort)
-                db.exec(QStringLiteral("UPDATE kusk SET namn = ?, kortnamn = ? WHERE nr = ?"), {namn, nyttKort, nr});
-        } else if (sida.contains(QStringLiteral("licensid"))) {
-            const Traff t = lasLicenssok(sida);
-            nyKod = t.atgkod.isEmpty() ? kodAvNamn(n) : t.atgkod;
-            if (!t.licens.isEmpty()) {
-                licens = t.licens;
-                const bool kodNy = !nyKod.isEmpty() && nyKod != lagradKod;
-                db.exec(QStringLiteral("UPDATE kusk SET namn = ?, licens = ?, atgkod = ?, kortnamn = ? WHERE nr = ?"),
-                        {namn, licens.toLongLong(), kodNy ? nyKod : lagradKod, nyttKort, nr});
-            }
-        } else {
-            nyKod = kodAvNamn(n);
-            const bool inget = (nyKod.isEmpty() && !kort.isEmpty()) || (!lagradKod.isEmpty() && !kort.isEmpty());
-            if (!inget)
-                db.exec(QStringLiteral("UPDATE kusk SET namn = ?, atgkod = ?, kortnamn = ? WHERE nr = ?"),
-                        {namn, lagradKod.isEmpty() ? nyKod : lagradKod, nyttKort, nr});
-        }
+    const bool kand = !m_licens.isEmpty() && m_licens != u"0";
+    m_nyttKort = m_kort;
+    m_nyKod = kod;
+    if (kand && !kod.isEmpty() && !m_kort.isEmpty()) {
+        detalj();
+        return;
     }
-    if (licens.isEmpty() || licens == u"0") {
+    m_namn = q.value(2).toString().trimmed();
+    if (m_namn.isEmpty()) {
+        u.fel = QStringLiteral("Namn saknas");
+        return;
+    }
+    m_namn = namnversaler(m_namn);
+    for (const QChar c : std::as_const(m_namn))
+        if (c.isDigit() || c == QLatin1Char(',')) {
+            u.fel = QStringLiteral("Felaktigt namn");
+            return;
+        }
+    m_n = soknamn(m_namn);
+    m_nyttKort = kortnamn(m_namn);
+    m_steg = Steg::Sok;
+    hamta = sokAdress(bas, m_n);
+}
+
+void Licensuppslag::svar(const QString &sida)
+{
+    const Steg steg = m_steg;
+    m_steg = Steg::Klar;
+    hamta = QUrl();
+    if (steg == Steg::Sok)
+        sokSidan(sida);
+    else if (steg == Steg::Detalj)
+        hemmabana(sida);
+}
+
+void Licensuppslag::misslyckades(const QString &fel)
+{
+    if (m_steg == Steg::Sok)
+        u.status = QStringLiteral(" Kan ej hämta kusk ") + m_namn;
+    else if (m_steg == Steg::Detalj)
+        u.fel = fel;
+    svar(QString());
+}
+
+void Licensuppslag::sokSidan(const QString &sida)
+{
+    const Db &db = m_dm.db();
+    if (sida.isEmpty()) {
+        if (m_nyttKort != m_kort)
+            db.exec(QStringLiteral("UPDATE kusk SET namn = ?, kortnamn = ? WHERE nr = ?"), {m_namn, m_nyttKort, m_nr});
+    } else if (sida.contains(QStringLiteral("licensid"))) {
+        const Traff t = lasLicenssok(sida);
+        m_nyKod = t.atgkod.isEmpty() ? kodAvNamn(m_n) : t.atgkod;
+        if (!t.licens.isEmpty()) {
+            m_licens = t.licens;
+            const bool kodNy = !m_nyKod.isEmpty() && m_nyKod != m_lagradKod;
+            db.exec(QStringLiteral("UPDATE kusk SET namn = ?, licens = ?, atgkod = ?, kortnamn = ? WHERE nr = ?"),
+                    {m_namn, m_licens.toLongLong(), kodNy ? m_nyKod : m_lagradKod, m_nyttKort, m_nr});
+        }
+    } else {
+        m_nyKod = kodAvNamn(m_n);
+        const bool inget = (m_nyKod.isEmpty() && !m_kort.isEmpty()) || (!m_lagradKod.isEmpty() && !m_kort.isEmpty());
+        if (!inget)
+            db.exec(QStringLiteral("UPDATE kusk SET namn = ?, atgkod = ?, kortnamn = ? WHERE nr = ?"),
+                    {m_namn, m_lagradKod.isEmpty() ? m_nyKod : m_lagradKod, m_nyttKort, m_nr});
+    }
+    detalj();
+}
+
+void Licensuppslag::detalj()
+{
+    if (m_licens.isEmpty() || m_licens == u"0") {
         u.fel = QStringLiteral("KuskLicens saknas");
-        return u;
+        return;
     }
-    u.detalj = detaljAdress(bas, licens);
-    if (hembana.isEmpty()) {
+    u.detalj = detaljAdress(m_bas, m_licens);
+    // Only a driver without a home track needs the detail page read here.
+    if (m_hembana.isEmpty()) {
+        m_steg = Steg::Detalj;
+        hamta = u.detalj;
+    }
+}
+
+void Licensuppslag::hemmabana(const QString &sida)
+{
+    const QString bana = lasHemmabana(sida);
+    if (bana.isEmpty())
+        return;
+    const QString bankod = m_dm.getbankod(bana);
+    if (!bankod.isEmpty())
+        m_dm.db().exec(QStringLiteral("UPDATE kusk SET hembana = ?, kortnamn = ?, atgkod = COALESCE(NULLIF(?, ''), atgkod), "
+                                      "namn = COALESCE(NULLIF(?, ''), namn) WHERE nr = ?"),
+                       {bankod, m_nyttKort, m_nyKod, m_namn, m_nr});
+}
+
+Uppslag licensuppslag(Tdm &dm, HttpClient &http, int nr, const QUrl &bas)
+{
+    Licensuppslag l(dm, nr, bas);
+    while (!l.klar()) {
         QString sida;
         try {
-            sida = hamtaSida(http, u.detalj);
+            sida = hamtaSida(http, l.hamta);
         } catch (const std::exception &e) {
-            u.fel = QString::fromUtf8(e.what());
+            l.misslyckades(QString::fromUtf8(e.what()));
+            continue;
         }
-        const QString bana = lasHemmabana(sida);
-        if (!bana.isEmpty()) {
-            const QString bankod = dm.getbankod(bana);
-            if (!bankod.isEmpty())
-                db.exec(QStringLiteral("UPDATE kusk SET hembana = ?, kortnamn = ?, atgkod = COALESCE(NULLIF(?, ''), atgkod), "
-                                       "namn = COALESCE(NULLIF(?, ''), namn) WHERE nr = ?"),
-                        {bankod, nyttKort, nyKod, namn, nr});
-        }
+        l.svar(sida);
     }
-    return u;
+    return l.u;
 }
 
 } // namespace DriverRegister

@@ -7,6 +7,9 @@
 #include <functional>
 
 class HttpClient;
+class HttpError;
+struct HttpRequest;
+struct HttpResponse;
 class Tdm;
 
 // The driver register's model, search, statistics and licence look-up. The
@@ -73,21 +76,61 @@ QUrl detaljAdress(const QUrl &bas, const QString &licens);
 // The operator's pages; a setting of its own with this default.
 QUrl licensBas();
 
-// Fetches a licence page: http or https only, the certificate checked, at
-// most 2 MB. Throws std::runtime_error with the reason in words.
+// A licence page's request (http or https only, the certificate checked, at
+// most 2 MB), the user's message for a transfer that failed, and the page's
+// text from the answer (std::runtime_error for a redirect). The request
+// throws std::runtime_error for an address that is no web address.
+HttpRequest licenssidaBegaran(const QUrl &url);
+QString licenssidaFel(const HttpError &e);
+QString licenssidaSvar(const HttpResponse &svar);
+// The three in one, holding the calling thread. Throws std::runtime_error
+// with the reason in words.
 QString hamtaSida(HttpClient &http, const QUrl &url);
 
 // "Visa kusk hos ATG" for the driver `nr`: fills in the licence number,
 // driver code, short name and home track from the licence pages where they
 // are missing (each store one statement), and gives the detail page to open.
 // `fel` is the error box's text when the look-up stops; `status` what the
-// second status panel says. Throws DbError.
+// second status panel says.
 struct Uppslag
 {
     QString fel;
     QString status;
     QUrl detalj;
 };
+
+// The look-up in its steps, so that a window can fetch each page without
+// holding the UI thread: the constructor reads the driver and names in
+// `hamta` the first page to fetch; each page's text goes to svar(), a page
+// that could not be fetched to misslyckades(), and `hamta` then names the
+// next one. Done when `hamta` is empty; `u` holds the outcome. Every step
+// throws DbError; a look-up given up between pages keeps what was stored.
+class Licensuppslag
+{
+public:
+    Licensuppslag(Tdm &dm, int nr, const QUrl &bas);
+
+    QUrl hamta;
+    Uppslag u;
+    bool klar() const { return hamta.isEmpty(); }
+    void svar(const QString &sida);
+    void misslyckades(const QString &fel);
+
+private:
+    void sokSidan(const QString &sida);
+    void detalj();
+    void hemmabana(const QString &sida);
+
+    enum class Steg { Klar, Sok, Detalj };
+    Tdm &m_dm;
+    int m_nr;
+    QUrl m_bas;
+    Steg m_steg = Steg::Klar;
+    QString m_licens, m_kort, m_lagradKod, m_hembana, m_namn, m_nyttKort, m_nyKod;
+    Namn m_n;
+};
+
+// The whole look-up, each page fetched on the calling thread. Throws DbError.
 Uppslag licensuppslag(Tdm &dm, HttpClient &http, int nr, const QUrl &bas);
 
 } // namespace DriverRegister

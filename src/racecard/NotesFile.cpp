@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSet>
 
@@ -62,6 +63,45 @@ std::optional<NoteringRad> lasRad(const QString &rad, int nr, QString *fel)
     return n;
 }
 
+// Where a file that is UTF-8 has a byte that is not: the line of the first
+// such byte (lines ended by CR, LF or CR LF), or 0. A file with no UTF-8
+// sequence at all is an 8-bit file, and 0 too: its letters are its own.
+int utf8Fel(const QByteArray &b, uchar *felbyte)
+{
+    int rad = 1;
+    int forstaFel = 0;
+    bool utf8 = false;
+    const qsizetype n = b.size();
+    const auto at = [&](qsizetype i) { return i < n ? uchar(b.at(i)) : uchar(0); };
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = at(i);
+        if (c == '\n' || (c == '\r' && at(i + 1) != '\n'))
+            ++rad;
+        if (c < 0x80)
+            continue;
+        // The shortest form only, no surrogates, nothing above U+10FFFF.
+        int foljer = -1;
+        uchar min = 0x80, max = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            foljer = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            foljer = 2, min = c == 0xE0 ? 0xA0 : 0x80, max = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4)
+            foljer = 3, min = c == 0xF0 ? 0x90 : 0x80, max = c == 0xF4 ? 0x8F : 0xBF;
+        bool hel = foljer > 0 && at(i + 1) >= min && at(i + 1) <= max;
+        for (int k = 2; hel && k <= foljer; ++k)
+            hel = at(i + k) >= 0x80 && at(i + k) <= 0xBF;
+        if (hel) {
+            utf8 = true;
+            i += foljer;
+        } else if (!forstaFel) {
+            forstaFel = rad;
+            *felbyte = c;
+        }
+    }
+    return utf8 ? forstaFel : 0;
+}
+
 QString radnummer(const QList<int> &rader)
 {
     QStringList t;
@@ -82,6 +122,14 @@ NotesFileError::NotesFileError(const QString &fil, int rad, const QString &orsak
 
 QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
 {
+    // A UTF-8 file with one stray byte read whole as Windows-1252 would turn
+    // every å, ä and ö of it into two wrong letters without a word.
+    uchar felbyte = 0;
+    if (const int rad = utf8Fel(bytes, &felbyte))
+        throw NotesFileError(fil, rad,
+                             QStringLiteral("filen är skriven som UTF-8 men byten 0x%1 här är inte UTF-8. Spara filen på nytt "
+                                            "som UTF-8 eller Windows-1252. Inga anteckningar är ändrade.")
+                                 .arg(QString::number(felbyte, 16).toUpper()));
     const QString text = Windows1252::decodeUtf8OrWindows1252(bytes);
     // Emptying the notes is what a file with only its header asks for; an
     // empty file is a failed save or the wrong file, and would take the
@@ -89,11 +137,11 @@ QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
     if (text.trimmed().isEmpty())
         throw NotesFileError(fil, 0, QStringLiteral("filen är tom. Inga anteckningar är ändrade."));
     QList<NoteringRad> ut;
-    const QStringList rader = text.split(u'\n');
+    // Exports of every kind of system: CR LF, LF, or CR alone.
+    static const QRegularExpression radslut(QStringLiteral("\r\n|\r|\n"));
+    const QStringList rader = text.split(radslut);
     for (qsizetype i = 0; i < rader.size(); ++i) {
-        QString rad = rader.at(i);
-        if (rad.endsWith(u'\r'))
-            rad.chop(1);
+        const QString &rad = rader.at(i);
         const int nr = int(i) + 1;
         QString fel;
         if (i == 0) {
@@ -109,6 +157,12 @@ QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
             throw NotesFileError(fil, nr, fel);
         ut.append(*n);
     }
+    // The reload replaces every note: a file of another kind, of which no
+    // line is a note, would empty the table.
+    if (ut.isEmpty())
+        throw NotesFileError(fil, 0,
+                             QStringLiteral("ingen rad i filen är en anteckning (datum, bana, lopp, hästens id och anteckning "
+                                            "åtskilda med TAB). Inga anteckningar är ändrade."));
     return ut;
 }
 
@@ -178,6 +232,11 @@ Noteringsinlasning lasInNoteringar(Tdm &dm, const QString &sokvag, Progress &pro
             nya.add({++r.inlasta, n.horseid, *it, n.anm});
         progress.advance();
     }
+    if (r.inlasta == 0)
+        throw NotesFileError(sokvag, 0,
+                             QStringLiteral("ingen av filens %1 anteckningar hör till ett lopp och en häst i databasen. Inga "
+                                            "anteckningar är ändrade.")
+                                 .arg(rader.size()));
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM notering"));
     if (!nya.isEmpty())

@@ -39,9 +39,11 @@ private:
 // The lines of a notes file (its bytes; UTF-8 when they are valid UTF-8,
 // else the Windows code page the exports of old were written in). A first
 // line that reads as a note is a note: a file saved without its header loses
-// nothing. Throws NotesFileError for an empty file (it would empty the notes
-// table, the result import's notes with it) and on a line that is not five
-// fields of the right kinds.
+// nothing. Lines end in CR LF, LF or CR alone. Throws NotesFileError for an
+// empty file or one of which no line is a note (either would empty the notes
+// table, the result import's notes with it), for a UTF-8 file with a byte
+// that is not UTF-8 (naming its line), and on a line that is not five fields
+// of the right kinds.
 QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil);
 
 struct Noteringsinlasning
@@ -60,7 +62,8 @@ QString overhoppade(const Noteringsinlasning &r);
 
 // "Läs in kommentarer från textfil": replaces every note of the database with
 // the file's, numbered from 1, in one transaction; a line whose race or horse
-// is not stored is passed over, counted and named. The path must name a ".txt" file
+// is not stored is passed over, counted and named; a file none of whose notes
+// has its race and horse stored is refused. The path must name a ".txt" file
 // ("Ingen textfil är vald" otherwise). Throws NotesFileError for the file,
 // DbError for the database; either way the notes stay as they were.
 Noteringsinlasning lasInNoteringar(Tdm &dm, const QString &sokvag, Progress &progress);

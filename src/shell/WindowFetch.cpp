@@ -31,6 +31,18 @@ bool WindowFetch::start(std::unique_ptr<HttpClient> client, const HttpRequest &r
 
 void WindowFetch::ended() { m_window->unsetCursor(); }
 
+bool WindowFetch::cancelRunning(QWidget *window)
+{
+    bool fanns = false;
+    const QList<WindowFetch *> alla = window->findChildren<WindowFetch *>();
+    for (WindowFetch *f : alla)
+        if (f->running()) {
+            f->cancel();
+            fanns = true;
+        }
+    return fanns;
+}
+
 bool WindowFetch::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_window && m_fetch.running()

@@ -25,6 +25,9 @@ public:
     bool start(std::unique_ptr<HttpClient> client, const HttpRequest &request);
     bool running() const { return m_fetch.running(); }
     void cancel() { m_fetch.cancel(); }
+    // Cancels the fetches running for `window` and the widgets in it; true
+    // when there was one. For key handling that comes before the window's own.
+    static bool cancelRunning(QWidget *window);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -1,5 +1,7 @@
 #include "WindowKeys.h"
 
+#include "WindowFetch.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -69,7 +71,10 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
         auto *k = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
         if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-            w->close();
+            // A fetch under way is stopped first, as in the browser windows;
+            // closing would leave it to run on and store its page.
+            if (!WindowFetch::cancelRunning(w))
+                w->close();
             return true;
         }
         if (mods == Qt::AltModifier && k->key() < Qt::Key_Escape)

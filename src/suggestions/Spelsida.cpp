@@ -94,7 +94,7 @@ Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp)
     return ut;
 }
 
-QString hamtaSpelsida(HttpClient &http, const QUrl &url)
+HttpRequest spelsidaBegaran(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
@@ -102,18 +102,31 @@ QString hamtaSpelsida(HttpClient &http, const QUrl &url)
     HttpRequest r;
     r.url = url.toString(QUrl::FullyEncoded);
     r.maxBytes = 5 * 1024 * 1024;
-    HttpResponse svar;
-    try {
-        svar = http.get(r);
-    } catch (const HttpError &e) {
-        throw std::runtime_error(("Spelförslagssidan kunde inte hämtas.\n\n" + e.text()).toStdString());
-    }
+    return r;
+}
+
+QString spelsidaFel(const HttpError &e) { return QStringLiteral("Spelförslagssidan kunde inte hämtas.\n\n") + e.text(); }
+
+QString spelsidaSvar(const HttpResponse &svar)
+{
     if (svar.status >= 300 && svar.status < 400)
         throw std::runtime_error(
             ("Spelförslagssidan kunde inte hämtas: servern hänvisar till en annan adress (" + svar.location + ").")
                 .toStdString());
     // The maker's pages are UTF-8; older ones Windows-1252.
     return Windows1252::decodeUtf8OrWindows1252(svar.body);
+}
+
+QString hamtaSpelsida(HttpClient &http, const QUrl &url)
+{
+    const HttpRequest r = spelsidaBegaran(url);
+    HttpResponse svar;
+    try {
+        svar = http.get(r);
+    } catch (const HttpError &e) {
+        throw std::runtime_error(spelsidaFel(e).toStdString());
+    }
+    return spelsidaSvar(svar);
 }
 
 void sparaSpelsida(const QString &mapp, const QString &sida)

@@ -41,8 +41,18 @@ struct Spelforslagssida
 Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp);
 
 class HttpClient;
-// Fetches the page (http or https with a host only; redirects not followed,
-// at most a few megabytes). Throws std::runtime_error with a message for the user.
+class HttpError;
+struct HttpRequest;
+struct HttpResponse;
+// The page's request (http or https with a host only; redirects not
+// followed, at most a few megabytes), the user's message for a transfer
+// that failed, and the page's text from the answer: the steps of a fetch
+// that does not hold the UI thread. The request and the answer throw
+// std::runtime_error with a message for the user.
+HttpRequest spelsidaBegaran(const QUrl &url);
+QString spelsidaFel(const HttpError &e);
+QString spelsidaSvar(const HttpResponse &svar);
+// The three in one, holding the calling thread.
 QString hamtaSpelsida(HttpClient &http, const QUrl &url);
 // Saves the page as "plvsqlspel.html" in `mapp` (made when missing), under a
 // temporary name renamed when complete. Throws std::runtime_error.

@@ -204,6 +204,83 @@ private Q_SLOTS:
         QCOMPARE(installningar(), fore);
     }
 
+    // A copy cut short (a full disk, a copy broken off) or left empty is
+    // refused whole: its missing fields are not taken for an earlier
+    // version's, which would reset the settings they hold.
+    void cutOrEmptyCopyIsRefused_data()
+    {
+        QTest::addColumn<QString>("fil");
+        QTest::addColumn<int>("del");   // of the file's semicolons, in tenths, kept
+        QTest::addColumn<int>("extra"); // bytes kept after the last of them
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("parm cut mid-field") << "parm.txt" << 5 << 1 << "parm.txt, rad 1: raden slutar mitt i";
+        QTest::newRow("installning cut after a field") << "installning.txt" << 7 << 0 << "installning.txt, rad 1: raden slutar mitt i";
+        QTest::newRow("color cut in its fifth line") << "color.txt" << 6 << 2 << "color.txt, rad 5: raden slutar mitt i";
+        QTest::newRow("color empty") << "color.txt" << 0 << 0 << "color.txt är tom";
+        QTest::newRow("installning only a line end") << "installning.txt" << -1 << 0 << "installning.txt är tom";
+    }
+    void cutOrEmptyCopyIsRefused()
+    {
+        QFETCH(QString, fil);
+        QFETCH(int, del);
+        QFETCH(int, extra);
+        QFETCH(QString, fel);
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        const QString path = mapp() + u'/' + fil;
+        const QByteArray hel = lasFil(path);
+        QByteArray kvar = "\r\n";
+        if (del >= 0) {
+            const qsizetype antal = hel.count(';') * del / 10;
+            qsizetype slut = 0;
+            for (qsizetype i = 0; i < antal; ++i)
+                slut = hel.indexOf(';', slut) + 1;
+            kvar = hel.left(slut + extra);
+        }
+        skrivFil(path, kvar);
+        db().exec("UPDATE parm SET modell = 'ZZZZ' WHERE id = 1");
+        db().exec("UPDATE installning SET overlagsen = 0.7 WHERE id = 1");
+        const QString fore = installningar();
+        const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
+        QVERIFY2(r.fel.contains(fel), qPrintable(r.fel));
+        QCOMPARE(r.rader, 0);
+        QCOMPARE(installningar(), fore);
+    }
+
+    // A copy of an earlier version, whose whole lines hold fewer fields, still reads.
+    void copyOfAnEarlierVersionReads()
+    {
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        const QString path = mapp() + QStringLiteral("/installning.txt");
+        QByteArray rad = lasFil(path);
+        rad.chop(3); // ";\r\n"
+        for (int i = 0; i < 3; ++i)
+            rad.truncate(rad.lastIndexOf(';'));
+        skrivFil(path, rad + ";\r\n");
+        const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
+        QCOMPARE(r.fel, QString());
+        QCOMPARE(r.rader, 9);
+    }
+
+    // The three copies are one save: when the third cannot be written the
+    // two before it stay as they were, and the message names the third.
+    void copiesAreWrittenAsOneSet()
+    {
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        const QByteArray parm = lasFil(mapp() + QStringLiteral("/parm.txt"));
+        const QByteArray installning = lasFil(mapp() + QStringLiteral("/installning.txt"));
+        QVERIFY(QFile::remove(mapp() + QStringLiteral("/color.txt")));
+        QVERIFY(QDir(mapp()).mkdir(QStringLiteral("color.txt")));
+        db().exec("UPDATE parm SET modell = 'YYYY' WHERE id = 1");
+        db().exec("UPDATE installning SET overlagsen = 0.9 WHERE id = 1");
+        const LokalaKopior::Resultat r = LokalaKopior::skrivKopior(*m_dm, mapp());
+        QVERIFY2(r.fel.startsWith(QStringLiteral("Kan inte skriva filen ") + mapp() + QStringLiteral("/color.txt")), qPrintable(r.fel));
+        QCOMPARE(r.rader, 0);
+        QCOMPARE(lasFil(mapp() + QStringLiteral("/parm.txt")), parm);
+        QCOMPARE(lasFil(mapp() + QStringLiteral("/installning.txt")), installning);
+        QCOMPARE(QDir(mapp()).entryList(QDir::Files | QDir::Hidden), (QStringList{"installning.txt", "parm.txt"}));
+        QVERIFY(QDir(mapp()).rmdir(QStringLiteral("color.txt")));
+    }
+
     void tvlSkvHeader_data()
     {
         QTest::addColumn<QByteArray>("rubrik");

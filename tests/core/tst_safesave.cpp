@@ -63,6 +63,8 @@ private Q_SLOTS:
     void throwsTheMessage();
     void settingsKeepOtherKeys();
     void settingsOnAFullDisk();
+    void setIsAllOrNone_data();
+    void setIsAllOrNone();
 };
 
 void TestSafeSave::failureKeepsOldFile_data()
@@ -274,6 +276,57 @@ void TestSafeSave::settingsOnAFullDisk()
     QCOMPARE(saveSettings(ini, {{QStringLiteral("medlem/ftpvard"), QString(3000, QLatin1Char('f'))}}),
              QStringLiteral("Kan inte skriva filen %1: disken är full").arg(ini));
     QCOMPARE(readAll(ini), fore);
+}
+
+void TestSafeSave::setIsAllOrNone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("all written") << "ok" << QString();
+    QTest::newRow("third is a folder") << "mapp" << "c.txt: det finns en mapp med det namnet";
+    QTest::newRow("disk full at the second") << "full" << "b.txt: disken är full";
+}
+
+// Files saved together are replaced together: when one of them cannot be
+// written none is replaced, the message names that one, and no temporary or
+// kept copy is left behind.
+void TestSafeSave::setIsAllOrNone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    SmallDisk disk;
+    QVERIFY2(disk.mounted(), qPrintable(disk.error()));
+    QStringList known{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+    put(disk.filePath(QStringLiteral("a.txt")), "gammal a\n");
+    put(disk.filePath(QStringLiteral("b.txt")), "gammal b\n");
+    if (kind == u"mapp") {
+        QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("c.txt")));
+        known.removeLast();
+    } else {
+        put(disk.filePath(QStringLiteral("c.txt")), "gammal c\n");
+    }
+    if (kind == u"full") {
+        // Room for one new file beside the old ones, not for two.
+        QVERIFY(disk.fill());
+        known << QStringLiteral("fyllnad");
+        QFile fyllnad(disk.filePath(QStringLiteral("fyllnad")));
+        QVERIFY(fyllnad.resize(fyllnad.size() - 4096));
+    }
+    const QString fel = SafeSave::saveTogether({{disk.filePath(QStringLiteral("a.txt")), "ny a\n"},
+                                                {disk.filePath(QStringLiteral("b.txt")), "ny b\n"},
+                                                {disk.filePath(QStringLiteral("c.txt")), "ny c\n"}});
+    if (message.isEmpty()) {
+        QCOMPARE(fel, QString());
+        for (const char *n : {"a", "b", "c"})
+            QCOMPARE(readAll(disk.filePath(QLatin1String(n) + QStringLiteral(".txt"))), QByteArray("ny ") + n + "\n");
+    } else {
+        QVERIFY2(fel.startsWith(QStringLiteral("Kan inte skriva filen ")) && fel.endsWith(message), qPrintable(fel));
+        QCOMPARE(readAll(disk.filePath(QStringLiteral("a.txt"))), QByteArray("gammal a\n"));
+        QCOMPARE(readAll(disk.filePath(QStringLiteral("b.txt"))), QByteArray("gammal b\n"));
+        if (kind != u"mapp")
+            QCOMPARE(readAll(disk.filePath(QStringLiteral("c.txt"))), QByteArray("gammal c\n"));
+    }
+    QCOMPARE(others(disk.path(), known), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSafeSave)

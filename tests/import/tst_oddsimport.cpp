@@ -12,6 +12,7 @@
 #include "Progress.h"
 #include "RaceDayImport.h"
 #include "ServerFaults.h"
+#include "SmallDisk.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -130,12 +131,12 @@ class TestOddsImport : public QObject
         return ftpAsIs(losenord);
     }
     QString lokalFil() const { return m_dir.filePath(QStringLiteral("odds.txt")); }
-    OddsImportResult ftpAsIs(const QString &losenord = Losenord)
+    OddsImportResult ftpAsIs(const QString &losenord = Losenord, const QString &lokal = QString())
     {
         Recorder status;
         NullProgress p;
         FtpArea area(m_ftp->host(), konto(losenord));
-        return OddsImport(*m_dm, status, p).laddaodds(area, lokalFil());
+        return OddsImport(*m_dm, status, p).laddaodds(area, lokal.isEmpty() ? lokalFil() : lokal);
     }
 
     // Every row of the tables the imports write, as text, in key order.
@@ -915,31 +916,55 @@ private Q_SLOTS:
         QCOMPARE(kol(316, "v25").toInt(), 50);
     }
 
+    // A download that fails, or a file that cannot be saved whole, applies
+    // nothing and leaves the earlier local copy as it was.
     void ftpFailures_data()
     {
-        QTest::addColumn<bool>("fil");
+        QTest::addColumn<QByteArray>("fil");
         QTest::addColumn<QString>("losenord");
+        QTest::addColumn<bool>("fullDisk");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << false << Losenord << "Filen oddsfil3.txt finns inte på FTP-värden";
-        QTest::newRow("refused account") << true << "fel" << "Medlemskontot godtogs inte av FTP-värden";
+        const QByteArray odds = ansi({"14:50", "P250607;ÅR;4;2;50;30;"});
+        QTest::newRow("missing file") << QByteArray("-") << Losenord << false << "Filen oddsfil3.txt finns inte på FTP-värden";
+        QTest::newRow("refused account") << odds << "fel" << false << "Medlemskontot godtogs inte av FTP-värden";
+        QTest::newRow("empty file") << QByteArray() << Losenord << false << "Oddsfilen på FTP-värden";
+        // Larger than the earlier copy: its room alone would not hold it.
+        QByteArray stor = odds;
+        for (int i = 0; i < 2000; ++i)
+            stor += ansi({"P250607;ÅR;4;2;50;30;"});
+        QTest::newRow("full disk") << stor << Losenord << true << "disken är full";
     }
     void ftpFailures()
     {
-        QFETCH(bool, fil);
+        QFETCH(QByteArray, fil);
         QFETCH(QString, losenord);
+        QFETCH(bool, fullDisk);
         QFETCH(QString, message);
-        if (fil)
-            m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"), ansi({"14:50", "P250607;ÅR;4;2;50;30;"}));
-        QFile old(lokalFil());
+        if (fil == "-")
+            m_ftp->remove(QStringLiteral("medlem/oddsfil3.txt"));
+        else
+            m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"), fil);
+        std::unique_ptr<SmallDisk> disk;
+        QString lokal = lokalFil();
+        if (fullDisk) {
+            disk = std::make_unique<SmallDisk>();
+            QVERIFY2(disk->mounted(), qPrintable(disk->error()));
+            lokal = disk->filePath(QStringLiteral("odds.txt"));
+        }
+        const QByteArray gammal("14:00\r\nP250607;\xc5R;4;2;50;30;\r\n");
+        QFile old(lokal);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("14:00\r\nP250607;\xc5R;4;2;50;30;\r\n");
+        old.write(gammal);
         old.close();
+        if (disk)
+            QVERIFY(disk->fill());
         const QStringList fore = allaRader();
-        const OddsImportResult r = ftpAsIs(losenord);
+        const OddsImportResult r = ftpAsIs(losenord, lokal);
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
+        QVERIFY(r.outcome != OddsImportResult::Klar);
         QCOMPARE(allaRader(), fore);
-        // The older copy is gone: nothing stale is read in its place.
-        QVERIFY(!QFile::exists(lokalFil()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), gammal);
     }
 
     // ---- the daily-double odds file ----

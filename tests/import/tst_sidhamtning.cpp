@@ -6,6 +6,7 @@
 #include "TfrmOddsBrowser.h"
 #include "TfrmStarttid.h"
 #include "Tfrmutdbrowser.h"
+#include "WindowKeys.h"
 #include "WindowTestFixture.h"
 
 #include <QDir>
@@ -97,6 +98,8 @@ private Q_SLOTS:
         }
         m_server->put(QStringLiteral("BanInfoServlet"), testfil("starttid_banor.html"));
         PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("sidhamtning"));
+        // The program's keys: Escape closes a window of its own.
+        WindowKeys::install(*qApp);
     }
     void cleanupTestCase()
     {
@@ -271,6 +274,31 @@ private Q_SLOTS:
         QCOMPARE(w.StatusBar1->text(0), QStringLiteral("Inga starttider är ändrade"));
         QVERIFY(g_boxes.isEmpty());
         w.hide();
+    }
+
+    // In the start-time window, a window of its own that Escape closes, the
+    // first Escape stops the fetch and the window stays; the page that would
+    // have come is neither saved nor read. The next Escape closes the window.
+    void escapeInTheStartTimeWindowStopsTheFetchFirst()
+    {
+        const QString html = m_dm->mapp(Sokvagar::Mapp::Html);
+        QDir(html).removeRecursively();
+        TfrmStarttid w(*m_dm, raknad());
+        w.show();
+        w.Timer1->stop();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.url = m_server->putSlow(QStringLiteral("BanInfoServlet"), testfil("starttid_banor.html"), Fordrojning);
+        QVERIFY(w.spara3());
+        QTest::keyClick(w.Memo1, Qt::Key_Escape);
+        QVERIFY(!w.hamtar());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.StatusBar1->text(0), QStringLiteral("Inga starttider är ändrade"));
+        QTest::qWait(Fordrojning + 500);
+        QCOMPARE(w.StatusBar1->text(0), QStringLiteral("Inga starttider är ändrade"));
+        QVERIFY(!QFile::exists(QDir(html).filePath(QStringLiteral("starttid.txt"))));
+        QVERIFY(g_boxes.isEmpty());
+        QTest::keyClick(w.Memo1, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
     }
 };
 

@@ -80,7 +80,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("innehall");
         QTest::addColumn<QStringList>("vantat");
         QTest::addColumn<int>("utanLopp");
-        QTest::newRow("bara rubrik") << QByteArray("datum\tbana\tlopp\thorseid\tanm\r\n") << QStringList{} << 0;
+        // A mixed export: each of the three kinds of line end.
+        QTest::newRow("CR, LF och CR LF") << QByteArray("rubrik\r2024-03-09\tS\t1\t4\tEtt\n2024-03-09\tS\t2\t5\tTvå\r\n2024-03-10\tJ\t1\t6\tTre")
+                                          << QStringList{"1/4/11/Ett", "2/5/12/Två", "3/6/21/Tre"} << 0;
         QTest::newRow("citattecken och tabb i texten")
             << QByteArray("rubrik\r\n\"2024-03-09\"\t\"S\"\t2\t5\t\"Galopp\tsista 500\"\r\n2024-03-10\tJ\t1\t6\tBra\r\n")
             << QStringList{"1/5/12/Galopp\tsista 500", "2/6/21/Bra"} << 0;
@@ -134,6 +136,48 @@ private Q_SLOTS:
         // Emptying the table is what a header-only file asks for; an empty file asks nothing.
         QTest::newRow("tom fil") << QByteArray() << QStringLiteral("n.txt") << QStringLiteral("filen är tom");
         QTest::newRow("bara radbrytningar") << QByteArray("\r\n\r\n") << QStringLiteral("n.txt") << QStringLiteral("filen är tom");
+        // The reload replaces every note: a file without one would empty the table.
+        QTest::newRow("bara rubrik") << QByteArray("datum\tbana\tlopp\thorseid\tanm\r\n") << QStringLiteral("n.txt")
+                                     << QStringLiteral("n.txt: ingen rad i filen är en anteckning");
+        QTest::newRow("inget lopp finns") << QByteArray("rubrik\r\n2024-03-11\tS\t1\t4\tA\r\n2024-03-12\tS\t1\t4\tB\r\n")
+                                          << QStringLiteral("n.txt")
+                                          << QStringLiteral("ingen av filens 2 anteckningar hör till ett lopp och en häst i databasen");
+        // A stray byte right after the header is named, also in an otherwise plain file.
+        QTest::newRow("lös byte i UTF-8 på rad 2") << QByteArray("rubrik\r2024-03-09\tS\t1\t4\t\xe4\r2024-03-09\tS\t1\t4\tå\r")
+                                                   << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 2: filen är skriven som UTF-8 men byten 0xE4");
+    }
+
+    // Saved files as they were met: an export with CR alone ends its lines,
+    // a one-line file of another kind, a UTF-8 file with one stray byte.
+    void savedFiles_data()
+    {
+        QTest::addColumn<QString>("namn");
+        QTest::addColumn<QStringList>("vantat");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("CR-radslut") << "noteringar_cr.txt" << QStringList{"1/4/11/Snabb i sista svängen", "2/5/21/Galopp efter 500 m"}
+                                    << QString();
+        QTest::newRow("fil av fel slag") << "noteringar_fel_slag.txt" << QStringList{"7/1/11/Gammal"}
+                                         << "noteringar_fel_slag.txt: ingen rad i filen är en anteckning";
+        QTest::newRow("UTF-8 med lös byte") << "noteringar_utf8_los_byte.txt" << QStringList{"7/1/11/Gammal"}
+                                            << "noteringar_utf8_los_byte.txt, rad 3: filen är skriven som UTF-8 men byten 0xE4 "
+                                               "här är inte UTF-8";
+    }
+    void savedFiles()
+    {
+        QFETCH(QString, namn);
+        QFETCH(QStringList, vantat);
+        QFETCH(QString, fel);
+        NullProgress p;
+        const QString sokvag = QStringLiteral(PEL_SOURCE_DIR "/tests/data/racecard/") + namn;
+        QVERIFY(QFile::exists(sokvag));
+        try {
+            const Noteringsinlasning r = lasInNoteringar(*m_dm, sokvag, p);
+            QVERIFY2(fel.isEmpty(), "filen lästes in");
+            QCOMPARE(r.inlasta, int(vantat.size()));
+        } catch (const NotesFileError &e) {
+            QVERIFY2(!fel.isEmpty() && e.text().contains(fel), qPrintable(e.text()));
+        }
+        QCOMPARE(noter(), vantat);
     }
 
     // Lines whose race or horse is missing are passed over, counted and named.

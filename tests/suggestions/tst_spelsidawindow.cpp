@@ -11,6 +11,8 @@
 #include "WindowTestFixture.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -87,6 +89,7 @@ private Q_SLOTS:
         knapp->click();
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
         QVERIFY(b);
+        QTRY_VERIFY_WITH_TIMEOUT(!b->hamtar(), 10000);
         QCOMPARE(b->windowTitle(), QString("Spel Browser"));
         QCOMPARE(b->url.toString(QUrl::FullyEncoded),
                  m_http->baseUrl() + "/spelf.php?datum=2026-12-12&bana=S&bannamn=Solvalla&typ=V75&kr=500&rnk=Odds"
@@ -118,6 +121,7 @@ private Q_SLOTS:
         m_w->nyBrowser = [&](TfrmSpelBrowser &w) { b = &w; };
         m_w->findChild<QToolButton *>("ToolBtnSida")->click();
         QVERIFY(b);
+        QTRY_VERIFY_WITH_TIMEOUT(!b->hamtar(), 10000);
         b->ToolBtnSearch->click();
         QCOMPARE(g_errors.size(), 1);
         QVERIFY2(g_errors.first().contains("ingen spelförslagstabell") && g_errors.first().contains("Ramen är inte ändrad"),
@@ -127,6 +131,50 @@ private Q_SLOTS:
         QCOMPARE(m_w->StatusBar1->text(1), QString(" Rader:  6"));
         QVERIFY(b);
         b->close();
+    }
+
+    // A slow site: the window answers while the page comes, Escape stops the
+    // fetch at once and what would have come later is neither shown nor kept.
+    void slowPageDoesNotHoldTheWindow()
+    {
+        constexpr int fordrojning = 1500;
+        QFile sida(QFINDTESTDATA("../data/suggestions/spelforslag_v75.html"));
+        QVERIFY(sida.open(QIODevice::ReadOnly));
+        const QByteArray text = sida.readAll();
+        for (const bool avbryt : {false, true}) {
+            auto *b = new TfrmSpelBrowser(m_mdi.get(), *m_dm);
+            qobject_cast<QMdiSubWindow *>(b->parentWidget())->show();
+            b->url = QUrl(m_http->putSlow(avbryt ? "spelf_avbryts" : "spelf_langsam", text, fordrojning));
+            b->antlopp = 7;
+            int ticks = 0;
+            QTimer takt;
+            connect(&takt, &QTimer::timeout, [&ticks] { ++ticks; });
+            takt.start(50);
+            QElapsedTimer klocka;
+            klocka.start();
+            QVERIFY(b->initiera());
+            QVERIFY2(klocka.elapsed() < fordrojning / 2, qPrintable(QString::number(klocka.elapsed())));
+            QVERIFY(b->hamtar());
+            QVERIFY(!b->initiera());
+            if (avbryt) {
+                QTest::keyClick(b->WebBrowser1, Qt::Key_Escape);
+                QVERIFY(!b->hamtar());
+                QCOMPARE(b->StatusBar1->text(0), QString("Hämtningen avbröts"));
+                QTest::qWait(fordrojning + 500);
+                QVERIFY(b->WebBrowser1->toPlainText().isEmpty());
+                QCOMPARE(b->StatusBar1->text(0), QString("Hämtningen avbröts"));
+                // Nothing came, so nothing can be handed over.
+                b->ToolBtnSearch->click();
+                QCOMPARE(g_errors, QStringList{"Websidan finns inte!"});
+                g_errors.clear();
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(!b->hamtar(), 10000);
+                QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+                QVERIFY(b->WebBrowser1->toPlainText().contains("Pelmoran spelförslag V75"));
+            }
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+            b->parentWidget()->close();
+        }
     }
 
     void htmlfiler()

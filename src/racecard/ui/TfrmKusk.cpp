@@ -13,6 +13,7 @@
 #include "Tdm.h"
 #include "TfrmLopp.h"
 #include "Webbplats.h"
+#include "WindowFetch.h"
 
 #include <QLabel>
 #include <QApplication>
@@ -36,6 +37,37 @@ TfrmKusk::TfrmKusk(QMdiArea *mdi, Tdm &dm)
     http = [] { return std::unique_ptr<HttpClient>(new CurlHttpClient()); };
     oppnaSida = [](const QUrl &u) { Webbplats::oppna(u); };
     licensBas = DriverRegister::licensBas();
+    const auto efterSida = [this](const std::function<void(DriverRegister::Licensuppslag &)> &steg) {
+        if (!m_uppslag)
+            return;
+        try {
+            steg(*m_uppslag);
+        } catch (const DbError &e) {
+            m_uppslag->u.fel = e.text();
+            m_uppslag->hamta = QUrl();
+        }
+        nastaSida();
+    };
+    m_hamtning = new WindowFetch(
+        this,
+        [this, efterSida](const HttpResponse &svar) {
+            QString sida, fel;
+            try {
+                sida = DriverRegister::licenssidaSvar(svar);
+            } catch (const std::exception &e) {
+                fel = QString::fromUtf8(e.what());
+            }
+            efterSida([&](DriverRegister::Licensuppslag &l) { fel.isEmpty() ? l.svar(sida) : l.misslyckades(fel); });
+        },
+        [this, efterSida](const HttpError &e) {
+            if (e.kind() == HttpError::Cancelled) {
+                // The user's own word: what the pages before gave stays, nothing more is stored.
+                m_uppslag.reset();
+                StatusBar1->setText(1, QStringLiteral(" Hämtningen avbröts"));
+                return;
+            }
+            efterSida([&](DriverRegister::Licensuppslag &l) { l.misslyckades(DriverRegister::licenssidaFel(e)); });
+        });
 
     ToolBtnHelp->setToolTip(QStringLiteral("Starter för kusken"));
     ToolButton1 = laggTillKnapp("ToolButton1", QStringLiteral("Visa kusk hos ATG"));
@@ -170,26 +202,56 @@ void TfrmKusk::ToolBtnNewClick()
 
 void TfrmKusk::ToolButton1Click()
 {
+    if (m_hamtning->running())
+        return;
     const int rad = currentRow();
     if (rad < 0 || registerModel()->isNew(rad))
         return;
-    const int nr = registerModel()->key(rad).toInt();
-    DriverRegister::Uppslag u;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_uppslagNr = registerModel()->key(rad).toInt();
     try {
-        std::unique_ptr<HttpClient> klient = http();
-        u = DriverRegister::licensuppslag(m_dm, *klient, nr, licensBas);
+        m_uppslag = std::make_unique<DriverRegister::Licensuppslag>(m_dm, m_uppslagNr, licensBas);
     } catch (const DbError &e) {
-        u.fel = e.text();
+        ErrorBox::show(this, e.text());
+        return;
     }
-    QApplication::restoreOverrideCursor();
-    if (!u.status.isEmpty())
-        StatusBar1->setText(1, u.status);
+    nastaSida();
+}
+
+bool TfrmKusk::hamtar() const { return m_hamtning->running(); }
+
+void TfrmKusk::nastaSida()
+{
+    DriverRegister::Licensuppslag &l = *m_uppslag;
+    while (!l.klar()) {
+        HttpRequest r;
+        try {
+            r = DriverRegister::licenssidaBegaran(l.hamta);
+        } catch (const std::exception &e) {
+            try {
+                l.misslyckades(QString::fromUtf8(e.what()));
+            } catch (const DbError &d) {
+                l.u.fel = d.text();
+                break;
+            }
+            continue;
+        }
+        StatusBar1->setText(1, QStringLiteral(" Hämtar licenssidan (Esc avbryter)"));
+        m_hamtning->start(http(), r);
+        return;
+    }
+    uppslagKlart();
+}
+
+void TfrmKusk::uppslagKlart()
+{
+    const DriverRegister::Uppslag u = m_uppslag->u;
+    m_uppslag.reset();
+    StatusBar1->setText(1, u.status);
     try {
         registerModel()->refresh();
     } catch (const DbError &) {
     }
-    setCurrentRow(std::max(0, registerModel()->rowOfKey(nr)));
+    setCurrentRow(std::max(0, registerModel()->rowOfKey(m_uppslagNr)));
     if (!u.fel.isEmpty())
         ErrorBox::show(this, u.fel);
     if (u.detalj.isValid() && !u.detalj.isEmpty())

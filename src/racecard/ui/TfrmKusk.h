@@ -11,6 +11,7 @@ class QTimer;
 class Tdlgberakdgr;
 class Tdlgkusk;
 class Tdm;
+class WindowFetch;
 
 // "Kuskar": the driver register with its statistics of the last days, the
 // driver search, a driver's starts, the next free number and the look-up on
@@ -34,7 +35,11 @@ public:
     void ToolBtnSearchClick();
     QWidget *visaStarter();
     void ToolBtnNewClick();
+    // "Visa kusk hos ATG": the licence pages are fetched without holding the
+    // window (Escape stops the look-up); the stores and the detail page follow
+    // as each page comes.
     void ToolButton1Click();
+    bool hamtar() const;
 
     std::function<int(Tdlgberakdgr &)> visaDagar;
     std::function<int(Tdlgkusk &)> visaSok;
@@ -44,5 +49,11 @@ public:
     QUrl licensBas;
 
 private:
+    void nastaSida();
+    void uppslagKlart();
+
     Tdm &m_dm;
+    WindowFetch *m_hamtning;
+    std::unique_ptr<DriverRegister::Licensuppslag> m_uppslag;
+    int m_uppslagNr = 0;
 };

@@ -8,6 +8,7 @@
 #include "Sokvagar.h"
 #include "Tdm.h"
 #include "Webbplats.h"
+#include "WindowFetch.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -55,6 +56,14 @@ TfrmSpelBrowser::TfrmSpelBrowser(QMdiArea *mdi, Tdm &dm, HttpSource http, QWidge
     lay->addWidget(WebBrowser1, 1);
     lay->addWidget(StatusBar1);
 
+    m_hamtning = new WindowFetch(
+        this, [this](const HttpResponse &svar) { visa(svar); },
+        [this](const HttpError &e) {
+            if (e.kind() == HttpError::Cancelled)
+                StatusBar1->setText(0, QStringLiteral("Hämtningen avbröts"));
+            else
+                fel(spelsidaFel(e));
+        });
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmSpelBrowser::sparaknapp);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("spelbrowser.htm"))); });
@@ -72,23 +81,42 @@ void TfrmSpelBrowser::lank(const QUrl &u)
 
 bool TfrmSpelBrowser::initiera()
 {
+    if (m_hamtning->running())
+        return false;
     m_hamtad = false;
     m_sida.clear();
     WebBrowser1->clear();
     filepath = m_dm.mapp(Sokvagar::Mapp::Html);
-    StatusBar1->setText(0, QStringLiteral("Hämtar sidan"));
+    HttpRequest r;
     try {
-        const std::unique_ptr<HttpClient> http = m_http();
-        m_sida = hamtaSpelsida(*http, url);
+        r = spelsidaBegaran(url);
     } catch (const std::exception &e) {
-        StatusBar1->setText(0, QStringLiteral("Sidan kunde inte hämtas"));
-        ErrorBox::show(this, QString::fromStdString(e.what()));
+        fel(QString::fromUtf8(e.what()));
         return false;
+    }
+    StatusBar1->setText(0, QStringLiteral("Hämtar sidan (Esc avbryter)"));
+    return m_hamtning->start(m_http(), r);
+}
+
+bool TfrmSpelBrowser::hamtar() const { return m_hamtning->running(); }
+
+void TfrmSpelBrowser::fel(const QString &text)
+{
+    StatusBar1->setText(0, QStringLiteral("Sidan kunde inte hämtas"));
+    ErrorBox::show(this, text);
+}
+
+void TfrmSpelBrowser::visa(const HttpResponse &svar)
+{
+    try {
+        m_sida = spelsidaSvar(svar);
+    } catch (const std::exception &e) {
+        fel(QString::fromUtf8(e.what()));
+        return;
     }
     m_hamtad = true;
     WebBrowser1->setHtml(m_sida);
     StatusBar1->setText(0, url.host());
-    return true;
 }
 
 void TfrmSpelBrowser::sparaknapp()

@@ -9,11 +9,13 @@
 #include <vector>
 
 class HttpClient;
+struct HttpResponse;
 class PanelStatusBar;
 class QMdiArea;
 class QTextBrowser;
 class QToolButton;
 class Tdm;
+class WindowFetch;
 
 // "Spel Browser": the maker's bet-suggestion page of the race day, fetched
 // and shown as rich text. "Spara" keeps it as "plvsqlspel.html" in the html
@@ -41,16 +43,22 @@ public:
     // The opener's frame: the suggestion's horses in row order (none when the page has no table).
     std::function<void(const std::vector<SpelsidaHast> &)> overfor;
 
-    // Fetches `url` and shows it; false (after the message) when nothing came.
+    // Starts fetching `url`, which is shown when it has come; the window
+    // stays usable meanwhile and Escape cancels. False when no fetch was
+    // started (after the message for an address that is no web address).
     bool initiera();
+    bool hamtar() const;
     // "Spara": saves the page, reads it back and hands its horses over.
     void sparaknapp();
 
 private:
     void lank(const QUrl &u);
+    void visa(const HttpResponse &svar);
+    void fel(const QString &text);
 
     Tdm &m_dm;
     HttpSource m_http;
+    WindowFetch *m_hamtning;
     QString m_sida;
     bool m_hamtad = false;
 };
