@@ -76,7 +76,7 @@ int wholeOrThrow(const QString &s)
 {
     int v = 0;
     if (!parseWhole(s, v))
-        throw std::invalid_argument("'" + s.toStdString() + "' is not a valid integer value");
+        throw std::invalid_argument(inteheltal(s).toStdString());
     return v;
 }
 
@@ -423,6 +423,16 @@ bool asciiTal(QStringView t, double &v)
         return false;
     v = x;
     return true;
+}
+
+QString inteheltal(const QString &s)
+{
+    return QStringLiteral("'%1' är inget heltal").arg(s.trimmed());
+}
+
+QString intetal(const QString &s)
+{
+    return QStringLiteral("'%1' är inget tal").arg(s.trimmed());
 }
 
 int texttillheltal(const QString &s)

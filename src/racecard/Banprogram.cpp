@@ -112,7 +112,7 @@ Utfall fyll(Tdm &dm, const Val &val, Progress &progress)
     bool ok = false;
     const int antal = val.antalStarter.trimmed().toInt(&ok);
     if (!ok)
-        throw AntalFel("\"" + val.antalStarter.toStdString() + "\" is not a valid integer value");
+        throw AntalFel(inteheltal(val.antalStarter).toStdString());
 
     int first = 0, last = 0;
     if (val.baraAvdelningar)

@@ -29,7 +29,7 @@ int heltal(const QString &s)
     bool ok = false;
     const int v = s.trimmed().toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(("'" + s + "' is not a valid integer value").toStdString());
+        throw std::invalid_argument(inteheltal(s).toStdString());
     return v;
 }
 } // namespace

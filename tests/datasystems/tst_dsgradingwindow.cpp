@@ -284,7 +284,7 @@ private Q_SLOTS:
         // A cell that is no number stops the grading.
         p->DBGridRattrad->item(0, 0)->setText(QStringLiteral("x"));
         p->ToolBtnBlixtClick();
-        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'x' is not a valid integer value")});
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'x' är inget heltal")});
 
         // "ATG resultat" opens the program's result reader on the
         // operator's result page of the day, for the day's payout row.
@@ -512,7 +512,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(vantad));
         from = QStringLiteral("fem");
         d->skapaspelfil();
-        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'fem' is not a valid integer value")});
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'fem' är inget heltal")});
         from.clear();
         multiplier = QStringLiteral("1000");
         d->skapaspelfil();
