@@ -1,5 +1,7 @@
 #include "UnitLib.h"
 
+#include "Talfel.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -423,16 +425,6 @@ bool asciiTal(QStringView t, double &v)
         return false;
     v = x;
     return true;
-}
-
-QString inteheltal(const QString &s)
-{
-    return QStringLiteral("'%1' är inget heltal").arg(s.trimmed());
-}
-
-QString intetal(const QString &s)
-{
-    return QStringLiteral("'%1' är inget tal").arg(s.trimmed());
 }
 
 int texttillheltal(const QString &s)

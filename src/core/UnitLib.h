@@ -81,11 +81,6 @@ QString tillutf8(const QString &s);
 bool numerisk(const QString &s);
 bool numerisk2(const QString &s);
 double texttilltal(const QString &s);
-// The one message for a field that does not read as a number: "'x' är inget
-// heltal" and "'x' är inget tal", with the text as typed, blanks around it cut.
-// Every check that refuses a typed or read number says it with these.
-QString inteheltal(const QString &s);
-QString intetal(const QString &s);
 // A number written in plain ASCII ("-1.5", "2e3", "5."; a leading '+' allowed), the
 // whole text read as a C program would, to the nearest double: false for
 // anything else (blanks, commas, a letter, out of range).

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "RankData.h"
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QLocale>
 #include <QSqlQuery>

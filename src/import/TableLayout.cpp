@@ -1,7 +1,7 @@
 #include "TableLayout.h"
 
 #include "Db.h"
-#include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QDate>
 #include <QDateTime>

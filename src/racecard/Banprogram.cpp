@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QHash>
 #include <QSet>

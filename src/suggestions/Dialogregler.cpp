@@ -1,6 +1,7 @@
 #include "Dialogregler.h"
 
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <algorithm>
 #include <stdexcept>

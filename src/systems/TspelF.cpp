@@ -3,7 +3,7 @@
 #include "BetTypes.h"
 #include "Db.h"
 #include "Tdm.h"
-#include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QSqlQuery>
 

@@ -4,6 +4,7 @@
 #include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QSqlQuery>
 

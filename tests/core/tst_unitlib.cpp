@@ -1,4 +1,5 @@
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <cmath>
 #include <QHash>

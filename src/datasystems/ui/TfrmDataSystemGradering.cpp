@@ -13,7 +13,7 @@
 #include "Tdm.h"
 #include "Tfrmpengar.h"
 #include "Webbplats.h"
-#include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

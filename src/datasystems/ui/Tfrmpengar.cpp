@@ -13,7 +13,7 @@
 #include "Webbplats.h"
 #include "WindowOpeners.h"
 #include "report/ReportOutput.h"
-#include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QDate>
 #include <QEvent>

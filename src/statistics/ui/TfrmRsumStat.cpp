@@ -17,7 +17,7 @@
 #include "report/ReportOutput.h"
 #include "Webbplats.h"
 #include "WindowRun.h"
-#include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -12,6 +12,7 @@
 #include "Tdm.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
+#include "Talfel.h"
 
 #include <QApplication>
 #include <QCheckBox>

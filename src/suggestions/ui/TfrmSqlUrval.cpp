@@ -12,6 +12,7 @@
 #include "TfrmVariabelstatistik.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
+#include "Talfel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
