@@ -6,7 +6,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -152,6 +157,37 @@ private Q_SLOTS:
                                                                            + texts.join(QStringLiteral(", "))));
         QVERIFY2(texts.contains(QStringLiteral("Leta i:")), qPrintable(texts.join(QStringLiteral(", "))));
         QVERIFY2(texts.contains(QStringLiteral("Dator")), qPrintable(texts.join(QStringLiteral(", "))));
+        d.reject();
+    }
+
+    // Qt's own print dialog speaks Swedish too: the printer list, its fields and the options.
+    void printDialogIsSwedish()
+    {
+        QPrinter printer;
+        QPrintDialog d(&printer);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QStringList texts;
+        for (QWidget *w : d.findChildren<QWidget *>()) {
+            if (auto *l = qobject_cast<QLabel *>(w))
+                texts << l->text();
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                texts << b->text();
+            if (auto *g = qobject_cast<QGroupBox *>(w))
+                texts << g->title();
+            if (auto *c = qobject_cast<QComboBox *>(w))
+                for (int i = 0; i < c->count(); ++i)
+                    texts << c->itemText(i);
+            if (auto *t = qobject_cast<QTabWidget *>(w))
+                for (int i = 0; i < t->count(); ++i)
+                    texts << t->tabText(i);
+        }
+        texts.removeAll(QString());
+        for (const char *engelska : {"Print to File (PDF)", "P&roperties", "Output &file:", "Options", "&Options >>",
+                                     "&Name:", "Location:", "Type:", "Output Settings", "Copies:", "Color Mode"})
+            QVERIFY2(!texts.contains(QLatin1String(engelska)), qPrintable(QLatin1String(engelska) + QStringLiteral(" i ")
+                                                                           + texts.join(QStringLiteral(", "))));
+        QVERIFY2(texts.contains(QStringLiteral("Skriv till fil (PDF)")), qPrintable(texts.join(QStringLiteral(", "))));
         d.reject();
     }
 

@@ -5,6 +5,9 @@
 #include "SmallDisk.h"
 #include "SpreadsheetXml.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -337,6 +340,42 @@ private Q_SLOTS:
         }
         QVERIFY(kastat);
         QVERIFY(!QFile::exists(fil));
+    }
+
+    // The preview's "Spara": a name typed without an ending gets the ending of
+    // the kind of file chosen, so a PDF is a ".pdf" the desktop opens.
+    void savedNameGetsItsEnding_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("skrivet");
+        QTest::addColumn<QString>("fil");
+        QTest::newRow("PDF") << 0 << "rapport" << "rapport.pdf";
+        QTest::newRow("PDF med ändelse") << 0 << "rapport.pdf" << "rapport.pdf";
+        QTest::newRow("text") << 1 << "lista" << "lista.txt";
+        QTest::newRow("HTML") << 3 << "sida" << "sida.htm";
+        QTest::newRow("HTML med ändelse") << 3 << "sida.html" << "sida.html";
+    }
+    void savedNameGetsItsEnding()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, skrivet);
+        QTemporaryDir dir;
+        QFileDialog d;
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        ReportOutput::setupSaveDialog(d);
+        d.setDirectory(dir.path());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        if (typ > 0) {
+            auto *c = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(c);
+            c->setCurrentIndex(typ);
+            emit c->activated(typ);
+        }
+        d.selectFile(skrivet);
+        QFETCH(QString, fil);
+        QCOMPARE(d.selectedFiles(), QStringList{QDir(dir.path()).filePath(fil)});
+        d.reject();
     }
 };
 
