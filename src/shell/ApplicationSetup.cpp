@@ -1,4 +1,5 @@
 #include "ApplicationSetup.h"
+#include "DateEntry.h"
 #include "GridTabbing.h"
 #include "WindowKeys.h"
 
@@ -174,6 +175,7 @@ bool apply(QApplication &app)
 {
     QApplication::setStyle(new PelStyle);
     GridTabbing::install(app);
+    DateEntry::install(app);
     WindowKeys::install(app);
     return installSwedishQt(app);
 }

@@ -1,4 +1,5 @@
 #include "ApplicationSetup.h"
+#include "ErrorBox.h"
 #include "TfrmMall2.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QPrintDialog>
@@ -158,6 +160,44 @@ private Q_SLOTS:
         QVERIFY2(texts.contains(QStringLiteral("Leta i:")), qPrintable(texts.join(QStringLiteral(", "))));
         QVERIFY2(texts.contains(QStringLiteral("Dator")), qPrintable(texts.join(QStringLiteral(", "))));
         d.reject();
+    }
+
+    // A day the month does not have is refused with a message, and the field
+    // keeps its date; a day it has is taken as typed.
+    void impossibleDayIsRefused_data()
+    {
+        QTest::addColumn<QDate>("fore");
+        QTest::addColumn<QString>("dag");
+        QTest::addColumn<QDate>("efter");
+        QTest::addColumn<QString>("meddelande");
+        QTest::newRow("30 februari") << QDate(2026, 2, 1) << "30" << QDate(2026, 2, 1)
+                                     << "Datumet 2026-02-30 finns inte: februari 2026 har 28 dagar.";
+        QTest::newRow("29 februari, inget skottår") << QDate(2026, 2, 10) << "29" << QDate(2026, 2, 10)
+                                                    << "Datumet 2026-02-29 finns inte: februari 2026 har 28 dagar.";
+        QTest::newRow("31 april") << QDate(2026, 4, 2) << "31" << QDate(2026, 4, 2)
+                                  << "Datumet 2026-04-31 finns inte: april 2026 har 30 dagar.";
+        QTest::newRow("29 februari, skottår") << QDate(2028, 2, 1) << "29" << QDate(2028, 2, 29) << "";
+        QTest::newRow("28 februari") << QDate(2026, 2, 1) << "28" << QDate(2026, 2, 28) << "";
+        QTest::newRow("30 mars") << QDate(2026, 3, 1) << "30" << QDate(2026, 3, 30) << "";
+    }
+    void impossibleDayIsRefused()
+    {
+        QFETCH(QDate, fore);
+        QFETCH(QString, dag);
+        static QStringList fel;
+        fel.clear();
+        ErrorBox::setHandler([](QWidget *, const QString &t) { fel << t; });
+        QDateEdit e(fore);
+        e.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        e.setFocus();
+        e.setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(&e, dag);
+        ErrorBox::setHandler(nullptr);
+        QTEST(e.date(), "efter");
+        QFETCH(QString, meddelande);
+        QCOMPARE(fel, meddelande.isEmpty() ? QStringList() : QStringList{meddelande});
     }
 
     // Qt's own print dialog speaks Swedish too: the printer list, its fields and the options.
