@@ -139,8 +139,8 @@ private Q_SLOTS:
         row("FramBakspr1", "vrigStatistik1", "Fram/Bakspår", false, true);
         row("P2Odds1", "Statistik1", "Ranksumma-Skatt&ning", false, true);
         row("N1", "Underhll1", "&Summor o kvadrater", false, true);
-        row("Inbrdesmten1", "Underhll1", "Inbördes möten", false, true);
-        row("Antalhstarilopp1", "Underhll1", "Antal hästar i lopp", false, true);
+        row("Inbrdesmten1", "Underhll1", "&Inbördes möten", false, true);
+        row("Antalhstarilopp1", "Underhll1", "&Antal hästar i lopp", false, true);
         row("ExtraSpelform1", "Underhll1", "E&xtra Spelform", false, true);
         // Working now.
         row("Databaslosenord1", "Instllningar1", "&Databaslösenord...", true, true);
