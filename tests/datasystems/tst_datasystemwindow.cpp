@@ -711,24 +711,18 @@ private Q_SLOTS:
                                     "ToolBtnVillkorKusk", "ToolBtnHastKusk", "ToolBtnVillkor", "ToolBtnradkvar",
                                     "ToolBtnExp", "toolbtnpoeng", "ToolBtnValRanksumma", "ToolBtnGrafRam", "ToolBtnXml",
                                     "ToolBtnAtg", "ToolBtnRattning", "ToolBtnrattrad", "ToolBtnEpost"};
-        const auto av = [](TfrmDataSystem *d, const QStringList &namn) {
+        // The buttons of `namn` that are missing, hidden, or not in the state `pa` asks for.
+        const auto inte = [](TfrmDataSystem *d, const QStringList &namn, bool pa) {
             QStringList fel;
             for (const QString &n : namn) {
                 auto *b = d->findChild<QToolButton *>(n);
-                if (!b || !b->isVisible() || b->isEnabled())
+                if (!b || !b->isVisible() || b->isEnabled() != pa)
                     fel << n;
             }
             return fel;
         };
-        const auto pa = [](TfrmDataSystem *d, const QStringList &namn) {
-            QStringList fel;
-            for (const QString &n : namn) {
-                auto *b = d->findChild<QToolButton *>(n);
-                if (!b || !b->isVisible() || !b->isEnabled())
-                    fel << n;
-            }
-            return fel;
-        };
+        const auto av = [&inte](TfrmDataSystem *d, const QStringList &namn) { return inte(d, namn, false); };
+        const auto pa = [&inte](TfrmDataSystem *d, const QStringList &namn) { return inte(d, namn, true); };
         auto *tom = new TfrmDataSystem(m_mdi.get(), *m_dm);
         qobject_cast<QMdiSubWindow *>(tom->parentWidget())->show();
         QVERIFY(QTest::qWaitForWindowExposed(tom));
