@@ -370,7 +370,7 @@ private Q_SLOTS:
             auto *c = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
             QVERIFY(c);
             c->setCurrentIndex(typ);
-            emit c->activated(typ);
+            Q_EMIT c->activated(typ);
         }
         d.selectFile(skrivet);
         QFETCH(QString, fil);
