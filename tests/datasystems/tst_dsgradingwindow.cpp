@@ -567,7 +567,8 @@ private Q_SLOTS:
         QVERIFY(QDir(m_spel.filePath(QStringLiteral("ny"))).removeRecursively());
     }
 
-    // An empty window has no system to grade or write.
+    // An empty window has no system to grade or write: the buttons wait for
+    // one, and the commands themselves say so when reached another way.
     void noSystem()
     {
         auto *d = new TfrmDataSystem(m_mdi.get(), *m_dm);
@@ -577,10 +578,10 @@ private Q_SLOTS:
         d->korXmlDialog = [&](TDlgXML &) { return ++dialoger; };
         QToolButton *xml = d->findChild<QToolButton *>(QStringLiteral("ToolBtnXml"));
         QToolButton *ratt = d->findChild<QToolButton *>(QStringLiteral("ToolBtnRattning"));
-        QVERIFY(xml && xml->isEnabled() && !d->ejIVersion.contains(xml));
-        QVERIFY(ratt && ratt->isEnabled() && !d->ejIVersion.contains(ratt));
-        xml->click();
-        ratt->click();
+        QVERIFY(xml && !xml->isEnabled() && !d->ejIVersion.contains(xml));
+        QVERIFY(ratt && !ratt->isEnabled() && !d->ejIVersion.contains(ratt));
+        d->skapaspelfil();
+        d->ToolBtnPengarClick();
         QCOMPARE(m_meddelanden, (QStringList{QStringLiteral("Inget system har valts"), QStringLiteral("Inget system har valts")}));
         QCOMPARE(dialoger, 0);
         QVERIFY(!d->frmpengaropen());

@@ -99,9 +99,9 @@ private Q_SLOTS:
                  (QStringList{"&Galopp", "&Raka segrar", "&Uppehåll", "Fram/Bakspår"}));
         QCOMPARE(captions(menu("Underhll1")->actions()),
                  (QStringList{"&Databaser", "&Totalstatistik", "&Beräkningsdatum", "&Summor o kvadrater",
-                              "&Ranking alla tävlingar", "Inbördes möten", "&Gallring", "&Uppdatering",
+                              "&Ranking alla tävlingar", "&Inbördes möten", "&Gallring", "&Uppdatering",
                               "&Export till Excel", "Dub&letter i lopp", "&V86 XPress", "S&ökväg",
-                              "Antal hästar i lopp", "E&xtra Spelform"}));
+                              "&Antal hästar i lopp", "E&xtra Spelform"}));
         QCOMPARE(captions(menu("Fnster1")->actions()), (QStringList{"&Över/Under", "&Ordna", "&Stäng alla"}));
         QCOMPARE(captions(menu("Hjlp1")->actions()),
                  (QStringList{"&Innehåll", "&Manual - PDF", "&Om Pelmoran", "Kalender"}));

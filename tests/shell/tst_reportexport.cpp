@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -360,22 +361,20 @@ private Q_SLOTS:
         QFETCH(int, typ);
         QFETCH(QString, skrivet);
         QTemporaryDir dir;
-        QFileDialog d;
+        ReportOutput::SaveDialog d(nullptr, QStringLiteral("Spara rapport"));
         d.setOption(QFileDialog::DontUseNativeDialog);
-        ReportOutput::setupSaveDialog(d);
         d.setDirectory(dir.path());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        if (typ > 0) {
-            auto *c = d.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-            QVERIFY(c);
-            c->setCurrentIndex(typ);
-            Q_EMIT c->activated(typ);
-        }
-        d.selectFile(skrivet);
+        d.selectNameFilter(d.nameFilters().at(typ));
+        // Typed into the name field, as the user does.
+        auto *namn = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(namn);
+        namn->setText(skrivet);
         QFETCH(QString, fil);
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(d.selectedFiles(), QStringList{QDir(dir.path()).filePath(fil)});
-        d.reject();
     }
 };
 

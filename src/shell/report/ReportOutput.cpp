@@ -95,8 +95,7 @@ QString firstSuffix(const QString &filter)
 
 void saveAs(const BandedReport &report, QWidget *parent)
 {
-    QFileDialog d(parent, QStringLiteral("Spara rapport"));
-    ReportOutput::setupSaveDialog(d);
+    ReportOutput::SaveDialog d(parent, QStringLiteral("Spara rapport"));
     d.selectFile(report.title);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return;
@@ -124,16 +123,19 @@ void saveAs(const BandedReport &report, QWidget *parent)
 
 namespace ReportOutput {
 
-void setupSaveDialog(QFileDialog &dialog)
+SaveDialog::SaveDialog(QWidget *parent, const QString &title) : QFileDialog(parent, title)
 {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("PDF (*.pdf)"), QStringLiteral("Text (*.txt)"), QStringLiteral("CSV (*.csv)"),
-                           QStringLiteral("HTML (*.htm *.html)"), QStringLiteral("Excel (*.xml)"),
-                           QStringLiteral("RTF (*.rtf)")});
-    dialog.selectNameFilter(dialog.nameFilters().constFirst());
-    dialog.setDefaultSuffix(firstSuffix(dialog.selectedNameFilter()));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString &filter) { dialog.setDefaultSuffix(firstSuffix(filter)); });
+    setAcceptMode(QFileDialog::AcceptSave);
+    setNameFilters({QStringLiteral("PDF (*.pdf)"), QStringLiteral("Text (*.txt)"), QStringLiteral("CSV (*.csv)"),
+                    QStringLiteral("HTML (*.htm *.html)"), QStringLiteral("Excel (*.xml)"), QStringLiteral("RTF (*.rtf)")});
+    selectNameFilter(nameFilters().constFirst());
+}
+
+void SaveDialog::accept()
+{
+    // The kind chosen last gives the ending, whichever way it was chosen.
+    setDefaultSuffix(firstSuffix(selectedNameFilter()));
+    QFileDialog::accept();
 }
 
 void preview(const BandedReport &report, QWidget *parent)
