@@ -1,5 +1,7 @@
 #include "UnitLib.h"
 
+#include "Talfel.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -76,7 +78,7 @@ int wholeOrThrow(const QString &s)
 {
     int v = 0;
     if (!parseWhole(s, v))
-        throw std::invalid_argument("'" + s.toStdString() + "' is not a valid integer value");
+        throw std::invalid_argument(inteheltal(s).toStdString());
     return v;
 }
 

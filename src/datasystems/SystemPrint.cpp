@@ -85,7 +85,7 @@ SystemPrint systemPrint(int loppant, const std::vector<GridRow> &ramrader, const
             auto fyll = [&](const Coupon &c, QString &info, QString &res) {
                 std::vector<int> poster(c.post[std::size_t(l)].begin(),
                                         c.post[std::size_t(l)].begin() + c.count[std::size_t(l)]);
-                info = join(poster, QStringLiteral(" ,"));
+                info = join(poster, QStringLiteral(", "));
                 res = join(reserver(systrank[std::size_t(l)], poster), QStringLiteral(", "));
             };
             fyll(a, r.info1, r.reserv1);

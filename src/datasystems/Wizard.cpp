@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "RankData.h"
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -110,7 +111,7 @@ EgnaVal settspikar(const std::array<std::array<QString, 3>, 9> &falt)
         bool ok = false;
         const int v = t.trimmed().toInt(&ok);
         if (!ok && e.fel.isEmpty())
-            e.fel = QStringLiteral("'%1' is not a valid integer value").arg(t.trimmed());
+            e.fel = inteheltal(t);
         return ok ? v : 0;
     };
     for (int leg = 1; leg <= kMaxLegs; ++leg) {

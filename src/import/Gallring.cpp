@@ -1,10 +1,12 @@
 #include "Gallring.h"
 
+#include "CountedWord.h"
 #include "Db.h"
 #include "DbError.h"
 #include "Progress.h"
 #include "Tdm.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSqlQuery>
 
@@ -98,12 +100,11 @@ QString fraga(const Urval &u, const Omfang &o)
     }
     return QStringLiteral("OK att starta gallring av ") + vad + QStringLiteral(" för perioden ") + u.from.toString(Qt::ISODate)
            + QStringLiteral(" tom ") + u.tom.toString(Qt::ISODate) + QStringLiteral(" ?\n\n")
-           + QStringLiteral("%1 tävlingsdagar med %2 lopp och %3 starter tas bort, med loppens odds, kommentarer, "
+           + QStringLiteral("%1 med %2 och %3 tas bort, med loppens odds, kommentarer, "
                             "summor och ekvationstermer. Utdelningar, priser, tidigare lopp, noteringar och registren "
                             "ändras inte.")
-                 .arg(o.dagar)
-                 .arg(o.lopp)
-                 .arg(o.starter);
+                 .arg(tavlingsdagar.count(o.dagar), CountedWord{QStringLiteral("lopp"), QStringLiteral("lopp")}.count(o.lopp),
+                      CountedWord{QStringLiteral("start"), QStringLiteral("starter")}.count(o.starter));
 }
 
 Resultat gallra(Tdm &dm, const Urval &u, Progress *progress)
@@ -146,7 +147,7 @@ Resultat gallra(Tdm &dm, const Urval &u, Progress *progress)
     NullProgress ingen;
     Progress &p = progress ? *progress : ingen;
     ProgressScope scope(p);
-    p.start(QStringLiteral(" Radering av %1 tävlingar").arg(valda.size()), int(valda.size()));
+    p.start(QStringLiteral(" Radering av ") + tavlingsdagar.count(valda.size()), int(valda.size()));
     // One race day, one transaction: a day is gone whole or still whole, whatever stops the run.
     for (const Dag &d : valda) {
         try {
@@ -196,9 +197,21 @@ int gallraOdds(Tdm &dm, const QDate &from, const QDate &tom, int behall)
 
 QString rapport(const Antal &a)
 {
+    // What each table holds, in the user's words.
+    static const QHash<QString, QString> namn{
+        {QStringLiteral("prog"), QStringLiteral("Starter")},
+        {QStringLiteral("odds"), QStringLiteral("Odds")},
+        {QStringLiteral("kommentar"), QStringLiteral("Kommentarer")},
+        {QStringLiteral("tvlsum"), QStringLiteral("Loppens summor")},
+        {QStringLiteral("tvlkva"), QStringLiteral("Loppens kvadratsummor")},
+        {QStringLiteral("tvlmlr"), QStringLiteral("Ekvationstermer")},
+        {QStringLiteral("tvl"), QStringLiteral("Lopp")},
+        {QStringLiteral("tvldag"), QStringLiteral("Tävlingsdagar")},
+    };
+    const CountedWord rad{QStringLiteral("rad"), QStringLiteral("rader")};
     QStringList rader;
     for (const auto &[tabell, n] : a)
-        rader << QStringLiteral("%1: %2 rader").arg(tabell).arg(n);
+        rader << namn.value(tabell, tabell) + QStringLiteral(": ") + rad.count(n);
     return rader.join(u'\n');
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CountedWord.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -17,6 +19,9 @@ namespace Gallring {
 
 // The bet types the window offers, in the order its question names them.
 const QStringList &spelformer();
+
+// "1 tävlingsdag", "3 tävlingsdagar".
+inline const CountedWord tavlingsdagar{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")};
 
 struct Urval
 {

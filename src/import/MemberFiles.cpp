@@ -111,6 +111,13 @@ MemberAccountSaved saveMemberAccount(const MemberAccount &account)
     }
     const QString key = memberPasswordKey(host, user);
     CredentialStore &store = CredentialStore::instance();
+    if (account.losenord.isEmpty()) {
+        // No password typed: none is kept, and there is nothing to warn about.
+        minnesLosenord().remove(key);
+        store.remove(key);
+        r.passwordStored = true;
+        return r;
+    }
     if (store.write(key, account.losenord)) {
         minnesLosenord().remove(key);
         r.passwordStored = true;

@@ -40,7 +40,8 @@ struct MemberAccountSaved
 };
 // Writes host and user name to the settings and the password to the protected
 // store. The settings are written whatever the store does; a password the store
-// does not take is kept in memory only, never in a file.
+// does not take is kept in memory only, never in a file. An empty password
+// removes the one kept for that login and is no failure.
 MemberAccountSaved saveMemberAccount(const MemberAccount &account);
 // The settings file that holds host and user name.
 QString memberSettingsPath();

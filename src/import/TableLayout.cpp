@@ -1,6 +1,7 @@
 #include "TableLayout.h"
 
 #include "Db.h"
+#include "Talfel.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -136,7 +137,7 @@ QVariant columnValue(TableLayout::Kind kind, const QString &field)
             return QVariant(QMetaType(QMetaType::LongLong));
         qlonglong v = 0;
         if (!wholeNumber(t, v))
-            throw BadValue(QStringLiteral("'%1' är inget heltal").arg(t));
+            throw BadValue(inteheltal(t));
         return v;
     }
     case TableLayout::Decimal: {
@@ -144,7 +145,7 @@ QVariant columnValue(TableLayout::Kind kind, const QString &field)
             return QVariant(QMetaType(QMetaType::Double));
         double v = 0;
         if (!decimalNumber(t, v))
-            throw BadValue(QStringLiteral("'%1' är inget tal").arg(t));
+            throw BadValue(intetal(t));
         return v;
     }
     case TableLayout::Date:

@@ -74,9 +74,9 @@ QString couponElement(const QString &typ)
     return typ == u"LD" ? QStringLiteral("LDCoupon") : QStringLiteral("DDCoupon");
 }
 
-void write(const DdBetHead &head, const BetFileIssuer &issuer, const QString &path)
+namespace {
+void skriv(BetFileWriter &w, const DdBetHead &head, const BetFileIssuer &issuer)
 {
-    BetFileWriter w(path);
     w.begin(BetFile::issuerAttributes(issuer));
     const QString element = couponElement(head.typ);
     for (const DdBetCoupon &c : head.coupons)
@@ -87,6 +87,20 @@ void write(const DdBetHead &head, const BetFileIssuer &issuer, const QString &pa
                     {QStringLiteral("marks2"), c.marks2},
                     {QStringLiteral("stake"), QString::number(c.stake)}});
     w.finish();
+}
+} // namespace
+
+void write(const DdBetHead &head, const BetFileIssuer &issuer, const QString &path)
+{
+    BetFileWriter w(path);
+    skriv(w, head, issuer);
+}
+
+QString text(const DdBetHead &head, const BetFileIssuer &issuer)
+{
+    BetFileWriter w;
+    skriv(w, head, issuer);
+    return w.text();
 }
 
 } // namespace DdBetFile

@@ -62,5 +62,8 @@ QString couponElement(const QString &typ);
 // Writes the bet file `path` (under a temporary name, renamed when complete).
 // Throws BetFileError with a text to show.
 void write(const DdBetHead &head, const BetFileIssuer &issuer, const QString &path);
+// The text write() would put in the file, for showing before it is saved.
+// Throws BetFileError as write() does for a value the file cannot carry.
+QString text(const DdBetHead &head, const BetFileIssuer &issuer);
 
 } // namespace DdBetFile

@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QHash>
 #include <QSet>
@@ -112,7 +113,7 @@ Utfall fyll(Tdm &dm, const Val &val, Progress &progress)
     bool ok = false;
     const int antal = val.antalStarter.trimmed().toInt(&ok);
     if (!ok)
-        throw AntalFel("\"" + val.antalStarter.toStdString() + "\" is not a valid integer value");
+        throw AntalFel(inteheltal(val.antalStarter).toStdString());
 
     int first = 0, last = 0;
     if (val.baraAvdelningar)

@@ -384,7 +384,7 @@ KommentarDag automatkommentar(Tdm &dm, const QString &datum, const QString &bana
 }
 
 Kommentarperiod kommentarperiod(Tdm &dm, const QString &from, const QString &tom, Progress &progress, Random &slump,
-                                bool enbartNya)
+                                bool enbartNya, const std::function<void(int)> &kommenterade)
 {
     Kommentarperiod r;
     QList<std::pair<QString, QString>> dagar;
@@ -414,6 +414,8 @@ Kommentarperiod kommentarperiod(Tdm &dm, const QString &from, const QString &tom
             const KommentarDag d = automatkommentar(dm, datum, bana, dm.gettvltyp(datum, bana), last - first + 1, slump);
             r.kommenterade += d.kommenterade;
             ++r.dagar;
+            if (kommenterade)
+                kommenterade(r.kommenterade);
         } catch (const DbError &e) {
             r.fel << QStringLiteral("%1 %2: %3").arg(datum, bana, e.text());
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -46,5 +48,6 @@ struct Kommentarperiod
 // race days; Escape stops after the day in hand. A day that fails is rolled
 // back, named in `fel`, and the run goes on. With `enbartNya` ("Enbart Nya")
 // a race day that already has comments keeps them and is passed over.
+// `kommenterade`, when given, hears the races commented so far after each day.
 Kommentarperiod kommentarperiod(Tdm &dm, const QString &from, const QString &tom, Progress &progress, Random &slump,
-                                bool enbartNya = false);
+                                bool enbartNya = false, const std::function<void(int)> &kommenterade = {});

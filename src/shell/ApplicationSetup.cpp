@@ -1,4 +1,5 @@
 #include "ApplicationSetup.h"
+#include "DateEntry.h"
 #include "GridTabbing.h"
 #include "WindowKeys.h"
 
@@ -20,7 +21,8 @@ namespace {
 
 // The texts Qt 6's own dialogs show that Qt's Swedish catalogue (the one Qt 4
 // had; the distribution ships no other) lacks: the file dialog's field names,
-// hints and side panel, the kinds of files, and the print preview's tools.
+// hints and side panel, the kinds of files, the print preview's tools and the
+// print dialog's fields.
 // Without them a dialog is half Swedish, half English.
 struct QtText
 {
@@ -71,6 +73,40 @@ constexpr QtText qt6Texter[] = {
     {"QPrintPreviewDialog", "Show facing pages", "Visa uppslag"},
     {"QPrintPreviewDialog", "Show overview of all pages", "Visa alla sidor"},
     {"QPrintPreviewDialog", "Print", "Skriv ut"},
+    {"QPrintDialog", "Print to File (PDF)", "Skriv till fil (PDF)"},
+    {"QPrintDialog", "Write PDF file", "Skriv PDF-fil"},
+    {"QPrintDialog", "Local file", "Lokal fil"},
+    {"QPrintDialog", "&Options >>", "&Alternativ >>"},
+    {"QPrintDialog", "&Options <<", "&Alternativ <<"},
+    {"QPrintDialog", "&Print", "Skriv &ut"},
+    {"QPrintDialog", "All Pages", "Alla sidor"},
+    {"QPrintDialog", "Odd Pages", "Udda sidor"},
+    {"QPrintDialog", "Even Pages", "Jämna sidor"},
+    {"QPrintWidget", "&Name:", "&Namn:"},
+    {"QPrintWidget", "P&roperties", "&Egenskaper"},
+    {"QPrintWidget", "Location:", "Plats:"},
+    {"QPrintWidget", "Preview", "Förhandsgranska"},
+    {"QPrintWidget", "Type:", "Typ:"},
+    {"QPrintWidget", "Output &file:", "Utdata&fil:"},
+    {"QPrintSettingsOutput", "Options", "Alternativ"},
+    {"QPrintSettingsOutput", "Output Settings", "Utskriftsinställningar"},
+    {"QPrintSettingsOutput", "Copies:", "Kopior:"},
+    {"QPrintSettingsOutput", "Reverse", "Omvänd ordning"},
+    {"QPrintSettingsOutput", "Current Page", "Aktuell sida"},
+    {"QPrintSettingsOutput", "Pages", "Sidor"},
+    {"QPrintSettingsOutput", "Page Set:", "Sidurval:"},
+    {"QPrintSettingsOutput", "Color Mode", "Färgläge"},
+    {"QPrintSettingsOutput", "Color", "Färg"},
+    {"QPrintSettingsOutput", "Grayscale", "Gråskala"},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Dubbelsidig utskrift"},
+    {"QPrintSettingsOutput", "Off", "Av"},
+    {"QPrintSettingsOutput", "Long side binding", "Bindning längs långsidan"},
+    {"QPrintSettingsOutput", "Short side binding", "Bindning längs kortsidan"},
+    {"QPrintSettingsOutput",
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. E.g: "
+     "3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "Ange sidor eller intervall åtskilda med kommatecken. Ett intervall är två tal med bindestreck emellan: 3,5-7,9 "
+     "skriver ut sidorna 3, 5, 6, 7 och 9."},
 };
 
 // Qt's Swedish catalogue is the one Qt 4 had: its standard buttons are under
@@ -139,6 +175,7 @@ bool apply(QApplication &app)
 {
     QApplication::setStyle(new PelStyle);
     GridTabbing::install(app);
+    DateEntry::install(app);
     WindowKeys::install(app);
     return installSwedishQt(app);
 }

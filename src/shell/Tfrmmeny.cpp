@@ -124,14 +124,14 @@ const Menyrad menytrad[] = {
     {"Underhll1", "Berkningsdatum1", "&Beräkningsdatum", Slag::Post, nullptr},
     {"Underhll1", "N1", "&Summor o kvadrater", Slag::Post, nullptr},
     {"Underhll1", "Rankingallatvlingar1", "&Ranking alla tävlingar", Slag::Post, nullptr},
-    {"Underhll1", "Inbrdesmten1", "Inbördes möten", Slag::Post, nullptr},
+    {"Underhll1", "Inbrdesmten1", "&Inbördes möten", Slag::Post, nullptr},
     {"Underhll1", "Gallring1", "&Gallring", Slag::Post, nullptr},
     {"Underhll1", "Uppdatering1", "&Uppdatering", Slag::Post, nullptr},
     {"Underhll1", "ExporttillExcel1", "&Export till Excel", Slag::Post, nullptr},
     {"Underhll1", "Dubletterilopp1", "Dub&letter i lopp", Slag::Post, nullptr},
     {"Underhll1", "V86XPress1", "&V86 XPress", Slag::Post, nullptr},
     {"Underhll1", "Skvg1", "S&ökväg", Slag::Post, &Tfrmmeny::Skvg1Click},
-    {"Underhll1", "Antalhstarilopp1", "Antal hästar i lopp", Slag::Post, nullptr},
+    {"Underhll1", "Antalhstarilopp1", "&Antal hästar i lopp", Slag::Post, nullptr},
     {"Underhll1", "ExtraSpelform1", "E&xtra Spelform", Slag::Post, nullptr},
 
     // The maker's web site, an item of the menu bar itself; its caption is

@@ -1,6 +1,7 @@
 #include "Dialogregler.h"
 
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -29,7 +30,7 @@ int heltal(const QString &s)
     bool ok = false;
     const int v = s.trimmed().toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(("'" + s + "' is not a valid integer value").toStdString());
+        throw std::invalid_argument(inteheltal(s).toStdString());
     return v;
 }
 } // namespace

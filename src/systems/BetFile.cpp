@@ -204,11 +204,13 @@ bool isXmlFileName(const QString &path)
 
 } // namespace BetFile
 
-BetFileWriter::BetFileWriter(const QString &path) : m_path(path), m_file(path)
+BetFileWriter::BetFileWriter(const QString &path) : m_path(path), m_file(std::make_unique<SafeSave>(path))
 {
-    if (!m_file.open())
-        throw BetFileError(m_file.errorString());
+    if (!m_file->open())
+        throw BetFileError(m_file->errorString());
 }
+
+BetFileWriter::BetFileWriter() = default;
 
 QString BetFileWriter::tag(int indent, const QString &name, const BetFileAttributes &attributes, const char *close,
                            const std::vector<int> &blanks)
@@ -238,8 +240,12 @@ void BetFileWriter::line(const QString &text)
         b += char(c.unicode());
     }
     b += "\r\n";
-    if (!m_file.write(b))
-        throw BetFileError(m_file.errorString());
+    if (!m_file) {
+        m_text += b;
+        return;
+    }
+    if (!m_file->write(b))
+        throw BetFileError(m_file->errorString());
 }
 
 void BetFileWriter::begin(const BetFileAttributes &issuer)
@@ -288,6 +294,6 @@ void BetFileWriter::finish()
         throw BetFileError(QStringLiteral("Spelfilen saknar sitt huvud"));
     line(QStringLiteral("  </betcoupons>"));
     line(QStringLiteral("</issuer>"));
-    if (!m_file.commit())
-        throw BetFileError(m_file.errorString());
+    if (m_file && !m_file->commit())
+        throw BetFileError(m_file->errorString());
 }

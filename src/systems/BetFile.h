@@ -4,6 +4,7 @@
 #include "SafeSave.h"
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -116,6 +117,9 @@ class BetFileWriter
 public:
     // Throws BetFileError when the folder does not take a new file.
     explicit BetFileWriter(const QString &path);
+    // Writes nothing to disk: the document is kept in memory, for a window
+    // that shows the file before it is saved (text()).
+    BetFileWriter();
     BetFileWriter(const BetFileWriter &) = delete;
     BetFileWriter &operator=(const BetFileWriter &) = delete;
 
@@ -138,6 +142,8 @@ public:
     void finish();
 
     const QString &path() const { return m_path; }
+    // In memory: the lines written so far, CR LF after each; the whole document once finished.
+    QString text() const { return QString::fromLatin1(m_text); }
 
 private:
     void line(const QString &text);
@@ -145,6 +151,7 @@ private:
                        const std::vector<int> &blanks = {});
 
     QString m_path;
-    SafeSave m_file;
+    std::unique_ptr<SafeSave> m_file; // none when the document stays in memory
+    QByteArray m_text;
     bool m_begun = false;
 };

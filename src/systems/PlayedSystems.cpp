@@ -140,7 +140,7 @@ QList<Etikettrad> etiketter(Tdm &dm, int ramid)
     for (auto it = ben.cbegin(); it != ben.cend(); ++it) {
         Etikettrad e;
         e.avd = it.key();
-        e.info = it.value().join(QStringLiteral(" ,"));
+        e.info = it.value().join(QStringLiteral(", "));
         if (std::next(it) == ben.cend())
             e.pris = radantal;
         else if (g < garanti.size())

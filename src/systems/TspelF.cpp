@@ -3,6 +3,7 @@
 #include "BetTypes.h"
 #include "Db.h"
 #include "Tdm.h"
+#include "Talfel.h"
 
 #include <QSqlQuery>
 
@@ -17,7 +18,7 @@ int sparnummer(const QString &spar)
     bool ok = false;
     const int nr = spar.trimmed().toInt(&ok);
     if (!ok)
-        throw std::invalid_argument("'" + spar.toStdString() + "' is not a valid integer value");
+        throw std::invalid_argument(inteheltal(spar).toStdString());
     return nr;
 }
 

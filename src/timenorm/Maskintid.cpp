@@ -4,6 +4,7 @@
 #include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -23,7 +24,7 @@ int heltal(const QString &text)
     for (qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0; i < t.size(); ++i)
         siffror = siffror && t.at(i) >= u'0' && t.at(i) <= u'9';
     if (!ok || !siffror)
-        throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+        throw std::invalid_argument(inteheltal(text).toStdString());
     return v;
 }
 

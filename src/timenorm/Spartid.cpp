@@ -4,6 +4,7 @@
 #include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <QSqlQuery>
 
@@ -19,7 +20,7 @@ int heltal(const QString &text)
         ok = t.at(i) >= u'0' && t.at(i) <= u'9';
     const int v = ok ? t.toInt(&ok) : 0;
     if (!ok)
-        throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+        throw std::invalid_argument(inteheltal(text).toStdString());
     return v;
 }
 
@@ -30,7 +31,7 @@ double flyttal(const QString &siffror)
     punkt.replace(u',', u'.');
     double v = 0;
     if (!asciiTal(punkt, v))
-        throw std::invalid_argument("'" + siffror.toStdString() + "' is not a valid floating point value");
+        throw std::invalid_argument(intetal(siffror).toStdString());
     return v;
 }
 

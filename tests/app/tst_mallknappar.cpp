@@ -268,10 +268,12 @@ private Q_SLOTS:
         for (const QString &t : std::as_const(m_tomma))
             qWarning().noquote() << "does nothing:" << t;
         QVERIFY2(m_tomma.isEmpty(), qPrintable(QStringLiteral("\n") + m_tomma.join(QStringLiteral("\n"))));
-        // The windows that showed the template's buttons beside their own.
+        // The windows that showed the template's buttons beside their own. The
+        // data system's e-mail and grading windows wait for a system to be open
+        // in it; their own tests look at them.
         for (const char *klass : {"TfrmSpar", "TfrmUppehall", "TfrmGalopp", "TfrmRaka", "TFrmEkUtv", "TfrmRsumStat",
                                   "TfrmEkvgrp", "TfrmKelly", "Tfrmkellydb", "TfrmVinstchans", "TfrmScript", "TfrmRedusystem",
-                                  "TfrmRanksumma", "TfrmEpost", "Tfrmpengar", "TfrmVariabelstatistik", "TfrmBerakDatum",
+                                  "TfrmRanksumma", "TfrmVariabelstatistik", "TfrmBerakDatum",
                                   "TfrmOptres", "TfrmOptval", "TfrmKlass", "TfrmKommreg", "TfrmKusk", "TfrmMaskintid",
                                   "TfrmVariab", "Tfrmabcd", "TfrmKellyUtv", "TfrmBestaspel", "Tfrmtranarstat", "TfrmHastar"})
             QVERIFY2(m_sedda.contains(QLatin1String(klass)), klass);

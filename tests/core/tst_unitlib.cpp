@@ -1,4 +1,5 @@
 #include "UnitLib.h"
+#include "Talfel.h"
 
 #include <cmath>
 #include <QHash>
@@ -246,6 +247,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, input);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ::intervallista(input));
+    }
+    // The message a refused bound is shown with names the bound in Swedish.
+    void intervallistaBadBoundMessage()
+    {
+        try {
+            ::intervallista(QStringLiteral("3-x"));
+            QFAIL("no error");
+        } catch (const std::invalid_argument &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("'x' är inget heltal"));
+        }
+        QCOMPARE(::inteheltal(QStringLiteral(" 1,5 ")), QStringLiteral("'1,5' är inget heltal"));
+        QCOMPARE(::intetal(QStringLiteral("x")), QStringLiteral("'x' är inget tal"));
     }
 
     void swedishCase_data()

@@ -700,6 +700,51 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toInt(), lagrat);
     }
 
+    // The commands that need a system are off until one reaches the window and
+    // again after "Töm"; finding or building a system, the rank-sum windows of
+    // their own, "Streckantal", "Starttid" and help are always there.
+    void commandsFollowTheSystem()
+    {
+        const QStringList alltid{"ToolBtnEmpty", "ToolBtnSearch", "ToolBtnVizard", "ToolBtnVillkorHast",
+                                 "ToolBtnrsberak", "ToolBtnUtvardering", "ToolBtnStreck", "ToolBtnStarttid", "ToolBtnHelp"};
+        const QStringList medSystem{"ToolBtnRam", "ToolBtnSpara", "ToolBtnPrint", "ToolBtnhtml", "ToolBtnHastar",
+                                    "ToolBtnVillkorKusk", "ToolBtnHastKusk", "ToolBtnVillkor", "ToolBtnradkvar",
+                                    "ToolBtnExp", "toolbtnpoeng", "ToolBtnValRanksumma", "ToolBtnGrafRam", "ToolBtnXml",
+                                    "ToolBtnAtg", "ToolBtnRattning", "ToolBtnrattrad", "ToolBtnEpost"};
+        // The buttons of `namn` that are missing, hidden, or not in the state `pa` asks for.
+        const auto inte = [](TfrmDataSystem *d, const QStringList &namn, bool pa) {
+            QStringList fel;
+            for (const QString &n : namn) {
+                auto *b = d->findChild<QToolButton *>(n);
+                if (!b || !b->isVisible() || b->isEnabled() != pa)
+                    fel << n;
+            }
+            return fel;
+        };
+        const auto av = [&inte](TfrmDataSystem *d, const QStringList &namn) { return inte(d, namn, false); };
+        const auto pa = [&inte](TfrmDataSystem *d, const QStringList &namn) { return inte(d, namn, true); };
+        auto *tom = new TfrmDataSystem(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(tom->parentWidget())->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tom));
+        QCOMPARE(pa(tom, alltid), QStringList());
+        QCOMPARE(av(tom, medSystem), QStringList());
+        QVERIFY(!tom->ToolBtnBlixt->isEnabled());
+        tom->close();
+
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmSpelObj *s = spelforslag(1);
+        ram(s, {1, 3});
+        TfrmDataSystem *d = overlamna(s);
+        QVERIFY(d);
+        QCOMPARE(pa(d, alltid), QStringList());
+        QCOMPARE(pa(d, medSystem), QStringList());
+        QVERIFY(d->ToolBtnBlixt->isEnabled());
+        d->ToolBtnEmpty->click();
+        QCOMPARE(pa(d, alltid), QStringList());
+        QCOMPARE(av(d, medSystem), QStringList());
+        QVERIFY(!d->ToolBtnBlixt->isEnabled());
+    }
+
     // A new window holds no system; every command is there (tst_dsramwindow
     // checks them one by one).
     void aNewWindowHoldsNoSystem()

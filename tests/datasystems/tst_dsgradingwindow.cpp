@@ -284,7 +284,7 @@ private Q_SLOTS:
         // A cell that is no number stops the grading.
         p->DBGridRattrad->item(0, 0)->setText(QStringLiteral("x"));
         p->ToolBtnBlixtClick();
-        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'x' is not a valid integer value")});
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'x' är inget heltal")});
 
         // "ATG resultat" opens the program's result reader on the
         // operator's result page of the day, for the day's payout row.
@@ -514,7 +514,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(vantad));
         from = QStringLiteral("fem");
         d->skapaspelfil();
-        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'fem' is not a valid integer value")});
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'fem' är inget heltal")});
         from.clear();
         multiplier = QStringLiteral("1000");
         d->skapaspelfil();
@@ -569,7 +569,8 @@ private Q_SLOTS:
         QVERIFY(QDir(m_spel.filePath(QStringLiteral("ny"))).removeRecursively());
     }
 
-    // An empty window has no system to grade or write.
+    // An empty window has no system to grade or write: the buttons wait for
+    // one, and the commands themselves say so when reached another way.
     void noSystem()
     {
         auto *d = new TfrmDataSystem(m_mdi.get(), *m_dm);
@@ -579,10 +580,10 @@ private Q_SLOTS:
         d->korXmlDialog = [&](TDlgXML &) { return ++dialoger; };
         QToolButton *xml = d->findChild<QToolButton *>(QStringLiteral("ToolBtnXml"));
         QToolButton *ratt = d->findChild<QToolButton *>(QStringLiteral("ToolBtnRattning"));
-        QVERIFY(xml && xml->isEnabled() && !d->ejIVersion.contains(xml));
-        QVERIFY(ratt && ratt->isEnabled() && !d->ejIVersion.contains(ratt));
-        xml->click();
-        ratt->click();
+        QVERIFY(xml && !xml->isEnabled() && !d->ejIVersion.contains(xml));
+        QVERIFY(ratt && !ratt->isEnabled() && !d->ejIVersion.contains(ratt));
+        d->skapaspelfil();
+        d->ToolBtnPengarClick();
         QCOMPARE(m_meddelanden, (QStringList{QStringLiteral("Inget system har valts"), QStringLiteral("Inget system har valts")}));
         QCOMPARE(dialoger, 0);
         QVERIFY(!d->frmpengaropen());

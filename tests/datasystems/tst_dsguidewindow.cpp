@@ -291,7 +291,7 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         };
         d->toolbtnstreckClick();
-        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Förekomster visas efter reducering")});
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Streckfavoriter visas efter reducering")});
         d->ToolBtnBlixtClick();
         d->toolbtnstreckClick();
         QCOMPARE(caption, QStringLiteral("Streckfavoriter"));

@@ -97,9 +97,9 @@ private Q_SLOTS:
         QCOMPARE(a.kup1, 2);
         QCOMPARE(a.kup2, 3);
         QCOMPARE(a.avd, 1);
-        QCOMPARE(a.info1, QStringLiteral("10 ,11"));
+        QCOMPARE(a.info1, QStringLiteral("10, 11"));
         QCOMPARE(a.reserv1, QStringLiteral("1, 2"));
-        QCOMPARE(a.info2, QStringLiteral("1 ,2 ,3 ,4 ,5 ,6"));
+        QCOMPARE(a.info2, QStringLiteral("1, 2, 3, 4, 5, 6"));
         QCOMPARE(a.reserv2, QString()); // every starter is on the coupon
         const SystemPrintRad &b = sp.rader[4];
         QCOMPARE(b.kup1, 4);

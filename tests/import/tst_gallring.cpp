@@ -152,7 +152,11 @@ private Q_SLOTS:
         QCOMPARE(a.first(), qMakePair(QStringLiteral("prog"), 4 * borta));
         QCOMPARE(tableDigest(db(), {"utd", "lopp"}), orord);
         const QString fraga = Gallring::fraga(u, o);
-        QVERIFY2(fraga.contains(QStringLiteral("%1 tävlingsdagar").arg(borta)), qPrintable(fraga));
+        const QString dagar = borta == 1 ? QStringLiteral("1 tävlingsdag") : QStringLiteral("%1 tävlingsdagar").arg(borta);
+        QVERIFY2(fraga.contains(dagar + QStringLiteral(" med %1 lopp och %2 starter").arg(2 * borta).arg(4 * borta)),
+                 qPrintable(fraga));
+        QVERIFY2(Gallring::rapport(a).startsWith(QStringLiteral("Starter: %1 rader\nOdds: ").arg(4 * borta)),
+                 qPrintable(Gallring::rapport(a)));
     }
 
     void questionNamesTheTypesInOrder()

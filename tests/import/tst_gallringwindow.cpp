@@ -62,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(!w->ToolBtnBlixtClick());
         QVERIFY2(fraga.startsWith(QStringLiteral("OK att starta gallring av V75 för perioden 2026-11-01 tom 2026-11-30 ?")),
                  qPrintable(fraga));
-        QVERIFY(fraga.contains(QStringLiteral("1 tävlingsdagar med 1 lopp och 1 starter")));
+        QVERIFY2(fraga.contains(QStringLiteral("1 tävlingsdag med 1 lopp och 1 start tas bort")), qPrintable(fraga));
         QCOMPARE(antal("tvldag"), 2);
         w->fraga = [](const QString &) { return true; };
         QPointer<TfrmGallring> kvar(w);
@@ -70,7 +70,8 @@ private Q_SLOTS:
         QCOMPARE(antal("tvldag"), 1);
         QCOMPARE(antal("prog"), 1);
         QCOMPARE(runSummaries().size(), 1);
-        QVERIFY2(runSummaries().first().contains(QStringLiteral("prog: 1 rader")), qPrintable(runSummaries().first()));
+        QVERIFY2(runSummaries().first().contains(QStringLiteral("Starter: 1 rad\n")), qPrintable(runSummaries().first()));
+        QVERIFY2(runSummaries().first().contains(QStringLiteral("Tävlingsdagar: 1 rad")), qPrintable(runSummaries().first()));
         QTRY_VERIFY(!kvar);
     }
 

@@ -285,6 +285,24 @@ private Q_SLOTS:
         CredentialStore::setInstance(&store);
         QCOMPARE(loadMemberAccount().losenord, QString());
     }
+
+    // No password typed: nothing to store, so no warning that it cannot be
+    // stored, and a password kept before for that login is let go.
+    void noPasswordNoWarning()
+    {
+        NoKeyringStore store;
+        CredentialStore::setInstance(&store);
+        QVERIFY(!saveMemberAccount({QStringLiteral("https://www.travdata.se"), QStringLiteral("medlem"), QStringLiteral("pw")})
+                     .passwordStored);
+        QCOMPARE(loadMemberAccount().losenord, QStringLiteral("pw"));
+        const MemberAccountSaved r =
+            saveMemberAccount({QStringLiteral("https://www.travdata.se"), QStringLiteral("medlem"), QString()});
+        QVERIFY(r.settings);
+        QVERIFY(r.passwordStored);
+        QCOMPARE(r.passwordMessage, QString());
+        QCOMPARE(loadMemberAccount().losenord, QString());
+        QCOMPARE(loadMemberAccount().anvandare, QStringLiteral("medlem"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMemberArea)

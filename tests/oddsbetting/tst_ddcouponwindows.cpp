@@ -12,6 +12,7 @@
 #include "TfrmGreen.h"
 #include "Tfrmatginlamning.h"
 #include "Tfrmddkuponger.h"
+#include "WindowOpeners.h"
 #include "report/BandedReport.h"
 
 #include <QDateEdit>
@@ -270,6 +271,48 @@ private Q_SLOTS:
         }
         QVERIFY(!x.hasError());
         QCOMPARE(kuponger, (QStringList{"40", "40"}));
+        delete w;
+    }
+
+    // Shown, the window holds the file as it will be written before anything
+    // is saved, and its "Starttid" opens the start-time window.
+    void betFileWindowShowsTheFileFirst()
+    {
+        DailyDoubleChoices ch;
+        ch.dsKup = {{1, {3, 12}, {}, {1}, {}}};
+        int starttid = 0;
+        WindowOpeners::setStarttid([&starttid] { ++starttid; });
+        QPointer<Tfrmatginlamning> w = Tfrmatginlamning::ToolBtnatgClick(nullptr, *m_dm, ch, true, false,
+                                                                        QDate(2019, 8, 11), QStringLiteral("S"), 20, nullptr);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->ToolBtnsave->isEnabled());
+        QXmlStreamReader x(w->Memo1->toPlainText());
+        QStringList kuponger;
+        QString skapad;
+        while (x.readNextStartElement()) {
+            if (x.name() == u"issuer")
+                skapad = x.attributes().value(QStringLiteral("createddate")).toString();
+            if (x.name() == u"DDCoupon") {
+                const QXmlStreamAttributes a = x.attributes();
+                kuponger << QStringList{a.value(QStringLiteral("couponid")).toString(), a.value(QStringLiteral("date")).toString(),
+                                        a.value(QStringLiteral("marks1")).toString(), a.value(QStringLiteral("marks2")).toString(),
+                                        a.value(QStringLiteral("stake")).toString()}
+                                .join(' ');
+                x.skipCurrentElement();
+            }
+        }
+        QVERIFY2(!x.hasError(), qPrintable(x.errorString()));
+        QCOMPARE(skapad, QStringLiteral("2019-08-11"));
+        QCOMPARE(kuponger, QStringList{QStringLiteral("1 2019-08-11 001000000001000 100000000000000 20")});
+
+        auto *b = w->findChild<QToolButton *>(QStringLiteral("ToolBtnStarttid"));
+        QVERIFY(b);
+        QVERIFY(b->isVisible() && b->isEnabled());
+        QCOMPARE(b->toolTip(), QStringLiteral("Starttid"));
+        b->click();
+        QCOMPARE(starttid, 1);
+        WindowOpeners::rensa();
         delete w;
     }
 

@@ -2,6 +2,8 @@
 #include "TFrmTeeChartSex.h"
 #include "TableCompare.h"
 #include "Tdlgplaceholder.h"
+#include "PanelStatusBar.h"
+#include "Random.h"
 #include "TestDb.h"
 #include "TfrmKommreg.h"
 #include "WindowTestFixture.h"
@@ -136,15 +138,27 @@ private Q_SLOTS:
 
     // "Skapa kommentarer" with "Enbart Nya": the race days that already have
     // comments keep them; the others get theirs. With "Alla" every day is made anew.
+    // The period run shows in the second panel how many races it commented:
+    // with the rules in their own order (rule 18, which counts no race, after
+    // the others), the races of the run's days that got a comment.
     void onlyNewDays_data()
     {
         QTest::addColumn<bool>("enbartNya");
-        QTest::newRow("Enbart Nya") << true;
-        QTest::newRow("Alla") << false;
+        QTest::addColumn<QString>("dagarnasLopp");
+        QTest::newRow("Enbart Nya") << true << "3";
+        QTest::newRow("Alla") << false << "1, 2, 3";
     }
     void onlyNewDays()
     {
         QFETCH(bool, enbartNya);
+        QFETCH(QString, dagarnasLopp);
+        // Two swaps of position 1 with itself: the rules run 1 to 20.
+        struct Stilla : Random
+        {
+            int bounded(int) override { return 0; }
+            double unit() override { return 0; }
+        } stilla;
+        Random::setInstance(&stilla);
         db().execDirect("DELETE FROM tvl");
         db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (1, '2024-03-09', 'S', 1), (2, '2024-03-09', 'S', 2), "
                   "(3, '2024-03-10', 'S', 1)");
@@ -171,8 +185,13 @@ private Q_SLOTS:
         t.start();
         w->ToolBtnHelp->click();
         QCOMPARE(rubrik, QStringLiteral("Skapa kommentarer"));
+        Random::setInstance(nullptr);
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM kommstat WHERE tvlid = 3").toInt() > 0, true);
+        const int kommenterade =
+            db().scalar("SELECT COUNT(DISTINCT tvlid) FROM kommstat WHERE typ IN (1, 2) AND tvlid IN (" + dagarnasLopp + ")").toInt();
+        QVERIFY(kommenterade > 0);
+        QCOMPARE(w->StatusBar1->text(1), QLatin1Char(' ') + QString::number(kommenterade));
         QSqlQuery q = db().exec("SELECT id FROM kommstat WHERE tvlid IN (1, 2) ORDER BY id");
         QStringList kvar;
         while (q.next())

@@ -1,4 +1,5 @@
 #include "ApplicationSetup.h"
+#include "ErrorBox.h"
 #include "TfrmMall2.h"
 
 #include <QApplication>
@@ -6,7 +7,13 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -152,6 +159,75 @@ private Q_SLOTS:
                                                                            + texts.join(QStringLiteral(", "))));
         QVERIFY2(texts.contains(QStringLiteral("Leta i:")), qPrintable(texts.join(QStringLiteral(", "))));
         QVERIFY2(texts.contains(QStringLiteral("Dator")), qPrintable(texts.join(QStringLiteral(", "))));
+        d.reject();
+    }
+
+    // A day the month does not have is refused with a message, and the field
+    // keeps its date; a day it has is taken as typed.
+    void impossibleDayIsRefused_data()
+    {
+        QTest::addColumn<QDate>("fore");
+        QTest::addColumn<QString>("dag");
+        QTest::addColumn<QDate>("efter");
+        QTest::addColumn<QString>("meddelande");
+        QTest::newRow("30 februari") << QDate(2026, 2, 1) << "30" << QDate(2026, 2, 1)
+                                     << "Datumet 2026-02-30 finns inte: februari 2026 har 28 dagar.";
+        QTest::newRow("29 februari, inget skottår") << QDate(2026, 2, 10) << "29" << QDate(2026, 2, 10)
+                                                    << "Datumet 2026-02-29 finns inte: februari 2026 har 28 dagar.";
+        QTest::newRow("31 april") << QDate(2026, 4, 2) << "31" << QDate(2026, 4, 2)
+                                  << "Datumet 2026-04-31 finns inte: april 2026 har 30 dagar.";
+        QTest::newRow("29 februari, skottår") << QDate(2028, 2, 1) << "29" << QDate(2028, 2, 29) << "";
+        QTest::newRow("28 februari") << QDate(2026, 2, 1) << "28" << QDate(2026, 2, 28) << "";
+        QTest::newRow("30 mars") << QDate(2026, 3, 1) << "30" << QDate(2026, 3, 30) << "";
+    }
+    void impossibleDayIsRefused()
+    {
+        QFETCH(QDate, fore);
+        QFETCH(QString, dag);
+        static QStringList fel;
+        fel.clear();
+        ErrorBox::setHandler([](QWidget *, const QString &t) { fel << t; });
+        QDateEdit e(fore);
+        e.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        e.setFocus();
+        e.setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(&e, dag);
+        ErrorBox::setHandler(nullptr);
+        QTEST(e.date(), "efter");
+        QFETCH(QString, meddelande);
+        QCOMPARE(fel, meddelande.isEmpty() ? QStringList() : QStringList{meddelande});
+    }
+
+    // Qt's own print dialog speaks Swedish too: the printer list, its fields and the options.
+    void printDialogIsSwedish()
+    {
+        QPrinter printer;
+        QPrintDialog d(&printer);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QStringList texts;
+        for (QWidget *w : d.findChildren<QWidget *>()) {
+            if (auto *l = qobject_cast<QLabel *>(w))
+                texts << l->text();
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                texts << b->text();
+            if (auto *g = qobject_cast<QGroupBox *>(w))
+                texts << g->title();
+            if (auto *c = qobject_cast<QComboBox *>(w))
+                for (int i = 0; i < c->count(); ++i)
+                    texts << c->itemText(i);
+            if (auto *t = qobject_cast<QTabWidget *>(w))
+                for (int i = 0; i < t->count(); ++i)
+                    texts << t->tabText(i);
+        }
+        texts.removeAll(QString());
+        for (const char *engelska : {"Print to File (PDF)", "P&roperties", "Output &file:", "Options", "&Options >>",
+                                     "&Name:", "Location:", "Type:", "Output Settings", "Copies:", "Color Mode"})
+            QVERIFY2(!texts.contains(QLatin1String(engelska)), qPrintable(QLatin1String(engelska) + QStringLiteral(" i ")
+                                                                           + texts.join(QStringLiteral(", "))));
+        QVERIFY2(texts.contains(QStringLiteral("Skriv till fil (PDF)")), qPrintable(texts.join(QStringLiteral(", "))));
         d.reject();
     }
 

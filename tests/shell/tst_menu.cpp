@@ -99,9 +99,9 @@ private Q_SLOTS:
                  (QStringList{"&Galopp", "&Raka segrar", "&Uppehåll", "Fram/Bakspår"}));
         QCOMPARE(captions(menu("Underhll1")->actions()),
                  (QStringList{"&Databaser", "&Totalstatistik", "&Beräkningsdatum", "&Summor o kvadrater",
-                              "&Ranking alla tävlingar", "Inbördes möten", "&Gallring", "&Uppdatering",
+                              "&Ranking alla tävlingar", "&Inbördes möten", "&Gallring", "&Uppdatering",
                               "&Export till Excel", "Dub&letter i lopp", "&V86 XPress", "S&ökväg",
-                              "Antal hästar i lopp", "E&xtra Spelform"}));
+                              "&Antal hästar i lopp", "E&xtra Spelform"}));
         QCOMPARE(captions(menu("Fnster1")->actions()), (QStringList{"&Över/Under", "&Ordna", "&Stäng alla"}));
         QCOMPARE(captions(menu("Hjlp1")->actions()),
                  (QStringList{"&Innehåll", "&Manual - PDF", "&Om Pelmoran", "Kalender"}));
@@ -139,8 +139,8 @@ private Q_SLOTS:
         row("FramBakspr1", "vrigStatistik1", "Fram/Bakspår", false, true);
         row("P2Odds1", "Statistik1", "Ranksumma-Skatt&ning", false, true);
         row("N1", "Underhll1", "&Summor o kvadrater", false, true);
-        row("Inbrdesmten1", "Underhll1", "Inbördes möten", false, true);
-        row("Antalhstarilopp1", "Underhll1", "Antal hästar i lopp", false, true);
+        row("Inbrdesmten1", "Underhll1", "&Inbördes möten", false, true);
+        row("Antalhstarilopp1", "Underhll1", "&Antal hästar i lopp", false, true);
         row("ExtraSpelform1", "Underhll1", "E&xtra Spelform", false, true);
         // Working now.
         row("Databaslosenord1", "Instllningar1", "&Databaslösenord...", true, true);

@@ -5,6 +5,10 @@
 #include "SmallDisk.h"
 #include "SpreadsheetXml.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -337,6 +341,40 @@ private Q_SLOTS:
         }
         QVERIFY(kastat);
         QVERIFY(!QFile::exists(fil));
+    }
+
+    // The preview's "Spara": a name typed without an ending gets the ending of
+    // the kind of file chosen, so a PDF is a ".pdf" the desktop opens.
+    void savedNameGetsItsEnding_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("skrivet");
+        QTest::addColumn<QString>("fil");
+        QTest::newRow("PDF") << 0 << "rapport" << "rapport.pdf";
+        QTest::newRow("PDF med ändelse") << 0 << "rapport.pdf" << "rapport.pdf";
+        QTest::newRow("text") << 1 << "lista" << "lista.txt";
+        QTest::newRow("HTML") << 3 << "sida" << "sida.htm";
+        QTest::newRow("HTML med ändelse") << 3 << "sida.html" << "sida.html";
+    }
+    void savedNameGetsItsEnding()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, skrivet);
+        QTemporaryDir dir;
+        ReportOutput::SaveDialog d(nullptr, QStringLiteral("Spara rapport"));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setDirectory(dir.path());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.selectNameFilter(d.nameFilters().at(typ));
+        // Typed into the name field, as the user does.
+        auto *namn = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(namn);
+        namn->setText(skrivet);
+        QFETCH(QString, fil);
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.selectedFiles(), QStringList{QDir(dir.path()).filePath(fil)});
     }
 };
 

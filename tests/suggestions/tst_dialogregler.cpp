@@ -95,7 +95,13 @@ private Q_SLOTS:
     {
         std::array<std::array<QString, 3>, 9> f;
         f[5] = {"3", "sju", ""};
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, lasEgna(f));
+        try {
+            lasEgna(f);
+            QFAIL("no error");
+        } catch (const std::invalid_argument &e) {
+            // Shown as it stands: in Swedish, as every other message.
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("'sju' är inget heltal"));
+        }
     }
 
     void createSystemChecks_data()

@@ -398,7 +398,7 @@ private Q_SLOTS:
             QCOMPARE(e[i].pris, i == 3 ? 4.0 : 0.0);
         }
         QCOMPARE(r, reserv);
-        QCOMPARE(e[0].info, QString("1 ,2"));
+        QCOMPARE(e[0].info, QString("1, 2"));
         // Written to the print table as built.
         QCOMPARE(tal("SELECT COUNT(*) FROM spel"), e.size());
         QCOMPARE(tal("SELECT pris FROM spel WHERE kupnr = 0 AND avd = 4"), 4);

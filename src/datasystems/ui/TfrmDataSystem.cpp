@@ -156,6 +156,7 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     kopplaEpost();
     kopplaUtvardering();
     kopplaGraf();
+    btnclose();
 
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
@@ -173,6 +174,30 @@ QToolButton *TfrmDataSystem::kommando(const char *name, std::function<void()> ha
     b->setStatusTip(QString());
     connect(b, &QToolButton::clicked, this, [handler = std::move(handler)] { handler(); });
     return b;
+}
+
+namespace {
+// The commands that work on the system in the window: off until one is open
+// (handed over, built by the wizard or loaded) and again after "Töm". "Spara"
+// follows the frame's rows, "Reducera" the frame's size and the chart of the
+// reduced system the reduction, each by itself.
+const char *const Systemknappar[] = {
+    "ToolBtnrattrad", "ToolBtnPrint",  "ToolBtnHastar",   "ToolBtnVillkorKusk", "ToolBtnVillkor",
+    "toolbtnpoeng",   "ToolBtnExp",    "ToolBtnradkvar",  "ToolBtnXml",         "ToolBtnAtg",
+    "ToolBtnValRanksumma", "ToolBtnGrafRam", "ToolBtnRattning", "ToolBtnHastKusk", "ToolBtnhtml",
+    "ToolBtnRam",     "ToolBtnEpost",
+};
+} // namespace
+
+void TfrmDataSystem::btnopen() { systemknappar(true); }
+
+void TfrmDataSystem::btnclose() { systemknappar(false); }
+
+void TfrmDataSystem::systemknappar(bool pa)
+{
+    for (const char *namn : Systemknappar)
+        if (QToolButton *b = findChild<QToolButton *>(QString::fromLatin1(namn)))
+            b->setEnabled(pa && !ejIVersion.contains(b));
 }
 
 TfrmDataSystem::~TfrmDataSystem() = default;
@@ -360,6 +385,7 @@ void TfrmDataSystem::taEmotRam(const Overlamning &o)
     StatusBar1->setText(0, QString());
     StatusBar1->setText(2, QString());
     ToolBtnBlixt->setEnabled(maxrader > 0);
+    btnopen();
     limitsChanged();
 }
 
@@ -553,6 +579,7 @@ void TfrmDataSystem::ToolBtnEmptyClick()
     for (int i = 0; i < 3; ++i)
         StatusBar1->setText(i, QString());
     ToolBtnBlixt->setEnabled(false);
+    btnclose();
     visaTomt();
 }
 

@@ -111,6 +111,10 @@ public:
     void ToolBtnBlixtClick();
     // "Töm": the window as it was created.
     void ToolBtnEmptyClick();
+    // Turn on (a system reached the window) or off ("Töm") the commands that
+    // need a system.
+    void btnopen();
+    void btnclose();
 
     // Where the window's messages go: tests read them instead of a box.
     std::function<void(const QString &)> meddela;
@@ -132,6 +136,7 @@ public:
     // it to its handler. Each feature of the window wires its own commands
     // through this in its own kopplaXxx() function called from the constructor.
     QToolButton *kommando(const char *name, std::function<void()> handler);
+    void systemknappar(bool pa);
 
     // ---- grading and the bet file ----
     // "Rättning av system": opens the grading window (one at a time); returns it.

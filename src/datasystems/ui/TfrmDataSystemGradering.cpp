@@ -13,6 +13,7 @@
 #include "Tdm.h"
 #include "Tfrmpengar.h"
 #include "Webbplats.h"
+#include "Talfel.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -101,7 +102,7 @@ void TfrmDataSystem::skapaspelfil()
             bool ok = false;
             val.from = from.toInt(&ok);
             if (!ok) {
-                meddela(QLatin1Char('\'') + from + QStringLiteral("' is not a valid integer value"));
+                meddela(inteheltal(from));
                 return;
             }
         }

@@ -238,7 +238,7 @@ void TfrmDataSystem::ToolBtnrattradClick()
 void TfrmDataSystem::toolbtnstreckClick()
 {
     if (!reducerat) {
-        meddela(QStringLiteral("Förekomster visas efter reducering"));
+        meddela(QStringLiteral("Streckfavoriter visas efter reducering"));
         return;
     }
     std::array<int, ds::kMaxLegs> fav{};

@@ -29,7 +29,7 @@
 
 namespace {
 
-// "Dialog": write the pages, or show a page written before.
+// "HTML-fil": write the pages, or show a page written before.
 class Tdlgsystemhtml : public QDialog
 {
 public:
@@ -37,7 +37,7 @@ public:
         : QDialog(parent)
     {
         setObjectName(QStringLiteral("dlgsystemhtml"));
-        setWindowTitle(QStringLiteral("Dialog"));
+        setWindowTitle(QStringLiteral("HTML-fil"));
         auto *grupp = new QGroupBox(QStringLiteral("Systemutskrift"), this);
         RadioGroup1 = new QButtonGroup(this);
         auto *gl = new QVBoxLayout(grupp);

@@ -204,5 +204,6 @@ bool TfrmDataSystem::laddaSystem(int id, bool enbartVillkor)
     StatusBar1->setText(2, QString());
     // A system past its bet stop is kept as it was played; "Reducera" says so.
     ToolBtnBlixt->setEnabled(maxrader > 0);
+    btnopen();
     return true;
 }

@@ -257,6 +257,7 @@ void TfrmDataSystem::Timer1Timer()
     ram = ds::buildFrame(ramrader, rankdata, typ, m_dm.progrank);
     visaRamen();
     ToolBtnBlixt->setEnabled(ram.rows() > 0);
+    btnopen();
     limitsChanged();
     ToolBtnBlixtClick();
 }

@@ -13,6 +13,7 @@
 #include "Webbplats.h"
 #include "WindowOpeners.h"
 #include "report/ReportOutput.h"
+#include "Talfel.h"
 
 #include <QDate>
 #include <QEvent>
@@ -199,7 +200,7 @@ void Tfrmpengar::ToolBtnBlixtClick()
         bool ok = false;
         const int v = t.toInt(&ok);
         if (!ok) {
-            meddela(QLatin1Char('\'') + t + QStringLiteral("' is not a valid integer value"));
+            meddela(inteheltal(t));
             return;
         }
         ratt.push_back(v);

@@ -114,7 +114,7 @@ TfrmGallring::TfrmGallring(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     laddaformpos(this, 50, 100, 340, 380, windowTitle());
     // What there is to prune, before the user chooses.
     try {
-        StatusBar1->setText(0, QStringLiteral(" %1 tävlingsdagar i databasen").arg(Gallring::antalDagar(m_dm)));
+        StatusBar1->setText(0, QLatin1Char(' ') + Gallring::tavlingsdagar.count(Gallring::antalDagar(m_dm)) + QStringLiteral(" i databasen"));
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
     }
@@ -166,7 +166,7 @@ bool TfrmGallring::ToolBtnBlixtClick()
     }
     if (!fraga(Gallring::fraga(u, o)))
         return false;
-    StatusBar1->setText(0, QStringLiteral(" Radering av %1 tävlingar").arg(o.dagar));
+    StatusBar1->setText(0, QStringLiteral(" Radering av ") + Gallring::tavlingsdagar.count(o.dagar));
     const WindowRun::Result r = WindowRun::run(this, m_busy, ProgressBar1, [&](WindowRun &run) {
         Gallring::Resultat g;
         try {
@@ -177,12 +177,12 @@ bool TfrmGallring::ToolBtnBlixtClick()
         }
         // A day that could not be pruned is still whole; it is named so the user can try it again.
         if (!g.fel.isEmpty()) {
-            run.fail(QStringLiteral("%1 av %2 tävlingsdagar kunde inte gallras och finns kvar:\n").arg(g.fel.size()).arg(o.dagar)
+            run.fail(QStringLiteral("%1 av %2 kunde inte gallras och finns kvar:\n").arg(g.fel.size()).arg(Gallring::tavlingsdagar.count(o.dagar))
                      + g.fel.join(u'\n') + QStringLiteral("\n\nBorttaget:\n") + Gallring::rapport(g.antal));
             return;
         }
         run.report(QStringLiteral("Gallring utförd:\n") + Gallring::rapport(g.antal),
-                   {QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}, g.avbruten, g.dagar);
+                   Gallring::tavlingsdagar, g.avbruten, g.dagar);
     });
     if (r != WindowRun::Done)
         return false;

@@ -93,6 +93,15 @@ QToolButton *knapp(QToolBar *bar, QWidget *parent, const QString &namn, const QS
         {QStringLiteral("Inloggning ATG"), QStyle::SP_DirHomeIcon},
         {QStringLiteral("Uppdatera resultat"), QStyle::SP_BrowserReload},
         {QStringLiteral("Ta bort spel"), QStyle::SP_TrashIcon},
+        // The template window's own pictures for its own commands.
+        {QStringLiteral("Töm"), QStyle::SP_DialogResetButton},
+        {QStringLiteral("Beräkna"), QStyle::SP_MediaPlay},
+        {QStringLiteral("Hjälp"), QStyle::SP_MessageBoxQuestion},
+        {QStringLiteral("Spara"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("Spara markerad enkelrad"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("Spela markerad häst"), QStyle::SP_DialogApplyButton},
+        {QStringLiteral("Inlämning till ATG"), QStyle::SP_DriveNetIcon},
+        {QStringLiteral("ATG inloggning"), QStyle::SP_DirHomeIcon},
     };
     return verktygsknapp(bar, namn.toLatin1().constData(), hint, bilder.value(hint, QStyle::SP_FileIcon));
 }

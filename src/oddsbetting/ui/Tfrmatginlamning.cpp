@@ -10,6 +10,7 @@
 #include "PlayedSystemBetFile.h"
 #include "Tdm.h"
 #include "Webbplats.h"
+#include "WindowOpeners.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -66,6 +67,7 @@ Tfrmatginlamning::Tfrmatginlamning(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     };
     ToolBtnsave = knapp(QStringLiteral("ToolBtnsave"), QStringLiteral("Spara"));
     ToolBtnATGinlogg = knapp(QStringLiteral("ToolBtnATGinlogg"), QStringLiteral("ATG inloggning"));
+    ToolBtnStarttid = knapp(QStringLiteral("ToolBtnStarttid"), QStringLiteral("Starttid"));
     ToolButton3 = knapp(QStringLiteral("ToolButton3"), QStringLiteral("Hjälp"));
 
     const auto edit = [this](const QString &namn) {
@@ -117,6 +119,7 @@ Tfrmatginlamning::Tfrmatginlamning(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         u.setQuery(QString());
         Webbplats::oppna(u);
     });
+    connect(ToolBtnStarttid, &QToolButton::clicked, this, [] { WindowOpeners::starttid(); });
     connect(ToolButton3, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("inlaemning_till_atg.htm"))); });
     laddaformpos(this, 20, 50, 1100, 500, QStringLiteral("XML fil till ATG"));
@@ -170,7 +173,15 @@ void Tfrmatginlamning::visa(const DdBetHead &head)
     Edit4->setText(filepath);
     filename = ddBetFileName(head.typ, DateTimePicker1->date(), m_dm.getbana(head.bana), Clock::instance().now().time());
     Edit3->setText(filename);
-    visaIssuer(DdBetFile::issuer(m_dm.version, schemaHost()));
+    const BetFileIssuer issuer = DdBetFile::issuer(m_dm.version, schemaHost());
+    visaIssuer(issuer);
+    // The file as it will be written, so the coupons can be checked before "Spara".
+    try {
+        Memo1->setPlainText(DdBetFile::text(head, issuer));
+    } catch (const BetFileError &e) {
+        Memo1->clear();
+        StatusBar1->setText(0, e.text());
+    }
     DBGridKup->setRowCount(int(head.coupons.size()));
     for (int r = 0; r < head.coupons.size(); ++r) {
         const DdBetCoupon &c = head.coupons.at(r);

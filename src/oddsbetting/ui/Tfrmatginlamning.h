@@ -59,6 +59,7 @@ public:
     QPlainTextEdit *Memo1;
     QToolButton *ToolBtnsave;
     QToolButton *ToolBtnATGinlogg;
+    QToolButton *ToolBtnStarttid;
     QToolButton *ToolButton3;
     PanelStatusBar *StatusBar1;
     QTimer *Timer3; // the Kelly route's automatic save

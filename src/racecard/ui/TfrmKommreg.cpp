@@ -192,8 +192,11 @@ void TfrmKommreg::ToolBtnHelpClick()
     BarProgress progress(ProgressBar1, guard);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Kommentarperiod r;
+    // The races commented so far, in the second panel, day by day.
+    const auto visaKommenterade = [this](int antal) { StatusBar1->setText(1, QLatin1Char(' ') + QString::number(antal)); };
+    visaKommenterade(0);
     try {
-        r = kommentarperiod(m_dm, from, tom, progress, Random::instance(), enbartNya);
+        r = kommentarperiod(m_dm, from, tom, progress, Random::instance(), enbartNya, visaKommenterade);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ProgressBar1->hide();
@@ -203,6 +206,7 @@ void TfrmKommreg::ToolBtnHelpClick()
     QApplication::restoreOverrideCursor();
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
+    visaKommenterade(r.kommenterade);
     visaAntal();
     if (!r.fel.isEmpty())
         ErrorBox::show(this, QStringLiteral("Kommentarer kunde inte sparas för:\n") + r.fel.join(QLatin1Char('\n')));

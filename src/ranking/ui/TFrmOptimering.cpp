@@ -29,6 +29,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -353,6 +354,10 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     DBGridVar = new DBGrid(this);
     DBGridVar->setObjectName(QStringLiteral("DBGridVar"));
     DBGridVar->setDataSetModel(dsrcvar);
+    // The grids are what the window is for: ten rows show whatever the fields above them take.
+    for (DBGrid *g : {DBGridTermer, DBGridTest, DBGridVar})
+        g->setMinimumHeight(g->horizontalHeader()->sizeHint().height() + 10 * g->verticalHeader()->defaultSectionSize()
+                            + 2 * g->frameWidth());
     grids->addWidget(DBGridTermer, 3);
     grids->addWidget(DBGridTest, 1);
     grids->addWidget(DBGridVar, 1);
@@ -429,7 +434,7 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
     }
     StatusBar1->setText(1, dm.beroende == 1 ? QStringLiteral(" Beroende Placering") : QStringLiteral(" Beroende Tid"));
-    laddaformpos(this, 10, 20, 850, 550, QStringLiteral("Optimering av Regressionsekvationer"));
+    laddaformpos(this, 10, 20, 850, 700, QStringLiteral("Optimering av Regressionsekvationer"));
 }
 
 void TFrmOptimering::showEvent(QShowEvent *e)

@@ -122,6 +122,8 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     setObjectName(QStringLiteral("frmRegression"));
     ToolBtnBlixt->setToolTip(QStringLiteral("Beräkna regression"));
     ToolBtnHelp->setToolTip(QStringLiteral("Beräkna alla ekvationer"));
+    // The template's help icon belongs to "Hjälp" here; this button computes.
+    ToolBtnHelp->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     Toolbtnvinnreg = knapp(ToolBar1, "Toolbtnvinnreg", QStringLiteral("Visa vinnare"), QStyle::SP_FileDialogListView);
     ToolBtnKopiering = knapp(ToolBar1, "ToolBtnKopiering", QStringLiteral("Säkerhetskopiering av ekvationer"),
                              QStyle::SP_DriveFDIcon);
@@ -391,6 +393,8 @@ void TfrmRegression::laddaHuvuden(int visaId)
         if (m_huvuden[i].id == visaId)
             m_rad = i;
     StatusBar1->setText(0, QStringLiteral(" Antal ekvationer ") + QString::number(m_huvuden.size()));
+    // The equations just fitted or removed change what the group line says of the group.
+    visaGrupp();
     visaHuvud();
 }
 

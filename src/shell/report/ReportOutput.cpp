@@ -13,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStringConverter>
 #include <QTextStream>
 #include <QToolBar>
@@ -81,15 +82,25 @@ QString csvField(const QString &s, QChar sep)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// The ending of a filter's first pattern: "pdf" for "PDF (*.pdf)".
+QString firstSuffix(const QString &filter)
+{
+    const qsizetype star = filter.indexOf(QLatin1String("*."));
+    if (star < 0)
+        return {};
+    QString suffix = filter.mid(star + 2);
+    const qsizetype end = suffix.indexOf(QRegularExpression(QStringLiteral("[ )]")));
+    return end < 0 ? suffix : suffix.left(end);
+}
+
 void saveAs(const BandedReport &report, QWidget *parent)
 {
-    QString filter;
-    const QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Spara rapport"), report.title,
-        QStringLiteral("PDF (*.pdf);;Text (*.txt);;CSV (*.csv);;HTML (*.htm *.html);;Excel (*.xml);;RTF (*.rtf)"),
-        &filter);
-    if (path.isEmpty())
+    ReportOutput::SaveDialog d(parent, QStringLiteral("Spara rapport"));
+    d.selectFile(report.title);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return;
+    const QString path = d.selectedFiles().constFirst();
+    const QString filter = d.selectedNameFilter();
     try {
         if (filter.startsWith(QLatin1String("PDF")))
             ReportOutput::savePdf(report, path);
@@ -111,6 +122,21 @@ void saveAs(const BandedReport &report, QWidget *parent)
 } // namespace
 
 namespace ReportOutput {
+
+SaveDialog::SaveDialog(QWidget *parent, const QString &title) : QFileDialog(parent, title)
+{
+    setAcceptMode(QFileDialog::AcceptSave);
+    setNameFilters({QStringLiteral("PDF (*.pdf)"), QStringLiteral("Text (*.txt)"), QStringLiteral("CSV (*.csv)"),
+                    QStringLiteral("HTML (*.htm *.html)"), QStringLiteral("Excel (*.xml)"), QStringLiteral("RTF (*.rtf)")});
+    selectNameFilter(nameFilters().constFirst());
+}
+
+void SaveDialog::accept()
+{
+    // The kind chosen last gives the ending, whichever way it was chosen.
+    setDefaultSuffix(firstSuffix(selectedNameFilter()));
+    QFileDialog::accept();
+}
 
 void preview(const BandedReport &report, QWidget *parent)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 
 class BandedReport;
@@ -11,6 +12,15 @@ class QWidget;
 namespace ReportOutput {
 
 void preview(const BandedReport &report, QWidget *parent);
+// The preview's "Spara" dialog: the kinds of file it writes, and a name typed
+// without an ending gets the ending of the kind chosen ("rapport" as PDF is
+// "rapport.pdf"), before the dialog asks about replacing a file of that name.
+class SaveDialog : public QFileDialog
+{
+public:
+    SaveDialog(QWidget *parent, const QString &title);
+    void accept() override;
+};
 // Asks for the printer; false when the user cancelled.
 bool print(const BandedReport &report, QWidget *parent);
 

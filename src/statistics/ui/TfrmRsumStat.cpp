@@ -17,6 +17,7 @@
 #include "report/ReportOutput.h"
 #include "Webbplats.h"
 #include "WindowRun.h"
+#include "Talfel.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -288,7 +289,7 @@ bool TfrmRsumStat::prisandeltest(bool netto)
     bool ok = false;
     const int grans = Edit2->text().trimmed().toInt(&ok);
     if (!ok) {
-        ErrorBox::show(this, QStringLiteral("'") + Edit2->text() + QStringLiteral("' is not a valid integer value"));
+        ErrorBox::show(this, inteheltal(Edit2->text()));
         return false;
     }
     const QList<RsRad> rader = rsrader(m_dm.db(), valdTyp(), startid(m_dm.db(), DateTimePicker1->date().toString(Datumformat)));
@@ -358,7 +359,7 @@ bool TfrmRsumStat::lasanalys(RsAnalys &a)
     if (!ok)
         a.prisgrans = Edit2->text().trimmed().toDouble(&ok);
     if (!ok) {
-        ErrorBox::show(this, QStringLiteral("'") + Edit2->text() + QStringLiteral("' is not a valid floating point value"));
+        ErrorBox::show(this, intetal(Edit2->text()));
         return false;
     }
     a.maxhastar = cbxmaxhastar->currentText().toInt();
@@ -374,7 +375,7 @@ bool TfrmRsumStat::lasanalys(RsAnalys &a)
     a.v75procent = tal(Editv75procent->text());
     if (!Edit3->text().trimmed().isEmpty()) {
         if (!lasintervall(Edit3->text(), a.t1, a.t2)) {
-            ErrorBox::show(this, QStringLiteral("'") + Edit3->text() + QStringLiteral("' is not a valid integer value"));
+            ErrorBox::show(this, inteheltal(Edit3->text()));
             return false;
         }
         a.intervall = true;

@@ -12,6 +12,7 @@
 #include "Tdm.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
+#include "Talfel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -356,7 +357,7 @@ void TfrmRamfonster::Button3Click()
     bool ok = false;
     const qint64 insats = Edit5->text().trimmed().toLongLong(&ok);
     if (!ok) {
-        fel(QStringLiteral("'%1' är inget heltal").arg(Edit5->text().trimmed()), Edit5);
+        fel(inteheltal(Edit5->text()), Edit5);
         return;
     }
     const Insatsram r = insatsram(m_starter, stoppade(), bockade(), antlopp, pris, insats);
@@ -478,7 +479,7 @@ bool TfrmRamfonster::tal(QLineEdit *e, double &v)
     bool ok = false;
     v = t.toDouble(&ok);
     if (!ok) {
-        fel(QStringLiteral("'%1' är inget tal").arg(e->text().trimmed()), e);
+        fel(intetal(e->text()), e);
         return false;
     }
     return true;
@@ -490,7 +491,7 @@ bool TfrmRamfonster::heltalFalt(QLineEdit *e, int &v)
     bool ok = !t.contains(QLatin1Char(','));
     const int x = ok ? t.toInt(&ok) : 0;
     if (!ok) {
-        fel(QStringLiteral("'%1' är inget heltal").arg(e->text().trimmed()), e);
+        fel(inteheltal(e->text()), e);
         return false;
     }
     v = x;

@@ -46,12 +46,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -643,6 +646,15 @@ void TfrmSpelObj::visaRam()
     }
     fargaCeller();
     m_fyller = false;
+    // The columns share the width, but never so narrow that a horse's name is
+    // cut: past that the grid scrolls sideways.
+    int bredast = 0;
+    const QFontMetrics fm(StringGrid3->font());
+    for (int leg = 1; leg <= 8; ++leg)
+        for (int r = 0; r <= 15; ++r)
+            if (!StringGrid3->isColumnHidden(leg - 1))
+                bredast = std::max(bredast, fm.horizontalAdvance(StringGrid3->item(r, leg - 1)->text()));
+    StringGrid3->horizontalHeader()->setMinimumSectionSize(std::max(20, bredast + 12));
     if (laddad)
         raknaratt();
 }

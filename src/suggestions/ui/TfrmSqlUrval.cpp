@@ -12,6 +12,7 @@
 #include "TfrmVariabelstatistik.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
+#include "Talfel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,7 +282,7 @@ TfrmSqlUrval::TfrmSqlUrval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
                 bool ok = false;
                 const qint64 b = belopp->text().trimmed().toLongLong(&ok);
                 if (!ok) {
-                    fel(QStringLiteral("'%1' är inget heltal").arg(belopp->text().trimmed()));
+                    fel(inteheltal(belopp->text()));
                     return;
                 }
                 try {
