@@ -11,6 +11,7 @@
 #include "TestDb.h"
 #include "UrlCatcher.h"
 #include "TfrmOptres.h"
+#include "TfrmOptval.h"
 #include "WindowTestFixture.h"
 
 #include <QApplication>
@@ -406,6 +407,40 @@ private Q_SLOTS:
             QCOMPARE(w->dsoptres->value(i, QStringLiteral("platsproc")).isNull(), f == 50 || f == 10);
         }
         bild(w, "optimeringsresultat_sorterat");
+        w->close();
+    }
+
+    // "Multioptimering" ends with a box that says how many terms joined the
+    // equation and why it stopped, besides its status text.
+    void multioptimeringSagerVadDenGjort()
+    {
+        auto *w = fonster();
+        valj(w, 1);
+        w->ToolBtnEmpty->click();
+        w->ChkKvadrat->setChecked(false);
+        w->ChkProcent->setChecked(false);
+        w->laggTillTest(3); // v4
+        w->laggTillTest(4); // v5
+        const int termer = w->dsMlrRad->recordCount();
+        w->multival = [](int &metod, int &steg, bool &taBort) {
+            metod = 1;
+            steg = 1;
+            taBort = false;
+            return true;
+        };
+        w->bekrafta = [](const QString &) { return true; };
+        runSummaries().clear();
+        w->ToolBtnWizard->click();
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (qobject_cast<TfrmOptres *>(s->widget()) || qobject_cast<TfrmOptval *>(s->widget()))
+                s->close();
+        QCOMPARE(w->StatusBar1->text(4), QStringLiteral(" Multioptimering klar"));
+        const int tillagda = w->dsMlrRad->recordCount() - termer;
+        QCOMPARE(runSummaries().size(), 1);
+        QVERIFY2(runSummaries().first().startsWith(QStringLiteral("Klart: %1 term").arg(tillagda)),
+                 qPrintable(runSummaries().first()));
+        QCOMPARE(w->ProgressBar1->value(), 0);
+        db().exec("DELETE FROM mlrrad WHERE mlrid = 1 AND varid IN (4, 5)");
         w->close();
     }
 };
