@@ -77,6 +77,18 @@ class TestOptimeringWindow : public QObject, public WindowTestFixture
         w->show();
         return w;
     }
+    // The window on equation 1 with v4 and v5 as plain test variables.
+    TFrmOptimering *medTestvariabler()
+    {
+        auto *w = fonster();
+        valj(w, 1);
+        w->ToolBtnEmpty->click();
+        w->ChkKvadrat->setChecked(false);
+        w->ChkProcent->setChecked(false);
+        w->laggTillTest(3); // v4
+        w->laggTillTest(4); // v5
+        return w;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -175,13 +187,7 @@ private Q_SLOTS:
     // "Beräkna" with test variables: the results window opens on the rows.
     void berakna()
     {
-        auto *w = fonster();
-        valj(w, 1);
-        w->ToolBtnEmpty->click();
-        w->ChkKvadrat->setChecked(false);
-        w->ChkProcent->setChecked(false);
-        w->laggTillTest(3); // v4
-        w->laggTillTest(4); // v5
+        auto *w = medTestvariabler();
         w->ChkProcent->setChecked(true);
         w->laggTillTest(5); // v6 in percent
         QCOMPARE(w->dsoptvar->recordCount(), 3);
@@ -414,13 +420,7 @@ private Q_SLOTS:
     // equation and why it stopped, besides its status text.
     void multioptimeringSagerVadDenGjort()
     {
-        auto *w = fonster();
-        valj(w, 1);
-        w->ToolBtnEmpty->click();
-        w->ChkKvadrat->setChecked(false);
-        w->ChkProcent->setChecked(false);
-        w->laggTillTest(3); // v4
-        w->laggTillTest(4); // v5
+        auto *w = medTestvariabler();
         const int termer = w->dsMlrRad->recordCount();
         w->multival = [](int &metod, int &steg, bool &taBort) {
             metod = 1;
