@@ -469,6 +469,20 @@ int forstaFas(const QString &oddsmin, const QString &oddsmax)
     return oddsmax.trimmed().isEmpty() ? 2 : 3;
 }
 
+namespace {
+// Phase 2's first upper limit: the first multiple of 5 from ten above the lower limit.
+int forstaMax(int oddsmin) { return (oddsmin + 10 + 4) / 5 * 5; }
+} // namespace
+
+int fasKorningar(int fas, int oddsmin)
+{
+    if (fas == 1)
+        return (300 - 10) / 5 + 1;
+    if (fas == 2)
+        return forstaMax(oddsmin) > 350 ? 0 : (350 - forstaMax(oddsmin)) / 5 + 1;
+    return 1;
+}
+
 Svep svepa(const std::vector<SvepStart> &starter, double bank, int fas, std::optional<int> oddsmin,
            std::optional<int> oddsmax, const std::function<void(int, const SvepKorning &)> &korning)
 {
@@ -489,7 +503,7 @@ Svep svepa(const std::vector<SvepStart> &starter, double bank, int fas, std::opt
     if (fas <= 2) {
         if (!oddsmin)
             return svep;
-        const int forsta = (*oddsmin + 10 + 4) / 5 * 5;
+        const int forsta = forstaMax(*oddsmin);
         for (int ma = forsta; ma <= 350; ma += 5)
             kor(2, *oddsmin, ma, 0, 0);
         oddsmax = svep.basta[2] ? std::optional<int>(int(svep.basta[2]->maxodds)) : std::nullopt;

@@ -261,6 +261,8 @@ struct Svep
     int korningar[4] = {0, 0, 0, 0};
 };
 int forstaFas(const QString &oddsmin, const QString &oddsmax);
+// The back-tests phase `fas` runs; phase 2 from the lower limit `oddsmin`.
+int fasKorningar(int fas, int oddsmin);
 // Runs the phases from `fas` through 3. Phase 2 needs a whole number in
 // `oddsmin` (from phase 1 when it ran), phase 3 also in `oddsmax`; a phase
 // that has none is not run. `korning` reports each run (for the progress).

@@ -142,6 +142,13 @@ struct Ttvlstab
     QString bort;
     Tprogoas progoas;
     Toddsoas oddsoas; // every chosen snapshot, in order
+
+    // The turnover at the last chosen snapshot, and what was bet from the first
+    // to it. A race with one chosen snapshot has it as its first and its last:
+    // nothing bet between them (the last's fields stay empty, and the plain
+    // difference would show the whole turnover as a negative amount).
+    qint64 spelatTotalt() const { return oddsoas.Count() == 1 ? spelat1 : spelat; }
+    qint64 spelatMellan() const { return spelatTotalt() - spelat1; }
 };
 
 // A start's odds over the day: one point per snapshot of the race (label the

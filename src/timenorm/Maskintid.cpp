@@ -3,6 +3,7 @@
 #include "KmTid.h"
 #include "RaceHistoryCache.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 #include "Talfel.h"
 
@@ -44,7 +45,10 @@ MtidRad lasmtid(Tdm &dm, const QString &datum, const QString &bana, const QStrin
     if (kopia && kopia->mtidrad(datum, bana, lopp, k))
         return {k.finns, k.id, k.senaste, k.besta};
     QSqlQuery &q = dm.timeStatement(
-        QStringLiteral("SELECT id, senaste, besta FROM mtid WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
+        // A race that holds more than one row (tables written before a race kept
+        // to one) is measured by a row with a latest time, the first of those.
+        QStringLiteral("SELECT id, senaste, besta FROM mtid WHERE datum = ? AND bana = ? AND lopp = ? "
+                       "ORDER BY senaste > 0 DESC, id LIMIT 1"),
         {datum, bana, lopp});
     if (q.next()) {
         r.finns = true;
@@ -81,6 +85,35 @@ QString franNyRad(int T, int sumsenast, int sumbesta, int antal)
     return QString::number(roundHalfEven(T - std::max(0.0, double(sumsenast - sumbesta)) / antal));
 }
 
+// The reference of a race stored. A race without a row gets one; a race whose
+// row holds no latest time (its reference found nothing to measure when it was
+// made) has that row given the new means, so that a race keeps one row however
+// often its reference is worked out.
+void lagraRad(Tdm &dm, const MtidRad &rad, const QString &datum, const QString &bana, const QString &lopp, int sumsenast,
+              int sumbesta, int antal)
+{
+    if (!rad.finns) {
+        lagramaskintid(dm, datum, bana, lopp, sumsenast, sumbesta, antal);
+        return;
+    }
+    if (antal <= 0)
+        return;
+    const double senaste = double(sumsenast) / antal;
+    const double besta = std::min(double(sumbesta) / antal, senaste);
+    // The row may still wait in the run's store to be sent.
+    HorseHistoryStore::skrivMtid(dm);
+    try {
+        dm.timeStatement(QStringLiteral("UPDATE mtid SET senaste = ?, besta = ? WHERE id = ?"), {senaste, besta, rad.id});
+    } catch (const DbError &e) {
+        // A refused row is passed over as a refused new row is.
+        if (UnitErrors::endsUnit(e))
+            throw;
+        return;
+    }
+    if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
+        kopia->mtidAndrad(rad.id, senaste, besta);
+}
+
 } // namespace
 
 void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, const QString &tid,
@@ -95,7 +128,7 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
             HorseHistoryStore::skrivMtid(dm);
             dm.timeStatement(QStringLiteral("UPDATE mtid SET besta = ? WHERE id = ?"), {rad.besta, rad.id});
             if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
-                kopia->mtidBesta(rad.id, rad.besta);
+                kopia->mtidAndrad(rad.id, rad.senaste, rad.besta);
         }
         nymtid = franRad(T, rad.senaste, rad.besta);
         return;
@@ -121,7 +154,7 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
                 ok = false;
                 return;
             }
-            lagramaskintid(dm, datum, bana, lopp, tidsenast, tidbesta, bestant);
+            lagraRad(dm, rad, datum, bana, lopp, tidsenast, tidbesta, bestant);
             nymtid = franNyRad(T, tidsenast, tidbesta, bestant);
             return;
         }
@@ -174,9 +207,15 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
             ok = false;
             return;
         }
-        lagramaskintid(dm, datum, bana, lopp, roundHalfEven(S1), roundHalfEven(S2), antal);
+        lagraRad(dm, rad, datum, bana, lopp, roundHalfEven(S1), roundHalfEven(S2), antal);
         // The whole mean difference, as every later horse of the race gets it from the row just added.
         nymtid = franNyRad(T, roundHalfEven(S1), roundHalfEven(S2), antal);
+    } catch (const DbError &e) {
+        // An error that ends the unit's transaction is the caller's: nothing more may be written in it.
+        if (UnitErrors::endsUnit(e))
+            throw;
+        dm.showError(QStringLiteral("Fel vid hämtning av maskintid"));
+        ok = false;
     } catch (const std::exception &) {
         dm.showError(QStringLiteral("Fel vid hämtning av maskintid"));
         ok = false;
@@ -199,7 +238,9 @@ bool diffberak(Tdm &dm, int tvlid, const QString &distans, int &tidsenast, int &
     }
     int senast = 0, basta = 0, antal = 0;
     for (const auto &[tid, varde] : std::as_const(rader)) {
-        const QString k = normalMtid(dm, tid, distans).left(3);
+        // The start rows keep the result time as the result file gives it ("14,5a"):
+        // read with its comma the time would be 0, and so would the race's latest time.
+        const QString k = normalMtid(dm, kmTimeWithoutComma(tid), distans).left(3);
         const int ref = varde.toInt();
         if (numerisk(k) && ref > 0) {
             senast += texttillheltal(k);
@@ -378,7 +419,7 @@ QString getprevmtid2(Tdm &dm, int horseid, const QString &datum, const QString &
         }
         if (!utanGalopp || utanGalopp->datum.isEmpty() || utanGalopp->lopp.isEmpty())
             return {};
-        const QString a = normalMtid(dm, versaler(utanGalopp->tid), utanGalopp->distans);
+        const QString a = normalMtid(dm, versaler(kmTimeWithoutComma(utanGalopp->tid)), utanGalopp->distans);
         if (!numerisk(a))
             return {};
         const MtidRad rad = lasmtid(dm, utanGalopp->datum, utanGalopp->bana, utanGalopp->lopp);

@@ -122,7 +122,7 @@ int mtidvinnare(Tdm &dm, const MtidVinnareVal &val, Progress &progress, const Mt
         visa(0, QStringLiteral(" ant ") + QString::number(traffar) + u' ' + datum + u' ' + bana + u' ' + lopp);
 
         const QVariant mtidId = dm.db().scalar(
-            QStringLiteral("SELECT id FROM mtid WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
+            QStringLiteral("SELECT id FROM mtid WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY senaste > 0 DESC, id LIMIT 1"),
             {datum, bana, lopp});
         double b = mtidId.isValid() && !mtidId.isNull()
                        ? dm.db().scalar(QStringLiteral("SELECT besta FROM mtid WHERE id = ?"), {mtidId}).toDouble()

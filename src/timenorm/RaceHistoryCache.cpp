@@ -150,7 +150,8 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
     // Every line of the horses before the race, with what the look-ups ask about the line's
     // race: the stored race of the same date, track and number (the lowest id), the bet type
     // of the race day and the race's machine-time reference row. A race found twice gives
-    // the line more than once; its first row carries the lowest ids.
+    // the line more than once; its first row carries the lowest ids, of reference rows
+    // the first with a latest time, as the look-up of one race takes it.
     {
         QSqlQuery &q = dm.preparedExec(
             QStringLiteral(
@@ -160,7 +161,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
                 "LEFT JOIN tvldag d ON d.datum = l.datum AND d.bana = l.bana "
                 "LEFT JOIN mtid m ON m.datum = l.datum AND m.bana = l.bana AND m.lopp = l.lopp "
                 "WHERE l.horseid IN (%1)%2 "
-                "ORDER BY l.horseid, l.datum DESC, l.id DESC, t.id, d.id, m.id")
+                "ORDER BY l.horseid, l.datum DESC, l.id DESC, t.id, d.id, m.senaste > 0 DESC, m.id")
                 .arg(hastarText, allaDatum ? QString() : QStringLiteral(" AND l.datum < ?")),
             allaDatum ? hastvarden : QVariantList(hastvarden) << datum);
         int forra = 0;
@@ -660,11 +661,14 @@ void RaceHistoryCache::mtidInsatt(const QString &datum, const QString &bana, con
         *it = MtidRow{true, id, senaste, besta};
 }
 
-void RaceHistoryCache::mtidBesta(int id, double besta)
+void RaceHistoryCache::mtidAndrad(int id, double senaste, double besta)
 {
-    for (MtidRow &r : m_races->mtid)
-        if (r.finns && r.id == id)
+    for (MtidRow &r : m_races->mtid) {
+        if (r.finns && r.id == id) {
+            r.senaste = senaste;
             r.besta = besta;
+        }
+    }
 }
 
 void RaceHistoryCache::hemmabanaSatt(int horseid, const QString &bana)

@@ -117,7 +117,7 @@ public:
 
     // What the look-ups wrote while the copy lives.
     void mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, int id, double senaste, double besta);
-    void mtidBesta(int id, double besta);
+    void mtidAndrad(int id, double senaste, double besta);
     void hemmabanaSatt(int horseid, const QString &bana);
     void startSkriven(int progid, const QString &kolumn, const QVariant &varde);
 

@@ -14,11 +14,7 @@
 
 QString provtidUtanKomma(const QString &tid)
 {
-    QString t = tid;
-    const qsizetype komma = t.indexOf(u',');
-    if (komma >= 0)
-        t.remove(komma, 1);
-    return t;
+    return kmTimeWithoutComma(tid);
 }
 
 bool provtidGiltig(const QString &tid)

@@ -458,8 +458,12 @@ private Q_SLOTS:
                 maxodds << k.maxodds;
         });
         QCOMPARE(s.korningar[1], runs1);
+        if (runs1 > 0)
+            QCOMPARE(fasKorningar(1, 0), runs1);
         if (runs2 >= 0)
             QCOMPARE(s.korningar[2], runs2);
+        if (runs2 > 0)
+            QCOMPARE(fasKorningar(2, *mi), runs2);
         if (fas == 2) {
             QCOMPARE(maxodds.first(), 45.0);
             QCOMPARE(maxodds.last(), 350.0);

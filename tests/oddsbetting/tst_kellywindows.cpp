@@ -19,6 +19,7 @@
 #include "Tfrmkellyoptimering.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
+#include "WindowRun.h"
 #include "report/BandedReport.h"
 
 #include <QAction>
@@ -42,6 +43,8 @@
 #include <memory>
 
 namespace {
+QStringList g_sammanfattningar;
+void registreraSammanfattning(QWidget *, const QString &text) { g_sammanfattningar << text; }
 QStringList g_fel;
 void registreraFel(QWidget *, const QString &text)
 {
@@ -116,6 +119,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         ErrorBox::setHandler(registreraFel);
+        WindowRun::setSummaryHandler(registreraSammanfattning);
         Clock::setInstance(&m_clock);
         WindowOpeners::rensa();
         try {
@@ -177,6 +181,7 @@ private Q_SLOTS:
         m_dm.reset();
         m_t.reset();
         ErrorBox::setHandler(nullptr);
+        WindowRun::setSummaryHandler(nullptr);
     }
     void init()
     {
@@ -452,9 +457,13 @@ private Q_SLOTS:
         QCOMPARE(opt->EditBank->text(), w->EditBank->text());
         opt->DateTill->setDate(QDate(2019, 8, 11));
         // Phase 1 finds 10 as the lower limit, phase 2 sweeps 20..350, phase 3 runs once.
+        g_sammanfattningar.clear();
         QCOMPARE(opt->ToolBtnBlixtClick(), 59 + 67 + 1);
         QCOMPARE(opt->EditMinVarde->text(), QStringLiteral("10"));
         QCOMPARE(opt->EditMaxVarde->text(), QStringLiteral("50"));
+        // The sweep ends with a box that says what it did.
+        QCOMPARE(g_sammanfattningar, QStringList{QStringLiteral("Klart: 127 körningar, Oddsmin 10, Oddsmax 50.")});
+        QCOMPARE(opt->ProgressBar1->value(), 0);
         bild(opt, QStringLiteral("kelly_optimering"));
         opt->close();
     }

@@ -243,6 +243,7 @@ private Q_SLOTS:
 
     void stabilityWindow()
     {
+        snapshot(7, 103, 684318, "12:30", {50, 60});
         auto *w = visa(new Tfrmstabb(m_mdi.get(), *m_dm));
         QVERIFY(!w->ToolBtnLaggTill->isEnabled());
         w->laddaDag("2026-12-12", "S", 1);
@@ -280,6 +281,16 @@ private Q_SLOTS:
         QCOMPARE(cell(w->DBGrid1, 4, 8), "");
         QCOMPARE(bort(10105), "");
         QCOMPARE(cell(w->DBGrid1, 0, 8), "X");
+
+        // What was bet between the first and the last snapshot: a race with one
+        // snapshot had nothing bet between them, and its one snapshot is the total.
+        QCOMPARE(w->StatusBar1->text(1), " Spelat kr 500 000   Totalt 1 000 000");
+        w->visaLopp(2);
+        QCOMPARE(w->StatusBar1->text(1), " Spelat kr 0   Totalt 684 318");
+        QCOMPARE(w->StatusBar1->text(0), " Odds kl  12:30  -  ");
+        w->visaLopp(3);
+        QCOMPARE(w->StatusBar1->text(1), " Spelat kr 0   Totalt 0");
+        w->visaLopp(0);
 
         // With the time model the rank column follows tidsrank.
         m_dm->beroende = 2;

@@ -11,6 +11,7 @@
 #include "TestDb.h"
 #include "UrlCatcher.h"
 #include "TfrmOptres.h"
+#include "TfrmOptval.h"
 #include "WindowTestFixture.h"
 
 #include <QApplication>
@@ -74,6 +75,18 @@ class TestOptimeringWindow : public QObject, public WindowTestFixture
     {
         auto *w = new TFrmOptimering(m_mdi.get(), *m_dm);
         w->show();
+        return w;
+    }
+    // The window on equation 1 with v4 and v5 as plain test variables.
+    TFrmOptimering *medTestvariabler()
+    {
+        auto *w = fonster();
+        valj(w, 1);
+        w->ToolBtnEmpty->click();
+        w->ChkKvadrat->setChecked(false);
+        w->ChkProcent->setChecked(false);
+        w->laggTillTest(3); // v4
+        w->laggTillTest(4); // v5
         return w;
     }
 
@@ -174,13 +187,7 @@ private Q_SLOTS:
     // "Beräkna" with test variables: the results window opens on the rows.
     void berakna()
     {
-        auto *w = fonster();
-        valj(w, 1);
-        w->ToolBtnEmpty->click();
-        w->ChkKvadrat->setChecked(false);
-        w->ChkProcent->setChecked(false);
-        w->laggTillTest(3); // v4
-        w->laggTillTest(4); // v5
+        auto *w = medTestvariabler();
         w->ChkProcent->setChecked(true);
         w->laggTillTest(5); // v6 in percent
         QCOMPARE(w->dsoptvar->recordCount(), 3);
@@ -406,6 +413,34 @@ private Q_SLOTS:
             QCOMPARE(w->dsoptres->value(i, QStringLiteral("platsproc")).isNull(), f == 50 || f == 10);
         }
         bild(w, "optimeringsresultat_sorterat");
+        w->close();
+    }
+
+    // "Multioptimering" ends with a box that says how many terms joined the
+    // equation and why it stopped, besides its status text.
+    void multioptimeringSagerVadDenGjort()
+    {
+        auto *w = medTestvariabler();
+        const int termer = w->dsMlrRad->recordCount();
+        w->multival = [](int &metod, int &steg, bool &taBort) {
+            metod = 1;
+            steg = 1;
+            taBort = false;
+            return true;
+        };
+        w->bekrafta = [](const QString &) { return true; };
+        runSummaries().clear();
+        w->ToolBtnWizard->click();
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (qobject_cast<TfrmOptres *>(s->widget()) || qobject_cast<TfrmOptval *>(s->widget()))
+                s->close();
+        QCOMPARE(w->StatusBar1->text(4), QStringLiteral(" Multioptimering klar"));
+        const int tillagda = w->dsMlrRad->recordCount() - termer;
+        QCOMPARE(runSummaries().size(), 1);
+        QVERIFY2(runSummaries().first().startsWith(QStringLiteral("Klart: %1 term").arg(tillagda)),
+                 qPrintable(runSummaries().first()));
+        QCOMPARE(w->ProgressBar1->value(), 0);
+        db().exec("DELETE FROM mlrrad WHERE mlrid = 1 AND varid IN (4, 5)");
         w->close();
     }
 };

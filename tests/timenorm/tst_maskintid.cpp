@@ -198,6 +198,55 @@ private Q_SLOTS:
         QCOMPARE(andra, forsta);
     }
 
+    // The start rows keep a result time as the result file gives it: the comma
+    // leaves the time as it is, where the past-race lines have it without.
+    void resultTimeWithItsComma()
+    {
+        race(10, "2024-03-01", "S", 3);
+        start(10, 1, "15,0a", "1", {}, 148);
+        start(10, 2, "15,2a", "2", {}, 150);
+        int senast = 0, basta = 0, antal = 0;
+        QVERIFY(diffberak(dm(), 10, "M", senast, basta, antal));
+        QCOMPARE(senast, 302);
+        QCOMPARE(basta, 298);
+        QCOMPARE(antal, 2);
+        // The machine time carried into a race with no stored one is the result time corrected.
+        race(11, "2024-04-01", "S", 1);
+        start(11, 1, "14,9a", "1", {});
+        mtidrow("2024-04-01", "S", 1, 152, 149);
+        QCOMPARE(::getprevmtid2(dm(), 1, "2024-04-02", "2024-04-02", "S", "1"), QString("146"));
+        QVERIFY(m_host.errors.isEmpty());
+    }
+
+    // A race keeps one reference row. A row without a latest time (one made when
+    // nothing could be measured) is given the means when the race is measured,
+    // not joined by a second row; where a race holds more than one row, the
+    // first with a latest time is the one read.
+    void oneRowPerRace()
+    {
+        race(10, "2024-03-01", "S", 3);
+        start(10, 1, "150a", "1", {}, 148);
+        start(10, 2, "152a", "2", {}, 150);
+        mtidrow("2024-03-01", "S", 3, 0, 0);
+        QString ny;
+        bool ok = false;
+        getmaskintid(dm(), "2024-03-01", "S", "3", "153", ny, ok);
+        QVERIFY(ok);
+        QCOMPARE(ny, QString("151"));
+        QCOMPARE(value("SELECT GROUP_CONCAT(CONCAT(id, '|', senaste, '|', besta)) FROM mtid"), QString("1|151|149"));
+        getmaskintid(dm(), "2024-03-01", "S", "3", "153", ny, ok);
+        QCOMPARE(value("SELECT COUNT(*) FROM mtid"), QString("1"));
+
+        // Two rows of an older table, the first without a latest time.
+        mtidrow("2024-02-01", "T", 1, 0, 0);
+        mtidrow("2024-02-01", "T", 1, 150, 146);
+        getmaskintid(dm(), "2024-02-01", "T", "1", "153", ny, ok);
+        QVERIFY(ok);
+        QCOMPARE(ny, QString("149"));
+        QCOMPARE(value("SELECT COUNT(*) FROM mtid WHERE bana = 'T'"), QString("2"));
+        QVERIFY(m_host.errors.isEmpty());
+    }
+
     void referenceFromMachineTimes()
     {
         race(10, "2024-03-01", "S", 3);

@@ -4,6 +4,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "Tfrmtotalstatistik.h"
+#include "WindowRun.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,8 @@
 namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+QStringList g_summaries;
+void recordSummary(QWidget *, const QString &text) { g_summaries << text; }
 } // namespace
 
 // "Total statistikberäkning" driven as the user drives it.
@@ -54,6 +57,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         Clock::setInstance(&m_clock);
         ErrorBox::setHandler(recordBox);
+        WindowRun::setSummaryHandler(recordSummary);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tfrmtotalstatistik"));
             m_dm = m_t->attachDataModule();
@@ -67,12 +71,14 @@ private Q_SLOTS:
         m_dm.reset();
         m_t.reset();
         ErrorBox::setHandler(nullptr);
+        WindowRun::setSummaryHandler(nullptr);
         Clock::setInstance(nullptr);
     }
     // Two horses by one sire, five results on two days.
     void init()
     {
         g_boxes.clear();
+        g_summaries.clear();
         for (const char *t : {"tvldag", "tvl", "prog", "horse", "hingst", "tvlsum", "tvlkva", "spar"})
             db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec("UPDATE berakdatum SET datum = NULL");
@@ -101,6 +107,8 @@ private Q_SLOTS:
         QCOMPARE(panel(w, 0), " Antal: 2");
         QCOMPARE(panel(w, 1), " 2025-06-02 S 1");
         QCOMPARE(panel(w, 2), " KLART!");
+        // The run ends with a box that says what it did.
+        QCOMPARE(g_summaries, QStringList{"Klart: 3 lopp beräknade på 2 tävlingsdagar."});
         QCOMPARE(w->ProgressBar1->value(), 0);
         QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM hingst"), "5,3,6");
         QCOMPARE(varde("SELECT GROUP_CONCAT(CONCAT(v4, '/', v3) ORDER BY id) FROM prog"), "0/0,1/10,1/5,2/6,3/7");
@@ -121,6 +129,7 @@ private Q_SLOTS:
         w->beraknaalla();
         QCOMPARE(panel(w, 1), " Beräkningen avbryts av användaren!");
         QCOMPARE(panel(w, 2), " KLART!");
+        QCOMPARE(g_summaries, QStringList{"Körningen avbruten efter 0 av 2 tävlingsdagar: 0 lopp beräknade på 0 tävlingsdagar."});
         // Stopped before the first day: the sire was emptied and nothing counted, and the
         // statistics are computed up to the day before it.
         QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar) FROM hingst"), "0,0");

@@ -78,7 +78,7 @@ private Q_SLOTS:
     {
         g_boxes.clear();
         g_summaries.clear();
-        for (const char *t : {"tvldag", "tvl", "prog", "horse", "lopp", "tvlsum", "tvlkva"})
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "lopp", "tvlsum", "tvlkva", "mtid", "utlmtid"})
             db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'S', 'V75'), (2, '2025-06-08', 'J', 'V5')");
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v75) VALUES "
@@ -186,6 +186,40 @@ private Q_SLOTS:
         // Only the track asked for.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v21 IS NOT NULL"), 1);
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 3 AND v21 IS NOT NULL"), 1);
+    }
+
+    // Results as the result import leaves them: the start rows keep the file's
+    // time ("14,1a"), the past-race lines have it without the comma. The next
+    // day's horses ask for the machine times of the first day's races: each
+    // race gets one reference row with the time its placed horses ran, and a
+    // second run from the window adds none.
+    void machineTimeReferencesFromTwoRuns()
+    {
+        db().exec("UPDATE prog SET tid = INSERT(tid, 3, 0, ',') WHERE tid <> ''");
+        db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, placering, distans, tid) VALUES "
+                  "(3, 1, '2025-06-07', 'S', 1, '1', 'M', '141a'), (4, 2, '2025-06-07', 'S', 1, '2', 'M', '143a'), "
+                  "(5, 1, '2025-06-07', 'S', 2, '2', 'L', '150'), (6, 2, '2025-06-07', 'S', 2, '1', 'L', '149')");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, plac, tid, v43) VALUES "
+                  "(7, 3, 1, 2, 7, '', '', 0), (8, 3, 2, 3, 8, '', '', 0)");
+        auto kor = [this] {
+            QPointer<TfrmUppdatering> w = oppna();
+            w->bekrafta = [](const QString &) { return true; };
+            w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+            w->DateTimePicker2->setDate(QDate(2025, 6, 8));
+            QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+            QTRY_VERIFY(w.isNull());
+        };
+        kor();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(antal("SELECT COUNT(*) FROM (SELECT 1 FROM mtid GROUP BY datum, bana, lopp HAVING COUNT(*) > 1) x"), 0);
+        // The race the day's horses ran last is measured by its winner's and runner-up's times.
+        QCOMPARE(db().scalar("SELECT senaste FROM mtid WHERE datum = '2025-06-07' AND bana = 'S' AND lopp = 2").toDouble(), 149.5);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mtid WHERE senaste <= 0"), 0);
+        const int rader = antal("SELECT COUNT(*) FROM mtid");
+
+        kor();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(antal("SELECT COUNT(*) FROM mtid"), rader);
     }
 
     void racesThatFailedAreCountedAtTheEnd()

@@ -389,6 +389,54 @@ private Q_SLOTS:
         }
     }
 
+    // The start rows keep a result time as the result file gives it ("14,8a");
+    // the past-race lines have it without the comma. Each race measured gets one
+    // machine-time reference row with the latest time its placed horses ran, the
+    // same as from the times without a comma, and a second run adds and changes
+    // none. Rows stored earlier without a latest time are mended where a race is
+    // measured again, not joined by a second row.
+    void oneReferenceRowPerRace()
+    {
+        a().exec("UPDATE prog SET tid = INSERT(tid, 3, 0, ',') WHERE tid REGEXP '^[0-9]{3}'");
+        QVERIFY(antal("SELECT COUNT(*) FROM prog WHERE tid LIKE '__,%'") > 300);
+        // Rows without a latest time for every race of the first day.
+        a().exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
+                 "SELECT ROW_NUMBER() OVER (ORDER BY id), datum, bana, lopp, 0, 0 FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl)");
+        const int tomma = antal("SELECT COUNT(*) FROM mtid");
+        QVERIFY(tomma > 0);
+
+        const auto radPerLopp = [this] {
+            return antal("SELECT COUNT(*) FROM (SELECT 1 FROM mtid GROUP BY datum, bana, lopp HAVING COUNT(*) > 1) x");
+        };
+        const Uppdateringsresultat forsta = kor("2024-01-01", "2024-10-31");
+        QCOMPARE(forsta.felLopp + forsta.felDagslut, 0);
+        QCOMPARE(radPerLopp(), 0);
+        QVERIFY(antal("SELECT COUNT(*) FROM mtid") > tomma + 100);
+        // Every row the run made, and every earlier row it met, holds a latest time.
+        QCOMPARE(antal("SELECT COUNT(*) FROM mtid WHERE id > ? AND NOT (senaste > 70 AND senaste < 500)", {tomma}), 0);
+        QVERIFY(antal("SELECT COUNT(*) FROM mtid WHERE id <= ? AND senaste > 70", {tomma}) > 0);
+        // The references are those of the same season with its times written without a comma.
+        m_b->db().exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
+                       "SELECT ROW_NUMBER() OVER (ORDER BY id), datum, bana, lopp, 0, 0 FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl)");
+        totaluppdatering(*m_dmb, "2024-01-01", "2024-10-31", {}, m_progress, m_status);
+        const auto referenser = [](const Db &db) {
+            QStringList ut;
+            QSqlQuery q = db.exec("SELECT datum, bana, lopp, senaste, besta FROM mtid ORDER BY datum, bana, lopp");
+            while (q.next())
+                ut << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                  q.value(4).toString()}
+                          .join(u' ');
+            return ut;
+        };
+        QCOMPARE(referenser(a()), referenser(m_b->db()));
+
+        const TableRows efterForsta = tableRows(a(), "mtid");
+        const Uppdateringsresultat andra = kor("2024-01-01", "2024-10-31");
+        QCOMPARE(andra.felLopp + andra.felDagslut, 0);
+        QVERIFY(changedColumns(efterForsta, tableRows(a(), "mtid")).isEmpty());
+        QCOMPARE(antal("SELECT COUNT(*) FROM mtid"), int(efterForsta.rows.size()));
+    }
+
     void failedRaceIsRolledBackCountedAndPassed()
     {
         // The race's win chance first sets its starter count, and that is refused.

@@ -8,6 +8,7 @@
 #include "PanelStatusBar.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "WindowRun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -195,11 +196,28 @@ int Tfrmkellyoptimering::ToolBtnBlixtClick()
         }
         QApplication::restoreOverrideCursor();
     }
-    ProgressBar1->setRange(0, int(m_starter->size()));
     int korningar = 0;
-    Kelly::svepa(*m_starter, *bank, fas, mi, ma, [&](int f, const Kelly::SvepKorning &k) {
-        ++korningar;
-        visa(f, k);
+    // The bar counts the back-tests of the phase under way; the sweep ends with
+    // a box that tells how many ran and which limits they found.
+    WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &run) {
+        int fasNu = 0;
+        Kelly::svepa(*m_starter, *bank, fas, mi, ma, [&](int f, const Kelly::SvepKorning &k) {
+            if (f != fasNu) {
+                fasNu = f;
+                run.progress().start(QString(), Kelly::fasKorningar(f, int(k.minodds)));
+            }
+            ++korningar;
+            visa(f, k);
+            run.progress().advance();
+        });
+        QString gjort = CountedWord{QStringLiteral("körning"), QStringLiteral("körningar")}.count(korningar);
+        if (!EditMinVarde->text().trimmed().isEmpty())
+            gjort += QStringLiteral(", Oddsmin ") + EditMinVarde->text().trimmed();
+        if (!EditMaxVarde->text().trimmed().isEmpty())
+            gjort += QStringLiteral(", Oddsmax ") + EditMaxVarde->text().trimmed();
+        if (EditMinVarde->text().trimmed().isEmpty())
+            gjort += QStringLiteral("; ingen undre oddsgräns gav vinst");
+        run.report(gjort, {QStringLiteral("körning"), QStringLiteral("körningar")}, false, korningar);
     });
     return korningar;
 }

@@ -48,4 +48,5 @@ private:
     // The period's starts, read on the window's first run and kept.
     std::optional<std::vector<Kelly::SvepStart>> m_starter;
     double m_basta[4] = {0, 0, 0, 0};
+    bool m_running = false;
 };

@@ -355,8 +355,8 @@ void Tfrmstabb::visaLopp(int index)
     EditV86->setText(t.v86 > 0 ? QString::number(t.v86) : QString());
     EditTyp->setText(t.typ);
     StatusBar1->setText(0, QStringLiteral(" Odds kl  ") + t.odds1 + QStringLiteral("  -  ") + t.odds);
-    StatusBar1->setText(1, QStringLiteral(" Spelat kr ") + kronor(qint64(t.spelat) - t.spelat1) + QStringLiteral("   Totalt ")
-                               + kronor(t.spelat));
+    StatusBar1->setText(1, QStringLiteral(" Spelat kr ") + kronor(t.spelatMellan()) + QStringLiteral("   Totalt ")
+                               + kronor(t.spelatTotalt()));
     visaStarter();
     ritaDiagram();
 }

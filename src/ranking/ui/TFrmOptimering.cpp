@@ -18,6 +18,7 @@
 #include "TfrmOptres.h"
 #include "TfrmOptval.h"
 #include "Webbplats.h"
+#include "WindowRun.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -657,19 +658,31 @@ void TFrmOptimering::ToolBtnWizardClick()
         return;
     wizardantal = steg;
     metod = m;
-    RunInputGuard guard;
-    guard.watch(this);
-    BarProgress progress(ProgressBar1, guard, StatusBar1->panel(4));
     ProgressBar1->setVisible(true);
-    try {
-        EquationMultiOptimizer multi(m_dm, progress);
-        multi.status = [this](int panel, const QString &text) { StatusBar1->setText(panel, text); };
-        multi.kor(korning(), MultiVal{m, steg, taBort});
-        lasHuvuden();
-        lasTest();
-    } catch (const DbError &e) {
-        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
-    }
+    // The run ends with a box that says how many terms joined the equation and why it stopped.
+    WindowRun::run(
+        this, m_multiKor, ProgressBar1,
+        [&](WindowRun &run) {
+            try {
+                EquationMultiOptimizer multi(m_dm, run.progress());
+                multi.status = [this](int panel, const QString &text) { StatusBar1->setText(panel, text); };
+                const MultiResultat r = multi.kor(korning(), MultiVal{m, steg, taBort});
+                lasHuvuden();
+                lasTest();
+                QString gjort = CountedWord{QStringLiteral("term tillagd i ekvationen"),
+                                            QStringLiteral("termer tillagda i ekvationen")}
+                                    .count(int(r.steg.size()));
+                if (r.samre)
+                    gjort += QStringLiteral("; nästa steg gav ett sämre värde");
+                else if (r.slutPaKandidater)
+                    gjort += QStringLiteral("; inga fler testvariabler att pröva");
+                StatusBar1->setText(4, QStringLiteral(" Multioptimering klar"));
+                run.report(gjort, {QStringLiteral("steg"), QStringLiteral("steg")}, false);
+            } catch (const DbError &e) {
+                run.fail(QStringLiteral("Errormessage: ") + e.text());
+            }
+        },
+        StatusBar1->panel(4));
     ProgressBar1->setVisible(false);
     StatusBar1->setText(4, QStringLiteral(" Multioptimering klar"));
 }

@@ -96,4 +96,5 @@ private:
     QList<OptimeringListor::Term> m_termer;
     QList<OptimeringListor::Test> m_test;
     QList<OptimeringListor::Variabel> m_variabler;
+    bool m_multiKor = false;
 };

@@ -107,6 +107,10 @@ void Tfrmtotalstatistik::beraknaalla()
     const auto utfall = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &run) {
         Panelstatus status(StatusBar1);
         r = totalstatistik(m_dm, run.progress(), status);
+        run.report(CountedWord{QStringLiteral("lopp beräknat"), QStringLiteral("lopp beräknade")}.count(r.lopp)
+                       + QStringLiteral(" på ")
+                       + CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.tavlingsdagar),
+                   {QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}, r.avbruten, r.tavlingsdagar);
     });
     StatusBar1->repaint();
     if (utfall != WindowRun::Done)
