@@ -71,8 +71,11 @@ bool LocalDbServer::start(const QString &certFile, const QString &keyFile)
     if (!m_error.isEmpty())
         return false;
     stop();
+    m_certFile = certFile;
+    m_keyFile = keyFile;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = freePort();
+        if (!m_samePort || m_port == 0)
+            m_port = freePort();
         QStringList args = baseOptions();
         args << QStringLiteral("--datadir=") + m_dir.filePath(QStringLiteral("data"))
              << QStringLiteral("--tmpdir=") + m_dir.filePath(QStringLiteral("tmp"))
@@ -122,6 +125,18 @@ void LocalDbServer::stop()
         m_server.kill();
         m_server.waitForFinished(5000);
     }
+}
+
+bool LocalDbServer::restart(bool crash)
+{
+    if (crash && m_server.state() != QProcess::NotRunning) {
+        m_server.kill();
+        m_server.waitForFinished(10000);
+    }
+    m_samePort = true;
+    const bool up = start(m_certFile, m_keyFile);
+    m_samePort = false;
+    return up;
 }
 
 bool LocalDbServer::sql(const QByteArray &statements)
