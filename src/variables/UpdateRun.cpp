@@ -516,7 +516,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         }
         ovisst = false;
     };
-    // Whether an error, or the answer of the commit sent before it, says the connection was lost.
+    // Whether an error says the connection was lost.
     auto forlorad = [](const std::exception &e) {
         const auto *fel = dynamic_cast<const DbError *>(&e);
         return fel && UnitErrors::connectionLost(*fel);
