@@ -2,6 +2,7 @@
 
 #include "RaceWrites.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -26,7 +27,9 @@ public:
 
     // Writes every row in one statement. When the table refuses it, each row is
     // written on its own and a refused row is passed over, as one statement per
-    // row would have done. Returns the number of rows refused.
+    // row would have done. Returns the number of rows refused. An error that
+    // ends the unit (UnitErrors::endsUnit) is thrown: after it the rows would
+    // be written outside the caller's transaction.
     int writeIgnoringErrors(Tdm &dm) const
     {
         if (m_ids.isEmpty())
@@ -38,7 +41,10 @@ public:
         int refused = 0;
         try {
             write(dm);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // A deadlock, a lock wait or a lost connection ends the unit: nothing is passed over.
+            if (!UnitErrors::refusedRow(e))
+                throw;
             for (qsizetype i = 0; i < m_ids.size(); ++i) {
                 QStringList sets;
                 QVariantList values;
@@ -50,7 +56,9 @@ public:
                 try {
                     dm.preparedExec(QStringLiteral("UPDATE prog SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
                                     values);
-                } catch (const DbError &) {
+                } catch (const DbError &e) {
+                    if (!UnitErrors::refusedRow(e))
+                        throw;
                     ++refused;
                 }
             }

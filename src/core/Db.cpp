@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "PreparedStatements.h"
+#include "UnitErrors.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -61,6 +62,20 @@ QSet<QString> &openTransactions()
 {
     static auto *s = new QSet<QString>;
     return *s;
+}
+
+// The open transactions that an error ended (Db::fail), with that error.
+QHash<QString, DbError> &endedUnits()
+{
+    static auto *s = new QHash<QString, DbError>;
+    return *s;
+}
+
+void throwIfEnded(const QString &connectionName)
+{
+    const auto it = endedUnits().constFind(connectionName);
+    if (it != endedUnits().cend())
+        throw *it;
 }
 
 // What a connection's WritePipeline keeps back until the commit.
@@ -270,6 +285,7 @@ void Db::forgetStatements(const QString &connectionName)
 bool Db::sendCommit() const
 {
     settle();
+    throwIfEnded(m_connectionName);
     Pipeline *p = pipelineOf(m_connectionName);
     const QSqlDatabase d = database();
     MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
@@ -340,6 +356,7 @@ std::optional<DbError> Db::takeLateRefusal() const
 void Db::sendWaiting() const
 {
     settle();
+    throwIfEnded(m_connectionName);
     Pipeline *p = pipelineOf(m_connectionName);
     if (!p || p->sending || (!p->beginWaits && p->writes.isEmpty()))
         return;
@@ -351,11 +368,15 @@ void Db::sendWaiting() const
         return;
     }
     sendPipeline(m, *p, false);
+    // The transaction a deadlock or a lost connection ended goes no further.
+    if (p->refused && UnitErrors::endsUnit(*p->refused) && transactionOpen())
+        endedUnits().insert(m_connectionName, *p->refused);
 }
 
 qint64 Db::writeNow(const QString &sql) const
 {
     settle();
+    throwIfEnded(m_connectionName);
     Pipeline *p = pipelineOf(m_connectionName);
     if (!p || p->sending || (!p->beginWaits && p->writes.isEmpty()))
         return execDirect(sql).numRowsAffected();
@@ -367,13 +388,16 @@ qint64 Db::writeNow(const QString &sql) const
     qint64 changed = 0;
     std::optional<DbError> fel;
     sendPipeline(m, *p, false, &statement, &changed, &fel);
+    if (p->refused && UnitErrors::endsUnit(*p->refused) && transactionOpen())
+        endedUnits().insert(m_connectionName, *p->refused);
     if (fel)
-        throw *fel;
+        failStatement(m_connectionName, *fel);
     return changed;
 }
 
 void Db::write(const QString &sql, std::function<void(qint64)> after, bool checks) const
 {
+    throwIfEnded(m_connectionName);
     Pipeline *p = pipelineOf(m_connectionName);
     if (!p || p->scopes == 0 || p->savepoints > 0 || p->atOnce > 0 || p->sending || !transactionOpen()) {
         QSqlQuery q = execDirect(sql);
@@ -411,11 +435,11 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError());
+        failStatement(m_connectionName, DbError(q.lastError()));
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw DbError(q.lastError());
+        failStatement(m_connectionName, DbError(q.lastError()));
     return q;
 }
 
@@ -425,7 +449,7 @@ QSqlQuery Db::execDirect(const QString &sql) const
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        throw DbError(q.lastError());
+        failStatement(m_connectionName, DbError(q.lastError()));
     return q;
 }
 
@@ -457,6 +481,7 @@ int Db::execAffected(const QString &sql, const QVariantList &values) const
 
 void Db::begin() const
 {
+    endedUnits().remove(m_connectionName);
     QSqlDatabase d = openDatabase();
     Pipeline *p = pipelineOf(m_connectionName);
     if (p && p->scopes > 0 && !p->sending && mysqlHandle(d)) {
@@ -481,6 +506,8 @@ void Db::commit() const
     // committed once that commit was refused: the caller undoes both.
     if (Pipeline *p = pipelineOf(m_connectionName); p && p->lateRefused)
         throw *p->lateRefused;
+    // Ended by an error the server gave inside it: the caller's rollback ends it here too.
+    throwIfEnded(m_connectionName);
     // Committed or not, the transaction is over: a failed commit leaves nothing open on the server.
     openTransactions().remove(m_connectionName);
     QSqlDatabase d = openDatabase();
@@ -513,6 +540,7 @@ void Db::rollback() const
 {
     settle();
     openTransactions().remove(m_connectionName);
+    endedUnits().remove(m_connectionName);
     bool begun = true;
     if (Pipeline *p = pipelineOf(m_connectionName)) {
         // A begin that never went has nothing on the server to undo.
@@ -528,6 +556,13 @@ void Db::rollback() const
 bool Db::transactionOpen() const
 {
     return openTransactions().contains(m_connectionName);
+}
+
+void failStatement(const QString &connectionName, const DbError &e)
+{
+    if (UnitErrors::endsUnit(e) && openTransactions().contains(connectionName))
+        endedUnits().insert(connectionName, e);
+    throw e;
 }
 
 bool Db::reconnectIfLost() const

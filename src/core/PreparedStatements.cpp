@@ -43,7 +43,7 @@ QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, c
         QSqlQuery q(d);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(q.lastError());
+            failStatement(d.connectionName(), DbError(q.lastError()));
         it = m_queries.insert(k, std::move(q));
     }
     QSqlQuery &q = *it;
@@ -51,6 +51,6 @@ QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, c
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw DbError(q.lastError());
+        failStatement(d.connectionName(), DbError(q.lastError()));
     return q;
 }

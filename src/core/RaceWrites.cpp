@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "SqlLiteral.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 
 #include <array>
 #include <charconv>
@@ -361,17 +362,21 @@ bool RaceWrites::write()
             send(m_dm, merged, assignments, true);
             m_assignmentsWritten = true;
             return true;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
             // A refused statement changed nothing: again without the assignments.
+            // After a deadlock, a lock wait or a lost connection the unit is over.
+            if (!UnitErrors::refusedRow(e))
+                throw;
         }
     }
     try {
         send(m_dm, merged, {}, true);
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         // A refused statement changed nothing. Without a step whose refused rows are
-        // passed over, the refusal is the caller's.
-        if (!passOver)
+        // passed over, the refusal is the caller's; so is an error that ends the
+        // unit, after which the steps would go outside its transaction.
+        if (!passOver || !UnitErrors::refusedRow(e))
             throw;
     }
     // Step by step, as they would have been written at once.
@@ -382,11 +387,15 @@ bool RaceWrites::write()
         }
         try {
             send(m_dm, s.rows);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            if (!UnitErrors::refusedRow(e))
+                throw;
             for (const Row &r : s.rows) {
                 try {
                     send(m_dm, {r});
-                } catch (const DbError &) {
+                } catch (const DbError &e) {
+                    if (!UnitErrors::refusedRow(e))
+                        throw;
                 }
             }
         }

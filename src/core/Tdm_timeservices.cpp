@@ -109,7 +109,7 @@ QSqlQuery &Tdm::timeStatement(const QString &sql, const QVariantList &values)
         auto q = std::make_shared<QSqlQuery>(d);
         q->setForwardOnly(true);
         if (!q->prepare(sql))
-            throw DbError(sqlErrorText(q->lastError()));
+            failStatement(m_db.connectionName(), DbError(q->lastError()));
         slot = {q, generation};
     }
     QSqlQuery &q = *slot.query;
@@ -117,7 +117,7 @@ QSqlQuery &Tdm::timeStatement(const QString &sql, const QVariantList &values)
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+        failStatement(m_db.connectionName(), DbError(q.lastError()));
     return q;
 }
 

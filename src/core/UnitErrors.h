@@ -23,6 +23,7 @@ inline bool connectionLost(int code)
     case 2055: // CR_SERVER_LOST_EXTENDED
     case 1927: // ER_CONNECTION_KILLED
     case 1053: // ER_SERVER_SHUTDOWN
+    case 4031: // ER_CLIENT_INTERACTION_TIMEOUT: closed by the server after wait_timeout
         return true;
     default:
         return false;
@@ -45,6 +46,14 @@ inline bool endsUnit(int code)
     case 1317: // ER_QUERY_INTERRUPTED
     case 1969: // ER_STATEMENT_TIMEOUT
     case 2014: // CR_COMMANDS_OUT_OF_SYNC
+    case 1021: // ER_DISK_FULL
+    case 1037: // ER_OUTOFMEMORY
+    case 1038: // ER_OUT_OF_SORTMEMORY
+    case 1041: // ER_OUT_OF_RESOURCES
+    case 1114: // ER_RECORD_FILE_FULL: the table is full
+    case 1290: // ER_OPTION_PREVENTS_STATEMENT: a server gone read-only
+    case 1637: // ER_TOO_MANY_CONCURRENT_TRXS
+    case 1792: // ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION
         return true;
     default:
         return connectionLost(code);
@@ -54,6 +63,14 @@ inline bool endsUnit(int code)
 inline bool endsUnit(const DbError &e)
 {
     return endsUnit(e.code()) || connectionLost(e);
+}
+
+// Whether a row the unit's job may pass over was refused by the table's own
+// rules: every error that does not end the unit (a duplicate key, a value out
+// of range, a trigger's SIGNAL, a check or a foreign key).
+inline bool refusedRow(const DbError &e)
+{
+    return !endsUnit(e);
 }
 
 // A deadlock victim is run again, as InnoDB asks of its applications.

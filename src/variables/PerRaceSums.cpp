@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "RaceWrites.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -151,7 +152,11 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
             else
                 dm.db().writeNow(sats);
             skrivet = true;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // A row the table holds already is updated below; an error that
+            // ends the race's transaction ends the race.
+            if (!UnitErrors::refusedRow(e))
+                throw;
         }
         if (skrivet) {
             QVariantList rad(cache->fieldCount());

@@ -1,6 +1,7 @@
 #include "UpdateRun.h"
 
 #include "ClientDataSet.h"
+#include "Connection.h"
 #include "Clock.h"
 #include "DriverFigures.h"
 #include "KmTid.h"
@@ -13,6 +14,7 @@
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "Tidsplac.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 #include "TimeStatementScope.h"
 #include "Verklspar.h"
@@ -23,6 +25,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -272,7 +275,8 @@ void dagslut(Tdm &dm, const Dag &dag)
 
 // The updated races' starts without a track code get their race's, in one
 // statement for the day. The track code of the starts is a convenience: when
-// it is refused the starts stay without it.
+// the table refuses it the starts stay without it. Any other error (a lock
+// wait, a lost connection) is the caller's.
 void sparaBana(Tdm &dm, const QList<int> &lopp)
 {
     if (lopp.isEmpty())
@@ -283,7 +287,9 @@ void sparaBana(Tdm &dm, const QList<int> &lopp)
                                        "WHERE p.bana IS NULL AND p.tvlid IN (%1)")
                             .arg(Db::placeholders(varden.size())),
                         varden);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (!UnitErrors::refusedRow(e))
+            throw;
     }
 }
 
@@ -440,8 +446,81 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         if (r.forstaFel.isEmpty())
             r.forstaFel = feltext(e);
     };
+    // A race or a day's end that failed, by date, track and race, with its reason.
+    auto misslyckat = [&](int rad, const QString &vad, const std::exception &e) {
+        notera(e);
+        r.misslyckade << sqlDateText(dstvl.value(rad, QStringLiteral("datum"))) + QLatin1Char(' ')
+                             + text(dstvl.value(rad, QStringLiteral("bana"))) + QLatin1Char(' ') + vad + QStringLiteral(": ")
+                             + feltext(e);
+    };
     Dag dag;
     std::unique_ptr<ClientDataSet> dagensStarter;
+    int dagRad = 0; // the row of the current day's first race
+
+    // After a lost connection nothing the run keeps of the server's rows can
+    // be trusted: a commit whose answer never came may or may not have gone
+    // through. Between races the connection is opened again and every copy
+    // is read anew before the next race is worked out; the race whose commit
+    // went unanswered is run again from the rows as the server holds them
+    // (a race that got through writes nothing the second time).
+    const QString forbindelse = db.connectionName();
+    quint64 generation = Connection::generation(forbindelse);
+    bool ovisst = false;
+    bool utanServer = false; // the connection could not be opened again: the run ends
+    auto forbindIgen = [&] {
+        if (!ovisst && Connection::generation(forbindelse) == generation)
+            return;
+        if (ovisst)
+            db.takeLateRefusal();
+        status.setPanel(2, QStringLiteral(" Ny förbindelse"));
+        const auto tom = qScopeGuard([&status] { status.setPanel(2, QString()); });
+        // A server that is starting again is given a moment.
+        for (int forsok = 1;; ++forsok) {
+            try {
+                db.reconnectIfLost();
+                break;
+            } catch (const DbError &e) {
+                if (!UnitErrors::connectionLost(e) || forsok == 3) {
+                    utanServer = true;
+                    throw;
+                }
+                QThread::msleep(1000);
+            }
+        }
+        if (Connection::generation(forbindelse) != generation) {
+            generation = Connection::generation(forbindelse);
+            ++r.nyaForbindelser;
+        }
+        hastar.clear();
+        dm.stangTidkopior();
+        dm.stangvarcacher();
+        dagensStarter.reset();
+        for (ClientDataSet *kopia : {dm.dstvlsum, dm.dsTvlKva})
+            if (kopia && kopia->isOpen())
+                kopia->refresh();
+        // The classes of the day's races as the server holds them.
+        QList<int> dagens;
+        for (int j = dagRad; j < antal && j < dagRad + dag.allaLopp.size(); ++j)
+            dagens << dstvl.value(j, QStringLiteral("id")).toInt();
+        if (!dagens.isEmpty()) {
+            QHash<int, QVariant> klass;
+            QSqlQuery q = db.exec(QStringLiteral("SELECT id, division FROM tvl WHERE id IN (%1)").arg(Db::placeholders(dagens.size())),
+                                  Db::values(dagens));
+            while (q.next())
+                klass.insert(q.value(0).toInt(), q.value(1));
+            for (int j = dagRad; j < dagRad + dagens.size(); ++j) {
+                const auto k = klass.constFind(dstvl.value(j, QStringLiteral("id")).toInt());
+                if (k != klass.cend())
+                    dstvl.setLoadedValue(j, QStringLiteral("division"), *k);
+            }
+        }
+        ovisst = false;
+    };
+    // Whether an error says the connection was lost.
+    auto forlorad = [](const std::exception &e) {
+        const auto *fel = dynamic_cast<const DbError *>(&e);
+        return fel && UnitErrors::connectionLost(*fel);
+    };
 
     // A race whose commit went without waiting for its answer: the next race
     // is worked out while the server writes it. What the race left in the
@@ -493,20 +572,26 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         const QString lopp = text(dstvl.fieldByName(QStringLiteral("lopp")));
         const QString startsatt = text(dstvl.fieldByName(QStringLiteral("startsatt")));
         const QString distans = text(dstvl.fieldByName(QStringLiteral("distans")));
+        QVariant division = dstvl.fieldByName(QStringLiteral("division"));
 
         // Under the run's pipeline a race's writes wait for its commit, and a
         // refusal comes from there, where a step that passes refused rows over
         // cannot meet it. A race that fails so is run once more with each
         // write at once, from its starts as the table holds them; what fails
-        // then is the race's own failure.
-        const QVariant division = dstvl.fieldByName(QStringLiteral("division"));
-        for (int forsok = forstaForsok; forsok <= 2; ++forsok) {
+        // then is the race's own failure, unless it ended the race's
+        // transaction (a deadlock, a lock wait, a lost connection): that is
+        // tried again twice more.
+        for (int forsok = forstaForsok;; ++forsok) {
             bool summorSkrivna = false;
             bool iLoppet = false; // past the day's start, in the race's own unit of work
             std::optional<WritesAtOnce> direkt;
-            if (forsok == 2)
+            if (forsok >= 2)
                 direkt.emplace(db);
             try {
+                forbindIgen();
+                // As the server holds it, when the connection was opened again.
+                division = dstvl.value(i, QStringLiteral("division"));
+                dstvl.moveTo(i);
                 // A day whose start failed tries again at its next race.
                 if (!dag.startad) {
                     dagstart(dm, dag, *kuskar, forstaLopp.get());
@@ -611,25 +696,38 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 glomRacetsSpar();
                 if (dagensStarter)
                     dagensStarter->cancel();
-                if (summorSkrivna) {
+                // A refused commit of the race sent before undoes this one as well.
+                const std::optional<DbError> sent = skickat ? db.takeLateRefusal() : std::nullopt;
+                ovisst = ovisst || forlorad(e) || (sent && UnitErrors::connectionLost(*sent));
+                if (summorSkrivna && !ovisst) {
                     try {
                         aterstallSummor(dm, tvlid);
                     } catch (const std::exception &) {
                         // The copies are read again at the next start of the program.
                     }
                 }
-                // A refused commit of the race sent before undoes this one as well.
-                const bool tidigare = skickat && db.takeLateRefusal();
-                const bool igen = tidigare || (forsok == 1 && iLoppet && dynamic_cast<const DbError *>(&e));
+                const auto *fel = dynamic_cast<const DbError *>(&e);
+                // A deadlock victim, a lock that was waited for in vain and a
+                // lost connection are tried again, a few times, with the
+                // connection opened again first when it was lost.
+                const bool igen = !utanServer
+                                  && (sent || (forsok == 1 && (iLoppet || ovisst) && fel)
+                                      || (fel && UnitErrors::worthRetrying(*fel) && forsok < 4));
                 // The race's class as read: the table's was rolled back with the race.
                 if (igen && iLoppet)
                     dstvl.setLoadedValue(i, QStringLiteral("division"), division);
-                if (tidigare)
+                if (sent && utanServer) {
+                    // Whether the race sent before got through cannot be known.
+                    const int rad = angraSkickat();
+                    ++r.felLopp;
+                    misslyckat(rad, QStringLiteral("lopp ") + text(dstvl.value(rad, QStringLiteral("lopp"))), *sent);
+                } else if (sent) {
                     return false;
+                }
                 if (igen)
                     continue;
                 ++r.felLopp;
-                notera(e);
+                misslyckat(i, QStringLiteral("lopp ") + lopp, e);
                 return true;
             }
         }
@@ -644,6 +742,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         r.sistaDatum = datum;
 
         if (datum != dag.datum || loppbana != dag.bana) {
+            dagRad = i;
             dag = Dag();
             dag.datum = datum;
             dag.bana = loppbana;
@@ -663,6 +762,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             korLopp(angraSkickat(), 2);
             korLopp(i, 2);
         }
+        // Without a server the rest of the period is left as it is.
+        if (utanServer)
+            break;
 
         if (!progress.advance())
             r.avbruten = true;
@@ -675,22 +777,37 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         }
         if (sistaForDagen) {
             // The day's last race is answered before the day's end counts its races.
-            if (skickat && db.takeLateRefusal())
-                korLopp(angraSkickat(), 2);
+            if (skickat) {
+                if (const std::optional<DbError> sent = db.takeLateRefusal()) {
+                    ovisst = ovisst || UnitErrors::connectionLost(*sent);
+                    korLopp(angraSkickat(), 2);
+                }
+            }
             skickat.reset();
         }
         if (sistaForDagen && dag.startad) {
-            try {
-                dagslut(dm, dag);
-            } catch (const std::exception &e) {
-                ++r.felDagslut;
-                notera(e);
+            // The day's end is one unit of work too: tried again after a
+            // deadlock, a lock waited for in vain or a lost connection.
+            for (int forsok = 1;; ++forsok) {
+                try {
+                    forbindIgen();
+                    dagslut(dm, dag);
+                    sparaBana(dm, dag.utanBana);
+                    break;
+                } catch (const std::exception &e) {
+                    ovisst = ovisst || forlorad(e);
+                    const auto *fel = dynamic_cast<const DbError *>(&e);
+                    if (fel && UnitErrors::worthRetrying(*fel) && forsok < 3)
+                        continue;
+                    ++r.felDagslut;
+                    misslyckat(i, QStringLiteral("dagens avslutning"), e);
+                    break;
+                }
             }
-            sparaBana(dm, dag.utanBana);
         }
         // A stop waits for the day's end: its driver ranks and winners' share
         // are counted over all of its races.
-        if (r.avbruten && sistaForDagen)
+        if ((r.avbruten && sistaForDagen) || utanServer)
             break;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class Progress;
@@ -29,6 +30,10 @@ struct Uppdateringsresultat
     int felLopp = 0;       // races stopped by an error and rolled back
     int felDagslut = 0;    // race days whose day-end steps stopped at an error
     QString forstaFel;     // the database's text of the first of those errors
+    // Each race and day's end that failed: "yyyy-mm-dd track lopp N: reason",
+    // or "yyyy-mm-dd track dagens avslutning: reason".
+    QStringList misslyckade;
+    int nyaForbindelser = 0; // times the connection was lost and opened again between races
     QString sistaDatum;    // date of the last race, "yyyy-mm-dd"; empty for an empty period
     bool avbruten = false; // stopped by the user before the end of the period
 };
@@ -65,14 +70,19 @@ void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, co
 //
 // Each race is one transaction, and so are the day-end steps of each day: an
 // error ends the steps of that race (or day end), rolls them back, is counted
-// in the result and the run goes on. The driver figures of a day are counted
-// over the placed starts of its drivers in the `kuskdgr` days before it; a day
-// without a driver number gets none (all 0). Sums of races older than the data
-// module's `summadatum` are opened first, and the period's horses without a
-// home track get theirs (hemmabanorForePerioden). The progress counts races.
+// and named in the result and the run goes on. A deadlock victim, a lock
+// waited for in vain and a lost connection are tried again a few times; a
+// lost connection is opened again between races, and what the run keeps of
+// the server's rows is read anew before the next race. The driver figures of
+// a day are counted over the placed starts of its drivers in the `kuskdgr`
+// days before it; a day without a driver number gets none (all 0). Sums of
+// races older than the data module's `summadatum` are opened first, and the
+// period's horses without a home track get theirs (hemmabanorForePerioden).
+// The progress counts races.
 // When advance() answers false the run stops at the end of the race day it is
 // on, after that day's end steps, so that no day is left with the driver ranks
 // of half its races; `avbruten` then says so and the counts say how far it
-// got. Throws DbError only when the races of the period cannot be read.
+// got. A connection that cannot be opened again ends the run at the race it
+// is on. Throws DbError only when the races of the period cannot be read.
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status);

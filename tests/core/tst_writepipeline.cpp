@@ -4,9 +4,11 @@
 #include "DbError.h"
 #include "TestDb.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 // Writes that wait for their transaction's commit and go with it in one
 // request: the transaction reads what waits, a refusal fails the commit and
@@ -48,6 +50,68 @@ private Q_SLOTS:
     {
         db().execDirect(QStringLiteral("DELETE FROM vantrad"));
         db().execDirect(QStringLiteral("DELETE FROM tvlkva"));
+    }
+
+    // A lock waited for in vain ends the transaction, even where the step
+    // that met it passes its own errors over: every later statement of the
+    // unit, and its commit, fail with the same error instead of writing on
+    // outside it, whether the writes wait for the commit or go at once; once
+    // rolled back, the connection goes on.
+    void anErrorThatEndsTheUnitStopsEveryLaterWrite_data()
+    {
+        QTest::addColumn<bool>("pipeline");
+        QTest::newRow("writes at once") << false;
+        QTest::newRow("writes with the commit") << true;
+    }
+    void anErrorThatEndsTheUnitStopsEveryLaterWrite()
+    {
+        QFETCH(bool, pipeline);
+        db().execDirect(infoga(5));
+        const QString annan = m_t->connectionName() + QStringLiteral("_las");
+        Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
+        auto stang = qScopeGuard([&] { Connection::close(annan); });
+        const Db h(annan);
+        h.begin();
+        h.exec(QStringLiteral("SELECT id FROM vantrad WHERE id = 5 FOR UPDATE"));
+        db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        auto aterstall = qScopeGuard([this] { db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")); });
+        std::optional<WritePipeline> p;
+        if (pipeline)
+            p.emplace(db());
+        int fel = 0;
+        {
+            Transaction t(db());
+            db().write(infoga(1));
+            try {
+                db().execAffected(QStringLiteral("UPDATE vantrad SET tal = 9 WHERE id = 5"));
+            } catch (const DbError &e) {
+                // A step that passes its errors over.
+                fel = e.code();
+            }
+            QCOMPARE(fel, 1205);
+            for (const QString &sql : {infoga(2), QStringLiteral("UPDATE vantrad SET tal = 3 WHERE id = 1")}) {
+                try {
+                    db().execDirect(sql);
+                    QFAIL("a statement after the end of the unit ran");
+                } catch (const DbError &e) {
+                    QCOMPARE(e.code(), 1205);
+                }
+            }
+            try {
+                t.commit();
+                QFAIL("the commit of an ended unit went");
+            } catch (const DbError &e) {
+                QCOMPARE(e.code(), 1205);
+            }
+        }
+        h.rollback();
+        QCOMPARE(idn(), QList<int>{5});
+        {
+            Transaction t(db());
+            db().write(infoga(3));
+            t.commit();
+        }
+        QCOMPARE(idn(), (QList<int>{3, 5}));
     }
 
     // What waits is sent before any other statement, in order; each write's

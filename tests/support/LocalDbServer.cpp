@@ -71,10 +71,11 @@ bool LocalDbServer::start(const QString &certFile, const QString &keyFile)
     if (!m_error.isEmpty())
         return false;
     stop();
-    m_cert = certFile;
-    m_key = keyFile;
+    m_certFile = certFile;
+    m_keyFile = keyFile;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = m_samePort > 0 ? m_samePort : freePort();
+        if (!m_samePort || m_port == 0)
+            m_port = freePort();
         QStringList args = baseOptions();
         args << QStringLiteral("--datadir=") + m_dir.filePath(QStringLiteral("data"))
              << QStringLiteral("--tmpdir=") + m_dir.filePath(QStringLiteral("tmp"))
@@ -115,14 +116,6 @@ bool LocalDbServer::start(const QString &certFile, const QString &keyFile)
     return false;
 }
 
-bool LocalDbServer::restart()
-{
-    m_samePort = m_port;
-    const bool ok = start(m_cert, m_key);
-    m_samePort = 0;
-    return ok;
-}
-
 void LocalDbServer::stop()
 {
     if (m_server.state() == QProcess::NotRunning)
@@ -132,6 +125,18 @@ void LocalDbServer::stop()
         m_server.kill();
         m_server.waitForFinished(5000);
     }
+}
+
+bool LocalDbServer::restart(bool crash)
+{
+    if (crash && m_server.state() != QProcess::NotRunning) {
+        m_server.kill();
+        m_server.waitForFinished(10000);
+    }
+    m_samePort = true;
+    const bool up = start(m_certFile, m_keyFile);
+    m_samePort = false;
+    return up;
 }
 
 bool LocalDbServer::sql(const QByteArray &statements)

@@ -20,9 +20,9 @@ public:
     // files are given. False with error() set when it does not come up.
     bool start(const QString &certFile = QString(), const QString &keyFile = QString());
     void stop();
-    // Stops the server and starts it again on the same port, as a restarted
-    // server is met by the clients that were connected to it.
-    bool restart();
+    // Stops the server, gracefully or as kill -9 does (`crash`), and starts it
+    // again on the same port: clients find it where they left it.
+    bool restart(bool crash = false);
 
     // Runs SQL as root over the server's own socket; false with error() set on failure.
     bool sql(const QByteArray &statements);
@@ -36,8 +36,8 @@ private:
     QTemporaryDir m_dir;
     QProcess m_server;
     int m_port = 0;
-    int m_samePort = 0;
-    QString m_cert, m_key;
+    bool m_samePort = false;
+    QString m_certFile, m_keyFile;
     QString m_error;
 };
 

@@ -234,6 +234,8 @@ private Q_SLOTS:
         QCOMPARE(g_boxes.size(), 1);
         QVERIFY2(g_boxes.first().startsWith("1 lopp kunde inte uppdateras"), qPrintable(g_boxes.first()));
         QVERIFY2(g_boxes.first().contains("stopp"), qPrintable(g_boxes.first()));
+        // The failed race is named by date, track and race, with its reason.
+        QVERIFY2(g_boxes.first().contains("\n2025-06-07 S lopp 2: stopp\n"), qPrintable(g_boxes.first()));
         // The other race of the day was updated.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 1 AND v21 IS NULL"), 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 2 AND v21 IS NOT NULL"), 0);

@@ -85,6 +85,15 @@ QString felmeddelande(const Uppdateringsresultat &r)
         t += QStringLiteral("Dagens avslutande rankningar kunde inte göras för %1.")
                  .arg(CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.felDagslut));
     }
+    // Which ones, so that they can be run again; a long list is cut short.
+    constexpr qsizetype Visas = 20;
+    for (qsizetype i = 0; i < r.misslyckade.size() && i < Visas; ++i)
+        t += QLatin1Char('\n') + r.misslyckade.at(i);
+    if (r.misslyckade.size() > Visas)
+        t += QStringLiteral("\n… och %1 till").arg(r.misslyckade.size() - Visas);
+    if (r.nyaForbindelser > 0)
+        t += QStringLiteral("\nFörbindelsen med databasen bröts och öppnades igen (%1).")
+                 .arg(CountedWord{QStringLiteral("gång"), QStringLiteral("gånger")}.count(r.nyaForbindelser));
     return t + QStringLiteral("\nFörsta felet: ") + r.forstaFel;
 }
 } // namespace
