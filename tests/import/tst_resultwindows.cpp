@@ -203,10 +203,31 @@ private Q_SLOTS:
         db().exec("DELETE FROM utd WHERE id = 11");
     }
 
-    // The second tool button runs the total statistics after the results and closes the window.
+    // The second tool button runs the total statistics after the results and
+    // closes the window. With no date chosen it fetches nothing, stamps no day
+    // as computed, says so, and the window stays.
     void resultsThenStatistics()
     {
+        db().exec("UPDATE berakdatum SET datum = '2025-05-01'");
+        QTRY_COMPARE(m_mdi->subWindowList().size(), 0);
         QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
+        QVERIFY(w->SrcList->count() > 0);
+        QCOMPARE(w->DstList->count(), 0);
+        QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("Inga resultat är valda. Flytta de datum som ska hämtas till "
+                                                     "\"Valda resultat\" med >.")});
+        QVERIFY(g_summaries.isEmpty());
+        QVERIFY(!w.isNull());
+        QCOMPARE(m_mdi->subWindowList().size(), 1);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM berakdatum WHERE datum <> '2025-05-01' OR datum IS NULL").toInt(), 0);
+        g_boxes.clear();
+
+        w->CheckBox1->click();
+        w->SrcList->clearSelection();
+        for (int i = 0; i < w->SrcList->count(); ++i)
+            w->SrcList->item(i)->setSelected(w->SrcList->item(i)->text() == QStringLiteral("2025-06-07"));
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        QCOMPARE(texter(w->DstList), QStringList{"2025-06-07"});
         QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
