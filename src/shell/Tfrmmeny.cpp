@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QToolBar>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
@@ -273,13 +274,25 @@ void ge_fokus(QMdiSubWindow *sub)
         f->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The window's own fields and grids before its tool bar's buttons.
+    QWidget *knapp = nullptr;
     for (QWidget *f = inne->nextInFocusChain(); f && f != inne; f = f->nextInFocusChain()) {
-        if (inne->isAncestorOf(f) && (f->focusPolicy() & Qt::TabFocus) && f->isVisible() && f->isEnabled()) {
+        if (!inne->isAncestorOf(f) || !(f->focusPolicy() & Qt::TabFocus) || !f->isVisible() || !f->isEnabled())
+            continue;
+        bool iVerktygsrad = false;
+        for (QWidget *p = f->parentWidget(); p && p != inne; p = p->parentWidget())
+            iVerktygsrad = iVerktygsrad || qobject_cast<QToolBar *>(p);
+        if (!iVerktygsrad) {
             f->setFocus(Qt::TabFocusReason);
             return;
         }
+        if (!knapp)
+            knapp = f;
     }
-    sub->setFocus(Qt::OtherFocusReason);
+    if (knapp)
+        knapp->setFocus(Qt::TabFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 } // namespace
 
