@@ -186,6 +186,13 @@ DbError openError(const QSqlDatabase &db)
                               "rätt server och port.")
                    .arg(server);
         break;
+    case 1049: // unknown database
+        what = QStringLiteral("Databasen \"%1\" finns inte på servern %2. Den skapas, med tabeller och grunddata, av "
+                              "programmet pelmoran-dbinit bredvid programfilen, som läser samma plvhost.txt och "
+                              "plvdb.txt; scripts/run.sh skapar den och startar sedan programmet. Databasens namn står "
+                              "på rad 1 i plvdb.txt.")
+                   .arg(db.databaseName(), server);
+        break;
     default:
         return DbError(driver, code);
     }

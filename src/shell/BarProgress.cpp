@@ -3,15 +3,54 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 constexpr int PumpIntervalMs = 200;
+
+QMdiSubWindow *frameOf(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub;
+    return nullptr;
 }
+
+QWidget *widgetOf(QWindow *window)
+{
+    const QList<QWidget *> fonster = QApplication::topLevelWidgets();
+    for (QWidget *w : fonster)
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
+
+bool within(const QWidget *outer, const QWidget *w)
+{
+    return outer && w && (outer == w || outer->isAncestorOf(w));
+}
+
+// The window a run started by the user belongs to: the one with the focus.
+QWidget *startingWindow()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        return QApplication::activeWindow();
+    if (QMdiSubWindow *sub = frameOf(w))
+        return sub->widget() ? sub->widget() : sub;
+    return w->window();
+}
+} // namespace
 
 RunInputGuard::RunInputGuard(QObject *parent)
     : QObject(parent)
+    , m_window(startingWindow())
 {
     resume();
 }
@@ -47,35 +86,87 @@ void RunInputGuard::pump(bool now)
     m_sincePump.start();
 }
 
+bool RunInputGuard::closesTheWindow(QObject *o, QEvent *e) const
+{
+    if (!m_window)
+        return false;
+    if (e->type() == QEvent::Close) {
+        QWidget *w = o->isWindowType() ? widgetOf(static_cast<QWindow *>(o)) : static_cast<QWidget *>(o);
+        return w && (w == m_window || w->isAncestorOf(m_window));
+    }
+    // Ctrl+F4 closes the window that holds the focus.
+    const auto *k = static_cast<QKeyEvent *>(e);
+    if (k->key() != Qt::Key_F4 || (k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    QWidget *ram = frameOf(m_window);
+    return within(ram ? ram : m_window.data(), QApplication::focusWidget());
+}
+
+// The close box and the other buttons of the frame around the run's window,
+// its system menu, and while it is maximised the buttons it puts in the main
+// window's menu bar: moving, sizing and closing the window stay the user's.
+bool RunInputGuard::onTheFrame(QObject *o, QEvent *e)
+{
+    QMdiSubWindow *sub = frameOf(m_window);
+    if (!sub)
+        return false;
+    if (e->type() == QEvent::MouseButtonRelease) {
+        const bool press = m_framePress;
+        if (o->isWidgetType())
+            m_framePress = false;
+        return press;
+    }
+    QWidget *target = nullptr;
+    if (o->isWindowType()) {
+        QWidget *top = widgetOf(static_cast<QWindow *>(o));
+        if (!top)
+            return false;
+        target = top->childAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        if (!target)
+            target = top;
+    } else {
+        target = static_cast<QWidget *>(o);
+    }
+    bool frame = target == sub || within(sub->systemMenu(), target);
+    if (!frame && sub->isMaximized())
+        if (auto *main = qobject_cast<QMainWindow *>(sub->window()); main && main->menuWidget())
+            if (auto *bar = qobject_cast<QMenuBar *>(main->menuWidget()))
+                frame = within(bar->cornerWidget(Qt::TopLeftCorner), target)
+                        || within(bar->cornerWidget(Qt::TopRightCorner), target);
+    if (frame)
+        m_framePress = true;
+    return frame;
+}
+
 bool RunInputGuard::eventFilter(QObject *o, QEvent *e)
 {
+    if (!o->isWidgetType() && !o->isWindowType())
+        return false;
     switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
-        if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+        if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape || closesTheWindow(o, e)) {
             m_cancelled = true;
             e->accept();
         }
-        return o->isWidgetType() || o->isWindowType();
-    // A click now would start something else in the middle of the run, or
-    // close the window the run works for.
-    case QEvent::KeyRelease:
+        return true;
+    // A click now would start something else in the middle of the run.
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+        return !onTheFrame(o, e);
+    case QEvent::KeyRelease:
     case QEvent::Wheel:
     case QEvent::Shortcut:
-        return o->isWidgetType() || o->isWindowType();
+        return true;
     case QEvent::Close:
-        if (m_window && o->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(o);
-            if (w == m_window || w->isAncestorOf(m_window)) {
-                m_cancelled = true;
-                e->ignore();
-                return true;
-            }
+        // The window stays, with what the run got through, as after Escape.
+        if (closesTheWindow(o, e)) {
+            m_cancelled = true;
+            e->ignore();
+            return true;
         }
-        return o->isWidgetType() || o->isWindowType();
+        return true;
     default:
         return false;
     }

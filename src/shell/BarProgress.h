@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -26,18 +27,27 @@ public:
     void resume();
     // Lets the event loop paint, when the last time is long enough ago.
     void pump(bool now = false);
-    // Closing this window (or the sub-window around it) stops the run as
-    // Escape does, instead of being swallowed unnoticed.
+    // Closing this window stops the run as Escape does, instead of being
+    // swallowed unnoticed: by its close box (the frame's buttons and system
+    // menu take the mouse while the run goes on), by the window manager, or
+    // by Ctrl+F4. Without a call the run belongs to the window the user
+    // started it from: the one that holds the focus when the guard is made.
     void watch(QWidget *window) { m_window = window; }
+    QWidget *watched() const { return m_window; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    bool closesTheWindow(QObject *o, QEvent *e) const;
+    bool onTheFrame(QObject *o, QEvent *e);
+
     QElapsedTimer m_sincePump;
-    QWidget *m_window = nullptr;
+    QPointer<QWidget> m_window;
     bool m_cancelled = false;
     bool m_installed = false;
+    // A press on the frame went through: its release follows it there.
+    bool m_framePress = false;
 };
 
 // Progress shown in one of a window's own progress bars; its text, when a

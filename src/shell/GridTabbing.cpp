@@ -58,4 +58,45 @@ bool GridTabbing::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+namespace {
+class EnterSomDubbelklick : public QObject
+{
+public:
+    explicit EnterSomDubbelklick(QAbstractItemView *view)
+        : QObject(view)
+        , m_view(view)
+    {
+        setObjectName(QStringLiteral("enterSomDubbelklick"));
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o != m_view || e->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const QModelIndex rad = m_view->currentIndex();
+        // A key that comes up from a cell's editor belongs to the edit.
+        const QWidget *fokus = QApplication::focusWidget();
+        if ((fokus && m_view->isAncestorOf(fokus)) || !rad.isValid())
+            return false;
+        Q_EMIT m_view->doubleClicked(rad);
+        return true;
+    }
+
+private:
+    QAbstractItemView *m_view;
+};
+} // namespace
+
+void enterSomDubbelklick(QAbstractItemView *view)
+{
+    if (view && !view->findChild<QObject *>(QStringLiteral("enterSomDubbelklick"), Qt::FindDirectChildrenOnly))
+        new EnterSomDubbelklick(view);
+}
+
 #include "moc_GridTabbing.cpp"

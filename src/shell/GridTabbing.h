@@ -26,3 +26,9 @@ private:
 
     bool m_forwarding = false;
 };
+
+// Enter on the current row of `view` does what a double-click on it does
+// (every handler of the view's double-click signals runs), so that what a
+// user reaches with the mouse has a key too. While a cell is being edited,
+// Enter ends the edit as usual.
+void enterSomDubbelklick(QAbstractItemView *view);

@@ -1,4 +1,5 @@
 #include "TfrmMall.h"
+#include "GridTabbing.h"
 #include "Verktygsknapp.h"
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -90,6 +91,7 @@ TfrmMall::TfrmMall(QMdiArea *mdi, QWidget *parent)
     lay->addWidget(Panel2);
     lay->addWidget(panel, 1);
 
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         if (m_model && i.isValid() && !m_model->isNew(i.row()))
             Q_EMIT radDubbelklick(i.row());

@@ -1,4 +1,5 @@
 #include "Tfrmdatabaser.h"
+#include "GridTabbing.h"
 
 #include "DatabaseList.h"
 #include "DbError.h"
@@ -57,6 +58,7 @@ Tfrmdatabaser::Tfrmdatabaser(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     lay->addWidget(lista, 1);
 
     visaMina = [](Tdlgdatabaser &d) { d.exec(); };
+    enterSomDubbelklick(ListBox1);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &Tfrmdatabaser::ListBox1DblClick);
     connect(ToolBtnSpara, &QToolButton::clicked, this, &Tfrmdatabaser::ToolBtnSparaClick);
     connect(ToolBtnMina, &QToolButton::clicked, this, &Tfrmdatabaser::ToolBtnMinaClick);

@@ -13,6 +13,8 @@
 #include "Webbplats.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QToolBar>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
@@ -257,6 +259,43 @@ void Tfrmmeny::kor(const Oppnare &oppna)
     }
 }
 
+namespace {
+// The first control of `sub` that Tab reaches takes the keyboard, unless a
+// control of the window has it already.
+void ge_fokus(QMdiSubWindow *sub)
+{
+    QWidget *har = QApplication::focusWidget();
+    if (har && sub->isAncestorOf(har))
+        return;
+    QWidget *inne = sub->widget();
+    if (!inne)
+        return;
+    if (QWidget *f = inne->focusWidget(); f && f->isVisible() && f->isEnabled()) {
+        f->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The window's own fields and grids before its tool bar's buttons.
+    QWidget *knapp = nullptr;
+    for (QWidget *f = inne->nextInFocusChain(); f && f != inne; f = f->nextInFocusChain()) {
+        if (!inne->isAncestorOf(f) || !(f->focusPolicy() & Qt::TabFocus) || !f->isVisible() || !f->isEnabled())
+            continue;
+        bool iVerktygsrad = false;
+        for (QWidget *p = f->parentWidget(); p && p != inne; p = p->parentWidget())
+            iVerktygsrad = iVerktygsrad || qobject_cast<QToolBar *>(p);
+        if (!iVerktygsrad) {
+            f->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if (!knapp)
+            knapp = f;
+    }
+    if (knapp)
+        knapp->setFocus(Qt::TabFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
+}
+} // namespace
+
 QMdiSubWindow *Tfrmmeny::visaMdi(QWidget *w)
 {
     QMdiSubWindow *sub = laggTillMdi(m_mdi, w);
@@ -267,6 +306,13 @@ QMdiSubWindow *Tfrmmeny::visaMdi(QWidget *w)
         sub->show();
     w->show();
     m_mdi->setActiveSubWindow(sub);
+    // The menu that opened the window gives the keyboard back to where it
+    // was when it closes; the new window takes it after that, so that its
+    // access keys and Tab work at once.
+    QTimer::singleShot(0, sub, [this, sub] {
+        if (m_mdi->activeSubWindow() == sub)
+            ge_fokus(sub);
+    });
     return sub;
 }
 

@@ -8,9 +8,85 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTimer>
+
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DataSetModel.h"
+#include "WindowFetch.h"
+
+namespace {
+// The MDI frame that a key pressed in `w` reaches: the frame around the
+// child window it is in, or the main window's own frame.
+QMdiArea *mdiOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(p))
+            return sub->mdiArea();
+        // A dialog opened from a child window is not in the frame.
+        if (p->isWindow())
+            break;
+    }
+    if (auto *main = qobject_cast<QMainWindow *>(w ? w->window() : nullptr))
+        return qobject_cast<QMdiArea *>(main->centralWidget());
+    return nullptr;
+}
+
+// The desktop's keys for the windows inside the main window: Ctrl+F4 closes
+// the active one, Ctrl+F6 (with Shift: backwards) goes to the next, Ctrl+F10
+// maximises it or gives it its size back.
+bool mdiKey(const QKeyEvent *k)
+{
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    return (mods == Qt::ControlModifier && (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F6 || k->key() == Qt::Key_F10))
+        || (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k->key() == Qt::Key_F6);
+}
+
+void mdiAction(QMdiArea *mdi, const QKeyEvent *k)
+{
+    QMdiSubWindow *aktiv = mdi->activeSubWindow();
+    switch (k->key()) {
+    case Qt::Key_F4:
+        if (aktiv)
+            aktiv->close();
+        break;
+    case Qt::Key_F6:
+        if (k->modifiers() & Qt::ShiftModifier)
+            mdi->activatePreviousSubWindow();
+        else
+            mdi->activateNextSubWindow();
+        break;
+    case Qt::Key_F10:
+        if (aktiv)
+            aktiv->isMaximized() ? aktiv->showNormal() : aktiv->showMaximized();
+        break;
+    default:
+        break;
+    }
+}
+
+// Escape stops a run or a page fetch in the windows that have them, so it
+// never closes those: a second press to stop would throw the window away.
+// Nor does it close a window while a row of its grids is being typed.
+bool escapeHasAnotherUse(const QMdiSubWindow *sub)
+{
+    const QWidget *w = sub->widget();
+    if (!w || w->findChild<QProgressBar *>() || w->findChild<WindowFetch *>())
+        return true;
+    const QList<DBGrid *> grids = w->findChildren<DBGrid *>();
+    for (const DBGrid *g : grids)
+        if (g->dataSetModel() && g->dataSetModel()->dataSet()
+            && (g->dataSetModel()->dataSet()->state() == ClientDataSet::Edit
+                || g->dataSetModel()->dataSet()->state() == ClientDataSet::Insert))
+            return true;
+    return false;
+}
+} // namespace
 
 void WindowKeys::install(QApplication &app)
 {
@@ -63,12 +139,32 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *w = static_cast<QWidget *>(watched);
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (mdiKey(k)) {
+            QMdiArea *mdi = mdiOf(w);
+            if (!mdi)
+                return false;
+            if (event->type() == QEvent::KeyPress)
+                mdiAction(mdi, k);
+            event->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        // A child window inside the main window that let Escape pass, with
+        // every control in it, closes on it as a separate window does.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && k->key() == Qt::Key_Escape
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !QWidget::keyboardGrabber()
+            && !escapeHasAnotherUse(sub)) {
+            sub->close();
+            return true;
+        }
         // Only a key that every control of the window let pass reaches the
         // window itself: its own keys and access keys come first.
         if (!isSeparateWindow(w))
             return false;
-        auto *k = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
         if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
             // A fetch under way is stopped first, as in the browser windows;

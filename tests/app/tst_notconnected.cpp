@@ -161,10 +161,11 @@ private Q_SLOTS:
         m_dm = std::make_unique<Tdm>(m_meny.get(), m_dir.path());
         m_meny->setDm(m_dm.get());
         m_dm->DataModuleCreate();
-        // One box at start: the driver's own words (an unknown database, or no server at all).
+        // One box at start: the database is missing, and how it is made.
         QCOMPARE(g_messages.size(), 1);
         m_startError = g_messages.first();
-        QVERIFY(!m_startError.trimmed().isEmpty());
+        QVERIFY2(m_startError.startsWith(QStringLiteral("Databasen \"pel_finns_inte_")), qPrintable(m_startError));
+        QVERIFY(m_startError.contains(QStringLiteral("pelmoran-dbinit")));
         QVERIFY(!m_dm->connected());
         g_messages.clear();
 

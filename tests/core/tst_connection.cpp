@@ -198,7 +198,12 @@ private Q_SLOTS:
                              TestDb::serverParams(QStringLiteral("pel_finns_inte_%1").arg(QCoreApplication::applicationPid())));
             QFAIL("an unknown database was opened");
         } catch (const DbError &e) {
-            QVERIFY(e.text().contains(QStringLiteral("pel_finns_inte")));
+            // In the user's words first, with the way to make the database.
+            QVERIFY2(e.text().startsWith(QStringLiteral("Databasen \"pel_finns_inte_%1\" finns inte på servern ")
+                                             .arg(QCoreApplication::applicationPid())),
+                     qPrintable(e.text()));
+            QVERIFY(e.text().contains(QStringLiteral("pelmoran-dbinit")));
+            QCOMPARE(e.code(), 1049);
         }
         const QString closed = QStringLiteral("test_connection_closed");
         Connection::open(closed, TestDb::serverParams());

@@ -70,6 +70,14 @@ class TestResultWindows : public QObject
         return w;
     }
     const Db &db() const { return m_t->db(); }
+    // Moves the one date to "Valda resultat" with ">".
+    static void valjDatum(TfrmAISResultat *w, const QString &datum)
+    {
+        w->SrcList->clearSelection();
+        for (int i = 0; i < w->SrcList->count(); ++i)
+            w->SrcList->item(i)->setSelected(w->SrcList->item(i)->text() == datum);
+        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -158,10 +166,7 @@ private Q_SLOTS:
     void missingFileIsTold()
     {
         QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
-        w->SrcList->clearSelection();
-        for (int i = 0; i < w->SrcList->count(); ++i)
-            w->SrcList->item(i)->setSelected(w->SrcList->item(i)->text() == QStringLiteral("2025-06-05"));
-        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        valjDatum(w, QStringLiteral("2025-06-05"));
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QCOMPARE(g_boxes.size(), 1);
         QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Filen R250605.txt finns inte på 127.0.0.1:")), qPrintable(g_boxes[0]));
@@ -176,10 +181,7 @@ private Q_SLOTS:
         QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         w->CheckBox1->click();
-        w->SrcList->clearSelection();
-        for (int i = 0; i < w->SrcList->count(); ++i)
-            w->SrcList->item(i)->setSelected(w->SrcList->item(i)->text() == QStringLiteral("2025-06-07"));
-        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        valjDatum(w, QStringLiteral("2025-06-07"));
         QCOMPARE(texter(w->DstList), QStringList{"2025-06-07"});
         // Comes in at the run's first repaint.
         QTimer::singleShot(0, sub, &QMdiSubWindow::close);
@@ -203,10 +205,28 @@ private Q_SLOTS:
         db().exec("DELETE FROM utd WHERE id = 11");
     }
 
-    // The second tool button runs the total statistics after the results and closes the window.
+    // The second tool button runs the total statistics after the results and
+    // closes the window. With no date chosen it fetches nothing, stamps no day
+    // as computed, says so, and the window stays.
     void resultsThenStatistics()
     {
+        db().exec("UPDATE berakdatum SET datum = '2025-05-01'");
+        QTRY_COMPARE(m_mdi->subWindowList().size(), 0);
         QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
+        QVERIFY(w->SrcList->count() > 0);
+        QCOMPARE(w->DstList->count(), 0);
+        QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("Inga resultat är valda. Flytta de datum som ska hämtas till "
+                                                     "\"Valda resultat\" med >.")});
+        QVERIFY(g_summaries.isEmpty());
+        QVERIFY(!w.isNull());
+        QCOMPARE(m_mdi->subWindowList().size(), 1);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM berakdatum WHERE datum <> '2025-05-01' OR datum IS NULL").toInt(), 0);
+        g_boxes.clear();
+
+        w->CheckBox1->click();
+        valjDatum(w, QStringLiteral("2025-06-07"));
+        QCOMPARE(texter(w->DstList), QStringList{"2025-06-07"});
         QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
@@ -219,10 +239,7 @@ private Q_SLOTS:
     {
         db().exec("UPDATE berakdatum SET datum = '2025-05-01'");
         QPointer<TfrmAISResultat> w = oppna<TfrmAISResultat>();
-        w->SrcList->clearSelection();
-        for (int i = 0; i < w->SrcList->count(); ++i)
-            w->SrcList->item(i)->setSelected(w->SrcList->item(i)->text() == QStringLiteral("2025-06-05"));
-        QTest::mouseClick(w->IncludeBtn, Qt::LeftButton);
+        valjDatum(w, QStringLiteral("2025-06-05"));
         QTest::mouseClick(w->ToolButton2, Qt::LeftButton);
         QCOMPARE(g_boxes.size(), 1);
         QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Filen R250605.txt finns inte")), qPrintable(g_boxes[0]));

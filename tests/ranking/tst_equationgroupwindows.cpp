@@ -128,6 +128,46 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
+    // Enter on a group does what the double-click does. A row still being
+    // typed is saved first and becomes the active group, whether the user
+    // double-clicks it or presses Enter.
+    void activatingFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("nyRad");
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("Enter on a stored group") << false << true;
+        QTest::newRow("Enter on a row being typed") << true << true;
+        QTest::newRow("double-click on a row being typed") << true << false;
+    }
+    void activatingFromTheKeyboard()
+    {
+        QFETCH(bool, nyRad);
+        QFETCH(bool, enter);
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmEkvgrp> w = new TfrmEkvgrp(&mdi, *m_dm);
+        w->parentWidget()->show();
+        if (nyRad) {
+            w->DBNavigator1->btnClick(DBNavigator::Insert);
+            w->dsEkvgrp->setFieldValue("namn", "Skrivs");
+            QVERIFY(w->dsEkvgrp->state() != ClientDataSet::Browse);
+        } else {
+            QVERIFY(w->dsEkvgrp->locate("id", {2}));
+        }
+        const int vantad = nyRad ? 4 : 2;
+        QVERIFY(w->DBGrid1->currentIndex().isValid());
+        if (enter)
+            QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+        else
+            Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->currentIndex());
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QCOMPARE(m_dm->ekvgrp, vantad);
+        QCOMPARE(antal("SELECT ekvgrp FROM installning WHERE id = 1"), vantad);
+        QCOMPARE(db().scalar("SELECT namn FROM ekvgrp WHERE id = ?", {vantad}).toString(),
+                 nyRad ? QStringLiteral("Skrivs") : QStringLiteral("Test"));
+        QTRY_VERIFY(w.isNull());
+    }
+
     // The active group stays; another group goes with its equations and terms.
     void deleting_data()
     {

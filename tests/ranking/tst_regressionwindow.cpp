@@ -76,12 +76,16 @@ class TestRegressionWindow : public QObject
         QVERIFY2(b, namn);
         b->click();
     }
-    static void valjVariabel(TfrmRegression *w, int id)
+    // By a double-click, or by Enter on the variable's row.
+    static void valjVariabel(TfrmRegression *w, int id, bool enter = false)
     {
         const QList<QTreeWidgetItem *> it = w->ListView1->findItems(QString::number(id), Qt::MatchExactly, 1);
         QCOMPARE(it.size(), 1);
         w->ListView1->setCurrentItem(it.first());
-        Q_EMIT w->ListView1->itemDoubleClicked(it.first(), 0);
+        if (enter)
+            QTest::keyClick(w->ListView1, Qt::Key_Return);
+        else
+            Q_EMIT w->ListView1->itemDoubleClicked(it.first(), 0);
     }
 
     // Sixteen races of eight in 2024 and one in 2023 outside the period; the
@@ -423,7 +427,8 @@ private Q_SLOTS:
         w->CBDivision->setCurrentText("Z");
         w->CBBana->setCurrentText("Z");
         w->CheckBox1->setChecked(false);
-        valjVariabel(w, 1);
+        // Enter on the row does what the double-click does.
+        valjVariabel(w, 1, true);
         QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
         QVERIFY(info.isEmpty());
         QCOMPARE(scalar("SELECT COUNT(*) FROM mlr").toInt(), fore + 1);

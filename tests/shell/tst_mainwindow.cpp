@@ -5,6 +5,7 @@
 #include "TdlgLosenord.h"
 #include "Tfrmmeny.h"
 #include "Webbplats.h"
+#include "WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -310,6 +313,65 @@ private Q_SLOTS:
         QVERIFY(notice.endsWith(QStringLiteral("org.freedesktop.secrets saknas")));
         QVERIFY(!notice.contains(QStringLiteral("hemligt")));
         QCOMPARE(held, std::optional<QString>(QStringLiteral("hemligt")));
+    }
+
+    // The windows inside the main window answer the desktop's keys: a window
+    // opened from the menu by its keys takes the keyboard, Ctrl+F6 goes to
+    // the next window, Ctrl+F10 maximises and gives the size back, Ctrl+F4
+    // closes, and Escape closes a window that has no other use for it (one
+    // with a progress bar keeps it for stopping its run).
+    void childWindowsFromTheKeyboard()
+    {
+        // As the program's start-up installs it.
+        WindowKeys::install(*qApp);
+        Tfrmmeny w;
+        w.resize(1000, 800);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto barn = [](const QString &namn, bool korning) {
+            auto *b = new QWidget;
+            b->setWindowTitle(namn);
+            auto *lay = new QVBoxLayout(b);
+            auto *falt = new QLineEdit(b);
+            falt->setObjectName(namn);
+            lay->addWidget(falt);
+            if (korning)
+                lay->addWidget(new QProgressBar(b));
+            return b;
+        };
+        QMdiSubWindow *korning = w.visaMdi(barn(QStringLiteral("Körning"), true));
+        QVERIFY(w.setOpener(QStringLiteral("Ranking1"), [&] { w.visaMdi(barn(QStringLiteral("Ranking"), false)); }));
+        QTest::keyClick(&w, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QMdiSubWindow *ranking = w.mdiArea()->activeSubWindow();
+        QCOMPARE(ranking->windowTitle(), QStringLiteral("Ranking"));
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     QStringLiteral("Ranking"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+        QCOMPARE(w.mdiArea()->activeSubWindow(), korning);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.mdiArea()->activeSubWindow(), ranking);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ControlModifier);
+        QVERIFY(ranking->isMaximized());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ControlModifier);
+        QVERIFY(!ranking->isMaximized());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
+
+        // Escape stops the run of a window with a progress bar; it does not close it.
+        w.mdiArea()->setActiveSubWindow(korning);
+        QTRY_VERIFY(QApplication::focusWidget() && korning->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QMdiSubWindow *annan = w.visaMdi(barn(QStringLiteral("Annan"), false));
+        QTRY_VERIFY(QApplication::focusWidget() && annan->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(w.mdiArea()->subWindowList().first(), korning);
     }
 
     void finnsmdichild()

@@ -1,15 +1,22 @@
+#include "CloseBox.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "WindowRun.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
 QStringList g_boxes;
 // Whether the run's cursor and input guard were off while the box was open.
 bool g_cursorWhileBox = true;
+QStringList g_summaries;
+void recordSummary(QWidget *, const QString &text) { g_summaries << text; }
 void recordBox(QWidget *, const QString &text)
 {
     g_boxes << text;
@@ -28,11 +35,20 @@ class TestWindowRun : public QObject
     QProgressBar *m_bar = new QProgressBar(&m_window);
 
 private Q_SLOTS:
-    void initTestCase() { ErrorBox::setHandler(recordBox); }
-    void cleanupTestCase() { ErrorBox::setHandler(nullptr); }
+    void initTestCase()
+    {
+        ErrorBox::setHandler(recordBox);
+        WindowRun::setSummaryHandler(recordSummary);
+    }
+    void cleanupTestCase()
+    {
+        ErrorBox::setHandler(nullptr);
+        WindowRun::setSummaryHandler(nullptr);
+    }
     void init()
     {
         g_boxes.clear();
+        g_summaries.clear();
         g_cursorWhileBox = true;
     }
 
@@ -113,6 +129,86 @@ private Q_SLOTS:
                              + QStringLiteral(" på ") + dagar.count(1);
         QCOMPARE(WindowRun::summary(stopped, what, done, total, dagar), text);
         QCOMPARE(dagar.count(0), QStringLiteral("0 tävlingsdagar"));
+    }
+
+    // Closing the run's window stops the run at its next step, as Escape
+    // does, however the user closes it: the close box of its frame, the
+    // window system closing a window of its own, or Ctrl+F4. The window
+    // stays with what the run got through; afterwards the box closes it.
+    void closingStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("window system") << "window system";
+        QTest::newRow("Ctrl+F4") << "Ctrl+F4";
+        QTest::newRow("another window's close box") << "other";
+    }
+    void closingStopsTheRun()
+    {
+        QFETCH(QString, way);
+        QMdiArea mdi;
+        mdi.resize(900, 700);
+        auto *w = new QWidget;
+        auto *field = new QLineEdit(w);
+        auto *bar = new QProgressBar(w);
+        auto *lay = new QVBoxLayout(w);
+        lay->addWidget(field);
+        lay->addWidget(bar);
+        QPointer<QMdiSubWindow> sub = mdi.addSubWindow(w);
+        sub->setGeometry(10, 10, 400, 200);
+        QPointer<QMdiSubWindow> annan = mdi.addSubWindow(new QLineEdit);
+        annan->setGeometry(450, 10, 400, 200);
+        mdi.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+        mdi.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mdi));
+        mdi.setActiveSubWindow(sub);
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        {
+            // A run that names no window belongs to the one it was started from.
+            RunInputGuard guard;
+            QCOMPARE(guard.watched(), w);
+        }
+
+        bool busy = false;
+        int steps = 0;
+        const auto r = WindowRun::run(w, busy, bar, [&](WindowRun &run) {
+            run.progress().start(QString(), 40);
+            for (; steps < 40; ++steps) {
+                if (steps == 3) {
+                    if (way == QLatin1String("close box"))
+                        clickCloseBox(sub);
+                    else if (way == QLatin1String("other"))
+                        clickCloseBox(annan);
+                    else if (way == QLatin1String("Ctrl+F4"))
+                        QTest::keyClick(field, Qt::Key_F4, Qt::ControlModifier);
+                    else {
+                        QCloseEvent stang;
+                        QCoreApplication::sendEvent(mdi.windowHandle(), &stang);
+                    }
+                }
+                QTest::qWait(5);
+                if (!run.progress().advance(1)) {
+                    ++steps;
+                    break;
+                }
+            }
+            run.report(QStringLiteral("gjort"), {QStringLiteral("steg"), QStringLiteral("steg")}, steps < 40);
+        });
+        if (way == QLatin1String("other")) {
+            // Another window keeps still while the run goes on.
+            QCOMPARE(r, WindowRun::Done);
+            QCOMPARE(steps, 40);
+            QVERIFY(annan && annan->isVisible());
+        } else {
+            QCOMPARE(r, WindowRun::Stopped);
+            QCOMPARE(g_summaries, QStringList{QStringLiteral("Körningen avbruten efter %1 av 40 steg: gjort.").arg(steps)});
+        }
+        QVERIFY(sub && sub->isVisible());
+        QVERIFY(mdi.isVisible());
+        clickCloseBox(sub);
+        QTRY_VERIFY(sub.isNull() || !sub->isVisible());
     }
 
     void aBoxAsideGivesTheCursorBack()

@@ -1,3 +1,4 @@
+#include "CloseBox.h"
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
@@ -130,20 +131,23 @@ private Q_SLOTS:
     // not begun, and the window stays and says how far the run got.
     void escapeOrCloseStopsAtTheDayEnd_data()
     {
-        QTest::addColumn<bool>("stang");
-        QTest::newRow("Escape") << false;
-        QTest::newRow("closing the window") << true;
+        QTest::addColumn<QString>("hur");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("closing the window") << "close";
+        QTest::newRow("the close box") << "close box";
     }
     void escapeOrCloseStopsAtTheDayEnd()
     {
-        QFETCH(bool, stang);
+        QFETCH(QString, hur);
         QPointer<TfrmUppdatering> w = oppna();
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         w->bekrafta = [](const QString &) { return true; };
         w->DateTimePicker1->setDate(QDate(2025, 6, 7));
         w->DateTimePicker2->setDate(QDate(2025, 6, 8));
-        if (stang)
+        if (hur == QLatin1String("close"))
             QTimer::singleShot(0, sub, &QMdiSubWindow::close);
+        else if (hur == QLatin1String("close box"))
+            QTimer::singleShot(0, sub, [sub] { clickCloseBox(sub); });
         else
             QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);

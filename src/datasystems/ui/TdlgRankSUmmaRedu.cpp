@@ -1,4 +1,5 @@
 #include "TdlgRankSUmmaRedu.h"
+#include "GridTabbing.h"
 
 #include "DBNavigator.h"
 #include "Tdm.h"
@@ -96,6 +97,7 @@ TdlgRankSUmmaRedu::TdlgRankSUmmaRedu(Tdm &dm, QWidget *parent)
     connect(HelpBtn, &QPushButton::clicked, this, &TdlgRankSUmmaRedu::HelpBtnClick);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TdlgRankSUmmaRedu::ComboBox1Change);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TdlgRankSUmmaRedu::ComboBox2Change);
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
 
     auto *rutnat = new QVBoxLayout;

@@ -1,4 +1,5 @@
 #include "TfrmEpost.h"
+#include "GridTabbing.h"
 #include "Verktygsknapp.h"
 
 #include "BarProgress.h"
@@ -291,6 +292,7 @@ TdlgEpost::TdlgEpost(Tdm &dm, QWidget *parent)
         EditNy->clear();
     });
     connect(bort, &QPushButton::clicked, this, [this] { taBort(DBGrid1->currentRow()); });
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
     connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
         if (m_laddar || it->column() != 1)

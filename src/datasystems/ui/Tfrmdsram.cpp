@@ -1,4 +1,5 @@
 #include "Tfrmdsram.h"
+#include "GridTabbing.h"
 
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -65,6 +66,7 @@ Tfrmdsram::Tfrmdsram(Tdm &dm, TfrmDataSystem &system, QWidget *parent)
     auto *hjalp = new QPushButton(QStringLiteral("&Hjälp"), this);
     hjalp->setObjectName(QStringLiteral("Button1"));
     connect(hjalp, &QPushButton::clicked, this, [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("ramen.htm"))); });
+    enterSomDubbelklick(StringGrid1);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
     bekrafta = [this](const QString &rubrik, const QString &fraga, const QString &hast) {
         return QMessageBox::question(this, rubrik, fraga + QLatin1Char(' ') + hast, QMessageBox::Ok | QMessageBox::Cancel)

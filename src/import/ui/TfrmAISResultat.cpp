@@ -192,6 +192,13 @@ void TfrmAISResultat::ToolButton2Click()
 {
     if (m_running)
         return;
+    // With no date chosen nothing would be fetched, yet the statistics would
+    // stamp every day as computed and later runs would pass them by.
+    if (DstList->count() == 0) {
+        ErrorBox::show(this, QStringLiteral("Inga resultat är valda. Flytta de datum som ska hämtas till \"Valda "
+                                            "resultat\" med >."));
+        return;
+    }
     // Statistics over a day whose results did not load would stamp it as
     // computed, and later runs would never walk it again.
     if (!ToolBtnBlixtClick())

@@ -1,4 +1,5 @@
 #include "TfrmKellySam.h"
+#include "GridTabbing.h"
 #include "Verktygsknapp.h"
 
 #include "DBNavigator.h"
@@ -98,6 +99,7 @@ TfrmKellySam::TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kell
     std::stable_sort(rader.begin(), rader.end(), [](const Rad &a, const Rad &b) { return a.rad.rank < b.rad.rank; });
     visa();
 
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmKellySam::ToolBtnBlixtClick);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmKellySam::ToolButton1Click);

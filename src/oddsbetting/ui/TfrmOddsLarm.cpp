@@ -1,4 +1,5 @@
 #include "TfrmOddsLarm.h"
+#include "GridTabbing.h"
 #include "SvenskaTal.h"
 
 #include "report/BandedReport.h"
@@ -114,6 +115,7 @@ TfrmOddsLarm::TfrmOddsLarm(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(pa
         ladda();
     });
     connect(ToolBtnHelp, &QToolButton::clicked, this, [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("oddslarm.htm"))); });
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
     connect(DBGrid1, &QTableWidget::cellChanged, this, &TfrmOddsLarm::DBGrid1CellChanged);
     forhandsgranska = [this](const BandedReport &r) { ReportOutput::preview(r, this); };

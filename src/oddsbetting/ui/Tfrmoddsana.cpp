@@ -1,4 +1,5 @@
 #include "Tfrmoddsana.h"
+#include "GridTabbing.h"
 #include "SvenskaTal.h"
 
 #include "ClientDataSet.h"
@@ -248,6 +249,7 @@ Tfrmoddsana::Tfrmoddsana(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(pare
     connect(NavForeg, &QToolButton::clicked, this, [this] { visaLopp(m_lopp - 1); });
     connect(NavNasta, &QToolButton::clicked, this, [this] { visaLopp(m_lopp + 1); });
     connect(NavSista, &QToolButton::clicked, this, [this] { visaLopp(m_tvloas ? m_tvloas->Count() - 1 : -1); });
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Tfrmoddsana::DBGrid1DblClick);
     connect(Timer1, &QTimer::timeout, this, &Tfrmoddsana::Timer1Timer);
 

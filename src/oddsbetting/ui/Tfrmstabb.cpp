@@ -1,4 +1,5 @@
 #include "Tfrmstabb.h"
+#include "GridTabbing.h"
 #include "SvenskaTal.h"
 
 #include "ClientDataSet.h"
@@ -231,6 +232,7 @@ Tfrmstabb::Tfrmstabb(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(parent),
     connect(NavNasta, &QToolButton::clicked, this, [this] { visaLopp(m_lopp + 1); });
     connect(NavSista, &QToolButton::clicked, this, [this] { visaLopp(m_tvlstabs ? m_tvlstabs->Count() - 1 : -1); });
     connect(NavUppdatera, &QToolButton::clicked, this, [this] { visaLopp(m_lopp); });
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Tfrmstabb::DBGrid1DblClick);
 
     valjTavlingsdag = [this] {

@@ -1,4 +1,5 @@
 #include "Tdlghorse.h"
+#include "GridTabbing.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "HorseCard.h"
@@ -66,6 +67,7 @@ Tdlghorse::Tdlghorse(Tdm &dm, QWidget *parent)
     connect(Edit1, &QLineEdit::textChanged, this, &Tdlghorse::Edit1Change);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableView::doubleClicked, this, &QDialog::accept);
 }
 

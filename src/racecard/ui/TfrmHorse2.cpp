@@ -1,4 +1,5 @@
 #include "TfrmHorse2.h"
+#include "GridTabbing.h"
 #include "Clock.h"
 #include "DBNavigator.h"
 #include "DbError.h"
@@ -274,6 +275,7 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
         WindowOpeners::notering(n);
     });
     connect(ToolBtnOmr, &QToolButton::clicked, this, &TfrmHorse2::ToolBtnOmrClick);
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmHorse2::DBGrid1DblClick);
 
     resize(950, 655);

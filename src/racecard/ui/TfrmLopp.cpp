@@ -1,4 +1,5 @@
 #include "TfrmLopp.h"
+#include "GridTabbing.h"
 #include "DBNavigator.h"
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -69,6 +70,7 @@ TfrmLopp::TfrmLopp(QMdiArea *mdi, Tdm &dm, bool utlandskt)
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     panel2Layout()->addWidget(PanelTitel);
     panel2Layout()->addWidget(DBGrid1, 1);
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmLopp::DBGrid1DblClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("lopp.htm"))); });

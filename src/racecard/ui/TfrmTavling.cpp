@@ -1,4 +1,5 @@
 #include "TfrmTavling.h"
+#include "GridTabbing.h"
 #include "Verktygsknapp.h"
 #include "WindowOpeners.h"
 #include "Clock.h"
@@ -181,6 +182,7 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     connect(ToolBtnbill, &QToolButton::clicked, this, &TfrmTavling::ToolBtnbillClick);
     connect(ToolBtnMoney, &QToolButton::clicked, this, &TfrmTavling::ToolBtnMoneyClick);
     connect(ToolButton2, &QToolButton::clicked, this, &TfrmTavling::ToolButton2Click);
+    enterSomDubbelklick(DBGrid2);
     connect(DBGrid2, &QTableView::doubleClicked, this, &TfrmTavling::DBGrid2DblClick);
     visaInbmoten = [this](Tqrinbmoten &qr) { qr.Preview(this); };
     visaRankval = [](Tdlgv75v5 &d) { return d.exec() == QDialog::Accepted; };
@@ -383,6 +385,7 @@ void TfrmTavling::buildGrids()
     for (DataSetModel *m : {m_leftModel, m_rightModel})
         connect(m, &DataSetModel::writeFailed, this, &TfrmTavling::report);
     // The horse card of the start, looked at for this race.
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
         ClientDataSet *p = m_editor->dsprogobj();
         ClientDataSet *t = m_editor->dsTvl();

@@ -1,4 +1,5 @@
 #include "TFrmOptimering.h"
+#include "GridTabbing.h"
 #include "BarProgress.h"
 #include "Clock.h"
 #include "DBGrid.h"
@@ -400,7 +401,9 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnValj, &QToolButton::clicked, this, &TFrmOptimering::ToolBtnValjClick);
     connect(ToolBtnOrdning, &QToolButton::clicked, this, &TFrmOptimering::ToolBtnOrdningClick);
     connect(ChkKvadrat, &QCheckBox::toggled, this, [this] { skapavariabler(); });
+    enterSomDubbelklick(DBGridVar);
     connect(DBGridVar, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { laggTillTest(i.row()); });
+    enterSomDubbelklick(DBGridTest);
     connect(DBGridTest, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { flyttaTest(i.row()); });
     // The period and "Tom idag" belong to the equation: each change is stored at once.
     auto sparaPeriod = [this] {

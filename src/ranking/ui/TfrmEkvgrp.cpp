@@ -1,4 +1,5 @@
 #include "TfrmEkvgrp.h"
+#include "GridTabbing.h"
 #include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
@@ -87,6 +88,7 @@ TfrmEkvgrp::TfrmEkvgrp(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             EquationGroups::raderaEkvationer(m_dm, m_raderas);
         m_raderas = 0;
     });
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TfrmEkvgrp::DBGrid1DblClick);
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmEkvgrp::ToolBtnBlixtClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmEkvgrp::ToolBtnHelpClick);
@@ -151,8 +153,22 @@ bool TfrmEkvgrp::foreAtgard(int knapp)
 
 void TfrmEkvgrp::DBGrid1DblClick()
 {
-    if (dsEkvgrp->isEmpty() || dsEkvgrp->state() != ClientDataSet::Browse)
+    if (dsEkvgrp->isEmpty())
         return;
+    // A row being typed is saved first, as the navigator's save would; a
+    // group the database refuses is not made active.
+    if (dsEkvgrp->state() != ClientDataSet::Browse) {
+        try {
+            nyttId();
+            dsEkvgrp->post();
+        } catch (const DbError &e) {
+            ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+            return;
+        } catch (const std::exception &e) {
+            ErrorBox::show(this, QString::fromUtf8(e.what()));
+            return;
+        }
+    }
     EquationGroups::aktivera(m_dm, dsEkvgrp->fieldByName(QStringLiteral("id")).toInt());
     visaAktiv();
     try {

@@ -1,4 +1,5 @@
 #include "TfrmRanking.h"
+#include "GridTabbing.h"
 #include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
@@ -191,6 +192,7 @@ TfrmRanking::TfrmRanking(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnkoll, &QToolButton::clicked, this, &TfrmRanking::ToolBtnkollClick);
     connect(ToolBtnMoney, &QToolButton::clicked, this, &TfrmRanking::ToolBtnMoneyClick);
     visaPrispengar = [](TdlgPrispengar &d) { d.exec(); };
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmRanking::DBGrid1DblClick);
     connect(m_view->dsTvl(), &ClientDataSet::currentRowChanged, this, [this] {
         if (!m_view->opening() && m_view->dayShown() && m_view->currentRace() != m_dm.curtvlid)

@@ -1,4 +1,5 @@
 #include "TfrmRegression.h"
+#include "GridTabbing.h"
 #include "BarProgress.h"
 #include "Clock.h"
 #include "DBNavigator.h"
@@ -328,6 +329,7 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmRegression::ToolBtnPrintClick);
     connect(ToolbtnBeraknaalla, &QToolButton::clicked, this, &TfrmRegression::ToolbtnBeraknaallaClick);
     connect(ToolBtnWinest, &QToolButton::clicked, this, &TfrmRegression::ToolBtnWinestClick);
+    enterSomDubbelklick(ListView1);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TfrmRegression::ListView1DblClick);
     connect(RBTid, &QRadioButton::toggled, this, &TfrmRegression::RadioGroup1Click);
     connect(DBCheckBox1, &QCheckBox::clicked, this, &TfrmRegression::DBCheckBox1Click);

@@ -1,4 +1,5 @@
 #include "TfrmSlump.h"
+#include "GridTabbing.h"
 #include "Verktygsknapp.h"
 
 #include "report/BandedReport.h"
@@ -112,6 +113,7 @@ TfrmSlump::TfrmSlump(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnPrint, &QToolButton::clicked, this, &TfrmSlump::ToolBtnPrintClick);
     connect(ToolBtnRakna, &QToolButton::clicked, this, &TfrmSlump::ToolBtnRaknaClick);
     connect(ToolBtnkomm, &QToolButton::clicked, this, &TfrmSlump::ToolBtnkommClick);
+    enterSomDubbelklick(StringGrid1);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
 
     if (mdi)

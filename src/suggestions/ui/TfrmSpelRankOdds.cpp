@@ -1,4 +1,5 @@
 #include "TfrmSpelRankOdds.h"
+#include "GridTabbing.h"
 #include "WindowOpeners.h"
 
 #include "DbError.h"
@@ -61,6 +62,7 @@ TfrmSpelRankOdds::TfrmSpelRankOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     lay->addLayout(head);
     lay->addWidget(StringGrid1, 1);
 
+    enterSomDubbelklick(StringGrid1);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
     // The program's horse card, for the horse with that start number in the race.
     hastkort = [this](int tvlid, int spar, const QString &d, const QString &bankod) {

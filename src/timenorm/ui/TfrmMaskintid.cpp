@@ -1,4 +1,5 @@
 #include "TfrmMaskintid.h"
+#include "GridTabbing.h"
 #include "Verktygsknapp.h"
 #include "WindowOpeners.h"
 
@@ -116,6 +117,7 @@ TfrmMaskintid::TfrmMaskintid(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnHelpClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmMaskintid::ToolBtnSearchClick);
     // The race's starters, or its past-race lines when it is not a stored race.
+    enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
         if (!dsmtid->isOpen() || dsmtid->isEmpty())
             return;

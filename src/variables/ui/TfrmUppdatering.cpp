@@ -223,6 +223,7 @@ void TfrmUppdatering::enskild(const std::function<Enskilt(Progress &)> &kor)
     QStringList fel;
     {
         RunInputGuard guard;
+        guard.watch(this);
         BarProgress progress(ProgressBar1, guard);
         try {
             const Enskilt r = kor(progress);
