@@ -456,6 +456,8 @@ private Q_SLOTS:
     {
         g_errors.clear();
         m_meny->stangalla();
+        // The reader checks the page's heading against the track's name.
+        m_t->db().exec("INSERT IGNORE INTO ban (id, bankod, bana) VALUES (902, 'S', 'Solvalla')");
         m_server->put(QStringLiteral("ResultatServlet"), v75Utdelningssida());
         WindowOpeners::Resultatsida vy;
         vy.url = m_server->baseUrl() + QStringLiteral("ResultatServlet");

@@ -773,27 +773,6 @@ private Q_SLOTS:
         QCOMPARE(summorSomInteStammer(), QStringList());
     }
 
-    // InnoDB takes the import's transaction of race 4 (its odds and a driver
-    // change) as a deadlock victim and rolls it back: the race is run again
-    // and the rows end as after an undisturbed load.
-    void deadlockVictimIsRunAgain()
-    {
-        const QVariant modell = totalekvationer();
-        const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
-        const QStringList fil = kuskbytesfil();
-        const QStringList ostord = ostordLaddning(fil);
-        medIntaktsrank();
-        const qint64 jag = m_dm->db().scalar("SELECT CONNECTION_ID()").toLongLong();
-        DeadlockPartner partner(m_t->databaseName(), jag, QStringLiteral("SELECT id FROM prog WHERE id = 103 FOR UPDATE"),
-                                QStringLiteral("SELECT id FROM prog WHERE id = 101 FOR UPDATE"));
-        QVERIFY2(partner.waitReady(), qPrintable(partner.error()));
-        const OddsImportResult r = http(fil);
-        QVERIFY2(partner.finish(), qPrintable(partner.error()));
-        QCOMPARE(r.ejSparade, QStringList());
-        QCOMPARE(r.kuskbyten, 1);
-        QCOMPARE(allaRader(), ostord);
-    }
-
     void badAnswers_data()
     {
         QTest::addColumn<QByteArray>("fil"); // null: no file

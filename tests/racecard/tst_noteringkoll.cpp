@@ -102,8 +102,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("noteringar");
         QTest::addColumn<QString>("fel");
         const QStringList fore{"1|9|11|Före"};
-        QTest::newRow("header only empties the notes") << "bara.txt" << QByteArray("datum\tbana\tlopp\thorseid\tanm\r\n")
-                                                        << QStringList{} << QString();
+        QTest::newRow("header only changes nothing") << "bara.txt" << QByteArray("datum\tbana\tlopp\thorseid\tanm\r\n")
+                                                      << fore << QStringLiteral("ingen rad i filen är en anteckning");
         QTest::newRow("quotes, TABs kept, unknown race passed over")
             << "noter.txt"
             << QByteArray("rubrik\r\n\"2026-03-07\"\t\"S\"\t5\t2\t\"Bra\tspurt\"\r\n2026-03-08\tS\t1\t3\tInget lopp\r\n"
