@@ -16,6 +16,7 @@
 #include "Tidsplac.h"
 #include "TimeStatementScope.h"
 #include "UpdateRun.h"
+#include "UpdateRunSeason.h"
 #include "Verklspar.h"
 #include "WinChance.h"
 
@@ -57,18 +58,7 @@ void fixtur(const Db &db)
             "(SELECT 'A' AS st UNION SELECT 'V') s, (SELECT 'K' AS di UNION SELECT 'M' UNION SELECT 'L' UNION SELECT 'S') d, "
             "(SELECT 0 AS ti UNION SELECT 20 UNION SELECT 40) t, seq_1_to_15 p");
 
-    auto fyll = [&db](const char *tabell, int antal) {
-        db.exec(QStringLiteral("INSERT INTO %1 (id, namn, starter, segrar, proc) SELECT seq, CONCAT('Namn ', seq), seq * 3, seq, "
-                               "100 DIV 3 FROM seq_1_to_%2")
-                    .arg(QLatin1String(tabell))
-                    .arg(antal));
-    };
-    fyll("hingst", 15);
-    fyll("tranare", 12);
-    fyll("agare", 40);
-    db.exec("UPDATE horse SET hingstid = 1 + id MOD 15, morfarid = 1 + (id * 7) MOD 15, tranarid = 1 + (id * 3) MOD 12, "
-            "agarid = 1 + (id * 5) MOD 40, intakt = id * 37 MOD 900000, intaktperstart = id * 13 MOD 40000");
-    db.exec("UPDATE prog p JOIN horse h ON h.id = p.horseid SET p.agarnr = h.agarid, p.tranarnr = h.tranarid");
+    fyllRegister(db);
     db.exec("INSERT INTO ban (id, bankod, bana, avstand, starter, segrar, proc) "
             "SELECT ROW_NUMBER() OVER (ORDER BY b), b, CONCAT('Bana ', b), 100, 50, 5, 10 "
             "FROM (SELECT DISTINCT hemmabana AS b FROM horse WHERE hemmabana <> '') x");
@@ -95,32 +85,11 @@ void fixtur(const Db &db)
     db.exec("DELETE FROM lopp WHERE datum = '2024-10-31'");
     db.exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.kusk = 0 WHERE t.datum = '2024-08-31'");
 
-    db.exec("UPDATE prog SET pvalue = 1 + (id * 37 MOD 90) / 10, tidsrank = 1 + (id * 53 MOD 90) / 10, v40 = id MOD 30, "
-            "v76 = id MOD 500");
-    db.exec("UPDATE prog p JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY pvalue, id) AS r, "
-            "ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY tidsrank, id) AS rt FROM prog) x ON x.id = p.id "
-            "SET p.rank = x.r, p.ranktid = x.rt");
-    db.exec("INSERT INTO vpla (id, rank, ant, vinnare, proc, odds) SELECT a.seq, r.seq, 100, 10, 40.0 / r.seq, r.seq * 25 "
-            "FROM seq_8_to_14 a, seq_1_to_14 r WHERE r.seq <= a.seq");
-    for (const char *typ : {"V75", "V64", "V65", "V5", "V4", "V86", "DD"})
-        db.exec("INSERT INTO winp2 (typ, rank, ant, vinnare, procent, odds) SELECT ?, seq, 50, 5, 30.0 / seq, seq * 20 "
-                "FROM seq_1_to_16",
-                {QString::fromLatin1(typ)});
+    fyllRanking(db);
     for (int i = 1; i <= 24; ++i)
         db.exec("INSERT INTO framspar (id, procent) VALUES (?, ?)", {i, 2.5 * i});
 }
 
-std::unique_ptr<Tdm> datamodul(const TestDb &t)
-{
-    std::unique_ptr<Tdm> dm = t.attachDataModule();
-    dm->beroende = 1;
-    dm->kuskdgr = 180;
-    dm->oplacerad = 8;
-    dm->tidstillagg = 20;
-    dm->oplaceradtid = 15;
-    dm->skapabakframarr();
-    return dm;
-}
 
 // The update of a period as the one-start and one-race routines give it,
 // called one after another in the order the run takes them, without the
