@@ -168,9 +168,10 @@ private Q_SLOTS:
     void init()
     {
         m_dm.reset();
-        // A test may leave the server down or the connection closed.
-        if (!a().database().isOpen() || Connection::isLost(m_a->connectionName()))
-            a().reconnectIfLost();
+        // A test may leave the server down or restarted, the connections closed;
+        // the reference database's too, which nothing else would open again.
+        for (TestDb *t : {m_a.get(), m_b.get()})
+            t->db().reconnectIfLost();
         a().execDirect("SET SESSION innodb_lock_wait_timeout = 50");
         fixtur(a());
         m_dm = datamodul(*m_a);
@@ -292,9 +293,6 @@ private Q_SLOTS:
         QCOMPARE(tableDigest(a(), SKRIVNA), m_referens);
     }
 
-    // Last: the connection a restart after the run's last race leaves has been
-    // seen to fail the next run's first statement in this program.
-    //
     // The server goes away between two races, after the commit of the first
     // was sent: restarted, killed as kill -9 does, or the run's connection
     // closed by the server. The run opens the connection again, reads what it
