@@ -113,17 +113,18 @@ class TestOddsImport : public QObject
         return {QStringLiteral("http://127.0.0.1:%1").arg(m_http->port()), Anvandare, losenord};
     }
 
-    OddsImportResult http(const QStringList &rader, Recorder *status = nullptr, const QString &losenord = Losenord)
+    OddsImportResult http(const QStringList &rader, Recorder *status = nullptr, const QString &losenord = Losenord,
+                          Progress *progress = nullptr)
     {
         m_http->put(QStringLiteral("medlem/oddsfil3.txt"), ansi(rader));
-        return httpAsIs(status, losenord);
+        return httpAsIs(status, losenord, progress);
     }
-    OddsImportResult httpAsIs(Recorder *status = nullptr, const QString &losenord = Losenord)
+    OddsImportResult httpAsIs(Recorder *status = nullptr, const QString &losenord = Losenord, Progress *progress = nullptr)
     {
         Recorder egen;
         NullProgress p;
         MemberArea area(konto(losenord));
-        return OddsImport(*m_dm, status ? *status : egen, p).hamtaodds(area);
+        return OddsImport(*m_dm, status ? *status : egen, progress ? *progress : p).hamtaodds(area);
     }
     OddsImportResult ftp(const QStringList &rader, const QString &losenord = Losenord)
     {
@@ -183,12 +184,14 @@ class TestOddsImport : public QObject
     // The starts have their earnings ranks: the ranking's step that gives
     // them to a race day's races at once is not what is looked at.
     void medIntaktsrank() { exec("UPDATE prog SET v91 = spar"); }
-    // The rows one undisturbed load of `fil` leaves (earnings ranks given);
-    // then the tables are as before it.
-    QStringList ostordLaddning(const QStringList &fil)
+    // The rows one undisturbed load of `fil` leaves (earnings ranks given),
+    // and its result in `resultat` when asked; then the tables are as before it.
+    QStringList ostordLaddning(const QStringList &fil, OddsImportResult *resultat = nullptr)
     {
         medIntaktsrank();
         const OddsImportResult r = http(fil);
+        if (resultat)
+            *resultat = r;
         if (!r.ejSparade.isEmpty())
             qFatal("the undisturbed load: %s", qPrintable(r.ejSparade.join('\n')));
         const QStringList rader = allaRader();
@@ -769,6 +772,45 @@ private Q_SLOTS:
             QCOMPARE(r.rankade, 2);
         }
         QCOMPARE(http(fil).ejSparade, QStringList());
+        QCOMPARE(allaRader(), ostord);
+        QCOMPARE(summorSomInteStammer(), QStringList());
+    }
+
+    // InnoDB takes a race's transaction as the victim of a deadlock with
+    // another client, and has rolled it back already: race 4's odds with its
+    // driver change, or race 5's ranking with the odds that wait for it. The
+    // race is run again whole, counted once, and the rows end as after an
+    // undisturbed load.
+    void deadlockVictimIsRunAgainWhole_data()
+    {
+        QTest::addColumn<int>("tvlid");
+        QTest::addColumn<int>("fore"); // the run's advance right before the race's unit
+        // The run advances before each race of the file, then after each race it ranks.
+        QTest::newRow("race 4: odds and a driver change") << 10 << 1;
+        QTest::newRow("race 5: ranked with its odds") << 11 << 3;
+    }
+    void deadlockVictimIsRunAgainWhole()
+    {
+        QFETCH(int, tvlid);
+        QFETCH(int, fore);
+        const QVariant modell = totalekvationer();
+        const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
+        const QStringList fil = kuskbytesfil();
+        OddsImportResult ostordR;
+        const QStringList ostord = ostordLaddning(fil, &ostordR);
+        medIntaktsrank();
+        ForcedDeadlock lasning(db(), m_t->databaseName(), QStringLiteral("BEFORE UPDATE ON prog"),
+                               QStringLiteral("NEW.tvlid = %1").arg(tvlid));
+        bool startad = false;
+        FaultAt p(fore, [&] { startad = lasning.start(); });
+        const OddsImportResult r = http(fil, nullptr, Losenord, &p);
+        QVERIFY2(startad, qPrintable(lasning.error()));
+        QVERIFY2(lasning.finish(), qPrintable(lasning.error()));
+        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(r.message, QString());
+        QCOMPARE(r.uppdaterade, ostordR.uppdaterade);
+        QCOMPARE(r.kuskbyten, 1);
+        QCOMPARE(r.rankade, 3);
         QCOMPARE(allaRader(), ostord);
         QCOMPARE(summorSomInteStammer(), QStringList());
     }

@@ -264,6 +264,31 @@ private Q_SLOTS:
         QCOMPARE(tableDigest(db(), {"prog"}), ostord);
     }
 
+    // InnoDB takes race 11's transaction as the victim of a deadlock with
+    // another client: the server has rolled the race back already, so it is
+    // ranked again whole, counted once, and the rows end as an undisturbed
+    // run leaves them.
+    void deadlockVictimIsRunAgainWhole()
+    {
+        const QString ostord = ostordKorning();
+        fixture();
+        ForcedDeadlock lasning(db(), m_t->databaseName(), QStringLiteral("BEFORE UPDATE ON prog"),
+                               QStringLiteral("NEW.tvlid = 11"));
+        bool startad = false;
+        // The run advances once before each race: the second is race 11.
+        FaultAt p(2, [&] { startad = lasning.start(); });
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        QVERIFY2(startad, qPrintable(lasning.error()));
+        QVERIFY2(lasning.finish(), qPrintable(lasning.error()));
+        QVERIFY2(r.ejRankade.isEmpty(), qPrintable(r.ejRankade.join('\n')));
+        QVERIFY2(m_fel.isEmpty(), qPrintable(m_fel.join('\n')));
+        QVERIFY2(r.stoppad.isEmpty(), qPrintable(r.stoppad));
+        QCOMPARE(r.lopp, 5);
+        QCOMPARE(m_status[1], (QStringList{" Antal 1", " Antal 2", " Antal 3", " Antal 4", " Antal 5"}));
+        QCOMPARE(rankade(), (QList<int>{10, 11, 20, 30, 50}));
+        QCOMPARE(tableDigest(db(), {"prog"}), ostord);
+    }
+
     // A server of its own, restarted between two races of a date and between
     // two dates: the run opens the connection again and ends as an
     // undisturbed run does.

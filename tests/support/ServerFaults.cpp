@@ -2,35 +2,56 @@
 
 #include "Connection.h"
 #include "LocalDbServer.h"
+#include "Db.h"
 #include "TestDb.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <chrono>
+#include <atomic>
 
 namespace {
 std::atomic<int> g_counter{0};
+
+// Where the test server is reached, as Connection::open reaches it: a host
+// and port, or the private server's socket.
+struct Where
+{
+    QString host;
+    int port = 0;
+    QString socket;
+};
+
+Where where(const Connection::Params &p)
+{
+    Where w;
+    const bool local = p.host.isEmpty() || p.host == QLatin1String("localhost");
+    w.host = local ? (p.port > 0 ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost")) : p.host;
+    w.port = p.port;
+    if (local && p.port <= 0 && qEnvironmentVariableIsEmpty("MYSQL_UNIX_PORT")
+        && QFileInfo::exists(Connection::privateSocketPath()))
+        w.socket = Connection::privateSocketPath();
+    return w;
+}
 
 // A connection of its own to the test server, opened with plain Qt calls so
 // that a thread may own it.
 QSqlDatabase openSecond(const QString &name, const QString &database, QString &error)
 {
     const Connection::Params p = TestDb::serverParams(database);
+    const Where w = where(p);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-    const bool local = p.host.isEmpty() || p.host == QLatin1String("localhost");
-    db.setHostName(local ? (p.port > 0 ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost")) : p.host);
-    if (p.port > 0)
-        db.setPort(p.port);
+    db.setHostName(w.host);
+    if (w.port > 0)
+        db.setPort(w.port);
     db.setUserName(p.user);
     db.setPassword(p.password);
     db.setDatabaseName(p.database);
-    if (local && p.port <= 0 && qEnvironmentVariableIsEmpty("MYSQL_UNIX_PORT")
-        && QFileInfo::exists(Connection::privateSocketPath()))
-        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + Connection::privateSocketPath());
+    if (!w.socket.isEmpty())
+        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + w.socket);
     if (!db.open())
         error = db.lastError().text();
     return db;
@@ -106,74 +127,115 @@ void LockHolder::release()
     m_connection.clear();
 }
 
-DeadlockPartner::DeadlockPartner(const QString &database, qint64 victim, const QString &firstLock, const QString &secondLock)
+ForcedDeadlock::ForcedDeadlock(const Db &db, const QString &database, const QString &event, const QString &condition)
+    : m_db(db)
+    , m_database(database)
 {
-    m_thread = std::thread(&DeadlockPartner::run, this, database, victim, firstLock, secondLock);
-}
-
-DeadlockPartner::~DeadlockPartner()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-bool DeadlockPartner::waitReady()
-{
-    while (m_state.load() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return m_state.load() > 0;
-}
-
-bool DeadlockPartner::finish()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-    return m_deadlocked.load();
-}
-
-QString DeadlockPartner::error() const
-{
-    return m_state.load() == 1 ? QString() : m_error;
-}
-
-void DeadlockPartner::run(QString database, qint64 victim, QString firstLock, QString secondLock)
-{
-    const QString name = QStringLiteral("pel_deadlockpartner_%1").arg(++g_counter);
-    {
-        QSqlDatabase db = openSecond(name, database, m_error);
-        bool ok = m_error.isEmpty();
-        // InnoDB rolls back the transaction that changed fewer rows: this one
-        // changes some thirty thousand.
-        ok = ok && runSql(db, QStringLiteral("CREATE TABLE IF NOT EXISTS pel_tyngd (id INT PRIMARY KEY) ENGINE=InnoDB"), m_error);
-        ok = ok && runSql(db, QStringLiteral("START TRANSACTION"), m_error);
-        ok = ok && runSql(db, QStringLiteral("INSERT INTO pel_tyngd VALUES (1)"), m_error);
-        for (int i = 0; ok && i < 15; ++i)
-            ok = runSql(db, QStringLiteral("INSERT INTO pel_tyngd SELECT id + %1 FROM pel_tyngd").arg(1 << i), m_error);
-        ok = ok && runSql(db, firstLock, m_error);
-        m_state.store(ok ? 1 : -1);
-        if (ok) {
-            // The victim waits for the first lock.
-            QElapsedTimer t;
-            t.start();
-            bool waits = false;
-            while (!waits && t.elapsed() < 60000) {
-                QSqlQuery q(db);
-                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = %1 "
-                                          "AND trx_state = 'LOCK WAIT'")
-                               .arg(victim))
-                    && q.next())
-                    waits = q.value(0).toInt() > 0;
-                if (!waits)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (!waits)
-                m_error = QStringLiteral("the victim never waited for the first lock");
-            else if (runSql(db, secondLock, m_error))
-                m_deadlocked.store(true);
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            m_state.store(2);
-        }
-        db.close();
+    try {
+        m_db.execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS las (id INT PRIMARY KEY, n INT) ENGINE=InnoDB"));
+        m_db.execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS ballast (id INT PRIMARY KEY, n INT) ENGINE=InnoDB"));
+        m_db.execDirect(QStringLiteral("REPLACE INTO las VALUES (1, 0), (2, 0)"));
+        m_db.execDirect(QStringLiteral("REPLACE INTO ballast SELECT seq, 0 FROM seq_1_to_20000"));
+        m_db.execDirect(QStringLiteral("DROP TRIGGER IF EXISTS pel_tva_las"));
+        m_db.execDirect(QStringLiteral("CREATE TRIGGER pel_tva_las %1 FOR EACH ROW IF %2 THEN "
+                                       "UPDATE las SET n = n + 1 WHERE id = 1; UPDATE las SET n = n + 1 WHERE id = 2; END IF")
+                            .arg(event, condition));
+        m_deadlocksBefore = deadlocks();
+    } catch (const DbError &) {
+        drop();
+        throw;
     }
-    QSqlDatabase::removeDatabase(name);
+}
+
+void ForcedDeadlock::drop() const
+{
+    try {
+        m_db.execDirect(QStringLiteral("DROP TRIGGER IF EXISTS pel_tva_las"));
+        m_db.execDirect(QStringLiteral("DROP TABLE IF EXISTS las, ballast"));
+    } catch (const DbError &) {
+    }
+}
+
+ForcedDeadlock::~ForcedDeadlock()
+{
+    if (m_client.state() != QProcess::NotRunning) {
+        m_client.kill();
+        m_client.waitForFinished(10000);
+    }
+    drop();
+}
+
+qlonglong ForcedDeadlock::deadlocks() const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_deadlocks'"));
+    return q.next() ? q.value(1).toLongLong() : -1;
+}
+
+bool ForcedDeadlock::start()
+{
+    if (m_started) {
+        m_error = QStringLiteral("the other client was started before");
+        return false;
+    }
+    m_started = true;
+    const Connection::Params p = TestDb::serverParams(m_database);
+    const Where w = where(p);
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("-n"), QStringLiteral("-N"), QStringLiteral("-h") + w.host,
+                     QStringLiteral("-u") + p.user};
+    if (w.port > 0)
+        args << QStringLiteral("-P%1").arg(w.port);
+    if (!w.socket.isEmpty())
+        args << QStringLiteral("--socket=") + w.socket;
+    if (!p.sslCa.isEmpty())
+        args << QStringLiteral("--ssl-ca=") + p.sslCa;
+    args << p.database;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!p.password.isEmpty())
+        env.insert(QStringLiteral("MYSQL_PWD"), p.password);
+    m_client.setProcessEnvironment(env);
+    m_client.setProcessChannelMode(QProcess::MergedChannels);
+    m_client.start(QStringLiteral("mariadb"), args);
+    if (!m_client.waitForStarted()) {
+        m_error = QStringLiteral("mariadb: ") + m_client.errorString();
+        return false;
+    }
+    m_client.write("SET SESSION innodb_lock_wait_timeout = 30;\n"
+                   "START TRANSACTION;\n"
+                   "UPDATE ballast SET n = n + 1;\n"
+                   "UPDATE las SET n = n + 1 WHERE id = 2;\n"
+                   "SELECT 'klar';\n"
+                   "SELECT SLEEP(2);\n"
+                   "UPDATE las SET n = n + 1 WHERE id = 1;\n"
+                   "ROLLBACK;\n");
+    m_client.closeWriteChannel();
+    while (!m_output.contains("klar") && m_client.state() == QProcess::Running && m_client.waitForReadyRead(20000))
+        m_output += m_client.readAll();
+    m_output += m_client.readAll();
+    if (!m_output.contains("klar")) {
+        m_error = QStringLiteral("the other client did not take row 2: ") + QString::fromUtf8(m_output);
+        return false;
+    }
+    return true;
+}
+
+bool ForcedDeadlock::finish()
+{
+    if (!m_started) {
+        m_error = QStringLiteral("the other client was never started");
+        return false;
+    }
+    if (!m_client.waitForFinished(60000)) {
+        m_error = QStringLiteral("the other client did not end");
+        return false;
+    }
+    m_output += m_client.readAll();
+    if (m_client.exitStatus() != QProcess::NormalExit || m_client.exitCode() != 0 || m_output.contains("ERROR")) {
+        m_error = QStringLiteral("the other client did not go through: ") + QString::fromUtf8(m_output);
+        return false;
+    }
+    if (deadlocks() <= m_deadlocksBefore) {
+        m_error = QStringLiteral("InnoDB counted no deadlock");
+        return false;
+    }
+    return true;
 }

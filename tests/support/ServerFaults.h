@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Progress.h"
+
+#include <QProcess>
 #include <QString>
 
-#include <atomic>
+#include <functional>
 #include <memory>
-#include <thread>
 
+class Db;
 class LocalDbServer;
 class TestDb;
 
@@ -16,6 +19,28 @@ class TestDb;
 std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QString &error);
 
 // Faults a second session of the test server brings on a run's unit of work.
+
+// A run's progress that does `fault` once, at its `after`-th advance (a run
+// advances between its units, so the fault comes between two of them).
+class FaultAt : public Progress
+{
+public:
+    FaultAt(int after, std::function<void()> fault) : m_after(after), m_fault(std::move(fault)) {}
+    void start(const QString &, int) override {}
+    bool advance(int) override
+    {
+        if (++m_advanced == m_after && m_fault)
+            m_fault();
+        return true;
+    }
+    void setText(const QString &) override {}
+    void finish() override {}
+
+private:
+    int m_after;
+    int m_advanced = 0;
+    std::function<void()> m_fault;
+};
 
 // A second connection to `database` that holds the row locks a statement
 // takes (such as "SELECT id FROM prog WHERE id = 112 FOR UPDATE") in a
@@ -36,33 +61,42 @@ private:
     QString m_error;
 };
 
-// A second session that makes InnoDB take the session `victim` (its
-// CONNECTION_ID()) as a deadlock victim once: it weighs its own transaction
-// with many rows, locks `firstLock` (a row the victim will write), waits
-// until the victim waits for that row, then locks `secondLock` (a row the
-// victim wrote before): InnoDB rolls the lighter transaction back, the
-// victim's. Then it rolls its own back. Runs in a thread of its own.
-class DeadlockPartner
+// Another client of the test server makes InnoDB take a run's unit of work
+// as the victim of a deadlock, once, at a place the test chooses. A trigger
+// (`event` such as "BEFORE UPDATE ON prog", when `condition` of NEW and OLD
+// holds) makes the unit's write take two rows of a small table `las`, row 1
+// and then row 2. The other client (the `mariadb` command-line client) first
+// changes 20,000 rows of a table `ballast`, so that InnoDB rolls the lighter
+// transaction back, the unit's; it holds row 2, and two seconds after start()
+// asks for row 1: by then the unit holds row 1 and waits for row 2. The
+// tables and the trigger go with the object.
+class ForcedDeadlock
 {
 public:
-    DeadlockPartner(const QString &database, qint64 victim, const QString &firstLock, const QString &secondLock);
-    ~DeadlockPartner();
-    DeadlockPartner(const DeadlockPartner &) = delete;
-    DeadlockPartner &operator=(const DeadlockPartner &) = delete;
+    // Throws DbError when the tables or the trigger cannot be made.
+    ForcedDeadlock(const Db &db, const QString &database, const QString &event, const QString &condition);
+    ~ForcedDeadlock();
+    ForcedDeadlock(const ForcedDeadlock &) = delete;
+    ForcedDeadlock &operator=(const ForcedDeadlock &) = delete;
 
-    // Waits until the first lock is held; false (with error()) when it could not be taken.
-    bool waitReady();
-    // Waits for the end of its part. True when the victim waited for the
-    // first lock and the second was then granted: the victim's transaction
-    // was the one rolled back.
+    // Starts the other client right before the unit; returns once it holds
+    // row 2. False (with error()) when it could not.
+    bool start();
+    // Waits for the other client to end. True when it went through (it was
+    // not the victim) and InnoDB counted a deadlock since the object was
+    // made; else false with error().
     bool finish();
-    QString error() const;
+    QString error() const { return m_error; }
 
 private:
-    void run(QString database, qint64 victim, QString firstLock, QString secondLock);
+    qlonglong deadlocks() const;
+    void drop() const;
 
-    std::thread m_thread;
-    std::atomic<int> m_state{0}; // 0 starting, 1 holding the first lock, 2 done, -1 failed
-    std::atomic<bool> m_deadlocked{false};
-    QString m_error; // written by the thread before m_state leaves 0/1
+    const Db &m_db;
+    QString m_database;
+    QProcess m_client;
+    qlonglong m_deadlocksBefore = -1;
+    bool m_started = false;
+    QByteArray m_output;
+    QString m_error;
 };

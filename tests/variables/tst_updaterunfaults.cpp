@@ -4,18 +4,17 @@
 #include "Connection.h"
 #include "LocalDbServer.h"
 #include "Progress.h"
+#include "ServerFaults.h"
 #include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "UpdateRun.h"
 #include "UpdateRunSeason.h"
 
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 // The update run on a server of the test's own that fails under it between
@@ -46,29 +45,6 @@ void fixtur(const Db &db)
     fyllRegister(db);
     fyllRanking(db);
 }
-
-
-// Does `fault` once, when the run has advanced past race `after` (its commit
-// sent, the next race not begun).
-class FaultAt : public Progress
-{
-public:
-    FaultAt(int after, std::function<void()> fault) : m_after(after), m_fault(std::move(fault)) {}
-    void start(const QString &, int) override {}
-    bool advance(int) override
-    {
-        if (++m_advanced == m_after && m_fault)
-            m_fault();
-        return true;
-    }
-    void setText(const QString &) override {}
-    void finish() override {}
-
-private:
-    int m_after;
-    int m_advanced = 0;
-    std::function<void()> m_fault;
-};
 
 struct StatusLog : UpdateStatus
 {
@@ -104,31 +80,9 @@ class TestUpdateRunFaults : public QObject
         ut.sort();
         return ut;
     }
-    qlonglong deadlocks() const
-    {
-        QSqlQuery q = a().exec("SHOW GLOBAL STATUS LIKE 'Innodb_deadlocks'");
-        return q.next() ? q.value(1).toLongLong() : -1;
-    }
-
     Uppdateringsresultat kor(Progress &progress, UpdateStatus &status)
     {
         return totaluppdatering(*m_dm, "2024-01-01", "2024-12-31", QString(), progress, status);
-    }
-
-    // Runs `script` as another client of the server on the test's database;
-    // returns once it printed "klar" (what comes before it has run).
-    void annanKlient(QProcess &p, const QByteArray &script)
-    {
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("mariadb", {"--no-defaults", "-n", "-N", "-h127.0.0.1", QStringLiteral("-P%1").arg(m_server.port()), "-uroot",
-                            m_a->databaseName()});
-        QVERIFY(p.waitForStarted());
-        p.write(script);
-        p.closeWriteChannel();
-        QByteArray ut;
-        while (!ut.contains("klar") && p.state() == QProcess::Running && p.waitForReadyRead(20000))
-            ut += p.readAll();
-        QVERIFY2(ut.contains("klar"), ut.constData());
     }
 
 private Q_SLOTS:
@@ -245,34 +199,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, atOnce);
         const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET 4");
-        a().execDirect("CREATE TABLE IF NOT EXISTS las (id INT PRIMARY KEY, n INT) ENGINE=InnoDB");
-        a().execDirect("CREATE TABLE IF NOT EXISTS ballast (id INT PRIMARY KEY, n INT) ENGINE=InnoDB");
-        a().execDirect("REPLACE INTO las VALUES (1, 0), (2, 0)");
-        a().execDirect("REPLACE INTO ballast SELECT seq, 0 FROM seq_1_to_20000");
-        // The race's write of its start variables takes two rows, one after the other.
-        a().execDirect(QStringLiteral("CREATE TRIGGER tva_las BEFORE UPDATE ON prog FOR EACH ROW IF NEW.tvlid = %1 AND NOT "
-                                      "(NEW.v21 <=> OLD.v21) THEN UPDATE las SET n = n + 1 WHERE id = 1; "
-                                      "UPDATE las SET n = n + 1 WHERE id = 2; END IF")
-                           .arg(tvlid));
-        auto bort = qScopeGuard([this] {
-            a().execDirect("DROP TRIGGER IF EXISTS tva_las");
-            a().execDirect("DROP TABLE IF EXISTS las, ballast");
-        });
+        // The race's write of its start variables takes the two rows.
+        ForcedDeadlock lasning(a(), m_a->databaseName(), QStringLiteral("BEFORE UPDATE ON prog"),
+                               QStringLiteral("NEW.tvlid = %1 AND NOT (NEW.v21 <=> OLD.v21)").arg(tvlid));
         QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl) AND id <= ?", {tvlid}), 5);
-        const qlonglong lasningar = deadlocks();
-        QProcess annan;
-        // Before the race: the other client holds the second row, then, while
-        // the race waits for it holding the first, asks for the first.
-        FaultAt progress(4, [&] {
-            annanKlient(annan, "SET SESSION innodb_lock_wait_timeout = 30;\n"
-                               "START TRANSACTION;\n"
-                               "UPDATE ballast SET n = n + 1;\n"
-                               "UPDATE las SET n = n + 1 WHERE id = 2;\n"
-                               "SELECT 'klar';\n"
-                               "SELECT SLEEP(2);\n"
-                               "UPDATE las SET n = n + 1 WHERE id = 1;\n"
-                               "ROLLBACK;\n");
-        });
+        bool startad = false;
+        // Right before the race.
+        FaultAt progress(4, [&] { startad = lasning.start(); });
         NullUpdateStatus status;
         Uppdateringsresultat r;
         {
@@ -282,14 +215,12 @@ private Q_SLOTS:
                 genast.emplace(a());
             r = kor(progress, status);
         }
-        QVERIFY(annan.waitForFinished(30000));
-        const QByteArray ut = annan.readAll();
-        // The other client went through: the run was the victim.
-        QVERIFY2(!ut.contains("ERROR"), ut.constData());
+        QVERIFY2(startad, qPrintable(lasning.error()));
+        // The other client went through and InnoDB counted the deadlock: the run was the victim.
+        QVERIFY2(lasning.finish(), qPrintable(lasning.error()));
         QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
         QCOMPARE(r.felLopp + r.felDagslut, 0);
         QCOMPARE(r.starter, m_referensStarter);
-        QVERIFY(deadlocks() > lasningar);
         QCOMPARE(tableDigest(a(), SKRIVNA), m_referens);
     }
 
