@@ -161,14 +161,17 @@ class TestRaceDayImport : public QObject
         return tableDigest(db, {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp",
                                 "tvlsum", "tvlkva"});
     }
-    // The rows the three days leave when nothing disturbs their import.
-    QString ostord(const QStringList &dagar)
+    // The rows the three days leave when nothing disturbs their import, and
+    // the number of lines it read in `rader` when asked.
+    QString ostord(const QStringList &dagar, int *rader = nullptr)
     {
         init();
         Recorder status;
         const RaceDayImportResult r = importera(dagar, status);
         if (r.outcome != RaceDayImportResult::Klar || !r.message.isEmpty())
             qFatal("the undisturbed import: %s", qPrintable(r.message));
+        if (rader)
+            *rader = r.lines;
         const QString summa = tabellsumma(db());
         init();
         return summa;
@@ -1111,6 +1114,32 @@ private Q_SLOTS:
         const RaceDayImportResult r = importera(dagar.mid(1), status);
         QCOMPARE(r.outcome, RaceDayImportResult::Klar);
         QCOMPARE(r.message, QString());
+        QCOMPARE(tabellsumma(db()), summa);
+    }
+
+    // InnoDB takes the second day's transaction as the victim of a deadlock
+    // with another client, and has rolled it back already: the day is read
+    // again whole, and the run ends as an undisturbed import.
+    void deadlockVictimIsReadAgainWhole()
+    {
+        const QStringList dagar = treDagar();
+        int rader = 0;
+        const QString summa = ostord(dagar, &rader);
+        // Each race of a day goes in after the day's race-day row: its insert takes the two rows.
+        ForcedDeadlock lasning(db(), m_t->databaseName(), QStringLiteral("BEFORE INSERT ON tvl"), QStringLiteral("TRUE"));
+        bool startad = false;
+        // The run advances before each day.
+        FaultAt days(2, [&] { startad = lasning.start(); });
+        Recorder status;
+        NullProgress lines;
+        MemberArea area(konto());
+        const RaceDayImportResult r = RaceDayImport(*m_dm, area, status).run(dagar, days, lines);
+        QVERIFY2(startad, qPrintable(lasning.error()));
+        QVERIFY2(lasning.finish(), qPrintable(lasning.error()));
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(r.racedays, 3);
+        QCOMPARE(r.lines, rader);
         QCOMPARE(tabellsumma(db()), summa);
     }
 
