@@ -157,6 +157,9 @@ public:
     }
 
     void run(const OddsFileContent &file);
+    // The lost connection's error once it could not be opened again: the run
+    // stopped there. Empty while the connection holds.
+    const QString &bruten() const { return m_bruten; }
 
 private:
     void lasLopp(const QString &fran);
@@ -180,6 +183,7 @@ private:
     // True when the unit is to be run again: the server ended its transaction
     // (a deadlock, a lock wait, a lost connection), it has had fewer than
     // Forsok tries (`forsok` counts them) and the connection is there again.
+    // A lost connection that cannot be opened again stops the run (bruten).
     bool igen(const DbError &e, int &forsok);
     // The race day's id (0: none), asked once a run.
     int dagid(const QString &datum, const QString &bana);
@@ -215,6 +219,7 @@ private:
     QHash<QPair<QString, QString>, int> m_dagidn;
     // The races whose odds wait for their ranking, by race id.
     std::map<int, std::unique_ptr<Vantande>> m_vantande;
+    QString m_bruten;
 };
 
 bool Korning::igen(const DbError &e, int &forsok)
@@ -229,7 +234,10 @@ bool Korning::igen(const DbError &e, int &forsok)
     try {
         m_db.reconnectIfLost();
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &oppnas) {
+        // Every unit after this one would wait for the server in vain.
+        if (UnitErrors::connectionLost(e))
+            m_bruten = oppnas.text();
         return false;
     }
 }
@@ -263,6 +271,10 @@ bool Korning::skrivVantande(int tvlid)
     const std::unique_ptr<Vantande> v = std::move(it->second);
     m_vantande.erase(it);
     m_lastaStarter[{v->l.datum, v->l.bana}].inaktuella = true;
+    if (!m_bruten.isEmpty()) {
+        m_r.ejSparade << QStringLiteral("%1 %2 lopp %3: förbindelsen med databasen bröts").arg(v->l.datum, v->l.bana).arg(v->l.lopp);
+        return false;
+    }
     for (int forsok = 0;;) {
         // A try that fails leaves the race's changes and counts as they were.
         QHash<int, Start> starter = v->starter;
@@ -432,11 +444,14 @@ void Korning::lasStarter(const QString &datum, const QString &bana)
 {
     m_starter.clear();
     m_tagna.clear();
-    m_starterDag = {datum, bana};
+    // Until they are read, no race of the day takes its starts from m_starter,
+    // which would find none and store nothing without a word.
+    m_starterDag = {};
     LastaStarter &lasta = m_lastaStarter[{datum, bana}];
     lasta.ds.reset();
     lasta.ds = oppnaStarter(datum, bana);
     lasta.inaktuella = false;
+    m_starterDag = {datum, bana};
     const ClientDataSet &ds = *lasta.ds;
     const QList<int> f = ds.fieldIndexes({QStringLiteral("tvlid"), QStringLiteral("id"), QStringLiteral("spar"), QStringLiteral("horseid"),
                                           QStringLiteral("kusk"), QStringLiteral("v25"), QStringLiteral("odds1"), QStringLiteral("v26"),
@@ -675,6 +690,8 @@ private:
 void Korning::ranka()
 {
     m_status.setStatusText(0, QStringLiteral(" Rankar tävlingar"));
+    // A connection the server dropped since the last race is opened again.
+    m_db.reconnectIfLost();
     // The races of every race day met, read once with every column.
     std::vector<std::unique_ptr<ClientDataSet>> dagarsLopp;
     QList<QPair<QString, QString>> dagarna;
@@ -752,6 +769,10 @@ void Korning::ranka()
             m_r.ejSparade << QStringLiteral("Intäktsrankerna: %1").arg(e.text());
             break;
         }
+        if (!m_bruten.isEmpty()) {
+            m_progress.finish();
+            return;
+        }
         // The ranking reads the starts as they now stand.
         for (size_t i = 0; i < dagarsLopp.size(); ++i)
             if (dagarsStarter[i])
@@ -765,7 +786,7 @@ void Korning::ranka()
     Rankningskorning korning(m_dm);
     // Each race's transaction below is rolled back whole on an error.
     korning.setInomAnroparensEnhet(true);
-    for (size_t dag = 0; dag < dagarsLopp.size(); ++dag) {
+    for (size_t dag = 0; dag < dagarsLopp.size() && m_bruten.isEmpty(); ++dag) {
         const std::unique_ptr<ClientDataSet> &dstvl = dagarsLopp[dag];
         if (!dagarsStarter[dag]) {
             m_progress.advance(dstvl->recordCount());
@@ -834,7 +855,7 @@ void Korning::ranka()
             if (m_dm.dsTvlKva)
                 m_dm.dsTvlKva->close();
         };
-        for (int rad = 0; rad < dstvl->recordCount(); ++rad) {
+        for (int rad = 0; rad < dstvl->recordCount() && m_bruten.isEmpty(); ++rad) {
             dstvl->moveTo(rad);
             const int tvlid = dstvl->fieldByName(QStringLiteral("id")).toInt();
             dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
@@ -961,6 +982,8 @@ void Korning::run(const OddsFileContent &file)
 
     m_progress.start(QString(), int(dagrader.size() + grupper.size()));
     for (const OddsRecord *d : std::as_const(dagrader)) {
+        if (!m_bruten.isEmpty())
+            break;
         dag(*d);
         m_progress.advance();
     }
@@ -969,6 +992,8 @@ void Korning::run(const OddsFileContent &file)
     const QString idag = sqldatum(Clock::instance().today());
     QPair<QString, QString> forraDag;
     for (const LoppGrupp &g : std::as_const(grupper)) {
+        if (!m_bruten.isEmpty())
+            break;
         m_progress.advance();
         for (const OddsRecord *r : g.rader)
             if (r->typ == u'P' && r->harRank)
@@ -978,28 +1003,31 @@ void Korning::run(const OddsFileContent &file)
             continue;
         m_status.setStatusText(0, QStringLiteral(" %1 %2 %3").arg(g.datum, g.bana).arg(g.lopp));
         const QPair<QString, QString> dagen{g.datum, g.bana};
-        if (dagen != forraDag && !m_dagar.contains(dagen)) {
-            m_dagar << dagen;
-            const QString typ = m_dm.gettvltyp(g.datum, g.bana);
-            m_r.dagar << QStringLiteral("%1 %2 %3").arg(g.datum, g.bana, typ);
-            if (g.datum == idag && !m_dagensTyp.contains(typ))
-                m_dagensTyp.insert(typ, dagid(g.datum, g.bana));
-        }
-        if (m_larm && dagen != forraDag) {
-            m_dagid = dagid(g.datum, g.bana);
-            // The span of the day's alarms: its lowest and highest race id,
-            // whatever the order of the race numbers.
-            QSqlQuery q = m_db.exec(QStringLiteral("SELECT MIN(id), MAX(id) FROM tvl WHERE datum = ? AND bana = ?"), {g.datum, g.bana});
-            m_tvl1 = m_tvl2 = 0;
-            if (q.next()) {
-                m_tvl1 = q.value(0).toInt();
-                m_tvl2 = q.value(1).toInt();
-            }
-        }
-        forraDag = dagen;
         // A race tried again reads its day's starts again (lasStarter): the
-        // rows as the table holds them after the rollback.
+        // rows as the table holds them after the rollback. What the race asks
+        // of its day is asked within the tries too: a connection the server
+        // dropped between two races is opened again there.
         for (int forsok = 0;;) try {
+            if (dagen != forraDag && !m_dagar.contains(dagen)) {
+                const QString typ = m_dm.gettvltyp(g.datum, g.bana);
+                if (g.datum == idag && !m_dagensTyp.contains(typ))
+                    m_dagensTyp.insert(typ, dagid(g.datum, g.bana));
+                m_dagar << dagen;
+                m_r.dagar << QStringLiteral("%1 %2 %3").arg(g.datum, g.bana, typ);
+            }
+            if (m_larm && dagen != forraDag) {
+                m_dagid = dagid(g.datum, g.bana);
+                // The span of the day's alarms: its lowest and highest race id,
+                // whatever the order of the race numbers.
+                QSqlQuery q = m_db.exec(QStringLiteral("SELECT MIN(id), MAX(id) FROM tvl WHERE datum = ? AND bana = ?"),
+                                        {g.datum, g.bana});
+                m_tvl1 = m_tvl2 = 0;
+                if (q.next()) {
+                    m_tvl1 = q.value(0).toInt();
+                    m_tvl2 = q.value(1).toInt();
+                }
+            }
+            forraDag = dagen;
             lopp(g, *l, !harRank);
             break;
         } catch (const DbError &e) {
@@ -1020,12 +1048,23 @@ void Korning::run(const OddsFileContent &file)
             }
         }
     }
-    // Odds of races that were not ranked are stored on their own.
+    // Odds of races that were not ranked are stored on their own; once the
+    // connection is gone they are named as not stored.
     try {
-        ranka();
-    } catch (const DbError &) {
-        skrivAllaVantande();
-        throw;
+        if (m_bruten.isEmpty())
+            ranka();
+    } catch (const DbError &e) {
+        if (!UnitErrors::connectionLost(e)) {
+            skrivAllaVantande();
+            throw;
+        }
+        try {
+            m_db.reconnectIfLost();
+            m_r.ejSparade << QStringLiteral("Rankningen: %1").arg(e.text());
+        } catch (const DbError &oppnas) {
+            m_bruten = oppnas.text();
+            m_r.ejSparade << QStringLiteral("Rankningen: förbindelsen med databasen bröts");
+        }
     }
     skrivAllaVantande();
 }
@@ -1097,15 +1136,25 @@ OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource sourc
     if (m_larm)
         m_larm->nyHamtning();
     Korning k(m_dm, m_status, m_progress, source, r, m_larm);
+    QString bruten;
     try {
         // Each race's writes go to the server with its commit, in one request.
         const WritePipeline samlat(m_dm.db());
+        // A connection the server dropped since the last load is opened again.
+        m_dm.db().reconnectIfLost();
         k.run(file);
+        bruten = k.bruten();
     } catch (const DbError &e) {
         // Reading the races failed: nothing was written.
-        r.ejSparade << e.text();
+        if (UnitErrors::connectionLost(e))
+            bruten = e.text();
+        else
+            r.ejSparade << e.text();
     }
     QStringList delar;
+    // Said first: what the list below leaves out (the races after it) was not stored either.
+    if (!bruten.isEmpty())
+        delar << QStringLiteral("Förbindelsen med databasen bröts; importen avbröts: %1").arg(bruten);
     if (!file.felaktiga.isEmpty())
         delar << bortfallText(file.felaktiga, file.felaktiga.size() == 1 ? QStringLiteral("1 rad kunde inte läsas:")
                                                                           : QStringLiteral("%1 rader kunde inte läsas:")

@@ -3,6 +3,7 @@
 #include "HttpClient.h"
 #include "ImportStatus.h"
 #include "LocalFtpServer.h"
+#include "LocalDbServer.h"
 #include "LocalHttpServer.h"
 #include "MemberFiles.h"
 #include "OddsFtp.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(OddsSource)
 
@@ -74,6 +76,10 @@ class TestOddsImport : public QObject
 
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<Tdm> m_dm;
+    // Data modules on servers of their own: a data module closes the
+    // program's connection when it goes, so they go with the test program.
+    std::vector<std::unique_ptr<Tdm>> m_egnaDm;
+    std::vector<std::unique_ptr<TestDb>> m_egna;
     std::unique_ptr<LocalHttpServer> m_http;
     std::unique_ptr<LocalFtpServer> m_ftp;
     QTemporaryDir m_dir;
@@ -260,6 +266,8 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_t.reset();
+        m_egnaDm.clear();
+        m_egna.clear();
         m_http.reset();
         m_ftp.reset();
         CredentialStore::setInstance(nullptr);
@@ -813,6 +821,111 @@ private Q_SLOTS:
         QCOMPARE(r.rankade, 3);
         QCOMPARE(allaRader(), ostord);
         QCOMPARE(summorSomInteStammer(), QStringList());
+    }
+
+    // While another session holds the start table locked past the lock wait,
+    // no race day's starts can be read: each race of the file is named as
+    // not stored (after its tries), none is passed over in silence as a race
+    // without starts, and nothing changes.
+    void unreadStartsNameTheirRaces()
+    {
+        const QStringList fore = allaRader();
+        m_dm->db().execDirect("SET SESSION lock_wait_timeout = 1");
+        const auto aterstall = qScopeGuard([this] { m_dm->db().execDirect("SET SESSION lock_wait_timeout = DEFAULT"); });
+        OddsImportResult r;
+        {
+            LockHolder las(m_t->databaseName(), QStringLiteral("LOCK TABLES prog WRITE"));
+            QVERIFY2(las.error().isEmpty(), qPrintable(las.error()));
+            r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;"});
+        }
+        QStringList lopp;
+        for (const QString &rad : std::as_const(r.ejSparade))
+            if (rad.contains(QStringLiteral("Lock wait timeout")))
+                lopp << rad.section(QLatin1Char(':'), 0, 0);
+        QCOMPARE(lopp, (QStringList{"2025-06-07 ÅR lopp 4", "2025-06-07 ÅR lopp 5", "Rankningen av 2025-06-07 ÅR"}));
+        QCOMPARE(r.uppdaterade, 0);
+        QCOMPARE(allaRader(), fore);
+    }
+
+    // A server of its own goes away between two races of the import: before
+    // race 4, between races 4 and 5, or between their rankings. Restarted, the
+    // import opens the connection again and the races end whole, counted as
+    // in an undisturbed load. Stopped, the races not stored are named with
+    // the lost connection, not as lines of the file; once the server is back
+    // the same file leaves the rows of an undisturbed load.
+    void serverGoesAwayBetweenRaces_data()
+    {
+        QTest::addColumn<int>("fore"); // the run's advance right before the next race's unit
+        QTest::addColumn<bool>("igen");
+        QTest::newRow("restarted before race 4") << 1 << true;
+        QTest::newRow("restarted between races 4 and 5") << 2 << true;
+        QTest::newRow("restarted between their rankings") << 3 << true;
+        QTest::newRow("stopped between races 4 and 5") << 2 << false;
+    }
+    void serverGoesAwayBetweenRaces()
+    {
+        QFETCH(int, fore);
+        QFETCH(bool, igen);
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("oddsomstart"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        std::unique_ptr<Tdm> egenDm = egen->attachDataModule();
+        QVERIFY(egenDm);
+        std::swap(m_t, egen);
+        std::swap(m_dm, egenDm);
+        const auto tillbaka = qScopeGuard([&] {
+            std::swap(m_t, egen);
+            std::swap(m_dm, egenDm);
+            m_egnaDm.push_back(std::move(egenDm));
+            m_egna.push_back(std::move(egen));
+        });
+        try {
+            init();
+            totalekvationer();
+            const QStringList fil = kuskbytesfil();
+            OddsImportResult ostordR;
+            const QStringList ostord = ostordLaddning(fil, &ostordR);
+            medIntaktsrank();
+            bool gjort = false;
+            FaultAt p(fore, [&] {
+                if (igen)
+                    gjort = server.restart();
+                else
+                    gjort = (server.stop(), true);
+            });
+            const OddsImportResult r = http(fil, nullptr, Losenord, &p);
+            QVERIFY2(gjort, qPrintable(server.error()));
+            if (igen) {
+                QVERIFY2(r.ejSparade.isEmpty(), qPrintable(r.ejSparade.join('\n')));
+                QCOMPARE(r.message, QString());
+                QCOMPARE(r.uppdaterade, ostordR.uppdaterade);
+                QCOMPARE(r.kuskbyten, 1);
+                QCOMPARE(r.rankade, 3);
+            } else {
+                QVERIFY2(r.message.startsWith(QStringLiteral("Förbindelsen med databasen bröts; importen avbröts: ")),
+                         qPrintable(r.message));
+                QVERIFY2(!r.message.contains(QStringLiteral("rad ")), qPrintable(r.message));
+                // The ranking, and race 5's odds that waited for it: not stored, and named.
+                QCOMPARE(r.ejSparade.size(), 2);
+                QCOMPARE(r.ejSparade, (QStringList{QStringLiteral("Rankningen: förbindelsen med databasen bröts"),
+                                                   QStringLiteral("2025-06-07 ÅR lopp 5: förbindelsen med databasen bröts")}));
+                // Race 4 went in before the server went away; nothing after it is counted.
+                QCOMPARE(r.uppdaterade, 3);
+                QCOMPARE(r.kuskbyten, 1);
+                QCOMPARE(r.rankade, 0);
+                QVERIFY2(server.restart(), qPrintable(server.error()));
+                m_t->db().reconnectIfLost();
+                const OddsImportResult igenom = http(fil);
+                QCOMPARE(igenom.ejSparade, QStringList());
+            }
+            m_t->db().reconnectIfLost();
+            QCOMPARE(allaRader(), ostord);
+            QCOMPARE(summorSomInteStammer(), QStringList());
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
     }
 
     void badAnswers_data()
