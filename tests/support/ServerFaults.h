@@ -18,8 +18,6 @@ class TestDb;
 // set when the account cannot be made.
 std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QString &error);
 
-// Faults a second session of the test server brings on a run's unit of work.
-
 // A run's progress that does `fault` once, at its `after`-th advance (a run
 // advances between its units, so the fault comes between two of them).
 class FaultAt : public Progress
@@ -41,6 +39,8 @@ private:
     int m_advanced = 0;
     std::function<void()> m_fault;
 };
+
+// Faults a second session of the test server brings on a run's unit of work.
 
 // A second connection to `database` that holds the row locks a statement
 // takes (such as "SELECT id FROM prog WHERE id = 112 FOR UPDATE") in a
