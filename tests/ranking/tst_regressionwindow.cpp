@@ -636,7 +636,16 @@ private Q_SLOTS:
         sub->show();
         mdi.setActiveSubWindow(sub);
         QCOMPARE(w->Label1->text(), QStringLiteral("Ekvationsgrupp saknas: skapa en under Inställningar → "
-                                                   "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+                                                   "Ekvationsgrupper och gör den aktiv med dubbelklick "
+                                                   "eller Enter"));
+        // The whole sentence is seen at the window's first size.
+        QCoreApplication::processEvents();
+        const QRect rum = w->Label1->contentsRect();
+        const QRect behov = w->Label1->fontMetrics().boundingRect(QRect(0, 0, rum.width(), 10000), Qt::TextWordWrap,
+                                                                 w->Label1->text());
+        QVERIFY2(behov.width() <= rum.width() && behov.height() <= rum.height(),
+                 qPrintable(QStringLiteral("%1x%2 needed, %3x%4 given")
+                                .arg(behov.width()).arg(behov.height()).arg(rum.width()).arg(rum.height())));
         sub->grab().save(QStringLiteral("/tmp/w49_regression_utan_grupp.png"));
 
         exec("DELETE FROM ekvgrp WHERE id = 1");

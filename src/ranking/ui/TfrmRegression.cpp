@@ -141,6 +141,9 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     Label1 = new QLabel(ram);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
+    // What is missing before equations can be computed is a sentence longer
+    // than the window is wide at its first size; it wraps rather than lose its end.
+    Label1->setWordWrap(true);
 
     auto *urval = new QGroupBox(QStringLiteral("Urval"), ram);
     QStringList div{QStringLiteral("Z")};
