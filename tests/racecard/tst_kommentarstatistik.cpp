@@ -121,6 +121,30 @@ private Q_SLOTS:
         w->close();
     }
 
+    // The sort choices are seen whole above the grid, at the window's first
+    // size and maximised.
+    void sortChoicesAreSeen()
+    {
+        auto *w = new TfrmKommreg(m_mdi.get(), *m_dm);
+        QWidget *ram = w->parentWidget();
+        m_mdi->show();
+        ram->show();
+        for (bool maximerad : {false, true}) {
+            if (maximerad)
+                ram->showMaximized();
+            QCoreApplication::processEvents();
+            for (QRadioButton *r : {w->RBNr, w->RBVinstproc, w->RBVinstkr, w->RBTotproc}) {
+                QVERIFY(r->isVisible());
+                QVERIFY2(r->height() >= r->sizeHint().height(),
+                         qPrintable(QStringLiteral("%1: %2 of %3 high").arg(r->text()).arg(r->height()).arg(r->sizeHint().height())));
+                const QRect iPanelen(r->mapTo(w->Panel3, QPoint(0, 0)), r->size());
+                QVERIFY2(w->Panel3->contentsRect().contains(iPanelen), qPrintable(r->text()));
+            }
+        }
+        ram->showNormal();
+        w->close();
+    }
+
     void texts()
     {
         auto *w = new TfrmKommreg(m_mdi.get(), *m_dm);

@@ -84,6 +84,9 @@ TfrmKommreg::TfrmKommreg(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         p3->addWidget(sortering);
         p3->addWidget(ProgressBar1, 1);
     }
+    // The template's panel is as high as a navigator; the sort choices under
+    // their heading need more, or they are squeezed out of sight.
+    Panel3->setMaximumHeight(QWIDGETSIZE_MAX);
     PanelStatusBar *mall = StatusBar1;
     StatusBar1 = new PanelStatusBar({200, 160, 160, 250, 300}, Panel2);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
