@@ -82,8 +82,13 @@ class TestRegressionWindow : public QObject
         const QList<QTreeWidgetItem *> it = w->ListView1->findItems(QString::number(id), Qt::MatchExactly, 1);
         QCOMPARE(it.size(), 1);
         w->ListView1->setCurrentItem(it.first());
-        if (enter)
+        if (enter) {
+            // The list has the keyboard, as for a user who tabbed to it.
+            QApplication::setActiveWindow(w->window());
+            w->ListView1->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), w->ListView1);
             QTest::keyClick(w->ListView1, Qt::Key_Return);
+        }
         else
             Q_EMIT w->ListView1->itemDoubleClicked(it.first(), 0);
     }
@@ -412,6 +417,8 @@ private Q_SLOTS:
         QMdiArea mdi;
         auto *w = new TfrmRegression(&mdi, *m_dm);
         w->show();
+        mdi.show();
+        w->parentWidget()->show();
         QStringList info;
         w->information = [&](const QString &t) { info << t; };
 
