@@ -272,7 +272,8 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHeaderLabels({"Variabel", "Id"});
     ListView1->setRootIsDecorated(false);
-    ListView1->setToolTip(QStringLiteral("Dubbelklicka på en variabel för att lägga den till ekvationen"));
+    ListView1->setToolTip(
+        QStringLiteral("Dubbelklicka på en variabel, eller tryck Enter på den, för att lägga den till ekvationen"));
     try {
         m_katalog = variabelkatalog(m_dm);
     } catch (const DbError &e) {
