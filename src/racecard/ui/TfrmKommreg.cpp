@@ -9,6 +9,7 @@
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "Random.h"
+#include "SvenskaTal.h"
 #include "TFrmTeeChartSex.h"
 #include "Tdlgautomatkomm.h"
 #include "Tdlgplaceholder.h"
@@ -141,7 +142,7 @@ void TfrmKommreg::visa()
     for (int i = 0; i < int(m_regler.size()); ++i) {
         const Kommentarstatistik::Regel &r = m_regler.at(i);
         const QStringList t{QString::number(r.nr), r.kommentar, QString::number(r.antal), QString::number(r.vinster),
-                            QString::number(r.proc, 'f', 1), QString::number(r.sort), QString::number(r.snittodds, 'f', 0),
+                            SvenskaTal::tal(r.proc, 1), QString::number(r.sort), QString::number(r.snittodds, 'f', 0),
                             QString::number(r.vinstkr, 'f', 0), QString::number(r.vinstkrsort), r.medel(), r.platsproc(),
                             QString::number(r.totantal), QString::number(r.totvinster), QString::number(r.totproc)};
         for (int c = 0; c < t.size(); ++c) {
