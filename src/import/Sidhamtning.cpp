@@ -25,10 +25,34 @@ QString Sidhamtning::fel(const HttpError &e) const
 {
     if (e.kind() == HttpError::Cancelled)
         return vad + QStringLiteral(" hämtades inte: hämtningen avbröts.");
-    const QString text = e.kind() == HttpError::Status ? vad + QStringLiteral(" kunde inte hämtas: servern svarade med fel.")
-        : e.kind() == HttpError::TooLarge              ? vad + QStringLiteral(" är för stor för att vara en sådan sida.")
-        : e.kind() == HttpError::Certificate           ? vad + QStringLiteral("s server har ett certifikat som inte godtas.")
-                                                       : vad + QStringLiteral(" kunde inte hämtas.");
+    // The reason in the user's words; the transfer's own text, often the
+    // network library's English, follows as the detail.
+    QString text;
+    switch (e.kind()) {
+    case HttpError::Status:
+        text = vad + QStringLiteral(" kunde inte hämtas: servern svarade med fel.");
+        break;
+    case HttpError::TooLarge:
+        text = vad + QStringLiteral(" är för stor för att vara en sådan sida.");
+        break;
+    case HttpError::Certificate:
+        text = vad + QStringLiteral("s server har ett certifikat som inte godtas.");
+        break;
+    case HttpError::HostNotFound:
+        text = vad + QStringLiteral(" kunde inte hämtas: servern hittades inte. Kontrollera datorns förbindelse med "
+                                    "Internet.");
+        break;
+    case HttpError::NoConnection:
+        text = vad + QStringLiteral(" kunde inte hämtas: ingen kontakt med servern. Kontrollera datorns "
+                                    "förbindelse med Internet.");
+        break;
+    case HttpError::Timeout:
+        text = vad + QStringLiteral(" kunde inte hämtas: servern svarade inte i tid. Försök igen senare.");
+        break;
+    default:
+        text = vad + QStringLiteral(" kunde inte hämtas.");
+        break;
+    }
     return text + QStringLiteral("\n\n") + e.text();
 }
 

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "DbError.h"
 #include "Progress.h"
+#include "SvenskaTal.h"
 #include "Tdm.h"
 
 #include <QHash>
@@ -16,12 +17,12 @@ namespace Kommentarstatistik {
 
 QString Regel::medel() const
 {
-    return antal >= 1 ? QString::number(double(plac) / antal, 'f', 1) : QString();
+    return antal >= 1 ? SvenskaTal::tal(double(plac) / antal, 1) : QString();
 }
 
 QString Regel::platsproc() const
 {
-    return antal >= 1 ? QString::number(plats * 100.0 / antal, 'f', 1) : QString();
+    return antal >= 1 ? SvenskaTal::tal(plats * 100.0 / antal, 1) : QString();
 }
 
 QList<Regel> regler(Tdm &dm, Ordning ordning)

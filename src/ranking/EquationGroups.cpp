@@ -72,7 +72,7 @@ QString saknas(Tdm &dm)
     const QString namn = dm.ekvgrp > 0 ? dm.getekvgrpnamn(dm.ekvgrp) : QString();
     if (namn.trimmed().isEmpty())
         return QStringLiteral("Ekvationsgrupp saknas: skapa en under Inställningar → Ekvationsgrupper och gör den "
-                              "aktiv med dubbelklick");
+                              "aktiv med dubbelklick eller Enter");
     if (dm.getekvigrupp(dm.ekvgrp) == 0)
         return QStringLiteral("Ekvationsgrupp ") + namn
             + QStringLiteral(" har inga ekvationer: beräkna dem under Program → Regression");

@@ -80,9 +80,11 @@ protected:
             || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         const QModelIndex rad = m_view->currentIndex();
-        // A key that comes up from a cell's editor belongs to the edit.
+        // A key that comes up from a cell's editor belongs to the edit. The
+        // grid itself holds the focus whenever no cell is edited, and counts
+        // as its own ancestor: only a focus below it is an editor's.
         const QWidget *fokus = QApplication::focusWidget();
-        if ((fokus && m_view->isAncestorOf(fokus)) || !rad.isValid())
+        if ((fokus && fokus != m_view && m_view->isAncestorOf(fokus)) || !rad.isValid())
             return false;
         Q_EMIT m_view->doubleClicked(rad);
         return true;

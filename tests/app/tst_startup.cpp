@@ -220,10 +220,12 @@ private Q_SLOTS:
     void newDatabaseSaysTheEquationGroupIsMissing()
     {
         QCOMPARE(m_meny->statusPanel(0), QStringLiteral(" Ekvationsgrupp saknas: skapa en under Inställningar → "
-                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick "
+                                                        "eller Enter"));
         m_meny->menyPost("Ekvationsgrupper1")->trigger();
         QCOMPARE(m_meny->statusPanel(0), QStringLiteral(" Ekvationsgrupp saknas: skapa en under Inställningar → "
-                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick "
+                                                        "eller Enter"));
         m_meny->menyPost("Stngalla1")->trigger();
         // A group made and made active, still without equations.
         m_t->db().exec("INSERT INTO ekvgrp (id, namn) VALUES (4, 'Höst')");

@@ -13,10 +13,12 @@
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -259,6 +261,37 @@ private Q_SLOTS:
         QVERIFY(t->isActive());
         w->close();
         QVERIFY(!t || !t->isActive());
+        QTRY_VERIFY(!p);
+    }
+
+    // A user without a mouse reaches each choice of the window by its own
+    // access key, as the buttons beside it are reached: the automatic
+    // fetching too.
+    void choicesHaveAccessKeys()
+    {
+        auto *w = new TfrmAISOdds(m_mdi.get(), *m_dm);
+        QPointer<TfrmAISOdds> p(w);
+        m_mdi->show();
+        w->parentWidget()->show();
+        QApplication::setActiveWindow(m_mdi.get());
+        QTRY_COMPARE(QApplication::activeWindow(), m_mdi.get());
+        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+        w->Button1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->Button1);
+        QList<int> tangenter;
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{w->Button1, w->Button2, w->CheckBox1}) {
+            const QKeySequence k = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!k.isEmpty(), qPrintable(b->text()));
+            QVERIFY2(!tangenter.contains(k[0].toCombined()), qPrintable(b->text()));
+            tangenter << k[0].toCombined();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(w->CheckBox1->isChecked());
+        QVERIFY(w->Timer1->isActive());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(!w->CheckBox1->isChecked());
+        QVERIFY(!w->Timer1->isActive());
+        w->close();
         QTRY_VERIFY(!p);
     }
 

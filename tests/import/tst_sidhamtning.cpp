@@ -242,6 +242,24 @@ private Q_SLOTS:
         w.hide();
     }
 
+    // A page that cannot be reached is told in Swedish, by what went wrong;
+    // the network library's own text follows only as the detail.
+    void startTimesUnreachableSaysWhy()
+    {
+        TfrmStarttid w(*m_dm, raknad());
+        w.show();
+        w.Timer1->stop();
+        // Nothing listens on port 1 of the machine itself.
+        w.url = QStringLiteral("http://127.0.0.1:1/BanInfoServlet");
+        QVERIFY(w.spara3());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.hamtar(), 10000);
+        QCOMPARE(w.StatusBar1->text(0), QStringLiteral("Inga starttider är ändrade"));
+        QCOMPARE(w.Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("Starttidssidan kunde inte hämtas: ingen kontakt med servern. Kontrollera datorns "
+                                "förbindelse med Internet."));
+        w.hide();
+    }
+
     void startTimesSlowSite()
     {
         TfrmStarttid w(*m_dm, raknad());

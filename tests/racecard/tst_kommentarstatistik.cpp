@@ -91,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(r1.snittodds, 35.0);
         // One winner at 35 tenths less two 10 kr bets, per 100 comments: (35 - 20) * 100 / 2.
         QCOMPARE(r1.vinstkr, 750.0);
-        QCOMPARE(r1.medel(), QStringLiteral("1.5"));
+        QCOMPARE(r1.medel(), QStringLiteral("1,5"));
         QCOMPARE(r1.sort, 1);
         // No winner: snittodds 0, vinstkr -1000; the 9s count in the mean placing.
         const auto r2 = regel(2);
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(r2.vinster, 0);
         QCOMPARE(r2.snittodds, 0.0);
         QCOMPARE(r2.vinstkr, -1000.0);
-        QCOMPARE(r2.medel(), QStringLiteral("9.0"));
+        QCOMPARE(r2.medel(), QStringLiteral("9,0"));
         // A race not yet run counts nowhere.
         const auto r3 = regel(3);
         QCOMPARE(r3.antal, 0);
@@ -107,6 +107,10 @@ private Q_SLOTS:
         QCOMPARE(r3.vinstkr, 0.0);
         QCOMPARE(r3.medel(), QString());
         QCOMPARE(w->DBGrid1->item(0, 7)->text(), QStringLiteral("750"));
+        // Decimals as everywhere else on the screen: with a comma.
+        QCOMPARE(w->DBGrid1->item(0, 4)->text(), QStringLiteral("50,0"));
+        QCOMPARE(w->DBGrid1->item(0, 9)->text(), QStringLiteral("1,5"));
+        QCOMPARE(w->DBGrid1->item(0, 10)->text(), QStringLiteral("100,0"));
 
         // A rerun on the same data gives the same tables.
         w->ToolBtnBlixt->click();
@@ -118,6 +122,30 @@ private Q_SLOTS:
         QCOMPARE(w->diagram()->Series1->at(0), 50.0);
         QCOMPARE(w->diagram()->Series1->at(19), 0.0);
         w->diagram()->close();
+        w->close();
+    }
+
+    // The sort choices are seen whole above the grid, at the window's first
+    // size and maximised.
+    void sortChoicesAreSeen()
+    {
+        auto *w = new TfrmKommreg(m_mdi.get(), *m_dm);
+        QWidget *ram = w->parentWidget();
+        m_mdi->show();
+        ram->show();
+        for (bool maximerad : {false, true}) {
+            if (maximerad)
+                ram->showMaximized();
+            QCoreApplication::processEvents();
+            for (QRadioButton *r : {w->RBNr, w->RBVinstproc, w->RBVinstkr, w->RBTotproc}) {
+                QVERIFY(r->isVisible());
+                QVERIFY2(r->height() >= r->sizeHint().height(),
+                         qPrintable(QStringLiteral("%1: %2 of %3 high").arg(r->text()).arg(r->height()).arg(r->sizeHint().height())));
+                const QRect iPanelen(r->mapTo(w->Panel3, QPoint(0, 0)), r->size());
+                QVERIFY2(w->Panel3->contentsRect().contains(iPanelen), qPrintable(r->text()));
+            }
+        }
+        ram->showNormal();
         w->close();
     }
 

@@ -12,6 +12,7 @@
 #include "UrlCatcher.h"
 #include "TfrmEkvgrp.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -130,34 +131,54 @@ private Q_SLOTS:
 
     // Enter on a group does what the double-click does. A row still being
     // typed is saved first and becomes the active group, whether the user
-    // double-clicks it or presses Enter.
+    // double-clicks it or presses Enter. The grid has the keyboard, as it has
+    // for a user who tabbed to it; a name typed into its cell is ended by one
+    // Enter, and the next makes the group active.
     void activatingFromTheKeyboard_data()
     {
         QTest::addColumn<bool>("nyRad");
         QTest::addColumn<bool>("enter");
-        QTest::newRow("Enter on a stored group") << false << true;
-        QTest::newRow("Enter on a row being typed") << true << true;
-        QTest::newRow("double-click on a row being typed") << true << false;
+        QTest::addColumn<bool>("iCellen");
+        QTest::newRow("Enter on a stored group") << false << true << false;
+        QTest::newRow("Enter on a row being typed") << true << true << false;
+        QTest::newRow("double-click on a row being typed") << true << false << false;
+        QTest::newRow("Enter after typing the name into its cell") << true << true << true;
     }
     void activatingFromTheKeyboard()
     {
         QFETCH(bool, nyRad);
         QFETCH(bool, enter);
+        QFETCH(bool, iCellen);
         QMdiArea mdi;
         mdi.show();
         QPointer<TfrmEkvgrp> w = new TfrmEkvgrp(&mdi, *m_dm);
         w->parentWidget()->show();
+        QApplication::setActiveWindow(&mdi);
+        w->DBGrid1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->DBGrid1);
         if (nyRad) {
             w->DBNavigator1->btnClick(DBNavigator::Insert);
-            w->dsEkvgrp->setFieldValue("namn", "Skrivs");
-            QVERIFY(w->dsEkvgrp->state() != ClientDataSet::Browse);
+            if (iCellen) {
+                w->DBGrid1->setFocus();
+                w->DBGrid1->setCurrentIndex(w->DBGrid1->currentIndex().siblingAtColumn(1));
+                // The first letter opens the cell's editor, the rest are typed into it.
+                QTest::keyClicks(w->DBGrid1, QStringLiteral("S"));
+                QTRY_VERIFY(QApplication::focusWidget() != w->DBGrid1);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("krivs"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTRY_COMPARE(QApplication::focusWidget(), w->DBGrid1);
+                QVERIFY(w);
+            } else {
+                w->dsEkvgrp->setFieldValue("namn", "Skrivs");
+                QVERIFY(w->dsEkvgrp->state() != ClientDataSet::Browse);
+            }
         } else {
             QVERIFY(w->dsEkvgrp->locate("id", {2}));
         }
         const int vantad = nyRad ? 4 : 2;
         QVERIFY(w->DBGrid1->currentIndex().isValid());
         if (enter)
-            QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         else
             Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->currentIndex());
         QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));

@@ -322,7 +322,7 @@ private Q_SLOTS:
             << "DELETE FROM mlr" << "Ekvationsgrupp Vinter har inga ekvationer: beräkna dem under Program → Regression";
         QTest::newRow("no group") << "DELETE FROM ekvgrp; DELETE FROM mlr"
                                   << "Ekvationsgrupp saknas: skapa en under Inställningar → Ekvationsgrupper och gör "
-                                     "den aktiv med dubbelklick";
+                                     "den aktiv med dubbelklick eller Enter";
         QTest::newRow("placing settings not given")
             << "UPDATE installning SET plac = NULL, placvinnare = NULL WHERE id = 1"
             << "Placering oplacerad häst och Placeringsvärde vinnare måste anges under Inställningar → "

@@ -82,8 +82,13 @@ class TestRegressionWindow : public QObject
         const QList<QTreeWidgetItem *> it = w->ListView1->findItems(QString::number(id), Qt::MatchExactly, 1);
         QCOMPARE(it.size(), 1);
         w->ListView1->setCurrentItem(it.first());
-        if (enter)
+        if (enter) {
+            // The list has the keyboard, as for a user who tabbed to it.
+            QApplication::setActiveWindow(w->window());
+            w->ListView1->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), w->ListView1);
             QTest::keyClick(w->ListView1, Qt::Key_Return);
+        }
         else
             Q_EMIT w->ListView1->itemDoubleClicked(it.first(), 0);
     }
@@ -412,6 +417,8 @@ private Q_SLOTS:
         QMdiArea mdi;
         auto *w = new TfrmRegression(&mdi, *m_dm);
         w->show();
+        mdi.show();
+        w->parentWidget()->show();
         QStringList info;
         w->information = [&](const QString &t) { info << t; };
 
@@ -636,7 +643,16 @@ private Q_SLOTS:
         sub->show();
         mdi.setActiveSubWindow(sub);
         QCOMPARE(w->Label1->text(), QStringLiteral("Ekvationsgrupp saknas: skapa en under Inställningar → "
-                                                   "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+                                                   "Ekvationsgrupper och gör den aktiv med dubbelklick "
+                                                   "eller Enter"));
+        // The whole sentence is seen at the window's first size.
+        QCoreApplication::processEvents();
+        const QRect rum = w->Label1->contentsRect();
+        const QRect behov = w->Label1->fontMetrics().boundingRect(QRect(0, 0, rum.width(), 10000), Qt::TextWordWrap,
+                                                                 w->Label1->text());
+        QVERIFY2(behov.width() <= rum.width() && behov.height() <= rum.height(),
+                 qPrintable(QStringLiteral("%1x%2 needed, %3x%4 given")
+                                .arg(behov.width()).arg(behov.height()).arg(rum.width()).arg(rum.height())));
         sub->grab().save(QStringLiteral("/tmp/w49_regression_utan_grupp.png"));
 
         exec("DELETE FROM ekvgrp WHERE id = 1");

@@ -110,6 +110,42 @@ private Q_SLOTS:
         QTRY_COMPARE(win.mdi.activeSubWindow(), sub2);
     }
 
+    // Enter on the grid that has the keyboard, as it always has when no cell
+    // is edited, does what a double-click on its current row does; while a
+    // cell is edited Enter only ends the edit, keeping what was typed.
+    void enterDoesWhatDoubleClickDoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("DBGrid") << QStringLiteral("DBGrid");
+        QTest::newRow("QTableWidget") << QStringLiteral("QTableWidget");
+    }
+    void enterDoesWhatDoubleClickDoes()
+    {
+        QFETCH(QString, kind);
+        QAbstractItemView *grid = makeGrid(kind);
+        enterSomDubbelklick(grid);
+        Window win(grid);
+        QList<QModelIndex> dubbelklick;
+        connect(grid, &QAbstractItemView::doubleClicked, grid, [&](const QModelIndex &i) { dubbelklick << i; });
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(2, 1));
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(dubbelklick.size(), 1);
+        QCOMPARE(dubbelklick.at(0), grid->model()->index(2, 1));
+
+        QTest::keyClicks(grid, QStringLiteral("5"));
+        QTRY_VERIFY(QApplication::focusWidget() != grid && grid->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->model()->index(2, 1).data().toString(), QStringLiteral("5"));
+        QCOMPARE(dubbelklick.size(), 1);
+
+        QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(dubbelklick.size(), 2);
+    }
+
     // Escape ends an edit without keeping it and leaves the focus on the grid.
     void escapeEndsEdit()
     {

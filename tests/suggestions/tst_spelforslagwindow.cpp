@@ -333,7 +333,8 @@ private Q_SLOTS:
         TfrmSpelObj *w = open();
         QCOMPARE(w->Label4->text(), QStringLiteral("saknas"));
         QCOMPARE(w->StatusBar1->text(4), QStringLiteral(" Ekvationsgrupp saknas: skapa en under Inställningar → "
-                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick"));
+                                                        "Ekvationsgrupper och gör den aktiv med dubbelklick "
+                                                        "eller Enter"));
         w->parentWidget()->showMaximized();
         QCoreApplication::processEvents();
         m_mdi->grab().save(QStringLiteral("/tmp/w49_spelforslag_max.png"));

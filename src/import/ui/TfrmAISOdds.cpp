@@ -81,7 +81,8 @@ TfrmAISOdds::TfrmAISOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("&Avsluta"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    CheckBox1 = new QCheckBox(QStringLiteral("Hämta automatiskt"), this);
+    // Its key is one the main menu's access keys leave free: the window sits in the main window.
+    CheckBox1 = new QCheckBox(QStringLiteral("Hämta aut&omatiskt"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Edit1 = falt(this, "Edit1", QStringLiteral("5"), 40);
     Edit2 = falt(this, "Edit2", QStringLiteral("07:00"), 50);

@@ -9,6 +9,7 @@
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "Random.h"
+#include "SvenskaTal.h"
 #include "TFrmTeeChartSex.h"
 #include "Tdlgautomatkomm.h"
 #include "Tdlgplaceholder.h"
@@ -84,6 +85,9 @@ TfrmKommreg::TfrmKommreg(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         p3->addWidget(sortering);
         p3->addWidget(ProgressBar1, 1);
     }
+    // The template's panel is as high as a navigator; the sort choices under
+    // their heading need more, or they are squeezed out of sight.
+    Panel3->setMaximumHeight(QWIDGETSIZE_MAX);
     PanelStatusBar *mall = StatusBar1;
     StatusBar1 = new PanelStatusBar({200, 160, 160, 250, 300}, Panel2);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -138,7 +142,7 @@ void TfrmKommreg::visa()
     for (int i = 0; i < int(m_regler.size()); ++i) {
         const Kommentarstatistik::Regel &r = m_regler.at(i);
         const QStringList t{QString::number(r.nr), r.kommentar, QString::number(r.antal), QString::number(r.vinster),
-                            QString::number(r.proc, 'f', 1), QString::number(r.sort), QString::number(r.snittodds, 'f', 0),
+                            SvenskaTal::tal(r.proc, 1), QString::number(r.sort), QString::number(r.snittodds, 'f', 0),
                             QString::number(r.vinstkr, 'f', 0), QString::number(r.vinstkrsort), r.medel(), r.platsproc(),
                             QString::number(r.totantal), QString::number(r.totvinster), QString::number(r.totproc)};
         for (int c = 0; c < t.size(); ++c) {

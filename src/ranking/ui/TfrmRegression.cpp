@@ -141,6 +141,9 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     Label1 = new QLabel(ram);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
+    // What is missing before equations can be computed is a sentence longer
+    // than the window is wide at its first size; it wraps rather than lose its end.
+    Label1->setWordWrap(true);
 
     auto *urval = new QGroupBox(QStringLiteral("Urval"), ram);
     QStringList div{QStringLiteral("Z")};
@@ -269,7 +272,8 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHeaderLabels({"Variabel", "Id"});
     ListView1->setRootIsDecorated(false);
-    ListView1->setToolTip(QStringLiteral("Dubbelklicka på en variabel för att lägga den till ekvationen"));
+    ListView1->setToolTip(
+        QStringLiteral("Dubbelklicka på en variabel, eller tryck Enter på den, för att lägga den till ekvationen"));
     try {
         m_katalog = variabelkatalog(m_dm);
     } catch (const DbError &e) {
