@@ -17,7 +17,8 @@
 // table the run reads (job-form floor). Each pass prints a checksum of every
 // table it writes (end-row digest). The harder season has half its horses
 // without a home track, forty past races a horse and the later races of each
-// day outside the pool bets (class "U"). The imported season is made as a
+// day outside the pool bets (class "U"); its last month follows step by step
+// as the season's does. The imported season is made as a
 // user's database is: generated race-day files read by the race-day import
 // (start lists: no race of it has a result yet), then two passes (new season,
 // second pass) with the same figures and floors, and the start-by-start
@@ -673,6 +674,7 @@ int main(int argc, char **argv)
             std::printf("  end-row digest (%s): %s\n", qPrintable(skrivnaTabeller().join(u',')),
                         qPrintable(tableDigest(t.db(), skrivnaTabeller())));
             printFloors(updateFloors(t.db()), ms);
+            lastMonthSteps(t.db(), *dm, QStringLiteral("2024-12-01"), QStringLiteral("2024-12-31"), "harder ");
         }
 
         if (importedDays > 0)
