@@ -31,7 +31,7 @@
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DriverFigures.h"
-#include "ImportStatus.h"
+#include "ImportMessages.h"
 #include "KmTid.h"
 #include "MemberFiles.h"
 #include "PerRaceSums.h"
@@ -517,17 +517,6 @@ public:
     QHash<QString, QByteArray> files;
     QString download(const QString &fileName) override { return decodeMemberText(files.value(fileName)); }
     QString host() const override { return QStringLiteral("bench"); }
-};
-
-struct ImportMessages : ImportStatus
-{
-    int errors = 0;
-    void setStatusText(int, const QString &) override {}
-    void showError(const QString &text) override
-    {
-        if (++errors <= 5)
-            std::fprintf(stderr, "import: %s\n", qPrintable(text));
-    }
 };
 
 // A season as a user's database is made: the race-day files of `days` race
