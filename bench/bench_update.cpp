@@ -18,12 +18,14 @@
 // table it writes (end-row digest). The harder season has half its horses
 // without a home track, forty past races a horse and the later races of each
 // day outside the pool bets (class "U"); its last month follows step by step
-// as the season's does. The imported season is made as a
-// user's database is: generated race-day files read by the race-day import
-// (start lists: no race of it has a result yet), then two passes (new season,
+// as the season's does. The imported season is made as a user's database
+// is: generated race-day files read by the race-day import (start lists: no
+// race of it has a result yet), then two passes (new season,
 // second pass) with the same figures and floors, and the start-by-start
-// reference over its last month step by step. Every pass prints the rows the
-// server read per start and, when the server runs on this machine, its CPU.
+// reference over its last month step by step; then as many imported race days
+// as the comparison has, run and start by start in two databases, compared row
+// by row (with mtid). Every pass prints the rows the server read per start and,
+// when the server runs on this machine, its CPU.
 //
 // Exit code 2 when the run and the start-by-start reference differ.
 
@@ -519,19 +521,12 @@ public:
     QString host() const override { return QStringLiteral("bench"); }
 };
 
-// A season as a user's database is made: the race-day files of `days` race
-// days of 2025 generated and imported through the race-day import, then what
-// no race-day file brings (the win-chance tables, the ranking's time ranks).
-// The update run over it twice (new season, second pass), its floors and the
-// start-by-start reference over its last month, seen from the first days of 2026.
-void importedSeason(int days)
+// The race-day files of `days` generated race days of 2025, imported through
+// the race-day import into each of `databases` as a user's database is made,
+// then what no race-day file brings (the win-chance tables, the ranking's time
+// ranks). Throws DbError when an import stops.
+RaceDayImportResult importSeason(int days, const QList<const TestDb *> &databases)
 {
-    FixedClock klocka(QDateTime(QDate(2026, 1, 10), QTime(12, 0)));
-    Clock *const forra = &Clock::instance();
-    Clock::setInstance(&klocka);
-    const auto aterstall = qScopeGuard([forra] { Clock::setInstance(forra); });
-    QElapsedTimer clock;
-    clock.start();
     RaceDayFileGenerator::Size size;
     size.days = days;
     RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
@@ -540,29 +535,74 @@ void importedSeason(int days)
         filer.files.insert(f.name, f.bytes);
     const QStringList entries = season.entries();
     season.files.clear();
-    TestDb t(QStringLiteral("bench_update_imported"));
-    std::unique_ptr<Tdm> dm = dataModule(t);
-    ImportMessages meddelanden;
-    NullProgress dagar, rader;
-    const RaceDayImportResult imp = RaceDayImport(*dm, filer, meddelanden).run(entries, dagar, rader);
-    if (imp.outcome != RaceDayImportResult::Klar)
-        throw DbError(QStringLiteral("the import stopped: ") + imp.message);
-    const Db &db = t.db();
-    winTables(db);
-    db.exec(QStringLiteral("UPDATE prog p JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY tidsrank, id) AS rt FROM "
-                           "(SELECT id, tvlid, 1 + (id * 53 MOD 90) / 10 AS tidsrank FROM prog) y) x ON x.id = p.id "
-                           "SET p.tidsrank = 1 + (p.id * 53 MOD 90) / 10, p.ranktid = x.rt"));
-    auto antal = [&db](const char *sql) { return db.scalar(QLatin1String(sql)).toLongLong(); };
-    std::printf("imported season: %d race days, %lld races, %lld starts, %lld horses, %lld past-race lines (%.1f a horse), "
-                "%lld lines not stored, in %.1f s\n",
-                imp.racedays, antal("SELECT COUNT(*) FROM tvl"), antal("SELECT COUNT(*) FROM prog"), antal("SELECT COUNT(*) FROM horse"),
-                antal("SELECT COUNT(*) FROM lopp"),
-                double(antal("SELECT COUNT(*) FROM lopp")) / std::max<qint64>(1, antal("SELECT COUNT(*) FROM horse")),
-                qint64(imp.ejSparade.size()), clock.elapsed() / 1000.0);
-    const char *const gangar[] = {"new season", "second pass"};
-    for (int p = 0; p < 2; ++p)
-        updatePass(db, *dm, "imported season, ", gangar[p], p, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"));
-    lastMonthSteps(db, *dm, QStringLiteral("2025-12-01"), QStringLiteral("2025-12-31"), "imported ");
+    RaceDayImportResult imp;
+    for (const TestDb *t : databases) {
+        std::unique_ptr<Tdm> dm = dataModule(*t);
+        ImportMessages meddelanden;
+        NullProgress dagar, rader;
+        imp = RaceDayImport(*dm, filer, meddelanden).run(entries, dagar, rader);
+        if (imp.outcome != RaceDayImportResult::Klar)
+            throw DbError(QStringLiteral("the import stopped: ") + imp.message);
+        const Db &db = t->db();
+        winTables(db);
+        db.exec(QStringLiteral("UPDATE prog p JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY tidsrank, id) AS rt FROM "
+                               "(SELECT id, tvlid, 1 + (id * 53 MOD 90) / 10 AS tidsrank FROM prog) y) x ON x.id = p.id "
+                               "SET p.tidsrank = 1 + (p.id * 53 MOD 90) / 10, p.ranktid = x.rt"));
+    }
+    return imp;
+}
+
+// A season imported as a user's database is made (importSeason); the update
+// run over it twice (new season, second pass), its floors and the
+// start-by-start reference over its last month, seen from the first days of
+// 2026. Then, on `compareDays` such days in two databases, the run against the
+// start-by-start reference, row by row; false when they differ.
+bool importedSeason(int days, int compareDays)
+{
+    FixedClock klocka(QDateTime(QDate(2026, 1, 10), QTime(12, 0)));
+    Clock *const forra = &Clock::instance();
+    Clock::setInstance(&klocka);
+    const auto aterstall = qScopeGuard([forra] { Clock::setInstance(forra); });
+    {
+        QElapsedTimer clock;
+        clock.start();
+        TestDb t(QStringLiteral("bench_update_imported"));
+        const RaceDayImportResult imp = importSeason(days, {&t});
+        const Db &db = t.db();
+        std::unique_ptr<Tdm> dm = dataModule(t);
+        auto antal = [&db](const char *sql) { return db.scalar(QLatin1String(sql)).toLongLong(); };
+        std::printf("imported season: %d race days, %lld races, %lld starts, %lld horses, %lld past-race lines (%.1f a horse), "
+                    "%lld lines not stored, in %.1f s\n",
+                    imp.racedays, antal("SELECT COUNT(*) FROM tvl"), antal("SELECT COUNT(*) FROM prog"),
+                    antal("SELECT COUNT(*) FROM horse"), antal("SELECT COUNT(*) FROM lopp"),
+                    double(antal("SELECT COUNT(*) FROM lopp")) / std::max<qint64>(1, antal("SELECT COUNT(*) FROM horse")),
+                    qint64(imp.ejSparade.size()), clock.elapsed() / 1000.0);
+        const char *const gangar[] = {"new season", "second pass"};
+        for (int p = 0; p < 2; ++p)
+            updatePass(db, *dm, "imported season, ", gangar[p], p, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"));
+        lastMonthSteps(db, *dm, QStringLiteral("2025-12-01"), QStringLiteral("2025-12-31"), "imported ");
+    }
+    TestDb a(QStringLiteral("bench_update_imported_run"));
+    TestDb b(QStringLiteral("bench_update_imported_ref"));
+    importSeason(compareDays, {&a, &b});
+    std::unique_ptr<Tdm> dma = dataModule(a);
+    std::unique_ptr<Tdm> dmb = dataModule(b);
+    NullProgress progress;
+    NullUpdateStatus status;
+    const Uppdateringsresultat r =
+        totaluppdatering(*dma, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), QString(), progress, status);
+    StepTimes steps;
+    reference(*dmb, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), steps);
+    const QString skillnad = firstTableDifference(a.db(), b.db(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "mtid"}, "run",
+                                                  "start by start");
+    if (!skillnad.isEmpty()) {
+        std::printf("DIFFERENCE on the imported comparison period: %s\n", qPrintable(skillnad));
+        return false;
+    }
+    std::printf("imported comparison period: %d starts of %d races; the run and the start-by-start reference hold the same "
+                "rows (prog, tvl, tvlsum, tvlkva, tvldag, mtid)\n",
+                r.starter, r.lopp);
+    return true;
 }
 
 } // namespace
@@ -666,8 +706,8 @@ int main(int argc, char **argv)
             lastMonthSteps(t.db(), *dm, QStringLiteral("2024-12-01"), QStringLiteral("2024-12-31"), "harder ");
         }
 
-        if (importedDays > 0)
-            importedSeason(importedDays);
+        if (importedDays > 0 && !importedSeason(importedDays, compareDays))
+            exitCode = 2;
 
         // The comparison: the same smaller period in two databases.
         SeasonGenerator::Size small = size;
