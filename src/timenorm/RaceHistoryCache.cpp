@@ -515,9 +515,10 @@ const QList<HorseHistoryStore::LoppLinje> *HorseHistoryStore::loppLinjer(Tdm &dm
                                                                           const QString &lopp)
 {
     const HorseHistoryStore *s = dm.horseHistory;
-    if (!s)
+    const QString k = RaceHistoryCache::mtidNyckel(datum, bana, lopp);
+    if (!s || k.isEmpty())
         return nullptr;
-    const auto it = s->m_loppLinjer.constFind(RaceHistoryCache::mtidNyckel(datum, bana, lopp));
+    const auto it = s->m_loppLinjer.constFind(k);
     return it == s->m_loppLinjer.cend() ? nullptr : &*it;
 }
 
@@ -525,10 +526,12 @@ void HorseHistoryStore::loppLinjerLasta(Tdm &dm, const QString &datum, const QSt
                                         QList<LoppLinje> linjer)
 {
     HorseHistoryStore *s = dm.horseHistory;
-    if (!s)
+    // A race number the key cannot read is asked of the table each time.
+    const QString k = RaceHistoryCache::mtidNyckel(datum, bana, lopp);
+    if (!s || k.isEmpty())
         return;
     s->m_rader += linjer.size();
-    s->m_loppLinjer.insert(RaceHistoryCache::mtidNyckel(datum, bana, lopp), std::move(linjer));
+    s->m_loppLinjer.insert(k, std::move(linjer));
 }
 
 bool HorseHistoryStore::ovregrans(Tdm &dm, const QString &varnamn, QString &grans)
