@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "CredentialStore.h"
 #include "FileNames.h"
-#include "ImportStatus.h"
+#include "ImportMessages.h"
 #include "LocalHttpServer.h"
 #include "MemberFiles.h"
 #include "Progress.h"
@@ -37,17 +37,6 @@
 #include <random>
 
 namespace {
-
-struct Reporter : ImportStatus
-{
-    int errors = 0;
-    void setStatusText(int, const QString &) override {}
-    void showError(const QString &text) override
-    {
-        if (++errors <= 5)
-            std::fprintf(stderr, "fel: %s\n", qPrintable(text));
-    }
-};
 
 // Prints a line every `every` race days.
 struct DayProgress : NullProgress
@@ -151,7 +140,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         MemberArea area({QStringLiteral("http://127.0.0.1:%1").arg(server.port()), QStringLiteral("medlem"), QStringLiteral("bänk")});
-        Reporter status;
+        ImportMessages status;
         RaceDayImport run(dm, area, status);
         QElapsedTimer imp;
         imp.start();

@@ -8,7 +8,7 @@
 // each step of the start-by-start reference.
 //
 //   bench_update [race days, default 900] [race days of the comparison, default 40] [whole-season runs, default 3]
-//                [race days of the harder season, default 120]
+//                [race days of the harder season, default 120] [race days of the imported season, default 120, 0: none]
 //
 // Each new season's run is set beside its floors: the rows it changed or
 // added, written by multi-row INSERT ... ON DUPLICATE KEY UPDATE in one
@@ -17,7 +17,15 @@
 // table the run reads (job-form floor). Each pass prints a checksum of every
 // table it writes (end-row digest). The harder season has half its horses
 // without a home track, forty past races a horse and the later races of each
-// day outside the pool bets (class "U").
+// day outside the pool bets (class "U"); its last month follows step by step
+// as the season's does. The imported season is made as a user's database
+// is: generated race-day files read by the race-day import (start lists: no
+// race of it has a result yet), then two passes (new season,
+// second pass) with the same figures and floors, and the start-by-start
+// reference over its last month step by step; then as many imported race days
+// as the comparison has, run and start by start in two databases, compared row
+// by row (with mtid). Every pass prints the rows the server read per start and,
+// when the server runs on this machine, its CPU.
 //
 // Exit code 2 when the run and the start-by-start reference differ.
 
@@ -25,9 +33,13 @@
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DriverFigures.h"
+#include "ImportMessages.h"
 #include "KmTid.h"
+#include "MemberFiles.h"
 #include "PerRaceSums.h"
 #include "Progress.h"
+#include "RaceDayFileGenerator.h"
+#include "RaceDayImport.h"
 #include "RaceRanks.h"
 #include "SeasonGenerator.h"
 #include "StartUpdate.h"
@@ -44,6 +56,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -87,6 +100,23 @@ double serverCpu(const Db &db)
     return (f.at(11).toLongLong() + f.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// What no race-day file brings and the run reads: the tracks of the horses'
+// home tracks, the win-chance and P2 tables and the front/back post percentages.
+void winTables(const Db &db)
+{
+    db.exec(QStringLiteral("INSERT INTO ban (id, bankod, bana, avstand, starter, segrar, proc) "
+                           "SELECT ROW_NUMBER() OVER (ORDER BY b), b, CONCAT('Bana ', b), 100, 200, 20, 10 "
+                           "FROM (SELECT DISTINCT hemmabana AS b FROM horse WHERE hemmabana <> '') x"));
+    db.exec(QStringLiteral("INSERT INTO vpla (id, rank, ant, vinnare, proc, odds) SELECT a.seq, r.seq, 100, 10, 40.0 / r.seq, "
+                           "r.seq * 25 FROM seq_8_to_14 a, seq_1_to_14 r WHERE r.seq <= a.seq"));
+    for (const char *typ : {"V75", "V64", "V65", "V5", "V4", "V86", "DD"})
+        db.exec(QStringLiteral("INSERT INTO winp2 (typ, rank, ant, vinnare, procent, odds) SELECT ?, seq, 50, 5, 30.0 / seq, seq * 20 "
+                               "FROM seq_1_to_16"),
+                {QString::fromLatin1(typ)});
+    for (int i = 1; i <= 24; ++i)
+        db.exec(QStringLiteral("INSERT INTO framspar (id, procent) VALUES (?, ?)"), {i, 2.5 * i});
+}
+
 // What the import and the ranking leave for the run: registers for every
 // horse, ranking values and ranks, bet counts, win-chance and P2 tables and
 // front/back post percentages.
@@ -108,22 +138,12 @@ void complete(const Db &db, int horses)
                            "agarid = 1 + (id * 5) MOD ?, intakt = id * 37 MOD 900000, intaktperstart = id * 13 MOD 40000"),
             {hingstar, hingstar, tranare, agare});
     db.exec(QStringLiteral("UPDATE prog p JOIN horse h ON h.id = p.horseid SET p.agarnr = h.agarid, p.tranarnr = h.tranarid"));
-    db.exec(QStringLiteral("INSERT INTO ban (id, bankod, bana, avstand, starter, segrar, proc) "
-                           "SELECT ROW_NUMBER() OVER (ORDER BY b), b, CONCAT('Bana ', b), 100, 200, 20, 10 "
-                           "FROM (SELECT DISTINCT hemmabana AS b FROM horse WHERE hemmabana <> '') x"));
     db.exec(QStringLiteral("UPDATE prog SET pvalue = 1 + (id * 37 MOD 90) / 10, tidsrank = 1 + (id * 53 MOD 90) / 10, "
                            "v40 = id MOD 30, v76 = id MOD 500"));
     db.exec(QStringLiteral("UPDATE prog p JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY pvalue, id) AS r, "
                            "ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY tidsrank, id) AS rt FROM prog) x ON x.id = p.id "
                            "SET p.rank = x.r, p.ranktid = x.rt"));
-    db.exec(QStringLiteral("INSERT INTO vpla (id, rank, ant, vinnare, proc, odds) SELECT a.seq, r.seq, 100, 10, 40.0 / r.seq, "
-                           "r.seq * 25 FROM seq_8_to_14 a, seq_1_to_14 r WHERE r.seq <= a.seq"));
-    for (const char *typ : {"V75", "V64", "V65", "V5", "V4", "V86", "DD"})
-        db.exec(QStringLiteral("INSERT INTO winp2 (typ, rank, ant, vinnare, procent, odds) SELECT ?, seq, 50, 5, 30.0 / seq, seq * 20 "
-                               "FROM seq_1_to_16"),
-                {QString::fromLatin1(typ)});
-    for (int i = 1; i <= 24; ++i)
-        db.exec(QStringLiteral("INSERT INTO framspar (id, procent) VALUES (?, ?)"), {i, 2.5 * i});
+    winTables(db);
 }
 
 std::unique_ptr<Tdm> dataModule(const TestDb &t)
@@ -417,6 +437,174 @@ void printSteps(const char *title, const StepTimes &st, int starts, bool countWr
     }
 }
 
+// Rows the server's handlers read for this session so far (index and table reads of every kind).
+qint64 rowsRead(const Db &db)
+{
+    qint64 n = 0;
+    QSqlQuery q = db.execDirect(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"));
+    while (q.next())
+        n += q.value(1).toLongLong();
+    return n;
+}
+
+// One update run over the period from `fran` to `tom`, pass `p` (the first a
+// new season: its floors follow), with its figures. `vad` names the season
+// in the lines when there is more than one.
+void updatePass(const Db &db, Tdm &dm, const char *vad, const char *gang, int p, const QString &fran, const QString &tom)
+{
+    NullProgress progress;
+    NullUpdateStatus status;
+    copyTables(db);
+    const bool debug = p == 0 && qEnvironmentVariableIsSet("BENCH_DEBUG");
+    const QMap<QString, qint64> raknareFore = debug ? sessionCounters(db) : QMap<QString, qint64>();
+    const qint64 lastaFore = rowsRead(db);
+    const Statements fore = ::status(db);
+    const double klientFore = clientCpu();
+    const qint64 vantFore = waits();
+    const double serverFore = serverCpu(db);
+    QElapsedTimer clock;
+    clock.start();
+    const Uppdateringsresultat r = totaluppdatering(dm, fran, tom, QString(), progress, status);
+    const qint64 ms = clock.elapsed();
+    const double klient = clientCpu() - klientFore;
+    const qint64 vant = waits() - vantFore;
+    const double server = serverFore < 0 ? -1 : serverCpu(db) - serverFore;
+    const Statements d = ::status(db) - fore;
+    const qint64 lasta = rowsRead(db) - lastaFore;
+    std::printf("update run, %s%s: %d starts of %d races on %d race days in %.1f s: %.0f starts/s; "
+                "%d races and %d day ends failed%s%s\n",
+                vad, gang, r.starter, r.lopp, r.dagar, ms / 1000.0, perSecond(r.starter, ms), r.felLopp, r.felDagslut,
+                r.forstaFel.isEmpty() ? "" : ", first: ", qPrintable(r.forstaFel));
+    const double n = r.starter ? double(r.starter) : 1.0;
+    std::printf("  statements per start: %.2f (select %.2f, update %.3f, insert %.3f, delete %.3f); "
+                "rows changed per start %.3f\n",
+                d.total() / n, d.select / n, d.update / n, d.insert / n, d.del / n, d.rowsChanged / n);
+    std::printf("  statements and prepares per start: %.2f (prepares %.2f); round trips (waits for the server) per race %.2f\n",
+                (d.requests + d.prepare) / n, d.prepare / n, double(vant) / std::max(1, r.lopp));
+    std::printf("  CPU: this program %.1f s (%.0f us per start), database server %s\n", klient, 1e6 * klient / n,
+                server < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(server, 0, 'f', 1)));
+    std::printf("  rows read by the server per start: %.1f\n", lasta / n);
+    if (p > 0)
+        std::printf("  changed by this pass (rows per column): %s\n", qPrintable(changedSinceCopy(db)));
+    if (debug) {
+        std::printf("  the run's statements (BENCH_DEBUG):\n");
+        printCounterChanges(raknareFore, sessionCounters(db), r.lopp, "race");
+    }
+    std::printf("  end-row digest (%s): %s\n", qPrintable(skrivnaTabeller().join(u',')),
+                qPrintable(tableDigest(db, skrivnaTabeller())));
+    if (p == 0)
+        printFloors(updateFloors(db), ms);
+}
+
+// The start-by-start reference over `fran` to `tom`, each step timed.
+void lastMonthSteps(const Db &db, Tdm &dm, const QString &fran, const QString &tom, const char *vad)
+{
+    StepTimes skala;
+    const int starter =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum >= ? AND t.datum <= ?"),
+                  {fran, tom})
+            .toInt();
+    QElapsedTimer clock;
+    clock.start();
+    reference(dm, fran, tom, skala);
+    std::printf("start by start over the %sseason's last month: %d starts in %.1f s (%.0f starts/s)\n", vad, starter,
+                clock.elapsed() / 1000.0, perSecond(starter, clock.elapsed()));
+    printSteps("per step", skala, starter);
+}
+
+// Member files served from memory: the import reads them as it reads the member area's.
+class FilesInMemory : public MemberFiles
+{
+public:
+    QHash<QString, QByteArray> files;
+    QString download(const QString &fileName) override { return decodeMemberText(files.value(fileName)); }
+    QString host() const override { return QStringLiteral("bench"); }
+};
+
+// The race-day files of `days` generated race days of 2025, imported through
+// the race-day import into each of `databases` as a user's database is made,
+// then what no race-day file brings (the win-chance tables, the ranking's time
+// ranks). Throws DbError when an import stops.
+RaceDayImportResult importSeason(int days, const QList<const TestDb *> &databases)
+{
+    RaceDayFileGenerator::Size size;
+    size.days = days;
+    RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+    FilesInMemory filer;
+    for (const RaceDayFileGenerator::File &f : std::as_const(season.files))
+        filer.files.insert(f.name, f.bytes);
+    const QStringList entries = season.entries();
+    season.files.clear();
+    RaceDayImportResult imp;
+    for (const TestDb *t : databases) {
+        std::unique_ptr<Tdm> dm = dataModule(*t);
+        ImportMessages meddelanden;
+        NullProgress dagar, rader;
+        imp = RaceDayImport(*dm, filer, meddelanden).run(entries, dagar, rader);
+        if (imp.outcome != RaceDayImportResult::Klar)
+            throw DbError(QStringLiteral("the import stopped: ") + imp.message);
+        const Db &db = t->db();
+        winTables(db);
+        db.exec(QStringLiteral("UPDATE prog p JOIN (SELECT id, ROW_NUMBER() OVER (PARTITION BY tvlid ORDER BY tidsrank, id) AS rt FROM "
+                               "(SELECT id, tvlid, 1 + (id * 53 MOD 90) / 10 AS tidsrank FROM prog) y) x ON x.id = p.id "
+                               "SET p.tidsrank = 1 + (p.id * 53 MOD 90) / 10, p.ranktid = x.rt"));
+    }
+    return imp;
+}
+
+// A season imported as a user's database is made (importSeason); the update
+// run over it twice (new season, second pass), its floors and the
+// start-by-start reference over its last month, seen from the first days of
+// 2026. Then, on `compareDays` such days in two databases, the run against the
+// start-by-start reference, row by row; false when they differ.
+bool importedSeason(int days, int compareDays)
+{
+    FixedClock klocka(QDateTime(QDate(2026, 1, 10), QTime(12, 0)));
+    Clock *const forra = &Clock::instance();
+    Clock::setInstance(&klocka);
+    const auto aterstall = qScopeGuard([forra] { Clock::setInstance(forra); });
+    {
+        QElapsedTimer clock;
+        clock.start();
+        TestDb t(QStringLiteral("bench_update_imported"));
+        const RaceDayImportResult imp = importSeason(days, {&t});
+        const Db &db = t.db();
+        std::unique_ptr<Tdm> dm = dataModule(t);
+        auto antal = [&db](const char *sql) { return db.scalar(QLatin1String(sql)).toLongLong(); };
+        std::printf("imported season: %d race days, %lld races, %lld starts, %lld horses, %lld past-race lines (%.1f a horse), "
+                    "%lld lines not stored, in %.1f s\n",
+                    imp.racedays, antal("SELECT COUNT(*) FROM tvl"), antal("SELECT COUNT(*) FROM prog"),
+                    antal("SELECT COUNT(*) FROM horse"), antal("SELECT COUNT(*) FROM lopp"),
+                    double(antal("SELECT COUNT(*) FROM lopp")) / std::max<qint64>(1, antal("SELECT COUNT(*) FROM horse")),
+                    qint64(imp.ejSparade.size()), clock.elapsed() / 1000.0);
+        const char *const gangar[] = {"new season", "second pass"};
+        for (int p = 0; p < 2; ++p)
+            updatePass(db, *dm, "imported season, ", gangar[p], p, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"));
+        lastMonthSteps(db, *dm, QStringLiteral("2025-12-01"), QStringLiteral("2025-12-31"), "imported ");
+    }
+    TestDb a(QStringLiteral("bench_update_imported_run"));
+    TestDb b(QStringLiteral("bench_update_imported_ref"));
+    importSeason(compareDays, {&a, &b});
+    std::unique_ptr<Tdm> dma = dataModule(a);
+    std::unique_ptr<Tdm> dmb = dataModule(b);
+    NullProgress progress;
+    NullUpdateStatus status;
+    const Uppdateringsresultat r =
+        totaluppdatering(*dma, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), QString(), progress, status);
+    StepTimes steps;
+    reference(*dmb, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), steps);
+    const QString skillnad = firstTableDifference(a.db(), b.db(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "mtid"}, "run",
+                                                  "start by start");
+    if (!skillnad.isEmpty()) {
+        std::printf("DIFFERENCE on the imported comparison period: %s\n", qPrintable(skillnad));
+        return false;
+    }
+    std::printf("imported comparison period: %d starts of %d races; the run and the start-by-start reference hold the same "
+                "rows (prog, tvl, tvlsum, tvlkva, tvldag, mtid)\n",
+                r.starter, r.lopp);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -435,6 +623,7 @@ int main(int argc, char **argv)
     const int compareDays = argc > 2 ? std::max(1, atoi(argv[2])) : 40;
     const int passes = argc > 3 ? std::clamp(atoi(argv[3]), 0, 3) : 3;
     const int hardDays = argc > 4 ? std::max(1, atoi(argv[4])) : 120;
+    const int importedDays = argc > 5 ? std::max(0, atoi(argv[5])) : 120;
     // The season lies in 2024; the runs look at it from the first days of 2025.
     FixedClock klocka(QDateTime(QDate(2025, 1, 10), QTime(12, 0)));
     Clock::setInstance(&klocka);
@@ -450,61 +639,11 @@ int main(int argc, char **argv)
             std::printf("generated: %lld race days, %lld races, %lld starts, %lld horses, %lld past-race lines in %.1f s\n",
                         c.tvldag, c.tvl, c.prog, c.horse, c.lopp, clock.elapsed() / 1000.0);
             std::unique_ptr<Tdm> dm = dataModule(t);
-            NullProgress progress;
-            NullUpdateStatus status;
             const char *const gangar[] = {"new season", "second pass", "unchanged season"};
-            for (int p = 0; p < passes; ++p) {
-                const char *gang = gangar[p];
-                copyTables(t.db());
-                const bool debug = p == 0 && qEnvironmentVariableIsSet("BENCH_DEBUG");
-                const QMap<QString, qint64> raknareFore = debug ? sessionCounters(t.db()) : QMap<QString, qint64>();
-                const Statements fore = ::status(t.db());
-                const double klientFore = clientCpu();
-                const qint64 vantFore = waits();
-                const double serverFore = serverCpu(t.db());
-                clock.restart();
-                const Uppdateringsresultat r = totaluppdatering(*dm, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
-                                                                QString(), progress, status);
-                const qint64 ms = clock.elapsed();
-                const double klient = clientCpu() - klientFore;
-                const qint64 vant = waits() - vantFore;
-                const double server = serverFore < 0 ? -1 : serverCpu(t.db()) - serverFore;
-                const Statements d = ::status(t.db()) - fore;
-                std::printf("update run, %s: %d starts of %d races on %d race days in %.1f s: %.0f starts/s; "
-                            "%d races and %d day ends failed%s%s\n",
-                            gang, r.starter, r.lopp, r.dagar, ms / 1000.0, perSecond(r.starter, ms), r.felLopp, r.felDagslut,
-                            r.forstaFel.isEmpty() ? "" : ", first: ", qPrintable(r.forstaFel));
-                const double n = r.starter ? double(r.starter) : 1.0;
-                std::printf("  statements per start: %.2f (select %.2f, update %.3f, insert %.3f, delete %.3f); "
-                            "rows changed per start %.3f\n",
-                            d.total() / n, d.select / n, d.update / n, d.insert / n, d.del / n, d.rowsChanged / n);
-                std::printf("  statements and prepares per start: %.2f (prepares %.2f); round trips (waits for the server) per race %.2f\n",
-                            (d.requests + d.prepare) / n, d.prepare / n, double(vant) / std::max(1, r.lopp));
-                std::printf("  CPU: this program %.1f s (%.0f us per start), database server %s\n", klient, 1e6 * klient / n,
-                            server < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(server, 0, 'f', 1)));
-                if (p > 0)
-                    std::printf("  changed by this pass (rows per column): %s\n", qPrintable(changedSinceCopy(t.db())));
-                if (debug) {
-                    std::printf("  the run's statements (BENCH_DEBUG):\n");
-                    printCounterChanges(raknareFore, sessionCounters(t.db()), r.lopp, "race");
-                }
-                std::printf("  end-row digest (%s): %s\n", qPrintable(skrivnaTabeller().join(u',')),
-                            qPrintable(tableDigest(t.db(), skrivnaTabeller())));
-                if (p == 0)
-                    printFloors(updateFloors(t.db()), ms);
-            }
+            for (int p = 0; p < passes; ++p)
+                updatePass(t.db(), *dm, "", gangar[p], p, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"));
             // Where the time goes at the size of a season: the last month, step by step (unchanged after the runs).
-            StepTimes skala;
-            const QString fran = QStringLiteral("2024-12-01");
-            const int starter = t.db()
-                                    .scalar(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum >= ?"),
-                                            {fran})
-                                    .toInt();
-            clock.restart();
-            reference(*dm, fran, QStringLiteral("2024-12-31"), skala);
-            std::printf("start by start over the season's last month: %d starts in %.1f s (%.0f starts/s)\n", starter,
-                        clock.elapsed() / 1000.0, perSecond(starter, clock.elapsed()));
-            printSteps("per step", skala, starter);
+            lastMonthSteps(t.db(), *dm, QStringLiteral("2024-12-01"), QStringLiteral("2024-12-31"), "");
             std::printf("peak memory: %ld MB\n", peakMegabytes());
         }
 
@@ -527,9 +666,13 @@ int main(int argc, char **argv)
             NullProgress progress;
             NullUpdateStatus status;
             copyTables(t.db());
+            const bool debug = qEnvironmentVariableIsSet("BENCH_DEBUG");
+            const QMap<QString, qint64> raknareFore = debug ? sessionCounters(t.db()) : QMap<QString, qint64>();
+            const qint64 lastaFore = rowsRead(t.db());
             const Statements fore = ::status(t.db());
             const double klientFore = clientCpu();
             const qint64 vantFore = waits();
+            const double serverFore = serverCpu(t.db());
             QElapsedTimer clock;
             clock.start();
             const Uppdateringsresultat r = totaluppdatering(*dm, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
@@ -537,7 +680,9 @@ int main(int argc, char **argv)
             const qint64 ms = clock.elapsed();
             const double klient = clientCpu() - klientFore;
             const qint64 vant = waits() - vantFore;
+            const double server = serverFore < 0 ? -1 : serverCpu(t.db()) - serverFore;
             const Statements d = ::status(t.db()) - fore;
+            const qint64 lasta = rowsRead(t.db()) - lastaFore;
             const double n = r.starter ? double(r.starter) : 1.0;
             std::printf("update run, harder season (%lld race days, %lld past-race lines, %d races of class U): %d starts in %.1f s: "
                         "%.0f starts/s; %d races failed; %.2f statements per start\n",
@@ -547,10 +692,22 @@ int main(int argc, char **argv)
             std::printf("  statements and prepares per start: %.2f (prepares %.2f); round trips (waits for the server) per race %.2f; "
                         "CPU of this program %.1f s (%.0f us per start)\n",
                         (d.requests + d.prepare) / n, d.prepare / n, double(vant) / std::max(1, r.lopp), klient, 1e6 * klient / n);
+            std::printf("  select %.2f, update %.3f, insert %.3f per start; CPU of the database server %s; rows read by the server "
+                        "per start %.1f\n",
+                        d.select / n, d.update / n, d.insert / n,
+                        server < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(server, 0, 'f', 1)), lasta / n);
+            if (debug) {
+                std::printf("  the run's statements (BENCH_DEBUG):\n");
+                printCounterChanges(raknareFore, sessionCounters(t.db()), r.lopp, "race");
+            }
             std::printf("  end-row digest (%s): %s\n", qPrintable(skrivnaTabeller().join(u',')),
                         qPrintable(tableDigest(t.db(), skrivnaTabeller())));
             printFloors(updateFloors(t.db()), ms);
+            lastMonthSteps(t.db(), *dm, QStringLiteral("2024-12-01"), QStringLiteral("2024-12-31"), "harder ");
         }
+
+        if (importedDays > 0 && !importedSeason(importedDays, compareDays))
+            exitCode = 2;
 
         // The comparison: the same smaller period in two databases.
         SeasonGenerator::Size small = size;

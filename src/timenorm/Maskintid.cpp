@@ -100,6 +100,10 @@ void lagraRad(Tdm &dm, const MtidRad &rad, const QString &datum, const QString &
         return;
     const double senaste = double(sumsenast) / antal;
     const double besta = std::min(double(sumbesta) / antal, senaste);
+    // A row without a latest time is worked out again at every start that meets
+    // its race, mostly to the means it holds already: those are not written again.
+    if (rad.senaste == senaste && rad.besta == besta)
+        return;
     // The row may still wait in the run's store to be sent.
     HorseHistoryStore::skrivMtid(dm);
     try {
@@ -162,17 +166,18 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
             return;
 
         // A race outside the race table: its horses' own past-race lines measure it.
-        QSqlQuery &l = dm.timeStatement(
-            QStringLiteral("SELECT horseid, tid, distans FROM lopp WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id"),
-            {datum, bana, lopp});
-        struct Linje
-        {
-            int horseid;
-            QString tid, distans;
-        };
+        using Linje = HorseHistoryStore::LoppLinje;
         QList<Linje> linjer;
-        while (l.next())
-            linjer.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString()});
+        if (const QList<Linje> *kanda = HorseHistoryStore::loppLinjer(dm, datum, bana, lopp)) {
+            linjer = *kanda;
+        } else {
+            QSqlQuery &l = dm.timeStatement(
+                QStringLiteral("SELECT horseid, tid, distans FROM lopp WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id"),
+                {datum, bana, lopp});
+            while (l.next())
+                linjer.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString()});
+            HorseHistoryStore::loppLinjerLasta(dm, datum, bana, lopp, linjer);
+        }
         if (linjer.isEmpty() || linjer.first().distans.isEmpty())
             return;
         // The best times below read each horse's lines: those the run does not hold yet come in one read.
@@ -459,10 +464,14 @@ int getbestatid(Tdm &dm, int progid)
 
 QString getovregrans(Tdm &dm, const QString &varnamn)
 {
+    QString grans;
+    if (HorseHistoryStore::ovregrans(dm, varnamn, grans))
+        return grans;
     QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT grans2 FROM variab WHERE namn = ? ORDER BY id LIMIT 1"), {varnamn});
-    if (q.next())
-        return q.value(0).isNull() ? QString() : QString::number(q.value(0).toInt());
-    return {};
+    if (q.next() && !q.value(0).isNull())
+        grans = QString::number(q.value(0).toInt());
+    HorseHistoryStore::ovregransLast(dm, varnamn, grans);
+    return grans;
 }
 
 int getlastmtidid(Tdm &dm)

@@ -500,11 +500,56 @@ void HorseHistoryStore::clear()
 {
     m_nyaMtid.clear();
     m_lopp.clear();
+    m_loppLinjer.clear();
+    m_ovregranser.clear();
+    m_loppLinjer.clear();
+    m_ovregranser.clear();
     m_hastar.clear();
     m_baraLinjer.clear();
     m_races = RaceHistoryCache::Races();
     m_rader = 0;
     m_mtid = -1;
+}
+
+const QList<HorseHistoryStore::LoppLinje> *HorseHistoryStore::loppLinjer(Tdm &dm, const QString &datum, const QString &bana,
+                                                                          const QString &lopp)
+{
+    const HorseHistoryStore *s = dm.horseHistory;
+    const QString k = RaceHistoryCache::mtidNyckel(datum, bana, lopp);
+    if (!s || k.isEmpty())
+        return nullptr;
+    const auto it = s->m_loppLinjer.constFind(k);
+    return it == s->m_loppLinjer.cend() ? nullptr : &*it;
+}
+
+void HorseHistoryStore::loppLinjerLasta(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp,
+                                        QList<LoppLinje> linjer)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    // A race number the key cannot read is asked of the table each time.
+    const QString k = RaceHistoryCache::mtidNyckel(datum, bana, lopp);
+    if (!s || k.isEmpty())
+        return;
+    s->m_rader += linjer.size();
+    s->m_loppLinjer.insert(k, std::move(linjer));
+}
+
+bool HorseHistoryStore::ovregrans(Tdm &dm, const QString &varnamn, QString &grans)
+{
+    const HorseHistoryStore *s = dm.horseHistory;
+    if (!s)
+        return false;
+    const auto it = s->m_ovregranser.constFind(varnamn);
+    if (it == s->m_ovregranser.cend())
+        return false;
+    grans = *it;
+    return true;
+}
+
+void HorseHistoryStore::ovregransLast(Tdm &dm, const QString &varnamn, const QString &grans)
+{
+    if (HorseHistoryStore *s = dm.horseHistory)
+        s->m_ovregranser.insert(varnamn, grans);
 }
 
 RaceHistoryCache *RaceHistoryCache::active(Tdm &dm)

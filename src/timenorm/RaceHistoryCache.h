@@ -218,6 +218,24 @@ public:
     static bool placerade(Tdm &dm, int tvlid, const QString &kolumn, const QString &grans,
                           QList<std::pair<QString, QVariant>> &rader);
 
+    // The lines (horse, time, distance) that the horses of a race outside the
+    // race table hold of it, as the machine-time reference of that race reads
+    // them, oldest line first. A race whose reference gives no latest time is
+    // worked out again at each start that meets it; the run writes no line, so
+    // the store reads them once. Null when there is no store or it has not.
+    struct LoppLinje
+    {
+        int horseid = 0;
+        QString tid, distans;
+    };
+    static const QList<LoppLinje> *loppLinjer(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp);
+    static void loppLinjerLasta(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, QList<LoppLinje> linjer);
+    // The upper limit of a variable (`variab.grans2`, empty when none), which
+    // the best time of a horse without usable lines is: the run writes no
+    // variable, so the store asks once. False when there is no store or it has not.
+    static bool ovregrans(Tdm &dm, const QString &varnamn, QString &grans);
+    static void ovregransLast(Tdm &dm, const QString &varnamn, const QString &grans);
+
 private:
     friend class RaceHistoryCache;
     qsizetype m_maxRader;
@@ -235,6 +253,8 @@ private:
     };
     QList<NyMtid> m_nyaMtid;
     QHash<int, QList<Placering>> m_lopp;
+    QHash<QString, QList<LoppLinje>> m_loppLinjer;
+    QHash<QString, QString> m_ovregranser;
 };
 
 Q_DECLARE_TYPEINFO(RaceHistoryCache::Line, Q_RELOCATABLE_TYPE);

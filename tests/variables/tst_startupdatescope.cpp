@@ -589,6 +589,57 @@ private Q_SLOTS:
         QCOMPARE(::getmaxtid(dm(), 10), QString::number(egna + 1));
     }
 
+    // A race outside the race table whose lines hold times as the member files
+    // write them ("14,6") gets a reference row without a latest time, and is
+    // worked out again at each start that meets it. The same machine time and
+    // row without the run's store and with it; with it the second start finds
+    // the race's lines and the best time's limit in the store and the row as it
+    // would write it, and sends the server nothing.
+    void raceWithoutLatestTimeAsksTheServerOnce()
+    {
+        auto statements = [this] {
+            QSqlQuery q = db().exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
+                                                   "('Com_select', 'Com_update', 'Com_insert', 'Com_delete')"));
+            qlonglong n = 0;
+            while (q.next())
+                n += q.value(1).toLongLong();
+            return n;
+        };
+        auto rad = [this] {
+            return db().scalar("SELECT CONCAT(senaste, ' ', besta) FROM mtid WHERE datum = '2024-11-20' AND bana = 'B' AND lopp = 3")
+                .toString();
+        };
+        QStringList svar, rader;
+        for (const bool lagrat : {false, true}) {
+            fixtur(1, 0, 6);
+            linje(6, "2024-11-20", "B", 3, "14,6", "2", "M");
+            linje(7, "2024-11-20", "B", 3, "15,1", "4", "M");
+            HorseHistoryStore store;
+            if (lagrat)
+                dm().horseHistory = &store;
+            auto bort = qScopeGuard([this] { dm().horseHistory = nullptr; });
+            TimeStatementScope satser(dm());
+            StartUpdateScope scope(dm(), 10);
+            auto fraga = [this] {
+                QString ny;
+                bool ok = false;
+                getmaskintid(dm(), "2024-11-20", "B", "3", "150", ny, ok);
+                HorseHistoryStore::skrivMtid(dm());
+                return ny + (ok ? QStringLiteral(" ok") : QStringLiteral(" inte ok"));
+            };
+            svar << fraga();
+            rader << rad();
+            const qlonglong fore = statements();
+            svar << fraga();
+            if (lagrat)
+                QCOMPARE(statements() - fore, 0);
+            rader << rad();
+        }
+        QCOMPARE(rader, QStringList(4, QStringLiteral("0 0")));
+        QCOMPARE(svar, QStringList(4, svar.first()));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid WHERE datum = '2024-11-20'").toInt(), 1);
+    }
+
     // The race steps on a ranked race: the second time they change no row.
     void raceStepsWriteOnlyWhatChanged()
     {
