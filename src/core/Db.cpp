@@ -71,6 +71,14 @@ QHash<QString, DbError> &endedUnits()
     return *s;
 }
 
+// An error that ends the unit ends the open transaction for good: every later
+// statement and the commit meet it until the caller rolls back.
+void endUnitOn(const QString &connectionName, const DbError &e)
+{
+    if (UnitErrors::endsUnit(e) && openTransactions().contains(connectionName))
+        endedUnits().insert(connectionName, e);
+}
+
 void throwIfEnded(const QString &connectionName)
 {
     const auto it = endedUnits().constFind(connectionName);
@@ -369,8 +377,8 @@ void Db::sendWaiting() const
     }
     sendPipeline(m, *p, false);
     // The transaction a deadlock or a lost connection ended goes no further.
-    if (p->refused && UnitErrors::endsUnit(*p->refused) && transactionOpen())
-        endedUnits().insert(m_connectionName, *p->refused);
+    if (p->refused)
+        endUnitOn(m_connectionName, *p->refused);
 }
 
 qint64 Db::writeNow(const QString &sql) const
@@ -388,8 +396,8 @@ qint64 Db::writeNow(const QString &sql) const
     qint64 changed = 0;
     std::optional<DbError> fel;
     sendPipeline(m, *p, false, &statement, &changed, &fel);
-    if (p->refused && UnitErrors::endsUnit(*p->refused) && transactionOpen())
-        endedUnits().insert(m_connectionName, *p->refused);
+    if (p->refused)
+        endUnitOn(m_connectionName, *p->refused);
     if (fel)
         failStatement(m_connectionName, *fel);
     return changed;
@@ -560,8 +568,7 @@ bool Db::transactionOpen() const
 
 void failStatement(const QString &connectionName, const DbError &e)
 {
-    if (UnitErrors::endsUnit(e) && openTransactions().contains(connectionName))
-        endedUnits().insert(connectionName, e);
+    endUnitOn(connectionName, e);
     throw e;
 }
 

@@ -502,8 +502,6 @@ void HorseHistoryStore::clear()
     m_lopp.clear();
     m_loppLinjer.clear();
     m_ovregranser.clear();
-    m_loppLinjer.clear();
-    m_ovregranser.clear();
     m_hastar.clear();
     m_baraLinjer.clear();
     m_races = RaceHistoryCache::Races();
