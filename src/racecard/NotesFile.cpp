@@ -131,8 +131,8 @@ QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
                                             "som UTF-8 eller Windows-1252. Inga anteckningar är ändrade.")
                                  .arg(QString::number(felbyte, 16).toUpper()));
     const QString text = Windows1252::decodeUtf8OrWindows1252(bytes);
-    // Emptying the notes is what a file with only its header asks for; an
-    // empty file is a failed save or the wrong file, and would take the
+    // An empty file is a failed save or the wrong file; a file with only its
+    // header is refused below. Either would empty the table and take the
     // result import's notes with it.
     if (text.trimmed().isEmpty())
         throw NotesFileError(fil, 0, QStringLiteral("filen är tom. Inga anteckningar är ändrade."));
@@ -140,25 +140,32 @@ QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
     // Exports of every kind of system: CR LF, LF, or CR alone.
     static const QRegularExpression radslut(QStringLiteral("\r\n|\r|\n"));
     const QStringList rader = text.split(radslut);
+    // Every line of an export ends with its line break, the last one too: a
+    // last line without one is what a cut copy leaves ("Vann lätt" cut to
+    // "\"V", a letter cut in half), and it may still read as a note.
+    if (!rader.last().trimmed().isEmpty())
+        throw NotesFileError(fil, int(rader.size()),
+                             QStringLiteral("sista raden saknar radslut, filen är avklippt. Inga anteckningar är ändrade."));
     for (qsizetype i = 0; i < rader.size(); ++i) {
         const QString &rad = rader.at(i);
         const int nr = int(i) + 1;
-        QString fel;
+        // The header names the columns; a first line that starts with a digit
+        // is a note of a file saved without its header, and is read as one.
         if (i == 0) {
-            // The header is passed over; a first line that is a note is read.
-            if (auto n = lasRad(rad, nr, &fel))
-                ut.append(*n);
-            continue;
+            const QString datum = utanCitat(rad.section(u'\t', 0, 0).trimmed()).trimmed();
+            if (datum.isEmpty() || !datum.at(0).isDigit())
+                continue;
         }
         if (rad.trimmed().isEmpty())
             continue;
+        QString fel;
         const auto n = lasRad(rad, nr, &fel);
         if (!n)
             throw NotesFileError(fil, nr, fel);
         ut.append(*n);
     }
-    // The reload replaces every note: a file of another kind, of which no
-    // line is a note, would empty the table.
+    // The reload replaces every note: a file of another kind, or one with
+    // only its header, would empty the table.
     if (ut.isEmpty())
         throw NotesFileError(fil, 0,
                              QStringLiteral("ingen rad i filen är en anteckning (datum, bana, lopp, hästens id och anteckning "

@@ -37,13 +37,15 @@ private:
 };
 
 // The lines of a notes file (its bytes; UTF-8 when they are valid UTF-8,
-// else the Windows code page the exports of old were written in). A first
-// line that reads as a note is a note: a file saved without its header loses
-// nothing. Lines end in CR LF, LF or CR alone. Throws NotesFileError for an
-// empty file or one of which no line is a note (either would empty the notes
-// table, the result import's notes with it), for a UTF-8 file with a byte
-// that is not UTF-8 (naming its line), and on a line that is not five fields
-// of the right kinds.
+// else the Windows code page the exports of old were written in). The first
+// line is the header unless it starts with a digit: then it is a note of a
+// file saved without its header, and is read (or refused) as every other
+// line. Lines end in CR LF, LF or CR alone, the last one too. Throws
+// NotesFileError for an empty file or one of which no line is a note (either
+// would empty the notes table, the result import's notes with it), for a
+// last line without its line break (a cut file), for a UTF-8 file with a
+// byte that is not UTF-8 (naming its line), and on a line that is not five
+// fields of the right kinds.
 QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil);
 
 struct Noteringsinlasning

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("vantat");
         QTest::addColumn<int>("utanLopp");
         // A mixed export: each of the three kinds of line end.
-        QTest::newRow("CR, LF och CR LF") << QByteArray("rubrik\r2024-03-09\tS\t1\t4\tEtt\n2024-03-09\tS\t2\t5\tTvå\r\n2024-03-10\tJ\t1\t6\tTre")
+        QTest::newRow("CR, LF och CR LF") << QByteArray("rubrik\r2024-03-09\tS\t1\t4\tEtt\n2024-03-09\tS\t2\t5\tTvå\r\n2024-03-10\tJ\t1\t6\tTre\r")
                                           << QStringList{"1/4/11/Ett", "2/5/12/Två", "3/6/21/Tre"} << 0;
         QTest::newRow("citattecken och tabb i texten")
             << QByteArray("rubrik\r\n\"2024-03-09\"\t\"S\"\t2\t5\t\"Galopp\tsista 500\"\r\n2024-03-10\tJ\t1\t6\tBra\r\n")
@@ -94,6 +94,13 @@ private Q_SLOTS:
         // A file saved without its header keeps its first note.
         QTest::newRow("utan rubrik") << QByteArray("2024-03-09\tS\t1\t4\tFörsta\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
                                      << QStringList{"1/4/11/Första", "2/5/21/Andra"} << 0;
+        QTest::newRow("utan rubrik, datum i citat") << QByteArray("\"2024-03-09\"\tS\t1\t4\tFörsta\r\n")
+                                                   << QStringList{"1/4/11/Första"} << 0;
+        // A header is whatever the export named its columns, quotes and all.
+        QTest::newRow("rubrik i citat") << QByteArray("\"Datum\"\t\"Bana\"\t\"Lopp\"\t\"Id\"\t\"Anm\"\r\n2024-03-09\tS\t1\t4\tEtt\r\n")
+                                        << QStringList{"1/4/11/Ett"} << 0;
+        QTest::newRow("blanka efter sista radslutet") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n  ")
+                                                      << QStringList{"1/4/11/Ett"} << 0;
         // Only the quotes a field was exported in go; those the user wrote stay.
         QTest::newRow("citat i texten") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"Sa \"hej\" i mål\"\r\n"
                                                       "2024-03-09\tS\t2\t5\t5\" kortare\r\n")
@@ -133,12 +140,36 @@ private Q_SLOTS:
                                   << QStringLiteral("rad 2: anteckningen har 81 tecken");
         QTest::newRow("för lång med emoji") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t") + QByteArray(80, 'x') + "\xF0\x9F\x90\x8E\r\n"
                                             << QStringLiteral("n.txt") << QStringLiteral("rad 2: anteckningen har 81 tecken");
-        // Emptying the table is what a header-only file asks for; an empty file asks nothing.
+        // An empty file is a failed save or the wrong file, and is refused.
         QTest::newRow("tom fil") << QByteArray() << QStringLiteral("n.txt") << QStringLiteral("filen är tom");
         QTest::newRow("bara radbrytningar") << QByteArray("\r\n\r\n") << QStringLiteral("n.txt") << QStringLiteral("filen är tom");
-        // The reload replaces every note: a file without one would empty the table.
+        // The reload replaces every note: a header-only file would empty the table.
         QTest::newRow("bara rubrik") << QByteArray("datum\tbana\tlopp\thorseid\tanm\r\n") << QStringLiteral("n.txt")
                                      << QStringLiteral("n.txt: ingen rad i filen är en anteckning");
+        // A first line that starts with a digit is a note, not a header to pass over.
+        QTest::newRow("utan rubrik, 81 tecken på rad 1") << QByteArray("2024-03-09\tS\t1\t4\t") + QByteArray(81, 'x')
+                                                               + "\r\n2024-03-10\tJ\t1\t5\tAndra\r\n"
+                                                         << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: anteckningen har 81 tecken");
+        QTest::newRow("utan rubrik, lopp 5a") << QByteArray("2024-03-09\tS\t5a\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
+                                              << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: loppnumret \"5a\" är inget tal");
+        QTest::newRow("utan rubrik, annat datumformat") << QByteArray("09/03/2024\tS\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
+                                                        << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: \"09/03/2024\" är inget datum");
+        QTest::newRow("utan rubrik, fyra fält") << QByteArray("2024-03-09\tS\t1\t4\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
+                                                << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: raden har 4 fält");
+        // A file cut anywhere in its last line: that line has no line break.
+        QTest::newRow("avklippt i sista anteckningen") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n2024-03-09\tS\t2\t5\t\"V")
+                                                       << QStringLiteral("n.txt")
+                                                       << QStringLiteral("n.txt, rad 3: sista raden saknar radslut, filen är avklippt");
+        QTest::newRow("avklippt i en bokstav") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n2024-03-09\tS\t2\t5\tVann l\xC3")
+                                               << QStringLiteral("n.txt")
+                                               << QStringLiteral("n.txt, rad 3: sista raden saknar radslut, filen är avklippt");
+        QTest::newRow("avklippt i en bokstav, UTF-8") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tÅter\r\n2024-03-09\tS\t2\t5\tVann l\xC3")
+                                                      << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 3: filen är skriven som UTF-8 men byten 0xC3");
+        QTest::newRow("avklippt efter hästens id") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n2024-03-09\tS\t2\t5\t")
+                                                   << QStringLiteral("n.txt")
+                                                   << QStringLiteral("n.txt, rad 3: sista raden saknar radslut, filen är avklippt");
+        QTest::newRow("avklippt i rubriken") << QByteArray("Datum\tBa") << QStringLiteral("n.txt")
+                                             << QStringLiteral("n.txt, rad 1: sista raden saknar radslut");
         QTest::newRow("inget lopp finns") << QByteArray("rubrik\r\n2024-03-11\tS\t1\t4\tA\r\n2024-03-12\tS\t1\t4\tB\r\n")
                                           << QStringLiteral("n.txt")
                                           << QStringLiteral("ingen av filens 2 anteckningar hör till ett lopp och en häst i databasen");
