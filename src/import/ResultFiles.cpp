@@ -1,11 +1,13 @@
 #include "ResultFiles.h"
 
+#include "OddsFile.h"
 #include "RaceDayRecords.h"
 #include "TableLayout.h"
 #include "UnitLib.h"
 #include "WeekList.h"
 
 #include <QDate>
+#include <QHash>
 
 namespace {
 
@@ -303,13 +305,36 @@ void helRad(const MemberLine &line)
         fel(QStringLiteral("sista raden saknar radslut, filen är ofullständig"));
 }
 
+// Each start, race and pool is given once: the writer takes the records one
+// after the other, and a second record of the same would silently replace
+// what the first said. The key's first line is kept to name it.
+class EnGang
+{
+public:
+    void krav(const QString &nyckel, int nr, const QString &vad)
+    {
+        const auto it = m_sedd.constFind(nyckel);
+        if (it != m_sedd.cend())
+            fel(QStringLiteral("%1 står redan på rad %2").arg(vad).arg(*it));
+        m_sedd.insert(nyckel, nr);
+    }
+
+private:
+    QHash<QString, int> m_sedd;
+};
+
+QString nyckel(const QString &datum, const QString &bana, int lopp = 0, int spar = 0)
+{
+    return QStringLiteral("%1\t%2\t%3\t%4").arg(datum, versaler(bana)).arg(lopp).arg(spar);
+}
+
 } // namespace
 
 ResultListRead readResultList(const QString &text)
 {
     ResultListRead r;
     int nr = 0;
-    for (const MemberLine &line : splitMemberLines(text)) {
+    for (const MemberLine &line : splitMemberLines(utanBom(text))) {
         ++nr;
         const QString d = trimBlank(line.text);
         if (d.isEmpty())
@@ -340,8 +365,10 @@ QString tillaggskod(const QString &v43)
 ResultFileRead readResultFile(const QString &text)
 {
     ResultFileRead r;
+    EnGang enGang;
     int nr = 0;
-    for (const MemberLine &line : splitMemberLines(text)) {
+    // A byte-order mark in front is taken as the odds file takes it.
+    for (const MemberLine &line : splitMemberLines(utanBom(text))) {
         ++nr;
         const QString &rad = line.text;
         if (trimBlank(rad).isEmpty())
@@ -359,10 +386,25 @@ ResultFileRead readResultFile(const QString &text)
             default: fel(QStringLiteral("okänd post"));
             }
             helRad(line);
-            if (rec.kind != ResultRecord::Scratched && r.datum.isEmpty())
-                r.datum = rec.kind == ResultRecord::Start ? rec.start.datum
-                          : rec.kind == ResultRecord::Race ? rec.race.datum
-                                                           : rec.payout.datum;
+            if (rec.kind != ResultRecord::Scratched) {
+                const QString &datum = rec.kind == ResultRecord::Start ? rec.start.datum
+                                       : rec.kind == ResultRecord::Race ? rec.race.datum
+                                                                        : rec.payout.datum;
+                if (r.datum.isEmpty())
+                    r.datum = datum;
+                // The day's file is one day's results: its first line names the day.
+                else if (datum != r.datum)
+                    fel(QStringLiteral("raden gäller %1, filen %2").arg(datum, r.datum));
+            }
+            if (rec.kind == ResultRecord::Start)
+                enGang.krav(nyckel(rec.start.datum, rec.start.bana, rec.start.lopp, rec.start.spar), nr,
+                            QStringLiteral("spår %1 i lopp %2 på %3").arg(rec.start.spar).arg(rec.start.lopp).arg(rec.start.bana));
+            else if (rec.kind == ResultRecord::Race)
+                enGang.krav(QStringLiteral("T") + nyckel(rec.race.datum, rec.race.bana, rec.race.lopp), nr,
+                            QStringLiteral("lopp %1 på %2").arg(rec.race.lopp).arg(rec.race.bana));
+            else if (rec.kind == ResultRecord::Payout)
+                enGang.krav(QStringLiteral("U") + nyckel(rec.payout.datum, rec.payout.bana), nr,
+                            QStringLiteral("utdelningen för %1").arg(rec.payout.bana));
             rec.line = nr;
             r.records.append(rec);
         } catch (const LineError &e) {
@@ -382,7 +424,7 @@ MonthListRead readMonthList(const QString &text)
 {
     MonthListRead r;
     int nr = 0;
-    for (const MemberLine &line : splitMemberLines(text)) {
+    for (const MemberLine &line : splitMemberLines(utanBom(text))) {
         ++nr;
         const QString m = trimBlank(line.text);
         if (m.isEmpty())
@@ -404,8 +446,10 @@ QString monthFileName(const QString &entry)
 MonthFileRead readMonthFile(const QString &text)
 {
     MonthFileRead r;
+    EnGang enGang;
+    QString aktuellt; // the race of the last T line: its starts are keyed under it
     int nr = 0;
-    for (const MemberLine &line : splitMemberLines(text)) {
+    for (const MemberLine &line : splitMemberLines(utanBom(text))) {
         ++nr;
         const QString &rad = line.text;
         if (trimBlank(rad).isEmpty())
@@ -425,6 +469,23 @@ MonthFileRead readMonthFile(const QString &text)
             default: fel(QStringLiteral("okänd post"));
             }
             helRad(line);
+            // The month's file is one month's results: that of its first line.
+            const QString datum = rec.kind == MonthRecord::Race ? rec.race.datum
+                                  : rec.kind == MonthRecord::Payout ? rec.payout.datum
+                                                                    : QString();
+            if (!datum.isEmpty() && datum.left(7) != r.forstaDatum.left(7))
+                fel(QStringLiteral("raden gäller %1, filen månaden %2").arg(datum, r.forstaDatum.left(7)));
+            if (rec.kind == MonthRecord::Race) {
+                aktuellt = nyckel(rec.race.datum, rec.race.bana, rec.race.lopp);
+                enGang.krav(QStringLiteral("T") + aktuellt, nr,
+                            QStringLiteral("lopp %1 på %2 %3").arg(rec.race.lopp).arg(rec.race.bana, rec.race.datum));
+            } else if (rec.kind == MonthRecord::Start && !aktuellt.isEmpty()) {
+                enGang.krav(QStringLiteral("P") + aktuellt + u'\t' + QString::number(rec.start.spar), nr,
+                            QStringLiteral("spår %1 i samma lopp").arg(rec.start.spar));
+            } else if (rec.kind == MonthRecord::Payout) {
+                enGang.krav(QStringLiteral("U") + nyckel(rec.payout.datum, rec.payout.bana), nr,
+                            QStringLiteral("utdelningen för %1 %2").arg(rec.payout.bana, rec.payout.datum));
+            }
             rec.line = nr;
             r.records.append(rec);
         } catch (const LineError &e) {

@@ -21,6 +21,9 @@ private Q_SLOTS:
         QTest::newRow("an error page") << "<html><body>Not Found</body></html>\r\n" << QStringList{}
                                        << "rad 1: inget datum (<html><body>Not Found</body></html>)";
         QTest::newRow("cut in a date") << "2025-06-05\r\n2025-06" << QStringList{"2025-06-05"} << "rad 2: inget datum (2025-06)";
+        // A byte-order mark in front, as the maker's editor may leave one: read as Windows-1252 and as UTF-8.
+        QTest::newRow("byte-order mark") << QStringLiteral("ï»¿2025-06-05\r\n") << QStringList{"2025-06-05"} << "";
+        QTest::newRow("byte-order mark, UTF-8") << QString(QChar(0xFEFF)) + "2025-06-05\r\n" << QStringList{"2025-06-05"} << "";
     }
     void resultList()
     {
@@ -78,7 +81,7 @@ private Q_SLOTS:
             "D3\r\n"
             "D;7;\r\n"
             "U;250607;ÅR;V75;12000;540;0;;\r\n"
-            "U;250607;ÅR;V75;12000;540;80;;;0;\r\n"));
+            "U;250607;BO;V75;12000;540;80;;;0;\r\n"));
         QCOMPARE(r.error, QString());
         QCOMPARE(r.datum, QStringLiteral("2025-06-07"));
         QCOMPARE(r.records.size(), 8);
@@ -162,6 +165,22 @@ private Q_SLOTS:
         QTest::newRow("scratching cut short") << ok + "D10\r\nD1" << "rad 3: sista raden saknar radslut, filen är ofullständig (D1)";
         QTest::newRow("last record without its break") << ok + "T;250607;ÅR;4;L;"
                                                         << "rad 2: sista raden saknar radslut, filen är ofullständig (T;250607;ÅR;4;L;)";
+        // Each start, race and pool once: a second record would silently replace the first.
+        QTest::newRow("doubled start") << ok + "P;250607;ÅR;4;1;2;15,0;45;\r\n"
+                                       << "rad 2: spår 1 i lopp 4 på ÅR står redan på rad 1 (P;250607;ÅR;4;1;2;15,0;45;)";
+        QTest::newRow("doubled start, other spelling") << ok + "P;250607;År;4;2;2;15,0;45;\r\nP;20250607;ÅR;4;1;2;15,0;45;\r\n"
+                                                       << "rad 3: spår 1 i lopp 4 på ÅR står redan på rad 1 (P;20250607;ÅR;4;1;2;15,0;45;)";
+        QTest::newRow("doubled race") << ok + "T;250607;ÅR;4;L;\r\nT;250607;ÅR;4;N;\r\n"
+                                      << "rad 3: lopp 4 på ÅR står redan på rad 2 (T;250607;ÅR;4;N;)";
+        QTest::newRow("doubled payout") << ok + "U;250607;ÅR;V75;12000;540;80;10;\r\nU;250607;ÅR;V5;;;800;10;\r\n"
+                                        << "rad 3: utdelningen för ÅR står redan på rad 2 (U;250607;ÅR;V5;;;800;10;)";
+        // One day's file: its first line names the day.
+        QTest::newRow("start of another day") << ok + "P;250608;ÅR;4;2;2;15,0;45;\r\n"
+                                              << "rad 2: raden gäller 2025-06-08, filen 2025-06-07 (P;250608;ÅR;4;2;2;15,0;45;)";
+        QTest::newRow("race of another day") << ok + "T;20250606;ÅR;4;L;\r\n"
+                                             << "rad 2: raden gäller 2025-06-06, filen 2025-06-07 (T;20250606;ÅR;4;L;)";
+        QTest::newRow("payout of another day") << ok + "U;240607;ÅR;V75;12000;540;80;10;\r\n"
+                                               << "rad 2: raden gäller 2024-06-07, filen 2025-06-07 (U;240607;ÅR;V75;12000;540;80;10;)";
     }
     void unreadableResultFiles()
     {
@@ -170,6 +189,29 @@ private Q_SLOTS:
         const ResultFileRead r = readResultFile(text);
         QCOMPARE(r.error, error);
         QVERIFY(r.records.isEmpty());
+    }
+
+    // Files that read whole: what may stand twice, and a byte-order mark.
+    void readableResultFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("records");
+        const QString ok = QStringLiteral("P;250607;ÅR;4;1;1;14,5;45;\r\n");
+        QTest::newRow("byte-order mark") << QStringLiteral("ï»¿") + ok << 1;
+        QTest::newRow("byte-order mark, UTF-8") << QString(QChar(0xFEFF)) + ok << 1;
+        // A scratching given twice is one scratching.
+        QTest::newRow("doubled scratching") << ok + "D4\r\nD4\r\n" << 3;
+        QTest::newRow("the same post in two races") << ok + "P;250607;ÅR;5;1;1;14,5;45;\r\nP;250607;BO;4;1;1;14,5;45;\r\n" << 3;
+        QTest::newRow("payouts of two tracks") << ok + "U;250607;ÅR;V75;1;1;1;1;\r\nU;250607;BO;V5;;;1;1;\r\n" << 3;
+    }
+    void readableResultFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, records);
+        const ResultFileRead r = readResultFile(text);
+        QCOMPARE(r.error, QString());
+        QCOMPARE(r.records.size(), records);
+        QCOMPARE(r.datum, QStringLiteral("2025-06-07"));
     }
 
     void monthList()
@@ -193,7 +235,7 @@ private Q_SLOTS:
                                                              "D5\r\n"
                                                              "T2019-08-01;S;2\r\n"
                                                              "U2019-08-01;S;12000;540;80;10\r\n"
-                                                             "U2019-08-01;S;12000;540;80;10;0;\r\n"));
+                                                             "U2019-08-01;J;12000;540;80;10;0;\r\n"));
         QCOMPARE(r.error, QString());
         QCOMPARE(r.forstaDatum, QStringLiteral("2019-08-01"));
         QCOMPARE(r.records.size(), 7);
@@ -230,7 +272,38 @@ private Q_SLOTS:
         QTest::newRow("scratching cut short") << "T2019-08-01;S;1;L;\r\nD10\r\nD1"
                                               << "rad 3: sista raden saknar radslut, filen är ofullständig (D1)";
         QTest::newRow("no first date") << "P3;1;14,5;45;12;2;15;\r\n" << "rad 1: '3' är inget datum (P3;1;14,5;45;12;2;15;)";
+        QTest::newRow("doubled race") << "T2019-08-01;S;1;L;\r\nP3;1;14,5;45;12;2;15;\r\nT2019-08-01;S;1;L;\r\n"
+                                      << "rad 3: lopp 1 på S 2019-08-01 står redan på rad 1 (T2019-08-01;S;1;L;)";
+        QTest::newRow("doubled start") << "T2019-08-01;S;1;L;\r\nP3;1;14,5;45;12;2;15;\r\nP3;2;14,5;45;12;2;15;\r\n"
+                                       << "rad 3: spår 3 i samma lopp står redan på rad 2 (P3;2;14,5;45;12;2;15;)";
+        QTest::newRow("doubled payout") << "T2019-08-01;S;1;L;\r\nU2019-08-01;S;1;1;1;1\r\nU2019-08-01;s;2;2;2;2\r\n"
+                                        << "rad 3: utdelningen för s 2019-08-01 står redan på rad 2 (U2019-08-01;s;2;2;2;2)";
+        QTest::newRow("race of another month") << "T2019-08-01;S;1;L;\r\nT2019-09-01;S;1;L;\r\n"
+                                               << "rad 2: raden gäller 2019-09-01, filen månaden 2019-08 (T2019-09-01;S;1;L;)";
+        QTest::newRow("payout of another month") << "T2019-08-31;S;1;L;\r\nU2018-08-31;S;1;1;1;1\r\n"
+                                                 << "rad 2: raden gäller 2018-08-31, filen månaden 2019-08 (U2018-08-31;S;1;1;1;1)";
     }
+    void readableMonthFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("records");
+        const QString ok = QStringLiteral("T2019-08-01;S;1;L;\r\nP3;1;14,5;45;12;2;15;\r\n");
+        QTest::newRow("byte-order mark") << QStringLiteral("ï»¿") + ok << 2;
+        QTest::newRow("byte-order mark, UTF-8") << QString(QChar(0xFEFF)) + ok << 2;
+        QTest::newRow("the same post in two races") << ok + "T2019-08-01;S;2;L;\r\nP3;1;14,5;45;12;2;15;\r\n" << 4;
+        QTest::newRow("doubled scratching") << ok + "D4\r\nD4\r\n" << 4;
+        QTest::newRow("the whole month") << ok + "T2019-08-31;S;1;L;\r\nU2019-08-31;S;1;1;1;1\r\n" << 4;
+    }
+    void readableMonthFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, records);
+        const MonthFileRead r = readMonthFile(text);
+        QCOMPARE(r.error, QString());
+        QCOMPARE(r.records.size(), records);
+        QCOMPARE(r.forstaDatum, QStringLiteral("2019-08-01"));
+    }
+
     void unreadableMonthFiles()
     {
         QFETCH(QString, text);

@@ -457,6 +457,13 @@ private Q_SLOTS:
         QTest::newRow("scratching cut short") << "2025-09-09" << fil({ok, u}).append("D1") << Losenord
                                               << "Resultatfilen R250909.txt kan inte läsas, inget av den sparades: rad 3: "
                                                  "sista raden saknar radslut, filen är ofullständig (D1)";
+        // The last of two records of one start would win without a word; a record of another day is not this file's.
+        QTest::newRow("doubled start") << "2025-09-10" << fil({ok, "D4", "P;250607;ÅR;4;1;2;15,0;45;"}) << Losenord
+                                       << "Resultatfilen R250910.txt kan inte läsas, inget av den sparades: rad 3: spår 1 i lopp 4 på ÅR "
+                                          "står redan på rad 1 (*";
+        QTest::newRow("another day") << "2025-09-11" << fil({ok, "P;250608;ÅR;4;2;3;15,1;120;", u}) << Losenord
+                                     << "Resultatfilen R250911.txt kan inte läsas, inget av den sparades: rad 2: raden gäller 2025-06-08, "
+                                        "filen 2025-06-07 (*";
         QTest::newRow("letters in numbers") << "2025-09-02" << fil({ok, "D4", "P;250607;ÅR;4;2;3;15,1;1O0;"}) << Losenord
                                             << "Resultatfilen R250902.txt kan inte läsas, inget av den sparades: rad 3: '1O0' är inget heltal (*";
         QTest::newRow("unknown record") << "2025-09-03" << fil({ok, u, "Q;250607;ÅR;"}) << Losenord
