@@ -59,6 +59,10 @@ QByteArray CurlFtpClient::retrieve(const FtpRequest &request)
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 
     const CURLcode rc = curl_easy_perform(c);
+    // The length the server announced for the file, and what came.
+    curl_off_t vantat = -1, fick = 0;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &vantat);
+    curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &fick);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(c, CURLOPT_USERNAME, nullptr);
     curl_easy_setopt(c, CURLOPT_PASSWORD, nullptr);
@@ -86,6 +90,11 @@ QByteArray CurlFtpClient::retrieve(const FtpRequest &request)
         throw HttpError(text, HttpError::Timeout);
     case CURLE_FILESIZE_EXCEEDED:
         throw HttpError(text, HttpError::TooLarge);
+    case CURLE_PARTIAL_FILE:
+        // The server closed the transfer before the length it announced.
+        throw HttpError(vantat >= 0 ? QStringLiteral("Överföringen bröts: %1 av filens %2 byte kom fram.").arg(fick).arg(vantat)
+                                    : QStringLiteral("Överföringen bröts innan hela filen kom fram."),
+                        HttpError::Transfer);
     default:
         throw HttpError(text, HttpError::Transfer);
     }

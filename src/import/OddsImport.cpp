@@ -1200,35 +1200,50 @@ OddsImportResult OddsImport::hamtaodds(MemberFiles &files)
 OddsImportResult OddsImport::laddaodds(FtpFiles &ftp, const QString &localFile)
 {
     OddsImportResult r;
+    // Nothing below changes the local copy or a table before the new file
+    // was read to its end: every refusal says so.
+    const QString oforandrat = QStringLiteral(" %1 och oddsen är oförändrade.").arg(QFileInfo(localFile).fileName());
     QByteArray data;
     try {
         data = ftp.download(OddsFil);
     } catch (const HttpError &e) {
         r.outcome = e.kind() == HttpError::Status && e.status() == 550 ? OddsImportResult::IngenFil : OddsImportResult::Fel;
-        r.message = e.text();
+        r.message = e.text() + QStringLiteral("\n\n") + oforandrat.trimmed();
         return r;
     }
-    // The local copy is replaced only by a file that reads as one, and then
-    // whole: a failed transfer, an empty answer or a full disk leave the
-    // earlier copy as it was.
     const QString text = decodeMemberText(data);
     if (text.isEmpty()) {
         r.outcome = OddsImportResult::IngenFil;
-        r.message = QStringLiteral("Oddsfilen på FTP-värden %1 är tom.").arg(ftp.host());
+        r.message = QStringLiteral("Oddsfilen på FTP-värden %1 är tom.").arg(ftp.host()) + oforandrat;
         return r;
     }
     const QString fel = felsida(text, ftp.host());
     if (!fel.isEmpty()) {
         r.outcome = OddsImportResult::Fel;
-        r.message = fel;
+        r.message = fel + QStringLiteral("\n\n") + oforandrat.trimmed();
+        return r;
+    }
+    // A transfer the server closed as complete may still be cut: the file
+    // replaces the local copy only when it reads as an odds file to its end.
+    const OddsFileContent fil = readOddsFile(text, OddsSource::Ftp);
+    if (fil.avkortad) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = QStringLiteral("Oddsfilen från FTP-värden %1 kom inte fram hel (%2 byte): sista raden är avbruten.")
+                        .arg(ftp.host())
+                        .arg(data.size())
+                    + oforandrat + QStringLiteral(" Försök igen.");
+        return r;
+    }
+    if (!fil.fel.isEmpty()) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = fil.fel + oforandrat;
         return r;
     }
     if (const QString skrivfel = SafeSave::saveBytes(localFile, data); !skrivfel.isEmpty()) {
         r.outcome = OddsImportResult::Fel;
-        r.message = skrivfel;
+        r.message = skrivfel + QStringLiteral("\n\n") + oforandrat.trimmed();
         return r;
     }
-    const OddsFileContent fil = readOddsFile(text, OddsSource::Ftp);
     return apply(fil, OddsSource::Ftp);
 }
 

@@ -61,8 +61,10 @@ public:
 
     // The member-area road: fetches "oddsfil3.txt" and applies it.
     OddsImportResult hamtaodds(MemberFiles &files);
-    // The FTP road: fetches "medlem/oddsfil3.txt" into `localFile` (an older
-    // copy is removed first), then reads and applies the local copy.
+    // The FTP road: fetches "medlem/oddsfil3.txt", reads it, and only when it
+    // reads to its end saves it as `localFile` (replacing the older copy) and
+    // applies it. A failed or cut transfer, or a file that is no odds file,
+    // leaves the older copy and the tables as they were, and says so.
     OddsImportResult laddaodds(FtpFiles &ftp, const QString &localFile);
 
     // While set, every starter whose odds the file gives is checked against

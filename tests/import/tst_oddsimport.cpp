@@ -1101,6 +1101,58 @@ private Q_SLOTS:
         QCOMPARE(old.readAll(), gammal);
     }
 
+    // A transfer the server ends with "226" though it sent only part of the
+    // file, and a whole file that is no odds file: nothing is applied, the
+    // earlier local copy stays, and the message says both.
+    void ftpCutOrWrongFileKeepsTheCopy_data()
+    {
+        QTest::addColumn<QByteArray>("fil");
+        QTest::addColumn<qint64>("skickas"); // bytes the server sends; -1: all
+        QTest::addColumn<bool>("storlek");   // the server answers SIZE
+        QTest::addColumn<QString>("message");
+        const QByteArray odds = ansi({"14:50", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;50;30;", "P250607;ÅR;4;3;70;20;"});
+        const qint64 radslut = odds.indexOf("P250607;\xc5R;4;2"); // after the first P line's break
+        QTest::newRow("cut inside a line, size announced") << odds << qint64(47) << true
+                                                           << QStringLiteral("Överföringen bröts: 47 av filens %1 byte kom fram.").arg(odds.size());
+        QTest::newRow("cut at a line end, size announced") << odds << radslut << true
+                                                           << QStringLiteral("Överföringen bröts: %1 av filens %2 byte kom fram.")
+                                                                  .arg(radslut)
+                                                                  .arg(odds.size());
+        QTest::newRow("cut inside a line, no size") << odds << qint64(47) << false
+                                                    << QStringLiteral("kom inte fram hel (47 byte): sista raden är avbruten.");
+        QTest::newRow("cut after a field, no size") << odds << qint64(odds.indexOf("35;") + 3) << false
+                                                    << QStringLiteral("sista raden är avbruten");
+        QTest::newRow("cut inside the time, no size") << odds << qint64(3) << false
+                                                      << QStringLiteral("Oddsfilens första rad \"14:\" är ingen tid");
+        QTest::newRow("first line a record") << odds.mid(odds.indexOf('P')) << qint64(-1) << true
+                                             << QStringLiteral("Oddsfilens första rad är ingen tidsrad");
+    }
+    void ftpCutOrWrongFileKeepsTheCopy()
+    {
+        QFETCH(QByteArray, fil);
+        QFETCH(qint64, skickas);
+        QFETCH(bool, storlek);
+        QFETCH(QString, message);
+        m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"), fil);
+        if (skickas >= 0)
+            m_ftp->cutTransfer(QStringLiteral("medlem/oddsfil3.txt"), skickas, storlek);
+        const QByteArray gammal("14:00\r\nP250607;\xc5R;4;2;50;30;\r\n");
+        QFile old(lokalFil());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(gammal);
+        old.close();
+        const QStringList fore = allaRader();
+        const OddsImportResult r = ftpAsIs();
+        m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"), fil);
+        QVERIFY2(r.message.contains(message), qPrintable(r.message));
+        QVERIFY2(r.message.contains(QStringLiteral("odds.txt och oddsen är oförändrade.")), qPrintable(r.message));
+        QVERIFY(!r.message.contains(QStringLiteral("Inget har ändrats")));
+        QCOMPARE(r.outcome, OddsImportResult::Fel);
+        QCOMPARE(allaRader(), fore);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), gammal);
+    }
+
     // ---- the daily-double odds file ----
 
     void dailyDoubleTwice()

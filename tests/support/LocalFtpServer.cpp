@@ -27,8 +27,18 @@ void LocalFtpServer::put(const QString &relativePath, const QByteArray &content)
 {
     const QString path = m_dir.filePath(QStringLiteral("ftp/") + relativePath);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path + QStringLiteral(".avkortad"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void LocalFtpServer::cutTransfer(const QString &relativePath, qint64 bytes, bool announceSize)
+{
+    const QString path = m_dir.filePath(QStringLiteral("ftp/") + relativePath + QStringLiteral(".avkortad"));
+    QFile f(path);
+    const QByteArray text = QByteArray::number(bytes) + (announceSize ? "" : " utan-storlek") + "\n";
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
         qFatal("cannot write %s", qPrintable(path));
 }
 

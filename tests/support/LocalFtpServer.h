@@ -21,6 +21,10 @@ public:
     // Writes a file below the account's folder, e.g. "medlem/oddsfil3.txt".
     void put(const QString &relativePath, const QByteArray &content);
     void remove(const QString &relativePath);
+    // The next transfers of the file stop after `bytes` bytes and still end
+    // with "226"; with `announceSize` false the server does not answer SIZE,
+    // so the client cannot know the file's length. put() makes it whole again.
+    void cutTransfer(const QString &relativePath, qint64 bytes, bool announceSize);
 
 private:
     QTemporaryDir m_dir;
