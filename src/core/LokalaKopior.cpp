@@ -1,8 +1,10 @@
 #include "LokalaKopior.h"
 
 #include "ClientDataSet.h"
+#include "Clock.h"
 #include "Db.h"
 #include "DbError.h"
+#include "Progress.h"
 #include "SafeSave.h"
 #include "SvenskaTal.h"
 #include "Tdm.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -31,6 +35,37 @@ struct Fel
 {
     QString text;
 };
+
+// A run's progress, when the caller shows one; finished however the run ends.
+class Steg
+{
+public:
+    explicit Steg(Progress *p) : m_p(p) {}
+    ~Steg()
+    {
+        if (m_p)
+            m_p->finish();
+    }
+    Steg(const Steg &) = delete;
+    Steg &operator=(const Steg &) = delete;
+    void start(int total)
+    {
+        if (m_p)
+            m_p->start(QString(), total);
+    }
+    void advance()
+    {
+        if (m_p)
+            m_p->advance();
+    }
+
+private:
+    Progress *m_p;
+};
+
+// The end line of a settings copy: the set's time and id, and each file's
+// row count. Every file of a set ends with the same line.
+const QString Slutmarke = QStringLiteral("#kopia");
 
 enum class Slag { Heltal, Decimal, Datum, Text };
 
@@ -162,14 +197,9 @@ Tabellrader lasTabellfil(const Db &db, const char *tabell, const QString &path, 
     for (int i = forsta; i < rader.size(); ++i) {
         if (rader.at(i).trimmed().isEmpty())
             continue;
+        // Fields beyond the table's columns are passed over: a copy from a
+        // database with a column added after them still reads.
         const QStringList f = falt(rader.at(i));
-        if (f.size() > t.kolumner.size())
-            throw Fel{QStringLiteral("%1, rad %2: %3 fält, tabellen %4 har %5 kolumner. Inget är inläst.")
-                          .arg(filnamn)
-                          .arg(i + 1)
-                          .arg(f.size())
-                          .arg(QLatin1String(tabell))
-                          .arg(t.kolumner.size())};
         QList<std::optional<QVariant>> rad;
         for (int k = 0; k < t.kolumner.size(); ++k) {
             if (k >= f.size()) {
@@ -220,15 +250,96 @@ void kopianHel(const QString &path, const QStringList &rader, bool radslut, qsiz
     }
 }
 
+// A settings copy as read: its data lines, and its end line when it has one.
+struct Kopia
+{
+    const char *tabell = nullptr;
+    QString path;
+    QStringList rader;
+    bool radslut = false;
+    QString slutrad; // empty: a copy written before the end line
+};
+
+// The data lines of a copy, its end line taken off. An end line that does
+// not read whole is a copy cut inside it.
+void slutradAv(Kopia &k)
+{
+    const QString filnamn = QFileInfo(k.path).fileName();
+    qsizetype sista = k.rader.size() - 1;
+    while (sista >= 0 && k.rader.at(sista).trimmed().isEmpty())
+        --sista;
+    if (sista < 0 || !k.rader.at(sista).startsWith(u'#'))
+        return;
+    const QStringList f = falt(k.rader.at(sista));
+    bool hel = k.radslut && f.size() == 9 && f.at(0) == Slutmarke;
+    for (int i = 4; hel && i < 9; i += 2) {
+        bool ok = false;
+        f.at(i).toInt(&ok);
+        hel = ok;
+    }
+    if (!hel)
+        throw Fel{QStringLiteral("%1, rad %2: kopians slutrad är avklippt eller felaktig. Inget är inläst.").arg(filnamn).arg(sista + 1)};
+    k.slutrad = k.rader.at(sista);
+    k.rader = k.rader.mid(0, sista);
+    k.radslut = true;
+}
+
+// The three files of a set with end lines are whole and of one set: each
+// has the same end line, and as many rows as it names for the file.
+void samlingHel(const QList<Kopia> &kopior)
+{
+    const Kopia *med = nullptr;
+    for (const Kopia &k : kopior)
+        if (!med && !k.slutrad.isEmpty())
+            med = &k;
+    if (!med)
+        return;
+    const QStringList mf = falt(med->slutrad);
+    const QString medNamn = QFileInfo(med->path).fileName();
+    for (const Kopia &k : kopior) {
+        const QString namn = QFileInfo(k.path).fileName();
+        if (k.slutrad.isEmpty())
+            throw Fel{QStringLiteral("%1 saknar kopians slutrad, som %2 har: filen är avklippt eller hör till en annan kopia. "
+                                     "Inget är inläst.")
+                          .arg(namn, medNamn)};
+        const QStringList f = falt(k.slutrad);
+        if (f.at(1) != mf.at(1) || f.at(2) != mf.at(2))
+            throw Fel{QStringLiteral("%1 (skriven %2) och %3 (skriven %4) hör till olika kopior. Inget är inläst.")
+                          .arg(namn, f.at(1), medNamn, mf.at(1))};
+        qsizetype rader = 0;
+        for (const QString &rad : k.rader)
+            if (!rad.trimmed().isEmpty())
+                ++rader;
+        const qsizetype plats = f.indexOf(QLatin1String(k.tabell));
+        const int skrivna = plats > 0 && plats + 1 < f.size() ? f.at(plats + 1).toInt() : -1;
+        if (rader != skrivna)
+            throw Fel{QStringLiteral("%1 har %2 rader, kopian skrevs med %3: filen är avklippt. Inget är inläst.")
+                          .arg(namn)
+                          .arg(rader)
+                          .arg(skrivna)};
+    }
+}
+
 } // namespace
 
-Resultat skrivKopior(Tdm &dm, const QString &folder)
+Resultat skrivKopior(Tdm &dm, const QString &folder, Progress *progress)
 {
     Resultat r;
+    Steg steg(progress);
     const Db &db = dm.db();
+    {
+        int alla = 0;
+        for (const char *tabell : Installningar)
+            alla += db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2")
+                                  .arg(QLatin1String(tabell),
+                                       qstrcmp(tabell, "color") == 0 ? QString() : QStringLiteral("WHERE id = 1")))
+                        .toInt();
+        steg.start(alla);
+    }
     // All three copies are made and checked before any file is written: a
     // value the file cannot hold refuses the copy, naming every such value.
     QList<std::pair<QString, QString>> filer; // table, text
+    QHash<QString, int> antal;                // rows per table
     QStringList ejSkrivbara;
     for (const char *tabell : Installningar) {
         const QList<Kolumn> k = kolumner(db, tabell);
@@ -251,9 +362,18 @@ Resultat skrivKopior(Tdm &dm, const QString &folder)
             }
             ut += QStringLiteral("\r\n");
             ++r.rader;
+            ++antal[QLatin1String(tabell)];
+            steg.advance();
         }
         filer.append({QLatin1String(tabell), ut});
     }
+    // The set's end line closes each of its files.
+    QString slutrad = Slutmarke + u';' + Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u';'
+                      + QString::number(QRandomGenerator::global()->generate(), 16) + u';';
+    for (const char *tabell : Installningar)
+        slutrad += QLatin1String(tabell) + u';' + QString::number(antal.value(QLatin1String(tabell))) + u';';
+    for (auto &[tabell, ut] : filer)
+        ut += slutrad + QStringLiteral("\r\n");
     if (!ejSkrivbara.isEmpty()) {
         r.rader = 0;
         r.fel = QStringLiteral("Inställningarna kan inte skrivas till textfil, ingen fil är skriven:\n") + ejSkrivbara.join(u'\n');
@@ -275,24 +395,39 @@ Resultat skrivKopior(Tdm &dm, const QString &folder)
     return r;
 }
 
-Resultat lasKopior(Tdm &dm, const QString &folder)
+Resultat lasKopior(Tdm &dm, const QString &folder, Progress *progress)
 {
     Resultat r;
+    Steg steg(progress);
     const Db &db = dm.db();
     QList<Tabellrader> alla;
     try {
+        QList<Kopia> kopior;
         for (const char *tabell : Installningar) {
-            const QString path = QDir(folder).filePath(QLatin1String(tabell) + QStringLiteral(".txt"));
-            bool radslut = false;
-            const auto rader = lasRader(path, true, &radslut);
+            Kopia k;
+            k.tabell = tabell;
+            k.path = QDir(folder).filePath(QLatin1String(tabell) + QStringLiteral(".txt"));
+            const auto rader = lasRader(k.path, true, &k.radslut);
             if (!rader)
-                throw Fel{QStringLiteral("Kan ej läsa filen ") + path};
-            kopianHel(path, *rader, radslut, kolumner(db, tabell).size());
-            alla << lasTabellfil(db, tabell, path, *rader, 0, true);
+                throw Fel{QStringLiteral("Kan ej läsa filen ") + k.path};
+            k.rader = *rader;
+            slutradAv(k);
+            kopior << k;
+        }
+        samlingHel(kopior);
+        for (const Kopia &k : std::as_const(kopior)) {
+            kopianHel(k.path, k.rader, k.radslut, kolumner(db, k.tabell).size());
+            alla << lasTabellfil(db, k.tabell, k.path, k.rader, 0, true);
         }
     } catch (const Fel &e) {
         r.fel = e.text;
         return r;
+    }
+    {
+        int rader = 0;
+        for (const Tabellrader &tr : std::as_const(alla))
+            rader += int(tr.rader.size());
+        steg.start(rader);
     }
     const QVariant losen = db.scalar(QStringLiteral("SELECT mailpassword FROM parm WHERE id = 1"));
     Transaction t(db);
@@ -317,6 +452,7 @@ Resultat lasKopior(Tdm &dm, const QString &folder)
                         .arg(QLatin1String(tr.tabell), namn.join(QStringLiteral(", ")), fragor.join(QStringLiteral(", "))),
                     v);
             ++r.rader;
+            steg.advance();
         }
     }
     t.commit();
@@ -328,9 +464,10 @@ Resultat lasKopior(Tdm &dm, const QString &folder)
     return r;
 }
 
-Resultat lasTvlSkv(Tdm &dm, const QString &folder)
+Resultat lasTvlSkv(Tdm &dm, const QString &folder, Progress *progress)
 {
     Resultat r;
+    Steg steg(progress);
     const QString path = QDir(folder).filePath(QStringLiteral("tvl.skv"));
     const auto rader = lasRader(path, true);
     if (!rader) {
@@ -390,8 +527,10 @@ Resultat lasTvlSkv(Tdm &dm, const QString &folder)
         lasta << Rad{datum, f.at(1).trimmed(), lopp, division};
     }
     const Db &db = dm.db();
+    steg.start(int(lasta.size()));
     Transaction t(db);
     for (const Rad &rad : std::as_const(lasta)) {
+        steg.advance();
         QSqlQuery q = db.exec(QStringLiteral("SELECT division FROM tvl WHERE datum = ? AND bana = ? AND lopp = ?"),
                               {rad.datum, rad.bana, rad.lopp});
         if (q.next() && q.value(0).toString() == rad.division)
@@ -406,9 +545,10 @@ Resultat lasTvlSkv(Tdm &dm, const QString &folder)
     return r;
 }
 
-Resultat lasEkvationer(Tdm &dm, const QString &folder)
+Resultat lasEkvationer(Tdm &dm, const QString &folder, Progress *progress)
 {
     Resultat r;
+    Steg steg(progress);
     const Db &db = dm.db();
     QList<Tabellrader> alla;
     try {
@@ -423,9 +563,16 @@ Resultat lasEkvationer(Tdm &dm, const QString &folder)
         r.fel = e.text;
         return r;
     }
+    {
+        int rader = 0;
+        for (const Tabellrader &tr : std::as_const(alla))
+            rader += int(tr.rader.size());
+        steg.start(rader);
+    }
     Transaction t(db);
     for (const Tabellrader &tr : std::as_const(alla)) {
         for (const auto &rad : tr.rader) {
+            steg.advance();
             const QVariant id = *rad.first();
             const bool finns = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(QLatin1String(tr.tabell)), {id})
                                    .toInt()

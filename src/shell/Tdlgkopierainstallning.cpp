@@ -1,5 +1,6 @@
 #include "Tdlgkopierainstallning.h"
 
+#include "BarProgress.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "LokalaKopior.h"
@@ -65,21 +66,24 @@ bool Tdlgkopierainstallning::KopieraBtnClick()
     const QString backup = m_dm.mapp(Sokvagar::Mapp::Backup);
     const QString script = m_dm.mapp(Sokvagar::Mapp::Script);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    RunInputGuard guard;
+    guard.watch(this);
+    BarProgress progress(ProgressBar1, guard);
     LokalaKopior::Resultat r;
     QString klart;
     try {
         if (RadioSkriv->isChecked()) {
-            r = LokalaKopior::skrivKopior(m_dm, backup);
+            r = LokalaKopior::skrivKopior(m_dm, backup, &progress);
             klart = QStringLiteral(" Inställningar kopierade");
         } else if (RadioLas->isChecked()) {
-            r = LokalaKopior::lasKopior(m_dm, backup);
+            r = LokalaKopior::lasKopior(m_dm, backup, &progress);
             klart = QStringLiteral(" Inställningar laddade från textfiler");
         } else if (RadioTvl->isChecked()) {
-            r = LokalaKopior::lasTvlSkv(m_dm, script);
+            r = LokalaKopior::lasTvlSkv(m_dm, script, &progress);
             klart = QStringLiteral(" Tvl.skv inläst antal poster %1").arg(r.rader);
         } else {
             StatusBar1->setText(0, QStringLiteral(" Läser filen ") + script);
-            r = LokalaKopior::lasEkvationer(m_dm, script);
+            r = LokalaKopior::lasEkvationer(m_dm, script, &progress);
             klart = QStringLiteral("Inläsning av ekvationer klar");
         }
     } catch (const DbError &e) {

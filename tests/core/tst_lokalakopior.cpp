@@ -22,6 +22,13 @@ void skrivFil(const QString &path, const QByteArray &text)
     if (f.open(QIODevice::WriteOnly))
         f.write(text);
 }
+// The file without its last line: a copy set as earlier versions wrote it,
+// or a file cut at its last line end.
+QByteArray utanSistaRaden(const QByteArray &text)
+{
+    return text.left(text.lastIndexOf('\n', text.size() - 2) + 1);
+}
+const char *const Kopior[] = {"parm.txt", "installning.txt", "color.txt"};
 } // namespace
 
 // Settings copies written and read back, and tables re-imported from semicolon files.
@@ -36,6 +43,14 @@ class TestLokalaKopior : public QObject
     const Db &db() const { return m_t->db(); }
     QString mapp() const { return m_dir.filePath(QStringLiteral("backup")); }
     QString installningar() const { return tableDigest(db(), {"parm", "installning", "color"}); }
+    // The set in the folder made as an earlier version wrote it: no end lines.
+    void somTidigareVersion() const
+    {
+        for (const char *fil : Kopior) {
+            const QString path = mapp() + u'/' + QLatin1String(fil);
+            skrivFil(path, utanSistaRaden(lasFil(path)));
+        }
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -70,7 +85,12 @@ private Q_SLOTS:
         QCOMPARE(QDir(mapp()).entryList(QDir::Files), (QStringList{"color.txt", "installning.txt", "parm.txt"}));
         const QByteArray color = lasFil(mapp() + QStringLiteral("/color.txt"));
         QVERIFY2(color.contains("2;20;2;3;2,5;99;\r\n"), color.constData());
-        QCOMPARE(color.count('\n'), 7);
+        // Seven rows and the set's end line, the same in each file.
+        QCOMPARE(color.count('\n'), 8);
+        const QByteArray slut = color.mid(utanSistaRaden(color).size());
+        QVERIFY2(slut.startsWith("#kopia;") && slut.endsWith(";parm;1;installning;1;color;7;\r\n"), slut.constData());
+        for (const char *fil : Kopior)
+            QVERIFY(lasFil(mapp() + u'/' + QLatin1String(fil)).endsWith(slut));
         QVERIFY(!lasFil(mapp() + QStringLiteral("/parm.txt")).contains("hemligt"));
         // Windows-1252 as the files always were.
         QVERIFY(lasFil(mapp() + QStringLiteral("/installning.txt")).contains("\xC5" "B;"));
@@ -181,8 +201,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fel");
         QTest::newRow("letters in a bound") << "color.txt" << QByteArray("2,5;99;") << QByteArray("2,5x;99;")
                                             << "color.txt, rad 3: \"2,5x\" är inget värde för kolumnen lb";
-        QTest::newRow("too many fields") << "color.txt" << QByteArray("2,5;99;") << QByteArray("2,5;99;1;")
-                                         << "color.txt, rad 3: 7 fält";
         QTest::newRow("missing file") << "installning.txt" << QByteArray() << QByteArray() << "Kan ej läsa filen";
     }
     void badCopyIsRefusedWhole()
@@ -227,7 +245,7 @@ private Q_SLOTS:
         QFETCH(QString, fel);
         QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
         const QString path = mapp() + u'/' + fil;
-        const QByteArray hel = lasFil(path);
+        const QByteArray hel = utanSistaRaden(lasFil(path));
         QByteArray kvar = "\r\n";
         if (del >= 0) {
             const qsizetype antal = hel.count(';') * del / 10;
@@ -237,6 +255,10 @@ private Q_SLOTS:
             kvar = hel.left(slut + extra);
         }
         skrivFil(path, kvar);
+        // The copies of earlier versions have no end line: the lines alone tell.
+        for (const char *annan : Kopior)
+            if (QLatin1String(annan) != fil)
+                skrivFil(mapp() + u'/' + QLatin1String(annan), utanSistaRaden(lasFil(mapp() + u'/' + QLatin1String(annan))));
         db().exec("UPDATE parm SET modell = 'ZZZZ' WHERE id = 1");
         db().exec("UPDATE installning SET overlagsen = 0.7 WHERE id = 1");
         const QString fore = installningar();
@@ -250,6 +272,7 @@ private Q_SLOTS:
     void copyOfAnEarlierVersionReads()
     {
         QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        somTidigareVersion();
         const QString path = mapp() + QStringLiteral("/installning.txt");
         QByteArray rad = lasFil(path);
         rad.chop(3); // ";\r\n"
@@ -259,6 +282,101 @@ private Q_SLOTS:
         const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
         QCOMPARE(r.fel, QString());
         QCOMPARE(r.rader, 9);
+    }
+
+    // A set the program wrote carries its end line in each file: a file cut
+    // at a line end, a file of another set, or a cut end line refuses the
+    // whole set, and no table changes.
+    void copySetIsReadWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("fil");
+        QTest::addColumn<int>("rader");   // lines of the file kept, from its start; -1: all
+        QTest::addColumn<int>("slutbyte"); // bytes of its end line kept (no line break); -1: none
+        QTest::addColumn<bool>("annanKopia"); // the file is from a set saved after the others
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("color cut at a line end, 3 of 7 rows") << "color.txt" << 3 << -1 << false
+                                                              << "color.txt saknar kopians slutrad, som parm.txt har";
+        QTest::newRow("color without its end line") << "color.txt" << 7 << -1 << false
+                                                     << "color.txt saknar kopians slutrad, som parm.txt har";
+        QTest::newRow("parm cut at its line end") << "parm.txt" << 1 << -1 << false
+                                                  << "parm.txt saknar kopians slutrad, som installning.txt har";
+        QTest::newRow("color cut inside its end line") << "color.txt" << 7 << 20 << false
+                                                       << "color.txt, rad 8: kopians slutrad är avklippt";
+        QTest::newRow("color cut before the end line's break") << "color.txt" << 7 << 1000 << false
+                                                               << "color.txt, rad 8: kopians slutrad är avklippt";
+        QTest::newRow("installning of another set") << "installning.txt" << -1 << -1 << true
+                                                    << "hör till olika kopior";
+        QTest::newRow("color a row short, another set's end line") << "color.txt" << 6 << -1 << true
+                                                                   << "hör till olika kopior";
+    }
+    void copySetIsReadWholeOrNotAtAll()
+    {
+        QFETCH(QString, fil);
+        QFETCH(int, rader);
+        QFETCH(int, slutbyte);
+        QFETCH(bool, annanKopia);
+        QFETCH(QString, fel);
+        const QString path = mapp() + u'/' + fil;
+        QByteArray annan;
+        if (annanKopia) {
+            QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+            annan = lasFil(path);
+        }
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        QByteArray hel = annanKopia ? annan : lasFil(path);
+        if (rader >= 0) {
+            const QList<QByteArray> delar = hel.split('\n');
+            QByteArray kvar;
+            for (int i = 0; i < rader; ++i)
+                kvar += delar.at(i) + '\n';
+            if (slutbyte >= 0)
+                kvar += delar.at(rader).left(slutbyte).chopped(slutbyte >= delar.at(rader).size() ? 1 : 0);
+            else if (annanKopia)
+                kvar += delar.at(delar.size() - 2) + '\n';
+            hel = kvar;
+        }
+        skrivFil(path, hel);
+        db().exec("UPDATE parm SET modell = 'ZZZZ' WHERE id = 1");
+        db().exec("UPDATE color SET r = 77 WHERE id = 1");
+        const QString fore = installningar();
+        const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
+        QVERIFY2(r.fel.contains(fel), qPrintable(r.fel));
+        QVERIFY2(r.fel.endsWith(QStringLiteral("Inget är inläst.")), qPrintable(r.fel));
+        QCOMPARE(r.rader, 0);
+        QCOMPARE(installningar(), fore);
+    }
+
+    // Fields beyond the table's columns are passed over: a copy from a
+    // database with a column added reads, into the columns this one has.
+    void surplusFieldsArePassedOver()
+    {
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        for (const char *fil : Kopior) {
+            const QString path = mapp() + u'/' + QLatin1String(fil);
+            const QByteArray text = lasFil(path);
+            const QByteArray slut = text.mid(utanSistaRaden(text).size());
+            QByteArray ny = utanSistaRaden(text);
+            ny.replace(";\r\n", ";extra;12,5;\r\n");
+            skrivFil(path, ny + slut);
+        }
+        const QString fore = installningar();
+        db().exec("UPDATE color SET lb = 7 WHERE id = 2");
+        db().exec("UPDATE parm SET modell = 'ZZZZ' WHERE id = 1");
+        const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
+        QCOMPARE(r.fel, QString());
+        QCOMPARE(r.rader, 9);
+        QCOMPARE(installningar(), fore);
+        // An earlier version's copy with one too, and an equation file.
+        somTidigareVersion();
+        QCOMPARE(LokalaKopior::lasKopior(*m_dm, mapp()).fel, QString());
+        QCOMPARE(installningar(), fore);
+        db().exec("DELETE FROM ekvgrp");
+        QTemporaryDir d;
+        skrivFil(d.filePath(QStringLiteral("mlr.skv")), "rubrik\r\n");
+        skrivFil(d.filePath(QStringLiteral("mlrrad.skv")), "rubrik\r\n");
+        skrivFil(d.filePath(QStringLiteral("ekvgrp.skv")), "id;namn;ny\r\n3;Vinter;x;\r\n");
+        QCOMPARE(LokalaKopior::lasEkvationer(*m_dm, d.path()).fel, QString());
+        QCOMPARE(db().scalar("SELECT namn FROM ekvgrp WHERE id = 3").toString(), QStringLiteral("Vinter"));
     }
 
     // The three copies are one save: when the third cannot be written the

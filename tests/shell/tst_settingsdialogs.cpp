@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -157,12 +158,24 @@ private Q_SLOTS:
     void localCopiesWriteIntoTheBackupFolder()
     {
         Tdlgkopierainstallning d(*m_dm);
+        // The bar moves with the rows and is back at 0 when the run is done.
+        int hogst = 0;
+        connect(d.ProgressBar1, &QProgressBar::valueChanged, &d, [&hogst](int v) { hogst = qMax(hogst, v); });
         QVERIFY(d.RadioSkriv->isChecked());
         QVERIFY(d.KopieraBtnClick());
         QCOMPARE(d.StatusBar1->text(0), QStringLiteral(" Inställningar kopierade"));
+        const int rader = m_dm->db().scalar("SELECT (SELECT COUNT(*) FROM color) + 2").toInt();
+        QCOMPARE(hogst, rader);
+        QCOMPARE(d.ProgressBar1->value(), 0);
         const QString mapp = m_dm->mapp(Sokvagar::Mapp::Backup);
         for (const char *fil : {"parm.txt", "installning.txt", "color.txt"})
             QVERIFY2(QFile::exists(QDir(mapp).filePath(QLatin1String(fil))), fil);
+        hogst = 0;
+        d.RadioLas->setChecked(true);
+        QVERIFY(d.KopieraBtnClick());
+        QCOMPARE(d.StatusBar1->text(0), QStringLiteral(" Inställningar laddade från textfiler"));
+        QCOMPARE(hogst, rader);
+        QCOMPARE(d.ProgressBar1->value(), 0);
         d.RadioTvl->setChecked(true);
         QVERIFY(!d.KopieraBtnClick());
         QCOMPARE(g_boxes.size(), 1);
