@@ -99,6 +99,10 @@ private Q_SLOTS:
         // A header is whatever the export named its columns, quotes and all.
         QTest::newRow("rubrik i citat") << QByteArray("\"Datum\"\t\"Bana\"\t\"Lopp\"\t\"Id\"\t\"Anm\"\r\n2024-03-09\tS\t1\t4\tEtt\r\n")
                                         << QStringList{"1/4/11/Ett"} << 0;
+        // A byte-order mark in front of a UTF-8 file is no part of its first line.
+        QTest::newRow("BOM, utan rubrik") << QByteArray("\xEF\xBB\xBF" "2024-03-09\tS\t1\t4\tFörsta\r\n") << QStringList{"1/4/11/Första"} << 0;
+        QTest::newRow("BOM och rubrik") << QByteArray("\xEF\xBB\xBF" "Datum\tBana\r\n2024-03-09\tS\t1\t4\tFörsta\r\n")
+                                        << QStringList{"1/4/11/Första"} << 0;
         QTest::newRow("blanka efter sista radslutet") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n  ")
                                                       << QStringList{"1/4/11/Ett"} << 0;
         // Only the quotes a field was exported in go; those the user wrote stay.
@@ -170,6 +174,9 @@ private Q_SLOTS:
                                                    << QStringLiteral("n.txt, rad 3: sista raden saknar radslut, filen är avklippt");
         QTest::newRow("avklippt i rubriken") << QByteArray("Datum\tBa") << QStringLiteral("n.txt")
                                              << QStringLiteral("n.txt, rad 1: sista raden saknar radslut");
+        // A byte-order mark does not make a Windows-1252 file UTF-8: its letter is named.
+        QTest::newRow("BOM i en Windows-1252-fil") << QByteArray("\xEF\xBB\xBF" "2024-03-09\tS\t1\t4\tL\xe5ngsam\r\n")
+                                                   << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: filen är skriven som UTF-8 men byten 0xE5");
         QTest::newRow("inget lopp finns") << QByteArray("rubrik\r\n2024-03-11\tS\t1\t4\tA\r\n2024-03-12\tS\t1\t4\tB\r\n")
                                           << QStringLiteral("n.txt")
                                           << QStringLiteral("ingen av filens 2 anteckningar hör till ett lopp och en häst i databasen");
