@@ -9,6 +9,10 @@
 // day's result file "R<yymmdd>.txt", the month list `resmanad.txt` and the
 // month's result file "resm<yymm>.txt". Reading checks every line before
 // anything is written: a file that cannot be read whole is not read at all.
+// A byte-order mark in front is dropped. A day's file holds one day, that of
+// its first record; a month's file one month, that of its first line. A
+// start, race or pool named twice refuses the file (the second record would
+// silently replace the first); a scratching named twice is one scratching.
 
 // ---- the result list and the day's result file ----
 
