@@ -968,8 +968,8 @@ private Q_SLOTS:
     }
 
     // Another client kills the import's connection while the ranking reads:
-    // the race days' races, or a race day's starts (race 4's driver change has
-    // made those read for the odds stale). The connection is opened again and
+    // the race days' races, a race day's starts (race 4's driver change has
+    // made those read for the odds stale), or what a race's ranking reads. The connection is opened again and
     // the reads made again: every race is ranked with its odds, counted as
     // in an undisturbed load, and the rows and sums end as after one.
     void connectionKilledInTheRankingsReads_data()
@@ -980,6 +980,8 @@ private Q_SLOTS:
         QTest::newRow("the race day's starts") << QStringLiteral("prog") << false;
         QTest::newRow("two race days: the races") << QStringLiteral("tvl") << true;
         QTest::newRow("two race days: the first day's starts") << QStringLiteral("prog") << true;
+        // Inside race 4's unit: its equation's terms.
+        QTest::newRow("a race's equation terms") << QStringLiteral("mlrrad") << false;
     }
     void connectionKilledInTheRankingsReads()
     {
