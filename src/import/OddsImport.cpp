@@ -896,7 +896,8 @@ void Korning::ranka()
         for (int rad = 0; rad < dstvl.recordCount() && m_bruten.isEmpty(); ++rad) {
             dstvl.moveTo(rad);
             const int tvlid = dstvl.fieldByName(QStringLiteral("id")).toInt();
-            const QString loppet = QStringLiteral("%1 %2 lopp %3").arg(dag.datum, dag.bana).arg(dstvl.fieldByName(QStringLiteral("lopp")).toInt());
+            const QString loppet =
+                QStringLiteral("%1 %2 lopp %3").arg(dag.datum, dag.bana).arg(dstvl.fieldByName(QStringLiteral("lopp")).toInt());
             const auto vantar = m_vantande.find(tvlid);
             Vantande *v = vantar == m_vantande.end() ? nullptr : vantar->second.get();
             for (int forsok = 0;;) try {
