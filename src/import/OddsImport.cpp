@@ -177,7 +177,12 @@ private:
     void lagg(const Loppsiffror &sum, bool larm);
     // The snapshots with the race's commit, counted in `sum` when stored.
     void skrivBilder(const QList<std::pair<QString, QString>> &bilder, Loppsiffror &sum);
+    // Ranks every race of the race days met, each in a unit of work with its
+    // earnings ranks and its odds that wait.
     void ranka();
+    // A race whose odds wait, named as not stored with `fel` and let go; false
+    // when none of the race waits.
+    bool slapp(int tvlid, const QString &fel);
     // After a unit of work failed with `e`: the data module's copies of the
     // sums and variables, which may hold what was rolled back, are let go.
     // True when the unit is to be run again: the server ended its transaction
@@ -687,97 +692,62 @@ private:
     std::array<ClientDataSet *, 2> m_kopior;
 };
 
+bool Korning::slapp(int tvlid, const QString &fel)
+{
+    const auto it = m_vantande.find(tvlid);
+    if (it == m_vantande.end())
+        return false;
+    const Lopp &l = it->second->l;
+    m_r.ejSparade << QStringLiteral("%1 %2 lopp %3: %4").arg(l.datum, l.bana).arg(l.lopp).arg(fel);
+    m_vantande.erase(it);
+    return true;
+}
+
 void Korning::ranka()
 {
     m_status.setStatusText(0, QStringLiteral(" Rankar tävlingar"));
-    // A connection the server dropped since the last race is opened again.
-    m_db.reconnectIfLost();
-    // The races of every race day met, read once with every column.
-    std::vector<std::unique_ptr<ClientDataSet>> dagarsLopp;
-    QList<QPair<QString, QString>> dagarna;
-    QList<int> alla;
-    for (const auto &[datum, bana] : std::as_const(m_dagar)) {
-        if (dagid(datum, bana) == 0)
-            continue;
-        dagarna.append({datum, bana});
-        auto dstvl = std::make_unique<ClientDataSet>(m_db);
-        dstvl->setProviderName(QStringLiteral("ProviderTvl"));
-        dstvl->setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"));
-        dstvl->setParams({datum, bana});
-        dstvl->open();
-        for (int rad = 0; rad < dstvl->recordCount(); ++rad)
-            alla << dstvl->value(rad, QStringLiteral("id")).toInt();
-        dagarsLopp.push_back(std::move(dstvl));
-    }
-    m_progress.start(QStringLiteral(" Rankar tävlingar"), int(alla.size()));
-    if (alla.isEmpty()) {
-        m_progress.finish();
-        return;
-    }
-
-    // The starts of each race day, read once with every column; a day whose
-    // starts cannot be read is not ranked.
-    std::vector<std::unique_ptr<ClientDataSet>> dagarsStarter;
-    auto lasStarter = [this](const ClientDataSet &dstvl) {
-        std::unique_ptr<ClientDataSet> dsprog;
-        try {
-            dsprog = oppnaStarter(sqldatum(dstvl.value(0, QStringLiteral("datum"))), dstvl.value(0, QStringLiteral("bana")).toString());
-        } catch (const DbError &e) {
-            m_r.ejSparade << QStringLiteral("Rankningen av %1 %2: %3")
-                                 .arg(sqldatum(dstvl.value(0, QStringLiteral("datum"))), dstvl.value(0, QStringLiteral("bana")).toString(),
-                                      e.text());
-        }
-        return dsprog;
+    // The races of every race day met, read once with every column; on a
+    // connection opened again they are read again. When they cannot be read
+    // no race is ranked, and the odds that wait for their ranking are not
+    // stored either.
+    struct Dag
+    {
+        QString datum, bana;
+        std::unique_ptr<ClientDataSet> lopp;
     };
-    for (size_t i = 0; i < dagarsLopp.size(); ++i) {
-        // The starts read for the odds, when nothing of the day was written since.
-        const auto lasta = m_lastaStarter.find(dagarna.at(qsizetype(i)));
-        if (lasta != m_lastaStarter.end() && lasta->second.ds && !lasta->second.inaktuella)
-            dagarsStarter.push_back(std::move(lasta->second.ds));
-        else
-            dagarsStarter.push_back(lasStarter(*dagarsLopp[i]));
-    }
-    m_lastaStarter.clear();
-
-    // What depends on what: the earnings ranks (from the earnings alone) come
-    // first, as the ranking would make them for a race that lacks one; the
-    // sums take them in; the ranking reads the sums; and the sums are taken
-    // again of what the ranking wrote. So the race's sums are those of its
-    // starts as stored, and a second load of the same file finds nothing to do.
-    QList<int> utanRank;
-    for (const std::unique_ptr<ClientDataSet> &dsprog : dagarsStarter) {
-        if (!dsprog)
-            continue;
-        const int tvlfalt = dsprog->fieldIndex(QStringLiteral("tvlid"));
-        const int v91falt = dsprog->fieldIndex(QStringLiteral("v91"));
-        for (int rad = 0; rad < dsprog->recordCount(); ++rad) {
-            const QVariant v91 = dsprog->value(rad, v91falt);
-            const int tvlid = dsprog->value(rad, tvlfalt).toInt();
-            if ((v91.isNull() || v91.toInt() == 0) && (utanRank.isEmpty() || utanRank.last() != tvlid))
-                utanRank << tvlid;
-        }
-    }
-    if (!utanRank.isEmpty()) {
-        for (int forsok = 0;;) try {
-            Transaction t(m_db);
-            skapaintaktrank(m_dm, utanRank);
-            t.commit();
-            break;
-        } catch (const DbError &e) {
-            if (igen(e, forsok))
+    std::vector<Dag> dagar;
+    int antal = 0;
+    for (int forsok = 0;;) try {
+        dagar.clear();
+        antal = 0;
+        // A connection the server dropped since the last race is opened again.
+        m_db.reconnectIfLost();
+        for (const auto &[datum, bana] : std::as_const(m_dagar)) {
+            if (dagid(datum, bana) == 0)
                 continue;
-            m_r.ejSparade << QStringLiteral("Intäktsrankerna: %1").arg(e.text());
-            break;
+            auto dstvl = std::make_unique<ClientDataSet>(m_db);
+            dstvl->setProviderName(QStringLiteral("ProviderTvl"));
+            dstvl->setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"));
+            dstvl->setParams({datum, bana});
+            dstvl->open();
+            antal += dstvl->recordCount();
+            dagar.push_back({datum, bana, std::move(dstvl)});
         }
+        break;
+    } catch (const DbError &e) {
+        if (igen(e, forsok))
+            continue;
+        // Once the connection is gone for good, the races that wait are named with it at the end.
         if (!m_bruten.isEmpty()) {
-            m_progress.finish();
+            m_r.ejSparade << QStringLiteral("Rankningen: förbindelsen med databasen bröts");
             return;
         }
-        // The ranking reads the starts as they now stand.
-        for (size_t i = 0; i < dagarsLopp.size(); ++i)
-            if (dagarsStarter[i])
-                dagarsStarter[i] = lasStarter(*dagarsLopp[i]);
+        m_r.ejSparade << QStringLiteral("Rankningen: %1").arg(e.text());
+        while (!m_vantande.empty())
+            slapp(m_vantande.begin()->first, e.text());
+        return;
     }
+    m_progress.start(QStringLiteral(" Rankar tävlingar"), antal);
 
     // Both dependent variables; the current one last, so that the own odds are its.
     const int nu = m_dm.beroende == 1 ? 1 : 2;
@@ -786,27 +756,69 @@ void Korning::ranka()
     Rankningskorning korning(m_dm);
     // Each race's transaction below is rolled back whole on an error.
     korning.setInomAnroparensEnhet(true);
-    for (size_t dag = 0; dag < dagarsLopp.size() && m_bruten.isEmpty(); ++dag) {
-        const std::unique_ptr<ClientDataSet> &dstvl = dagarsLopp[dag];
-        if (!dagarsStarter[dag]) {
-            m_progress.advance(dstvl->recordCount());
+    auto glomSummor = [this, &korning] {
+        // The cached sums may hold what was rolled back: they are read again when next asked.
+        if (m_dm.dstvlsum)
+            m_dm.dstvlsum->close();
+        if (m_dm.dsTvlKva)
+            m_dm.dsTvlKva->close();
+        korning.setMedskrivningar({});
+    };
+    for (Dag &dag : dagar) {
+        if (!m_bruten.isEmpty())
+            break;
+        ClientDataSet &dstvl = *dag.lopp;
+        // The starts read for the odds, when nothing of the day was written
+        // since; else the day's starts as the table holds them now.
+        std::unique_ptr<ClientDataSet> starter;
+        if (const auto lasta = m_lastaStarter.find({dag.datum, dag.bana});
+            lasta != m_lastaStarter.end() && lasta->second.ds && !lasta->second.inaktuella)
+            starter = std::move(lasta->second.ds);
+        for (int forsok = 0; !starter;) try {
+            starter = oppnaStarter(dag.datum, dag.bana);
+        } catch (const DbError &e) {
+            if (igen(e, forsok))
+                continue;
+            if (m_bruten.isEmpty()) {
+                m_r.ejSparade << QStringLiteral("Rankningen av %1 %2: %3").arg(dag.datum, dag.bana, e.text());
+                for (int rad = 0; rad < dstvl.recordCount(); ++rad)
+                    slapp(dstvl.value(rad, QStringLiteral("id")).toInt(), e.text());
+            }
+            break;
+        }
+        if (!starter) {
+            m_progress.advance(dstvl.recordCount());
             continue;
         }
-        ClientDataSet &dsprog = *dagarsStarter[dag];
-        dsprog.setApplyOnPost(false);
+        ClientDataSet &dsprog = *starter;
         const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
         const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
+        const int v91falt = dsprog.fieldIndex(QStringLiteral("v91"));
         const QList<int> oddsfalt = dsprog.fieldIndexes(oddsnamn());
-        // One race in a transaction of its own, with its odds that wait when given.
-        auto rankaLoppet = [&](int tvlid, Vantande *v) {
+        // The loaded starts may hold what a race rolled back wrote into them:
+        // then they are read again before the next try or race.
+        bool lasOm = false;
+        auto staPa = [&](int tvlid) {
+            if (lasOm) {
+                dsprog.open();
+                lasOm = false;
+            }
+            dsprog.setApplyOnPost(false);
+            dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+        };
+        // One race in a transaction of its own: its earnings ranks, its odds
+        // that wait (with their snapshots, counted in `sum`), its ranking and
+        // its sums. `direkt`: the writes at once, a refused row of a step
+        // that passes them over passed over.
+        auto rankaLoppet = [&](int tvlid, Vantande *v, Loppsiffror &sum, bool direkt) {
             Transaction t(m_db);
-            QHash<int, std::pair<QStringList, QVariantList>> odds;
+            QHash<int, int> rader;
+            for (int rad = 0; rad < dsprog.recordCount(); ++rad)
+                rader.insert(dsprog.value(rad, idfalt).toInt(), rad);
+            QHash<int, std::pair<QStringList, QVariantList>> med;
             if (v) {
                 // The odds into the loaded starts, as the ranking reads them,
                 // and into its write of the starts.
-                QHash<int, int> rader;
-                for (int rad = 0; rad < dsprog.recordCount(); ++rad)
-                    rader.insert(dsprog.value(rad, idfalt).toInt(), rad);
                 for (Start &st : v->starter) {
                     const auto rad = rader.constFind(st.id);
                     if (st.andrade.isEmpty() || rad == rader.cend())
@@ -823,9 +835,42 @@ void Korning::ranka()
                         w.second << varde;
                         dsprog.setLoadedValue(*rad, oddsfalt.at(k), varde);
                     }
-                    odds.insert(st.id, w);
+                    med.insert(st.id, w);
                 }
-                skrivBilder(v->bilder, v->sum);
+                skrivBilder(v->bilder, sum);
+            }
+            // What depends on what: the earnings ranks (from the earnings
+            // alone) come first, as the ranking would make them for a race
+            // that lacks one; the sums take them in; the ranking reads the
+            // sums; and the sums are taken again of what the ranking wrote.
+            // So the race's sums are those of its starts as stored, and a
+            // second load of the same file finds nothing to do.
+            bool utanRank = false;
+            for (int rad = 0; rad < dsprog.recordCount() && v91falt >= 0 && !utanRank; ++rad) {
+                const QVariant v91 = dsprog.value(rad, v91falt);
+                utanRank = v91.isNull() || v91.toInt() == 0;
+            }
+            if (utanRank && direkt) {
+                // Each start on its own, a refused one passed over: the loaded
+                // starts take what the table then holds.
+                skapaintaktrank(m_dm, QString::number(tvlid));
+                QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT id, v91 FROM prog WHERE tvlid = ?"), {tvlid});
+                while (q.next())
+                    if (const auto rad = rader.constFind(q.value(0).toInt()); rad != rader.cend())
+                        dsprog.setLoadedValue(*rad, v91falt, q.value(1));
+                q.finish();
+            } else if (utanRank) {
+                // They go in the race's one write of its starts, with its odds.
+                const QHash<int, int> nya = nyaIntaktranker(m_dm, dsprog);
+                for (auto it = nya.cbegin(); it != nya.cend(); ++it) {
+                    const auto rad = rader.constFind(it.key());
+                    if (rad == rader.cend())
+                        continue;
+                    dsprog.setLoadedValue(*rad, v91falt, it.value());
+                    std::pair<QStringList, QVariantList> &w = med[it.key()];
+                    w.first << QStringLiteral("v91");
+                    w.second << it.value();
+                }
             }
             {
                 // The ranking reads the sums from the data module's copies: the
@@ -833,11 +878,11 @@ void Korning::ranka()
                 // sums once, as they stand after it.
                 const SummorSamlas samlas(m_dm);
                 summorkvadrater3(m_dm, tvlid, dsprog);
-                korning.rankaLopp(tvlid, *dstvl, dsprog, andra);
+                korning.rankaLopp(tvlid, dstvl, dsprog, andra);
                 const bool iTakt = korning.laddadeSomLagrade();
-                // The last ranking writes the starts once, the odds with them.
-                korning.setMedskrivningar(std::move(odds));
-                korning.rankaLopp(tvlid, *dstvl, dsprog, nu);
+                // The last ranking writes the starts once, the odds and earnings ranks with them.
+                korning.setMedskrivningar(std::move(med));
+                korning.rankaLopp(tvlid, dstvl, dsprog, nu);
                 // The sums of the starts as stored: the loaded ones when they
                 // took every write, else the table's.
                 if (iTakt && korning.laddadeSomLagrade())
@@ -848,96 +893,63 @@ void Korning::ranka()
             }
             t.commit();
         };
-        auto glomSummor = [this] {
-            // The cached sums may hold what was rolled back: they are read again when next asked.
-            if (m_dm.dstvlsum)
-                m_dm.dstvlsum->close();
-            if (m_dm.dsTvlKva)
-                m_dm.dsTvlKva->close();
-        };
-        for (int rad = 0; rad < dstvl->recordCount() && m_bruten.isEmpty(); ++rad) {
-            dstvl->moveTo(rad);
-            const int tvlid = dstvl->fieldByName(QStringLiteral("id")).toInt();
-            dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+        for (int rad = 0; rad < dstvl.recordCount() && m_bruten.isEmpty(); ++rad) {
+            dstvl.moveTo(rad);
+            const int tvlid = dstvl.fieldByName(QStringLiteral("id")).toInt();
+            const QString loppet =
+                QStringLiteral("%1 %2 lopp %3").arg(dag.datum, dag.bana).arg(dstvl.fieldByName(QStringLiteral("lopp")).toInt());
             const auto vantar = m_vantande.find(tvlid);
             Vantande *v = vantar == m_vantande.end() ? nullptr : vantar->second.get();
-            // The day's starts read again as the table holds them, without
-            // what a rolled-back race wrote into them.
-            auto lasOm = [&] {
-                dsprog.open();
-                dsprog.setApplyOnPost(false);
-                dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
-            };
-            int forsok = 0;
-            bool dagenSlut = false;
-            for (;;) try {
-                rankaLoppet(tvlid, v);
+            for (int forsok = 0;;) try {
+                staPa(tvlid);
+                // A try that fails leaves the race's counts as they were.
+                Loppsiffror sum = v ? v->sum : Loppsiffror{};
+                rankaLoppet(tvlid, v, sum, false);
                 ++m_r.rankade;
                 if (v) {
-                    lagg(v->sum, v->larm);
+                    lagg(sum, v->larm);
                     m_vantande.erase(tvlid);
                 }
                 break;
             } catch (const DbError &e) {
                 glomSummor();
-                korning.setMedskrivningar({});
-                // The server ended the race's transaction: the race is run
-                // again whole, its odds with it.
-                if (UnitErrors::endsUnit(e) && igen(e, forsok)) {
-                    try {
-                        lasOm();
-                        continue;
-                    } catch (const DbError &) {
-                    }
-                }
-                QString fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(e.text());
+                lasOm = true;
                 if (UnitErrors::endsUnit(e)) {
-                    m_r.ejSparade << fel;
-                    // Its odds on their own, when the server takes them now.
-                    if (v)
-                        skrivVantande(tvlid);
-                    try {
-                        lasOm();
-                    } catch (const DbError &) {
-                    }
+                    // The server ended the race's transaction: the race is run
+                    // again whole, its odds with it, on a connection opened
+                    // again when it was lost. A race that cannot be stored so
+                    // keeps its odds out too and is named; once the connection
+                    // is gone for good, the races that wait are named at the end.
+                    if (igen(e, forsok))
+                        continue;
+                    if (m_bruten.isEmpty() && !slapp(tvlid, e.text()))
+                        m_r.ejSparade << QStringLiteral("Rankningen av %1: %2").arg(loppet, e.text());
                     break;
                 }
-                // The odds on their own, as if stored before the ranking (a
-                // refusal is said as the race's); the loaded starts are read
-                // again without what was rolled back; and the race is ranked
-                // once more with its writes at once, so that the steps that
-                // pass refused rows over do so.
+                // The table refused a row: the odds on their own, as if stored
+                // before the ranking (a refusal is said as the race's); the
+                // loaded starts are read again without what was rolled back;
+                // and the race is ranked once more with its writes at once, so
+                // that the steps that pass refused rows over do so.
                 if (v)
                     skrivVantande(tvlid);
                 try {
-                    lasOm();
-                } catch (const DbError &las) {
-                    m_r.ejSparade << fel << QStringLiteral("Rankningen av %1 %2: %3")
-                                               .arg(sqldatum(dstvl->value(0, QStringLiteral("datum"))),
-                                                    dstvl->value(0, QStringLiteral("bana")).toString(), las.text());
-                    m_progress.advance(dstvl->recordCount() - rad);
-                    dagenSlut = true;
-                    break;
-                }
-                try {
+                    staPa(tvlid);
                     const WritesAtOnce direkt(m_db);
-                    rankaLoppet(tvlid, nullptr);
+                    Loppsiffror ingen;
+                    rankaLoppet(tvlid, nullptr, ingen, true);
                     ++m_r.rankade;
-                    fel.clear();
                 } catch (const DbError &andra) {
                     glomSummor();
-                    korning.setMedskrivningar({});
-                    fel = QStringLiteral("Rankningen av lopp %1: %2").arg(tvlid).arg(andra.text());
+                    lasOm = true;
+                    m_r.ejSparade << QStringLiteral("Rankningen av %1: %2").arg(loppet, andra.text());
                 }
-                if (!fel.isEmpty())
-                    m_r.ejSparade << fel;
                 break;
             }
-            if (dagenSlut)
-                break;
             m_progress.advance();
         }
     }
+    m_lastaStarter.clear();
     m_progress.finish();
 }
 
@@ -1048,23 +1060,17 @@ void Korning::run(const OddsFileContent &file)
             }
         }
     }
-    // Odds of races that were not ranked are stored on their own; once the
-    // connection is gone they are named as not stored.
+    // A race's odds wait for its ranking and go in with it or not at all.
+    // Odds of races that are not ranked (their race day is not stored) are
+    // stored on their own; once the connection is gone they are named as not
+    // stored.
     try {
         if (m_bruten.isEmpty())
             ranka();
     } catch (const DbError &e) {
-        if (!UnitErrors::connectionLost(e)) {
-            skrivAllaVantande();
-            throw;
-        }
-        try {
-            m_db.reconnectIfLost();
-            m_r.ejSparade << QStringLiteral("Rankningen: %1").arg(e.text());
-        } catch (const DbError &oppnas) {
-            m_bruten = oppnas.text();
-            m_r.ejSparade << QStringLiteral("Rankningen: förbindelsen med databasen bröts");
-        }
+        m_r.ejSparade << QStringLiteral("Rankningen: %1").arg(e.text());
+        while (!m_vantande.empty())
+            slapp(m_vantande.begin()->first, e.text());
     }
     skrivAllaVantande();
 }

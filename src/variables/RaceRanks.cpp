@@ -149,27 +149,14 @@ void skapaintaktrank(Tdm &dm, const ClientDataSet &dsprog)
     numrerad(dm, rader(dm, dsprog, "v12", "v91", true), "v91");
 }
 
-void skapaintaktrank(Tdm &dm, const QList<int> &tvlids)
+QHash<int, int> nyaIntaktranker(Tdm &dm, const ClientDataSet &dsprog)
 {
-    if (tvlids.isEmpty())
-        return;
-    const QVariantList varden = Db::values(tvlids);
-    BatchUpdate nya({QStringLiteral("v91")});
-    {
-        QSqlQuery &q = dm.preparedExec(
-            QStringLiteral("SELECT tvlid, id, v91 FROM prog WHERE tvlid IN (%1) ORDER BY tvlid, v12 DESC, id").arg(Db::placeholders(varden.size())),
-            varden);
-        int lopp = 0;
-        int plats = 0;
-        while (q.next()) {
-            const int tvlid = q.value(0).toInt();
-            plats = tvlid == lopp ? plats + 1 : 1;
-            lopp = tvlid;
-            if (annat(q.value(2), plats))
-                nya.add(q.value(1).toInt(), {plats});
-        }
-    }
-    nya.writeIgnoringErrors(dm);
+    const QList<Rad> r = rader(dm, dsprog, "v12", "v91", true);
+    QHash<int, int> nya;
+    for (int i = 1; i <= r.size(); ++i)
+        if (annat(r.at(i - 1).nu, i))
+            nya.insert(r.at(i - 1).id, i);
+    return nya;
 }
 
 void skapapoengrank(Tdm &dm, const QString &tvlid)

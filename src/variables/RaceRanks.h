@@ -30,8 +30,10 @@ void skapaspartidrank(Tdm &dm, const ClientDataSet &dsprog);
 void skapaintaktrank(Tdm &dm, const QString &tvlid);
 // The same for a race whose starts the caller has loaded, as skapamtidrank above.
 void skapaintaktrank(Tdm &dm, const ClientDataSet &dsprog);
-// The same for each of the races `tvlids` (a race day's), read and written together.
-void skapaintaktrank(Tdm &dm, const QList<int> &tvlids);
+// The earnings ranks skapaintaktrank would write for the race whose starts
+// the caller has loaded, without writing them: the new place by start id, for
+// the starts whose place changes.
+QHash<int, int> nyaIntaktranker(Tdm &dm, const ClientDataSet &dsprog);
 // v94: win chance II (v92) highest first, one place per start.
 void skapapoengrank(Tdm &dm, const QString &tvlid);
 // v72 of every start of races tvlid1..tvlid2: the driver's place among the

@@ -26,7 +26,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 Q_DECLARE_METATYPE(OddsSource)
@@ -63,6 +65,19 @@ struct Recorder : ImportStatus
     QStringList panel0, panel1, errors;
     void setStatusText(int panel, const QString &text) override { (panel == 0 ? panel0 : panel1) << text; }
     void showError(const QString &text) override { errors << text; }
+};
+
+// Does `atStart` once, when the odds import shows that it ranks the race days
+// met: right before the ranking's first statement.
+struct RankingStartsHook : Recorder
+{
+    std::function<void()> atStart;
+    void setStatusText(int panel, const QString &text) override
+    {
+        Recorder::setStatusText(panel, text);
+        if (panel == 0 && text == QStringLiteral(" Rankar tävlingar") && atStart)
+            std::exchange(atStart, {})();
+    }
 };
 } // namespace
 
@@ -108,6 +123,30 @@ class TestOddsImport : public QObject
         while (q.next())
             fel << q.value(0).toString();
         return fel;
+    }
+    // The rows of the per-race sums and squares, as text, in key order.
+    QStringList summaRader() const
+    {
+        QStringList rows;
+        for (const char *t : {"tvlsum", "tvlkva"}) {
+            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)));
+            while (q.next()) {
+                QStringList v;
+                for (int i = 0; i < q.record().count(); ++i)
+                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                rows << QLatin1String(t) + u':' + v.join(u'|');
+            }
+        }
+        return rows;
+    }
+    // The rows of `rader` of the races whose starts' ids begin with `forled` ("prog:11").
+    static QStringList loppets(const QStringList &rader, const QString &forled)
+    {
+        QStringList ut;
+        for (const QString &rad : rader)
+            if (rad.startsWith(forled))
+                ut << rad;
+        return ut;
     }
     QVariant kol(int progid, const char *k) const
     {
@@ -399,7 +438,7 @@ private Q_SLOTS:
         QCOMPARE(r.uppdaterade, 4);
         QCOMPARE(r.rankade, 2);
         QCOMPARE(r.ejSparade.size(), 1);
-        QVERIFY2(r.ejSparade.first().startsWith("Rankningen av lopp 11: ") && r.ejSparade.first().contains("nej"),
+        QVERIFY2(r.ejSparade.first().startsWith(QStringLiteral("Rankningen av 2025-06-07 ÅR lopp 5: ")) && r.ejSparade.first().contains("nej"),
                  qPrintable(r.ejSparade.first()));
         QCOMPARE(kol(111, "v25").toInt(), 60);
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (`rank` IS NOT NULL OR ranktid IS NOT NULL "
@@ -922,6 +961,162 @@ private Q_SLOTS:
             }
             m_t->db().reconnectIfLost();
             QCOMPARE(allaRader(), ostord);
+            QCOMPARE(summorSomInteStammer(), QStringList());
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+    // Another client kills the import's connection while the ranking reads:
+    // the race days' races, a race day's starts (race 4's driver change has
+    // made those read for the odds stale), or what a race's ranking reads. The connection is opened again and
+    // the reads made again: every race is ranked with its odds, counted as
+    // in an undisturbed load, and the rows and sums end as after one.
+    void connectionKilledInTheRankingsReads_data()
+    {
+        QTest::addColumn<QString>("tabell");
+        QTest::addColumn<bool>("tvaDagar");
+        QTest::newRow("the race days' races") << QStringLiteral("tvl") << false;
+        QTest::newRow("the race day's starts") << QStringLiteral("prog") << false;
+        QTest::newRow("two race days: the races") << QStringLiteral("tvl") << true;
+        QTest::newRow("two race days: the first day's starts") << QStringLiteral("prog") << true;
+        // Inside race 4's unit: its equation's terms.
+        QTest::newRow("a race's equation terms") << QStringLiteral("mlrrad") << false;
+    }
+    void connectionKilledInTheRankingsReads()
+    {
+        QFETCH(QString, tabell);
+        QFETCH(bool, tvaDagar);
+        const QVariant modell = totalekvationer();
+        const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
+        QStringList fil = kuskbytesfil();
+        if (tvaDagar)
+            fil << "P250607;BO;1;1;25;40;" << "P250607;BO;1;2;30;60;";
+        OddsImportResult ostordR;
+        const QStringList ostord = ostordLaddning(fil, &ostordR);
+        medIntaktsrank();
+        http(fil);
+        const QStringList ostordaSummor = summaRader();
+        init();
+        medIntaktsrank();
+
+        const qlonglong id = m_dm->db().scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        KillAtRead dodas(m_t->databaseName(), tabell, id);
+        bool startad = false;
+        RankingStartsHook status;
+        status.atStart = [&] { startad = dodas.start(); };
+        const OddsImportResult r = http(fil, &status);
+        QVERIFY2(startad, qPrintable(dodas.error()));
+        QVERIFY2(dodas.finish(), qPrintable(dodas.error()));
+        m_dm->db().reconnectIfLost();
+        QVERIFY2(r.ejSparade.isEmpty(), qPrintable(r.ejSparade.join('\n')));
+        QCOMPARE(r.message, QString());
+        QCOMPARE(r.uppdaterade, ostordR.uppdaterade);
+        QCOMPARE(r.kuskbyten, 1);
+        QCOMPARE(r.rankade, ostordR.rankade);
+        QCOMPARE(allaRader(), ostord);
+        QCOMPARE(summaRader(), ostordaSummor);
+        QCOMPARE(summorSomInteStammer(), QStringList());
+    }
+
+    // Another session holds a row that race 5's ranking takes past the lock
+    // wait, on every try: race 5's odds, which go in with its
+    // ranking, are not stored either, and the race is named; races 4 and 6
+    // are stored and ranked. Once the lock is gone the same file leaves the
+    // rows of an undisturbed load.
+    void lockWaitInTheRankingKeepsTheOddsOut()
+    {
+        const QVariant modell = totalekvationer();
+        const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
+        const QStringList fil = kuskbytesfil();
+        OddsImportResult ostordR;
+        const QStringList ostord = ostordLaddning(fil, &ostordR);
+        medIntaktsrank();
+        const QStringList fore = allaRader();
+        m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = 1");
+        const auto aterstall = qScopeGuard([this] { m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = DEFAULT"); });
+        // Race 5's ranking, and nothing else, takes a row that the other session holds.
+        exec("CREATE TABLE IF NOT EXISTS pel_las (id INT PRIMARY KEY) ENGINE=InnoDB");
+        exec("REPLACE INTO pel_las VALUES (1)");
+        db().execDirect("CREATE TRIGGER pel_rankas BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.tvlid = 11 AND NOT (NEW.`rank` <=> OLD.`rank`) THEN "
+                        "UPDATE pel_las SET id = id WHERE id = 1; END IF");
+        const auto bort = qScopeGuard([this] {
+            exec("DROP TRIGGER IF EXISTS pel_rankas");
+            exec("DROP TABLE IF EXISTS pel_las");
+        });
+        {
+            LockHolder las(m_t->databaseName(), QStringLiteral("SELECT id FROM pel_las WHERE id = 1 FOR UPDATE"));
+            QVERIFY2(las.error().isEmpty(), qPrintable(las.error()));
+            const OddsImportResult r = http(fil);
+            QVERIFY2(r.ejSparade.size() == 1, qPrintable(r.ejSparade.join('\n')));
+            QVERIFY2(r.ejSparade.first().startsWith("2025-06-07 ÅR lopp 5: Lock wait timeout"), qPrintable(r.ejSparade.first()));
+            QVERIFY2(r.message.contains("2025-06-07 ÅR lopp 5: "), qPrintable(r.message));
+            const QStringList efter = allaRader();
+            QCOMPARE(loppets(efter, "prog:11"), loppets(fore, "prog:11"));
+            QCOMPARE(loppets(efter, "prog:10"), loppets(ostord, "prog:10"));
+            QCOMPARE(loppets(efter, "prog:12"), loppets(ostord, "prog:12"));
+            QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = 11") + antal("SELECT COUNT(*) FROM tvlkva WHERE id = 11"), 0);
+            // Race 5's one changed start is not counted.
+            QCOMPARE(r.uppdaterade, ostordR.uppdaterade - 1);
+            QCOMPARE(r.rankade, 2);
+        }
+        exec("DROP TRIGGER pel_rankas");
+        QCOMPARE(http(fil).ejSparade, QStringList());
+        QCOMPARE(allaRader(), ostord);
+        QCOMPARE(summorSomInteStammer(), QStringList());
+    }
+
+    // The server of its own goes away for good right after race 4 is ranked,
+    // as when the program is stopped there: races 5 and 6 keep every row as
+    // it was, their earnings ranks too (they go in with each race's ranking,
+    // not before the first); race 5 is named. Once the server is back the
+    // same file leaves the rows and sums of an undisturbed load.
+    void stoppedAfterTheFirstRankingLeavesTheOthersAsTheyWere()
+    {
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("oddsstopp"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        std::unique_ptr<Tdm> egenDm = egen->attachDataModule();
+        QVERIFY(egenDm);
+        std::swap(m_t, egen);
+        std::swap(m_dm, egenDm);
+        const auto tillbaka = qScopeGuard([&] {
+            std::swap(m_t, egen);
+            std::swap(m_dm, egenDm);
+            m_egnaDm.push_back(std::move(egenDm));
+            m_egna.push_back(std::move(egen));
+        });
+        try {
+            init();
+            totalekvationer();
+            const QStringList fil = kuskbytesfil();
+            // Undisturbed, the starts without earnings ranks get them.
+            const OddsImportResult ostordR = http(fil);
+            QCOMPARE(ostordR.ejSparade, QStringList());
+            const QStringList ostord = allaRader();
+            const QStringList ostordaSummor = summaRader();
+            init();
+            const QStringList fore = allaRader();
+            // The run advances before each race of the file, then after each race it ranks.
+            FaultAt p(3, [&] { server.stop(); });
+            const OddsImportResult r = http(fil, nullptr, Losenord, &p);
+            QVERIFY2(r.message.startsWith(QStringLiteral("Förbindelsen med databasen bröts; importen avbröts: ")),
+                     qPrintable(r.message));
+            QVERIFY2(r.ejSparade.contains(QStringLiteral("2025-06-07 ÅR lopp 5: förbindelsen med databasen bröts")),
+                     qPrintable(r.ejSparade.join('\n')));
+            QCOMPARE(r.rankade, 1);
+            QVERIFY2(server.restart(), qPrintable(server.error()));
+            m_t->db().reconnectIfLost();
+            const QStringList efter = allaRader();
+            QCOMPARE(loppets(efter, "prog:11"), loppets(fore, "prog:11"));
+            QCOMPARE(loppets(efter, "prog:12"), loppets(fore, "prog:12"));
+            QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id IN (11, 12)"), 0);
+            QCOMPARE(http(fil).ejSparade, QStringList());
+            QCOMPARE(allaRader(), ostord);
+            QCOMPARE(summaRader(), ostordaSummor);
             QCOMPARE(summorSomInteStammer(), QStringList());
         } catch (const DbError &e) {
             QFAIL(qPrintable(e.text()));

@@ -239,3 +239,96 @@ bool ForcedDeadlock::finish()
     }
     return true;
 }
+
+KillAtRead::KillAtRead(const QString &database, const QString &table, qlonglong connectionId)
+    : m_database(database)
+    , m_table(table)
+    , m_connectionId(connectionId)
+{
+}
+
+KillAtRead::~KillAtRead()
+{
+    if (m_client.state() != QProcess::NotRunning) {
+        m_client.kill();
+        m_client.waitForFinished(10000);
+    }
+}
+
+bool KillAtRead::start()
+{
+    if (m_started) {
+        m_error = QStringLiteral("the other client was started before");
+        return false;
+    }
+    m_started = true;
+    const Connection::Params p = TestDb::serverParams(m_database);
+    const Where w = where(p);
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("-n"), QStringLiteral("-N"), QStringLiteral("-h") + w.host,
+                     QStringLiteral("-u") + p.user};
+    if (w.port > 0)
+        args << QStringLiteral("-P%1").arg(w.port);
+    if (!w.socket.isEmpty())
+        args << QStringLiteral("--socket=") + w.socket;
+    if (!p.sslCa.isEmpty())
+        args << QStringLiteral("--ssl-ca=") + p.sslCa;
+    args << p.database;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!p.password.isEmpty())
+        env.insert(QStringLiteral("MYSQL_PWD"), p.password);
+    m_client.setProcessEnvironment(env);
+    m_client.setProcessChannelMode(QProcess::MergedChannels);
+    m_client.start(QStringLiteral("mariadb"), args);
+    if (!m_client.waitForStarted()) {
+        m_error = QStringLiteral("mariadb: ") + m_client.errorString();
+        return false;
+    }
+    // Up to 20 s for the run to come to the table; the kill comes either way,
+    // and the output says whether it came while the run waited.
+    const QByteArray id = QByteArray::number(m_connectionId);
+    m_client.write("LOCK TABLES " + m_table.toLatin1() + " WRITE;\n"
+                   "SELECT 'klar';\n"
+                   "SET @pel_vantar = 0;\n"
+                   "DELIMITER //\n"
+                   "BEGIN NOT ATOMIC\n"
+                   "  DECLARE n INT DEFAULT 0;\n"
+                   "  WHILE n < 400 AND @pel_vantar = 0 DO\n"
+                   "    SET @pel_vantar = (SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + id +
+                   "      AND state LIKE 'Waiting for table metadata lock%');\n"
+                   "    IF @pel_vantar = 0 THEN DO SLEEP(0.05); END IF;\n"
+                   "    SET n = n + 1;\n"
+                   "  END WHILE;\n"
+                   "END//\n"
+                   "DELIMITER ;\n"
+                   "KILL CONNECTION " + id + ";\n"
+                   "UNLOCK TABLES;\n"
+                   "SELECT IF(@pel_vantar > 0, 'dodad', 'vantade inte');\n");
+    m_client.closeWriteChannel();
+    while (!m_output.contains("klar") && m_client.state() == QProcess::Running && m_client.waitForReadyRead(20000))
+        m_output += m_client.readAll();
+    m_output += m_client.readAll();
+    if (!m_output.contains("klar")) {
+        m_error = QStringLiteral("the other client did not take the table: ") + QString::fromUtf8(m_output);
+        return false;
+    }
+    return true;
+}
+
+bool KillAtRead::finish()
+{
+    if (!m_started) {
+        m_error = QStringLiteral("the other client was never started");
+        return false;
+    }
+    if (!m_client.waitForFinished(60000)) {
+        m_error = QStringLiteral("the other client did not end");
+        return false;
+    }
+    m_output += m_client.readAll();
+    if (m_client.exitStatus() != QProcess::NormalExit || m_client.exitCode() != 0 || m_output.contains("ERROR")
+        || !m_output.contains("dodad")) {
+        m_error = QStringLiteral("the other client did not kill the waiting connection: ") + QString::fromUtf8(m_output);
+        return false;
+    }
+    return true;
+}

@@ -100,3 +100,34 @@ private:
     QByteArray m_output;
     QString m_error;
 };
+
+// Another client of the test server kills a run's connection while one of its
+// statements reads `table`: start() takes the table with LOCK TABLES ... WRITE
+// and returns, so that the run's next statement on the table waits for it;
+// once the connection `connectionId` shows as waiting for the table, the
+// other client (the `mariadb` command-line client) kills it and lets the table
+// go. The statement the run had sent fails as a lost connection.
+class KillAtRead
+{
+public:
+    KillAtRead(const QString &database, const QString &table, qlonglong connectionId);
+    ~KillAtRead();
+    KillAtRead(const KillAtRead &) = delete;
+    KillAtRead &operator=(const KillAtRead &) = delete;
+
+    // Starts the other client and returns once it holds the table. False
+    // (with error()) when it could not.
+    bool start();
+    // Waits for the other client to end. True when it saw the connection wait
+    // for the table and killed it; else false with error().
+    bool finish();
+    QString error() const { return m_error; }
+
+private:
+    QString m_database, m_table;
+    qlonglong m_connectionId;
+    QProcess m_client;
+    bool m_started = false;
+    QByteArray m_output;
+    QString m_error;
+};
