@@ -250,6 +250,31 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
+    // A stored group's name wiped in its cell is not stored: the group keeps it.
+    void aStoredGroupKeepsItsName()
+    {
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmEkvgrp> w = new TfrmEkvgrp(&mdi, *m_dm);
+        w->parentWidget()->show();
+        QApplication::setActiveWindow(&mdi);
+        QVERIFY(QTest::qWaitForWindowActive(&mdi));
+        QVERIFY(w->dsEkvgrp->locate("id", {2}));
+        w->DBGrid1->setFocus();
+        w->DBGrid1->setCurrentIndex(w->DBGrid1->currentIndex().siblingAtColumn(1));
+        QTRY_COMPARE(QApplication::focusWidget(), w->DBGrid1);
+        QTest::keyClick(w->DBGrid1, Qt::Key_F2);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(g_fel, QStringList{"Namn måste anges"});
+        QCOMPARE(db().scalar("SELECT namn FROM ekvgrp WHERE id = 2").toString(), QStringLiteral("Test"));
+        QCOMPARE(w->dsEkvgrp->fieldByName("namn").toString(), QStringLiteral("Test"));
+        QVERIFY(w);
+        w->close();
+    }
+
     // The active group stays; another group goes with its equations and terms.
     void deleting_data()
     {
