@@ -44,7 +44,9 @@ public:
 
     void regel(int nr);
     const QList<Traff> &traffar() const { return m_traffar; }
-    int kommenterade() const { return m_p; }
+    // The races that got a comment: rule 18's too, which is not bounded, and
+    // not a race rule 5 counted against the bound without storing anything.
+    int kommenterade() const { return int(m_kommenterade.size()); }
 
 private:
     // A rule's rows: race, post, the value the order is by, and what it stores.
@@ -70,7 +72,7 @@ private:
     int m_last;
     int m_maxlopp;
     int m_lastid;
-    int m_p = 0;
+    int m_p = 0; // the races counted against maxlopp
     QList<Traff> m_traffar;
     QSet<int> m_kommenterade; // races with a hit of typ 1 or 2
     QSet<int> m_medTraff;     // races with a hit of any typ

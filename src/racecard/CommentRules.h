@@ -21,7 +21,7 @@ class Tdm;
 
 struct KommentarDag
 {
-    int kommenterade = 0; // races that got a comment (counted against maxlopp)
+    int kommenterade = 0; // races that got a comment (a hit of typ 1 or 2)
     int traffar = 0;      // kommstat rows stored
 };
 

@@ -115,6 +115,18 @@ double placvarde(const QString &plac, const Tdm &dm)
     return v;
 }
 
+// A term as the user picked it in the variable list: its column, squared or
+// as a share of the race's sum.
+QString termnamn(const EquationTerm &t)
+{
+    QString n = QStringLiteral("v%1").arg(t.variabel());
+    if (t.kvadrat())
+        n += QStringLiteral(" i kvadrat");
+    if (t.procent())
+        n += QStringLiteral(" i %");
+    return n;
+}
+
 } // namespace
 
 bool EquationSelection::total() const
@@ -342,6 +354,11 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
     mlr.initiera(k + 1, antal);
     int forraLopp = -1;
     RaceSums sums;
+    // A term with one value for every start kept explains nothing and leaves
+    // the fit without an F value: kept apart, it can be named.
+    std::vector<long double> forstaVarde(std::size_t(k), 0);
+    std::vector<char> konstant(std::size_t(k), 1);
+    bool forstaRad = true;
     while (q.next()) {
         m_progress.advance();
         const int tvlid = q.value(0).toInt();
@@ -376,8 +393,16 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
             bool skalbar = true;
             rad[i + 1] = termvarde(term, x.toLongLong(), sums, skalbar);
         }
-        if (med)
+        if (med) {
+            for (int i = 0; i < k; ++i) {
+                if (forstaRad)
+                    forstaVarde[std::size_t(i)] = rad[i + 1];
+                else if (rad[i + 1] != forstaVarde[std::size_t(i)])
+                    konstant[std::size_t(i)] = 0;
+            }
+            forstaRad = false;
             mlr.behall();
+        }
     }
 
     const int n = mlr.laddat();
@@ -387,8 +412,25 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
 
     mlr.setnrofobs(n);
     const vector *svar = mlr.regression();
-    if (!svar || !mlr.gaussok || mlr.fvalue == 0)
-        return avbryt(FitOutcome::FvardeNoll, QStringLiteral("Fvärde = 0"));
+    if (!svar || !mlr.gaussok || mlr.fvalue == 0) {
+        QStringList namn;
+        for (int i = 0; i < k; ++i)
+            if (konstant[std::size_t(i)]) {
+                o.konstantaTermer << aktiva[i].id;
+                namn << QStringLiteral("%1 (alltid %2)")
+                            .arg(termnamn(aktiva[i].term),
+                                 QString::number(double(forstaVarde[std::size_t(i)]), 'g', 6).replace(u'.', u','));
+            }
+        if (namn.isEmpty())
+            return avbryt(FitOutcome::FvardeNoll, QStringLiteral("Fvärde = 0"));
+        return avbryt(FitOutcome::FvardeNoll,
+                      QStringLiteral("Fvärde = 0: %1 har samma värde för alla %2 starter i urvalet och förklarar "
+                                     "ingenting. Ta bort %3 (\"Ta bort variabler\" → \"Markerad variabel\") eller "
+                                     "välj ett annat urval.")
+                          .arg(namn.join(QStringLiteral(", ")))
+                          .arg(n)
+                          .arg(namn.size() == 1 ? QStringLiteral("termen") : QStringLiteral("termerna")));
+    }
 
     QList<int> ids;
     QList<long double> b, medel, se, t;

@@ -67,6 +67,8 @@ struct FitOutcome
     bool utvarderad = false;
     Evaluation utvardering;
     QString nycklar;    // the four keys run together, for refit-all reports
+    // FvardeNoll: the terms (mlrrad ids) with one value for every start of the fit.
+    QList<int> konstantaTermer;
 };
 
 // Fits, evaluates and refits the equations of the regression window, and

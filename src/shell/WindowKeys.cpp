@@ -13,7 +13,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include "ClientDataSet.h"
 #include "DBGrid.h"
@@ -73,6 +75,24 @@ void mdiAction(QMdiArea *mdi, const QKeyEvent *k)
 // Escape stops a run or a page fetch in the windows that have them, so it
 // never closes those: a second press to stop would throw the window away.
 // Nor does it close a window while a row of its grids is being typed.
+// Enter on a focused button presses it, as Space does. A dialog's buttons
+// already take Enter (or hand it to the dialog's default button), so only the
+// buttons of the other windows need it: a push button there ignores Enter.
+bool enterPressesButton(QWidget *w, const QKeyEvent *k)
+{
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+        || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || k->isAutoRepeat())
+        return false;
+    auto *push = qobject_cast<QPushButton *>(w);
+    auto *tool = qobject_cast<QToolButton *>(w);
+    if ((!push && !tool) || !w->hasFocus() || !w->isEnabled() || qobject_cast<QDialog *>(w->window()))
+        return false;
+    if (push && push->autoDefault())
+        return false;
+    static_cast<QAbstractButton *>(w)->click();
+    return true;
+}
+
 bool escapeHasAnotherUse(const QMdiSubWindow *sub)
 {
     const QWidget *w = sub->widget();
@@ -153,6 +173,8 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() != QEvent::KeyPress)
             return false;
+        if (enterPressesButton(w, k))
+            return true;
         // A child window inside the main window that let Escape pass, with
         // every control in it, closes on it as a separate window does.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && k->key() == Qt::Key_Escape

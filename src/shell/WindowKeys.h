@@ -12,7 +12,8 @@ class QWidget;
 // window takes the keyboard again. Dialogs close on Escape by themselves and
 // MDI children live inside the main window, so both are left alone. Without
 // this a user without a mouse is locked in the separate window, and after it
-// in no window at all when no window manager hands the focus back. Installed
+// in no window at all when no window manager hands the focus back. Enter on a
+// focused button presses it, as Space does, in every window. Installed
 // once on the application, it covers every window, those made later included.
 class WindowKeys : public QObject
 {

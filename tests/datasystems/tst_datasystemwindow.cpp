@@ -702,33 +702,39 @@ private Q_SLOTS:
 
     // The commands that need a system are off until one reaches the window and
     // again after "Töm"; finding or building a system, the rank-sum windows of
-    // their own, "Streckantal", "Starttid" and help are always there.
+    // their own, "Starttid" and help are always there. Every visible button of
+    // the tool bar is looked at, so that one added later is judged too.
     void commandsFollowTheSystem()
     {
-        const QStringList alltid{"ToolBtnEmpty", "ToolBtnSearch", "ToolBtnVizard", "ToolBtnVillkorHast",
-                                 "ToolBtnrsberak", "ToolBtnUtvardering", "ToolBtnStreck", "ToolBtnStarttid", "ToolBtnHelp"};
-        const QStringList medSystem{"ToolBtnRam", "ToolBtnSpara", "ToolBtnPrint", "ToolBtnhtml", "ToolBtnHastar",
-                                    "ToolBtnVillkorKusk", "ToolBtnHastKusk", "ToolBtnVillkor", "ToolBtnradkvar",
-                                    "ToolBtnExp", "toolbtnpoeng", "ToolBtnValRanksumma", "ToolBtnGrafRam", "ToolBtnXml",
-                                    "ToolBtnAtg", "ToolBtnRattning", "ToolBtnrattrad", "ToolBtnEpost"};
-        // The buttons of `namn` that are missing, hidden, or not in the state `pa` asks for.
-        const auto inte = [](TfrmDataSystem *d, const QStringList &namn, bool pa) {
-            QStringList fel;
-            for (const QString &n : namn) {
-                auto *b = d->findChild<QToolButton *>(n);
-                if (!b || !b->isVisible() || b->isEnabled() != pa)
-                    fel << n;
-            }
-            return fel;
+        const QStringList alltid{"ToolBtnEmpty", "ToolBtnSearch", "ToolBtnVizard", "ToolBtnrsberak",
+                                 "ToolBtnUtvardering", "ToolBtnStarttid", "ToolBtnHelp"};
+        // Those that follow a rule of their own: the frame's rows, its size, the reduction.
+        const QStringList egna{"ToolBtnSpara", "ToolBtnBlixt", "ToolBtnGrafSystem"};
+        // The tool bar's visible buttons, by whether they can be pressed.
+        const auto knappar = [](TfrmDataSystem *d, bool pa) {
+            QStringList n;
+            for (QToolButton *b : d->ToolBar1->findChildren<QToolButton *>())
+                if (b->isVisible() && !b->objectName().startsWith(QLatin1String("qt_")) && b->isEnabled() == pa)
+                    n << b->objectName();
+            n.sort();
+            return n;
         };
-        const auto av = [&inte](TfrmDataSystem *d, const QStringList &namn) { return inte(d, namn, false); };
-        const auto pa = [&inte](TfrmDataSystem *d, const QStringList &namn) { return inte(d, namn, true); };
+        const auto utan = [](QStringList a, const QStringList &b) {
+            for (const QString &n : b)
+                a.removeAll(n);
+            return a;
+        };
         auto *tom = new TfrmDataSystem(m_mdi.get(), *m_dm);
         qobject_cast<QMdiSubWindow *>(tom->parentWidget())->show();
         QVERIFY(QTest::qWaitForWindowExposed(tom));
-        QCOMPARE(pa(tom, alltid), QStringList());
-        QCOMPARE(av(tom, medSystem), QStringList());
-        QVERIFY(!tom->ToolBtnBlixt->isEnabled());
+        QStringList vantat = alltid;
+        vantat.sort();
+        QCOMPARE(knappar(tom, true), vantat);
+        const QStringList medSystem = utan(knappar(tom, false), egna);
+        // "Villkor Häst" would show a condition dialog without the day's horses, "Streckantal" has no coupons.
+        for (const char *n : {"ToolBtnVillkorHast", "ToolBtnStreck", "ToolBtnRam", "ToolBtnXml", "ToolBtnEpost"})
+            QVERIFY2(medSystem.contains(QLatin1String(n)), n);
+        QCOMPARE(medSystem.size() + egna.size() + alltid.size(), 29);
         tom->close();
 
         m_f->dag(1, QStringLiteral("V4"), 100);
@@ -736,12 +742,11 @@ private Q_SLOTS:
         ram(s, {1, 3});
         TfrmDataSystem *d = overlamna(s);
         QVERIFY(d);
-        QCOMPARE(pa(d, alltid), QStringList());
-        QCOMPARE(pa(d, medSystem), QStringList());
+        // Everything but the chart of a reduction not yet made.
+        QCOMPARE(knappar(d, false), QStringList{"ToolBtnGrafSystem"});
         QVERIFY(d->ToolBtnBlixt->isEnabled());
         d->ToolBtnEmpty->click();
-        QCOMPARE(pa(d, alltid), QStringList());
-        QCOMPARE(av(d, medSystem), QStringList());
+        QCOMPARE(utan(knappar(d, false), egna), medSystem);
         QVERIFY(!d->ToolBtnBlixt->isEnabled());
     }
 

@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QBarCategoryAxis>
 #include <QtTest>
 
 #include <cmath>
@@ -173,6 +174,11 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal: 10"));
         QCOMPARE(w->Series1->count(), 10);
         QCOMPARE(w->Series2->count(), 10);
+        // One category, and so one bar drawn, per day: the first with an empty label.
+        auto *xa = qobject_cast<QBarCategoryAxis *>(w->Chart1->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(xa);
+        QCOMPARE(xa->count(), 10);
+        QCOMPARE(xa->at(0), QString());
         QCOMPARE(w->Series1->at(0), std::llround(1000 * std::pow(1.3, 8)) / 1000.0);
         QVERIFY(w->ToolBtnSumma->isEnabled());
         QCOMPARE(m_dm->valdrs, QStringLiteral("1"));

@@ -10,6 +10,7 @@
 #include "TestDb.h"
 #include "TfrmAISOdds.h"
 #include "Tfrmplodds.h"
+#include "WindowKeys.h"
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
 
@@ -153,6 +154,41 @@ private Q_SLOTS:
         QCOMPARE(rankar(), (QList<int>{3, 1, 2}));
         QCOMPARE(antal("SELECT COUNT(*) FROM ddaishuv WHERE tvldagid = 1 AND tid = '14:03'"), 1);
         QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QTRY_VERIFY(!p);
+    }
+
+    // A user on the keyboard presses the focused "Ladda Odds" with Enter, as
+    // with Space, and leaves with Enter on "Avsluta".
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("tangent");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Enter, numeriska tangentbordet") << int(Qt::Key_Enter);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, tangent);
+        const Qt::KeyboardModifiers mods = tangent == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        // As the program's start-up installs it.
+        WindowKeys::install(*qApp);
+        m_http->put(QStringLiteral("medlem/oddsfil3.txt"),
+                    ansi({"Oddsfil 14:35", "P250604;S;4;1;200;10;", "P250604;S;4;2;20;60;", "P250604;S;4;3;60;30;"}));
+        auto *w = new TfrmAISOdds(m_mdi.get(), *m_dm);
+        QPointer<TfrmAISOdds> p(w);
+        m_mdi->show();
+        w->parentWidget()->show();
+        QApplication::setActiveWindow(m_mdi.get());
+        QTRY_COMPARE(QApplication::activeWindow(), m_mdi.get());
+        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+        w->Button1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->Button1);
+        QTest::keyClick(w->Button1, Qt::Key(tangent), mods);
+        QCOMPARE(g_boxes, QStringList());
+        QCOMPARE(w->StatusBar1->text(0), " Antal uppdaterade odds 3");
+        QCOMPARE(QApplication::focusWidget(), w->Button1);
+        w->Button2->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->Button2);
+        QTest::keyClick(w->Button2, Qt::Key(tangent), mods);
         QTRY_VERIFY(!p);
     }
 

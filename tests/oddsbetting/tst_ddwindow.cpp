@@ -230,6 +230,35 @@ private Q_SLOTS:
         QVERIFY(!w->Timer1->isActive());
     }
 
+    // The odds are loaded from "Hämta Odds" with the keyboard on "Ladda Odds":
+    // the double reads them and the keyboard stays where it was, for the next load.
+    void anOddsLoadLeavesTheKeyboardWhereItWas()
+    {
+        m_mdi->show();
+        QApplication::setActiveWindow(m_mdi.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_mdi.get()));
+        TfrmDD *w = open();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 3000);
+        QVERIFY(w->tvldagid != 0);
+        auto *odds = new QWidget;
+        odds->setWindowTitle(QStringLiteral("Hämta Odds"));
+        auto *ladda = new QPushButton(QStringLiteral("&Ladda Odds"), odds);
+        QMdiSubWindow *oddsSub = m_mdi->addSubWindow(odds);
+        oddsSub->setAttribute(Qt::WA_DeleteOnClose);
+        oddsSub->show();
+        m_mdi->setActiveSubWindow(oddsSub);
+        ladda->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), ladda);
+        db().exec("UPDATE ddais SET n1 = 56 WHERE rad = 1");
+        OddsNotifier::instance().notifyImported();
+        QTRY_COMPARE_WITH_TIMEOUT(rad(w->StringGrid3, 1, 1), QStringList{"56"}, 3000);
+        QVERIFY(!w->Timer1->isActive());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), ladda);
+        QCOMPARE(m_mdi->activeSubWindow(), oddsSub);
+        oddsSub->close();
+    }
+
     // A range on the operator grid chooses both legs' horses; a click on a
     // chosen combination takes its leg-1 horse away again.
     void picksARange()

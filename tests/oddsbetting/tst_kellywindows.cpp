@@ -38,6 +38,8 @@
 #include <QPlainTextEdit>
 #include <QXmlStreamReader>
 #include <QToolBar>
+#include <QPointer>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -401,6 +403,37 @@ private Q_SLOTS:
         QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT safety FROM installning WHERE id = 1")).toDouble(), 1.5);
         exec("UPDATE installning SET safety = 2 WHERE id = 1");
         m_dm->safety = 2;
+    }
+
+    // "Kellykalkylator - Optimering" opens at a size where every field, label
+    // and panel shows whole, and the window fits an 800 × 600 screen with its frame.
+    void sweepWindowShowsWholeAtItsDefaultSize()
+    {
+        auto *w = new Tfrmkellyoptimering(*m_dm);
+        QPointer<Tfrmkellyoptimering> p(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        bild(w, QStringLiteral("kelly_optimering_start"));
+        QVERIFY2(w->width() <= 790 && w->height() <= 560,
+                 qPrintable(QStringLiteral("%1 × %2").arg(w->width()).arg(w->height())));
+        QStringList fel;
+        for (QWidget *c : w->findChildren<QWidget *>()) {
+            if (!c->isVisible() || c->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+            const QString namn = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) + u' '
+                                                                 + (qobject_cast<QLabel *>(c) ? qobject_cast<QLabel *>(c)->text() : QString())
+                                                           : c->objectName();
+            if (!w->rect().contains(r))
+                fel << namn + QStringLiteral(" utanför");
+            if (c->width() < c->minimumSizeHint().width() || c->height() < c->minimumSizeHint().height())
+                fel << namn + QStringLiteral(" hoptryckt");
+            if (qobject_cast<QLabel *>(c) && c->width() < c->sizeHint().width())
+                fel << namn + QStringLiteral(" avskuren");
+        }
+        QVERIFY2(fel.isEmpty(), qPrintable(fel.join(QStringLiteral(", "))));
+        w->close();
+        QTRY_VERIFY(!p);
     }
 
     // Combined odds, back-test and sweep open from the calculator.

@@ -239,6 +239,46 @@ private Q_SLOTS:
         QCOMPARE(traffar(), QStringList{"11/1/5/1/2"});
     }
 
+    // The races said to have got a comment are those with a comment stored:
+    // rule 18's comment counts although it is not held to maxlopp, and a race
+    // rule 5 counted against maxlopp without storing anything does not.
+    void commentedRacesAreThoseWithAComment_data()
+    {
+        QTest::addColumn<QList<int>>("regel");
+        QTest::addColumn<int>("kommenterade");
+        QTest::addColumn<QStringList>("vantat");
+        QTest::newRow("regel 18 ger en kommentar") << QList<int>{7, 18} << 2
+                                                   << QStringList{"11/1/7/1/90", "12/3/18/1/400"};
+        QTest::newRow("regel 5 utan raka segrar") << QList<int>{5, 7} << 1 << QStringList{"11/1/7/1/90"};
+    }
+    void commentedRacesAreThoseWithAComment()
+    {
+        QFETCH(QList<int>, regel);
+        QFETCH(int, kommenterade);
+        QFETCH(QStringList, vantat);
+        dag();
+        regler(regel);
+        start(1, 11, 1, 1, {{"v27", 90}, {"v10", 300}});
+        start(2, 11, 2, 2, {{"v27", 80}, {"v10", 250}});
+        start(3, 12, 3, 3, {{"v10", 500}});
+        start(4, 12, 4, 4, {{"v10", 100}});
+        // The day's best by v29 has no straight wins before the day.
+        start(5, 13, 5, 5, {{"v29", 9}});
+        const KommentarDag d = kor(3);
+        QCOMPARE(traffar(), vantat);
+        QCOMPARE(d.kommenterade, kommenterade);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT tvlid) FROM kommstat WHERE typ >= 1")).toInt(),
+                 kommenterade);
+        // The period run adds up the same count for the status bar.
+        ListRandom slump;
+        NullProgress p;
+        int visat = -1;
+        const Kommentarperiod r = kommentarperiod(*m_dm, QStringLiteral("2024-03-09"), QStringLiteral("2024-03-09"), p,
+                                                  slump, false, [&visat](int n) { visat = n; });
+        QCOMPARE(r.kommenterade, kommenterade);
+        QCOMPARE(visat, kommenterade);
+    }
+
     // A day without starts keeps none of its earlier hits; other days keep theirs.
     void dayWithoutStartsClearsItsHits()
     {

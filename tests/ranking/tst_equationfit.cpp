@@ -430,7 +430,17 @@ private Q_SLOTS:
                               "resultat av Underhåll → Totalstatistik; är perioden redan beräknad, töm först dess datum i "
                               "Underhåll → Beräkningsdatum. v11 fylls bara av Underhåll → Uppdatering före loppet och kan "
                               "inte räknas fram efteråt.");
-        QTest::newRow("konstant variabel") << Termer{{1, "_"}, {2, "_"}} << "AZZZ" << QStringLiteral("Fvärde = 0");
+        // A term with one value for every start is named, with what it is.
+        QTest::newRow("konstant variabel")
+            << Termer{{1, "_"}, {2, "_"}} << "AZZZ"
+            << QStringLiteral("Fvärde = 0: v2 (alltid 4) har samma värde för alla 6 starter i urvalet och förklarar "
+                              "ingenting. Ta bort termen (\"Ta bort variabler\" → \"Markerad variabel\") eller välj "
+                              "ett annat urval.");
+        QTest::newRow("konstanta termer, i kvadrat")
+            << Termer{{1, "_"}, {202, "_"}, {2, "_"}} << "AZZZ"
+            << QStringLiteral("Fvärde = 0: v2 i kvadrat (alltid 16), v2 (alltid 4) har samma värde för alla 6 starter "
+                              "i urvalet och förklarar ingenting. Ta bort termerna (\"Ta bort variabler\" → "
+                              "\"Markerad variabel\") eller välj ett annat urval.");
     }
     void refusals()
     {

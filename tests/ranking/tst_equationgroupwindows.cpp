@@ -169,6 +169,9 @@ private Q_SLOTS:
                 QTRY_COMPARE(QApplication::focusWidget(), w->DBGrid1);
                 QVERIFY(w);
             } else {
+                // "+" opened the name's editor; the user leaves it for the grid.
+                w->DBGrid1->setFocus();
+                QTRY_COMPARE(QApplication::focusWidget(), w->DBGrid1);
                 w->dsEkvgrp->setFieldValue("namn", "Skrivs");
                 QVERIFY(w->dsEkvgrp->state() != ClientDataSet::Browse);
             }
@@ -187,6 +190,89 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT namn FROM ekvgrp WHERE id = ?", {vantad}).toString(),
                  nyRad ? QStringLiteral("Skrivs") : QStringLiteral("Test"));
         QTRY_VERIFY(w.isNull());
+    }
+
+    // "+" takes the keyboard to the new row's name, so that what is typed next
+    // names the group; a new row without a name is neither stored nor made
+    // active, whether the user double-clicks it, presses Enter on it or saves it.
+    void namingANewGroup_data()
+    {
+        QTest::addColumn<QString>("fore");   // what the user does before typing a name
+        QTest::addColumn<QString>("fel");    // the message that gives
+        QTest::newRow("type at once") << QString() << QString();
+        QTest::newRow("double-click the new row") << "dubbelklick" << QString();
+        QTest::newRow("Enter on the new row") << "enter" << QString();
+        QTest::newRow("save it without a name") << "spara" << "Namn måste anges";
+    }
+    void namingANewGroup()
+    {
+        QFETCH(QString, fore);
+        QFETCH(QString, fel);
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmEkvgrp> w = new TfrmEkvgrp(&mdi, *m_dm);
+        w->parentWidget()->show();
+        QApplication::setActiveWindow(&mdi);
+        QVERIFY(QTest::qWaitForWindowActive(&mdi));
+        auto *plus = w->DBNavigator1->findChild<QToolButton *>(QStringLiteral("nbInsert"));
+        QVERIFY(plus);
+        plus->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), plus);
+        QTest::keyClick(plus, Qt::Key_Space);
+        QCOMPARE(w->dsEkvgrp->state(), ClientDataSet::Insert);
+        // The name's editor has the keyboard.
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QVERIFY(w->DBGrid1->isAncestorOf(QApplication::focusWidget()));
+        if (fore == QLatin1String("dubbelklick") || fore == QLatin1String("enter")) {
+            // The editor is left empty first, as a user who clicks back into the grid does.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), w->DBGrid1);
+            if (fore == QLatin1String("enter")) {
+                QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+            } else {
+                Q_EMIT w->DBGrid1->doubleClicked(w->DBGrid1->currentIndex());
+            }
+        } else if (fore == QLatin1String("spara")) {
+            w->DBNavigator1->btnClick(DBNavigator::Post);
+            QCOMPARE(g_fel, QStringList{fel});
+        }
+        QVERIFY(w);
+        QCOMPARE(antal("SELECT COUNT(*) FROM ekvgrp"), 3);
+        QCOMPARE(m_dm->ekvgrp, 1);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kvallslopp"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), w->DBGrid1);
+        QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+        QCOMPARE(g_fel, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QCOMPARE(db().scalar("SELECT namn FROM ekvgrp WHERE id = 4").toString(), QStringLiteral("Kvallslopp"));
+        QCOMPARE(m_dm->ekvgrp, 4);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // A stored group's name wiped in its cell is not stored: the group keeps it.
+    void aStoredGroupKeepsItsName()
+    {
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmEkvgrp> w = new TfrmEkvgrp(&mdi, *m_dm);
+        w->parentWidget()->show();
+        QApplication::setActiveWindow(&mdi);
+        QVERIFY(QTest::qWaitForWindowActive(&mdi));
+        QVERIFY(w->dsEkvgrp->locate("id", {2}));
+        w->DBGrid1->setFocus();
+        w->DBGrid1->setCurrentIndex(w->DBGrid1->currentIndex().siblingAtColumn(1));
+        QTRY_COMPARE(QApplication::focusWidget(), w->DBGrid1);
+        QTest::keyClick(w->DBGrid1, Qt::Key_F2);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(g_fel, QStringList{"Namn måste anges"});
+        QCOMPARE(db().scalar("SELECT namn FROM ekvgrp WHERE id = 2").toString(), QStringLiteral("Test"));
+        QCOMPARE(w->dsEkvgrp->fieldByName("namn").toString(), QStringLiteral("Test"));
+        QVERIFY(w);
+        w->close();
     }
 
     // The active group stays; another group goes with its equations and terms.

@@ -359,6 +359,53 @@ private Q_SLOTS:
         QVERIFY(g_fel.isEmpty());
     }
 
+    // A term with the same value for every start leaves the fit without an F
+    // value: the message names it, the fit marks its row, and "Ta bort
+    // variabler" → "Markerad variabel" takes it away, after which the fit runs.
+    void aConstantTermIsNamedAndRemoved()
+    {
+        g_fel.clear();
+        exec("INSERT INTO variab (id, namn, tkn) VALUES (3, 'Ingen', '+')");
+        exec("UPDATE prog SET v3 = 0");
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, berakfromdatum, "
+             "beraktomdatum, dagensdatum) VALUES (700, 1, 1, 'A', 'K', '1', 'Z', '_', '1994-01-01', '2024-06-01', '1')");
+        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (701, 700, 0, '_', 'A'), "
+             "(702, 700, 1, '_', 'A'), (703, 700, 3, '_', 'A')");
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        QVERIFY(w->gatill(700));
+        knapp(w, "ToolBtnBlixt");
+        QCOMPARE(g_fel.size(), 1);
+        const int starter = scalar("SELECT COUNT(*) FROM prog WHERE plac <> ''").toInt();
+        QCOMPARE(g_fel.first(), QStringLiteral("Fvärde = 0: v3 (alltid 0) har samma värde för alla %1 starter i urvalet "
+                                               "och förklarar ingenting. Ta bort termen (\"Ta bort variabler\" → "
+                                               "\"Markerad variabel\") eller välj ett annat urval.").arg(starter));
+        const int rad = w->DBGrid1->currentRow();
+        QVERIFY(rad >= 0 && rad < w->termer().size());
+        QCOMPARE(w->termer().at(rad).varid, 3);
+        QVERIFY(w->DBGrid1->selectionModel()->isRowSelected(rad));
+        g_fel.clear();
+        w->raderaval = [] { return 3; };
+        knapp(w, "ToolBtnExclude");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QCOMPARE(scalar("SELECT GROUP_CONCAT(varid ORDER BY varid) FROM mlrrad WHERE mlrid = 700").toString(),
+                 QStringLiteral("0,1"));
+        knapp(w, "ToolBtnBlixt");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QVERIFY(scalar("SELECT fvarde FROM mlr WHERE id = 700").toDouble() > 0);
+        // With the constant row marked there is nothing to take away by that choice.
+        w->DBGrid1->selectRow(0);
+        knapp(w, "ToolBtnExclude");
+        QCOMPARE(g_fel, QStringList{"Markera den variabel som ska tas bort"});
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = 700").toInt(), 2);
+        w->close();
+        exec("UPDATE prog SET v3 = NULL");
+        exec("DELETE FROM variab WHERE id = 3");
+        for (const char *t : {"mlrrad WHERE mlrid", "vinnare WHERE mlrid", "winest WHERE mlrid", "mlr WHERE id"})
+            exec(QStringLiteral("DELETE FROM %1 = 700").arg(QLatin1String(t)));
+    }
+
     // With "Tom idag" ticked the stored end date stays; switching the
     // dependent variable stores the setting, empties the window, and the
     // picker then lists the other kind of equations.

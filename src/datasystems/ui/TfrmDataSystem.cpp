@@ -125,6 +125,9 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     delete mall;
 
     buildFields();
+    // "Töm" is always there; "Reducera" follows the frame's size.
+    ToolBtnEmpty->setProperty("krav", int(Krav::Inget));
+    ToolBtnBlixt->setProperty("krav", int(Krav::Eget));
     ToolBtnBlixt->setEnabled(false);
 
     meddela = [this](const QString &text) { ErrorBox::show(this, text); };
@@ -161,13 +164,14 @@ TfrmDataSystem::TfrmDataSystem(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     laddaformpos(this, 50, 50, 1130, 620, windowTitle());
 }
 
-QToolButton *TfrmDataSystem::kommando(const char *name, std::function<void()> handler)
+QToolButton *TfrmDataSystem::kommando(const char *name, std::function<void()> handler, Krav krav)
 {
     QToolButton *b = findChild<QToolButton *>(QString::fromLatin1(name));
     if (!b)
         return nullptr;
     ejIVersion.removeAll(b);
-    b->setEnabled(true);
+    b->setProperty("krav", int(krav));
+    b->setEnabled(krav == Krav::Inget);
     const QString tip = b->toolTip();
     const qsizetype nl = tip.indexOf(QLatin1Char('\n'));
     b->setToolTip(nl < 0 ? tip : tip.left(nl));
@@ -176,27 +180,22 @@ QToolButton *TfrmDataSystem::kommando(const char *name, std::function<void()> ha
     return b;
 }
 
-namespace {
-// The commands that work on the system in the window: off until one is open
-// (handed over, built by the wizard or loaded) and again after "Töm". "Spara"
-// follows the frame's rows, "Reducera" the frame's size and the chart of the
-// reduced system the reduction, each by itself.
-const char *const Systemknappar[] = {
-    "ToolBtnrattrad", "ToolBtnPrint",  "ToolBtnHastar",   "ToolBtnVillkorKusk", "ToolBtnVillkor",
-    "toolbtnpoeng",   "ToolBtnExp",    "ToolBtnradkvar",  "ToolBtnXml",         "ToolBtnAtg",
-    "ToolBtnValRanksumma", "ToolBtnGrafRam", "ToolBtnRattning", "ToolBtnHastKusk", "ToolBtnhtml",
-    "ToolBtnRam",     "ToolBtnEpost",
-};
-} // namespace
+TfrmDataSystem::Krav TfrmDataSystem::krav(const QToolButton *b)
+{
+    const QVariant k = b->property("krav");
+    return k.isValid() ? Krav(k.toInt()) : Krav::System;
+}
 
 void TfrmDataSystem::btnopen() { systemknappar(true); }
 
 void TfrmDataSystem::btnclose() { systemknappar(false); }
 
+// Every command of the tool bar that works on the system follows it; those
+// that need none, and those with a rule of their own, are left as they are.
 void TfrmDataSystem::systemknappar(bool pa)
 {
-    for (const char *namn : Systemknappar)
-        if (QToolButton *b = findChild<QToolButton *>(QString::fromLatin1(namn)))
+    for (QToolButton *b : ToolBar1->findChildren<QToolButton *>())
+        if (b->property("krav").isValid() && krav(b) == Krav::System)
             b->setEnabled(pa && !ejIVersion.contains(b));
 }
 

@@ -132,10 +132,20 @@ public:
     QList<QToolButton *> ejIVersion;
 
 
-    // Turns on one of the toolbar's later commands (by object name) and joins
-    // it to its handler. Each feature of the window wires its own commands
+    // What a command needs before the user may press it. A command works on
+    // the system in the window unless it says otherwise, so that one added
+    // later cannot be left on over an empty window by being forgotten.
+    enum class Krav {
+        System, // off until a system is open (handed over, built, loaded), off again after "Töm"
+        Inget,  // works without a system: finding or building one, windows of their own, help
+        Eget,   // off until its own feature turns it on ("Spara" by the frame's rows, a chart by the reduction)
+    };
+    // Gives one of the toolbar's commands (by object name) its handler and
+    // marks what it needs. Each feature of the window wires its own commands
     // through this in its own kopplaXxx() function called from the constructor.
-    QToolButton *kommando(const char *name, std::function<void()> handler);
+    QToolButton *kommando(const char *name, std::function<void()> handler, Krav krav = Krav::System);
+    // What the command `b` needs (System for one never given a command).
+    static Krav krav(const QToolButton *b);
     void systemknappar(bool pa);
 
     // ---- grading and the bet file ----

@@ -21,7 +21,7 @@ QMdiArea *mdiOf(QWidget *w)
 void TfrmDataSystem::kopplaGraf()
 {
     kommando("ToolBtnGrafRam", [this] { ToolBtnGraf2Click(); });
-    if (QToolButton *b = kommando("ToolBtnGrafSystem", [this] { toolbtngrafClick(); }))
+    if (QToolButton *b = kommando("ToolBtnGrafSystem", [this] { toolbtngrafClick(); }, Krav::Eget))
         b->setEnabled(reducerat);
 }
 

@@ -23,8 +23,8 @@
 void TfrmDataSystem::kopplaKnappar()
 {
     kommando("ToolBtnHastar", [this] { ToolBtnHastarClick(); });
-    kommando("ToolBtnStarttid", [this] { ToolButton1Click(); });
-    kommando("ToolBtnHelp", [this] { oppna(Webbplats::hjalpsida(QStringLiteral("datasystem2.htm"))); });
+    kommando("ToolBtnStarttid", [this] { ToolButton1Click(); }, Krav::Inget);
+    kommando("ToolBtnHelp", [this] { oppna(Webbplats::hjalpsida(QStringLiteral("datasystem2.htm"))); }, Krav::Inget);
 
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));

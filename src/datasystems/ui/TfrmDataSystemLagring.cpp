@@ -34,8 +34,8 @@ QString bandText(double a, double b) { return antalText(int(a > 0) + int(b > 0))
 
 void TfrmDataSystem::kopplaLagring()
 {
-    QToolButton *spara = kommando("ToolBtnSpara", [this] { ToolBtnSaveClick(); });
-    kommando("ToolBtnSearch", [this] { ToolBtnSearchClick(); });
+    QToolButton *spara = kommando("ToolBtnSpara", [this] { ToolBtnSaveClick(); }, Krav::Eget);
+    kommando("ToolBtnSearch", [this] { ToolBtnSearchClick(); }, Krav::Inget);
     ToolBtnSearch->setToolTip(QStringLiteral("Sök Datasystem"));
     // A system can be saved while the window holds a frame. The button is
     // the connections' context: they end with it when the window is torn down.

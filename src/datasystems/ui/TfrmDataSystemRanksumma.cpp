@@ -30,7 +30,7 @@
 void TfrmDataSystem::kopplaRanksumma()
 {
     kommando("ToolBtnValRanksumma", [this] { ToolBtnValRanksummaClick(); });
-    kommando("ToolBtnrsberak", [this] { ToolBtnrsberakClick(); });
+    kommando("ToolBtnrsberak", [this] { ToolBtnrsberakClick(); }, Krav::Inget);
 
     informera = [this](const QString &t) { QMessageBox::information(this, QStringLiteral("Information"), t); };
     visaRanksummaVal = [](TdlgRankSUmmaRedu &d) { return d.exec() == QDialog::Accepted; };

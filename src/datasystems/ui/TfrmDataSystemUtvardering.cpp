@@ -24,7 +24,7 @@
 
 void TfrmDataSystem::kopplaUtvardering()
 {
-    kommando("ToolBtnUtvardering", [this] { ToolBtnUtvarderingClick(); });
+    kommando("ToolBtnUtvardering", [this] { ToolBtnUtvarderingClick(); }, Krav::Inget);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setSingleShot(true);

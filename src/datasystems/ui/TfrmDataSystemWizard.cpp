@@ -51,7 +51,7 @@ void TfrmDataSystem::kopplaWizard()
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TfrmDataSystem::Timer1Timer);
     visaVizard = [](TdlgDSVizard &dlg) { return dlg.exec(); };
-    kommando("ToolBtnVizard", [this] { ToolBtnVizardClick(); });
+    kommando("ToolBtnVizard", [this] { ToolBtnVizardClick(); }, Krav::Inget);
 }
 
 void TfrmDataSystem::ToolBtnVizardClick()

@@ -372,8 +372,10 @@ void TfrmRanksumma::visaDiagram(const Ranksumma::Anpassning &f)
         Series2->append(i, sk);
         hogst = std::max({hogst, utd, sk});
         // The axis keeps one label per category: days of one rank sum get
-        // their label made unique by invisible characters.
-        QString e = i == 0 ? QString() : QString::number(f.dagar[std::size_t(i)].ranksumma);
+        // their label made unique by invisible characters. The first label
+        // is left empty, but not null: the axis drops a null label, and with
+        // it a day's bar.
+        QString e = i == 0 ? QStringLiteral("") : QString::number(f.dagar[std::size_t(i)].ranksumma);
         while (etiketter.contains(e))
             e += QChar(0x200B);
         etiketter << e;

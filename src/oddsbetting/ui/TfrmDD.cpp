@@ -648,7 +648,11 @@ void TfrmDD::Timer1Timer()
     } catch (const DbError &e) {
         visaFel(e.text());
     }
-    Edit12->setFocus();
+    // Odds loaded in another window are read here without taking the
+    // keyboard from that window (setting the focus would activate this one).
+    const QWidget *f = QApplication::focusWidget();
+    if (!f || f == this || isAncestorOf(f))
+        Edit12->setFocus();
 }
 
 // ---------------- the operator odds ----------------

@@ -110,7 +110,9 @@ Tfrmkellyoptimering::Tfrmkellyoptimering(Tdm &dm, QWidget *parent)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setValue(0);
-    StatusBar1 = new PanelStatusBar({200, 200, 200, 200}, this);
+    // Only the last panel is written (the bets over the limit): the others
+    // must not make the window wider than a small screen.
+    StatusBar1 = new PanelStatusBar({100, 100, 100, 150}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(bar);
@@ -119,7 +121,8 @@ Tfrmkellyoptimering::Tfrmkellyoptimering(Tdm &dm, QWidget *parent)
     lay->addLayout(summa);
     lay->addWidget(ProgressBar1);
     lay->addWidget(StatusBar1);
-    resize(560, 420);
+    // Its default size shows every field whole and fits an 800 × 600 screen.
+    resize(sizeHint().expandedTo(QSize(560, 420)));
     connect(ToolBtnBlixt, &QToolButton::clicked, this, [this] { ToolBtnBlixtClick(); });
 }
 

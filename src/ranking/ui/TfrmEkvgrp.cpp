@@ -14,6 +14,7 @@
 #include "Tdm.h"
 #include "Webbplats.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -35,6 +36,22 @@ public:
         if (fieldOfColumn(index.column()) == dataSet()->fieldIndex(QStringLiteral("id")))
             f &= ~Qt::ItemIsEditable;
         return f;
+    }
+    // A group is told apart by its name wherever it is listed: an empty name
+    // is not stored. A new row stays as it is, still to be named; a stored
+    // group keeps the name it had.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role == Qt::EditRole && index.isValid()
+            && fieldOfColumn(index.column()) == dataSet()->fieldIndex(QStringLiteral("namn"))
+            && value.toString().trimmed().isEmpty()) {
+            if (dataSet()->state() != ClientDataSet::Insert) {
+                dataSet()->cancel();
+                Q_EMIT writeFailed(QStringLiteral("Namn måste anges"));
+            }
+            return false;
+        }
+        return DataSetModel::setData(index, value, role);
     }
 };
 } // namespace
@@ -88,6 +105,12 @@ TfrmEkvgrp::TfrmEkvgrp(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             EquationGroups::raderaEkvationer(m_dm, m_raderas);
         m_raderas = 0;
     });
+    // A new group is named first: the keyboard goes to the new row's name.
+    connect(DBNavigator1, &DBNavigator::clicked, this, [this](DBNavigator::Button b) {
+        if (b == DBNavigator::Insert && dsEkvgrp->state() == ClientDataSet::Insert)
+            redigeraNamn();
+    });
+    connect(dsrcEkvgrp, &DataSetModel::writeFailed, this, [this](const QString &t) { ErrorBox::show(this, t); });
     enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TfrmEkvgrp::DBGrid1DblClick);
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmEkvgrp::ToolBtnBlixtClick);
@@ -134,9 +157,35 @@ void TfrmEkvgrp::nyttId()
     dsEkvgrp->setFieldValue(QStringLiteral("id"), hogsta + 1);
 }
 
+void TfrmEkvgrp::redigeraNamn()
+{
+    const QModelIndex namn =
+        dsrcEkvgrp->index(dsrcEkvgrp->currentRow(), dsrcEkvgrp->columnOfField(QStringLiteral("namn")));
+    if (!namn.isValid())
+        return;
+    // A double-click on the name has opened its editor already.
+    const QWidget *f = QApplication::focusWidget();
+    if (DBGrid1->currentIndex() == namn && f && f != DBGrid1 && DBGrid1->isAncestorOf(f))
+        return;
+    DBGrid1->setCurrentIndex(namn);
+    DBGrid1->edit(namn);
+}
+
+bool TfrmEkvgrp::utanNamn() const
+{
+    return dsEkvgrp->state() != ClientDataSet::Browse
+           && dsEkvgrp->fieldByName(QStringLiteral("namn")).toString().trimmed().isEmpty();
+}
+
 bool TfrmEkvgrp::foreAtgard(int knapp)
 {
     if (knapp == DBNavigator::Post) {
+        // A group is told apart by its name everywhere it is listed.
+        if (utanNamn()) {
+            ErrorBox::show(this, QStringLiteral("Namn måste anges"));
+            redigeraNamn();
+            return false;
+        }
         nyttId();
         return true;
     }
@@ -155,6 +204,14 @@ void TfrmEkvgrp::DBGrid1DblClick()
 {
     if (dsEkvgrp->isEmpty())
         return;
+    // A new row without a name is not stored nor made active: the user who
+    // double-clicks it, or presses Enter on it, is taken to its name.
+    if (utanNamn()) {
+        // After the view has done with the click that led here, which would
+        // otherwise close the editor again.
+        QMetaObject::invokeMethod(this, &TfrmEkvgrp::redigeraNamn, Qt::QueuedConnection);
+        return;
+    }
     // A row being typed is saved first, as the navigator's save would; a
     // group the database refuses is not made active.
     if (dsEkvgrp->state() != ClientDataSet::Browse) {

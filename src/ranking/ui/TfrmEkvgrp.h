@@ -41,6 +41,10 @@ public:
 
 private:
     void visaAktiv();
+    // The cursor into the current row's name, its editor open.
+    void redigeraNamn();
+    // A row being typed whose name is empty.
+    bool utanNamn() const;
     void nyttId();
     bool foreAtgard(int knapp);
 

@@ -313,9 +313,11 @@ TfrmRegression::TfrmRegression(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     };
     raderaval = [this]() {
         bool ok = false;
-        const QStringList val{QStringLiteral("Alla"), QStringLiteral("Enbart med fel tecken")};
+        const QStringList val{QStringLiteral("Alla"), QStringLiteral("Enbart med fel tecken"),
+                              QStringLiteral("Markerad variabel")};
+        // A term the user (or a fit that named it) has marked is what is offered first.
         const QString s = QInputDialog::getItem(this, QStringLiteral("Radera variabler"), QStringLiteral("Radera variabler"),
-                                                val, 0, false, &ok);
+                                                val, markeradTerm() >= 0 ? 2 : 0, false, &ok);
         return ok ? int(val.indexOf(s)) + 1 : 0;
     };
     utskriftsval = [this] { return Tdlgaktekv(this); };
@@ -711,9 +713,16 @@ void TfrmRegression::ToolBtnBlixtClick()
     laddaHuvuden(o.mlrid > 0 ? o.mlrid : h.id);
     if (!fel.isEmpty())
         felruta(fel);
-    else if (!o.meddelande.isEmpty())
+    else if (!o.meddelande.isEmpty()) {
+        // The term the message names is marked, for "Ta bort variabler" or Delete.
+        for (int r = 0; !o.konstantaTermer.isEmpty() && r < m_termer.size(); ++r)
+            if (m_termer[r].id == o.konstantaTermer.first()) {
+                DBGrid1->setCurrentCell(r, 0);
+                DBGrid1->selectRow(r);
+                break;
+            }
         felruta(o.meddelande);
-    else {
+    } else {
         ToolBtnEmpty->setEnabled(true);
         ekvationsknappar(true);
     }
@@ -810,12 +819,27 @@ void TfrmRegression::ToolBtneyeClick()
     w->show();
 }
 
+int TfrmRegression::markeradTerm() const
+{
+    const int r = DBGrid1->currentRow();
+    return r >= 0 && r < m_termer.size() && m_termer[r].varid != 0 && DBGrid1->selectionModel()->isRowSelected(r)
+               ? r
+               : -1;
+}
+
 void TfrmRegression::ToolBtnExcludeClick()
 {
     const int val = raderaval();
     const int id = aktuelltId();
     if (val == 0 || id <= 0)
         return;
+    if (val == 3) {
+        if (markeradTerm() < 0)
+            felruta(QStringLiteral("Markera den variabel som ska tas bort"));
+        else
+            taBortTerm();
+        return;
+    }
     try {
         tabortvariabler(m_dm, id, val == 2);
     } catch (const DbError &e) {

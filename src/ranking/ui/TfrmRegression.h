@@ -71,7 +71,7 @@ public:
 
     // Boxes a test replaces: the OK/Cancel question, the information box,
     // the choice of "Radera variabler" (0 cancel, 1 "Alla", 2 "Enbart med
-    // fel tecken"), the choice of "Utskrift av" (0 cancel, 1 "Aktuell
+    // fel tecken", 3 "Markerad variabel"), the choice of "Utskrift av" (0 cancel, 1 "Aktuell
     // ekvation", 2 "Beräknade ekvationer") and the report's preview.
     std::function<bool(const QString &)> bekrafta;
     std::function<void(const QString &)> information;
@@ -112,6 +112,8 @@ public:
     void avbrytHuvud();
     void taBortHuvud();
     void taBortTerm();
+    // The row of the term marked in the grid; -1 when none is (or the constant row is).
+    int markeradTerm() const;
     void RadioGroup1Click();
     void DBCheckBox1Click();
 
