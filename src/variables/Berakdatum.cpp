@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Db.h"
 #include "Tdm.h"
+#include "UnitLib.h"
 
 #include <QSqlQuery>
 
@@ -23,4 +24,27 @@ void updberakdatum(Tdm &dm, int id, const QString &datum, const QString &bana)
     Q_UNUSED(bana);
     const QString igar = Clock::instance().today().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     dm.db().exec(QStringLiteral("UPDATE berakdatum SET datum = ? WHERE id = ?"), {igar, id});
+}
+
+QString resultatKlartTill(Tdm &dm, const QString &fran)
+{
+    const QDate idag = Clock::instance().today();
+    const QString igar = sqldatum(idag.addDays(-1));
+    QString sql = QStringLiteral("SELECT MIN(t.datum) FROM tvl t WHERE t.datum < ? "
+                                 "AND EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id) "
+                                 "AND NOT EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id AND TRIM(COALESCE(p.plac, '')) <> '')");
+    QVariantList params{sqldatum(idag)};
+    if (!fran.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND t.datum > ?");
+        params << fran.trimmed();
+    }
+    const QString vantar = sqldatum(dm.db().scalar(sql, params));
+    if (vantar.isEmpty())
+        return igar;
+    return qMin(igar, sqldatum(QDate::fromString(vantar, QStringLiteral("yyyy-MM-dd")).addDays(-1)));
+}
+
+void stamplaberak(Tdm &dm, int id, const QString &tom)
+{
+    dm.db().exec(QStringLiteral("UPDATE berakdatum SET datum = ? WHERE id = ?"), {tom, id});
 }
