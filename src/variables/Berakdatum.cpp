@@ -26,11 +26,13 @@ void updberakdatum(Tdm &dm, int id, const QString &datum, const QString &bana)
     dm.db().exec(QStringLiteral("UPDATE berakdatum SET datum = ? WHERE id = ?"), {igar, id});
 }
 
-QString resultatKlartTill(Tdm &dm, const QString &fran)
+QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar)
 {
     const QDate idag = Clock::instance().today();
     const QString igar = sqldatum(idag.addDays(-1));
-    QString sql = QStringLiteral("SELECT MIN(t.datum) FROM tvl t WHERE t.datum < ? "
+    if (vantar)
+        vantar->clear();
+    QString sql = QStringLiteral("SELECT t.datum, t.bana, t.lopp FROM tvl t WHERE t.datum < ? "
                                  "AND EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id) "
                                  "AND NOT EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id AND TRIM(COALESCE(p.plac, '')) <> '')");
     QVariantList params{sqldatum(idag)};
@@ -38,10 +40,14 @@ QString resultatKlartTill(Tdm &dm, const QString &fran)
         sql += QStringLiteral(" AND t.datum > ?");
         params << fran.trimmed();
     }
-    const QString vantar = sqldatum(dm.db().scalar(sql, params));
-    if (vantar.isEmpty())
+    sql += QStringLiteral(" ORDER BY t.datum, t.bana, t.lopp LIMIT 1");
+    QSqlQuery q = dm.db().exec(sql, params);
+    if (!q.next())
         return igar;
-    return qMin(igar, sqldatum(QDate::fromString(vantar, QStringLiteral("yyyy-MM-dd")).addDays(-1)));
+    const QString datum = sqldatum(q.value(0));
+    if (vantar)
+        *vantar = datum + QLatin1Char(' ') + q.value(1).toString().trimmed() + QStringLiteral(" lopp ") + q.value(2).toString();
+    return qMin(igar, sqldatum(QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")).addDays(-1)));
 }
 
 void stamplaberak(Tdm &dm, int id, const QString &tom)

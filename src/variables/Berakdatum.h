@@ -20,7 +20,9 @@ void updberakdatum(Tdm &dm, int id, const QString &datum, const QString &bana);
 // has its result when one of its starts has a placing; a race without starts
 // waits for nothing. A walk counts the results up to this day and stamps it,
 // so that a result that arrives late is counted by a later walk, once.
-QString resultatKlartTill(Tdm &dm, const QString &fran);
+// `vantar`, when given, gets the first race waiting for its result as
+// "yyyy-mm-dd BANA lopp N", or is emptied when none holds the count back.
+QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar = nullptr);
 
 // Stamps statistic `id` as computed up to `tom` ("yyyy-mm-dd").
 void stamplaberak(Tdm &dm, int id, const QString &tom);

@@ -552,7 +552,7 @@ Totalstatistikresultat Korning::kor()
     }
 
     // A result that has not arrived holds the count back to the day before it, so that a later run counts it.
-    m_klart = resultatKlartTill(m_dm, fran);
+    m_klart = resultatKlartTill(m_dm, fran, &m_res.vantarPa);
 
     // Counted from zero over every race day: emptied first, loaded after.
     for (int id : Registerstatistik) {

@@ -23,6 +23,7 @@ struct Totalstatistikresultat
     int fel = 0;           // races (or race days that could not be read) rolled back and left as they were
     QString forstaFel;     // the database's text of the first of them
     QString raknatTom;     // the date the statistics are computed up to now; empty when nothing was stamped
+    QString vantarPa;      // the first race before today without its result, which holds the count back; empty when none
 };
 
 // Brings every walk-forward statistic up to date in one pass: race day by race

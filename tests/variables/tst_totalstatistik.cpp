@@ -336,14 +336,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sena");
         QTest::addColumn<QString>("klartTill");
-        QTest::newRow("yesterday's results") << "6" << "2025-06-08";
-        QTest::newRow("one of the three races of 1 May") << "3" << "2025-04-30";
-        QTest::newRow("the whole of 1 May") << "2,3,4" << "2025-04-30";
+        QTest::addColumn<QString>("vantar");
+        QTest::newRow("yesterday's results") << "6" << "2025-06-08" << "2025-06-09 J lopp 1";
+        QTest::newRow("one of the three races of 1 May") << "3" << "2025-04-30" << "2025-05-01 S lopp 1";
+        QTest::newRow("the whole of 1 May") << "2,3,4" << "2025-04-30" << "2025-05-01 J lopp 1";
     }
     void lateResultIsCountedOnce()
     {
         QFETCH(QString, sena);
         QFETCH(QString, klartTill);
+        QFETCH(QString, vantar);
         // The reference: every result there at the run.
         kor();
         const QString iEttSvep = lage();
@@ -357,12 +359,16 @@ private Q_SLOTS:
         }
         exec("UPDATE prog SET plac = '' WHERE FIND_IN_SET(tvlid, ?)", {sena});
         // The run counts up to the day before the first one whose results are missing.
-        QCOMPARE(kor().raknatTom, klartTill);
+        const Totalstatistikresultat forst = kor();
+        QCOMPARE(forst.raknatTom, klartTill);
+        QCOMPARE(forst.vantarPa, vantar);
         QCOMPARE(rader("SELECT DISTINCT datum FROM berakdatum"), klartTill);
         // The results arrive; the next run counts them, each once.
         for (const QVariantList &p : std::as_const(placeringar))
             exec("UPDATE prog SET plac = ? WHERE id = ?", p);
-        QCOMPARE(kor().raknatTom, "2025-06-09");
+        const Totalstatistikresultat sedan = kor();
+        QCOMPARE(sedan.raknatTom, "2025-06-09");
+        QCOMPARE(sedan.vantarPa, QString());
         QCOMPARE(lage(), iEttSvep);
         kor();
         QCOMPARE(lage(), iEttSvep);
