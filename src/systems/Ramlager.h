@@ -42,10 +42,10 @@ public:
     bool hamta(int ramid, Spelram &ram) const;
 
     // Writes the frame's horses as frame `nr` of its race day (none: a new
-    // number; 0 is the frame the frame builder stores for the day, and is
-    // written like any other). An existing frame of that number keeps its head, number and
-    // system and has its horses replaced; a new head takes the frame's
-    // systemnr when above 0. The frame gets the id and number written.
+    // number; 0 is the frame the frame builder stores for the day, written
+    // like any other). An existing frame of that number keeps its head,
+    // number and system and has its horses replaced; a new head takes the
+    // frame's systemnr when above 0. The frame gets the id and number written.
     // A frame that was fetched from another race day is refused
     // (std::invalid_argument): its number means another frame here.
     void spara(Spelram &ram, std::optional<int> nr = std::nullopt);
