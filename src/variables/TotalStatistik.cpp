@@ -373,7 +373,8 @@ void Korning::start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s
         // A post this run keeps no count of (post 13 to 15, a 60 m handicap) has no figures: 0, as the update
         // of the start before its race gives it, so that the order of the runs does not matter. Figures the
         // post-position walk gave it stay.
-        for (const auto &[kolumn, index] : {std::pair{"v35", KV35}, std::pair{"v36", KV36}, std::pair{"v37", KV37}, std::pair{"v38", KV38}})
+        const std::pair<const char *, int> kolumner[] = {{"v35", KV35}, {"v36", KV36}, {"v37", KV37}, {"v38", KV38}};
+        for (const auto &[kolumn, index] : kolumner)
             if (s.at(index).isNull())
                 u.satt(kolumn, 0);
     }
