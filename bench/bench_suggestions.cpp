@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     tm.restart();
     const int sparningar = 20;
     for (int i = 0; i < sparningar; ++i)
-        v.sparaRam(0);
+        v.sparaRam();
     const qint64 spara = tm.nsecsElapsed();
     const Statements efter = status(dm->db()) - fore;
 

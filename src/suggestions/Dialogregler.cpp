@@ -15,12 +15,12 @@ QString ranktalFel(const QString &text)
     return {};
 }
 
-int ramdialogNr(const std::vector<int> &nummer, bool nyRam, int vald)
+std::optional<int> ramdialogNr(const std::vector<int> &nummer, bool nyRam, int vald)
 {
     if (nyRam)
         return (nummer.empty() ? 0 : *std::max_element(nummer.begin(), nummer.end())) + 1;
     if (vald < 0 || vald >= int(nummer.size()))
-        return 0;
+        return std::nullopt;
     return nummer[std::size_t(vald)];
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // What the small dialogs of the bet-suggestion window accept and return,
@@ -13,9 +14,10 @@ QString ranktalFel(const QString &text);
 
 // "Välj en Ram eller Ny Ram": the number the dialog returns. `nummer` are the
 // day's frame numbers, `vald` the chosen list row (-1 none). With "Ny ram" the
-// highest number + 1 (1 without frames); otherwise the chosen row's number, or
-// 0 when no row is chosen (the dialog then says "Inget är valt." and stays).
-int ramdialogNr(const std::vector<int> &nummer, bool nyRam, int vald);
+// highest number + 1 (1 without frames); otherwise the chosen row's number,
+// which may be 0 (the frame the frame builder stores), or none when no row is
+// chosen (the dialog then says "Inget är valt." and stays).
+std::optional<int> ramdialogNr(const std::vector<int> &nummer, bool nyRam, int vald);
 
 // The own bankers and restricted legs read from "Val av spikar/sparlopp":
 // per leg its three fields as typed.

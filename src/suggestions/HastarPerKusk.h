@@ -17,7 +17,7 @@ struct KuskPaDagen
 
 // The distinct drivers of the starts in the bet type's legs of the race day,
 // by the starts' driver figure, highest first (v20, the wins in V75 races,
-// for V75 and GS75; v18, the wins, otherwise); at most 81, the most the list
+// for V75; v18, the wins, for every other type, GS75 too); at most 81, the most the list
 // holds. Races of the day that are not legs of the bet type are left out.
 // Throws DbError.
 std::vector<KuskPaDagen> kuskarPaDagen(const Db &db, const QString &datum, const QString &bana, const QString &typ);

@@ -184,7 +184,7 @@ SlumpCeller Slumpspel::celler(const Spelram &ram, double &maxpvalue) const
     return ut;
 }
 
-Spelram Slumpspel::sparaRam(const SlumpCeller &celler, int nr)
+Spelram Slumpspel::sparaRam(const SlumpCeller &celler, std::optional<int> nr)
 {
     Spelram r = ram(celler);
     r.systemnr = 0;

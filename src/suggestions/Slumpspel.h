@@ -78,9 +78,9 @@ public:
 
     // ---- stored frames ----
     Ramlager &lager() { return m_lager; }
-    // Writes the cells as frame `nr` of the day (0: a new number), without a
+    // Writes the cells as frame `nr` of the day (none: a new number), without a
     // reduced-system number. Gives the frame written. Throws DbError.
-    Spelram sparaRam(const SlumpCeller &celler, int nr);
+    Spelram sparaRam(const SlumpCeller &celler, std::optional<int> nr = std::nullopt);
 
 private:
     Tdm &m_dm;

@@ -304,7 +304,7 @@ QString Spelforslag::ranktalText(double pvalue, bool tid)
     return (tid ? QStringLiteral(" Tidsrank: ") : QStringLiteral(" Ranktal:  ")) + QString::number(pvalue);
 }
 
-void Spelforslag::sparaRam(int nr)
+void Spelforslag::sparaRam(std::optional<int> nr)
 {
     Spelram r = m_ram;
     r.systemnr = m_systemnr;
@@ -348,7 +348,7 @@ void Spelforslag::taBortRam(int ramid, bool medInstallningar)
 
 QString Spelforslag::ramText() const
 {
-    if (m_ram.nr <= 0)
+    if (m_ram.id <= 0)
         return {};
     QString t = QStringLiteral(" Ram: ") + QString::number(m_ram.nr);
     if (m_ram.systemnr > 0)

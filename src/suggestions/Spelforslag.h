@@ -120,9 +120,9 @@ public:
 
     // ---- stored frames ----
     Ramlager &lager() { return m_lager; }
-    // Writes the frame as frame `nr` of the day (0: a new number) and makes it
-    // the current frame. Throws DbError.
-    void sparaRam(int nr);
+    // Writes the frame as frame `nr` of the day (none: a new number) and makes
+    // it the current frame. Throws DbError.
+    void sparaRam(std::optional<int> nr = std::nullopt);
     // Fetches frame `ramid` into the grid; horses the ranking list no longer
     // holds (scratched) are left out. The largest ranking value in `maxpvalue`.
     bool hamtaRam(int ramid, double &maxpvalue);

@@ -184,7 +184,7 @@ Spelforslag::Automatresultat Spelforslag::skapaRam(const Automatval &val)
             ny.satt(leg, a.sysmat()[std::size_t(leg)]);
         m_ram = ny;
         m_systemnr = val.systemnr;
-        sparaRam(0);
+        sparaRam();
         r.sparad = true;
     } else if (val.spikant > 0) {
         for (int leg = 1; leg <= m_antlopp; ++leg) {

@@ -68,7 +68,7 @@ bool Ramlager::hamta(int ramid, Spelram &ram) const
     return true;
 }
 
-void Ramlager::spara(Spelram &ram, int nr)
+void Ramlager::spara(Spelram &ram, std::optional<int> valtNr)
 {
     if (ram.tvldag <= 0)
         throw std::invalid_argument("frame without race day");
@@ -79,8 +79,7 @@ void Ramlager::spara(Spelram &ram, int nr)
             throw std::invalid_argument("frame of another race day");
     }
     Transaction t(db);
-    if (nr <= 0)
-        nr = hogstaNr(ram.tvldag) + 1;
+    const int nr = valtNr ? *valtNr : hogstaNr(ram.tvldag) + 1;
     int ramid = 0;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM ramh WHERE tvldag = ? AND nr = ? ORDER BY id LIMIT 1"),

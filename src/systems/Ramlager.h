@@ -2,6 +2,7 @@
 
 #include "Spelram.h"
 
+#include <optional>
 #include <vector>
 
 class Tdm;
@@ -40,13 +41,14 @@ public:
     // horses (at most 15 a leg). False when there is no such frame.
     bool hamta(int ramid, Spelram &ram) const;
 
-    // Writes the frame's horses as frame `nr` of its race day (0: a new
-    // number). An existing frame of that number keeps its head, number and
-    // system and has its horses replaced; a new head takes the frame's
-    // systemnr when above 0. The frame gets the id and number written.
+    // Writes the frame's horses as frame `nr` of its race day (none: a new
+    // number; 0 is the frame the frame builder stores for the day, written
+    // like any other). An existing frame of that number keeps its head,
+    // number and system and has its horses replaced; a new head takes the
+    // frame's systemnr when above 0. The frame gets the id and number written.
     // A frame that was fetched from another race day is refused
     // (std::invalid_argument): its number means another frame here.
-    void spara(Spelram &ram, int nr);
+    void spara(Spelram &ram, std::optional<int> nr = std::nullopt);
 
     // Deletes the frame's horses, its head and (with `medInstallningar`) its
     // settings rows; no other frame is touched.

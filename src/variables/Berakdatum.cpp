@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Db.h"
 #include "Tdm.h"
+#include "UnitLib.h"
 
 #include <QSqlQuery>
 
@@ -23,4 +24,33 @@ void updberakdatum(Tdm &dm, int id, const QString &datum, const QString &bana)
     Q_UNUSED(bana);
     const QString igar = Clock::instance().today().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     dm.db().exec(QStringLiteral("UPDATE berakdatum SET datum = ? WHERE id = ?"), {igar, id});
+}
+
+QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar)
+{
+    const QDate idag = Clock::instance().today();
+    const QString igar = sqldatum(idag.addDays(-1));
+    if (vantar)
+        vantar->clear();
+    QString sql = QStringLiteral("SELECT t.datum, t.bana, t.lopp FROM tvl t WHERE t.datum < ? "
+                                 "AND EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id) "
+                                 "AND NOT EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id AND TRIM(COALESCE(p.plac, '')) <> '')");
+    QVariantList params{sqldatum(idag)};
+    if (!fran.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND t.datum > ?");
+        params << fran.trimmed();
+    }
+    sql += QStringLiteral(" ORDER BY t.datum, t.bana, t.lopp LIMIT 1");
+    QSqlQuery q = dm.db().exec(sql, params);
+    if (!q.next())
+        return igar;
+    const QString datum = sqldatum(q.value(0));
+    if (vantar)
+        *vantar = datum + QLatin1Char(' ') + q.value(1).toString().trimmed() + QStringLiteral(" lopp ") + q.value(2).toString();
+    return qMin(igar, sqldatum(QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")).addDays(-1)));
+}
+
+void stamplaberak(Tdm &dm, int id, const QString &tom)
+{
+    dm.db().exec(QStringLiteral("UPDATE berakdatum SET datum = ? WHERE id = ?"), {tom, id});
 }

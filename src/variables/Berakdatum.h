@@ -13,3 +13,16 @@ void getberak(Tdm &dm, int id, QString &datum, QString &bana);
 // Stamps statistic `id` as computed up to the day before today. `datum` and
 // `bana` are what the caller counted last; they are not stored.
 void updberakdatum(Tdm &dm, int id, const QString &datum, const QString &bana);
+
+// How far a walk that takes the races after `fran` (all races when empty) may
+// count results: the day before today, or, when an earlier day after `fran`
+// has a race whose result has not arrived, the day before that day. A race
+// has its result when one of its starts has a placing; a race without starts
+// waits for nothing. A walk counts the results up to this day and stamps it,
+// so that a result that arrives late is counted by a later walk, once.
+// `vantar`, when given, gets the first race waiting for its result as
+// "yyyy-mm-dd BANA lopp N", or is emptied when none holds the count back.
+QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar = nullptr);
+
+// Stamps statistic `id` as computed up to `tom` ("yyyy-mm-dd").
+void stamplaberak(Tdm &dm, int id, const QString &tom);

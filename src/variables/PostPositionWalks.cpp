@@ -2,7 +2,6 @@
 
 #include "Berakdatum.h"
 #include "ClientDataSet.h"
-#include "Clock.h"
 #include "Progress.h"
 #include "RegisterWalks.h"
 #include "StatisticResets.h"
@@ -149,7 +148,6 @@ void sparberak(Tdm &dm, Progress &progress)
     progress.advance(1);
     ProgressScope slut(progress);
 
-    const QString idag = sqldatum(Clock::instance().today());
     Transaction tx(dm.db());
     int nastaId = dm.getlastsparid();
 
@@ -160,6 +158,7 @@ void sparberak(Tdm &dm, Progress &progress)
     const bool hadeDatum = !fran.isEmpty();
     if (!hadeDatum)
         tomstatistikspar(dm);
+    const QString klart = resultatKlartTill(dm, fran);
 
     // Opened after the reset, so that a walk from scratch counts from zero.
     Kopia kopia(dm, Tdm::VarCache::Spar);
@@ -200,7 +199,7 @@ void sparberak(Tdm &dm, Progress &progress)
     for (const Start &s : starter) {
         if (sparstatgiltig(s.startsatt, s.distans, s.tillagg, s.spar, 15)) {
             const bool resultat = harresultat(s.plac);
-            const bool raknas = resultat && s.datum < idag;
+            const bool raknas = resultat && s.datum <= klart;
             const bool vinst = arvinst(s.plac);
             Uppdatering u;
 
@@ -231,7 +230,7 @@ void sparberak(Tdm &dm, Progress &progress)
     }
     kopia.spara();
     if (hadeDatum || raknade > 0)
-        updberakdatum(dm, 8, QString(), QString());
+        stamplaberak(dm, 8, hadeDatum ? qMax(klart, fran) : klart);
     taBortAutoTillagg(dm, QStringLiteral("DELETE FROM spar WHERE startsatt = 'A' AND tillagg > 0"));
     tx.commit();
 }

@@ -19,8 +19,9 @@ bool sparstatgiltig(const QString &startsatt, const QString &distans, int tillag
 
 // Posts over all tracks into v36/v35 and, for starts with a result, per race
 // track into v38/v37 (not for a combined day whose code is longer than two
-// characters). Continues after the date of statistic 8 and counts results of
-// races before today only; stamps the day before today. An auto start with a
+// characters). Continues after the date of statistic 8 and counts the results
+// up to the last day whose races all have theirs, which it stamps (as the
+// register walks do, RegisterWalks.h). An auto start with a
 // handicap has its handicap set to 0 and is counted under the one it had; the
 // rows of auto starts with a handicap are deleted at the end. One transaction.
 void sparberak(Tdm &dm, Progress &progress);

@@ -118,7 +118,6 @@ struct Start
 
 void vandra(Tdm &dm, Progress &progress, const Vandring &v)
 {
-    const QString idag = sqldatum(Clock::instance().today());
     Transaction tx(dm.db());
 
     // From the stored date, or from scratch with the counters emptied first.
@@ -132,6 +131,8 @@ void vandra(Tdm &dm, Progress &progress, const Vandring &v)
     }
     if (!hadeDatum && v.tom)
         v.tom(dm);
+    // Results are counted up to the last day that has them all; the days after it are taken again next time.
+    const QString klart = resultatKlartTill(dm, fran);
 
     // Loaded after the reset, so that a walk from scratch counts from zero.
     RegisterBatch reg(dm, v.registret, "id");
@@ -175,7 +176,6 @@ void vandra(Tdm &dm, Progress &progress, const Vandring &v)
     progress.start(QString::fromUtf8(v.rubrik), int(starter.size()));
     ProgressScope slut(progress);
     int raknade = 0;
-    QString sistaDatum;
     int gatt = 0;
     for (const Start &s : starter) {
         std::array<int, 2> nycklar{s.nyckel, 0};
@@ -187,7 +187,7 @@ void vandra(Tdm &dm, Progress &progress, const Vandring &v)
                 nycklar = *it;
         }
         if (hittad) {
-            const bool raknas = harresultat(s.plac) && s.datum < idag;
+            const bool raknas = harresultat(s.plac) && s.datum <= klart;
             const bool vinst = arvinst(s.plac);
             QStringList sets;
             QVariantList values;
@@ -201,10 +201,8 @@ void vandra(Tdm &dm, Progress &progress, const Vandring &v)
                     raknastart(ds, roll.rStarter, roll.rSegrar, roll.rProc, vinst, v.troskel);
             }
             skrivstart(dm, s.id, sets, values);
-            if (raknas) {
+            if (raknas)
                 ++raknade;
-                sistaDatum = s.datum;
-            }
         }
         ++gatt;
         if (gatt % 20 == 0)
@@ -214,7 +212,7 @@ void vandra(Tdm &dm, Progress &progress, const Vandring &v)
     }
     reg.save();
     if (v.statistik == 0 || hadeDatum || raknade > 0)
-        updberakdatum(dm, v.stampa, sistaDatum, QString());
+        stamplaberak(dm, v.stampa, hadeDatum ? qMax(klart, fran) : klart);
     tx.commit();
     reg.done();
 }
@@ -291,7 +289,6 @@ void agarberak3(Tdm &dm, Progress &progress)
 
 void banberak(Tdm &dm, Progress &progress)
 {
-    const QString idag = sqldatum(Clock::instance().today());
     progress.start(QStringLiteral("Beräkning av banor"), 0);
     ProgressScope slut(progress);
     Transaction tx(dm.db());
@@ -307,6 +304,7 @@ void banberak(Tdm &dm, Progress &progress)
         dm.db().exec(QStringLiteral("DELETE FROM ban WHERE CHAR_LENGTH(COALESCE(bana, '')) <= 2"));
         dm.stangvarcache(Tdm::VarCache::Ban);
     }
+    const QString klart = resultatKlartTill(dm, fran);
 
     RegisterBatch reg(dm, Tdm::VarCache::Ban, "bankod");
     ClientDataSet &ds = reg.ds();
@@ -330,14 +328,13 @@ void banberak(Tdm &dm, Progress &progress)
     QSqlQuery q = dm.db().exec(sql, params);
     int raknade = 0;
     int gatt = 0;
-    QString sistaDatum;
     while (q.next()) {
         const auto h = hemmabanor.constFind(q.value(1).toInt());
         if (h != hemmabanor.constEnd()) {
             const int id = q.value(0).toInt();
             const QString plac = q.value(2).toString();
             const QString datum = sqldatum(q.value(5));
-            const bool raknas = harresultat(plac) && datum < idag;
+            const bool raknas = harresultat(plac) && datum <= klart;
             QString kod = h->trimmed();
             if (kod.isEmpty())
                 kod = QStringLiteral("EJ");
@@ -372,10 +369,8 @@ void banberak(Tdm &dm, Progress &progress)
                 ds.post();
                 reg.save();
             }
-            if (raknas) {
+            if (raknas)
                 ++raknade;
-                sistaDatum = datum;
-            }
         }
         ++gatt;
         if (gatt % 20 == 0)
@@ -385,7 +380,7 @@ void banberak(Tdm &dm, Progress &progress)
     }
     reg.save();
     if (hadeDatum || raknade > 0)
-        updberakdatum(dm, 3, sistaDatum, QString());
+        stamplaberak(dm, 3, hadeDatum ? qMax(klart, fran) : klart);
     tx.commit();
     reg.done();
 }

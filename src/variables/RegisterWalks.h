@@ -9,10 +9,11 @@ class Tdm;
 // receives its register's figures as they stood before its race, and only
 // then, when it has a result, is counted into the register. A walk continues
 // after the date its statistic was last computed up to (berakdatum) and counts
-// the results of races before today only; the stamp it leaves, the day before
-// today, is therefore the last day it counted, and the next walk (or the total
-// statistics run) takes the days after it without counting a day twice. A walk
-// whose date is empty empties its register first and takes every start.
+// the results up to the last day before today whose races all have theirs
+// (resultatKlartTill); the stamp it leaves is that day, and the next walk (or
+// the total statistics run) takes the days after it, so that a result that
+// arrives late is counted then and no day is counted twice. A walk whose date
+// is empty empties its register first and takes every start.
 //
 // Each walk is one transaction: a failure leaves the register and the starts
 // as they were, and the statistic unstamped. Throws DbError.

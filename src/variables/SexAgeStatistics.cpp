@@ -35,7 +35,6 @@ void kornalder(Tdm &dm, Progress &progress)
     ProgressScope slut(progress);
     dm.stangvarcache(Tdm::VarCache::Age);
 
-    const QString idag = sqldatum(Clock::instance().today());
     Transaction tx(dm.db());
     QString fran;
     QString bana;
@@ -44,6 +43,7 @@ void kornalder(Tdm &dm, Progress &progress)
     const bool hadeDatum = !fran.isEmpty();
     if (!hadeDatum)
         tomstatistikkonalder(dm);
+    const QString klart = resultatKlartTill(dm, fran);
 
     ClientDataSet &ds = dm.DsAge();
     ds.setApplyOnPost(false);
@@ -82,7 +82,6 @@ void kornalder(Tdm &dm, Progress &progress)
 
     int raknade = 0;
     int gatt = 0;
-    QString sistaDatum;
     for (const Start &s : starter) {
         const int alder = s.datum.left(4).toInt() - s.fodd;
         if (!s.sex.isEmpty() && s.fodd > 0 && alder >= 2 && alder <= 15) {
@@ -101,10 +100,9 @@ void kornalder(Tdm &dm, Progress &progress)
             // Both columns are compared: a walk from scratch may leave the wins and change the percentage.
             if (s.v13.isNull() || s.v14.isNull() || s.v13.toInt() != proc || s.v14.toInt() != vinster)
                 dm.preparedExec(QStringLiteral("UPDATE prog SET v13 = ?, v14 = ? WHERE id = ?"), {proc, vinster, s.id});
-            if (harresultat(s.plac) && s.datum < idag) {
+            if (harresultat(s.plac) && s.datum <= klart) {
                 raknastart(ds, "starter", "segrar", "proc", arvinst(s.plac), 20);
                 ++raknade;
-                sistaDatum = s.datum;
             }
         }
         ++gatt;
@@ -115,7 +113,7 @@ void kornalder(Tdm &dm, Progress &progress)
     }
     ds.applyUpdates();
     if (hadeDatum || raknade > 0)
-        updberakdatum(dm, 2, sistaDatum, QString());
+        stamplaberak(dm, 2, hadeDatum ? qMax(klart, fran) : klart);
     tx.commit();
     klar = true;
 }

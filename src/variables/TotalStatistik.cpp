@@ -1,7 +1,7 @@
 #include "TotalStatistik.h"
 
+#include "Berakdatum.h"
 #include "ClientDataSet.h"
-#include "Clock.h"
 #include "Lasttid.h"
 #include "PerRaceSums.h"
 #include "PostPositionWalks.h"
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -258,12 +259,11 @@ private:
     StatusPanels &m_status;
     Registerkopior m_reg;
     Statistikdatum m_berak;
-    QString m_idag;
-    QString m_igar;
+    QString m_klart; // the last day whose races all have their results: counted up to and stamped
     int m_nastaSparId = 0;
     int m_nastaBanId = 0;
     bool m_stopp = false;
-    bool m_slut = false; // stopped on a day from today on: the current race was the last
+    bool m_slut = false; // stopped on a day after m_klart: the current race was the last
     bool m_hemmabanorSatta = false; // the data module's copy of the horses no longer holds them
     Totalstatistikresultat m_res;
 };
@@ -304,7 +304,7 @@ void Korning::start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s
 {
     const QString &datum = dag.datum;
     const QString plac = s.at(KPlac).toString();
-    const bool raknas = harresultat(plac) && datum < m_idag;
+    const bool raknas = harresultat(plac) && datum <= m_klart;
     const bool vinst = arvinst(plac);
     Uppdatering u(s);
 
@@ -369,6 +369,14 @@ void Korning::start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s
             if (raknas)
                 raknastart(ds, "starter", "segrar", "proc", vinst, 10);
         }
+    } else if (m_berak.galler(Spar, datum)) {
+        // A post this run keeps no count of (post 13 to 15, a 60 m handicap) has no figures: 0, as the update
+        // of the start before its race gives it, so that the order of the runs does not matter. Figures the
+        // post-position walk gave it stay.
+        const std::pair<const char *, int> kolumner[] = {{"v35", KV35}, {"v36", KV36}, {"v37", KV37}, {"v38", KV38}};
+        for (const auto &[kolumn, index] : kolumner)
+            if (s.at(index).isNull())
+                u.satt(kolumn, 0);
     }
 
     if (m_berak.galler(Maskintid, datum)) {
@@ -509,8 +517,8 @@ void Korning::tavlingsdag(const Tavlingsdag &dag)
         return;
     }
     for (const Lopp &l : lista) {
-        // From today on nothing is counted, so the run may stop between two races.
-        if (stoppa() && dag.datum >= m_idag) {
+        // After the last day with every result nothing is counted, so the run may stop between two races.
+        if (stoppa() && dag.datum > m_klart) {
             m_slut = true;
             return;
         }
@@ -520,9 +528,6 @@ void Korning::tavlingsdag(const Tavlingsdag &dag)
 
 Totalstatistikresultat Korning::kor()
 {
-    const QDate idag = Clock::instance().today();
-    m_idag = sqldatum(idag);
-    m_igar = sqldatum(idag.addDays(-1));
     const Db &db = m_dm.db();
 
     m_dm.stangvarcacher();
@@ -546,6 +551,9 @@ Totalstatistikresultat Korning::kor()
             fran = d;
         forst = false;
     }
+
+    // A result that has not arrived holds the count back to the day before it, so that a later run counts it.
+    m_klart = resultatKlartTill(m_dm, fran, &m_res.vantarPa);
 
     // Counted from zero over every race day: emptied first, loaded after.
     for (int id : Registerstatistik) {
@@ -595,7 +603,7 @@ Totalstatistikresultat Korning::kor()
     auto avslutaDatum = [&] {
         if (!datumTx)
             return;
-        stampla(qMin(pagaende, m_igar));
+        stampla(qMin(pagaende, m_klart));
         datumTx->commit();
         datumTx.reset();
     };
@@ -611,7 +619,7 @@ Totalstatistikresultat Korning::kor()
                 }
                 pagaende = dag.datum;
                 datumTx.emplace(db);
-            } else if (m_stopp && dag.datum >= m_idag) {
+            } else if (m_stopp && dag.datum > m_klart) {
                 break;
             }
             tavlingsdag(dag);
@@ -637,9 +645,9 @@ Totalstatistikresultat Korning::kor()
     if (m_stopp)
         m_status.setPanelText(1, QStringLiteral(" Beräkningen avbryts av användaren!"));
     // Every day before the first one not walked is done, also those without races.
-    QString tom = m_igar;
+    QString tom = m_klart;
     if (!ejGatt.isEmpty())
-        tom = qMin(sqldatum(QDate::fromString(ejGatt, QStringLiteral("yyyy-MM-dd")).addDays(-1)), m_igar);
+        tom = qMin(sqldatum(QDate::fromString(ejGatt, QStringLiteral("yyyy-MM-dd")).addDays(-1)), m_klart);
     stampla(tom);
     m_progress.finish();
     m_status.setPanelText(2, QStringLiteral(" KLART!"));

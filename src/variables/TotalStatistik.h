@@ -23,6 +23,7 @@ struct Totalstatistikresultat
     int fel = 0;           // races (or race days that could not be read) rolled back and left as they were
     QString forstaFel;     // the database's text of the first of them
     QString raknatTom;     // the date the statistics are computed up to now; empty when nothing was stamped
+    QString vantarPa;      // the first race before today without its result, which holds the count back; empty when none
 };
 
 // Brings every walk-forward statistic up to date in one pass: race day by race
@@ -30,9 +31,9 @@ struct Totalstatistikresultat
 // figures of owner, sire and dam sire, trainer, home track, sex and age and
 // post position (all tracks and race track) as they stood before its race,
 // and its last, best and machine time; a statistic takes part on the days
-// after its computed-up-to date (berakdatum). Only results of races before
-// today are counted, as the register walks count them. Each race gets its
-// per-race sums.
+// after its computed-up-to date (berakdatum). Results are counted up to the
+// last day before today whose races all have theirs (resultatKlartTill), as
+// the register walks count them. Each race gets its per-race sums.
 //
 // History loaded with its results may come here before any update run: a race
 // whose starts have no actual post yet gets them first (verklspar), and a horse
@@ -45,9 +46,9 @@ struct Totalstatistikresultat
 // the run goes on. A statistic whose date is empty is counted from zero.
 //
 // The run stops when `progress` says so, at the end of the date it works on
-// (a date is never left half counted; on race days from today on, after the
-// current race). At the end every statistic is stamped with the last day
-// whose results are counted in full: the day before today, or after a stop the
+// (a date is never left half counted; on race days after the last counted
+// one, after the current race). At the end every statistic is stamped with the
+// last day whose results are counted in full: that day, or after a stop the
 // day before the date not walked, and never earlier than its stored date.
 //
 // Throws DbError when the preparation or the final stamp fails; the races

@@ -39,15 +39,22 @@ private Q_SLOTS:
         QTest::newRow("new without frames: 1") << Lista{} << true << -1 << 1;
         QTest::newRow("new, list out of order") << Lista{5, 1, 2} << true << -1 << 6;
         QTest::newRow("chosen row") << Lista{1, 2, 5} << false << 2 << 5;
-        QTest::newRow("no row chosen") << Lista{1, 2, 5} << false << -1 << 0;
+        QTest::newRow("the frame builder's frame 0 chosen") << Lista{0, 1, 2} << false << 0 << 0;
+        QTest::newRow("new after frame 0 alone: 1") << Lista{0} << true << 0 << 1;
+        QTest::newRow("row past the list") << Lista{1, 2, 5} << false << 3 << -1;
+        QTest::newRow("no row chosen") << Lista{1, 2, 5} << false << -1 << -1;
+        QTest::newRow("no row chosen, frame 0 listed") << Lista{0, 1} << false << -1 << -1;
     }
     void frameDialogNumber()
     {
         QFETCH(Lista, nummer);
         QFETCH(bool, ny);
         QFETCH(int, vald);
-        QFETCH(int, nr);
-        QCOMPARE(ramdialogNr(std::vector<int>(nummer.begin(), nummer.end()), ny, vald), nr);
+        QFETCH(int, nr); // -1: nothing chosen
+        const std::optional<int> svar = ramdialogNr(std::vector<int>(nummer.begin(), nummer.end()), ny, vald);
+        QCOMPARE(svar.has_value(), nr >= 0);
+        if (svar)
+            QCOMPARE(*svar, nr);
     }
 
     // The banker dialog's three fields per leg.

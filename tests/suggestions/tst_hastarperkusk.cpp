@@ -9,12 +9,15 @@
 #include "TfrmSpelObj.h"
 #include "WindowTestFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -85,7 +88,7 @@ private Q_SLOTS:
         const QStringList v20{"Bo   Rank 1   Segrar 9", "Anna   Rank 2   Segrar 5", "Cia   Rank 3   Segrar 1"};
         const QStringList v18{"Cia   Rank 1   Segrar 30", "Anna   Rank 2   Segrar 20", "Bo   Rank 3   Segrar 10"};
         QTest::newRow("V75 by v20") << "V75" << v20 << QList<int>{2, 1, 3};
-        QTest::newRow("GS75 by v20") << "GS75" << v20 << QList<int>{2, 1, 3};
+        QTest::newRow("GS75 by v18") << "GS75" << v18 << QList<int>{3, 1, 2};
         QTest::newRow("V86 by v18") << "V86" << v18 << QList<int>{3, 1, 2};
         QTest::newRow("V64 by v18") << "V64" << v18 << QList<int>{3, 1, 2};
     }
@@ -244,6 +247,39 @@ private Q_SLOTS:
         // The driver that failed is read when chosen again.
         d->ComboBox1->setCurrentIndex(1);
         QCOMPARE(d->DBGrid1->rowCount(), 7);
+    }
+
+    // A database error while the dialog reads the day's legs is told in a box
+    // of its own; the dialog opens without drivers and Escape closes it.
+    void aDatabaseErrorAtOpeningIsTold()
+    {
+        dag();
+        QMdiArea mdi;
+        m_dm->curdagid = 1;
+        auto *w = new TfrmSpelObj(&mdi, *m_dm);
+        w->show();
+        QCoreApplication::processEvents();
+        w->valjDag(1);
+        QVERIFY(w->view().dagLaddad());
+        db().execDirect("RENAME TABLE tvl TO tvl_borta");
+        auto tillbaka = qScopeGuard([this] { db().execDirect("RENAME TABLE tvl_borta TO tvl"); });
+        int kuskar = -1;
+        QTimer::singleShot(0, this, [&kuskar] {
+            auto *d = qobject_cast<TdlgHastperKusk *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            kuskar = d->ComboBox1->count();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w->ToolBtnKusk->click();
+        tillbaka.dismiss();
+        db().execDirect("RENAME TABLE tvl_borta TO tvl");
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(kuskar, 0);
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.first().startsWith("Dagens kuskar kunde inte läsas: ") && g_errors.first().contains("tvl"),
+                 qPrintable(g_errors.first()));
+        w->parentWidget()->close();
     }
 
     // The bet-suggestion window adds the marked starts not yet in its frame at

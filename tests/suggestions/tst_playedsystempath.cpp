@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(ram.hastar(3), (std::vector<int>{10, 9}));
         QCOMPARE(ram.hastar(5), (std::vector<int>{10, 9}));
         QCOMPARE(ram.hastar(1), (std::vector<int>{1}));
-        Ramlager(*m_dm).spara(ram, 0);
+        Ramlager(*m_dm).spara(ram);
         QVERIFY(ram.id > 0);
         QCOMPARE(ram.garderade(), 2);
 

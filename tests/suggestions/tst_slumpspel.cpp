@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(rr.vinst, s.vinst());
 
         // Saved as a frame and read back.
-        const Spelram ram = s.sparaRam(c, 0);
+        const Spelram ram = s.sparaRam(c);
         QVERIFY(ram.id > 0);
         Spelram las;
         QVERIFY(s.lager().hamta(ram.id, las));

@@ -5,6 +5,7 @@
 #include "Random.h"
 #include "SkrivSystemDialoger.h"
 #include "Slumpspel.h"
+#include "RamdialogSvar.h"
 #include "SuggestionFixture.h"
 #include "TDlgSpikar.h"
 #include "TDlgXML.h"
@@ -34,6 +35,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <map>
@@ -454,6 +456,60 @@ private Q_SLOTS:
         QVERIFY(fil.open(QIODevice::ReadOnly));
         QVERIFY2(golden.open(QIODevice::ReadOnly), "data/slumpspel_v75.xml");
         QCOMPARE(fil.readAll(), golden.readAll());
+    }
+
+    // Frame 0, stored by "Skapa ram" of the bet-suggestion window, is chosen
+    // in "Spara ram" and "Hämta ram" as any other frame of the day.
+    void ramNollValjsSomAndra_data()
+    {
+        QTest::addColumn<bool>("spara"); // "Spara ram", else "Hämta ram"
+        QTest::addColumn<int>("val");    // 0 Välj ram, 1 Ta bort ram
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Hämta ram, Välj ram") << false << 0 << " Ram: 0";
+        QTest::newRow("Hämta ram, Ta bort ram") << false << 1 << " Ram 0 är borttagen";
+        QTest::newRow("Spara ram, Välj ram") << true << 0 << " Ram: 0";
+        QTest::newRow("Spara ram, Ta bort ram") << true << 1 << " Ram: 0 borttagen";
+    }
+    void ramNollValjsSomAndra()
+    {
+        QFETCH(bool, spara);
+        QFETCH(int, val);
+        QFETCH(QString, status);
+        db().execDirect("DELETE FROM ramh");
+        db().execDirect("DELETE FROM ram");
+        db().exec("INSERT INTO ramh (id, tvldag, nr, systemnr) VALUES (1, 1, 0, NULL), (2, 1, 1, NULL)");
+        for (int leg = 1; leg <= 7; ++leg)
+            db().exec("INSERT INTO ram (id, ramid, avd, spar) VALUES (?, 1, ?, 3), (?, 2, ?, 5)", {leg, leg, 10 + leg, leg});
+        m_dm->curdagid = 1;
+        TfrmSlump *w = oppna();
+        auto stang = qScopeGuard([w] { w->parentWidget()->close(); });
+        g_errors.clear();
+        const SlumpCeller dragna = w->celler();
+
+        RamdialogSvar svar;
+        svar.nasta(this, QStringLiteral("0"), val);
+        (spara ? w->toolbtnsave : w->ToolBtnFetch)->click();
+        QVERIFY(svar.sett);
+        QCOMPARE(svar.rader, QStringLiteral("0,1"));
+        QVERIFY2(!svar.kvar, qPrintable(g_errors.join('\n')));
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(w->StatusBar1->text(4), status);
+        Ramlager &lager = w->view().lager();
+        Spelram noll;
+        if (val == 1) {
+            QVERIFY(!lager.hamta(1, noll));
+            QCOMPARE(lager.antal(1), 1);
+            return;
+        }
+        // No new frame: frame 0 is the one written or fetched.
+        QCOMPARE(lager.antal(1), 2);
+        QVERIFY(lager.hamta(1, noll));
+        QCOMPARE(noll.nr, 0);
+        if (spara)
+            QVERIFY(noll.sammaHastar(w->view().ram(dragna)));
+        else
+            for (int leg = 1; leg <= 7; ++leg)
+                QCOMPARE(ben(w, leg), std::vector<int>{3});
     }
 };
 

@@ -285,7 +285,7 @@ private Q_SLOTS:
 
         Spelforslag v(*m_dm);
         v.laddaDag(1, QString(), 0);
-        v.sparaRam(0);
+        v.sparaRam();
         QCOMPARE(v.ram().nr, 1);
         QCOMPARE(v.ramText(), QString(" Ram: 1"));
         // The same day again ("Töm bilden behåll 1:a rankade") keeps its current frame.
@@ -295,7 +295,7 @@ private Q_SLOTS:
         // The frame of day 1 is not the current frame of day 2.
         QCOMPARE(v.ram().id, 0);
         QCOMPARE(v.ram().tvldag, 2);
-        v.sparaRam(v.ram().nr);
+        v.sparaRam(); // day 2 has no frame of its own yet: a new number
         QCOMPARE(v.ram().nr, 2);
         Spelram tillbaka;
         QVERIFY(lager.hamta(annan.id, tillbaka));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         r.satt(3, {1});
         r.satt(4, {1});
         r.systemnr = 0;
-        lager.spara(r, 0);
+        lager.spara(r);
         lager.sattSystemnr(r.id, 8);
         db().exec("DELETE FROM prog WHERE tvlid = 102 AND spar = 5");
         Spelforslag v(*m_dm);
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(v.systemnr(), 8);
         QCOMPARE(v.ramText(), QString(" Ram: 1 Systemnr: 8"));
         // A new frame takes the fetched frame's system over.
-        v.sparaRam(0);
+        v.sparaRam();
         Ramlager::Huvud h;
         QVERIFY(lager.huvud(v.ram().id, h));
         QCOMPARE(h.nr, 2);

@@ -4,6 +4,7 @@
 #include "Dialoger.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
+#include "RamdialogSvar.h"
 #include "RaceRanking.h"
 #include "Ramlager.h"
 #include "Spelforslag.h"
@@ -363,6 +364,66 @@ private Q_SLOTS:
         QVERIFY(w->ToolBtnSearch->isEnabled());
         QVERIFY(w->ToolBtnHjalp->isEnabled());
         QVERIFY(!w->ToolBtnNext->isEnabled());
+    }
+
+    // The frame the frame builder stores as number 0 ("Skapa ram") is listed
+    // with the day's other frames and is chosen like any of them: fetched,
+    // written over by "Spara ram" and deleted, never taken for "nothing chosen".
+    void frameZeroIsChosenLikeAnyOther_data()
+    {
+        QTest::addColumn<bool>("spara"); // "Spara ram", else "Hämta ram"
+        QTest::addColumn<int>("val");    // 0 Välj ram, 1 Ta bort ram
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Hämta ram, Välj ram") << false << 0 << " Ram: 0";
+        QTest::newRow("Hämta ram, Ta bort ram") << false << 1 << " Ram 0 är borttagen";
+        QTest::newRow("Spara ram, Välj ram") << true << 0 << " Ram: 0";
+        QTest::newRow("Spara ram, Ta bort ram") << true << 1 << " Ram: 0 borttagen";
+    }
+    void frameZeroIsChosenLikeAnyOther()
+    {
+        QFETCH(bool, spara);
+        QFETCH(int, val);
+        QFETCH(QString, status);
+        m_f->dag(1, "V4", 101);
+        // Frame 0 as "Skapa ram" stores it, post 3 in every leg; frame 1 saved by the user.
+        db().exec("INSERT INTO ramh (id, tvldag, nr, systemnr) VALUES (1, 1, 0, NULL)");
+        db().exec("INSERT INTO ram (id, ramid, avd, spar) VALUES (1, 1, 1, 3), (2, 1, 2, 3), (3, 1, 3, 3), (4, 1, 4, 3)");
+        Ramlager lager(*m_dm);
+        Spelram ett("V4", 1);
+        for (int leg = 1; leg <= 4; ++leg)
+            ett.satt(leg, {5});
+        lager.spara(ett, 1);
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        w->visaRamdialog = [](TdlgRam &d) { return d.exec(); };
+        w->setCell(1, 1, QStringLiteral("7"));
+
+        RamdialogSvar svar;
+        svar.nasta(this, QStringLiteral("0"), val);
+        (spara ? w->ToolBtnSave : w->ToolBtnFetch)->click();
+        QVERIFY(svar.sett);
+        QCOMPARE(svar.rader, QStringLiteral("0,1"));
+        QVERIFY2(!svar.kvar, qPrintable(g_errors.join('\n')));
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(w->StatusBar1->text(4), status);
+        Spelram tillbaka;
+        if (val == 1) {
+            QVERIFY(!lager.hamta(1, tillbaka));
+            QCOMPARE(lager.antal(1), 1);
+        } else {
+            // No new frame: frame 0 is the one fetched or written.
+            QCOMPARE(lager.antal(1), 2);
+            QVERIFY(lager.hamta(1, tillbaka));
+            QCOMPARE(tillbaka.nr, 0);
+            QCOMPARE(w->view().ram().id, 1);
+            if (spara) {
+                QVERIFY(tillbaka.sammaHastar(w->view().ram()));
+                QCOMPARE(tillbaka.hastar(1).front(), 7);
+            } else
+                QVERIFY(w->cell(1, 1).startsWith(QStringLiteral(" 3")));
+        }
+        QVERIFY(lager.hamta(ett.id, tillbaka));
+        QVERIFY(tillbaka.sammaHastar(ett));
     }
 
     // ---- the dialogs ----

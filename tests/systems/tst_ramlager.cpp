@@ -71,7 +71,7 @@ private Q_SLOTS:
         Ramlager lager(*m_dm);
         QCOMPARE(lager.antal(1), 0);
         Spelram r = v75(1, {{3, 1}, {2}, {7, 5, 6}, {1}, {1}, {2, 4}, {9}});
-        lager.spara(r, 0);
+        lager.spara(r);
         QCOMPARE(r.nr, 1);
         QVERIFY(r.id > 0);
         QCOMPARE(nummer(1), QList<int>{1});
@@ -130,15 +130,37 @@ private Q_SLOTS:
         QCOMPARE(nummer(2), befintliga);
         QCOMPARE(lager.nyttNr(1), nytt);
         Spelram ny = v75(1, {{4}, {4}, {4}, {4}, {4}, {4}, {4}});
-        lager.spara(ny, 0);
+        lager.spara(ny);
         QCOMPARE(ny.nr, nytt);
+    }
+
+    // Frame 0, which the frame builder stores, is written over as frame 0; no
+    // number given is what asks for a new one.
+    void frameZeroIsWrittenOverAsZero()
+    {
+        Ramlager lager(*m_dm);
+        db().exec("INSERT INTO ramh (id, tvldag, nr, systemnr) VALUES (1, 1, 0, 9)");
+        db().exec("INSERT INTO ram (id, ramid, avd, spar) VALUES (1, 1, 1, 3)");
+        Spelram r = v75(1, {{4}, {4}, {4}, {4}, {4}, {4}, {4}});
+        lager.spara(r, 0);
+        QCOMPARE(r.id, 1);
+        QCOMPARE(r.nr, 0);
+        QCOMPARE(nummer(1), QList<int>{0});
+        Spelram tillbaka;
+        QVERIFY(lager.hamta(1, tillbaka));
+        QVERIFY(tillbaka.sammaHastar(r));
+        QCOMPARE(tillbaka.systemnr, 9);
+        Spelram ny = v75(1, {{5}, {5}, {5}, {5}, {5}, {5}, {5}});
+        lager.spara(ny);
+        QCOMPARE(ny.nr, 1);
+        QCOMPARE(nummer(1), (QList<int>{0, 1}));
     }
 
     void overwritingKeepsHeadNumberAndSystem()
     {
         Ramlager lager(*m_dm);
         Spelram r = v75(1, {{1, 2}, {1}, {1}, {1}, {1}, {1}, {1}});
-        lager.spara(r, 0);
+        lager.spara(r);
         const int id = r.id;
         lager.sattSystemnr(id, 17);
         Spelram annan = v75(1, {{5}, {6}, {7}, {1}, {2}, {3}, {4, 8}});
@@ -158,10 +180,10 @@ private Q_SLOTS:
         Ramlager lager(*m_dm);
         Spelram r = v75(1, {{1}, {1}, {1}, {1}, {1}, {1}, {1}});
         r.systemnr = 12;
-        lager.spara(r, 0);
+        lager.spara(r);
         QCOMPARE(scalar("SELECT systemnr FROM ramh WHERE id = ?", {r.id}), 12);
         Spelram utan = v75(1, {{1}, {1}, {1}, {1}, {1}, {1}, {1}});
-        lager.spara(utan, 0);
+        lager.spara(utan);
         QVERIFY(db().exec("SELECT systemnr FROM ramh WHERE id = ?", {utan.id}).next());
         QSqlQuery q = db().exec("SELECT systemnr FROM ramh WHERE id = ?", {utan.id});
         QVERIFY(q.next());
@@ -174,9 +196,9 @@ private Q_SLOTS:
     {
         Ramlager lager(*m_dm);
         Spelram paDag1 = v75(1, {{1}, {1}, {1}, {1}, {1}, {1}, {1}});
-        lager.spara(paDag1, 0);
+        lager.spara(paDag1);
         Spelram paDag2 = v75(2, {{9}, {9}, {9}, {9}, {9}, {9}, {9}});
-        lager.spara(paDag2, 0);
+        lager.spara(paDag2);
         Spelram fel = paDag1;
         fel.tvldag = 2; // the old day's frame carried over to the new day
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, lager.spara(fel, fel.nr));
@@ -192,7 +214,7 @@ private Q_SLOTS:
         db().execDirect("CREATE TRIGGER stopp BEFORE INSERT ON ram FOR EACH ROW "
                         "BEGIN IF NEW.spar = 13 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF; END");
         Spelram r = v75(1, {{1, 2, 13}, {1}, {1}, {1}, {1}, {1}, {1}});
-        QVERIFY_THROWS_EXCEPTION(DbError, lager.spara(r, 0));
+        QVERIFY_THROWS_EXCEPTION(DbError, lager.spara(r));
         db().execDirect("DROP TRIGGER IF EXISTS stopp");
         QCOMPARE(scalar("SELECT COUNT(*) FROM ramh", {}), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM ram", {}), 0);

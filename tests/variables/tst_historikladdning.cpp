@@ -159,6 +159,54 @@ private Q_SLOTS:
         // The earnings are the register's of today, which hold the race's own prize: never for a run race.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v10 IS NOT NULL OR v11 IS NOT NULL OR v12 IS NOT NULL"), 0);
     }
+
+    // The post figures of every start, whichever of the runs comes first, also
+    // for a start from a post the statistics keep no count of.
+    void postFiguresDoNotDependOnTheOrderOfTheRuns()
+    {
+        enum Steg { Uppdatering, Resultat, Totalstatistik };
+        const QList<QPair<QString, QList<Steg>>> ordningar = {
+            {QStringLiteral("Uppdatering, results, Totalstatistik"), {Uppdatering, Resultat, Totalstatistik}},
+            {QStringLiteral("results, Totalstatistik, Uppdatering"), {Resultat, Totalstatistik, Uppdatering}},
+            {QStringLiteral("results, Uppdatering, Totalstatistik"), {Resultat, Uppdatering, Totalstatistik}},
+        };
+        QString forsta;
+        for (const auto &[namn, steg] : ordningar) {
+            tavlingsdagar();
+            // A second race on 17 May with thirteen starters behind the car.
+            exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, forstapris) VALUES "
+                 "(5, '2025-05-17', 'S', 2, 'A', 'M', 'B', 40000)");
+            for (int i = 1; i <= 13; ++i) {
+                exec("INSERT INTO horse (id, namn, sex, fodd) VALUES (?, ?, 'V', 2019)", {100 + i, QStringLiteral("Häst %1").arg(i)});
+                exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk, v43, plac) VALUES (?, 5, ?, ?, 20, 0, '')", {100 + i, 100 + i, i});
+            }
+            m_dm->stangvarcacher();
+            m_dm->dstvlsum->close();
+            m_dm->dsTvlKva->close();
+            m_dm->summadatum.clear();
+            for (Steg st : steg) {
+                switch (st) {
+                case Uppdatering: uppdatering(); break;
+                case Totalstatistik: totalstatistiken(); break;
+                case Resultat:
+                    resultat();
+                    exec("UPDATE prog SET plac = CAST(spar AS CHAR), tid = '155', v25 = 50 WHERE tvlid = 5");
+                    break;
+                }
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            QCOMPARE(db().scalar("SELECT verklspar FROM prog WHERE id = 113").toInt(), 13);
+            const QString figurer = db().scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', id, COALESCE(v35, 'N'), COALESCE(v36, 'N'), "
+                                                "COALESCE(v37, 'N'), COALESCE(v38, 'N')) ORDER BY id SEPARATOR ' ') FROM prog")
+                                        .toString();
+            // No statistics for the post: 0, as the update before the race gives it.
+            QVERIFY2(figurer.endsWith(QLatin1String(" 113/0/0/0/0")), qPrintable(namn + QStringLiteral(": ") + figurer));
+            if (forsta.isEmpty())
+                forsta = figurer;
+            QVERIFY2(figurer == forsta, qPrintable(namn + QStringLiteral(":\n") + figurer + QStringLiteral("\n") + forsta));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHistorikladdning)

@@ -121,6 +121,29 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
+    // A result that has not arrived holds the count back, and the closing box
+    // names the race; once it is imported the next run counts it.
+    void aMissingResultIsNamedAndCountedWhenItArrives()
+    {
+        QPointer<Tfrmtotalstatistik> w = oppna();
+        db().exec("UPDATE prog SET plac = '' WHERE tvlid = 3");
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_summaries, QStringList{"Klart: 3 lopp beräknade på 2 tävlingsdagar; resultaten är räknade t.o.m. "
+                                          "2025-06-01, eftersom 2025-06-02 S lopp 1 saknar resultat."});
+        QCOMPARE(varde("SELECT MIN(datum) FROM berakdatum"), "2025-06-01");
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM hingst"), "3,2,6");
+
+        db().exec("UPDATE prog SET plac = CASE id WHEN 4 THEN '1' ELSE '3' END WHERE tvlid = 3");
+        g_summaries.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_summaries, QStringList{"Klart: 1 lopp beräknat på 1 tävlingsdag."});
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM hingst"), "5,3,6");
+        QCOMPARE(varde("SELECT GROUP_CONCAT(CONCAT(v4, '/', v3) ORDER BY id) FROM prog"), "0/0,1/10,1/5,2/6,3/7");
+        QCOMPARE(varde("SELECT MIN(datum) FROM berakdatum"), "2025-06-09");
+        QVERIFY(g_boxes.isEmpty());
+        w->parentWidget()->close();
+    }
+
     void escapeStopsAndTheNextRunFinishes()
     {
         QPointer<Tfrmtotalstatistik> w = oppna();

@@ -242,9 +242,10 @@ private Q_SLOTS:
         QCOMPARE(rader("SELECT sex, alder, starter, segrar, proc FROM age ORDER BY sex, alder"),
                  "H,4,1,1,10 H,5,3,2,6 H,13,1,1,10 S,5,2,0,0 S,6,1,0,0 S,15,0,0,0 V,6,2,1,5");
         QCOMPARE(rader("SELECT GROUP_CONCAT(konhv ORDER BY id) FROM tvl"), "1,0,2,1,3,1,1,2");
-        // Posts 1 to 12: post 13 and the 60 m start get nothing; the auto start loses its 20 m.
-        QCOMPARE(figurer("v36", "v35"), "0/0 0/0 0/0 1/10 1/5 N/N 0/0 2/10 1/3 0/0 0/0 N/N 2/6 2/6 2/5 0/0");
-        QCOMPARE(figurer("v38", "v37"), "0/0 0/0 0/0 1/10 0/0 N/N 0/0 2/10 0/0 0/0 0/0 N/N 2/6 2/6 1/3 0/0");
+        // Posts 1 to 12: post 13 and the 60 m start are not counted and have no figures, 0 as the
+        // update before the race gives them; the auto start loses its 20 m.
+        QCOMPARE(figurer("v36", "v35"), "0/0 0/0 0/0 1/10 1/5 0/0 0/0 2/10 1/3 0/0 0/0 0/0 2/6 2/6 2/5 0/0");
+        QCOMPARE(figurer("v38", "v37"), "0/0 0/0 0/0 1/10 0/0 0/0 0/0 2/10 0/0 0/0 0/0 0/0 2/6 2/6 1/3 0/0");
         QCOMPARE(rader("SELECT GROUP_CONCAT(v43 ORDER BY id) FROM prog"), "0,0,0,0,0,0,20,0,0,0,0,60,0,0,0,0");
         QCOMPARE(rader("SELECT CONCAT(bana, startsatt, distans, tillagg, '-', spar, ':', starter, ',', segrar, ',', proc) FROM spar "
                        "ORDER BY bana, startsatt, distans, tillagg, spar"),
@@ -329,6 +330,48 @@ private Q_SLOTS:
         const QString efter = lage();
         kor();
         QCOMPARE(lage(), efter);
+    }
+
+    void lateResultIsCountedOnce_data()
+    {
+        QTest::addColumn<QString>("sena");
+        QTest::addColumn<QString>("klartTill");
+        QTest::addColumn<QString>("vantar");
+        QTest::newRow("yesterday's results") << "6" << "2025-06-08" << "2025-06-09 J lopp 1";
+        QTest::newRow("one of the three races of 1 May") << "3" << "2025-04-30" << "2025-05-01 S lopp 1";
+        QTest::newRow("the whole of 1 May") << "2,3,4" << "2025-04-30" << "2025-05-01 J lopp 1";
+    }
+    void lateResultIsCountedOnce()
+    {
+        QFETCH(QString, sena);
+        QFETCH(QString, klartTill);
+        QFETCH(QString, vantar);
+        // The reference: every result there at the run.
+        kor();
+        const QString iEttSvep = lage();
+
+        nystart();
+        QList<QVariantList> placeringar;
+        {
+            QSqlQuery q = db().exec(QStringLiteral("SELECT plac, id FROM prog WHERE FIND_IN_SET(tvlid, ?) ORDER BY id"), {sena});
+            while (q.next())
+                placeringar << QVariantList{q.value(0), q.value(1)};
+        }
+        exec("UPDATE prog SET plac = '' WHERE FIND_IN_SET(tvlid, ?)", {sena});
+        // The run counts up to the day before the first one whose results are missing.
+        const Totalstatistikresultat forst = kor();
+        QCOMPARE(forst.raknatTom, klartTill);
+        QCOMPARE(forst.vantarPa, vantar);
+        QCOMPARE(rader("SELECT DISTINCT datum FROM berakdatum"), klartTill);
+        // The results arrive; the next run counts them, each once.
+        for (const QVariantList &p : std::as_const(placeringar))
+            exec("UPDATE prog SET plac = ? WHERE id = ?", p);
+        const Totalstatistikresultat sedan = kor();
+        QCOMPARE(sedan.raknatTom, "2025-06-09");
+        QCOMPARE(sedan.vantarPa, QString());
+        QCOMPARE(lage(), iEttSvep);
+        kor();
+        QCOMPARE(lage(), iEttSvep);
     }
 
     void emptiedDateCountsThatStatisticFromZero()

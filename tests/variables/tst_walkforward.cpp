@@ -1,6 +1,7 @@
 #include "Berakdatum.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
+#include "PostPositionWalks.h"
 #include "Progress.h"
 #include "RegisterWalks.h"
 #include "SexAgeStatistics.h"
@@ -195,6 +196,103 @@ private Q_SLOTS:
         exec("UPDATE berakdatum SET datum = '2025-06-01' WHERE id = 9");
         tranarberak2(dm(), m_progress);
         QCOMPARE(stampel(9), "2025-06-09");
+    }
+
+    // A walk's register and the figures it gives the starts.
+    QString vandring(const QString &namn)
+    {
+        struct Vandring
+        {
+            const char *namn;
+            const char *register_;
+            const char *figurer;
+        };
+        static const Vandring vandringar[] = {
+            {"hingst", "SELECT GROUP_CONCAT(CONCAT_WS(',', id, starter, segrar, proc, mstarter, msegrar, mproc) ORDER BY id) FROM hingst",
+             "v3, v4, v23, v24"},
+            {"tranare", "SELECT GROUP_CONCAT(CONCAT_WS(',', id, starter, segrar, proc) ORDER BY id) FROM tranare", "v44, v45"},
+            {"agare", "SELECT GROUP_CONCAT(CONCAT_WS(',', id, starter, segrar, proc) ORDER BY id) FROM agare", "v1, v2"},
+            {"ban", "SELECT GROUP_CONCAT(CONCAT_WS(',', bankod, starter, segrar, proc) ORDER BY bankod) FROM ban", "v5, v6"},
+            {"age", "SELECT GROUP_CONCAT(CONCAT_WS(',', sex, alder, starter, segrar, proc) ORDER BY sex, alder) FROM age", "v13, v14"},
+            {"spar", "SELECT GROUP_CONCAT(CONCAT_WS(',', bana, startsatt, distans, tillagg, spar, starter, segrar, proc) "
+                     "ORDER BY bana, startsatt, distans, tillagg, spar) FROM spar",
+             "v35, v36, v37, v38"},
+        };
+        for (const Vandring &v : vandringar) {
+            if (namn != QLatin1String(v.namn))
+                continue;
+            if (namn == u"hingst")
+                arvberak(dm(), m_progress);
+            else if (namn == u"tranare")
+                tranarberak2(dm(), m_progress);
+            else if (namn == u"agare")
+                agarberak3(dm(), m_progress);
+            else if (namn == u"ban")
+                banberak(dm(), m_progress);
+            else if (namn == u"age")
+                konalderberak(dm(), m_progress);
+            else
+                sparberak(dm(), m_progress);
+            QStringList kolumner;
+            for (const QString &k : QString::fromLatin1(v.figurer).split(QStringLiteral(", ")))
+                kolumner << QStringLiteral("COALESCE(%1, 'N')").arg(k);
+            const QString figurer = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', id, %1) ORDER BY id SEPARATOR ' ') FROM prog")
+                                        .arg(kolumner.join(QStringLiteral(", ")));
+            return rad(QString::fromLatin1(v.register_)) + QLatin1Char('\n') + rad(figurer);
+        }
+        return QStringLiteral("okänd vandring");
+    }
+
+    void lateResultIsCountedOnce_data()
+    {
+        QTest::addColumn<QString>("namn");
+        QTest::addColumn<QString>("sena");
+        QTest::addColumn<QString>("klartTill");
+        // Yesterday's races: one late, or both late. And the day of 8 May, results late for its only race.
+        for (const char *namn : {"hingst", "tranare", "agare", "ban", "age", "spar"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, a whole day late").arg(QLatin1String(namn)))) << namn << "3,6" << "2025-06-08";
+            QTest::newRow(qPrintable(QStringLiteral("%1, one race of the day late").arg(QLatin1String(namn)))) << namn << "3" << "2025-06-08";
+            QTest::newRow(qPrintable(QStringLiteral("%1, a day before a complete one").arg(QLatin1String(namn)))) << namn << "2" << "2025-05-07";
+        }
+    }
+    void lateResultIsCountedOnce()
+    {
+        QFETCH(QString, namn);
+        QFETCH(QString, sena);
+        QFETCH(QString, klartTill);
+        const int id = namn == u"hingst" ? 4 : namn == u"tranare" ? 9 : namn == u"agare" ? 1 : namn == u"ban" ? 3 : namn == u"age" ? 2 : 8;
+        // Yesterday had a second race, at another track, for the day that is partly late.
+        auto andraLoppet = [this] {
+            exec("DELETE FROM spar");
+            exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans) VALUES (6, '2025-06-09', 'S', 2, 'A', 'M')");
+            exec("INSERT INTO prog (id, tvlid, horseid, spar, plac, agarnr) VALUES (13, 6, 2, 1, '2', 2)");
+            exec("UPDATE prog SET verklspar = spar");
+        };
+        // The reference: every result there at the walk.
+        andraLoppet();
+        const QString iEttSvep = vandring(namn);
+        QCOMPARE(stampel(id), "2025-06-09");
+
+        historik();
+        dm().stangvarcacher();
+        andraLoppet();
+        QList<QVariantList> placeringar;
+        {
+            QSqlQuery q = db().exec(QStringLiteral("SELECT id, plac FROM prog WHERE FIND_IN_SET(tvlid, ?) ORDER BY id"), {sena});
+            while (q.next())
+                placeringar << QVariantList{q.value(1), q.value(0)};
+        }
+        exec("UPDATE prog SET plac = '' WHERE FIND_IN_SET(tvlid, ?)", {sena});
+        vandring(namn);
+        // Counted up to the day before the one whose results are missing; today's walk cannot go further.
+        QCOMPARE(stampel(id), klartTill);
+        // The results arrive, and the next walk counts them, each once.
+        for (const QVariantList &p : std::as_const(placeringar))
+            exec("UPDATE prog SET plac = ? WHERE id = ?", p);
+        QCOMPARE(vandring(namn), iEttSvep);
+        QCOMPARE(stampel(id), "2025-06-09");
+        // And a walk after that counts none of them again (today's starts are figured again, now in date order).
+        QCOMPARE(vandring(namn).section(QLatin1Char('\n'), 0, 0), iEttSvep.section(QLatin1Char('\n'), 0, 0));
     }
 
     void trainerWalk()

@@ -153,13 +153,13 @@ void TdlgRam::OKBtnClick()
         if (ListView1->topLevelItem(i) == ListView1->currentItem())
             vald = i;
     }
-    const int nr = ramdialogNr(nummer, val() == Val::Ny, vald);
-    if (nr == 0) {
+    const std::optional<int> nr = ramdialogNr(nummer, val() == Val::Ny, vald);
+    if (!nr) {
         ErrorBox::show(this, QStringLiteral("Inget är valt."));
         ListView1->setFocus();
         return;
     }
-    ramnr = nr;
+    ramnr = *nr;
     accept();
 }
 
@@ -398,12 +398,14 @@ void TdlgHastperKusk::initform()
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
     }
-    m_dm.getfirstlasttvlidtyp(datum, bana, typ, first, last);
     std::vector<KuskPaDagen> kuskar;
     try {
+        m_dm.getfirstlasttvlidtyp(datum, bana, typ, first, last);
         kuskar = kuskarPaDagen(m_dm.db(), datum, bana, typ);
     } catch (const DbError &e) {
-        ErrorBox::show(this, e.text());
+        // The dialog stays open without drivers, so that it can be closed as usual.
+        first = last = 0;
+        ErrorBox::show(this, QStringLiteral("Dagens kuskar kunde inte läsas: ") + e.text());
     }
     kusknr.clear();
     const QSignalBlocker b(ComboBox1);

@@ -38,7 +38,7 @@ public:
     Val val() const;
     // Only "Välj ram" and "Ta bort ram", with the caption "Välj ram" (the fetch).
     void utanNyRam();
-    // The id of the chosen frame; 0 with "Ny ram" or none chosen.
+    // The id of the chosen frame (ids start at 1); 0 with "Ny ram" or none chosen.
     int ramid() const;
 
     QTreeWidget *ListView1;

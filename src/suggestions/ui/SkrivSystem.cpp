@@ -53,7 +53,8 @@ void setNyttFonster(std::function<void(TfrmBong &)> nytt) { g_nytt = std::move(n
 void skrivSystem(QWidget *parent, Tdm &dm, Spelram &ram)
 {
     Ramlager lager(dm);
-    lager.spara(ram, ram.nr);
+    // A frame never saved gets a new number; a saved one, 0 included, is written over.
+    lager.spara(ram, ram.id > 0 ? std::optional<int>(ram.nr) : std::nullopt);
     Ramlager::Huvud h;
     if (lager.huvud(ram.id, h))
         ram.systemnr = h.systemnr;

@@ -107,10 +107,12 @@ void Tfrmtotalstatistik::beraknaalla()
     const auto utfall = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &run) {
         Panelstatus status(StatusBar1);
         r = totalstatistik(m_dm, run.progress(), status);
-        run.report(CountedWord{QStringLiteral("lopp beräknat"), QStringLiteral("lopp beräknade")}.count(r.lopp)
-                       + QStringLiteral(" på ")
-                       + CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.tavlingsdagar),
-                   {QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}, r.avbruten, r.tavlingsdagar);
+        QString vad = CountedWord{QStringLiteral("lopp beräknat"), QStringLiteral("lopp beräknade")}.count(r.lopp)
+            + QStringLiteral(" på ") + CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.tavlingsdagar);
+        // A missing result holds every statistic back; the user is told which race to fetch the result of.
+        if (!r.vantarPa.isEmpty() && !r.raknatTom.isEmpty() && !r.avbruten)
+            vad += QStringLiteral("; resultaten är räknade t.o.m. %1, eftersom %2 saknar resultat").arg(r.raknatTom, r.vantarPa);
+        run.report(vad, {QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}, r.avbruten, r.tavlingsdagar);
     });
     StatusBar1->repaint();
     if (utfall != WindowRun::Done)
