@@ -478,20 +478,22 @@ struct EndWatch
     }
 };
 
-// The page's heading, as `HtmlPage::heading` describes it.
-QString pageHeading(const Walker &w, const std::function<bool(const QString &)> &statesDay)
+// The text before the page's heading that states a day, as
+// `HtmlPage::leadHeading` describes it: the first such block.
+QString textBeforeHeading(const Walker &w, const std::function<bool(const QString &)> &statesDay)
 {
-    const qsizetype slut = w.firstHeading < 0 ? w.runs.size() : w.firstHeading;
-    for (qsizetype i = 0; i < slut; ++i) {
+    if (w.firstHeading < 0)
+        return QString();
+    for (qsizetype i = 0; i < w.firstHeading; ++i) {
         if (!w.runVisible.at(i) || !statesDay(w.runs.at(i)))
             continue;
         QStringList rad;
-        for (qsizetype k = 0; k < w.runs.size(); ++k)
+        for (qsizetype k = 0; k < w.firstHeading; ++k)
             if (w.runVisible.at(k) && w.runBlock.at(k) == w.runBlock.at(i))
                 rad << w.runs.at(k);
         return rad.join(u' ');
     }
-    return w.headings.isEmpty() ? QString() : w.headings.first();
+    return QString();
 }
 
 bool statesDay(const QString &text);
@@ -528,7 +530,8 @@ HtmlPage::HtmlPage(const QString &html)
     Walker w;
     w.closed = &watch.closed;
     w.walk(xmlDocGetRootElement(doc.get()));
-    m_heading = pageHeading(w, statesDay);
+    m_heading = w.headings.isEmpty() ? QString() : w.headings.first();
+    m_lead = textBeforeHeading(w, statesDay);
     m_runs = std::move(w.runs);
     m_tables = std::move(w.tables);
     m_headings = std::move(w.headings);
@@ -550,19 +553,26 @@ HtmlPage::HtmlPage(const QString &html)
 
 QString HtmlPage::tableFault(int table, const std::function<bool(const PageRow &)> &sammaSlag) const
 {
-    const PageTable &t = m_tables.at(table);
-    if (!t.closed)
-        return QStringLiteral("Tabellen som läses (rad %1) avslutas inte av sitt eget sluttecken: en tabell som öppnas i "
-                              "en cell och aldrig stängs har tagit dess sista rader.")
-            .arg(t.line);
-    for (const PageRow &rad : t.rows)
-        for (const PageCell &c : rad.cells)
-            if (c.table)
-                return QStringLiteral("En cell i tabellen (rad %1) innehåller en tabell; vilka rader som hör till "
-                                      "tabellen går inte att veta.")
-                    .arg(rad.line);
+    return tableFault(QList<int>{table}, sammaSlag);
+}
+
+QString HtmlPage::tableFault(const QList<int> &tables, const std::function<bool(const PageRow &)> &sammaSlag) const
+{
+    for (const int table : tables) {
+        const PageTable &t = m_tables.at(table);
+        if (!t.closed)
+            return QStringLiteral("Tabellen som läses (rad %1) avslutas inte av sitt eget sluttecken: en tabell som öppnas "
+                                  "i en cell och aldrig stängs har tagit dess sista rader.")
+                .arg(t.line);
+        for (const PageRow &rad : t.rows)
+            for (const PageCell &c : rad.cells)
+                if (c.table)
+                    return QStringLiteral("En cell i tabellen (rad %1) innehåller en tabell; vilka rader som hör till "
+                                          "tabellen går inte att veta.")
+                        .arg(rad.line);
+    }
     for (int u = 0; u < m_tables.size(); ++u) {
-        if (u == table)
+        if (tables.contains(u))
             continue;
         for (const PageRow &rad : m_tables.at(u).rows)
             if (sammaSlag(rad))
@@ -742,6 +752,8 @@ QString pageDayFault(const HtmlPage &page, const QString &datum)
     // Every day the heading states must be the day: a heading of two days
     // does not show which one the page is about.
     QString fel = otherDay(rubrik, dag, datum, true);
+    if (fel.isEmpty())
+        fel = otherDay(page.leadHeading(), dag, datum, true);
     if (!fel.isEmpty())
         return fel;
     // No other heading the reader sees may be about another day either.
@@ -769,9 +781,10 @@ QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStr
     for (const QString &annan : operatorTracks()) {
         if (wordRe(annan).match(namn).hasMatch() || wordRe(namn).match(annan).hasMatch())
             continue;
-        if (wordRe(annan).match(rubrik).hasMatch())
-            return QStringLiteral("Sidans rubrik ('%1') nämner även %2; den visar inte att sidan gäller %3.")
-                .arg(rubrik.left(80), annan, namn);
+        for (const QString &text : {rubrik, page.leadHeading()})
+            if (wordRe(annan).match(text).hasMatch())
+                return QStringLiteral("Sidans rubrik ('%1') nämner även %2; den visar inte att sidan gäller %3.")
+                    .arg(text.left(80), annan, namn);
     }
     return QString();
 }

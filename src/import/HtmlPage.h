@@ -95,15 +95,19 @@ public:
     const QList<PageTable> &tables() const { return m_tables; }
     // The texts of the page's visible headings (h1 .. h6), in order.
     const QStringList &headings() const { return m_headings; }
-    // The page's own heading: what a reader of the page sees first as its
-    // heading. That is the first visible h1 .. h6 of the body; but when
-    // visible text that states a day stands before it (a heading drawn with
-    // a div, a bold line or a table cell), that text's block is what the
-    // reader takes for the heading, and it is the heading. Hidden text (in
-    // the head, or under display:none, visibility:hidden or the hidden
-    // attribute on the element or an ancestor) is never the heading: a
-    // reader does not see it. Empty when the page has none.
+    // The page's own heading: the first visible h1 .. h6 of its body. Hidden
+    // text (in the head, or under display:none, visibility:hidden or the
+    // hidden attribute on the element or an ancestor) is never the heading:
+    // a reader does not see it. A footer heading further down is not the
+    // first. Empty when the page has none.
     const QString &heading() const { return m_heading; }
+    // Visible text that states a day and stands before the heading (a
+    // heading drawn with a div, a bold line or a table cell): the reader
+    // sees it first and takes it for the page's heading too, so it must
+    // agree with the heading (its block's text; empty when there is none).
+    // It cannot stand in for a missing heading: a page proves its day and
+    // track with a heading of its own.
+    const QString &leadHeading() const { return m_lead; }
 
     // Why the rows of table `table` cannot be taken as the data they look
     // like; empty when they can. The table must be closed by its own end tag
@@ -113,6 +117,10 @@ public:
     // stand in any other table of the page (a second table of the same rows,
     // a nested one): which rows are the data could not be told.
     QString tableFault(int table, const std::function<bool(const PageRow &)> &sammaSlag) const;
+    // The same for tables read together (a layout that continues its rows
+    // in a second table): each is checked, and the rows of the others are
+    // no rows outside.
+    QString tableFault(const QList<int> &tables, const std::function<bool(const PageRow &)> &sammaSlag) const;
     // The table with a row whose cells read every one of `labels` (case
     // ignored, each a whole cell), the columns those cells begin at. Nothing
     // when no table or more than one has such a row: which of two tables
@@ -125,20 +133,22 @@ private:
     QList<PageTable> m_tables;
     QStringList m_headings;
     QString m_heading;
+    QString m_lead;
 };
 
 // A text as the user reads it: blanks (no-break spaces too) run together and trimmed.
 QString pageCellText(const QString &s);
 
 // What the page says it is about, read where it says so: its heading
-// (`HtmlPage::heading`). The heading must state a day, and every day it
-// states must be `datum`: a day is written "yyyy-mm-dd", "16/12 2026",
+// (`HtmlPage::heading`), and the text a reader sees before it
+// (`HtmlPage::leadHeading`). The heading must state a day, and every day it
+// and the text before it state must be `datum`: a day is written "yyyy-mm-dd", "16/12 2026",
 // "16.12.2026" or in words ("onsdag 16 december 2026", "16 dec"; without a
 // year the day and month must match), and a weekday named must be the
 // day's. A heading that states another day as well as today proves nothing
 // and refuses the page, as does another day in any other visible heading.
-// The heading must name the track `bannamn` (a whole word, case ignored)
-// and no other of the operator's tracks ("V75-3 Bergsåker 2026-12-16 (nästa
+// The heading must name the track `bannamn` (a whole word, case ignored),
+// and neither it nor the text before it another of the operator's tracks ("V75-3 Bergsåker 2026-12-16 (nästa
 // omgång: Solvalla)" is not Solvalla's page). Empty when the page is about
 // that day (and track); otherwise why not, for the user. A page that is
 // about no single track (the day's tracks) is checked with `pageDayFault`;

@@ -55,18 +55,42 @@ Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp)
     const qsizetype ny = std::find_if(runs.cbegin(), runs.cend(),
                                       [](const QString &r) { return r.contains(QLatin1String("Ny ranking")); })
                          - runs.cbegin();
-    const PageTable *tabell = nullptr;
-    for (const PageTable &t : page.tables())
-        if (t.run >= ny && ny < runs.size()) {
-            tabell = &t;
+    int tabell = -1;
+    for (int t = 0; t < page.tables().size(); ++t)
+        if (page.tables().at(t).run >= ny && ny < runs.size()) {
+            tabell = t;
             break;
         }
-    if (!tabell || tabell->rows.isEmpty())
+    if (tabell < 0 || page.tables().at(tabell).rows.isEmpty())
         return fel(QStringLiteral("Sidan har ingen spelförslagstabell (efter \"Ny ranking\")."));
     static const QRegularExpression hastRe(QStringLiteral("^(\\d{1,2})(?: (.*))?$"));
+    static const QRegularExpression avdRe(QStringLiteral("^Avd\\.?\\s*(\\d{1,2})$"), QRegularExpression::CaseInsensitiveOption);
+    // A row of horses: a cell for each leg, one of them a post and a name.
+    const QString tabellfel = page.tableFault(tabell, [antlopp](const PageRow &r) {
+        return r.cells.size() == antlopp && !r.heading()
+               && std::any_of(r.cells.cbegin(), r.cells.cend(), [](const PageCell &c) {
+                      const auto m = hastRe.match(c.text);
+                      return m.hasMatch() && !m.captured(2).trimmed().isEmpty();
+                  });
+    });
+    if (!tabellfel.isEmpty())
+        return fel(tabellfel);
+    const QList<PageRow> &rader = page.tables().at(tabell).rows;
+    // The heading row is known by what it is: heading cells, or a cell "Avd
+    // 1", "Avd 2" ... for each leg. A table without one begins with its first
+    // horses, which are read as such.
+    const PageRow &forsta = rader.first();
+    bool rubrikrad = forsta.heading();
+    if (!rubrikrad && forsta.cells.size() == antlopp) {
+        rubrikrad = true;
+        for (int leg = 1; leg <= antlopp && rubrikrad; ++leg) {
+            const auto m = avdRe.match(forsta.cells.at(leg - 1).text);
+            rubrikrad = m.hasMatch() && m.captured(1).toInt() == leg;
+        }
+    }
     // The heading row, then the horses.
-    for (qsizetype i = 1, rad = 1; i < tabell->rows.size() && rad <= 15; ++i, ++rad) {
-        const PageRow &r = tabell->rows.at(i);
+    for (qsizetype i = rubrikrad ? 1 : 0, rad = 1; i < rader.size() && rad <= 15; ++i, ++rad) {
+        const PageRow &r = rader.at(i);
         if (!r.cells.isEmpty() && r.cells.first().empty)
             break;
         if (r.cells.size() != antlopp || r.columns() != antlopp || !r.loose.isEmpty())
