@@ -1,4 +1,5 @@
 #include "DbError.h"
+#include "PageVariants.h"
 #include "StartlistOddsPage.h"
 #include "TableCompare.h"
 #include "Tdm.h"
@@ -163,6 +164,18 @@ private Q_SLOTS:
                                                        << "tabellrad utanför tabellerna";
         QTest::newRow("a share above all of the pool") << QString(v75).replace(QStringLiteral("61%"), QStringLiteral("161%"))
                                                        << "mer än 100 %";
+        QTest::newRow("a share of 100,9 %") << QString(v75).replace(QStringLiteral("61%"), QStringLiteral("100,9 %"))
+                                            << "Streckandelen '100,9 %' för häst 4 är mer än 100 %";
+
+        // Read to the parser's own end, the table whole and alone, the day and track of the page's own heading.
+        const PageVariantPlace avd{pageLine(v75, QStringLiteral("Hail Mary")), QStringLiteral("Startnummer 3 står två gånger"),
+                                   QStringLiteral("<H2>V75-3 Solvalla 2026-12-16</H2>"), Datum, Bana};
+        for (const PageVariant &v : pageVariants(v75, avd))
+            QTest::newRow(qPrintable(QStringLiteral("leg page: ") + v.namn)) << v.sida << v.fel;
+        const PageVariantPlace lopp{pageLine(vp, QStringLiteral("Mellby Free")), QStringLiteral("Startnummer 2 står två gånger"),
+                                    QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana};
+        for (const PageVariant &v : pageVariants(vp, lopp))
+            QTest::newRow(qPrintable(QStringLiteral("single-race page: ") + v.namn)) << v.sida << v.fel;
     }
     void badPagesChangeNoRow()
     {

@@ -1,4 +1,5 @@
 #include "HttpClient.h"
+#include "PageVariants.h"
 #include "StartTimePage.h"
 
 #include <QDir>
@@ -119,6 +120,12 @@ private Q_SLOTS:
         QTest::newRow("today and yesterday in the heading")
             << QString(bra).replace(QStringLiteral("Dagens banor 2026-12-15"), QStringLiteral("Dagens banor 2026-12-15 (resultat 2026-12-14)"))
             << "Sidan gäller 2026-12-14, inte 2026-12-15";
+        // Read to the parser's own end, the table whole and alone, the day of the page's own heading.
+        const PageVariantPlace rad{pageLine(bra, QStringLiteral("<TR><TD>J&auml;gersro</TD>")),
+                                   QStringLiteral("Banan Jägersro står två gånger"),
+                                   QStringLiteral("<H2>Dagens banor 2026-12-15</H2>"), QStringLiteral("2026-12-15"), QString()};
+        for (const PageVariant &v : pageVariants(bra, rad))
+            QTest::newRow(qPrintable(v.namn)) << v.sida << v.fel;
         QTest::newRow("another day") << sida(QStringLiteral("starttid_igar.html")) << "Sidan gäller 2026-12-14, inte 2026-12-15";
         // The day is read from the heading, not from anywhere on the page.
         QTest::newRow("another day, today in its footer")
