@@ -85,7 +85,9 @@ inline QList<PageVariant> pageVariants(const QString &sida, const PageVariantPla
     }
     v << PageVariant{QStringLiteral("cut after a whole row, </html> in a script and a comment"), huvud.left(r1 + extra),
                      QStringLiteral("ofullständig")};
-    v << PageVariant{QStringLiteral("a NUL byte between two rows"), QString(sida).insert(r1, QChar(0)),
+    // Right after the row's end tag: libxml2 stops there without a word (in text it would say so).
+    const qsizetype etter = r0 + p.rad.lastIndexOf(u'>') + 1;
+    v << PageVariant{QStringLiteral("a NUL byte between two rows"), QString(sida).insert(etter, QChar(0)),
                      QStringLiteral("tecken som ingen webbsida har")};
     v << PageVariant{QStringLiteral("<? in a cell"), iRaden(QStringLiteral("<?")), QStringLiteral("\"<?\"")};
     v << PageVariant{QStringLiteral("<?php in a cell"), iRaden(QStringLiteral("<?php echo 1 ?>")), QStringLiteral("\"<?\"")};
