@@ -91,7 +91,8 @@ Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp)
     // The heading row, then the horses.
     for (qsizetype i = rubrikrad ? 1 : 0, rad = 1; i < rader.size() && rad <= 15; ++i, ++rad) {
         const PageRow &r = rader.at(i);
-        if (!r.cells.isEmpty() && r.cells.first().empty)
+        // A whole row whose first cell is empty ends the table; a row cut short ends nothing.
+        if (r.cells.size() == antlopp && r.cells.first().empty)
             break;
         if (r.cells.size() != antlopp || r.columns() != antlopp || !r.loose.isEmpty())
             return fel(QStringLiteral("Rad %1 i spelförslagstabellen har inte en cell för var och en av de %2 avdelningarna.")

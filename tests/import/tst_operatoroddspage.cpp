@@ -161,7 +161,7 @@ private Q_SLOTS:
         // Read to the parser's own end, the table whole and alone, the day and track of the page's own heading.
         const QString sex = ddOddsPage(6, 6, ddOddsCell);
         const PageVariantPlace rad{pageLine(sex, QStringLiteral("<tr><td>&nbsp;2&nbsp;")), QStringLiteral("där raden för häst 3"),
-                                   QStringLiteral("<h2>DD Solvalla 2026-12-16</h2>"), DdDatum, DdBana};
+                                   QStringLiteral("<h2>DD Solvalla 2026-12-16</h2>"), DdDatum, DdBana, QStringLiteral("Oddstabellen har raden '' där raden för häst 3")};
         for (const PageVariant &v : pageVariants(sex, rad))
             QTest::newRow(qPrintable(v.namn)) << v.sida << 6 << 6 << v.fel;
         // Where the layout has one table of odds after its marker (two with

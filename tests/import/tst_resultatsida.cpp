@@ -404,12 +404,12 @@ private Q_SLOTS:
         // Read to the parser's own end, the table whole and alone, the day and track of the page's own heading.
         const PageVariantPlace start{pageLine(lopp, QStringLiteral("J&auml;gersro Kid")),
                                      QStringLiteral("Startnummer 1 står två gånger i resultattabellen"),
-                                     QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana};
+                                     QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana, QStringLiteral("En rad i resultattabellen")};
         for (const PageVariant &v : pageVariants(lopp, start))
             QTest::newRow(qPrintable(QStringLiteral("race page: ") + v.namn)) << v.sida << v.fel;
         const PageVariantPlace utdelning{pageLine(utd, QStringLiteral("<TR><TD>7</TD><TD>8</TD>")),
                                          QStringLiteral("Utdelningstabellen har raden '7'"),
-                                         QStringLiteral("<H2>V86 Solvalla 2026-12-16</H2>"), Datum, Bana};
+                                         QStringLiteral("<H2>V86 Solvalla 2026-12-16</H2>"), Datum, Bana, QStringLiteral("Utdelningstabellen har raden ''")};
         for (const PageVariant &v : pageVariants(utd, utdelning))
             QTest::newRow(qPrintable(QStringLiteral("payout page: ") + v.namn)) << v.sida << v.fel;
         // The winners' table: a doubled leg is a dead heat, and a second table

@@ -169,11 +169,11 @@ private Q_SLOTS:
 
         // Read to the parser's own end, the table whole and alone, the day and track of the page's own heading.
         const PageVariantPlace avd{pageLine(v75, QStringLiteral("Hail Mary")), QStringLiteral("Startnummer 3 står två gånger"),
-                                   QStringLiteral("<H2>V75-3 Solvalla 2026-12-16</H2>"), Datum, Bana};
+                                   QStringLiteral("<H2>V75-3 Solvalla 2026-12-16</H2>"), Datum, Bana, QStringLiteral("Raden för häst '' har inte tabellens celler")};
         for (const PageVariant &v : pageVariants(v75, avd))
             QTest::newRow(qPrintable(QStringLiteral("leg page: ") + v.namn)) << v.sida << v.fel;
         const PageVariantPlace lopp{pageLine(vp, QStringLiteral("Mellby Free")), QStringLiteral("Startnummer 2 står två gånger"),
-                                    QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana};
+                                    QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana, QStringLiteral("Raden för häst '' har inte tabellens celler")};
         for (const PageVariant &v : pageVariants(vp, lopp))
             QTest::newRow(qPrintable(QStringLiteral("single-race page: ") + v.namn)) << v.sida << v.fel;
     }

@@ -123,7 +123,7 @@ private Q_SLOTS:
         // Read to the parser's own end, the table whole and alone, the day of the page's own heading.
         const PageVariantPlace rad{pageLine(bra, QStringLiteral("<TR><TD>J&auml;gersro</TD>")),
                                    QStringLiteral("Banan Jägersro står två gånger"),
-                                   QStringLiteral("<H2>Dagens banor 2026-12-15</H2>"), QStringLiteral("2026-12-15"), QString()};
+                                   QStringLiteral("<H2>Dagens banor 2026-12-15</H2>"), QStringLiteral("2026-12-15"), QString(), QStringLiteral("Raden för '' har inte tabellens 4 celler")};
         for (const PageVariant &v : pageVariants(bra, rad))
             QTest::newRow(qPrintable(v.namn)) << v.sida << v.fel;
         QTest::newRow("another day") << sida(QStringLiteral("starttid_igar.html")) << "Sidan gäller 2026-12-14, inte 2026-12-15";

@@ -105,7 +105,7 @@ private Q_SLOTS:
                                                    << "tabellrad utanför tabellerna";
         // Read to the parser's own end, the table whole and alone (the page
         // names no day or track of its own to check).
-        const PageVariantPlace rad{pageLine(s, "<tr><td>8 Åttan</td>"), QString(), QString(), QString(), QString()};
+        const PageVariantPlace rad{pageLine(s, "<tr><td>8 Åttan</td>"), QString(), QString(), QString(), QString(), "Rad 3 i spelförslagstabellen har inte en cell för var och en"};
         for (const PageVariant &v : pageVariants(s, rad))
             QTest::newRow(qPrintable(v.namn)) << v.sida << v.fel;
         QTest::newRow("a row of horses in a second table after it")

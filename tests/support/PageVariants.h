@@ -33,6 +33,7 @@ struct PageVariantPlace
     QString rubrik;  // the page's heading element, exactly as it stands ("<H2>...</H2>")
     QString dag;     // the day it states ("2026-12-16")
     QString bana;    // the track it names ("Solvalla"); empty for a page of the day's tracks
+    QString stump;   // what the reader says of an empty row of one cell after that row (a row cut short)
 };
 
 namespace pagevariants {
@@ -102,6 +103,9 @@ inline QList<PageVariant> pageVariants(const QString &sida, const PageVariantPla
                      QStringLiteral("en rad av tabellens slag utanför tabellen")};
     v << PageVariant{QStringLiteral("content after the page's end"), sida + QStringLiteral("<P>mer</P>"),
                      QStringLiteral("innehåll efter sitt slut")};
+    if (!p.stump.isEmpty())
+        v << PageVariant{QStringLiteral("a stump row of one empty cell"), QString(sida).insert(r1, QStringLiteral("<TR><TD></TD></TR>")),
+                         p.stump};
     if (!p.dubbel.isEmpty())
         v << PageVariant{QStringLiteral("a row doubled"), QString(sida).insert(r1, p.rad), p.dubbel};
 
