@@ -191,9 +191,21 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QStr
                        .arg(oddstabeller.size())
                        .arg(vantade));
     try {
-        // A row of odds: a leg-1 post as its label, odds after it.
+        // A row of odds: a leg-1 post as its label, then cells of odds or of
+        // none ("", "-", "EJ"), one at least with odds.
         const QString tabellfel = page.tableFault(oddstabeller, [](const PageRow &rad) {
-            return rad.cells.size() > 1 && !rad.heading() && radetikett(rad.cells.first().text) > 0;
+            static const QRegularExpression odds(QStringLiteral("^\\d{1,6}$"));
+            if (rad.cells.size() < 2 || rad.heading() || radetikett(rad.cells.first().text) < 1)
+                return false;
+            bool medOdds = false;
+            for (qsizetype k = 1; k < rad.cells.size(); ++k) {
+                const QString &t = rad.cells.at(k).text;
+                if (odds.match(t).hasMatch())
+                    medOdds = true;
+                else if (!t.isEmpty() && t != u"-" && t != u"EJ")
+                    return false;
+            }
+            return medOdds;
         });
         if (!tabellfel.isEmpty())
             throw Radfel{tabellfel + QStringLiteral(" Inga odds är ändrade.")};

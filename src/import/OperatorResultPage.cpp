@@ -311,9 +311,15 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
                                                           QStringLiteral("Sidan har ingen utdelningstabell."));
         const PageTable &ut = page.tables().at(utd->table);
         const int ukolumner = ut.rows.at(utd->row).columns();
-        // A payout row: the table's cells, a number of correct legs first.
+        // A payout row: the table's cells, a number of correct legs first and
+        // an amount (or nothing: "Jackpot", empty) as the payout.
         tabellkoll(page, utd->table, [&](const PageRow &rad) {
-            return rad.columns() == ukolumner && taltRe.match(rad.textAt(utd->columns.at(0))).hasMatch();
+            QString belopp = rad.textAt(utd->columns.at(1));
+            if (belopp.endsWith(QStringLiteral("kr"), Qt::CaseInsensitive))
+                belopp.chop(2);
+            return rad.columns() == ukolumner && taltRe.match(rad.textAt(utd->columns.at(0))).hasMatch()
+                   && (belopp.trimmed().isEmpty() || belopp.trimmed().compare(QStringLiteral("Jackpot"), Qt::CaseInsensitive) == 0
+                       || pageWholeNumber(belopp, true).has_value());
         });
         const QList<int> ratt = rattLista(typ);
         QList<int> lasta;

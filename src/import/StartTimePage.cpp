@@ -74,11 +74,13 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     const auto inget = [](const QString &cell) { return cell.isEmpty() || cell == u"-"; };
     const PageTable &tabell = page.tables().at(rubrik->table);
     const int kolumner = tabell.rows.at(rubrik->row).columns();
-    // A track's row: the table's cells, a name first. A table the page does
-    // not close, or a track's row elsewhere, leaves the tracks unknown.
+    // A track's row: the table's cells, a name first and a clock time as the
+    // first start. A table the page does not close, or a track's row
+    // elsewhere, leaves the tracks unknown.
+    static const QRegularExpression klockRe(QStringLiteral("^\\d{1,2}[:.]\\d{2}$"));
     const QString tabellfel = page.tableFault(rubrik->table, [&](const PageRow &rad) {
-        return rad.cells.size() == kolumner && rad.columns() == kolumner && !rad.heading() && !rad.blank()
-               && !rad.cells.first().text.isEmpty();
+        return rad.cells.size() == kolumner && rad.columns() == kolumner && !rad.heading()
+               && !rad.cells.first().text.isEmpty() && klockRe.match(rad.textAt(rubrik->columns.first())).hasMatch();
     });
     if (!tabellfel.isEmpty())
         return fel(tabellfel);

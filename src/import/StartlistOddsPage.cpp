@@ -127,9 +127,11 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
         static const QRegularExpression postRe(QStringLiteral("^\\d{1,2}$"));
-        // A start's row: the table's cells, a post in its place.
+        // A start's row: the table's cells, a post and a link to its horse in their places.
         const QString tabellfel = page.tableFault(rubrik->table, [&](const PageRow &rad) {
-            return rad.columns() == kolumner && postRe.match(rad.textAt(rubrik->columns.at(0))).hasMatch();
+            const PageCell *hast = rad.at(rubrik->columns.at(1));
+            return rad.columns() == kolumner && postRe.match(rad.textAt(rubrik->columns.at(0))).hasMatch() && hast
+                   && std::any_of(hast->links.cbegin(), hast->links.cend(), [](const PageLink &l) { return l.href.contains(Hastlank); });
         });
         if (!tabellfel.isEmpty())
             throw Sidfel{tabellfel};

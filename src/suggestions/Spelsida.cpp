@@ -65,13 +65,19 @@ Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp)
         return fel(QStringLiteral("Sidan har ingen spelförslagstabell (efter \"Ny ranking\")."));
     static const QRegularExpression hastRe(QStringLiteral("^(\\d{1,2})(?: (.*))?$"));
     static const QRegularExpression avdRe(QStringLiteral("^Avd\\.?\\s*(\\d{1,2})$"), QRegularExpression::CaseInsensitiveOption);
-    // A row of horses: a cell for each leg, one of them a post and a name.
+    // A row of horses: a cell for each leg, each a post and a name or none, one at least with a horse.
     const QString tabellfel = page.tableFault(tabell, [antlopp](const PageRow &r) {
-        return r.cells.size() == antlopp && !r.heading()
-               && std::any_of(r.cells.cbegin(), r.cells.cend(), [](const PageCell &c) {
-                      const auto m = hastRe.match(c.text);
-                      return m.hasMatch() && !m.captured(2).trimmed().isEmpty();
-                  });
+        if (r.cells.size() != antlopp || r.heading())
+            return false;
+        bool medHast = false;
+        for (const PageCell &c : r.cells) {
+            const auto m = hastRe.match(c.text);
+            if (m.hasMatch() && !m.captured(2).trimmed().isEmpty())
+                medHast = true;
+            else if (!c.text.isEmpty() && !m.hasMatch())
+                return false;
+        }
+        return medHast;
     });
     if (!tabellfel.isEmpty())
         return fel(tabellfel);

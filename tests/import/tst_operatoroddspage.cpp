@@ -68,6 +68,28 @@ private Q_SLOTS:
         QCOMPARE(r.antal(), ant1 * ant2);
     }
 
+    // The page's layout around its tables changes nothing: a layout table
+    // around it, a declaration and a comment, a numbered table of links, a
+    // table of the legs' starters labelled by post.
+    void readsTheMatrixInItsLayout_data()
+    {
+        QTest::addColumn<QString>("sida");
+        const QString tolv = ddOddsPage(4, 12, ddOddsCell);
+        for (const PageVariant &v : pageLayoutVariants(tolv))
+            QTest::newRow(qPrintable(v.namn)) << v.sida;
+        QTest::newRow("a table of starters labelled by post")
+            << QString(tolv).replace(QStringLiteral("<!-- FÖRSTA"), QStringLiteral("<table><tr><td>1</td><td>Order By Stable</td><td>2140</td></tr>"
+                                                                                    "<tr><td>2</td><td>Hail Mary</td><td>2160</td></tr></table>\n<!-- FÖRSTA"));
+    }
+    void readsTheMatrixInItsLayout()
+    {
+        QFETCH(QString, sida);
+        const DdOddssida r = lasDdOddssida(sida, 4, 12, DdDatum, DdBana);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(r.antal(), 4 * 12);
+        QCOMPARE(r.odds[4][12], 412);
+    }
+
     // Cells without odds (scratched, not yet open) leave their combination at 0.
     void cellsWithoutOddsStayEmpty()
     {

@@ -301,6 +301,31 @@ private Q_SLOTS:
     }
 
     // Pages that are refused say why and leave every touched table as it was.
+    // The page's layout around its tables changes nothing.
+    void pagesReadInTheirLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const PageVariant &v : pageLayoutVariants(sida(QStringLiteral("res_lopp5.html"))))
+            QTest::newRow(qPrintable(QStringLiteral("race page: ") + v.namn)) << v.sida;
+        for (const PageVariant &v : pageLayoutVariants(sida(QStringLiteral("res_v86_utdelning.html"))))
+            QTest::newRow(qPrintable(QStringLiteral("payout page: ") + v.namn)) << v.sida;
+    }
+    void pagesReadInTheirLayout()
+    {
+        QFETCH(QString, text);
+        if (kannaResultatsida(text, QStringLiteral("V86")) == Resultatsidtyp::Utdelning) {
+            const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum, Bana);
+            QVERIFY2(u.ok, qPrintable(u.fel));
+            QCOMPARE(u.vinnare[8], QStringLiteral("4"));
+            QCOMPARE(u.ratt[6], QStringLiteral("789"));
+        } else {
+            const Loppresultat r = lasLoppresultat(text, Datum, Bana);
+            QVERIFY2(r.ok, qPrintable(r.fel));
+            QCOMPARE(r.rader.size(), 4);
+            QCOMPARE(r.marginal, QStringLiteral("1 längd"));
+        }
+    }
+
     void badPagesChangeNoRow_data()
     {
         QTest::addColumn<QString>("text");

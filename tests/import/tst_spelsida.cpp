@@ -97,6 +97,31 @@ private Q_SLOTS:
         QCOMPARE(digest(), efter);
     }
 
+    // The page's layout around its tables changes nothing.
+    void pagesReadInTheirLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("starter");
+        const QString v75 = sida(QStringLiteral("startlista_v75_avd3.html"));
+        const QString vp = sida(QStringLiteral("startlista_vp_lopp5.html"));
+        for (const PageVariant &v : pageLayoutVariants(v75))
+            QTest::newRow(qPrintable(QStringLiteral("leg page: ") + v.namn)) << v.sida << 4;
+        for (const PageVariant &v : pageLayoutVariants(vp))
+            QTest::newRow(qPrintable(QStringLiteral("single-race page: ") + v.namn)) << v.sida << 3;
+        QTest::newRow("leg page with the last starts of a horse as wide as the start list")
+            << QString(v75).replace(QStringLiteral("</BODY>"), QStringLiteral("<TABLE><TR><TD>1</TD><TD>2026-12-02</TD><TD>S</TD><TD>5</TD>"
+                                                                              "<TD>2140</TD><TD>3</TD><TD>14,5</TD><TD>45</TD></TR></TABLE></BODY>"))
+            << 4;
+    }
+    void pagesReadInTheirLayout()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, starter);
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum, Bana);
+        QVERIFY2(s.ok, qPrintable(s.fel));
+        QCOMPARE(s.starter.size(), starter);
+    }
+
     void singleRacePageAndItsSnapshot()
     {
         const QString text = sida(QStringLiteral("startlista_vp_lopp5.html"));

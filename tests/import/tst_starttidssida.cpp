@@ -69,6 +69,8 @@ private Q_SLOTS:
         QTest::newRow("lower-case tags on one line")
             << QString(bra).replace(QStringLiteral("<TR>"), QStringLiteral("<tr>")).replace(QStringLiteral("</TD>\n"),
                                                                                            QStringLiteral("</td>"));
+        for (const PageVariant &v : pageLayoutVariants(bra))
+            QTest::newRow(qPrintable(v.namn)) << v.sida;
     }
     void rowsAreReadAsRows()
     {

@@ -77,6 +77,8 @@ private Q_SLOTS:
         const QString rubrikrad = pageLine(s, "<tr><th>Avd 1</th>");
         QTest::newRow("the heading row in plain cells") << QString(s).replace("<th>", "<td>").replace("</th>", "</td>");
         QTest::newRow("no heading row") << QString(s).remove(rubrikrad);
+        for (const PageVariant &v : pageLayoutVariants(s))
+            QTest::newRow(qPrintable(v.namn)) << v.sida;
     }
     void sammaHastarHurSidanAnSkrivs()
     {

@@ -152,3 +152,34 @@ inline QList<PageVariant> pageVariants(const QString &sida, const PageVariantPla
     }
     return v;
 }
+
+// Variants of a good page that every reader must still read as before: the
+// page inside a layout table, an XML declaration before it and a comment
+// after its end, and a numbered table of links as wide as any data table.
+inline QList<PageVariant> pageLayoutVariants(const QString &sida)
+{
+    QList<PageVariant> v;
+    const QRegularExpression body(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression bodySlut(QStringLiteral("</body>"), QRegularExpression::CaseInsensitiveOption);
+    const auto bm = body.match(sida);
+    Q_ASSERT(bm.hasMatch());
+    QString ram = sida;
+    ram.replace(bodySlut, QStringLiteral("</TD></TR></TABLE></BODY>"));
+    ram.insert(bm.capturedEnd(), QStringLiteral("<TABLE width=\"100%\"><TR><TD>Meny</TD><TD>"));
+    v << PageVariant{QStringLiteral("inside a layout table"), ram, QString()};
+    v << PageVariant{QStringLiteral("an XML declaration before it, a comment after its end"),
+                     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + sida + QStringLiteral("\n<!-- 0,12 s -->\n"),
+                     QString()};
+    QString lankar = QStringLiteral("<TABLE class=\"fot\">");
+    for (const int bredd : {2, 4, 5, 7, 8, 9, 20}) {
+        lankar += QStringLiteral("<TR><TD>%1</TD>").arg(bredd % 9 + 1);
+        for (int k = 1; k < bredd; ++k)
+            lankar += QStringLiteral("<TD><A href=\"/lank%1\">L&auml;nk</A></TD>").arg(k);
+        lankar += QStringLiteral("</TR>");
+    }
+    lankar += QStringLiteral("</TABLE>");
+    QString fot = sida;
+    fot.replace(bodySlut, lankar + QStringLiteral("</BODY>"));
+    v << PageVariant{QStringLiteral("a numbered table of links"), fot, QString()};
+    return v;
+}
