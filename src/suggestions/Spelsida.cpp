@@ -64,7 +64,6 @@ Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp)
     if (tabell < 0 || page.tables().at(tabell).rows.isEmpty())
         return fel(QStringLiteral("Sidan har ingen spelförslagstabell (efter \"Ny ranking\")."));
     static const QRegularExpression hastRe(QStringLiteral("^(\\d{1,2})(?: (.*))?$"));
-    static const QRegularExpression avdRe(QStringLiteral("^Avd\\.?\\s*(\\d{1,2})$"), QRegularExpression::CaseInsensitiveOption);
     // A row of horses: a cell for each leg, each a post and a name or none, one at least with a horse.
     const QString tabellfel = page.tableFault(tabell, [antlopp](const PageRow &r) {
         if (r.cells.size() != antlopp || r.heading())
@@ -82,18 +81,13 @@ Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp)
     if (!tabellfel.isEmpty())
         return fel(tabellfel);
     const QList<PageRow> &rader = page.tables().at(tabell).rows;
-    // The heading row is known by what it is: heading cells, or a cell "Avd
-    // 1", "Avd 2" ... for each leg. A table without one begins with its first
-    // horses, which are read as such.
+    // The heading row is known by what it is: heading cells, or cells none
+    // of which is a post ("Avd 1" ...). A table without one begins with its
+    // first horses, which are read as such.
     const PageRow &forsta = rader.first();
-    bool rubrikrad = forsta.heading();
-    if (!rubrikrad && forsta.cells.size() == antlopp) {
-        rubrikrad = true;
-        for (int leg = 1; leg <= antlopp && rubrikrad; ++leg) {
-            const auto m = avdRe.match(forsta.cells.at(leg - 1).text);
-            rubrikrad = m.hasMatch() && m.captured(1).toInt() == leg;
-        }
-    }
+    const bool rubrikrad = forsta.heading() || std::none_of(forsta.cells.cbegin(), forsta.cells.cend(), [](const PageCell &c) {
+                               return hastRe.match(c.text).hasMatch();
+                           });
     // The heading row, then the horses.
     for (qsizetype i = rubrikrad ? 1 : 0, rad = 1; i < rader.size() && rad <= 15; ++i, ++rad) {
         const PageRow &r = rader.at(i);

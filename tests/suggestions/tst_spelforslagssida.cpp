@@ -76,6 +76,8 @@ private Q_SLOTS:
         // without one keeps its first horses.
         const QString rubrikrad = pageLine(s, "<tr><th>Avd 1</th>");
         QTest::newRow("the heading row in plain cells") << QString(s).replace("<th>", "<td>").replace("</th>", "</td>");
+        QTest::newRow("the heading row in plain cells of other words")
+            << QString(s).replace(rubrikrad, "<tr><td>Avdelning 1</td><td>V75-2</td><td>Tre</td><td></td><td>5:e</td><td>Avd 6</td><td>Sista</td></tr>\n");
         QTest::newRow("no heading row") << QString(s).remove(rubrikrad);
         for (const PageVariant &v : pageLayoutVariants(s))
             QTest::newRow(qPrintable(v.namn)) << v.sida;
