@@ -72,7 +72,7 @@ public:
     QList<int> runBlock;
     QList<PageTable> tables;
     QStringList headings;
-    int firstHeading = -1; // the run the first visible heading begins at
+    QList<int> headingRuns; // the run each visible heading begins at
     // The first place where the tree shows that the page was not read as
     // written: a row or cell outside any table (its table ended inside a
     // cell) or a comment that holds table markup (a "<!--" left open in a
@@ -170,8 +170,7 @@ private:
                     if (runVisible.at(i))
                         synliga << runs.at(i);
                 if (!synliga.isEmpty()) {
-                    if (firstHeading < 0)
-                        firstHeading = int(forst);
+                    headingRuns << int(forst);
                     headings << synliga.join(u' ');
                 }
             }
@@ -478,17 +477,15 @@ struct EndWatch
     }
 };
 
-// The text before the page's heading that states a day, as
+// The text before the run `slut` (the page's heading) that states a day, as
 // `HtmlPage::leadHeading` describes it: the first such block.
-QString textBeforeHeading(const Walker &w, const std::function<bool(const QString &)> &statesDay)
+QString textBeforeHeading(const Walker &w, qsizetype slut, const std::function<bool(const QString &)> &statesDay)
 {
-    if (w.firstHeading < 0)
-        return QString();
-    for (qsizetype i = 0; i < w.firstHeading; ++i) {
+    for (qsizetype i = 0; i < slut; ++i) {
         if (!w.runVisible.at(i) || !statesDay(w.runs.at(i)))
             continue;
         QStringList rad;
-        for (qsizetype k = 0; k < w.firstHeading; ++k)
+        for (qsizetype k = 0; k < slut; ++k)
             if (w.runVisible.at(k) && w.runBlock.at(k) == w.runBlock.at(i))
                 rad << w.runs.at(k);
         return rad.join(u' ');
@@ -497,6 +494,7 @@ QString textBeforeHeading(const Walker &w, const std::function<bool(const QStrin
 }
 
 bool statesDay(const QString &text);
+bool namesTrack(const QString &text);
 } // namespace
 
 HtmlPage::HtmlPage(const QString &html)
@@ -530,8 +528,14 @@ HtmlPage::HtmlPage(const QString &html)
     Walker w;
     w.closed = &watch.closed;
     w.walk(xmlDocGetRootElement(doc.get()));
-    m_heading = w.headings.isEmpty() ? QString() : w.headings.first();
-    m_lead = textBeforeHeading(w, statesDay);
+    // A heading that states no day and names no track (the site's name over
+    // every page) says nothing of what the page is about.
+    for (qsizetype i = 0; i < w.headings.size(); ++i)
+        if (statesDay(w.headings.at(i)) || namesTrack(w.headings.at(i))) {
+            m_heading = w.headings.at(i);
+            m_lead = textBeforeHeading(w, w.headingRuns.at(i), statesDay);
+            break;
+        }
     m_runs = std::move(w.runs);
     m_tables = std::move(w.tables);
     m_headings = std::move(w.headings);
@@ -724,6 +728,12 @@ QRegularExpression wordRe(const QString &ord)
 {
     return QRegularExpression(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(ord) + QStringLiteral("(?!\\w)"),
                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+bool namesTrack(const QString &text)
+{
+    return std::any_of(operatorTracks().cbegin(), operatorTracks().cend(),
+                       [&text](const QString &bana) { return wordRe(bana).match(text).hasMatch(); });
 }
 
 // Why `text` is not about `dag`: a day it states is another, or a weekday it names is not the day's.

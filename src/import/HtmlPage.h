@@ -95,11 +95,13 @@ public:
     const QList<PageTable> &tables() const { return m_tables; }
     // The texts of the page's visible headings (h1 .. h6), in order.
     const QStringList &headings() const { return m_headings; }
-    // The page's own heading: the first visible h1 .. h6 of its body. Hidden
-    // text (in the head, or under display:none, visibility:hidden or the
-    // hidden attribute on the element or an ancestor) is never the heading:
-    // a reader does not see it. A footer heading further down is not the
-    // first. Empty when the page has none.
+    // The page's own heading: the first visible h1 .. h6 of its body that
+    // states a day or names one of the operator's tracks (a heading that
+    // does neither, the site's name over every page, says nothing of what
+    // the page is about). Hidden text (in the head, or under display:none,
+    // visibility:hidden or the hidden attribute on the element or an
+    // ancestor) is never the heading: a reader does not see it. A footer
+    // heading further down is not the first. Empty when the page has none.
     const QString &heading() const { return m_heading; }
     // Visible text that states a day and stands before the heading (a
     // heading drawn with a div, a bold line or a table cell): the reader

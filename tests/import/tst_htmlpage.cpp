@@ -222,6 +222,9 @@ private Q_SLOTS:
         QTest::newRow("a heading hidden by its parent")
             << "<div style=\"visibility: hidden\"><h1>Solvalla 2026-12-16</h1></div><h2>&Aring;by 2026-12-16</h2>" << "Solvalla"
             << "Sidan gäller inte Solvalla";
+        QTest::newRow("the site's heading before the page's") << "<h1>ATG</h1><h2>Solvalla 2026-12-16</h2>" << "Solvalla" << "";
+        QTest::newRow("a heading without the day, today in an H6 footer") << "<h2>Solvalla lopp 5</h2><p>x</p><h6>Solvalla 2026-12-16</h6>"
+                                                                          << "Solvalla" << "anger inte i sin rubrik";
         // A heading that names another track besides ours proves nothing.
         QTest::newRow("a second track in the heading") << "<h2>V75-3 Bergs&aring;ker 2026-12-16 (n&auml;sta omg&aring;ng: Solvalla)</h2>"
                                                        << "Solvalla" << "nämner även Bergsåker";
