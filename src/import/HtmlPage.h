@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The operator's pages read as a tree (libxml2's HTML parser, tolerant of
@@ -26,6 +27,7 @@ struct PageCell
     bool empty = true; // the cell holds no text but layout blanks, not even a no-break space ("&nbsp;")
     bool header = false;
     int span = 1; // the columns the cell covers
+    bool table = false; // a table stands in the cell
     QList<PageLink> links;
 };
 
@@ -33,6 +35,7 @@ struct PageRow
 {
     QList<PageCell> cells;
     QString loose; // text standing in the row outside any cell
+    int line = 0;  // the page's line the row begins on
 
     // The columns the row covers, spans counted.
     int columns() const;
@@ -40,8 +43,12 @@ struct PageRow
     const PageCell *at(int column) const;
     // That cell's text; empty when no cell begins there.
     QString textAt(int column) const;
-    // A row with no text and no link in any cell: a rule or a spacer.
+    // A row with no text and no link in any cell.
     bool blank() const;
+    // A rule or a spacer of a table of `columns` columns: blank, and either
+    // without cells or with cells across the whole table. A blank row of
+    // fewer cells is a stump (a row cut short), no rule.
+    bool spacer(int columns) const;
     // A row of heading cells only.
     bool heading() const;
 };
@@ -51,6 +58,9 @@ struct PageTable
     QList<PageRow> rows;
     QString comment; // the last comment that stands before the table in the page
     int run = 0;     // the runs that stand before the table in the page
+    int line = 0;    // the page's line the table begins on
+    bool closed = false; // ended by its own end tag, not closed by the parser for want of one
+    int parent = -1; // the table in one of whose cells it stands
 };
 
 // Where a table's heading row names its columns.
@@ -67,10 +77,15 @@ public:
     explicit HtmlPage(const QString &html);
 
     // False when the text did not read as a page, or not to its end: the
-    // parser stopped early (a character no page holds, nesting too deep, a
-    // comment that never ends), a table ended inside one of its cells (rows
-    // stand outside any table), a comment hides table rows, or the text
-    // stops before the page's end. `fel` says which, for the user.
+    // parser did not consume every byte (it stops without a word at a NUL
+    // between two tags), or stopped early (a character no page holds,
+    // nesting too deep, a comment, attribute or script that never ends), the
+    // page's last element is not its own end tag ("</html>" read as markup:
+    // the same text in a script, a comment or an attribute is no end, and a
+    // page cut after a whole row has none), something stands after that end,
+    // a "<?" inside the page hides text up to the next ">", a table ended
+    // inside one of its cells (rows stand outside any table), or a comment
+    // hides table rows. `fel` says which, for the user.
     bool ok() const { return m_fel.isEmpty(); }
     const QString &fel() const { return m_fel; }
     // The page's text nodes in order, each as a cell reads (empty ones left out).
@@ -78,9 +93,36 @@ public:
     // The runs joined by single blanks.
     QString text() const { return m_runs.join(u' '); }
     const QList<PageTable> &tables() const { return m_tables; }
-    // The texts of the page's headings (h1 .. h6), in order.
+    // The texts of the page's visible headings (h1 .. h6), in order.
     const QStringList &headings() const { return m_headings; }
+    // The page's own heading: the first visible h1 .. h6 of its body that
+    // states a day or names one of the operator's tracks (a heading that
+    // does neither, the site's name over every page, says nothing of what
+    // the page is about). Hidden text (in the head, or under display:none,
+    // visibility:hidden or the hidden attribute on the element or an
+    // ancestor) is never the heading: a reader does not see it. A footer
+    // heading further down is not the first. Empty when the page has none.
+    const QString &heading() const { return m_heading; }
+    // Visible text that states a day and stands before the heading (a
+    // heading drawn with a div, a bold line or a table cell): the reader
+    // sees it first and takes it for the page's heading too, so it must
+    // agree with the heading (its block's text; empty when there is none).
+    // It cannot stand in for a missing heading: a page proves its day and
+    // track with a heading of its own.
+    const QString &leadHeading() const { return m_lead; }
 
+    // Why the rows of table `table` cannot be taken as the data they look
+    // like; empty when they can. The table must be closed by its own end tag
+    // (a <TABLE> left open in a cell takes the rows after it, and the outer
+    // table's end tag then closes the inner one), none of its cells may hold
+    // a table, and no row that `sammaSlag` takes for a row of the table may
+    // stand in any other table of the page (a second table of the same rows,
+    // a nested one): which rows are the data could not be told.
+    QString tableFault(int table, const std::function<bool(const PageRow &)> &sammaSlag) const;
+    // The same for tables read together (a layout that continues its rows
+    // in a second table): each is checked, and the rows of the others are
+    // no rows outside.
+    QString tableFault(const QList<int> &tables, const std::function<bool(const PageRow &)> &sammaSlag) const;
     // The table with a row whose cells read every one of `labels` (case
     // ignored, each a whole cell), the columns those cells begin at. Nothing
     // when no table or more than one has such a row: which of two tables
@@ -92,19 +134,28 @@ private:
     QStringList m_runs;
     QList<PageTable> m_tables;
     QStringList m_headings;
+    QString m_heading;
+    QString m_lead;
 };
 
 // A text as the user reads it: blanks (no-break spaces too) run together and trimmed.
 QString pageCellText(const QString &s);
 
-// What the page says it is about, read where it says so: its headings. A
-// page must state a day ("yyyy-mm-dd") in a heading, every day its headings
-// state must be `datum`, and the first heading that states the day must name
-// the track `bannamn` (a whole word, case ignored). Empty when the page is
-// about that day (and track); otherwise why not, for the user. A page that
-// is about no single track (the day's tracks) is checked with
-// `pageDayFault`; a reader that needs a track and has no name for it gets a
-// refusal from `pageDayTrackFault`.
+// What the page says it is about, read where it says so: its heading
+// (`HtmlPage::heading`), and the text a reader sees before it
+// (`HtmlPage::leadHeading`). The heading must state a day, and every day it
+// and the text before it state must be `datum`: a day is written "yyyy-mm-dd", "16/12 2026",
+// "16.12.2026" or in words ("onsdag 16 december 2026", "16 dec"; without a
+// year the day and month must match), and a weekday named must be the
+// day's. A heading that states another day as well as today proves nothing
+// and refuses the page, as does another day in any other visible heading.
+// The heading must name the track `bannamn` (a whole word, case ignored),
+// and neither it nor the text before it another of the operator's tracks ("V75-3 Bergsåker 2026-12-16 (nästa
+// omgång: Solvalla)" is not Solvalla's page). Empty when the page is about
+// that day (and track); otherwise why not, for the user. A page that is
+// about no single track (the day's tracks) is checked with `pageDayFault`;
+// a reader that needs a track and has no name for it gets a refusal from
+// `pageDayTrackFault`.
 QString pageDayFault(const HtmlPage &page, const QString &datum);
 QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn);
 

@@ -51,15 +51,26 @@ int radetikett(const QString &cell)
 
 const QString TarSlut = QStringLiteral("Oddstabellen tar slut innan alla starter är lästa. Inga odds är ändrade.");
 
-// The rows of a table that carry odds: its heading rows and rules left out.
+// The rows of a table that carry odds: its heading rows and rules left out
+// (a row cut short is no rule).
 QList<const PageRow *> dataRader(const PageTable &t)
 {
+    int kolumner = 0;
+    for (const PageRow &rad : t.rows)
+        kolumner = qMax(kolumner, rad.columns());
     QList<const PageRow *> r;
     for (const PageRow &rad : t.rows) {
-        if (!rad.heading() && !rad.blank())
+        if (!rad.heading() && !rad.spacer(kolumner))
             r << &rad;
     }
     return r;
+}
+
+// A table of odds: its first row of odds is labelled by leg-1 post 1.
+bool oddstabell(const PageTable &t)
+{
+    const QList<const PageRow *> rader = dataRader(t);
+    return !rader.isEmpty() && !rader.first()->cells.isEmpty() && radetikett(rader.first()->cells.first().text) == 1;
 }
 
 // Reads `rader` rows labelled 1, 2, 3 ... with `celler` odds each, into
@@ -124,10 +135,6 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QStr
         r.fel = QStringLiteral("Antalet startande i DD-loppen är okänt; oddssidan kan inte läsas.");
         return r;
     }
-    if (!sida.contains(QStringLiteral("</html>"), Qt::CaseInsensitive)) {
-        r.fel = QStringLiteral("Oddssidan är ofullständig (den slutar innan sidans slut). Inga odds är ändrade.");
-        return r;
-    }
     const HtmlPage page(sida);
     if (!page.ok())
         return fel(page.fel());
@@ -170,21 +177,46 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QStr
         r.oms.clear();
         return r;
     }
+    // The layout has one table of odds after its marker, and a second for
+    // leg-2 posts beyond 8: more than that, and which one holds the odds
+    // cannot be told.
+    QList<int> oddstabeller;
+    for (qsizetype t = forsta; t < tabeller.size(); ++t)
+        if (t == forsta || oddstabell(tabeller.at(t)))
+            oddstabeller << int(t);
+    const qsizetype vantade = dd2ant > 8 ? 2 : 1;
+    if (oddstabeller.size() > vantade)
+        return fel(QStringLiteral("Sidan har %1 oddstabeller efter DD-tabellens markering där den har %2; vilken som gäller "
+                                  "går inte att veta.")
+                       .arg(oddstabeller.size())
+                       .arg(vantade));
     try {
+        // A row of odds: a leg-1 post as its label, then cells of odds or of
+        // none ("", "-", "EJ"), one at least with odds.
+        const QString tabellfel = page.tableFault(oddstabeller, [](const PageRow &rad) {
+            static const QRegularExpression odds(QStringLiteral("^\\d{1,6}$"));
+            if (rad.cells.size() < 2 || rad.heading() || radetikett(rad.cells.first().text) < 1)
+                return false;
+            bool medOdds = false;
+            for (qsizetype k = 1; k < rad.cells.size(); ++k) {
+                const QString &t = rad.cells.at(k).text;
+                if (odds.match(t).hasMatch())
+                    medOdds = true;
+                else if (!t.isEmpty() && t != u"-" && t != u"EJ")
+                    return false;
+            }
+            return medOdds;
+        });
+        if (!tabellfel.isEmpty())
+            throw Radfel{tabellfel + QStringLiteral(" Inga odds är ändrade.")};
         // Each row opens with its leg-1 post as label; the rows run 1, 2, 3 ...
         lasRader(dataRader(tabeller.at(forsta)), dd1ant, 8, 1, dd2ant, r.odds);
         // Leg-2 posts beyond 8 stand in rows of their own in a second table,
         // the next one whose rows are labelled by the leg-1 posts.
         if (dd2ant > 8) {
-            QList<const PageRow *> andra;
-            for (qsizetype t = forsta + 1; t < tabeller.size() && andra.isEmpty(); ++t) {
-                const QList<const PageRow *> rader = dataRader(tabeller.at(t));
-                if (!rader.isEmpty() && !rader.first()->cells.isEmpty() && radetikett(rader.first()->cells.first().text) == 1)
-                    andra = rader;
-            }
-            if (andra.isEmpty())
+            if (oddstabeller.size() < 2)
                 throw Radfel{QStringLiteral("Oddstabellen saknar raden för häst 1 bland spår 9 och uppåt. Inga odds är ändrade.")};
-            lasRader(andra, dd1ant, dd2ant - 8, 9, dd2ant, r.odds);
+            lasRader(dataRader(tabeller.at(oddstabeller.at(1))), dd1ant, dd2ant - 8, 9, dd2ant, r.odds);
         }
     } catch (const Radfel &e) {
         DdOddssida fel;

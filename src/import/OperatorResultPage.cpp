@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -28,17 +29,23 @@ struct Sidfel
     QString vad;
 };
 
-const QString Ofullstandig = QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut).");
-
 QString utdmarke(const QString &typ) { return QStringLiteral("&action=ratt_rad&betType=") + typ; }
 
-// The checks every result page must pass before it is read.
+// The check every result page must pass before it is parsed; whether it
+// was read to its end is the page's own (HtmlPage).
 void grundkoll(const QString &text)
 {
     if (text.size() > MaxResultatsidaBytes)
         throw Sidfel{QStringLiteral("Sidan är för stor för att vara en resultatsida.")};
-    if (!text.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
-        throw Sidfel{Ofullstandig};
+}
+
+// The rows of the table read must be all its rows: closed by its own end
+// tag, no table in a cell, no row of its kind in another table.
+void tabellkoll(const HtmlPage &page, int tabell, const std::function<bool(const PageRow &)> &sammaSlag)
+{
+    const QString fel = page.tableFault(tabell, sammaSlag);
+    if (!fel.isEmpty())
+        throw Sidfel{fel};
 }
 
 bool harSiffra(const QString &s)
@@ -165,16 +172,21 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
             QStringLiteral("Sidan har ingen resultattabell."));
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
+        const auto hastlank = [](const PageCell *c) {
+            return c && std::any_of(c->links.cbegin(), c->links.cend(), [](const PageLink &l) { return l.href.contains(Hastlank); });
+        };
+        // A start's row: the table's cells, a horse link in its place.
+        tabellkoll(page, rubrik->table,
+                   [&](const PageRow &rad) { return rad.columns() == kolumner && hastlank(rad.at(rubrik->columns.at(2))); });
         QStringList poster;
         for (qsizetype i = rubrik->row + 1; i < tabell.rows.size(); ++i) {
             const PageRow &rad = tabell.rows.at(i);
-            // The rules between the horses carry nothing.
-            if (rad.blank())
+            // The rules between the horses carry nothing; a row cut short is no rule.
+            if (rad.spacer(kolumner))
                 continue;
             const auto cell = [&](int k) { return rad.textAt(rubrik->columns.at(k)); };
             const PageCell *hast = rad.at(rubrik->columns.at(2));
-            const bool medHast = hast && std::any_of(hast->links.cbegin(), hast->links.cend(),
-                                                     [](const PageLink &l) { return l.href.contains(Hastlank); });
+            const bool medHast = hastlank(hast);
             if (rad.columns() != kolumner || !medHast || !rad.loose.isEmpty())
                 throw Sidfel{QStringLiteral("En rad i resultattabellen ('%1') har inte tabellens celler.")
                                  .arg(QStringList{cell(1), cell(2)}.join(u' ').trimmed().left(40))};
@@ -264,9 +276,13 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
         }
         if (!vt)
             throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(1)};
+        tabellkoll(page, int(vt - page.tables().constData()), [&](const PageRow &rad) {
+            return std::any_of(rad.cells.cbegin(), rad.cells.cend(), vinnarlank);
+        });
+        const int vkolumner = vt->rows.isEmpty() ? 0 : vt->rows.first().columns();
         int avd = 0;
         for (const PageRow &rad : vt->rows) {
-            if (rad.blank() || rad.heading())
+            if (rad.spacer(vkolumner) || rad.heading())
                 continue;
             const QString text = rad.cells.first().text;
             // The legs run 1, 2, 3 ...; a leg met again is a dead heat, whose
@@ -294,11 +310,22 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
         const std::optional<PageHeading> utd = endaTabell(page, {QStringLiteral("Antal rätt"), QStringLiteral("Utdelning")},
                                                           QStringLiteral("Sidan har ingen utdelningstabell."));
         const PageTable &ut = page.tables().at(utd->table);
+        const int ukolumner = ut.rows.at(utd->row).columns();
+        // A payout row: the table's cells, a number of correct legs first and
+        // an amount (or nothing: "Jackpot", empty) as the payout.
+        tabellkoll(page, utd->table, [&](const PageRow &rad) {
+            QString belopp = rad.textAt(utd->columns.at(1));
+            if (belopp.endsWith(QStringLiteral("kr"), Qt::CaseInsensitive))
+                belopp.chop(2);
+            return rad.columns() == ukolumner && taltRe.match(rad.textAt(utd->columns.at(0))).hasMatch()
+                   && (belopp.trimmed().isEmpty() || belopp.trimmed().compare(QStringLiteral("Jackpot"), Qt::CaseInsensitive) == 0
+                       || pageWholeNumber(belopp, true).has_value());
+        });
         const QList<int> ratt = rattLista(typ);
         QList<int> lasta;
         for (qsizetype i = utd->row + 1; i < ut.rows.size(); ++i) {
             const PageRow &rad = ut.rows.at(i);
-            if (rad.blank())
+            if (rad.spacer(ukolumner))
                 continue;
             const PageCell *cell = rad.at(utd->columns.at(1));
             const QString text = rad.textAt(utd->columns.at(0));

@@ -50,8 +50,6 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     };
     if (sida.size() > MaxStarttidssidaBytes)
         return fel(QStringLiteral("Sidan är för stor för att vara banornas startsida."));
-    if (!sida.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
-        return fel(QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut)."));
     const HtmlPage page(sida);
     if (!page.ok())
         return fel(page.fel());
@@ -61,10 +59,6 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
         return fel(tvetydig);
     if (!rubrik)
         return fel(QStringLiteral("Sidan har ingen tabell med starttider (\"1:a start\" saknas)."));
-    // A table the page does not close was cut off, however the parser mends it.
-    if (sida.lastIndexOf(QStringLiteral("</table>"), -1, Qt::CaseInsensitive)
-        < sida.indexOf(QStringLiteral("<table"), 0, Qt::CaseInsensitive))
-        return fel(QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut)."));
     // The page's heading names the day it lists; another day's times would
     // be stored on today's races. The page lists every track of the day, so
     // no track is checked.
@@ -80,12 +74,22 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     const auto inget = [](const QString &cell) { return cell.isEmpty() || cell == u"-"; };
     const PageTable &tabell = page.tables().at(rubrik->table);
     const int kolumner = tabell.rows.at(rubrik->row).columns();
+    // A track's row: the table's cells, a name first and a clock time as the
+    // first start. A table the page does not close, or a track's row
+    // elsewhere, leaves the tracks unknown.
+    static const QRegularExpression klockRe(QStringLiteral("^\\d{1,2}[:.]\\d{2}$"));
+    const QString tabellfel = page.tableFault(rubrik->table, [&](const PageRow &rad) {
+        return rad.cells.size() == kolumner && rad.columns() == kolumner && !rad.heading()
+               && !rad.cells.first().text.isEmpty() && klockRe.match(rad.textAt(rubrik->columns.first())).hasMatch();
+    });
+    if (!tabellfel.isEmpty())
+        return fel(tabellfel);
     try {
         QStringList lasta;
         for (qsizetype i = rubrik->row + 1; i < tabell.rows.size(); ++i) {
             const PageRow &rad = tabell.rows.at(i);
-            // Rules between the tracks, present or not, carry nothing.
-            if (rad.blank())
+            // Rules between the tracks, present or not, carry nothing; a row cut short is no rule.
+            if (rad.spacer(kolumner))
                 continue;
             const QString namn = rad.cells.isEmpty() ? QString() : rad.cells.first().text;
             if (rad.cells.size() != kolumner || rad.columns() != kolumner || !rad.loose.isEmpty())

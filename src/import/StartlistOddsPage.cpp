@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTime>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -48,8 +49,6 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
     try {
         if (sida.size() > 5 * 1024 * 1024)
             throw Sidfel{QStringLiteral("Sidan är för stor för att vara en startlista.")};
-        if (!sida.contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
-            throw Sidfel{QStringLiteral("Sidan är ofullständig (den slutar innan sidans slut).")};
         const qsizetype sf = sida.indexOf(QStringLiteral("&spelform="));
         if (sf < 0)
             throw Sidfel{QStringLiteral("Enbart filer med spelform VP eller ") + typ + QStringLiteral(" kan sparas.")};
@@ -128,11 +127,19 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
         static const QRegularExpression postRe(QStringLiteral("^\\d{1,2}$"));
+        // A start's row: the table's cells, a post and a link to its horse in their places.
+        const QString tabellfel = page.tableFault(rubrik->table, [&](const PageRow &rad) {
+            const PageCell *hast = rad.at(rubrik->columns.at(1));
+            return rad.columns() == kolumner && postRe.match(rad.textAt(rubrik->columns.at(0))).hasMatch() && hast
+                   && std::any_of(hast->links.cbegin(), hast->links.cend(), [](const PageLink &l) { return l.href.contains(Hastlank); });
+        });
+        if (!tabellfel.isEmpty())
+            throw Sidfel{tabellfel};
         static const QRegularExpression procent(QStringLiteral("^\\d{0,3}(,\\d+)?\\s*%?$"));
         static const QRegularExpression platsRe(QStringLiteral("^(\\d[\\d,]*)\\s*-\\s*(\\d[\\d,]*)$"));
         for (qsizetype i = rubrik->row + 1; i < tabell.rows.size(); ++i) {
             const PageRow &rad = tabell.rows.at(i);
-            if (rad.blank())
+            if (rad.spacer(kolumner))
                 continue;
             const auto cell = [&](int k) { return rad.textAt(rubrik->columns.at(k)); };
             const QString postcell = cell(0);
@@ -164,9 +171,15 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
             } else {
                 if (!procent.match(andra).hasMatch())
                     throw Sidfel{QStringLiteral("Streckandelen '%1' för häst %2 är inget tal.").arg(andra.left(20)).arg(st.spar)};
-                const QString streck = siffrorkomma(andra).section(u',', 0, 0);
-                // A share is of the whole pool: no start holds more than all of it.
-                if (streck.toInt() > 100)
+                const QString andel = siffrorkomma(andra);
+                const QString streck = andel.section(u',', 0, 0);
+                // A share is of the whole pool: no start holds more than all
+                // of it, and "100,9 %" is more.
+                const QString decimaler = andel.section(u',', 1);
+                const bool overHundra = streck.toInt() > 100
+                                        || (streck.toInt() == 100
+                                            && std::any_of(decimaler.cbegin(), decimaler.cend(), [](QChar c) { return c != u'0'; }));
+                if (overHundra)
                     throw Sidfel{QStringLiteral("Streckandelen '%1' för häst %2 är mer än 100 %.").arg(andra.left(20)).arg(st.spar)};
                 st.streck = streck.isEmpty() ? QStringLiteral("0") : streck;
             }

@@ -55,19 +55,44 @@ Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp)
     const qsizetype ny = std::find_if(runs.cbegin(), runs.cend(),
                                       [](const QString &r) { return r.contains(QLatin1String("Ny ranking")); })
                          - runs.cbegin();
-    const PageTable *tabell = nullptr;
-    for (const PageTable &t : page.tables())
-        if (t.run >= ny && ny < runs.size()) {
-            tabell = &t;
+    int tabell = -1;
+    for (int t = 0; t < page.tables().size(); ++t)
+        if (page.tables().at(t).run >= ny && ny < runs.size()) {
+            tabell = t;
             break;
         }
-    if (!tabell || tabell->rows.isEmpty())
+    if (tabell < 0 || page.tables().at(tabell).rows.isEmpty())
         return fel(QStringLiteral("Sidan har ingen spelförslagstabell (efter \"Ny ranking\")."));
     static const QRegularExpression hastRe(QStringLiteral("^(\\d{1,2})(?: (.*))?$"));
+    // A row of horses: a cell for each leg, each a post and a name or none, one at least with a horse.
+    const QString tabellfel = page.tableFault(tabell, [antlopp](const PageRow &r) {
+        if (r.cells.size() != antlopp || r.heading())
+            return false;
+        bool medHast = false;
+        for (const PageCell &c : r.cells) {
+            const auto m = hastRe.match(c.text);
+            if (m.hasMatch() && !m.captured(2).trimmed().isEmpty())
+                medHast = true;
+            else if (!c.text.isEmpty() && !m.hasMatch())
+                return false;
+        }
+        return medHast;
+    });
+    if (!tabellfel.isEmpty())
+        return fel(tabellfel);
+    const QList<PageRow> &rader = page.tables().at(tabell).rows;
+    // The heading row is known by what it is: heading cells, or cells none
+    // of which is a post ("Avd 1" ...). A table without one begins with its
+    // first horses, which are read as such.
+    const PageRow &forsta = rader.first();
+    const bool rubrikrad = forsta.heading() || std::none_of(forsta.cells.cbegin(), forsta.cells.cend(), [](const PageCell &c) {
+                               return hastRe.match(c.text).hasMatch();
+                           });
     // The heading row, then the horses.
-    for (qsizetype i = 1, rad = 1; i < tabell->rows.size() && rad <= 15; ++i, ++rad) {
-        const PageRow &r = tabell->rows.at(i);
-        if (!r.cells.isEmpty() && r.cells.first().empty)
+    for (qsizetype i = rubrikrad ? 1 : 0, rad = 1; i < rader.size() && rad <= 15; ++i, ++rad) {
+        const PageRow &r = rader.at(i);
+        // A whole row whose first cell is empty ends the table; a row cut short ends nothing.
+        if (r.cells.size() == antlopp && r.cells.first().empty)
             break;
         if (r.cells.size() != antlopp || r.columns() != antlopp || !r.loose.isEmpty())
             return fel(QStringLiteral("Rad %1 i spelförslagstabellen har inte en cell för var och en av de %2 avdelningarna.")

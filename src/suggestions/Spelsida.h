@@ -31,13 +31,16 @@ struct Spelforslagssida
 };
 
 // The suggestion table, the first table after the button "Ny ranking",
-// read as a tree like the operator's pages: a heading row, then up to 15
-// rows, each with one cell per leg 1..`antlopp` ("7 Namn", or "&nbsp;" for
-// none). The horses in row order; a cell of "&nbsp;" leaves only that leg
-// out of its row, a cell with a post and no name adds nothing, an empty
-// first cell ends the table. A page not read to its end, without the table,
-// with a row of other than `antlopp` cells or a cell that is no post and
-// name does not read: `ok` false and `fel` says why.
+// read as a tree like the operator's pages: a heading row (heading cells,
+// or cells none of which is a post; a table without one begins with its
+// horses), then up to 15 rows, each with one cell per leg 1..`antlopp` ("7
+// Namn", or "&nbsp;" for none). The horses in row order; a cell of "&nbsp;"
+// leaves only that leg out of its row, a cell with a post and no name adds
+// nothing, a whole row with an empty first cell ends the table. A page not read to its end (HtmlPage), without
+// the table, whose table is not closed by its own end tag, holds a table in
+// a cell or has rows of horses in another table, with a row of other than
+// `antlopp` cells or a cell that is no post and name does not read: `ok`
+// false and `fel` says why.
 Spelforslagssida lasSpelforslagssida(const QString &sida, int antlopp);
 
 class HttpClient;

@@ -76,6 +76,27 @@ private Q_SLOTS:
         QTest::newRow("an open comment closed by a later one")
             << fore + QStringLiteral("<!--") + efter + QStringLiteral("<!-- x -->") << "döljer tabellrader";
         QTest::newRow("cut before its end") << fore << "ofullständig";
+        // The page's end is the parser's: its own "</html>" read as markup,
+        // every byte consumed, nothing hidden by a "<?".
+        const QString skript = QStringLiteral("<html><head><script>var s = \"</html>\";</script></head>");
+        const QString rader = QStringLiteral("<body><h2>Solvalla 2026-12-16</h2><table><tr><td>1</td></tr><tr><td>2</td></tr>");
+        QTest::newRow("cut after a whole row, </html> in a script") << skript + rader << "ofullständig";
+        QTest::newRow("cut after a whole row, </html> in a comment")
+            << QStringLiteral("<html><head><!-- </html> --></head>") + rader << "ofullständig";
+        QTest::newRow("cut in an attribute that ends with </html>")
+            << QStringLiteral("<html>") + rader + QStringLiteral("<a title=\"x</html>") << "attributvärde";
+        QTest::newRow("cut in a script that ends with </html>")
+            << QStringLiteral("<html>") + rader + QStringLiteral("<script>var s = \"</html>") << "skript";
+        QTest::newRow("a NUL byte between two tags") << fore + QStringLiteral("</td></tr>") + QChar(0) + QStringLiteral("<tr><td>3</td></tr></table></body></html>")
+                                                     << "tecken som ingen webbsida har";
+        QTest::newRow("<? in a cell") << fore + QStringLiteral("<?") + efter << "\"<?\"";
+        QTest::newRow("a processing instruction in a cell") << fore + QStringLiteral("<?php echo 12 ?>") + efter << "\"<?\"";
+        QTest::newRow("an XML declaration before the page")
+            << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + fore + efter << "";
+        QTest::newRow("a comment after the end") << fore + efter + QStringLiteral("\n<!-- 12 ms -->\n") << "";
+        QTest::newRow("content after the end") << fore + efter + QStringLiteral("<p>mer</p>") << "innehåll efter sitt slut";
+        QTest::newRow("a second page after the end") << fore + efter + fore + efter << "innehåll efter sitt slut";
+        QTest::newRow("</html> in the body before the rest") << fore + QStringLiteral("</html>") + efter << "innehåll efter sitt slut";
     }
     void notReadToItsEnd()
     {
@@ -104,7 +125,58 @@ private Q_SLOTS:
         QVERIFY2(tvetydig.contains(QStringLiteral("2 tabeller")), qPrintable(tvetydig));
     }
 
-    // The day and the track are read from the headings, nowhere else.
+    // The rows of the table read are all its rows and the only rows of its
+    // kind: the table ends with its own end tag, no cell holds a table, no
+    // other table has such a row.
+    void tableReadWholeAndAlone_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("fel"); // empty: the table's rows are the data
+        const QString fore = QStringLiteral("<html><body><table><tr><th>Nr</th><th>Odds</th></tr><tr><td>1</td><td>5</td></tr><tr><td>2");
+        const QString efter = QStringLiteral("</td><td>6</td></tr><tr><td>3</td><td>7</td></tr></table><p>Slut</p></body></html>");
+        QTest::newRow("whole") << fore + efter << "";
+        QTest::newRow("inside a layout table") << QStringLiteral("<html><body><table><tr><td>Meny</td><td>") + fore.mid(12)
+                                                      + QString(efter).replace(QStringLiteral("</table>"), QStringLiteral("</table></td></tr></table>"))
+                                               << "";
+        QTest::newRow("a table of other rows after it") << QString(fore + efter).replace(QStringLiteral("<p>Slut</p>"), QStringLiteral("<table><tr><td>Slut</td></tr></table>"))
+                                                        << "";
+        QTest::newRow("an unclosed TABLE in a cell") << fore + QStringLiteral("<TABLE>") + efter << "avslutas inte av sitt eget sluttecken";
+        QTest::newRow("a table in a cell") << fore + QStringLiteral("<table><tr><td>x</td></tr></table>") + efter << "innehåller en tabell";
+        QTest::newRow("a second table with a row of its kind")
+            << QString(fore + efter).replace(QStringLiteral("<p>Slut</p>"), QStringLiteral("<table><tr><td>4</td><td>8</td></tr></table>"))
+            << "en rad av tabellens slag utanför tabellen";
+    }
+    void tableReadWholeAndAlone()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, fel);
+        const HtmlPage p(html);
+        QVERIFY2(p.ok(), qPrintable(p.fel()));
+        const std::optional<PageHeading> h = p.findTable({QStringLiteral("Nr"), QStringLiteral("Odds")});
+        QVERIFY(h);
+        const QString svar = p.tableFault(h->table, [](const PageRow &r) {
+            return r.columns() == 2 && !r.textAt(0).isEmpty() && r.textAt(0).at(0).isDigit();
+        });
+        if (fel.isEmpty())
+            QVERIFY2(svar.isEmpty(), qPrintable(svar));
+        else
+            QVERIFY2(svar.contains(fel), qPrintable(svar));
+    }
+
+    // A rule spans the table; a row of fewer cells with nothing in them is a stump.
+    void spacerRows()
+    {
+        const HtmlPage p(QStringLiteral("<html><body><table><tr><th>A</th><th>B</th><th>C</th></tr><tr><td colspan=3><hr></td></tr>"
+                                        "<tr><td></td><td></td><td></td></tr><tr></tr><tr><td></td></tr></table></body></html>"));
+        const QList<PageRow> &r = p.tables().first().rows;
+        QVERIFY(r.at(1).spacer(3));
+        QVERIFY(r.at(2).spacer(3));
+        QVERIFY(r.at(3).spacer(3));
+        QVERIFY(r.at(4).blank());
+        QVERIFY(!r.at(4).spacer(3));
+    }
+
+    // The day and the track are read from the page's heading, nowhere else.
     void dayAndTrackFromTheHeading_data()
     {
         QTest::addColumn<QString>("body");
@@ -124,6 +196,40 @@ private Q_SLOTS:
                                                            << "Sidan gäller inte Solvalla";
         QTest::newRow("no name for the track") << "<h2>Solvalla 2026-12-16</h2>" << "" << "Banans namn är okänt";
         QTest::newRow("the day of the day's tracks") << "<h2>Dagens banor 2026-12-16</h2>" << QString() << "";
+        // A day written in words or numbers is a stated day.
+        QTest::newRow("today in words") << "<h2>Solvalla onsdag 16 december 2026 lopp 5</h2>" << "Solvalla" << "";
+        QTest::newRow("today as day and month") << "<h2>Solvalla 16/12</h2>" << "Solvalla" << "";
+        QTest::newRow("today with points") << "<h2>Solvalla 16.12.2026</h2>" << "Solvalla" << "";
+        QTest::newRow("another day in words, today in an H6 footer")
+            << "<h2>Solvalla onsdag 9 december 2026 lopp 5</h2><p>x</p><h6>Solvalla 2026-12-16</h6>" << "Solvalla"
+            << "Sidan gäller 9 december 2026, inte 2026-12-16";
+        QTest::newRow("another day, short month") << "<h2>Solvalla 9 dec</h2>" << "Solvalla" << "Sidan gäller 9 dec, inte";
+        QTest::newRow("another weekday") << "<h2>Solvalla tisdag 2026-12-16</h2>" << "Solvalla"
+                                         << "Sidan gäller en tisdag, inte 2026-12-16 (en onsdag)";
+        QTest::newRow("today and another day in the heading") << "<h2>Solvalla 2026-12-16 (resultat 2026-12-14)</h2>" << "Solvalla"
+                                                              << "Sidan gäller 2026-12-14, inte 2026-12-16";
+        // The heading is the first one a reader sees.
+        QTest::newRow("a hidden h1 of today, a visible div of another day")
+            << "<div class=\"rubrik\">Solvalla 2026-12-09</div><h1 style=\"display:none\">Solvalla 2026-12-16</h1>" << "Solvalla"
+            << "anger inte i sin rubrik";
+        QTest::newRow("a visible div of another day before the heading of today")
+            << "<div><b>Solvalla</b> 9 december 2026</div><h1 style=\"DISPLAY: none\">x</h1><h2>Solvalla 2026-12-16</h2>"
+            << "Solvalla" << "Sidan gäller 9 december 2026, inte 2026-12-16";
+        QTest::newRow("a visible div of today before the heading of today")
+            << "<div>Solvalla 2026-12-16</div><h2>Solvalla 2026-12-16 lopp 5</h2>" << "Solvalla" << "";
+        QTest::newRow("a hidden heading of another day") << "<h1 hidden>Solvalla 2026-12-09</h1><h2>Solvalla 2026-12-16</h2>"
+                                                         << "Solvalla" << "";
+        QTest::newRow("a heading hidden by its parent")
+            << "<div style=\"visibility: hidden\"><h1>Solvalla 2026-12-16</h1></div><h2>&Aring;by 2026-12-16</h2>" << "Solvalla"
+            << "Sidan gäller inte Solvalla";
+        QTest::newRow("the site's heading before the page's") << "<h1>ATG</h1><h2>Solvalla 2026-12-16</h2>" << "Solvalla" << "";
+        QTest::newRow("a heading without the day, today in an H6 footer") << "<h2>Solvalla lopp 5</h2><p>x</p><h6>Solvalla 2026-12-16</h6>"
+                                                                          << "Solvalla" << "anger inte i sin rubrik";
+        // A heading that names another track besides ours proves nothing.
+        QTest::newRow("a second track in the heading") << "<h2>V75-3 Bergs&aring;ker 2026-12-16 (n&auml;sta omg&aring;ng: Solvalla)</h2>"
+                                                       << "Solvalla" << "nämner även Bergsåker";
+        QTest::newRow("another track before the heading") << "<div>J&auml;gersro 2026-12-16</div><h2>Solvalla 2026-12-16</h2>"
+                                                          << "Solvalla" << "nämner även Jägersro";
     }
     void dayAndTrackFromTheHeading()
     {

@@ -1,6 +1,7 @@
 #include "DdOddsPageFixture.h"
 #include "HttpClient.h"
 #include "OperatorOddsPage.h"
+#include "PageVariants.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,28 @@ private Q_SLOTS:
             for (int k = 1; k <= OddssidaPoster; ++k)
                 QCOMPARE(r.odds[j][k], j <= ant1 && k <= ant2 ? j * 100 + k : 0);
         QCOMPARE(r.antal(), ant1 * ant2);
+    }
+
+    // The page's layout around its tables changes nothing: a layout table
+    // around it, a declaration and a comment, a numbered table of links, a
+    // table of the legs' starters labelled by post.
+    void readsTheMatrixInItsLayout_data()
+    {
+        QTest::addColumn<QString>("sida");
+        const QString tolv = ddOddsPage(4, 12, ddOddsCell);
+        for (const PageVariant &v : pageLayoutVariants(tolv))
+            QTest::newRow(qPrintable(v.namn)) << v.sida;
+        QTest::newRow("a table of starters labelled by post")
+            << QString(tolv).replace(QStringLiteral("<!-- FÖRSTA"), QStringLiteral("<table><tr><td>1</td><td>Order By Stable</td><td>2140</td></tr>"
+                                                                                    "<tr><td>2</td><td>Hail Mary</td><td>2160</td></tr></table>\n<!-- FÖRSTA"));
+    }
+    void readsTheMatrixInItsLayout()
+    {
+        QFETCH(QString, sida);
+        const DdOddssida r = lasDdOddssida(sida, 4, 12, DdDatum, DdBana);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        QCOMPARE(r.antal(), 4 * 12);
+        QCOMPARE(r.odds[4][12], 412);
     }
 
     // Cells without odds (scratched, not yet open) leave their combination at 0.
@@ -156,6 +179,24 @@ private Q_SLOTS:
         QTest::newRow("the table's end inside a cell") << ddOddsPage(6, 10, [](int j, int k) { return j == 3 && k == 2 ? QStringLiteral("302</table>") : ddOddsCell(j, k); })
                                                        << 6 << 10 << "tabellrad utanför tabellerna";
         QTest::newRow("more starters than posts") << hel << 6 << 16 << "Antalet startande";
+
+        // Read to the parser's own end, the table whole and alone, the day and track of the page's own heading.
+        const QString sex = ddOddsPage(6, 6, ddOddsCell);
+        const PageVariantPlace rad{pageLine(sex, QStringLiteral("<tr><td>&nbsp;2&nbsp;")), QStringLiteral("där raden för häst 3"),
+                                   QStringLiteral("<h2>DD Solvalla 2026-12-16</h2>"), DdDatum, DdBana, QStringLiteral("Oddstabellen har raden '' där raden för häst 3")};
+        for (const PageVariant &v : pageVariants(sex, rad))
+            QTest::newRow(qPrintable(v.namn)) << v.sida << 6 << 6 << v.fel;
+        // Where the layout has one table of odds after its marker (two with
+        // more than 8 leg-2 starters), a further one leaves the odds unknown.
+        const qsizetype t0 = sex.indexOf(QStringLiteral("<table>"));
+        const QString forsta = sex.mid(t0, sex.indexOf(QStringLiteral("</table>"), t0) + 8 - t0);
+        QTest::newRow("two tables of odds after the marker")
+            << QString(sex).replace(forsta, forsta + u'\n' + forsta) << 6 << 6 << "2 oddstabeller efter DD-tabellens markering";
+        const QString tolv = ddOddsPage(4, 12, ddOddsCell);
+        const qsizetype a0 = tolv.indexOf(QStringLiteral("<!-- ANDRA TABELLEN -->"));
+        const QString andra = tolv.mid(a0, tolv.indexOf(QStringLiteral("</table>"), a0) + 8 - a0);
+        QTest::newRow("three tables of odds where the layout has two")
+            << QString(tolv).replace(andra, andra + u'\n' + andra) << 4 << 12 << "3 oddstabeller efter DD-tabellens markering";
     }
     // A row doubled or left out, or a tag dropped, would move every later
     // odds to another combination: the page is refused instead.

@@ -1,5 +1,6 @@
 #include "DbError.h"
 #include "OperatorResultPage.h"
+#include "PageVariants.h"
 #include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 namespace {
@@ -299,6 +301,31 @@ private Q_SLOTS:
     }
 
     // Pages that are refused say why and leave every touched table as it was.
+    // The page's layout around its tables changes nothing.
+    void pagesReadInTheirLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const PageVariant &v : pageLayoutVariants(sida(QStringLiteral("res_lopp5.html"))))
+            QTest::newRow(qPrintable(QStringLiteral("race page: ") + v.namn)) << v.sida;
+        for (const PageVariant &v : pageLayoutVariants(sida(QStringLiteral("res_v86_utdelning.html"))))
+            QTest::newRow(qPrintable(QStringLiteral("payout page: ") + v.namn)) << v.sida;
+    }
+    void pagesReadInTheirLayout()
+    {
+        QFETCH(QString, text);
+        if (kannaResultatsida(text, QStringLiteral("V86")) == Resultatsidtyp::Utdelning) {
+            const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum, Bana);
+            QVERIFY2(u.ok, qPrintable(u.fel));
+            QCOMPARE(u.vinnare[8], QStringLiteral("4"));
+            QCOMPARE(u.ratt[6], QStringLiteral("789"));
+        } else {
+            const Loppresultat r = lasLoppresultat(text, Datum, Bana);
+            QVERIFY2(r.ok, qPrintable(r.fel));
+            QCOMPARE(r.rader.size(), 4);
+            QCOMPARE(r.marginal, QStringLiteral("1 längd"));
+        }
+    }
+
     void badPagesChangeNoRow_data()
     {
         QTest::addColumn<QString>("text");
@@ -398,6 +425,26 @@ private Q_SLOTS:
                                                  << "Placeringen 'l'";
         QTest::newRow("a placing no race has") << QString(lopp).replace(QStringLiteral("plac\">4<"), QStringLiteral("plac\">91<"))
                                                << "Placeringen '91'";
+
+        // Read to the parser's own end, the table whole and alone, the day and track of the page's own heading.
+        const PageVariantPlace start{pageLine(lopp, QStringLiteral("J&auml;gersro Kid")),
+                                     QStringLiteral("Startnummer 1 står två gånger i resultattabellen"),
+                                     QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana, QStringLiteral("En rad i resultattabellen")};
+        for (const PageVariant &v : pageVariants(lopp, start))
+            QTest::newRow(qPrintable(QStringLiteral("race page: ") + v.namn)) << v.sida << v.fel;
+        const PageVariantPlace utdelning{pageLine(utd, QStringLiteral("<TR><TD>7</TD><TD>8</TD>")),
+                                         QStringLiteral("Utdelningstabellen har raden '7'"),
+                                         QStringLiteral("<H2>V86 Solvalla 2026-12-16</H2>"), Datum, Bana, QStringLiteral("Utdelningstabellen har raden ''")};
+        for (const PageVariant &v : pageVariants(utd, utdelning))
+            QTest::newRow(qPrintable(QStringLiteral("payout page: ") + v.namn)) << v.sida << v.fel;
+        // The winners' table: a doubled leg is a dead heat, and a second table
+        // of winners (the rows an unclosed table took) is named as such.
+        const PageVariantPlace vinnarrad{pageLine(utd, QStringLiteral("Hail Mary")), QString(), QString(), Datum, Bana};
+        for (const PageVariant &v : pageVariants(utd, vinnarrad))
+            if (v.namn.contains(QStringLiteral("TABLE")) || v.namn.contains(QStringLiteral("nested"))
+                || v.namn.contains(QStringLiteral("<?")))
+                QTest::newRow(qPrintable(QStringLiteral("payout page, winners: ") + v.namn))
+                    << v.sida << (v.namn.contains(QStringLiteral("unclosed")) ? QStringLiteral("två tabeller med vinnare") : v.fel);
     }
     void badPagesChangeNoRow()
     {

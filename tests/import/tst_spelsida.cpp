@@ -1,4 +1,5 @@
 #include "DbError.h"
+#include "PageVariants.h"
 #include "StartlistOddsPage.h"
 #include "TableCompare.h"
 #include "Tdm.h"
@@ -96,6 +97,31 @@ private Q_SLOTS:
         QCOMPARE(digest(), efter);
     }
 
+    // The page's layout around its tables changes nothing.
+    void pagesReadInTheirLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("starter");
+        const QString v75 = sida(QStringLiteral("startlista_v75_avd3.html"));
+        const QString vp = sida(QStringLiteral("startlista_vp_lopp5.html"));
+        for (const PageVariant &v : pageLayoutVariants(v75))
+            QTest::newRow(qPrintable(QStringLiteral("leg page: ") + v.namn)) << v.sida << 4;
+        for (const PageVariant &v : pageLayoutVariants(vp))
+            QTest::newRow(qPrintable(QStringLiteral("single-race page: ") + v.namn)) << v.sida << 3;
+        QTest::newRow("leg page with the last starts of a horse as wide as the start list")
+            << QString(v75).replace(QStringLiteral("</BODY>"), QStringLiteral("<TABLE><TR><TD>1</TD><TD>2026-12-02</TD><TD>S</TD><TD>5</TD>"
+                                                                              "<TD>2140</TD><TD>3</TD><TD>14,5</TD><TD>45</TD></TR></TABLE></BODY>"))
+            << 4;
+    }
+    void pagesReadInTheirLayout()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, starter);
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum, Bana);
+        QVERIFY2(s.ok, qPrintable(s.fel));
+        QCOMPARE(s.starter.size(), starter);
+    }
+
     void singleRacePageAndItsSnapshot()
     {
         const QString text = sida(QStringLiteral("startlista_vp_lopp5.html"));
@@ -163,6 +189,18 @@ private Q_SLOTS:
                                                        << "tabellrad utanför tabellerna";
         QTest::newRow("a share above all of the pool") << QString(v75).replace(QStringLiteral("61%"), QStringLiteral("161%"))
                                                        << "mer än 100 %";
+        QTest::newRow("a share of 100,9 %") << QString(v75).replace(QStringLiteral("61%"), QStringLiteral("100,9 %"))
+                                            << "Streckandelen '100,9 %' för häst 4 är mer än 100 %";
+
+        // Read to the parser's own end, the table whole and alone, the day and track of the page's own heading.
+        const PageVariantPlace avd{pageLine(v75, QStringLiteral("Hail Mary")), QStringLiteral("Startnummer 3 står två gånger"),
+                                   QStringLiteral("<H2>V75-3 Solvalla 2026-12-16</H2>"), Datum, Bana, QStringLiteral("Raden för häst '' har inte tabellens celler")};
+        for (const PageVariant &v : pageVariants(v75, avd))
+            QTest::newRow(qPrintable(QStringLiteral("leg page: ") + v.namn)) << v.sida << v.fel;
+        const PageVariantPlace lopp{pageLine(vp, QStringLiteral("Mellby Free")), QStringLiteral("Startnummer 2 står två gånger"),
+                                    QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana, QStringLiteral("Raden för häst '' har inte tabellens celler")};
+        for (const PageVariant &v : pageVariants(vp, lopp))
+            QTest::newRow(qPrintable(QStringLiteral("single-race page: ") + v.namn)) << v.sida << v.fel;
     }
     void badPagesChangeNoRow()
     {

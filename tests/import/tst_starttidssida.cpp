@@ -1,4 +1,5 @@
 #include "HttpClient.h"
+#include "PageVariants.h"
 #include "StartTimePage.h"
 
 #include <QDir>
@@ -68,6 +69,8 @@ private Q_SLOTS:
         QTest::newRow("lower-case tags on one line")
             << QString(bra).replace(QStringLiteral("<TR>"), QStringLiteral("<tr>")).replace(QStringLiteral("</TD>\n"),
                                                                                            QStringLiteral("</td>"));
+        for (const PageVariant &v : pageLayoutVariants(bra))
+            QTest::newRow(qPrintable(v.namn)) << v.sida;
     }
     void rowsAreReadAsRows()
     {
@@ -113,7 +116,18 @@ private Q_SLOTS:
         const QString bra = sida(QStringLiteral("starttid_banor.html"));
         QTest::newRow("error page") << sida(QStringLiteral("starttid_felsida.html")) << "ingen tabell med starttider";
         QTest::newRow("cut page") << bra.left(bra.indexOf(QStringLiteral("Ume&aring;"))) << "ofullständig";
-        QTest::newRow("table without its end") << QString(bra).remove(QStringLiteral("</TABLE>")) << "ofullständig";
+        QTest::newRow("table without its end") << QString(bra).remove(QStringLiteral("</TABLE>"))
+                                               << "avslutas inte av sitt eget sluttecken";
+        // A heading that names another day besides today does not show which day the page is about.
+        QTest::newRow("today and yesterday in the heading")
+            << QString(bra).replace(QStringLiteral("Dagens banor 2026-12-15"), QStringLiteral("Dagens banor 2026-12-15 (resultat 2026-12-14)"))
+            << "Sidan gäller 2026-12-14, inte 2026-12-15";
+        // Read to the parser's own end, the table whole and alone, the day of the page's own heading.
+        const PageVariantPlace rad{pageLine(bra, QStringLiteral("<TR><TD>J&auml;gersro</TD>")),
+                                   QStringLiteral("Banan Jägersro står två gånger"),
+                                   QStringLiteral("<H2>Dagens banor 2026-12-15</H2>"), QStringLiteral("2026-12-15"), QString(), QStringLiteral("Raden för '' har inte tabellens 4 celler")};
+        for (const PageVariant &v : pageVariants(bra, rad))
+            QTest::newRow(qPrintable(v.namn)) << v.sida << v.fel;
         QTest::newRow("another day") << sida(QStringLiteral("starttid_igar.html")) << "Sidan gäller 2026-12-14, inte 2026-12-15";
         // The day is read from the heading, not from anywhere on the page.
         QTest::newRow("another day, today in its footer")
@@ -158,7 +172,7 @@ private Q_SLOTS:
         QTest::newRow("noise after the marker")
             << QStringLiteral("<html><table><tr><th>1:a&nbsp;start</th></tr>") + QString::fromLatin1(brus.left(100000))
                    + QStringLiteral("</html>")
-            << "tecken som ingen webbsida har";
+            << "\"<?\"";
     }
     void badPagesReadNothing()
     {
@@ -171,13 +185,14 @@ private Q_SLOTS:
         QVERIFY(s.fel.endsWith(QStringLiteral("Inga starttider är ändrade.")));
     }
 
-    // A heading that names today first, and another day after it (a link to
-    // yesterday's results), is today's page. (A page that names no day in its
-    // heading is refused: the operator's page names it.)
+    // Today is today however the heading writes it. (A page that names no
+    // day in its heading is refused: the operator's page names it.)
     void pageWithTodaysDate_data()
     {
         QTest::addColumn<QString>("rubrik");
-        QTest::newRow("today and yesterday") << "Dagens banor 2026-12-15 (resultat 2026-12-14)";
+        QTest::newRow("in words") << "Dagens banor tisdag 15 december 2026";
+        QTest::newRow("day and month") << "Dagens banor 15/12";
+        QTest::newRow("short month, no year") << "Dagens banor den 15 dec";
     }
     void pageWithTodaysDate()
     {

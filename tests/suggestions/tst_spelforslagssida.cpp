@@ -1,3 +1,4 @@
+#include "PageVariants.h"
 #include "Spelsida.h"
 
 #include <QFile>
@@ -71,6 +72,15 @@ private Q_SLOTS:
             << QString(s).replace("<td>", "\r\n  <td class=\"h\">").replace("</tr>", "\r\n</tr>");
         QTest::newRow("cells not closed") << QString(s).replace("</td>", "");
         QTest::newRow("an empty first cell with line breaks") << QString(s).replace("<tr><td></td>", "<tr><td>\r\n </td>");
+        // The heading row is known by what it is, not by its place: a table
+        // without one keeps its first horses.
+        const QString rubrikrad = pageLine(s, "<tr><th>Avd 1</th>");
+        QTest::newRow("the heading row in plain cells") << QString(s).replace("<th>", "<td>").replace("</th>", "</td>");
+        QTest::newRow("the heading row in plain cells of other words")
+            << QString(s).replace(rubrikrad, "<tr><td>Avdelning 1</td><td>V75-2</td><td>Tre</td><td></td><td>5:e</td><td>Avd 6</td><td>Sista</td></tr>\n");
+        QTest::newRow("no heading row") << QString(s).remove(rubrikrad);
+        for (const PageVariant &v : pageLayoutVariants(s))
+            QTest::newRow(qPrintable(v.namn)) << v.sida;
     }
     void sammaHastarHurSidanAnSkrivs()
     {
@@ -97,6 +107,14 @@ private Q_SLOTS:
         QTest::newRow("cut off") << s.left(s.indexOf("Tolvan")) << "ofullständig";
         QTest::newRow("the table's end in a cell") << QString(s).replace("<td>2 Fyra A</td>", "<td>2 Fyra A</table></td>")
                                                    << "tabellrad utanför tabellerna";
+        // Read to the parser's own end, the table whole and alone (the page
+        // names no day or track of its own to check).
+        const PageVariantPlace rad{pageLine(s, "<tr><td>8 Åttan</td>"), QString(), QString(), QString(), QString(), "Rad 3 i spelförslagstabellen har inte en cell för var och en"};
+        for (const PageVariant &v : pageVariants(s, rad))
+            QTest::newRow(qPrintable(v.namn)) << v.sida << v.fel;
+        QTest::newRow("a row of horses in a second table after it")
+            << QString(s).replace("</table>", "</table><table>" + pageLine(s, "<tr><td>3 Häst") + "</table>")
+            << "en rad av tabellens slag utanför tabellen";
     }
     void sidaSomInteLases()
     {
