@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "DbError.h"
 #include "SafeSave.h"
+#include "SpreadsheetXml.h"
 #include "SvenskaTal.h"
 #include "Windows1252.h"
 
@@ -694,8 +695,9 @@ void sparaskv(const ClientDataSet &ds, const QString &fil)
     Attabitarstext text;
     QStringList rader;
     QStringList rubrik;
+    // The file opens in a spreadsheet: a text that reads as a formula stays a text there.
     for (const DataSetField &f : ds.fields()) {
-        rubrik << rubrikord(f.name);
+        rubrik << SpreadsheetXml::delimitedText(rubrikord(f.name));
         text.lagg(0, f.name, rubrik.last());
     }
     rader << rubrik.join(u';');
@@ -710,6 +712,7 @@ void sparaskv(const ClientDataSet &ds, const QString &fil)
                         siffror += c;
                 t = t.left(2) + siffror.right(6);
             }
+            t = SpreadsheetXml::delimitedText(t);
             text.lagg(r + 1, ds.field(k).name, t);
             v << t;
         }

@@ -555,6 +555,12 @@ private Q_SLOTS:
         oppnascript(k, tom, "SELECT id, namn FROM script WHERE id < 0");
         sparaskv(tom, skv);
         QCOMPARE(las(skv), QByteArray("Id;Namn\r\n"));
+        // The semicolon file opens in a spreadsheet: a text that reads as a
+        // formula is written to show as text, negative numbers stay numbers.
+        ClientDataSet formler(db());
+        oppnascript(k, formler, "SELECT '=1+1' AS a, '@SUM(1)' AS b, '-x' AS c, -3 AS d, -2.5e0 AS e, '-' AS f");
+        sparaskv(formler, skv);
+        QCOMPARE(las(skv), QByteArray("A;B;C;D;E;F\r\n'=1+1;'@SUM(1);'-x;-3;-2,5;-\r\n"));
     }
 
     // Numbers as a spreadsheet reads them back, letters in the Windows code page.
