@@ -91,7 +91,9 @@ HostSettings readHostFile(const QString &path)
                                      .toStdString());
     s.host = hp->host;
     s.port = hp->port;
-    s.user = lines->value(1);
+    // Blanks around the name are no part of it: an editor leaves them
+    // unseen, and the server would take them for another account.
+    s.user = lines->value(1).trimmed();
     const QString ca = lines->value(2).trimmed();
     if (!ca.isEmpty())
         s.sslCa = QFileInfo(QFileInfo(path).absoluteDir(), ca).absoluteFilePath();

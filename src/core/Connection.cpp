@@ -186,6 +186,23 @@ DbError openError(const QSqlDatabase &db)
                               "rätt server och port.")
                    .arg(server);
         break;
+    case 1044: // the account may not use the database
+        what = QStringLiteral("Servern %1 godtog inloggningen som \"%2\", men kontot har inga rättigheter i databasen "
+                              "\"%3\". Rad 2 i plvhost.txt anger användaren, rad 1 i plvdb.txt databasen; serverns "
+                              "administratör ger kontot rättigheter i databasen.")
+                   .arg(server, db.userName(), db.databaseName());
+        break;
+    case 1698: // the account logs in another way (the system's user name, a plug-in)
+        what = QStringLiteral("Servern %1 nekade inloggningen som \"%2\": kontot loggar in på ett annat sätt än med "
+                              "lösenord, till exempel bara som systemanvändaren med samma namn. Ange en annan användare "
+                              "på rad 2 i plvhost.txt.")
+                   .arg(server, db.userName());
+        break;
+    case 4151: // the account is locked
+        what = QStringLiteral("Servern %1 nekade inloggningen som \"%2\": kontot är låst. Serverns administratör låser "
+                              "upp det.")
+                   .arg(server, db.userName());
+        break;
     case 1049: // unknown database
         what = QStringLiteral("Databasen \"%1\" finns inte på servern %2. Den skapas, med tabeller och grunddata, av "
                               "programmet pelmoran-dbinit bredvid programfilen, som läser samma plvhost.txt och "
@@ -194,7 +211,9 @@ DbError openError(const QSqlDatabase &db)
                    .arg(db.databaseName(), server);
         break;
     default:
-        return DbError(driver, code);
+        // Any other refusal still says in the user's words what failed.
+        what = QStringLiteral("Förbindelsen med databasservern %1 kunde inte öppnas som \"%2\".").arg(server, db.userName());
+        break;
     }
     return DbError(what + QStringLiteral("\n\nServerns svar: ") + driver, code);
 }

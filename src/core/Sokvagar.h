@@ -5,9 +5,8 @@
 class Db;
 
 // The folders of the settings row `path`: row 1, one column per
-// kind of file. On this platform a stored folder ends with "/" where the
-// original program put a backslash; every reader puts the file name directly
-// behind it.
+// kind of file. A stored folder ends with "/", so that every reader puts the
+// file name directly behind it.
 class Sokvagar
 {
 public:

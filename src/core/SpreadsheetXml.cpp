@@ -50,6 +50,15 @@ bool isNumber(const QString &s)
     return siffror <= 15;
 }
 
+QString delimitedText(const QString &s)
+{
+    if (s.size() < 2 || !QStringView(u"=+-@").contains(s.front()))
+        return s;
+    if (isNumber(s) || (s.front() == u'+' && s.at(1) != u'-' && isNumber(s.mid(1))))
+        return s;
+    return QLatin1Char('\'') + s;
+}
+
 QString cell(const QString &s)
 {
     if (isNumber(s))

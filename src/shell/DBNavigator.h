@@ -10,9 +10,10 @@ class QToolButton;
 
 // A record navigator over a ClientDataSet, as the program's forms carry:
 // first, prior, next, last, insert, delete, edit, post, cancel and refresh.
-// Each button can be hidden; the buttons are enabled by the dataset's state
-// and position as the original's were (nothing to move to at either end,
-// post and cancel only while editing, nothing at all while it is closed).
+// Each button can be hidden; a button is enabled only when its action can do
+// something to the dataset in its present state and position (nothing to
+// move to at either end, post and cancel only while editing, nothing at all
+// while it is closed), so that a click never meets a refusal.
 // A failing action (a write the server refuses) is shown in the error box.
 class DBNavigator : public QWidget
 {

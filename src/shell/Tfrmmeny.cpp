@@ -245,7 +245,8 @@ QAction *Tfrmmeny::menyPost(const QString &namn) const
 
 void Tfrmmeny::kor(const Oppnare &oppna)
 {
-    // What the original left to the application's standard error box.
+    // An item's window that cannot open (the server refused, a file could not be
+    // read) says why in the error box and leaves the menu usable.
     try {
         // Choosing an item starts a unit of work: a connection the server
         // dropped meanwhile is opened again first.

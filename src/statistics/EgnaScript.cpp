@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "DbError.h"
 #include "SafeSave.h"
+#include "SpreadsheetXml.h"
 #include "SvenskaTal.h"
 #include "Windows1252.h"
 
@@ -285,8 +286,65 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
     };
     const QString kommando = ord(0);
     const bool lagrat = kommando == QLatin1String("CREATE") && lagratProgram(b);
+    // What a SHOW at `i` would show of the server beyond the program's data:
+    // accounts and their rights, other databases, every database's statements.
+    auto visar = [&](qsizetype i) -> QString {
+        qsizetype j = i + 1;
+        if (ord(j) == QLatin1String("FULL"))
+            ++j;
+        const QString vad = ord(j);
+        const QString konton = QStringLiteral("Scriptet får inte visa konton eller kontons rättigheter (SHOW %1).");
+        if (vad == QLatin1String("GRANTS")) {
+            if (ord(j + 1) != QLatin1String("FOR"))
+                return {};
+            // The account's own rights, named as the server names it; any other account is refused.
+            qsizetype k = j + 3;
+            if (k + 1 < b.size() && b.at(k).text == QLatin1String("(") && b.at(k + 1).text == QLatin1String(")"))
+                k += 2;
+            const bool slut = k >= b.size() || (b.at(k).slag == Bit::Tecken && b.at(k).text == QLatin1String(";"));
+            return ord(j + 2) == QLatin1String("CURRENT_USER") && slut ? QString() : konton.arg(QStringLiteral("GRANTS FOR"));
+        }
+        static const QStringList kontolistor{QStringLiteral("PROCESSLIST"), QStringLiteral("USER_STATISTICS"),
+                                             QStringLiteral("CLIENT_STATISTICS")};
+        if (kontolistor.contains(vad))
+            return konton.arg(vad);
+        if (vad == QLatin1String("DATABASES") || vad == QLatin1String("SCHEMAS"))
+            return QStringLiteral("Scriptet får bara använda programmets databas (%1), inte visa serverns andra databaser "
+                                  "(SHOW %2).")
+                .arg(egen, vad);
+        if ((vad == QLatin1String("BINLOG") || vad == QLatin1String("RELAYLOG")) && ord(j + 1) == QLatin1String("EVENTS"))
+            return QStringLiteral("Scriptet får bara använda programmets databas (%1): SHOW %2 EVENTS visar alla "
+                                  "databasers satser.")
+                .arg(egen, vad);
+        if (vad != QLatin1String("CREATE"))
+            return {};
+        const QString slag = ord(j + 1);
+        if (slag == QLatin1String("USER") || slag == QLatin1String("ROLE"))
+            return konton.arg(QStringLiteral("CREATE ") + slag);
+        if (slag == QLatin1String("DATABASE") || slag == QLatin1String("SCHEMA")) {
+            qsizetype k = j + 2;
+            while (ord(k) == QLatin1String("IF") || ord(k) == QLatin1String("NOT") || ord(k) == QLatin1String("EXISTS"))
+                ++k;
+            const QString n = namn(k);
+            return n.isEmpty() || n.compare(egen, Qt::CaseInsensitive) == 0 ? QString() : annan(n);
+        }
+        if (andraSlag().contains(slag))
+            return QStringLiteral("Scriptet får bara visa tabeller, vyer, index, procedurer, funktioner och triggrar i "
+                                  "programmets databas (%1), inte SHOW CREATE %2.")
+                .arg(egen, slag);
+        return {};
+    };
+    qsizetype show = -1; // the SHOW of the statement being read, in a stored program's body too
     for (qsizetype i = 0; i < b.size(); ++i) {
         const QString o = ord(i);
+        if (b.at(i).slag == Bit::Tecken && b.at(i).text == QLatin1String(";"))
+            show = -1;
+        if (o == QLatin1String("SHOW") && (i == 0 || lagrat)) {
+            show = i;
+            const QString fel = visar(i);
+            if (!fel.isEmpty())
+                return fel;
+        }
         const QString server = serverord(b, i, lagrat);
         if (!server.isEmpty())
             return server;
@@ -315,7 +373,7 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
         if (n.isEmpty())
             continue;
         const bool kvalificerar = i + 1 < b.size() && b.at(i + 1).slag == Bit::Tecken && b.at(i + 1).text == QLatin1String(".");
-        const bool showFran = kommando == QLatin1String("SHOW") && (ord(i - 1) == QLatin1String("FROM") || ord(i - 1) == QLatin1String("IN"));
+        const bool showFran = show >= 0 && (ord(i - 1) == QLatin1String("FROM") || ord(i - 1) == QLatin1String("IN"));
         if ((kvalificerar || showFran) && andra.contains(n.toLower()))
             return annan(n);
     }
@@ -384,6 +442,25 @@ QList<ScriptSats> lasscript(const QString &script, const QString &egen, const QS
 }
 
 namespace {
+// What in `databas` runs with the rights of an account other than `definer`
+// ("TRIGGER namn"): triggers, views that run as their maker, and procedures
+// and functions of any kind (one that runs as its caller can be altered to
+// run as its maker, and keeps that maker).
+QStringList andrasObjekt(const Db &db, const QString &databas, const QString &definer)
+{
+    QStringList r;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT CONCAT(ROUTINE_TYPE, ' ', ROUTINE_NAME) FROM information_schema.ROUTINES "
+                                         "WHERE ROUTINE_SCHEMA = ? AND DEFINER <> ? "
+                                         "UNION ALL SELECT CONCAT('TRIGGER ', TRIGGER_NAME) FROM information_schema.TRIGGERS "
+                                         "WHERE TRIGGER_SCHEMA = ? AND DEFINER <> ? "
+                                         "UNION ALL SELECT CONCAT('VIEW ', TABLE_NAME) FROM information_schema.VIEWS "
+                                         "WHERE TABLE_SCHEMA = ? AND SECURITY_TYPE = 'DEFINER' AND DEFINER <> ? ORDER BY 1"),
+                          {databas, definer, databas, definer, databas, definer});
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
 // Procedures and functions of `databas` made by another account are made
 // again with the script account as their maker: a routine runs with its
 // maker's rights, and the script account may alter any routine of the
@@ -421,15 +498,7 @@ QStringList andrasRattigheter(const Db &admin, const QString &databas, const QSt
         admin.exec(QStringLiteral("SET SESSION sql_mode = ?"), {lage});
         admin.execDirect(QStringLiteral("CREATE OR REPLACE DEFINER = `%1`@`localhost` ").arg(konto) + text.mid(m.capturedEnd()));
     }
-    QStringList r;
-    q = admin.exec(QStringLiteral("SELECT CONCAT('TRIGGER ', TRIGGER_NAME) FROM information_schema.TRIGGERS "
-                                  "WHERE TRIGGER_SCHEMA = ? AND DEFINER <> ? "
-                                  "UNION ALL SELECT CONCAT('VIEW ', TABLE_NAME) FROM information_schema.VIEWS "
-                                  "WHERE TABLE_SCHEMA = ? AND SECURITY_TYPE = 'DEFINER' AND DEFINER <> ? ORDER BY 1"),
-                   {databas, definer, databas, definer});
-    while (q.next())
-        r << q.value(0).toString();
-    return r;
+    return andrasObjekt(admin, databas, definer);
 }
 } // namespace
 
@@ -471,6 +540,12 @@ ScriptKonnection::ScriptKonnection(const Db &program)
     // The database the program works in.
     if (!m_scriptkonto && !databas.isEmpty() && Connection::isPlainIdentifier(databas))
         m_db->execDirect(QStringLiteral("USE `%1`").arg(databas));
+    // Here the program cannot make the objects of other accounts again (it
+    // makes no accounts, and must not change what the server's owner made):
+    // whatever would run with another account's rights, procedures and
+    // functions too, is named, and nothing else runs until it is dropped.
+    if (!m_scriptkonto && !databas.isEmpty())
+        m_framlingar = andrasObjekt(*m_db, databas, m_db->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString());
 }
 
 ScriptKonnection::~ScriptKonnection()
@@ -487,7 +562,9 @@ QString scriptkontotext(const Db &program)
             .arg(Connection::scriptAccount(databas), databas);
     const QSqlDatabase d = program.database();
     return QStringLiteral("Egna script körs som %1 på servern %2, med alla det kontots rättigheter. Programmet "
-                          "granskar varje sats, också i procedurer, funktioner och triggrar, innan den körs.")
+                          "granskar varje sats, också i procedurer, funktioner och triggrar, innan den körs, och kör "
+                          "inget script medan databasen har procedurer, funktioner, triggrar eller vyer som ett annat "
+                          "konto har skapat.")
         .arg(d.userName(), d.hostName().isEmpty() ? QStringLiteral("localhost") : d.hostName());
 }
 
@@ -496,13 +573,14 @@ const Db &ScriptKonnection::db() const { return *m_db; }
 QList<ScriptSats> granskascript(const ScriptKonnection &k, const QString &script)
 {
     QList<ScriptSats> satser = lasscript(script, k.databas(), k.databaser());
-    static const QRegularExpression taBort(QStringLiteral("^\\s*DROP\\s+(TRIGGER|VIEW)\\b"),
+    static const QRegularExpression taBort(QStringLiteral("^\\s*DROP\\s+(TRIGGER|VIEW|PROCEDURE|FUNCTION)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     if (!k.framlingar().isEmpty()
         && !std::all_of(satser.cbegin(), satser.cend(), [](const ScriptSats &s) { return taBort.match(s.text).hasMatch(); }))
-        throw ScriptFel{QStringLiteral("Databasen har triggrar eller vyer som ett annat konto har skapat och som körs med "
-                                       "det kontots rättigheter: %1. Ta först bort dem med ett script (DROP TRIGGER namn; "
-                                       "DROP VIEW namn) och skapa dem sedan igen: då körs de som %2.")
+        throw ScriptFel{QStringLiteral("Databasen har procedurer, funktioner, triggrar eller vyer som ett annat konto har "
+                                       "skapat och som körs med det kontots rättigheter: %1. Ta först bort dem med ett "
+                                       "script (DROP PROCEDURE namn; DROP FUNCTION namn; DROP TRIGGER namn; DROP VIEW "
+                                       "namn) och skapa dem sedan igen: då körs de som %2.")
                             .arg(k.framlingar().join(QStringLiteral(", ")), k.konto())};
     return satser;
 }
@@ -617,8 +695,9 @@ void sparaskv(const ClientDataSet &ds, const QString &fil)
     Attabitarstext text;
     QStringList rader;
     QStringList rubrik;
+    // The file opens in a spreadsheet: a text that reads as a formula stays a text there.
     for (const DataSetField &f : ds.fields()) {
-        rubrik << rubrikord(f.name);
+        rubrik << SpreadsheetXml::delimitedText(rubrikord(f.name));
         text.lagg(0, f.name, rubrik.last());
     }
     rader << rubrik.join(u';');
@@ -633,6 +712,7 @@ void sparaskv(const ClientDataSet &ds, const QString &fil)
                         siffror += c;
                 t = t.left(2) + siffror.right(6);
             }
+            t = SpreadsheetXml::delimitedText(t);
             text.lagg(r + 1, ds.field(k).name, t);
             v << t;
         }

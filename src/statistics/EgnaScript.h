@@ -66,7 +66,10 @@ QStringList delascript(const QString &script);
 // a query (SHOW, DESCRIBE, SELECT) alone in its script; nothing that names a
 // database of `andra` (the server's databases other than the program's own,
 // `egen`) as a qualifier, after FROM or IN of SHOW, or as the object of
-// CREATE, ALTER or DROP DATABASE; no users, roles, servers or events; no file
+// CREATE, ALTER or DROP DATABASE; no SHOW of accounts and their rights (SHOW
+// GRANTS FOR another, SHOW CREATE USER, the process list) or of other
+// databases (SHOW DATABASES, SHOW CREATE DATABASE, the binary log); no users,
+// roles, servers or events; no file
 // read or written on the server (INTO OUTFILE or DUMPFILE, LOAD DATA or XML,
 // LOAD_FILE, SONAME, DATA or INDEX DIRECTORY); no SQL built at run time
 // (PREPARE, EXECUTE) and no comment the server runs ("/*! … */"). Throws
@@ -84,7 +87,9 @@ QList<ScriptSats> granskascript(const class ScriptKonnection &k, const QString &
 // server's life. Procedures and functions of the database made by another
 // account are made again with the script account as their maker first. On another server
 // the program cannot make accounts: the connection is a copy of the
-// program's, and the rules above are the only gate.
+// program's, the rules above are the only gate, and every procedure,
+// function, trigger and view that another account made in the program's
+// database stands in the way until a script drops it.
 class ScriptKonnection
 {
 public:
@@ -97,9 +102,9 @@ public:
     // The account the scripts run as; whether it is the script account.
     const QString &konto() const { return m_konto; }
     bool scriptkonto() const { return m_scriptkonto; }
-    // Triggers and views of the program's database that run with the rights
-    // of another account ("TRIGGER namn"): while there are any, a script may
-    // only drop them.
+    // What in the program's database runs with the rights of another account
+    // ("TRIGGER namn"; on another server "PROCEDURE namn" and "FUNCTION namn"
+    // as well): while there is any, a script may only drop them.
     const QStringList &framlingar() const { return m_framlingar; }
     // The program's database and the server's databases, as the program's own account sees them.
     const QString &databas() const { return m_databas; }

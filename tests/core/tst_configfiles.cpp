@@ -44,6 +44,11 @@ private Q_SLOTS:
         QTest::newRow("IPv6 in brackets") << true << QByteArray("[fe80::1]\n") << "fe80::1" << 0 << "" << "";
         QTest::newRow("CA file") << true << QByteArray("db.example:3307\nbettor\nca.pem\n") << "db.example" << 3307
                                  << "bettor" << "ca.pem";
+        // An editor leaves blanks unseen; the server would take them for part of the name.
+        QTest::newRow("blanks around host and user") << true << QByteArray(" db.example:3307 \t\nbettor \t \r\n") << "db.example"
+                                                     << 3307 << "bettor" << "";
+        QTest::newRow("blanks before the user") << true << QByteArray("db.example\n  bettor\n") << "db.example" << 0
+                                                << "bettor" << "";
         QTest::newRow("empty CA line") << true << QByteArray("db.example\nbettor\n\n") << "db.example" << 0 << "bettor"
                                        << "";
     }

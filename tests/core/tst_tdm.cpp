@@ -132,6 +132,63 @@ private Q_SLOTS:
         QVERIFY(!host.errors.first().contains(QStringLiteral("Hemlis9")));
         QCOMPARE(host.panels.value(3), panelName.isEmpty() ? QString() : QStringLiteral(" Databas = ") + panelName);
     }
+
+    // plvhost.txt's user name is read without the blanks an editor leaves
+    // behind it, and every refusal of the server is told in Swedish first,
+    // with the server's own words after.
+    void refusalsInSwedish_data()
+    {
+        QTest::addColumn<QString>("account"); // made for the row; empty: the test account
+        QTest::addColumn<QString>("made");    // how it is made, after "CREATE USER name@host"
+        QTest::addColumn<QString>("blanks");  // after the name in plvhost.txt
+        QTest::addColumn<QStringList>("errorParts"); // empty: it connects
+        const QString svar = QStringLiteral("\n\nServerns svar: ");
+        QTest::newRow("blanks after the test account") << "" << "" << "  \t " << QStringList();
+        QTest::newRow("no rights in the database")
+            << "pel_utan_ratt" << "IDENTIFIED BY 'Utan9ratt'" << " "
+            << QStringList{"godtog inloggningen som \"pel_utan_ratt\"", "inga rättigheter i databasen", svar};
+        QTest::newRow("locked account") << "pel_last" << "IDENTIFIED BY 'Last9konto' ACCOUNT LOCK" << ""
+                                        << QStringList{"nekade inloggningen som \"pel_last\": kontot är låst", svar};
+        QTest::newRow("logs in as the system user only") << "pel_system" << "IDENTIFIED VIA unix_socket" << "\t"
+                                                         << QStringList{"loggar in på ett annat sätt", svar};
+    }
+    void refusalsInSwedish()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, made);
+        QFETCH(QString, blanks);
+        QFETCH(QStringList, errorParts);
+        QList<QByteArray> lines = TestDb::hostFile().split('\n');
+        if (!account.isEmpty()) {
+            for (const char *host : {"localhost", "127.0.0.1"})
+                m_t->db().execDirect(QStringLiteral("CREATE OR REPLACE USER '%1'@'%2' %3").arg(account, QLatin1String(host), made));
+            lines[1] = account.toUtf8();
+            const QString password = made.section(QLatin1Char('\''), 1, 1);
+            if (!password.isEmpty())
+                CredentialStore::heldInMemory().write(TestDb::passwordKey(account), password);
+        }
+        lines[1] += blanks.toUtf8();
+        QTemporaryDir dir;
+        writeFile(dir.filePath("plvhost.txt"), lines.join('\n'));
+        writeFile(dir.filePath("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
+        RecordingHost host;
+        Tdm dm(&host, dir.path());
+        dm.DataModuleCreate();
+        if (!account.isEmpty())
+            for (const char *h : {"localhost", "127.0.0.1"})
+                m_t->db().execDirect(QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(account, QLatin1String(h)));
+        if (errorParts.isEmpty()) {
+            QCOMPARE(host.errors, QStringList());
+            QVERIFY(dm.connected());
+            QCOMPARE(dm.username, dm.username.trimmed());
+            return;
+        }
+        QVERIFY(!dm.connected());
+        QCOMPARE(host.errors.size(), 1);
+        for (const QString &part : errorParts)
+            QVERIFY2(host.errors.first().contains(part), qPrintable(host.errors.first()));
+        QVERIFY2(!host.errors.first().startsWith(QStringLiteral("Access denied")), qPrintable(host.errors.first()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTdm)

@@ -57,17 +57,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("url"); // empty: refused
-        QTest::newRow("host alone is https") << "www.travdata.se" << "https://www.travdata.se/";
-        QTest::newRow("https as written") << "https://www.travdata.se/" << "https://www.travdata.se/";
-        QTest::newRow("http as written") << "http://www.travdata.se" << "http://www.travdata.se/";
-        QTest::newRow("scheme in capitals") << "HTTPS://www.travdata.se" << "https://www.travdata.se/";
+        QTest::newRow("host alone is https") << "www.travdata.example" << "https://www.travdata.example/";
+        QTest::newRow("https as written") << "https://www.travdata.example/" << "https://www.travdata.example/";
+        QTest::newRow("http as written") << "http://www.travdata.example" << "http://www.travdata.example/";
+        QTest::newRow("scheme in capitals") << "HTTPS://www.travdata.example" << "https://www.travdata.example/";
         QTest::newRow("host and port") << "  127.0.0.1:8443 " << "https://127.0.0.1:8443/";
         QTest::newRow("http with port") << "http://127.0.0.1:8080//" << "http://127.0.0.1:8080/";
-        QTest::newRow("folder below the host") << "https://example.se/trav" << "https://example.se/trav/";
+        QTest::newRow("folder below the host") << "https://example.com/trav" << "https://example.com/trav/";
         QTest::newRow("empty") << "   " << "";
-        QTest::newRow("ftp") << "ftp://www.travdata.se" << "";
-        QTest::newRow("account in the address") << "https://medlem:hemligt@www.travdata.se" << "";
-        QTest::newRow("query") << "https://www.travdata.se/?a=1" << "";
+        QTest::newRow("ftp") << "ftp://www.travdata.example" << "";
+        QTest::newRow("account in the address") << "https://medlem:hemligt@www.travdata.example" << "";
+        QTest::newRow("query") << "https://www.travdata.example/?a=1" << "";
     }
     void address()
     {
@@ -84,10 +84,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("accountHost");
-        QTest::newRow("https written: no http:// in front") << "https://www.travdata.se" << "https://www.travdata.se/medlem/veckan.txt"
-                                                            << "www.travdata.se";
-        QTest::newRow("no scheme: https") << "www.travdata.se:8443" << "https://www.travdata.se:8443/medlem/veckan.txt"
-                                          << "www.travdata.se";
+        QTest::newRow("https written: no http:// in front") << "https://www.travdata.example" << "https://www.travdata.example/medlem/veckan.txt"
+                                                            << "www.travdata.example";
+        QTest::newRow("no scheme: https") << "www.travdata.example:8443" << "https://www.travdata.example:8443/medlem/veckan.txt"
+                                          << "www.travdata.example";
         QTest::newRow("http kept") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080/medlem/veckan.txt" << "127.0.0.1";
     }
     void request()
@@ -109,9 +109,9 @@ private Q_SLOTS:
     void fileNameStaysBelowTheFolder()
     {
         FakeHttp http;
-        MemberArea area({QStringLiteral("https://h.se"), QString(), QString()}, &http);
+        MemberArea area({QStringLiteral("https://h.example"), QString(), QString()}, &http);
         area.download(QStringLiteral("../x?y.txt"));
-        QCOMPARE(http.last->url, QStringLiteral("https://h.se/medlem/..%2Fx%3Fy.txt"));
+        QCOMPARE(http.last->url, QStringLiteral("https://h.example/medlem/..%2Fx%3Fy.txt"));
         QVERIFY(!http.last->account);
     }
 
@@ -131,29 +131,29 @@ private Q_SLOTS:
             << "Webbvärden medlem.example hittades inte. Kontrollera webbadressen under Medlemskonto och datorns "
                "förbindelse med Internet.\n\nCould not resolve host: medlem.example";
         QTest::newRow("account refused")
-            << "https://t.se" << "medlem" << int(HttpError::Status) << 401 << "HTTP/1.1 401 Unauthorized"
-            << "Medlemskontot godtogs inte av t.se. Kontrollera användare och lösenord under Medlemskonto.\n\n"
+            << "https://t.example" << "medlem" << int(HttpError::Status) << 401 << "HTTP/1.1 401 Unauthorized"
+            << "Medlemskontot godtogs inte av t.example. Kontrollera användare och lösenord under Medlemskonto.\n\n"
                "HTTP/1.1 401 Unauthorized";
         QTest::newRow("no account given")
-            << "https://t.se" << "" << int(HttpError::Status) << 401 << "HTTP/1.1 401 Unauthorized"
-            << "t.se begär ett medlemskonto. Ange webbadress och konto under Medlemskonto.\n\nHTTP/1.1 401 Unauthorized";
+            << "https://t.example" << "" << int(HttpError::Status) << 401 << "HTTP/1.1 401 Unauthorized"
+            << "t.example begär ett medlemskonto. Ange webbadress och konto under Medlemskonto.\n\nHTTP/1.1 401 Unauthorized";
         QTest::newRow("certificate")
-            << "t.se:8443" << "medlem" << int(HttpError::Certificate) << 0
+            << "t.example:8443" << "medlem" << int(HttpError::Certificate) << 0
             << "SSL certificate problem: unable to get local issuer certificate"
-            << "Certifikatet från t.se:8443 godtogs inte, så ingen säker förbindelse upprättades och inget hämtades. "
+            << "Certifikatet från t.example:8443 godtogs inte, så ingen säker förbindelse upprättades och inget hämtades. "
                "Kontrollera webbadressen under Medlemskonto.\n\nSSL certificate problem: unable to get local issuer "
                "certificate";
         QTest::newRow("too large")
-            << "t.se" << "medlem" << int(HttpError::TooLarge) << 0 << "Maximum file size exceeded"
-            << "Svaret på veckan.txt från t.se är större än 20 MB och kan inte vara en medlemsfil; det lästes inte.\n\n"
+            << "t.example" << "medlem" << int(HttpError::TooLarge) << 0 << "Maximum file size exceeded"
+            << "Svaret på veckan.txt från t.example är större än 20 MB och kan inte vara en medlemsfil; det lästes inte.\n\n"
                "Maximum file size exceeded";
         QTest::newRow("missing file")
-            << "t.se" << "medlem" << int(HttpError::Status) << 404 << "HTTP/1.1 404 Not Found"
-            << "Filen veckan.txt finns inte på t.se. Kontrollera webbadressen under Medlemskonto.\n\nHTTP/1.1 404 Not Found";
+            << "t.example" << "medlem" << int(HttpError::Status) << 404 << "HTTP/1.1 404 Not Found"
+            << "Filen veckan.txt finns inte på t.example. Kontrollera webbadressen under Medlemskonto.\n\nHTTP/1.1 404 Not Found";
         QTest::newRow("no connection")
-            << "t.se" << "medlem" << int(HttpError::NoConnection) << 0 << "Failed to connect to t.se port 443"
-            << "Ingen kontakt med t.se över Internet. Kontrollera webbadressen under Medlemskonto och datorns "
-               "förbindelse med Internet.\n\nFailed to connect to t.se port 443";
+            << "t.example" << "medlem" << int(HttpError::NoConnection) << 0 << "Failed to connect to t.example port 443"
+            << "Ingen kontakt med t.example över Internet. Kontrollera webbadressen under Medlemskonto och datorns "
+               "förbindelse med Internet.\n\nFailed to connect to t.example port 443";
     }
     void messages()
     {
@@ -184,7 +184,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("url"); // empty: refused, nothing asked of the server
-        QTest::newRow("host") << "ftp.example.se" << "ftp://ftp.example.se/medlem/oddsfil3.txt";
+        QTest::newRow("host") << "ftp.example.com" << "ftp://ftp.example.com/medlem/oddsfil3.txt";
         QTest::newRow("host and port") << " 127.0.0.1:2121 " << "ftp://127.0.0.1:2121/medlem/oddsfil3.txt";
         QTest::newRow("query") << "host:21?x=1" << "";
         QTest::newRow("fragment") << "host#x" << "";
@@ -220,14 +220,14 @@ private Q_SLOTS:
         http.status = 302;
         http.body = "<html>Moved</html>";
         http.location = QStringLiteral("https://annan.example/medlem/veckan.txt");
-        MemberArea area({QStringLiteral("t.se"), QStringLiteral("medlem"), QStringLiteral("pw")}, &http);
+        MemberArea area({QStringLiteral("t.example"), QStringLiteral("medlem"), QStringLiteral("pw")}, &http);
         try {
             area.download(QStringLiteral("veckan.txt"));
             QFAIL("a redirect was taken for the file");
         } catch (const HttpError &e) {
             QCOMPARE(e.kind(), HttpError::Status);
             QCOMPARE(e.status(), 302);
-            QCOMPARE(e.text(), QStringLiteral("t.se skickade vidare begäran om veckan.txt till en annan adress. Medlemsfiler "
+            QCOMPARE(e.text(), QStringLiteral("t.example skickade vidare begäran om veckan.txt till en annan adress. Medlemsfiler "
                                               "hämtas bara från webbadressen under Medlemskonto och medlemskontot lämnas "
                                               "aldrig till någon annan server; kontrollera webbadressen.\n\nHTTP/1.1 302, "
                                               "Location: https://annan.example/medlem/veckan.txt"));
@@ -253,7 +253,7 @@ private Q_SLOTS:
         NoKeyringStore store;
         CredentialStore::setInstance(&store);
         const MemberAccountSaved r = saveMemberAccount(
-            {QStringLiteral(" https://www.travdata.se/ "), QStringLiteral("medlem "), QStringLiteral("trav:åäö")});
+            {QStringLiteral(" https://www.travdata.example/ "), QStringLiteral("medlem "), QStringLiteral("trav:åäö")});
         QVERIFY(r.settings);
         QVERIFY(!r.passwordStored);
         QVERIFY2(r.passwordMessage.startsWith(QStringLiteral("Ingen nyckelring körs")), qPrintable(r.passwordMessage));
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY2(r.passwordMessage.endsWith(QStringLiteral("starta en nyckelring.")), qPrintable(r.passwordMessage));
 
         const MemberAccount a = loadMemberAccount();
-        QCOMPARE(a.webbvard, QStringLiteral("https://www.travdata.se"));
+        QCOMPARE(a.webbvard, QStringLiteral("https://www.travdata.example"));
         QCOMPARE(a.anvandare, QStringLiteral("medlem"));
         QCOMPARE(a.losenord, QStringLiteral("trav:åäö"));
         QFile ini(memberSettingsPath());
@@ -278,9 +278,9 @@ private Q_SLOTS:
         MemoryCredentialStore keyring;
         CredentialStore::setInstance(&keyring);
         const MemberAccountSaved r2 = saveMemberAccount(
-            {QStringLiteral("https://www.travdata.se"), QStringLiteral("medlem"), QStringLiteral("nytt")});
+            {QStringLiteral("https://www.travdata.example"), QStringLiteral("medlem"), QStringLiteral("nytt")});
         QVERIFY(r2.settings && r2.passwordStored && r2.passwordMessage.isEmpty());
-        QCOMPARE(keyring.read(memberPasswordKey(QStringLiteral("https://www.travdata.se"), QStringLiteral("medlem"))),
+        QCOMPARE(keyring.read(memberPasswordKey(QStringLiteral("https://www.travdata.example"), QStringLiteral("medlem"))),
                  std::optional<QString>(QStringLiteral("nytt")));
         CredentialStore::setInstance(&store);
         QCOMPARE(loadMemberAccount().losenord, QString());
@@ -292,11 +292,11 @@ private Q_SLOTS:
     {
         NoKeyringStore store;
         CredentialStore::setInstance(&store);
-        QVERIFY(!saveMemberAccount({QStringLiteral("https://www.travdata.se"), QStringLiteral("medlem"), QStringLiteral("pw")})
+        QVERIFY(!saveMemberAccount({QStringLiteral("https://www.travdata.example"), QStringLiteral("medlem"), QStringLiteral("pw")})
                      .passwordStored);
         QCOMPARE(loadMemberAccount().losenord, QStringLiteral("pw"));
         const MemberAccountSaved r =
-            saveMemberAccount({QStringLiteral("https://www.travdata.se"), QStringLiteral("medlem"), QString()});
+            saveMemberAccount({QStringLiteral("https://www.travdata.example"), QStringLiteral("medlem"), QString()});
         QVERIFY(r.settings);
         QVERIFY(r.passwordStored);
         QCOMPARE(r.passwordMessage, QString());

@@ -4,12 +4,22 @@
 #include "TdlgInbMoten.h"
 #include "TestDb.h"
 #include "Tfrmpoengsnitt.h"
+#include "ClientDataSet.h"
+#include "DBNavigator.h"
+#include "DataSetModel.h"
 #include "WindowTestFixture.h"
 #include "report/ReportOutput.h"
 
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -18,6 +28,19 @@
 namespace {
 QStringList g_errors;
 void recordError(QWidget *, const QString &text) { g_errors << text; }
+
+// Runs `act` on the next modal window once it is up (a message box).
+void whenModal(std::function<void(QWidget *)> act, int tries = 200)
+{
+    QTimer::singleShot(10, [act, tries] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            act(w);
+            return;
+        }
+        if (tries > 0)
+            whenModal(act, tries - 1);
+    });
+}
 } // namespace
 
 // Head-to-head headings, the meetings dialog, the rank list's page breaks and the points view.
@@ -168,9 +191,9 @@ private Q_SLOTS:
         QCOMPARE(rader, (QStringList{"4:20:1:", "3:23:2:66", "2:26:3:77", "1:30:4:10"}));
         QCOMPARE(w->DBGrid2->rowCount(), 0);
 
-        // Saving: an empty grade clears v97, "-1" leaves it.
-        w->DBGrid1->item(0, 6)->setText(""); // start 4
-        w->DBGrid1->item(3, 6)->setText("-1"); // start 1
+        // Saving: an empty grade clears v97, "-1" leaves it (typed into the grid's cells).
+        QVERIFY(w->dsrcstart->setData(w->dsrcstart->index(0, 6), QString())); // start 4
+        QVERIFY(w->dsrcstart->setData(w->dsrcstart->index(3, 6), QStringLiteral("-1"))); // start 1
         w->spara();
         QSqlQuery q = db().exec("SELECT spar, v94, v96, v97 FROM prog WHERE tvlid = 10 ORDER BY spar");
         QStringList sparat;
@@ -184,6 +207,107 @@ private Q_SLOTS:
         Poengsnitt::Vy vy;
         Poengsnitt::initiera(*m_dm, 10, vy);
         QCOMPARE(vy.summa, 0);
+    }
+
+    // The points view's record navigator works on its start list: it moves
+    // through the starts (the earlier races follow), changes, adds and
+    // removes rows that "Spara" then writes, and "Refresh" reads the race again.
+    void pointsNavigator()
+    {
+        db().exec("DELETE FROM tvl");
+        db().exec("DELETE FROM prog");
+        db().exec("DELETE FROM horse");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, antilopp) VALUES (10, '2026-03-01', 'S', 1, 3), "
+                  "(5, '2026-02-01', 'J', 2, 2)");
+        db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Ett'), (2, 'Två'), (3, 'Tre')");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v93) VALUES (1, 10, 1, 1, 10), (2, 10, 2, 2, 20), "
+                  "(3, 10, 3, 3, 30)");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v67, plac) VALUES (5, 5, 2, 4, 6, '1'), (6, 5, 9, 1, 9, '2')");
+        QPointer<Tfrmpoengsnitt> w = new Tfrmpoengsnitt(m_mdi.get(), *m_dm);
+        w->tvlid = 10;
+        w->initiera();
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        DBNavigator *nav = w->DBNavigator1;
+        QVERIFY(nav->isVisible());
+        QStringList hints;
+        for (int b = 0; b < DBNavigator::ButtonCount; ++b) {
+            QVERIFY(nav->button(DBNavigator::Button(b))->isVisible());
+            hints << nav->button(DBNavigator::Button(b))->toolTip();
+        }
+        QCOMPARE(hints, (QStringList{"Första posten", "Föregående post", "Nästa post", "Sista posten", "Ny post",
+                                     "Ta bort post", "Ändra", "Spara", "Ångra", "Refresh"}));
+        auto klick = [&](DBNavigator::Button b) {
+            QToolButton *k = nav->button(b);
+            QVERIFY2(k->isEnabled(), qPrintable(k->toolTip()));
+            QTest::mouseClick(k, Qt::LeftButton);
+        };
+        auto startnr = [&] { return w->dsstart->asInteger("startnr"); };
+        // By rank: start 3 (the strongest) first; the earlier races follow the current start.
+        QCOMPARE(startnr(), 3);
+        klick(DBNavigator::First);
+        QCoreApplication::processEvents();
+        QVERIFY(!nav->button(DBNavigator::First)->isEnabled());
+        klick(DBNavigator::Next);
+        QCOMPARE(startnr(), 2);
+        QCOMPARE(w->LabelNamn->text(), QStringLiteral("Två"));
+        QCOMPARE(w->DBGrid2->rowCount(), 1);
+        klick(DBNavigator::Last);
+        QCOMPARE(startnr(), 1);
+        QCOMPARE(w->DBGrid2->rowCount(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!nav->button(DBNavigator::Next)->isEnabled());
+        klick(DBNavigator::Prior);
+        QCOMPARE(startnr(), 2);
+        klick(DBNavigator::First);
+        QCOMPARE(startnr(), 3);
+
+        // A change is kept with "Spara" (the navigator's) and undone with "Ångra".
+        klick(DBNavigator::Edit);
+        w->dsstart->setFieldValue("betyg", 7);
+        klick(DBNavigator::Cancel);
+        QVERIFY(w->dsstart->fieldByName("betyg").isNull());
+        klick(DBNavigator::Edit);
+        w->dsstart->setFieldValue("betyg", 8);
+        klick(DBNavigator::Post);
+        QCOMPARE(w->dsstart->asInteger("betyg"), 8);
+
+        // A new row, for a start the list had lost, is saved with the others.
+        klick(DBNavigator::Insert);
+        w->dsstart->setFieldValue("startnr", 4);
+        w->dsstart->setFieldValue("poeng", 40);
+        w->dsstart->setFieldValue("betyg", 5);
+        klick(DBNavigator::Post);
+        QCOMPARE(w->dsstart->recordCount(), 4);
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v93) VALUES (4, 10, 3, 4, NULL)");
+
+        // A row removed after the question is not saved.
+        w->dsstart->locate("startnr", {1});
+        whenModal([](QWidget *m) {
+            if (auto *box = qobject_cast<QMessageBox *>(m))
+                box->button(QMessageBox::Ok)->click();
+        });
+        klick(DBNavigator::Delete);
+        QCOMPARE(w->dsstart->recordCount(), 3);
+        QVERIFY(!w->dsstart->locate("startnr", {1}));
+
+        db().exec("UPDATE prog SET v93 = 11 WHERE id = 1");
+        QTest::mouseClick(w->ToolBtnSave, Qt::LeftButton);
+        QCOMPARE(g_errors, QStringList());
+        QSqlQuery q = db().exec("SELECT spar, v93, v97 FROM prog WHERE tvlid = 10 ORDER BY spar");
+        QStringList sparat;
+        while (q.next())
+            sparat << QString("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        // Start 1 was removed from the list: its row is as it was (v97 of the table's default).
+        QCOMPARE(sparat, (QStringList{"1:11:0", "2:20:0", "3:30:8", "4:40:5"}));
+
+        // "Refresh" reads the race again: the removed start is back, with what is stored.
+        klick(DBNavigator::Refresh);
+        QCOMPARE(w->dsstart->recordCount(), 4);
+        QVERIFY(w->dsstart->locate("startnr", {1}));
+        QCOMPARE(w->dsstart->asInteger("poeng"), 11);
+        QCOMPARE(w->EditSumma->text(), QStringLiteral("101"));
+        QCOMPARE(g_errors, QStringList());
+        w->close();
     }
 };
 

@@ -528,15 +528,18 @@ private Q_SLOTS:
         QCOMPARE(cell(row), before);
     }
 
-    // Without a race day only "Töm", "Sök " and "Hjälp" act; "Töm" turns itself
-    // off and the picker's Cancel turns it on again.
+    // Without a race day only "Töm", "Sök ", "PoängSnitt" and "Hjälp" act;
+    // "Töm" turns itself and the day's buttons ("Uppdatera variabler" among
+    // them) off, and the picker's Cancel turns it on again.
     void buttonStatesFollowTheDay()
     {
         TfrmTavling *w = open();
         QVERIFY(w->ToolButton1->isEnabled());
         QVERIFY(w->ToolButton2->isEnabled());
+        QVERIFY(w->ToolBtnBlixt->isEnabled());
         w->ToolBtnEmpty->click();
-        QVERIFY(!w->ToolButton2->isEnabled());
+        QVERIFY(w->ToolButton2->isEnabled());
+        QVERIFY(!w->ToolBtnBlixt->isEnabled());
         QVERIFY(!w->ToolBtnEmpty->isEnabled());
         QVERIFY(!w->ToolBtndelete->isEnabled());
         QVERIFY(w->ToolBtnSearch->isEnabled());
@@ -553,7 +556,12 @@ private Q_SLOTS:
         QVERIFY(w->ToolButton1->isEnabled());
         QVERIFY(!w->ToolBtndelete->isEnabled());
         QVERIFY(!w->ToolBtnSave->isEnabled());
-        QVERIFY(!w->ToolButton2->isEnabled());
+        QVERIFY(!w->ToolBtnBlixt->isEnabled());
+        // "PoängSnitt" is on, and without a race opens nothing.
+        QVERIFY(w->ToolButton2->isEnabled());
+        const int fonster = m_mdi->subWindowList().size();
+        w->ToolButton2->click();
+        QCOMPARE(m_mdi->subWindowList().size(), fonster);
         // Nothing to add a race to.
         QVERIFY(!w->DBNavigator1->button(DBNavigator::Insert)->isEnabled());
 
@@ -566,6 +574,20 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(catcher.urls.size(), 1);
         QVERIFY2(catcher.urls.at(0).path().endsWith(QStringLiteral("/startlista.htm")), qPrintable(catcher.urls.at(0).toString()));
+    }
+
+    // Opened without a current race day: "PoängSnitt" is on, "Uppdatera variabler" off until a day is chosen.
+    void buttonsAtOpenWithoutADay()
+    {
+        m_dm->curtvlid = 0;
+        m_dm->curdagid = 0;
+        TfrmTavling *w = open();
+        QVERIFY(!w->editor().dayShown());
+        QVERIFY(w->ToolButton2->isEnabled());
+        QVERIFY(!w->ToolBtnBlixt->isEnabled());
+        QVERIFY(w->ToolBtnSearch->isEnabled());
+        QVERIFY(w->ToolBtnEmpty->isEnabled());
+        QVERIFY(w->ToolButton1->isEnabled());
     }
 
     // The navigator adds a race to the shown day; the save gives it the next id.

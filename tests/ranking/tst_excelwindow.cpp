@@ -2,6 +2,9 @@
 #include "ErrorBox.h"
 #include "Sokvagar.h"
 #include "TFrmExcel.h"
+#include "Tdlgekvation2.h"
+#include "ClientDataSet.h"
+#include "DBGrid.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "WindowTestFixture.h"
@@ -15,11 +18,27 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+
+// Runs `act` on the next modal window once it is up.
+void whenModal(std::function<void(QWidget *)> act, int tries = 200)
+{
+    QTimer::singleShot(10, [act, tries] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            act(w);
+            return;
+        }
+        if (tries > 0)
+            whenModal(act, tries - 1);
+    });
+}
 } // namespace
 
 // "Export till Excel": the file name from the choices, the boxes, and a workbook made.
@@ -115,6 +134,55 @@ private Q_SLOTS:
         QCOMPARE(ticked, (QStringList{m_dm->getvariabelnamn(1), m_dm->getvariabelnamn(5) + "_P"}));
         QVERIFY(w->Edit1->text().startsWith("230201_VL_Z_L_P_P"));
         w->close();
+    }
+
+    // "Hämta regressionsekvation" opens the picker of the run: its next use,
+    // from this window or another export window, starts on the equation
+    // chosen last.
+    void pickerOpensOnTheLastChoice()
+    {
+        m_dm->beroende = 1;
+        db().exec("DELETE FROM mlr WHERE id IN (11, 12, 13)");
+        db().exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, berakfromdatum, "
+                  "beraktomdatum, dagensdatum) VALUES (11, ?, 1, 'A', 'K', 'Z', 'Z', '_', '2023-02-01', '2023-05-01', 0), "
+                  "(12, ?, 1, 'A', 'M', 'Z', 'Z', '_', '2023-02-01', '2023-05-01', 0), "
+                  "(13, ?, 1, 'A', 'S', 'Z', 'Z', '_', '2023-02-01', '2023-05-01', 0)",
+                  {m_dm->ekvgrp, m_dm->ekvgrp, m_dm->ekvgrp});
+        // Each use: the equation the picker opens on, then the user's choice
+        // (arrow keys and Enter in the grid) or Escape.
+        QList<int> oppnadPa;
+        auto valj = [&oppnadPa](int nedat) {
+            whenModal([&oppnadPa, nedat](QWidget *w) {
+                auto *d = qobject_cast<Tdlgekvation2 *>(w);
+                if (!d) {
+                    w->close();
+                    return;
+                }
+                oppnadPa << d->dsmlr->asInteger("id");
+                if (nedat < 0) {
+                    QTest::keyClick(d->DBGrid1, Qt::Key_Escape);
+                    return;
+                }
+                for (int i = 0; i < nedat; ++i)
+                    QTest::keyClick(d->DBGrid1, Qt::Key_Down);
+                QTest::keyClick(d->DBGrid1, Qt::Key_Return);
+            });
+        };
+        auto *w = new TFrmExcel(m_mdi.get(), *m_dm);
+        w->show();
+        valj(1);
+        w->ToolButton2->click();
+        QCOMPARE(w->ComboBox4->currentText(), QStringLiteral("M"));
+        valj(-1);
+        w->ToolButton2->click();
+        w->close();
+        auto *annat = new TFrmExcel(m_mdi.get(), *m_dm);
+        annat->show();
+        valj(1);
+        annat->ToolButton2->click();
+        QCOMPARE(annat->ComboBox4->currentText(), QStringLiteral("S"));
+        annat->close();
+        QCOMPARE(oppnadPa, (QList<int>{11, 12, 12}));
     }
 };
 

@@ -232,6 +232,62 @@ private Q_SLOTS:
         QCOMPARE(csv[3][1], QStringLiteral("12.5")); // a number, not the text "12,50"
     }
 
+    // A CSV cell that a spreadsheet would run as a formula is written so that it shows as text.
+    void delimitedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("formula") << "=1+1" << "'=1+1";
+        QTest::newRow("link") << "=HYPERLINK(\"http://x.example\";\"y\")" << "'=HYPERLINK(\"http://x.example\";\"y\")";
+        QTest::newRow("plus") << "+1+1" << "'+1+1";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("a word after a dash") << "-Åby" << "'-Åby";
+        QTest::newRow("negative number") << "-0,5" << "-0,5";
+        QTest::newRow("negative whole number") << "-12" << "-12";
+        QTest::newRow("plus before a number") << "+5" << "+5";
+        QTest::newRow("plus and minus") << "+-5" << "'+-5";
+        QTest::newRow("a dash alone") << "-" << "-";
+        QTest::newRow("ordinary text") << "Åsa = 3" << "Åsa = 3";
+        QTest::newRow("empty") << "" << "";
+    }
+    void delimitedText()
+    {
+        QFETCH(QString, text);
+        QTEST(SpreadsheetXml::delimitedText(text), "cell");
+    }
+
+    void csvOpensInLibreOfficeAsText()
+    {
+        ReportTable rader{{QStringLiteral("hast"), QStringLiteral("belopp")}};
+        rader.addRow({QStringLiteral("=1+1"), QStringLiteral("-0,5")});
+        rader.addRow({QStringLiteral("=HYPERLINK(\"http://x.example\";\"Klicka\")"), QStringLiteral("+5")});
+        rader.addRow({QStringLiteral("@SUM(1;2)"), QStringLiteral("-12")});
+        rader.addCells({QStringLiteral("-Åby; \"citat\""), ReportCell(QStringLiteral("-1 500"), -1500)});
+        BandedReport r;
+        r.title = QStringLiteral("Formler");
+        r.source = &rader;
+        ReportItem hast;
+        hast.width = 40;
+        hast.field = QStringLiteral("hast");
+        ReportItem belopp = hast;
+        belopp.x = 60;
+        belopp.field = QStringLiteral("belopp");
+        r.bands = {{ReportBand::Detail, 5, {hast, belopp}}};
+        const QString fil = m_dir.filePath(QStringLiteral("formler.csv"));
+        ReportOutput::saveText(r, fil, QLatin1Char(';'));
+        QString fel;
+        // As a user opens it: semicolons, UTF-8, Swedish numbers.
+        const QList<QStringList> csv = libreOfficeCsv(fil, fel, QStringLiteral("CSV:59,34,76,1,,1053"));
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        // Texts as texts, never computed; numbers as numbers (written with a point by the conversion).
+        const QList<QStringList> vantat{{"'=1+1", "-0.5"},
+                                        {"'=HYPERLINK(\"http://x.example\";\"Klicka\")", "5"},
+                                        {"'@SUM(1;2)", "-12"},
+                                        {"'-Åby; \"citat\"", "-1500"}};
+        QCOMPARE(csv, vantat);
+    }
+
     void rtfReadsBack()
     {
         const QString fil = m_dir.filePath(QStringLiteral("rapport.rtf"));

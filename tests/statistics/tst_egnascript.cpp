@@ -28,6 +28,35 @@ class TestEgnaScript : public QObject
     NoKeyringStore m_noKeyring;
 
     const Db &db() const { return m_t->db(); }
+
+    // A server of its own, as one named in plvhost.txt: the account pelannan
+    // may do anything, pelsmal has rights in its database plvsmal alone.
+    std::unique_ptr<LocalDbServer> m_annan;
+    LocalDbServer *annanServer()
+    {
+        if (m_annan)
+            return m_annan.get();
+        auto server = std::make_unique<LocalDbServer>();
+        if (!server->start()) {
+            qWarning("%s", qPrintable(server->error()));
+            return nullptr;
+        }
+        QByteArray sql = "CREATE DATABASE plvannan; CREATE DATABASE plvgranne; CREATE DATABASE plvsmal; "
+                         "CREATE TABLE plvgranne.t (a INT); CREATE TABLE plvsmal.u (a INT); "
+                         "CREATE USER 'pelsmal'@'127.0.0.1' IDENTIFIED BY 'Smal2026'; "
+                         "GRANT ALL PRIVILEGES ON plvsmal.* TO 'pelsmal'@'127.0.0.1';";
+        for (const char *fran : {"localhost", "127.0.0.1"})
+            sql += QStringLiteral("CREATE USER 'pelannan'@'%1' IDENTIFIED BY 'Annan2026'; "
+                                  "GRANT ALL PRIVILEGES ON *.* TO 'pelannan'@'%1';")
+                       .arg(QLatin1String(fran))
+                       .toUtf8();
+        if (!server->sql(sql)) {
+            qWarning("%s", qPrintable(server->error()));
+            return nullptr;
+        }
+        m_annan = std::move(server);
+        return m_annan.get();
+    }
     QByteArray las(const QString &fil) const
     {
         QFile f(fil);
@@ -44,6 +73,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        m_annan.reset();
         m_dm.reset();
         m_t.reset();
         CredentialStore::setInstance(nullptr);
@@ -169,6 +199,27 @@ private Q_SLOTS:
         QTest::newRow("system schema not listed") << "CREATE PROCEDURE p() DELETE FROM performance_schema.x"
                                                   << "\"performance_schema\" är en annan databas";
         QTest::newRow("unended text") << "SELECT 'abc" << "avslutas aldrig";
+        // What a SHOW shows of accounts and of other databases, at the top and in a body.
+        const QString visaKonton = "får inte visa konton eller kontons rättigheter";
+        QTest::newRow("another account's rights") << "SHOW GRANTS FOR root@localhost" << visaKonton + " (SHOW GRANTS FOR)";
+        QTest::newRow("another account's rights, quoted") << "show grants for 'root'@'%'" << visaKonton + " (SHOW GRANTS FOR)";
+        QTest::newRow("a role's rights") << "SHOW GRANTS FOR CURRENT_ROLE" << visaKonton + " (SHOW GRANTS FOR)";
+        QTest::newRow("an account") << "SHOW CREATE USER root@localhost" << visaKonton + " (SHOW CREATE USER)";
+        QTest::newRow("a role") << "SHOW CREATE ROLE r" << visaKonton + " (SHOW CREATE ROLE)";
+        QTest::newRow("other accounts' sessions") << "SHOW FULL PROCESSLIST" << visaKonton + " (SHOW PROCESSLIST)";
+        QTest::newRow("accounts' statistics") << "SHOW USER_STATISTICS" << visaKonton + " (SHOW USER_STATISTICS)";
+        QTest::newRow("the server's databases") << "SHOW DATABASES" << "inte visa serverns andra databaser (SHOW DATABASES)";
+        QTest::newRow("the server's schemas") << "show schemas like 'a%'" << "inte visa serverns andra databaser (SHOW SCHEMAS)";
+        QTest::newRow("another database's making") << "SHOW CREATE DATABASE annan" << annan;
+        QTest::newRow("another schema's making, quoted") << "SHOW CREATE SCHEMA IF NOT EXISTS `annan`" << annan;
+        QTest::newRow("a database the program does not know") << "SHOW CREATE DATABASE okand"
+                                                               << "\"okand\" är en annan databas";
+        QTest::newRow("every database's statements") << "SHOW BINLOG EVENTS" << "visar alla databasers satser";
+        QTest::newRow("an event") << "SHOW CREATE EVENT e" << "inte SHOW CREATE EVENT";
+        QTest::newRow("rights in a body") << "CREATE PROCEDURE p() SHOW GRANTS FOR root@localhost"
+                                          << visaKonton + " (SHOW GRANTS FOR)";
+        QTest::newRow("another database in a body") << "CREATE PROCEDURE p() BEGIN SELECT 1; SHOW TABLES FROM annan; END"
+                                                    << annan;
     }
     void refusals()
     {
@@ -197,6 +248,13 @@ private Q_SLOTS:
             << "CREATE PROCEDURE p(IN n INT) BEGIN DECLARE x INT DEFAULT 0; SET x = n, @y = 2; "
                "SET SESSION sql_mode = ''; ALTER TABLE u DROP COLUMN c; UPDATE tvl SET bana = 'S' WHERE id = x; END"
             << QStringList{"CREATE"};
+        // What a SHOW may show: the account's own rights and the program's own database.
+        QTest::newRow("own rights") << "SHOW GRANTS" << QStringList{"SHOW"};
+        QTest::newRow("own rights named") << "SHOW GRANTS FOR CURRENT_USER" << QStringList{"SHOW"};
+        QTest::newRow("own rights named as a function") << "show grants for current_user();" << QStringList{"SHOW"};
+        QTest::newRow("own database's making") << "SHOW CREATE DATABASE plv" << QStringList{"SHOW"};
+        QTest::newRow("own tables") << "SHOW FULL TABLES FROM plv" << QStringList{"SHOW"};
+        QTest::newRow("own table's making") << "SHOW CREATE TABLE tvl" << QStringList{"SHOW"};
     }
     void allowed()
     {
@@ -348,23 +406,18 @@ private Q_SLOTS:
     // the bodies as they read statements.
     void anotherServer()
     {
-        LocalDbServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        QByteArray sql = "CREATE DATABASE plvannan; CREATE DATABASE plvgranne;";
-        for (const char *fran : {"localhost", "127.0.0.1"})
-            sql += QStringLiteral("CREATE USER 'pelannan'@'%1' IDENTIFIED BY 'Annan2026'; "
-                                  "GRANT ALL PRIVILEGES ON *.* TO 'pelannan'@'%1';")
-                       .arg(QLatin1String(fran))
-                       .toUtf8();
-        QVERIFY2(server.sql(sql), qPrintable(server.error()));
+        LocalDbServer *server = annanServer();
+        QVERIFY(server);
         const QString namn = QStringLiteral("annan_server");
         Connection::open(namn, {QStringLiteral("127.0.0.1"), QStringLiteral("pelannan"), QStringLiteral("Annan2026"),
-                                QStringLiteral("plvannan"), server.port(), {}});
+                                QStringLiteral("plvannan"), server->port(), {}});
         {
             const Db program(namn);
             QCOMPARE(scriptkontotext(program),
                      QStringLiteral("Egna script körs som pelannan på servern 127.0.0.1, med alla det kontots rättigheter. "
-                                    "Programmet granskar varje sats, också i procedurer, funktioner och triggrar, innan den körs."));
+                                    "Programmet granskar varje sats, också i procedurer, funktioner och triggrar, innan den "
+                                    "körs, och kör inget script medan databasen har procedurer, funktioner, triggrar eller "
+                                    "vyer som ett annat konto har skapat."));
             const ScriptKonnection k(program);
             QVERIFY(!k.scriptkonto());
             QCOMPARE(k.konto(), QStringLiteral("pelannan"));
@@ -373,8 +426,92 @@ private Q_SLOTS:
             korscript(k, "CREATE TABLE egen (a INT); CREATE PROCEDURE p() INSERT INTO egen VALUES (1); CALL p()");
             QCOMPARE(k.db().scalar("SELECT COUNT(*) FROM egen").toInt(), 1);
             QCOMPARE(program.scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'plvgranne'").toInt(), 1);
+            korscript(k, "DROP PROCEDURE p; DROP TABLE egen");
         }
         Connection::close(namn);
+    }
+
+    // On a server the program cannot make accounts on, what another account
+    // made in the program's database runs with that account's rights: an
+    // account with rights in its own database alone would reach another
+    // database through it. Until a script drops it, nothing else runs.
+    void objectsOfAnotherAccountOnAnotherServer_data()
+    {
+        QTest::addColumn<QByteArray>("skapa"); // as root, in plvsmal
+        QTest::addColumn<QString>("framling"); // empty: runs as the script's own account
+        QTest::addColumn<QString>("script");   // reaches the object
+        QTest::addColumn<QString>("taBort");
+        QTest::newRow("procedure") << QByteArray("CREATE PROCEDURE rot_p() INSERT INTO plvgranne.t VALUES (1)")
+                                   << "PROCEDURE rot_p" << "CALL rot_p()" << "DROP PROCEDURE rot_p";
+        // Runs as its caller, but the script could alter it to run as its maker.
+        QTest::newRow("procedure run as its caller")
+            << QByteArray("CREATE PROCEDURE rot_p() SQL SECURITY INVOKER INSERT INTO plvgranne.t VALUES (1)")
+            << "PROCEDURE rot_p" << "ALTER PROCEDURE rot_p SQL SECURITY DEFINER" << "DROP PROCEDURE rot_p";
+        QTest::newRow("function") << QByteArray("DELIMITER //\nCREATE FUNCTION rot_f() RETURNS INT MODIFIES SQL DATA "
+                                                "BEGIN INSERT INTO plvgranne.t VALUES (1); RETURN 1; END//\nDELIMITER ;\n")
+                                  << "FUNCTION rot_f" << "SELECT rot_f()" << "DROP FUNCTION rot_f";
+        QTest::newRow("trigger") << QByteArray("CREATE TRIGGER rot_g AFTER INSERT ON u FOR EACH ROW "
+                                               "INSERT INTO plvgranne.t VALUES (NEW.a)")
+                                 << "TRIGGER rot_g" << "INSERT INTO u VALUES (1)" << "DROP TRIGGER rot_g";
+        QTest::newRow("view") << QByteArray("CREATE VIEW rot_v AS SELECT a FROM plvgranne.t") << "VIEW rot_v"
+                              << "SELECT * FROM rot_v" << "DROP VIEW rot_v";
+        QTest::newRow("view run as its reader") << QByteArray("CREATE SQL SECURITY INVOKER VIEW rot_v AS SELECT 1 AS a")
+                                                << "" << "SELECT * FROM rot_v" << "DROP VIEW rot_v";
+        QTest::newRow("the account's own procedure")
+            << QByteArray("CREATE DEFINER = 'pelsmal'@'127.0.0.1' PROCEDURE egen_p() UPDATE u SET a = a")
+            << "" << "CALL egen_p()" << "DROP PROCEDURE egen_p";
+    }
+    void objectsOfAnotherAccountOnAnotherServer()
+    {
+        QFETCH(QByteArray, skapa);
+        QFETCH(QString, framling);
+        QFETCH(QString, script);
+        QFETCH(QString, taBort);
+        LocalDbServer *server = annanServer();
+        QVERIFY(server);
+        QVERIFY2(server->sql("USE plvsmal;\n" + skapa), qPrintable(server->error()));
+        const QString namn = QStringLiteral("smal_server");
+        Connection::open(namn, {QStringLiteral("127.0.0.1"), QStringLiteral("pelsmal"), QStringLiteral("Smal2026"),
+                                QStringLiteral("plvsmal"), server->port(), {}});
+        const auto kor = [](const ScriptKonnection &k, const QString &text) {
+            if (scriptslag(kommandoord(text)) == ScriptSlag::Fraga) {
+                ClientDataSet ds(k.db());
+                oppnascript(k, ds, text);
+            } else {
+                korscript(k, text);
+            }
+        };
+        {
+            const Db program(namn);
+            {
+                const ScriptKonnection k(program);
+                QVERIFY(!k.scriptkonto());
+                QCOMPARE(k.framlingar(), framling.isEmpty() ? QStringList() : QStringList{framling});
+                if (!framling.isEmpty()) {
+                    try {
+                        kor(k, script);
+                        QFAIL("not refused");
+                    } catch (const ScriptFel &e) {
+                        QVERIFY2(e.text.contains(framling) && e.text.contains("pelsmal"), qPrintable(e.text));
+                    }
+                    // Dropping is what a script may do; then the rest runs as the account.
+                    korscript(k, taBort);
+                } else {
+                    kor(k, script);
+                    korscript(k, taBort);
+                }
+            }
+            const ScriptKonnection k(program);
+            QVERIFY(k.framlingar().isEmpty());
+            QCOMPARE(program.scalar("SELECT COUNT(*) FROM u").toInt(), 0);
+        }
+        Connection::close(namn);
+        // Nothing reached the other database.
+        Connection::open(namn, {QStringLiteral("127.0.0.1"), QStringLiteral("pelannan"), QStringLiteral("Annan2026"),
+                                QStringLiteral("plvgranne"), server->port(), {}});
+        const int skrivna = Db(namn).scalar("SELECT COUNT(*) FROM t").toInt();
+        Connection::close(namn);
+        QCOMPARE(skrivna, 0);
     }
 
     void fileNames_data()
@@ -418,6 +555,12 @@ private Q_SLOTS:
         oppnascript(k, tom, "SELECT id, namn FROM script WHERE id < 0");
         sparaskv(tom, skv);
         QCOMPARE(las(skv), QByteArray("Id;Namn\r\n"));
+        // The semicolon file opens in a spreadsheet: a text that reads as a
+        // formula is written to show as text, negative numbers stay numbers.
+        ClientDataSet formler(db());
+        oppnascript(k, formler, "SELECT '=1+1' AS a, '@SUM(1)' AS b, '-x' AS c, -3 AS d, -2.5e0 AS e, '-' AS f");
+        sparaskv(formler, skv);
+        QCOMPARE(las(skv), QByteArray("A;B;C;D;E;F\r\n'=1+1;'@SUM(1);'-x;-3;-2,5;-\r\n"));
     }
 
     // Numbers as a spreadsheet reads them back, letters in the Windows code page.

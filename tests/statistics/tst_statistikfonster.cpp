@@ -20,6 +20,7 @@
 #include "Sokvagar.h"
 #include "Tfrmteechartstaplar.h"
 #include "TfrmVinstchans.h"
+#include "UrlCatcher.h"
 #include "WindowTestFixture.h"
 
 #include <QButtonGroup>
@@ -37,7 +38,10 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QToolButton>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 QStringList g_boxes;
@@ -468,6 +472,41 @@ private Q_SLOTS:
         QVERIFY(!QSettings(formpositionerFil(), QSettings::IniFormat).childGroups().contains(QStringLiteral("frmSparKlass")));
         sp->close();
         QVERIFY(QSettings(formpositionerFil(), QSettings::IniFormat).childGroups().contains(QStringLiteral("frmSpar")));
+    }
+
+    // The chart dialog of "Spårstatistik" has its help button, which opens the page of the post statistics.
+    void postChartDialogHelp()
+    {
+        QPointer<TfrmSpar> sp = new TfrmSpar(m_mdi.get(), *m_dm, false);
+        qobject_cast<QMdiSubWindow *>(sp->parentWidget())->show();
+        UrlCatcher catcher;
+        QString rubrik, knapp;
+        bool visas = false;
+        std::function<void(int)> nar = [&](int kvar) {
+            QTimer::singleShot(10, [&, kvar] {
+                auto *d = qobject_cast<TdlgSpargraf *>(QApplication::activeModalWidget());
+                if (!d) {
+                    if (kvar > 0)
+                        nar(kvar - 1);
+                    return;
+                }
+                rubrik = d->windowTitle();
+                auto *hjalp = d->findChild<QPushButton *>(QStringLiteral("HelpBtn"));
+                visas = hjalp && hjalp->isVisible();
+                if (hjalp) {
+                    knapp = hjalp->text();
+                    QTest::mouseClick(hjalp, Qt::LeftButton);
+                }
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+        };
+        nar(200);
+        sp->ToolBtnStapel->click();
+        QCOMPARE(rubrik, QStringLiteral("Spårstatistik grafiskt"));
+        QVERIFY(visas);
+        QCOMPARE(knapp, QStringLiteral("&Hjälp"));
+        QCOMPARE(catcher.pages(), QStringList{"statistikperstartposition2.htm"});
+        sp->close();
     }
 
     void abcdWindow()

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-QList<QStringList> libreOfficeCsv(const QString &fil, QString &fel)
+QList<QStringList> libreOfficeCsv(const QString &fil, QString &fel, const QString &importFilter)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
@@ -16,11 +16,13 @@ QList<QStringList> libreOfficeCsv(const QString &fil, QString &fel)
     }
     QTemporaryDir ut;
     QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                      QStringLiteral("-env:UserInstallation=file://") + ut.filePath(QStringLiteral("profil")),
-                      QStringLiteral("--convert-to"),
-                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
-                      QStringLiteral("--outdir"), ut.path(), fil});
+    QStringList args{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                     QStringLiteral("-env:UserInstallation=file://") + ut.filePath(QStringLiteral("profil"))};
+    if (!importFilter.isEmpty())
+        args << QStringLiteral("--infilter=") + importFilter;
+    args << QStringLiteral("--convert-to") << QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false")
+         << QStringLiteral("--outdir") << ut.path() << fil;
+    p.start(soffice, args);
     if (!p.waitForFinished(180000) || p.exitCode() != 0) {
         fel = QString::fromUtf8(p.readAllStandardError());
         return {};

@@ -29,7 +29,7 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
     auto *form = new QFormLayout;
     // A whole member address shows without scrolling.
     EditWebbvard->setMinimumWidth(EditWebbvard->fontMetrics().horizontalAdvance(
-                                      QStringLiteral("https://medlem.exempel-travdata.se/medlem/"))
+                                      QStringLiteral("https://medlem.travdata.example/medlem/"))
                                   + 16);
     form->addRow(QStringLiteral("Webbadress:"), EditWebbvard);
     form->addRow(QStringLiteral("Användare:"), EditAnvandare);

@@ -69,7 +69,8 @@ void TdlgNoteringBkup::SpeedButton1Click()
 bool TdlgNoteringBkup::BitBtnOKClick()
 {
     filename = Edit1->text();
-    // The original program asked for this exact spelling; a ".TXT" name is refused the same way.
+    // The notes are read back from the text file their backup wrote, which is named
+    // ".txt" in small letters; any other name is not such a file.
     if (!filename.contains(QLatin1String(".txt"))) {
         ErrorBox::show(this, QStringLiteral("Ingen textfil är vald"));
         return false;

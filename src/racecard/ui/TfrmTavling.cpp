@@ -148,8 +148,9 @@ TfrmTavling::TfrmTavling(QMdiArea *mdi, Tdm &dm, const QString &homepath, QWidge
     // So does the update, which asks about what is not saved.
     ToolBtnBlixt->setFocusPolicy(Qt::StrongFocus);
     // The buttons of the shown day and race follow the day (setDayButtons).
-    for (QToolButton *b : {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill, ToolBtnMoney,
-                           ToolButton2})
+    // "PoängSnitt" stays on: without a race it opens nothing.
+    for (QToolButton *b : {ToolBtnBlixt, ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill,
+                           ToolBtnMoney})
         b->setEnabled(false);
     ToolBtnSave->setEnabled(false);
     ToolBtndelete->setEnabled(false);
@@ -496,13 +497,13 @@ void TfrmTavling::showVariableTitles()
 }
 
 // The buttons that act on the shown day. "Töm" is among them for "Töm" itself;
-// without a day it is on again, as are "Sök " and "Hjälp".
+// without a day it is on again, as are "Sök ", "PoängSnitt" and "Hjälp".
 void TfrmTavling::setDayButtons(bool on)
 {
     ToolBtnEmpty->setEnabled(on);
     ToolBtndelete->setEnabled(on);
-    for (QToolButton *b : {ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill, ToolBtnMoney,
-                           ToolButton2})
+    for (QToolButton *b : {ToolBtnBlixt, ToolBtnHelp, ToolBtnPrint, ToolBtnNotering, ToolBtnAtg, ToolBtnKusk, ToolBtnbill,
+                           ToolBtnMoney})
         b->setEnabled(on);
 }
 

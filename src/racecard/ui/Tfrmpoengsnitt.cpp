@@ -1,9 +1,14 @@
 #include "Tfrmpoengsnitt.h"
 
+#include "ClientDataSet.h"
+#include "DBGrid.h"
+#include "DBNavigator.h"
+#include "DataSetModel.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "MdiBarn.h"
+#include "Tdm.h"
 #include "Webbplats.h"
 
 #include <QCloseEvent>
@@ -78,15 +83,40 @@ Tfrmpoengsnitt::Tfrmpoengsnitt(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     il->addWidget(RBRank);
     huvud->addWidget(index);
 
-    DBGrid1 = new QTableWidget(0, 7, this);
+    dsstart = new ClientDataSet(dm.db(), this);
+    dsstart->setObjectName(QStringLiteral("dsstart"));
+    dsstart->addIndex(QStringLiteral("ix_1"), QStringLiteral("startnr"));
+    dsstart->addIndex(QStringLiteral("ix_2"), QStringLiteral("hardhet"));
+    fyll();
+    dsrcstart = new DataSetModel(dsstart, this);
+    const QStringList falten{QStringLiteral("startnr"), QStringLiteral("namn"),     QStringLiteral("poeng"), QStringLiteral("hardhet"),
+                             QStringLiteral("hardhet2"), QStringLiteral("rank"), QStringLiteral("betyg")};
+    const QStringList rubriker{QStringLiteral("Startnr"), QStringLiteral("Namn"), QStringLiteral("Poäng"), QStringLiteral("Hårdhet"),
+                               QStringLiteral("Hårdhet2"), QStringLiteral("Rank"), QStringLiteral("Betyg")};
+    dsrcstart->setColumns(falten);
+    for (int i = 0; i < falten.size(); ++i)
+        dsrcstart->setDisplayLabel(falten.at(i), rubriker.at(i));
+    DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Startnr"), QStringLiteral("Namn"), QStringLiteral("Poäng"),
-                                        QStringLiteral("Hårdhet"), QStringLiteral("Hårdhet2"), QStringLiteral("Rank"),
-                                        QStringLiteral("Betyg")});
+    DBGrid1->setDataSetModel(dsrcstart);
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->horizontalHeader()->setDefaultSectionSize(70);
     DBGrid1->setColumnWidth(1, 150);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBNavigator1 = new DBNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataSet(dsstart);
+    DBNavigator1->button(DBNavigator::Refresh)->setToolTip(QStringLiteral("Refresh"));
+    // The list lives in this window only: "Refresh" reads the race again.
+    DBNavigator1->beforeAction = [this](DBNavigator::Button b) {
+        if (b != DBNavigator::Refresh)
+            return true;
+        try {
+            initiera();
+        } catch (const DbError &e) {
+            ErrorBox::show(this, e.text());
+        }
+        return false;
+    };
     DBGrid2 = new QTableWidget(0, 8, this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Bana"), QStringLiteral("Lopp"),
@@ -99,6 +129,7 @@ Tfrmpoengsnitt::Tfrmpoengsnitt(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     LabelNamn = new QLabel(this);
     LabelNamn->setObjectName(QStringLiteral("LabelNamn"));
     auto *vanster = new QVBoxLayout;
+    vanster->addWidget(DBNavigator1);
     vanster->addWidget(DBGrid1);
     vanster->addWidget(LabelNamn);
     auto *grids = new QHBoxLayout;
@@ -126,66 +157,74 @@ Tfrmpoengsnitt::Tfrmpoengsnitt(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("poaengsnitt.htm"))); });
     connect(RBStartnr, &QRadioButton::clicked, this, &Tfrmpoengsnitt::visa);
     connect(RBRank, &QRadioButton::clicked, this, &Tfrmpoengsnitt::visa);
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, &Tfrmpoengsnitt::visaTidigare);
-    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int rad, int kol) {
-        if (m_fyller || rad < 0 || rad >= m_vy.starter.size())
-            return;
-        const int nr = DBGrid1->item(rad, 0)->text().toInt();
-        for (Poengsnitt::Start &s : m_vy.starter)
-            if (s.startnr == nr) {
-                const QString t = DBGrid1->item(rad, kol)->text();
-                QString *f[] = {nullptr, nullptr, &s.poeng, &s.hardhet, &s.hardhet2, &s.rank, &s.betyg};
-                if (f[kol])
-                    *f[kol] = t;
-            }
-    });
+    connect(dsstart, &ClientDataSet::currentRowChanged, this, &Tfrmpoengsnitt::visaTidigare);
+    connect(dsstart, &ClientDataSet::resetDone, this, &Tfrmpoengsnitt::visaTidigare);
+    connect(dsrcstart, &DataSetModel::writeFailed, this, [this](const QString &t) { ErrorBox::show(this, t); });
     if (mdi)
         laggTillMdi(mdi, this);
     laddaformpos(this, 20, 50, 870, 490, QStringLiteral("PoängSnitt"));
 }
 
+// An empty list of the start list's fields.
+void Tfrmpoengsnitt::fyll()
+{
+    const QMetaType heltal(QMetaType::Int);
+    dsstart->createDataSet({{QStringLiteral("startnr"), heltal},
+                            {QStringLiteral("namn"), QMetaType(QMetaType::QString), 25},
+                            {QStringLiteral("poeng"), heltal},
+                            {QStringLiteral("hardhet"), heltal},
+                            {QStringLiteral("hardhet2"), heltal},
+                            {QStringLiteral("rank"), heltal},
+                            {QStringLiteral("betyg"), heltal},
+                            {QStringLiteral("horseid"), heltal}});
+}
+
+QList<Poengsnitt::Start> Tfrmpoengsnitt::starter() const
+{
+    QList<Poengsnitt::Start> r;
+    for (int i = 0; i < dsstart->recordCount(); ++i) {
+        auto text = [&](const char *f) { return dsstart->value(i, QLatin1String(f)).toString(); };
+        r.append({dsstart->value(i, QStringLiteral("startnr")).toInt(), text("namn"), text("poeng"), text("hardhet"),
+                  text("hardhet2"), text("rank"), text("betyg"), dsstart->value(i, QStringLiteral("horseid")).toInt()});
+    }
+    return r;
+}
+
 void Tfrmpoengsnitt::initiera()
 {
+    // The rows of the list stay, changed or added by the user: the race's starts update them by start number.
+    if (dsstart->state() != ClientDataSet::Browse)
+        dsstart->post();
+    m_vy.starter = starter();
     Poengsnitt::initiera(m_dm, tvlid, m_vy);
     EditSumma->setText(QString::number(m_vy.summa));
+    dsstart->disableControls();
+    fyll();
+    for (const Poengsnitt::Start &s : std::as_const(m_vy.starter)) {
+        auto tal = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); };
+        dsstart->appendLoaded({s.startnr, s.namn, tal(s.poeng), tal(s.hardhet), tal(s.hardhet2), tal(s.rank), tal(s.betyg),
+                               s.horseid});
+    }
+    dsstart->enableControls();
     RBRank->setChecked(true);
     visa();
 }
 
 void Tfrmpoengsnitt::visa()
 {
-    QList<Poengsnitt::Start> l = m_vy.starter;
-    if (RBStartnr->isChecked())
-        std::stable_sort(l.begin(), l.end(), [](const auto &a, const auto &b) { return a.startnr < b.startnr; });
-    else
-        std::stable_sort(l.begin(), l.end(), [](const auto &a, const auto &b) { return a.hardhet.toInt() < b.hardhet.toInt(); });
-    m_fyller = true;
-    DBGrid1->setRowCount(int(l.size()));
-    for (int i = 0; i < int(l.size()); ++i) {
-        const Poengsnitt::Start &s = l.at(i);
-        const QStringList t{QString::number(s.startnr), s.namn, s.poeng, s.hardhet, s.hardhet2, s.rank, s.betyg};
-        for (int c = 0; c < t.size(); ++c) {
-            auto *it = new QTableWidgetItem(t.at(c));
-            if (c < 2)
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            DBGrid1->setItem(i, c, it);
-        }
-    }
-    m_fyller = false;
-    if (!l.isEmpty())
-        DBGrid1->setCurrentCell(0, 0);
+    dsstart->setIndexName(RBStartnr->isChecked() ? QStringLiteral("ix_1") : QStringLiteral("ix_2"));
+    dsstart->first();
     visaTidigare();
 }
 
 void Tfrmpoengsnitt::visaTidigare()
 {
-    const int rad = DBGrid1->currentRow();
     DBGrid2->setRowCount(0);
     LabelNamn->clear();
-    if (rad < 0 || !DBGrid1->item(rad, 0))
+    if (!dsstart->isOpen() || dsstart->isEmpty())
         return;
-    const int nr = DBGrid1->item(rad, 0)->text().toInt();
-    LabelNamn->setText(DBGrid1->item(rad, 1)->text());
+    const int nr = dsstart->asInteger(QStringLiteral("startnr"));
+    LabelNamn->setText(dsstart->asString(QStringLiteral("namn")));
     for (const Poengsnitt::Tidigare &t : std::as_const(m_vy.tidigare)) {
         if (t.nr != nr)
             continue;
@@ -200,12 +239,10 @@ void Tfrmpoengsnitt::visaTidigare()
 
 void Tfrmpoengsnitt::spara()
 {
-    QList<Poengsnitt::Start> ordning;
-    for (int r = 0; r < DBGrid1->rowCount(); ++r)
-        for (const Poengsnitt::Start &s : std::as_const(m_vy.starter))
-            if (s.startnr == DBGrid1->item(r, 0)->text().toInt())
-                ordning << s;
-    Poengsnitt::spara(m_dm, tvlid, ordning);
+    // A change still being made is part of what is saved.
+    if (dsstart->state() != ClientDataSet::Browse)
+        dsstart->post();
+    Poengsnitt::spara(m_dm, tvlid, starter());
 }
 
 void Tfrmpoengsnitt::ToolBtnBeraknaClick()

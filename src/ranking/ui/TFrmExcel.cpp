@@ -133,7 +133,7 @@ TFrmExcel::TFrmExcel(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmExcel::ToolButton2Click);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TFrmExcel::ToolBtnSearchClick);
     valjEkvation = [this] {
-        Tdlgekvation2 d(m_dm, this);
+        Tdlgekvation2 &d = Tdlgekvation2::forRun(m_dm, this);
         if (d.exec() != QDialog::Accepted || d.dsmlr->isEmpty())
             return 0;
         return d.dsmlr->asInteger(QStringLiteral("id"));

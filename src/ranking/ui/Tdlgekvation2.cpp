@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +63,19 @@ Tdlgekvation2::Tdlgekvation2(Tdm &dm, QWidget *parent)
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &Tdlgekvation2::OKBtnClick);
     laddaformpos(this, 150, 250, 480, 360, QStringLiteral("Val av ekvation"));
     lasin();
+}
+
+Tdlgekvation2 &Tdlgekvation2::forRun(Tdm &dm, QWidget *caller)
+{
+    static QPointer<Tdlgekvation2> picker;
+    QWidget *top = caller ? caller->window() : nullptr;
+    if (picker && (&picker->m_dm != &dm || picker->parentWidget() != top)) {
+        delete picker;
+        picker = nullptr;
+    }
+    if (!picker)
+        picker = new Tdlgekvation2(dm, top);
+    return *picker;
 }
 
 // Read again at every activation, so that an equation fitted or copied

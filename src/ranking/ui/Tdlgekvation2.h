@@ -19,6 +19,11 @@ class Tdlgekvation2 : public QDialog
 public:
     explicit Tdlgekvation2(Tdm &dm, QWidget *parent = nullptr);
 
+    // The picker of the run: made at its first use and kept with the
+    // caller's top window (the main window), so that every later use, from
+    // any window, opens on the equation last chosen.
+    static Tdlgekvation2 &forRun(Tdm &dm, QWidget *caller);
+
     ClientDataSet *dsmlr;
     DataSetModel *dsrcmlr;
     DBGrid *DBGrid1;

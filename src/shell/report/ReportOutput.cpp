@@ -197,11 +197,18 @@ void savePdf(const BandedReport &report, const QString &path)
 
 void saveText(const BandedReport &report, const QString &path, QChar separator)
 {
+    // A CSV file opens in a spreadsheet: a text that reads as a formula is
+    // kept a text there, while the report's numbers stay numbers.
+    const bool csv = separator != QLatin1Char('\t');
+    QList<QList<std::optional<double>>> numbers;
+    const QList<QStringList> lines = report.lines(nullptr, &numbers);
     QString text;
-    for (const QStringList &line : report.lines()) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringList fields;
-        for (const QString &s : line)
-            fields << (separator == QLatin1Char('\t') ? s : csvField(s, separator));
+        for (qsizetype k = 0; k < lines[i].size(); ++k) {
+            const QString &s = lines[i][k];
+            fields << (csv ? csvField(numbers[i].value(k) ? s : SpreadsheetXml::delimitedText(s), separator) : s);
+        }
         text += fields.join(separator) + QLatin1Char('\n');
     }
     writeFile(path, text);

@@ -242,8 +242,13 @@ TdlgSpargraf::TdlgSpargraf(QWidget *parent)
     auto *knappar = new QDialogButtonBox(this);
     auto *ok = knappar->addButton(QStringLiteral("&Visa graf"), QDialogButtonBox::ActionRole);
     auto *stang = knappar->addButton(QStringLiteral("&Stäng"), QDialogButtonBox::RejectRole);
+    HelpBtn = knappar->addButton(QStringLiteral("&Hjälp"), QDialogButtonBox::HelpRole);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     connect(ok, &QPushButton::clicked, this, &TdlgSpargraf::OKBtnClick);
     connect(stang, &QPushButton::clicked, this, &QDialog::reject);
+    // The chart's choices are those of the post-position statistics, whose page tells them.
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("statistikperstartposition2.htm"))); });
     auto *l = new QVBoxLayout(this);
     l->addLayout(f);
     l->addWidget(knappar);

@@ -12,6 +12,7 @@ class ClientDataSet;
 class DBGrid;
 class QButtonGroup;
 class QComboBox;
+class QPushButton;
 class QProgressBar;
 class QTableWidget;
 class QTimer;
@@ -73,6 +74,7 @@ public:
     QComboBox *ComboBox1; // "Tillägg"
     QComboBox *ComboBox2; // "Startsätt"
     QComboBox *ComboBox3; // "Distans"
+    QPushButton *HelpBtn; // "&Hjälp"
     SparGrafval val() const;
     void OKBtnClick();
 };
