@@ -468,6 +468,75 @@ private Q_SLOTS:
         opt->close();
     }
 
+    // Escape, or closing the window, stops the sweep after the back-test
+    // under way: in phase 1 at its first run, or at the first run of phase 2.
+    // The limit of the phase stopped halfway is not kept (it was sought among
+    // a part of its runs), what the whole phases found is; the box says how
+    // far the sweep got, and the window stays. The next sweep goes on from
+    // the phase that was stopped.
+    void optimeringStoppas_data()
+    {
+        QTest::addColumn<QString>("hur");
+        QTest::addColumn<int>("fas");
+        QTest::addColumn<QString>("oddsmin");
+        QTest::addColumn<QString>("summering");
+        QTest::addColumn<QString>("sedan");
+        QTest::newRow("Escape i fas 1") << "Escape" << 1 << ""
+                                        << "Körningen avbruten efter 0 av 3 faser: 1 körning."
+                                        << "Klart: 127 körningar, Oddsmin 10, Oddsmax 50.";
+        QTest::newRow("stängt i fas 1") << "stäng" << 1 << ""
+                                        << "Körningen avbruten efter 0 av 3 faser: 1 körning."
+                                        << "Klart: 127 körningar, Oddsmin 10, Oddsmax 50.";
+        QTest::newRow("Escape i fas 2") << "Escape" << 2 << "10"
+                                        << "Körningen avbruten efter 1 av 3 faser: 60 körningar, Oddsmin 10."
+                                        << "Klart: 68 körningar, Oddsmin 10, Oddsmax 50.";
+    }
+    void optimeringStoppas()
+    {
+        QFETCH(QString, hur);
+        QFETCH(int, fas);
+        QPointer<Tfrmkellyoptimering> opt = new Tfrmkellyoptimering(*m_dm);
+        opt->EditBank->setText(QStringLiteral("10000"));
+        opt->DateTill->setDate(QDate(2019, 8, 11));
+        opt->show();
+        QVERIFY(QTest::qWaitForWindowExposed(opt));
+        g_sammanfattningar.clear();
+        // The user acts when the bar shows the phase: phase 1 counts 59
+        // back-tests, phase 2 from the lower limit 10 counts 67.
+        const int stapel = fas == 1 ? 59 : 67;
+        bool gjort = false;
+        QTimer vakt;
+        vakt.setInterval(0);
+        QObject::connect(&vakt, &QTimer::timeout, [&] {
+            if (gjort || opt->ProgressBar1->maximum() != stapel)
+                return;
+            gjort = true;
+            if (hur == QStringLiteral("Escape"))
+                QTest::keyClick(opt, Qt::Key_Escape);
+            else
+                opt->close();
+        });
+        vakt.start();
+        QTest::mouseClick(opt->ToolBtnBlixt, Qt::LeftButton);
+        vakt.stop();
+        QVERIFY(gjort);
+        QFETCH(QString, summering);
+        QCOMPARE(g_sammanfattningar, QStringList{summering});
+        QCOMPARE(g_fel, QStringList());
+        QVERIFY(!opt.isNull());
+        QTEST(opt->EditMinVarde->text(), "oddsmin");
+        QCOMPARE(opt->EditMaxVarde->text(), QString());
+        QCOMPARE(opt->EditGransVarde->text(), QString());
+        QCOMPARE(opt->ProgressBar1->value(), 0);
+
+        g_sammanfattningar.clear();
+        QTest::mouseClick(opt->ToolBtnBlixt, Qt::LeftButton);
+        QFETCH(QString, sedan);
+        QCOMPARE(g_sammanfattningar, QStringList{sedan});
+        opt->close();
+        QTRY_VERIFY(opt.isNull());
+    }
+
     void startTimes()
     {
         TfrmKelly *w = fromMenu();
