@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "DbError.h"
+#include "Talfel.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -99,37 +100,29 @@ Beroende lasBeroende(Tdm &dm)
 
 std::optional<Fel> kontrollera(const Beroende &b)
 {
+    // Field by field in the dialog's order: a text that is typed but no
+    // number is named as such, not taken for a field left empty further down.
     const struct
     {
         const QString &text;
         const char *falt;
         const char *tomt;
+        bool heltal;
     } kravda[] = {
-        {b.plac, "EditPlac", "Placering måste anges"},
-        {b.tidplac, "EditTidplac", "Placering måste anges"},
-        {b.tidstillagg, "EditTid", "Tidstillägg måste anges"},
-        {b.placvinnare, "EditPlacvinnare", "Placeringsvärde vinnare måste anges"},
-        {b.bestatidantal, "EditBestatidantal", "Antal tider för bästatid måste anges"},
+        {b.plac, "EditPlac", "Placering måste anges", true},
+        {b.tidplac, "EditTidplac", "Placering måste anges", true},
+        {b.tidstillagg, "EditTid", "Tidstillägg måste anges", false},
+        {b.placvinnare, "EditPlacvinnare", "Placeringsvärde vinnare måste anges", true},
+        {b.bestatidantal, "EditBestatidantal", "Antal tider för bästatid måste anges", true},
     };
-    for (const auto &k : kravda)
+    for (const auto &k : kravda) {
         if (k.text.trimmed().isEmpty())
             return Fel{QString::fromLatin1(k.falt), QString::fromUtf8(k.tomt)};
-    const struct
-    {
-        const QString &text;
-        const char *falt;
-        const char *namn;
-    } heltalen[] = {
-        {b.plac, "EditPlac", "Placering oplacerad häst"},
-        {b.tidplac, "EditTidplac", "Placering oplacerad häst (tid)"},
-        {b.placvinnare, "EditPlacvinnare", "Placeringsvärde vinnare"},
-        {b.bestatidantal, "EditBestatidantal", "Antal tider för bästatid"},
-    };
-    for (const auto &h : heltalen)
-        if (!heltal(h.text))
-            return Fel{QString::fromLatin1(h.falt), QString::fromUtf8(h.namn) + QStringLiteral(" måste vara ett heltal")};
-    if (!tidstillaggTiondelar(b.tidstillagg))
-        return Fel{QStringLiteral("EditTid"), QStringLiteral("Tidstillägg måste vara ett tal (sekunder)")};
+        if (k.heltal && !heltal(k.text))
+            return Fel{QString::fromLatin1(k.falt), inteheltal(k.text)};
+        if (!k.heltal && !tidstillaggTiondelar(k.text))
+            return Fel{QStringLiteral("EditTid"), QStringLiteral("Tidstillägg måste vara ett tal (sekunder)")};
+    }
     if (!b.ekvgrp.trimmed().isEmpty() && !heltal(b.ekvgrp))
         return Fel{QStringLiteral("EditEkvgrp"), QStringLiteral("Ekvationsgrupp måste vara ett heltal")};
     if (!b.overlagsen.trimmed().isEmpty() && !tal(b.overlagsen))

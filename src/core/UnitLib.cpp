@@ -383,6 +383,34 @@ QString tillutf8(const QString &s)
 }
 
 bool numerisk(const QString &s) { return onlyChars(s, u","); }
+
+std::optional<int> typatHeltal(const QString &s)
+{
+    QString t = trimmed32(s);
+    for (QChar &c : t)
+        if (c == QChar(0x00a0) || c == QChar(0x202f))
+            c = u' ';
+    t = t.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && t.at(i) == u'-')
+        ++i;
+    QString siffror = t.left(i);
+    // Digits in groups: the first of one to three when blanks follow, each later one of three.
+    const QStringList grupper = t.mid(i).split(u' ');
+    for (qsizetype g = 0; g < grupper.size(); ++g) {
+        const QString &grupp = grupper.at(g);
+        if (grupp.isEmpty() || (grupper.size() > 1 && (g == 0 ? grupp.size() > 3 : grupp.size() != 3)))
+            return std::nullopt;
+        for (QChar c : grupp)
+            if (!isAsciiDigit(c))
+                return std::nullopt;
+        siffror += grupp;
+    }
+    int v = 0;
+    if (!parseWhole(siffror, v))
+        return std::nullopt;
+    return v;
+}
 bool numerisk2(const QString &s) { return onlyChars(s, u",-"); }
 
 double texttilltal(const QString &s)

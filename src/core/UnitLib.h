@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <optional>
+
 #include <span>
 
 // --- Text before a separator: empty when the text is blank or the separator
@@ -79,6 +81,12 @@ QString tillutf8(const QString &s);
 
 // --- Numbers. Parsing gives 0 on anything that is not a number as a whole.
 bool numerisk(const QString &s);
+// A whole number as a Swede types it into a field: an optional minus and ASCII
+// digits, the thousands set apart by single blanks if at all ("10 000"; the
+// no-break and narrow no-break spaces of copied Swedish text count as
+// blanks), blanks around it allowed, and within 32 bits. Nothing else reads:
+// "12,5", "10.000", "1 00", "1e3", "abc", an empty text.
+std::optional<int> typatHeltal(const QString &s);
 bool numerisk2(const QString &s);
 double texttilltal(const QString &s);
 // A number written in plain ASCII ("-1.5", "2e3", "5."; a leading '+' allowed), the

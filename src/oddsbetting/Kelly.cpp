@@ -484,33 +484,49 @@ int fasKorningar(int fas, int oddsmin)
 }
 
 Svep svepa(const std::vector<SvepStart> &starter, double bank, int fas, std::optional<int> oddsmin,
-           std::optional<int> oddsmax, const std::function<void(int, const SvepKorning &)> &korning)
+           std::optional<int> oddsmax, const std::function<bool(int, const SvepKorning &)> &korning)
 {
     Svep svep;
+    bool stopp = false;
     const auto kor = [&](int f, double mi, double ma, double fa, double gr) {
         const SvepKorning k = svepkorning(starter, bank, mi, ma, fa, gr);
         ++svep.korningar[f];
         if (f == 3 || k.netto > (svep.basta[f] ? svep.basta[f]->netto : 0))
             svep.basta[f] = k;
-        if (korning)
-            korning(f, k);
+        if (korning && !korning(f, k))
+            stopp = true;
     };
+    // A stop after a phase's last run leaves out only the phases that would have followed.
     if (fas <= 1) {
-        for (int mi = 10; mi <= 300; mi += 5)
+        for (int mi = 10; mi <= 300 && !stopp; mi += 5) {
             kor(1, mi, 500, 0, 0);
+            svep.hel[1] = mi + 5 > 300;
+        }
         oddsmin = svep.basta[1] ? std::optional<int>(int(svep.basta[1]->minodds)) : std::nullopt;
+        if (stopp) {
+            svep.avbruten = !svep.hel[1] || oddsmin.has_value();
+            return svep;
+        }
     }
     if (fas <= 2) {
         if (!oddsmin)
             return svep;
         const int forsta = forstaMax(*oddsmin);
-        for (int ma = forsta; ma <= 350; ma += 5)
+        svep.hel[2] = forsta > 350;
+        for (int ma = forsta; ma <= 350 && !stopp; ma += 5) {
             kor(2, *oddsmin, ma, 0, 0);
+            svep.hel[2] = ma + 5 > 350;
+        }
         oddsmax = svep.basta[2] ? std::optional<int>(int(svep.basta[2]->maxodds)) : std::nullopt;
+        if (stopp) {
+            svep.avbruten = !svep.hel[2] || oddsmax.has_value();
+            return svep;
+        }
     }
     if (!oddsmin || !oddsmax)
         return svep;
     kor(3, *oddsmin, *oddsmax, 2, 0.24);
+    svep.hel[3] = true;
     return svep;
 }
 

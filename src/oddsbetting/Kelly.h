@@ -259,14 +259,17 @@ struct Svep
 {
     std::optional<SvepKorning> basta[4]; // per phase 1..3 the best run
     int korningar[4] = {0, 0, 0, 0};
+    bool hel[4] = {false, false, false, false}; // per phase: all its runs were run
+    bool avbruten = false;                      // stopped before the phases were through
 };
 int forstaFas(const QString &oddsmin, const QString &oddsmax);
 // The back-tests phase `fas` runs; phase 2 from the lower limit `oddsmin`.
 int fasKorningar(int fas, int oddsmin);
 // Runs the phases from `fas` through 3. Phase 2 needs a whole number in
 // `oddsmin` (from phase 1 when it ran), phase 3 also in `oddsmax`; a phase
-// that has none is not run. `korning` reports each run (for the progress).
+// that has none is not run. `korning` reports each run (for the progress)
+// and answers whether to go on: false stops the sweep after that run.
 Svep svepa(const std::vector<SvepStart> &starter, double bank, int fas, std::optional<int> oddsmin,
-           std::optional<int> oddsmax, const std::function<void(int fas, const SvepKorning &)> &korning = {});
+           std::optional<int> oddsmax, const std::function<bool(int fas, const SvepKorning &)> &korning = {});
 
 } // namespace Kelly

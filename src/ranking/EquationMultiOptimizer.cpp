@@ -172,7 +172,10 @@ MultiResultat EquationMultiOptimizer::kor(const OptKorning &bas, const MultiVal 
             res.slutPaKandidater = true;
             break;
         }
-        opt.berakna(test);
+        if (opt.berakna(test).avbruten) {
+            res.avbruten = true;
+            break;
+        }
         const Val v = valjbasta(mlrid, val);
         if (!v.finns) {
             res.slutPaKandidater = true;
@@ -208,6 +211,6 @@ MultiResultat EquationMultiOptimizer::kor(const OptKorning &bas, const MultiVal 
         res.steg << s;
     }
     res.lastbestvalue = lastbest;
-    m_progress.setText(QStringLiteral(" Multioptimering klar"));
+    m_progress.setText(res.avbruten ? QStringLiteral(" Multioptimering avbruten") : QStringLiteral(" Multioptimering klar"));
     return res;
 }

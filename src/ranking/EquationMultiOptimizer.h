@@ -28,11 +28,15 @@ struct MultiResultat
     double lastbestvalue = 0;
     bool samre = false;       // stopped: a step was worse than the one before
     bool slutPaKandidater = false;
+    // Stopped by the user: the step under way added nothing.
+    bool avbruten = false;
 };
 
 // The multi-optimisation: step by step the best test variable by the chosen
 // method joins the equation, which is refitted and evaluated, until the
-// steps are done or a step is worse than the one before.
+// steps are done, a step is worse than the one before, or the user stops the
+// run: a step whose test run was stopped chose from a part of the candidates
+// only, so it changes nothing and the run ends there.
 class EquationMultiOptimizer
 {
 public:

@@ -683,10 +683,12 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
             if (!status.panel3.isEmpty())
                 m_status(3, status.panel3);
         }
-        if (!m_progress.advance())
+        if (!m_progress.advance()) {
+            res.avbruten = true;
             break;
+        }
     }
-    if (k.snittvarden)
+    if (k.snittvarden && !res.avbruten)
         sparavinnare(k.mlrid, sista);
     return res;
 }

@@ -187,6 +187,9 @@ struct OptResultat
     OptSnitt snitt; // equation alone with averages
     QList<OptKandidat> kandidater;
     QStringList meddelanden; // the status texts of the passes, in order
+    // The user stopped the test run: the candidates after the last one tried
+    // were not, and the equation's races won were left as they were.
+    bool avbruten = false;
 };
 
 // What the status bar says of each candidate of a test run, by the method of

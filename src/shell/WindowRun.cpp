@@ -46,8 +46,8 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
         error = r.m_error;
         stopped = r.m_stopped;
         if (!r.m_steps.many.isEmpty())
-            closing = summary(stopped, r.m_what, r.m_done >= 0 ? r.m_done : r.m_progress.done(), r.m_progress.total(),
-                              r.m_steps);
+            closing = summary(stopped, r.m_what, r.m_done >= 0 ? r.m_done : r.m_progress.done(),
+                              r.m_total >= 0 ? r.m_total : r.m_progress.total(), r.m_steps);
     }
     if (bar)
         bar->setValue(0);

@@ -46,13 +46,15 @@ public:
     // stopped early at the user's word; told at the end in the closing box.
     // A run that cannot stop halfway reports `stopped` false and finishes.
     // `done`, when given, is the steps that count as done where the progress
-    // has passed a step the run then undid.
-    void report(const QString &what, const CountedWord &steps, bool stopped, int done = -1)
+    // has passed a step the run then undid; `total`, when given, the steps the
+    // run set out to do where its progress counts something else.
+    void report(const QString &what, const CountedWord &steps, bool stopped, int done = -1, int total = -1)
     {
         m_what = what;
         m_steps = steps;
         m_stopped = stopped;
         m_done = done;
+        m_total = total;
     }
 
     // The closing box: information icon, the text, one OK button. Tests
@@ -72,4 +74,5 @@ private:
     CountedWord m_steps;
     bool m_stopped = false;
     int m_done = -1;
+    int m_total = -1;
 };

@@ -587,6 +587,54 @@ private Q_SLOTS:
         QCOMPARE(g_errors, QStringList());
     }
 
+    // "Spara" of "Bästa spel" stores the max stake in whole kronor as a Swede
+    // writes it; any other text is refused with a message and the stored
+    // stake stays; "Beräkna" refuses it the same way and runs nothing.
+    void bestBetsMaxStakeIsAWholeNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sparat");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("whole") << "2500" << 2500 << "";
+        QTest::newRow("grouped") << "10 000" << 10000 << "";
+        QTest::newRow("blanks around") << " 750 " << 750 << "";
+        QTest::newRow("decimal comma") << "12,5" << 4000 << "'12,5' är inget heltal";
+        QTest::newRow("decimal point") << "12.5" << 4000 << "'12.5' är inget heltal";
+        QTest::newRow("badly grouped") << "10 00" << 4000 << "'10 00' är inget heltal";
+        QTest::newRow("letters") << "abc" << 4000 << "'abc' är inget heltal";
+        QTest::newRow("empty") << "" << 4000 << "'' är inget heltal";
+    }
+    void bestBetsMaxStakeIsAWholeNumber()
+    {
+        QFETCH(QString, text);
+        db().exec("DELETE FROM utd");
+        db().exec("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2026-03-01', 'S', 'V5')");
+        db().exec("UPDATE installning SET maxinsats = 4000 WHERE id = 1");
+        auto *w = openFromMenu<TfrmUtd>("Utdelning1");
+        QVERIFY(w);
+        auto *b = qobject_cast<TfrmBestaspel *>(w->ToolButton1Click());
+        QVERIFY(b);
+        QCOMPARE(b->Edit1->text(), QStringLiteral("4000"));
+        QApplication::setActiveWindow(b->window());
+        b->Edit1->setFocus();
+        QTest::keyClick(b->Edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(b->Edit1, Qt::Key_Delete);
+        QTest::keyClicks(b->Edit1, text);
+        QTest::mouseClick(b->ToolBtnSave, Qt::LeftButton);
+        QFETCH(QString, fel);
+        QCOMPARE(g_errors, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QTEST(db().scalar("SELECT maxinsats FROM installning WHERE id = 1").toInt(), "sparat");
+        if (!fel.isEmpty()) {
+            QTRY_COMPARE(QApplication::focusWidget(), b->Edit1);
+            g_errors.clear();
+            QTest::mouseClick(b->ToolBtnBlixt, Qt::LeftButton);
+            QCOMPARE(g_errors, QStringList{fel});
+            QCOMPARE(b->dsspel()->rowCount(), 0);
+        }
+        qobject_cast<QMdiSubWindow *>(b->parentWidget())->close();
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+    }
+
     void winnerRankPrint()
     {
         db().exec("DELETE FROM utd");

@@ -103,7 +103,10 @@ private Q_SLOTS:
         QTest::newRow("time addition") << 2 << "EditTid" << "Tidstillägg måste anges";
         QTest::newRow("winner") << 3 << "EditPlacvinnare" << "Placeringsvärde vinnare måste anges";
         QTest::newRow("best time") << 4 << "EditBestatidantal" << "Antal tider för bästatid måste anges";
-        QTest::newRow("letters in placing") << 10 << "EditPlac" << "Placering oplacerad häst måste vara ett heltal";
+        QTest::newRow("letters in placing") << 10 << "EditPlac" << "'1x' är inget heltal";
+        // Typed but no number, with a later edit empty: the typed one is named.
+        QTest::newRow("letters in placing, time placing empty") << 11 << "EditPlac" << "'x' är inget heltal";
+        QTest::newRow("decimal in best time") << 12 << "EditBestatidantal" << "'2,5' är inget heltal";
     }
     void firstEditThatStopsTheSave()
     {
@@ -114,8 +117,13 @@ private Q_SLOTS:
             // Every later edit is empty too: the first one is named.
             for (int i = tom; i < 5; ++i)
                 falt[i]->clear();
-        } else {
+        } else if (tom == 10) {
             b.plac = QStringLiteral("1x");
+        } else if (tom == 11) {
+            b.plac = QStringLiteral("x");
+            b.tidplac.clear();
+        } else {
+            b.bestatidantal = QStringLiteral("2,5");
         }
         const std::optional<Fel> f = kontrollera(b);
         QVERIFY(f);

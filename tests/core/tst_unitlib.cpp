@@ -261,6 +261,47 @@ private Q_SLOTS:
         QCOMPARE(::intetal(QStringLiteral("x")), QStringLiteral("'x' är inget tal"));
     }
 
+    // A whole number as a Swede types it: thousands may stand apart by single
+    // blanks; a decimal, a point grouping or anything else is none.
+    void typedWholeNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("tal"); // -1: none
+        QTest::newRow("plain") << "2500" << 2500;
+        QTest::newRow("blanks around") << "  42 " << 42;
+        QTest::newRow("grouped") << "10 000" << 10000;
+        QTest::newRow("grouped twice") << "1 234 567" << 1234567;
+        QTest::newRow("no-break space") << QString("10\u00a0000") << 10000;
+        QTest::newRow("narrow no-break space") << QString("10\u202f000") << 10000;
+        QTest::newRow("minus") << "-15" << -15;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("largest") << "2 147 483 647" << 2147483647;
+        QTest::newRow("too large") << "2147483648" << -1;
+        QTest::newRow("decimal comma") << "12,5" << -1;
+        QTest::newRow("decimal point") << "12.5" << -1;
+        QTest::newRow("point grouping") << "10.000" << -1;
+        QTest::newRow("group of two") << "10 00" << -1;
+        QTest::newRow("first group of four") << "1000 000" << -1;
+        QTest::newRow("two blanks") << "10  000" << -1;
+        QTest::newRow("tab") << "10\t000" << -1;
+        QTest::newRow("exponent") << "1e3" << -1;
+        QTest::newRow("plus") << "+5" << -1;
+        QTest::newRow("letters") << "abc" << -1;
+        QTest::newRow("digit and letter") << "5x" << -1;
+        QTest::newRow("arabic-indic digit") << QString("\u0665") << -1;
+        QTest::newRow("minus alone") << "-" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void typedWholeNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, tal);
+        const std::optional<int> v = typatHeltal(text);
+        QCOMPARE(v.has_value(), tal != -1 || text == QLatin1String("-1"));
+        if (v)
+            QCOMPARE(*v, tal);
+    }
+
     void swedishCase_data()
     {
         addTextColumns();

@@ -608,6 +608,48 @@ private Q_SLOTS:
         QCOMPARE(catcher.pages(), QStringList{QStringLiteral("reduceringmedpoangintervall.htm")});
     }
 
+    // The points typed into "Poäng intervall" are whole numbers: other text
+    // is refused with a message and the cell takes back the bound it had; an
+    // empty cell is no bound.
+    void pointsDialogTakesWholeNumbers_data()
+    {
+        QTest::addColumn<int>("kolumn");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("varde");
+        QTest::addColumn<QString>("visas");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("from, whole") << 10 << "4" << 4 << "4" << "";
+        QTest::newRow("from, empty") << 10 << "" << 0 << "" << "";
+        QTest::newRow("from, letters") << 10 << "tre" << 2 << "2" << "'tre' är inget heltal";
+        QTest::newRow("to, decimal") << 11 << "4,5" << 5 << "5" << "'4,5' är inget heltal";
+    }
+    void pointsDialogTakesWholeNumbers()
+    {
+        QFETCH(int, kolumn);
+        QFETCH(QString, text);
+        g_errors.clear();
+        ds::VillkorData v;
+        v.poeng.push_back(ds::PoengRad{7, 1, {}, 2, 5});
+        Tdlgpoengint d(*m_dm, v, 4);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        d.DBGrid1->setCurrentCell(0, kolumn);
+        d.DBGrid1->editItem(d.DBGrid1->item(0, kolumn));
+        auto *ed = qobject_cast<QLineEdit *>(d.DBGrid1->indexWidget(d.DBGrid1->model()->index(0, kolumn)));
+        QVERIFY(ed);
+        ed->selectAll();
+        ed->del();
+        QTest::keyClicks(ed, text);
+        // Tab leaves the cell, which takes what was typed.
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QFETCH(QString, fel);
+        QCOMPARE(g_errors, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QFETCH(int, varde);
+        QCOMPARE(kolumn == 10 ? d.data.poeng.at(0).pmin : d.data.poeng.at(0).pmax, varde);
+        QTEST(d.DBGrid1->item(0, kolumn)->text(), "visas");
+    }
+
     // A driver condition: "Kusk Ett" drives start 1 in legs 1 and 2 and
     // start 3 in leg 3, "Kusk Två" the others. The pick list puts the driver
     // of the higher figure first; at most one leg won by "Kusk Ett" keeps

@@ -456,6 +456,7 @@ private Q_SLOTS:
         const Svep s = svepa(starter, 1000, fas, mi, ma, [&](int f, const SvepKorning &k) {
             if (f == 2)
                 maxodds << k.maxodds;
+            return true;
         });
         QCOMPARE(s.korningar[1], runs1);
         if (runs1 > 0)
@@ -472,6 +473,39 @@ private Q_SLOTS:
         QVERIFY(s.basta[3].has_value());
         QCOMPARE(s.basta[3]->faktor, 2.0);
         QCOMPARE(s.basta[3]->grans, 0.24);
+    }
+
+    // The sweep stops after the run whose report answers false: the rest of
+    // its phase and the phases after it are not run; a phase all of whose runs
+    // ran is whole.
+    void sweepStops_data()
+    {
+        QTest::addColumn<int>("stopp");
+        QTest::addColumn<QList<int>>("korningar");
+        QTest::addColumn<QList<bool>>("hela");
+        QTest::newRow("first run") << 1 << QList<int>{1, 0, 0} << QList<bool>{false, false, false};
+        QTest::newRow("last run of phase 1") << 59 << QList<int>{59, 0, 0} << QList<bool>{true, false, false};
+        QTest::newRow("first run of phase 2") << 60 << QList<int>{59, 1, 0} << QList<bool>{true, false, false};
+        QTest::newRow("last run of phase 2") << 59 + 67 << QList<int>{59, 67, 0} << QList<bool>{true, true, false};
+    }
+    void sweepStops()
+    {
+        QFETCH(int, stopp);
+        const std::vector<SvepStart> starter{{1, 30, 40, true}, {1, 30, 60, false}};
+        int n = 0;
+        const Svep s = svepa(starter, 1000, 1, std::nullopt, std::nullopt,
+                             [&](int, const SvepKorning &) { return ++n < stopp; });
+        QCOMPARE(n, stopp);
+        QVERIFY(s.avbruten);
+        QFETCH(QList<int>, korningar);
+        QFETCH(QList<bool>, hela);
+        for (int f = 1; f <= 3; ++f) {
+            QCOMPARE(s.korningar[f], korningar[f - 1]);
+            QCOMPARE(s.hel[f], hela[f - 1]);
+        }
+        // Not stopped, every phase is whole.
+        const Svep hel = svepa(starter, 1000, 1, std::nullopt, std::nullopt, [](int, const SvepKorning &) { return true; });
+        QVERIFY(!hel.avbruten && hel.hel[1] && hel.hel[2] && hel.hel[3]);
     }
 
     // The double's marked rows with a stake as coupons, byte for byte, and read back.

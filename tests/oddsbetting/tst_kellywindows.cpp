@@ -501,6 +501,125 @@ private Q_SLOTS:
         opt->close();
     }
 
+    // The own and the operator's odds typed into the calculator's rows are
+    // whole tenths ("45" is 4,5): other text is refused with a message and
+    // the cell takes back the odds it had; an own odds may be left empty.
+    void typedOddsAreWholeTenths_data()
+    {
+        QTest::addColumn<int>("kolumn"); // 8 own odds, 9 operator odds
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("odds");
+        QTest::addColumn<QString>("visas");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("own, whole") << 8 << "45" << 45 << "45" << "";
+        QTest::newRow("own, empty") << 8 << "" << 0 << "" << "";
+        QTest::newRow("own, letters") << 8 << "x" << 40 << "40" << "'x' är inget heltal";
+        QTest::newRow("own, decimal comma") << 8 << "4,5" << 40 << "40" << "'4,5' är inget heltal";
+        QTest::newRow("operator, whole") << 9 << "60" << 60 << "60" << "";
+        QTest::newRow("operator, letters") << 9 << "sex" << 50 << "50" << "'sex' är inget heltal";
+        QTest::newRow("operator, empty") << 9 << "" << 50 << "50" << "'' är inget heltal";
+    }
+    void typedOddsAreWholeTenths()
+    {
+        QFETCH(int, kolumn);
+        QFETCH(QString, text);
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+        w->findChild<QRadioButton *>(QStringLiteral("RadioOdds1"))->click();
+        QCOMPARE(w->rader.size(), 2);
+        QCOMPARE(w->rader.at(0).plvodds, 40);
+        QCOMPARE(w->rader.at(0).odds, 50);
+        g_fel.clear();
+        QTableWidgetItem *it = w->DBGrid1->item(0, kolumn);
+        QVERIFY(it && (it->flags() & Qt::ItemIsEditable));
+        // As the user edits the cell: typed into its editor, then Enter.
+        w->DBGrid1->setCurrentItem(it);
+        w->DBGrid1->editItem(it);
+        auto *ed = qobject_cast<QLineEdit *>(w->DBGrid1->indexWidget(w->DBGrid1->model()->index(0, kolumn)));
+        QVERIFY(ed);
+        ed->selectAll();
+        ed->del();
+        QTest::keyClicks(ed, text);
+        // Tab leaves the cell, which takes what was typed.
+        QTest::keyClick(ed, Qt::Key_Tab);
+        QFETCH(QString, fel);
+        QCOMPARE(g_fel, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QFETCH(int, odds);
+        QCOMPARE(kolumn == 8 ? w->rader.at(0).plvodds : w->rader.at(0).odds, odds);
+        QTEST(cellText(w->DBGrid1, 0, kolumn), "visas");
+    }
+
+    // Escape, or closing the window, stops the sweep after the back-test
+    // under way: in phase 1 at its first run, or at the first run of phase 2.
+    // The limit of the phase stopped halfway is not kept (it was sought among
+    // a part of its runs), what the whole phases found is; the box says how
+    // far the sweep got, and the window stays. The next sweep goes on from
+    // the phase that was stopped.
+    void optimeringStoppas_data()
+    {
+        QTest::addColumn<QString>("hur");
+        QTest::addColumn<int>("fas");
+        QTest::addColumn<QString>("oddsmin");
+        QTest::addColumn<QString>("summering");
+        QTest::addColumn<QString>("sedan");
+        QTest::newRow("Escape i fas 1") << "Escape" << 1 << ""
+                                        << "Körningen avbruten efter 0 av 3 faser: 1 körning."
+                                        << "Klart: 127 körningar, Oddsmin 10, Oddsmax 50.";
+        QTest::newRow("stängt i fas 1") << "stäng" << 1 << ""
+                                        << "Körningen avbruten efter 0 av 3 faser: 1 körning."
+                                        << "Klart: 127 körningar, Oddsmin 10, Oddsmax 50.";
+        QTest::newRow("Escape i fas 2") << "Escape" << 2 << "10"
+                                        << "Körningen avbruten efter 1 av 3 faser: 60 körningar, Oddsmin 10."
+                                        << "Klart: 68 körningar, Oddsmin 10, Oddsmax 50.";
+    }
+    void optimeringStoppas()
+    {
+        QFETCH(QString, hur);
+        QFETCH(int, fas);
+        QPointer<Tfrmkellyoptimering> opt = new Tfrmkellyoptimering(*m_dm);
+        opt->EditBank->setText(QStringLiteral("10000"));
+        opt->DateTill->setDate(QDate(2019, 8, 11));
+        opt->show();
+        QVERIFY(QTest::qWaitForWindowExposed(opt));
+        g_sammanfattningar.clear();
+        // The user acts when the bar shows the phase: phase 1 counts 59
+        // back-tests, phase 2 from the lower limit 10 counts 67.
+        const int stapel = fas == 1 ? 59 : 67;
+        bool gjort = false;
+        QTimer vakt;
+        vakt.setInterval(0);
+        QObject::connect(&vakt, &QTimer::timeout, [&] {
+            if (gjort || opt->ProgressBar1->maximum() != stapel)
+                return;
+            gjort = true;
+            if (hur == QStringLiteral("Escape"))
+                QTest::keyClick(opt, Qt::Key_Escape);
+            else
+                opt->close();
+        });
+        vakt.start();
+        QTest::mouseClick(opt->ToolBtnBlixt, Qt::LeftButton);
+        vakt.stop();
+        QVERIFY(gjort);
+        QFETCH(QString, summering);
+        QCOMPARE(g_sammanfattningar, QStringList{summering});
+        QCOMPARE(g_fel, QStringList());
+        QVERIFY(!opt.isNull());
+        QTEST(opt->EditMinVarde->text(), "oddsmin");
+        QCOMPARE(opt->EditMaxVarde->text(), QString());
+        QCOMPARE(opt->EditGransVarde->text(), QString());
+        QCOMPARE(opt->ProgressBar1->value(), 0);
+
+        g_sammanfattningar.clear();
+        QTest::mouseClick(opt->ToolBtnBlixt, Qt::LeftButton);
+        QFETCH(QString, sedan);
+        QCOMPARE(g_sammanfattningar, QStringList{sedan});
+        opt->close();
+        QTRY_VERIFY(opt.isNull());
+    }
+
     void startTimes()
     {
         TfrmKelly *w = fromMenu();

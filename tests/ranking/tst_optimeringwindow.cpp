@@ -13,6 +13,8 @@
 #include "TfrmOptres.h"
 #include "TfrmOptval.h"
 #include "WindowTestFixture.h"
+#include "CloseBox.h"
+#include "TableCompare.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -441,6 +443,68 @@ private Q_SLOTS:
                  qPrintable(runSummaries().first()));
         QCOMPARE(w->ProgressBar1->value(), 0);
         db().exec("DELETE FROM mlrrad WHERE mlrid = 1 AND varid IN (4, 5)");
+        w->close();
+    }
+
+    // Escape, or the close box, once the first of two steps is done: the
+    // second step, stopped while it tries its candidates, adds no term and
+    // leaves the equation and the optimisation order as the first left them;
+    // the box says how far the run got, and the window stays.
+    void multioptimeringStoppasEfterForstaSteget_data()
+    {
+        QTest::addColumn<QString>("hur");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("the close box") << "close box";
+    }
+    void multioptimeringStoppasEfterForstaSteget()
+    {
+        QFETCH(QString, hur);
+        db().exec("DELETE FROM optval");
+        db().exec("DELETE FROM mlrrad WHERE mlrid = 1 AND varid IN (4, 5)");
+        QPointer<TFrmOptimering> w = medTestvariabler();
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        const int termer = db().scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = 1").toInt();
+        w->multival = [](int &metod, int &steg, bool &taBort) {
+            metod = 3; // the mean score never ends the run by itself
+            steg = 2;
+            taBort = false;
+            return true;
+        };
+        w->bekrafta = [](const QString &) { return true; };
+        runSummaries().clear();
+        g_boxes.clear();
+        // The user acts when the window shows the first step's term, that
+        // is at the next repaint after it was added.
+        const auto tabeller = {"mlr", "mlrrad", "optval", "vinnare"};
+        QString vidStopp;
+        QTimer vakt;
+        vakt.setInterval(0);
+        QObject::connect(&vakt, &QTimer::timeout, [&] {
+            if (!vidStopp.isEmpty() || db().scalar("SELECT COUNT(*) FROM optval WHERE mlrid = 1").toInt() == 0)
+                return;
+            vidStopp = tableDigest(db(), tabeller);
+            if (hur == QStringLiteral("Escape"))
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                clickCloseBox(sub);
+        });
+        vakt.start();
+        w->ToolBtnWizard->click();
+        vakt.stop();
+        QVERIFY(!vidStopp.isEmpty());
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(runSummaries(),
+                 QStringList{QStringLiteral("Körningen avbruten efter 1 av 2 steg: 1 term tillagd i ekvationen.")});
+        QCOMPARE(tableDigest(db(), tabeller), vidStopp);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = 1").toInt(), termer + 1);
+        QVERIFY(!w.isNull());
+        QCOMPARE(w->StatusBar1->text(4), QStringLiteral(" Multioptimering avbruten"));
+        QCOMPARE(w->ProgressBar1->value(), 0);
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (qobject_cast<TfrmOptres *>(s->widget()) || qobject_cast<TfrmOptval *>(s->widget()))
+                s->close();
+        db().exec("DELETE FROM mlrrad WHERE mlrid = 1 AND varid IN (4, 5)");
+        db().exec("DELETE FROM optval");
         w->close();
     }
 };

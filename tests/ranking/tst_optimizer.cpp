@@ -3,6 +3,8 @@
 #include "EquationOptimizer.h"
 #include "OptimeringReferens.h"
 #include "Progress.h"
+#include "ServerFaults.h"
+#include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
@@ -545,6 +547,46 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT vinnare FROM optval WHERE mlrid = ? AND nr = ?", {mlrid, s.nr}).toInt(),
                  scalar("SELECT bortfall FROM mlr WHERE id = ?", {mlrid}).toInt());
         QVERIFY(scalar("SELECT fvarde FROM mlr WHERE id = ?", {mlrid}).toDouble() > 0);
+    }
+
+    // Stopped by the user (the progress answers false from its `stopp`-th
+    // advance, one per candidate tried; the first step tries four): the step
+    // under way chose from a part of the candidates only, so it writes
+    // nothing, and no later step runs. The steps done before stay.
+    void multioptimeringStoppad_data()
+    {
+        QTest::addColumn<int>("stopp");
+        QTest::addColumn<int>("steg");
+        QTest::newRow("in the first step") << 1 << 0;
+        QTest::newRow("at the first candidate of the second step") << 5 << 1;
+        QTest::newRow("in the middle of the second step") << 6 << 1;
+    }
+    void multioptimeringStoppad()
+    {
+        QFETCH(int, stopp);
+        period(51, 60);
+        const int mlrid = ekvation({{1, "_"}});
+        testlista({{4, "_"}, {5, "_"}, {2, "_"}, {8, "P"}});
+        OptKorning k{mlrid, "2024-01-01", "2024-12-31", "_", false, true};
+        const auto tabeller = {"mlr", "mlrrad", "optval", "vinnare", "optvar", "optres"};
+        QString vidStopp;
+        StopAt progress(stopp, [&] { vidStopp = tableDigest(db(), tabeller); });
+        EquationMultiOptimizer multi(*m_dm, progress);
+        MultiResultat r;
+        try {
+            // The mean score method never ends early by itself.
+            r = multi.kor(k, MultiVal{3, 3, false});
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QVERIFY(r.avbruten);
+        QVERIFY(!r.samre && !r.slutPaKandidater);
+        QTEST(int(r.steg.size()), "steg");
+        QCOMPARE(progress.advanced(), stopp);
+        QVERIFY(!vidStopp.isEmpty());
+        QCOMPARE(tableDigest(db(), tabeller), vidStopp);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = ?", {mlrid}).toInt(), 2 + int(r.steg.size()));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM optval WHERE mlrid = ?", {mlrid}).toInt(), int(r.steg.size()));
     }
 };
 

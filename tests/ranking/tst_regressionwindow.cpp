@@ -455,6 +455,55 @@ private Q_SLOTS:
         QVERIFY(g_fel.isEmpty());
     }
 
+    // "Borttag" "Utdeln<" takes whole kronor as a Swede writes them; anything
+    // else is refused with a message, the field keeps the keyboard and the
+    // head keeps the limit it had, on "Spara" and before a fit alike.
+    void payoutLimitIsAWholeNumber_data()
+    {
+        QTest::addColumn<QString>("tryck");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sparat");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("whole") << "NavPost" << "2500" << 2500 << "";
+        QTest::newRow("grouped") << "NavPost" << "10 000" << 10000 << "";
+        QTest::newRow("grouped, no-break space") << "NavPost" << QString("10\u00a0000") << 10000 << "";
+        QTest::newRow("empty") << "NavPost" << "" << 0 << "";
+        QTest::newRow("decimal comma") << "NavPost" << "12,5" << 777 << "'12,5' är inget heltal";
+        QTest::newRow("letters") << "NavPost" << "abc" << 777 << "'abc' är inget heltal";
+        QTest::newRow("point grouping") << "NavPost" << "10.000" << 777 << "'10.000' är inget heltal";
+        QTest::newRow("letters before a fit") << "ToolBtnBlixt" << "x" << 777 << "'x' är inget heltal";
+    }
+    void payoutLimitIsAWholeNumber()
+    {
+        QFETCH(QString, tryck);
+        QFETCH(QString, text);
+        g_fel.clear();
+        QMdiArea mdi;
+        mdi.show();
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        const int id = scalar("SELECT MIN(id) FROM mlr WHERE typ = 1").toInt();
+        exec("UPDATE mlr SET bortutdelning = 777, antal = 0 WHERE id = ?", {id});
+        QVERIFY(w->gatill(id));
+        QCOMPARE(w->DBEbortutdelning->text(), QStringLiteral("777"));
+        QApplication::setActiveWindow(w->window());
+        w->DBEbortutdelning->setFocus();
+        QTest::keyClick(w->DBEbortutdelning, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->DBEbortutdelning, Qt::Key_Delete);
+        QTest::keyClicks(w->DBEbortutdelning, text);
+        QCOMPARE(w->DBEbortutdelning->text(), text);
+        knapp(w, qPrintable(tryck));
+        QFETCH(QString, fel);
+        QCOMPARE(g_fel, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QTEST(scalar("SELECT bortutdelning FROM mlr WHERE id = ?", {id}).toInt(), "sparat");
+        if (!fel.isEmpty()) {
+            QTRY_COMPARE(QApplication::focusWidget(), w->DBEbortutdelning);
+            // Nothing was fitted.
+            QCOMPARE(scalar("SELECT antal FROM mlr WHERE id = ?", {id}).toInt(), 0);
+        }
+        w->close();
+    }
+
     // A double click on a variable while a new head is entered stores the
     // head and adds the term at once; with no equation shown the window says
     // what to do first instead of doing nothing.

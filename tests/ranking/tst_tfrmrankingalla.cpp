@@ -1,5 +1,7 @@
 #include "Clock.h"
 #include "CredentialStore.h"
+#include "DateEntry.h"
+#include "DateTyping.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
@@ -50,6 +52,8 @@ private Q_SLOTS:
     {
         PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("tfrmrankingalla"),
                                 {.errorBox = recordBox, .clock = &m_clock, .mdiSize = {}});
+        // What the program puts on every date field at start.
+        DateEntry::install(*qApp);
         db().exec("UPDATE parm SET modell = 'XZZZ' WHERE id = 1");
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'S', 'V75'), (2, '2025-06-08', 'J', 'V64')");
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES "
@@ -133,6 +137,55 @@ private Q_SLOTS:
                  QStringLiteral("2:2,1:1"));
         QVERIFY(db().scalar("SELECT `rank` FROM prog WHERE tvlid = 3").isNull());
         QCOMPARE(runSummaries(), QStringList{QStringLiteral("Klart: 2 lopp rankade på 1 tävlingsdag.")});
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The day typed into the from-date is the day ranked. The field shows
+    // last year's day first: Qt's own field kept its year. "alla": Ctrl+A and
+    // the whole date; "år": a click into the year and its four digits; a day
+    // February lacks is refused and the field keeps its date.
+    void typedDayIsTheDayRanked_data()
+    {
+        QTest::addColumn<QString>("hur");
+        QTest::addColumn<QString>("tangenter");
+        QTest::addColumn<QDate>("datum");
+        QTest::addColumn<QString>("fel");
+        QTest::addColumn<QString>("summering");
+        QTest::newRow("hela datumet") << "alla" << "2025-06-07" << QDate(2025, 6, 7) << ""
+                                      << "Klart: 2 lopp rankade på 1 tävlingsdag.";
+        QTest::newRow("året") << "år" << "2025" << QDate(2025, 6, 7) << "" << "Klart: 2 lopp rankade på 1 tävlingsdag.";
+        QTest::newRow("30 februari") << "alla" << "2025-02-30" << QDate(2024, 6, 7)
+                                     << "Datumet 2025-02-30 finns inte: februari 2025 har 28 dagar."
+                                     << "Klart: 0 lopp rankade på 0 tävlingsdagar.";
+    }
+    void typedDayIsTheDayRanked()
+    {
+        QFETCH(QString, hur);
+        QFETCH(QString, tangenter);
+        db().exec("UPDATE prog SET `rank` = NULL, pvalue = NULL, v65 = NULL");
+        QMdiArea mdi;
+        mdi.show();
+        QApplication::setActiveWindow(&mdi);
+        QPointer<TfrmRankingAlla> w = v75Den7(mdi);
+        w->DateTimePicker1->setDate(QDate(2024, 6, 7));
+        g_boxes.clear();
+        runSummaries().clear();
+        if (hur == QStringLiteral("alla")) {
+            typeOverDate(w->DateTimePicker1, tangenter);
+        } else {
+            QVERIFY(clickIntoDate(w->DateTimePicker1, 2));
+            typeKeys(w->DateTimePicker1, tangenter);
+        }
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QFETCH(QString, fel);
+        QCOMPARE(g_boxes, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QFETCH(QString, summering);
+        QCOMPARE(runSummaries(), QStringList{summering});
+        QFETCH(QDate, datum);
+        QCOMPARE(w->DateTimePicker1->date(), datum);
+        QCOMPARE(w->DateTimePicker2->date(), datum);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE `rank` IS NOT NULL").toInt(), datum.year() == 2025 ? 4 : 0);
         w->close();
         QTRY_VERIFY(w.isNull());
     }

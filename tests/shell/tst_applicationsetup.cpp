@@ -1,4 +1,5 @@
 #include "ApplicationSetup.h"
+#include "DateTyping.h"
 #include "ErrorBox.h"
 #include "TfrmMall2.h"
 
@@ -198,6 +199,135 @@ private Q_SLOTS:
         QTEST(e.date(), "efter");
         QFETCH(QString, meddelande);
         QCOMPARE(fel, meddelande.isEmpty() ? QStringList() : QStringList{meddelande});
+    }
+
+    // A date typed into a field is taken whole, or refused with a message and
+    // the field keeps its date. "alla": Ctrl+A first; "år", "månad", "dag": a
+    // click into that part of the date; "markerat år": the year selected, as
+    // Tab leaves it. Qt's own field kept the old year of a date typed over the
+    // whole text, took no digit after a click, and skipped a part after a
+    // separator.
+    void typedDateIsTakenWhole_data()
+    {
+        QTest::addColumn<QDate>("fore");
+        QTest::addColumn<QString>("hur");
+        QTest::addColumn<QString>("tangenter");
+        QTest::addColumn<QDate>("efter");
+        QTest::addColumn<QString>("meddelande");
+        const QDate nyar(2025, 1, 1);
+        QTest::newRow("hela datumet, tidigare år") << nyar << "alla" << "2024-03-05" << QDate(2024, 3, 5) << "";
+        QTest::newRow("hela datumet, senare år") << nyar << "alla" << "2026-12-16" << QDate(2026, 12, 16) << "";
+        QTest::newRow("utan bindestreck") << nyar << "alla" << "20240305" << QDate(2024, 3, 5) << "";
+        QTest::newRow("ensiffrig månad och dag, Enter") << nyar << "alla" << "2024-3-5\n" << QDate(2024, 3, 5) << "";
+        QTest::newRow("rättat med backsteg") << nyar << "alla" << "2023\b4-03-05" << QDate(2024, 3, 5) << "";
+        QTest::newRow("bokstav hoppas över") << nyar << "alla" << "2024-0x3-05" << QDate(2024, 3, 5) << "";
+        QTest::newRow("29 februari, skottår") << nyar << "alla" << "2024-02-29" << QDate(2024, 2, 29) << "";
+        QTest::newRow("30 februari") << nyar << "alla" << "2025-02-30" << nyar
+                                     << "Datumet 2025-02-30 finns inte: februari 2025 har 28 dagar.";
+        QTest::newRow("29 februari, inget skottår") << nyar << "alla" << "2025-02-29" << nyar
+                                                    << "Datumet 2025-02-29 finns inte: februari 2025 har 28 dagar.";
+        QTest::newRow("dag 00") << nyar << "alla" << "2024-03-00" << nyar
+                                << "Datumet 2024-03-00 finns inte: mars 2024 har 31 dagar.";
+        QTest::newRow("månad 13") << nyar << "alla" << "2024-13-05" << nyar
+                                  << "Datumet 2024-13-05 finns inte: månaderna är 01–12.";
+        QTest::newRow("månad 00") << nyar << "alla" << "2024-00-05" << nyar
+                                  << "Datumet 2024-00-05 finns inte: månaderna är 01–12.";
+        QTest::newRow("utan dag, Enter") << nyar << "alla" << "2024-03\n" << nyar
+                                         << "'2024-03-' är inget datum: skriv det som åååå-mm-dd.";
+        QTest::newRow("tvåsiffrigt år") << nyar << "alla" << "24-03-05" << nyar
+                                        << "'24-03-05' är inget datum: skriv det som åååå-mm-dd.";
+        QTest::newRow("före fältets första dag") << nyar << "alla" << "1700-06-01" << nyar
+                                                << "Datumet 1700-06-01 går inte att välja här: fältet tar 1752-09-14–9999-12-31.";
+        QTest::newRow("Esc släpper det skrivna") << nyar << "alla" << "2024-0\x1b" << nyar << "";
+        QTest::newRow("året, Enter") << nyar << "år" << "2024\n" << QDate(2024, 1, 1) << "";
+        QTest::newRow("året, sedan resten") << nyar << "år" << "2024-03-05" << QDate(2024, 3, 5) << "";
+        QTest::newRow("året, Tabb") << QDate(2025, 6, 15) << "år" << "2024\t" << QDate(2024, 6, 15) << "";
+        QTest::newRow("månaden, Enter") << nyar << "månad" << "03\n" << QDate(2025, 3, 1) << "";
+        QTest::newRow("månaden ensiffrig, bindestreck") << nyar << "månad" << "7-\n" << QDate(2025, 7, 1) << "";
+        QTest::newRow("dagen") << nyar << "dag" << "15" << QDate(2025, 1, 15) << "";
+        QTest::newRow("dagen, 30 februari") << QDate(2025, 2, 1) << "dag" << "30" << QDate(2025, 2, 1)
+                                            << "Datumet 2025-02-30 finns inte: februari 2025 har 28 dagar.";
+        QTest::newRow("markerat år, hela datumet") << nyar << "markerat år" << "2024-03-05" << QDate(2024, 3, 5) << "";
+        QTest::newRow("markerat år, utan bindestreck") << nyar << "markerat år" << "20261216" << QDate(2026, 12, 16) << "";
+    }
+    void typedDateIsTakenWhole()
+    {
+        QFETCH(QDate, fore);
+        QFETCH(QString, hur);
+        QFETCH(QString, tangenter);
+        static QStringList fel;
+        fel.clear();
+        ErrorBox::setHandler([](QWidget *, const QString &t) { fel << t; });
+        auto aterstall = qScopeGuard([] { ErrorBox::setHandler(nullptr); });
+        QWidget ram;
+        auto *e = new QDateEdit(fore, &ram);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setCalendarPopup(true);
+        auto *nasta = new QLineEdit(&ram);
+        nasta->move(0, 40);
+        ram.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ram));
+        QApplication::setActiveWindow(&ram);
+        e->setFocus();
+        if (hur == QStringLiteral("alla")) {
+            typeOverDate(e, tangenter);
+        } else if (hur == QStringLiteral("markerat år")) {
+            e->setSelectedSection(QDateTimeEdit::YearSection);
+            typeKeys(e, tangenter);
+        } else {
+            const int pos = hur == QStringLiteral("år") ? 2 : hur == QStringLiteral("månad") ? 6 : 9;
+            QVERIFY(clickIntoDate(e, pos));
+            QVERIFY(e->hasFocus());
+            typeKeys(e, tangenter);
+        }
+        QTEST(e->date(), "efter");
+        QCOMPARE(dateLine(e)->text(), e->date().toString(QStringLiteral("yyyy-MM-dd")));
+        QFETCH(QString, meddelande);
+        QCOMPARE(fel, meddelande.isEmpty() ? QStringList() : QStringList{meddelande});
+    }
+
+    // What is typed is settled before a click elsewhere does anything, a tool
+    // button that takes no keyboard included; a refused text makes the click
+    // do nothing, and the message follows.
+    void clickElsewhereSettlesTheTyping_data()
+    {
+        QTest::addColumn<QString>("tangenter");
+        QTest::addColumn<QDate>("efter");
+        QTest::addColumn<bool>("klickat");
+        QTest::addColumn<QString>("meddelande");
+        QTest::newRow("året") << "2024" << QDate(2024, 1, 31) << true << "";
+        QTest::newRow("året och månaden") << "2024-2" << QDate(2024, 2, 29) << false
+                                          << "Datumet 2024-02-31 finns inte: februari 2024 har 29 dagar.";
+    }
+    void clickElsewhereSettlesTheTyping()
+    {
+        QFETCH(QString, tangenter);
+        static QStringList fel;
+        fel.clear();
+        ErrorBox::setHandler([](QWidget *, const QString &t) { fel << t; });
+        auto aterstall = qScopeGuard([] { ErrorBox::setHandler(nullptr); });
+        QWidget ram;
+        auto *e = new QDateEdit(QDate(2025, 1, 31), &ram);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        auto *knapp = new QToolButton(&ram);
+        knapp->move(0, 40);
+        QDate vidKlick;
+        QObject::connect(knapp, &QToolButton::clicked, [&] { vidKlick = e->date(); });
+        ram.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ram));
+        QApplication::setActiveWindow(&ram);
+        e->setFocus();
+        QVERIFY(clickIntoDate(e, 2));
+        typeKeys(e, tangenter);
+        QTest::mouseClick(knapp, Qt::LeftButton);
+        QFETCH(QString, meddelande);
+        QTRY_COMPARE(fel, meddelande.isEmpty() ? QStringList() : QStringList{meddelande});
+        QFETCH(bool, klickat);
+        QFETCH(QDate, efter);
+        QCOMPARE(vidKlick.isValid(), klickat);
+        if (klickat)
+            QCOMPARE(vidKlick, efter);
+        QCOMPARE(e->date(), klickat ? efter : QDate(2025, 1, 31));
     }
 
     // Qt's own print dialog speaks Swedish too: the printer list, its fields and the options.

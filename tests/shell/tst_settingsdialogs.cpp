@@ -71,6 +71,51 @@ private Q_SLOTS:
         QCOMPARE(igen.EditTidplac->text(), QStringLiteral("10"));
     }
 
+    // Letters typed into "Placering oplacerad häst" are named as no number,
+    // not taken for an empty field: the message says what was typed, that
+    // field keeps the keyboard, and nothing is stored.
+    void placingThatIsNoNumberIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("falt");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tomt");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("letter, placing; time placing empty") << "EditPlac" << "x" << "EditTidplac" << "'x' är inget heltal";
+        QTest::newRow("decimal, placing") << "EditPlac" << "9,5" << "" << "'9,5' är inget heltal";
+        QTest::newRow("letter, time placing") << "EditTidplac" << "x" << "" << "'x' är inget heltal";
+        QTest::newRow("letters, winner; best time empty") << "EditPlacvinnare" << "ett" << "EditBestatidantal"
+                                                          << "'ett' är inget heltal";
+    }
+    void placingThatIsNoNumberIsSaidSo()
+    {
+        QFETCH(QString, falt);
+        QFETCH(QString, text);
+        QFETCH(QString, tomt);
+        db().exec("UPDATE installning SET plac = NULL, tidplac = NULL WHERE id = 1");
+        g_boxes.clear();
+        TDlgBeroende d(*m_dm);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QApplication::setActiveWindow(&d);
+        d.EditPlac->setText(QStringLiteral("12"));
+        d.EditTidplac->setText(QStringLiteral("10"));
+        d.EditTid->setText(QStringLiteral("1,5"));
+        d.EditPlacvinnare->setText(QStringLiteral("1"));
+        d.EditBestatidantal->setText(QStringLiteral("6"));
+        if (!tomt.isEmpty())
+            d.findChild<QLineEdit *>(tomt)->clear();
+        auto *e = d.findChild<QLineEdit *>(falt);
+        QVERIFY(e);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, text);
+        QTest::mouseClick(d.SparaBtn, Qt::LeftButton);
+        QFETCH(QString, fel);
+        QCOMPARE(g_boxes, QStringList{fel});
+        QTRY_COMPARE(d.focusWidget(), e);
+        QVERIFY(db().scalar("SELECT plac FROM installning WHERE id = 1").isNull());
+    }
+
     // Every button the dialog shows does something: no button stands there
     // only to say that it does nothing.
     void variableSettingsShowOnlyWorkingButtons()

@@ -2,6 +2,8 @@
 #include "Clock.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
+#include "DateEntry.h"
+#include "DateTyping.h"
 #include "ErrorBox.h"
 #include "TestDb.h"
 #include "Tdlgtvldagar.h"
@@ -60,6 +62,8 @@ private Q_SLOTS:
     {
         ErrorBox::setHandler(recordError);
         Clock::setInstance(&m_clock);
+        // What the program puts on every date field at start.
+        DateEntry::install(*qApp);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tvldagar"));
         } catch (const DbError &e) {
@@ -170,15 +174,20 @@ private Q_SLOTS:
     void typedDateIsTaken_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("id"); // 0: the picker stays open
-        QTest::newRow("day with races") << "2024-03-02" << 6;
-        QTest::newRow("other day") << "2024-03-10" << 4;
-        QTest::newRow("no races") << "2024-03-05" << 0;
-        QTest::newRow("year without races") << "2023-03-09" << 0;
+        QTest::addColumn<bool>("helt"); // over the whole text after Ctrl+A, or section by section
+        QTest::addColumn<int>("id");    // 0: the picker stays open
+        for (const bool helt : {false, true}) {
+            const char *hur = helt ? ", whole" : ", by section";
+            QTest::newRow(qPrintable(QStringLiteral("day with races") + QLatin1String(hur))) << "2024-03-02" << helt << 6;
+            QTest::newRow(qPrintable(QStringLiteral("other day") + QLatin1String(hur))) << "2024-03-10" << helt << 4;
+            QTest::newRow(qPrintable(QStringLiteral("no races") + QLatin1String(hur))) << "2024-03-05" << helt << 0;
+            QTest::newRow(qPrintable(QStringLiteral("year without races") + QLatin1String(hur))) << "2023-03-09" << helt << 0;
+        }
     }
     void typedDateIsTaken()
     {
         QFETCH(QString, typed);
+        QFETCH(bool, helt);
         QFETCH(int, id);
         auto ds = dstvldag();
         Tdlgtvldagar dlg;
@@ -187,13 +196,17 @@ private Q_SLOTS:
         QCOMPARE(ds->asInteger(QStringLiteral("id")), 3);
         QDateEdit *ed = dlg.DateTimePicker1;
         ed->setFocus();
-        // As a user types over a date: section by section.
-        const QStringList delar = typed.split(QLatin1Char('-'));
-        const QDateTimeEdit::Section sektioner[] = {QDateTimeEdit::YearSection, QDateTimeEdit::MonthSection,
-                                                    QDateTimeEdit::DaySection};
-        for (int i = 0; i < 3; ++i) {
-            ed->setSelectedSection(sektioner[i]);
-            QTest::keyClicks(ed, delar.at(i));
+        if (helt) {
+            typeOverDate(ed, typed);
+        } else {
+            // As a user types over a date: section by section.
+            const QStringList delar = typed.split(QLatin1Char('-'));
+            const QDateTimeEdit::Section sektioner[] = {QDateTimeEdit::YearSection, QDateTimeEdit::MonthSection,
+                                                        QDateTimeEdit::DaySection};
+            for (int i = 0; i < 3; ++i) {
+                ed->setSelectedSection(sektioner[i]);
+                QTest::keyClicks(ed, delar.at(i));
+            }
         }
         QTest::keyClick(ed, Qt::Key_Return);
         QCOMPARE(ed->date(), QDate::fromString(typed, Qt::ISODate));

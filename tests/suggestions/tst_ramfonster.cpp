@@ -473,6 +473,49 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlurval").toInt(), 1);
     }
 
+    // Numbers typed into the template ("Antal variabler", "Antal tävlingar"
+    // and a condition's limit) are read whole or refused with a message on
+    // "Spara": nothing of the template is stored then.
+    void sqlSelectionRefusesNoNumber_data()
+    {
+        QTest::addColumn<QString>("falt"); // an edit's name, or "grans" for the condition's limit
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("variables, letters") << "DBEdit7" << "tio" << "'tio' är inget heltal";
+        QTest::newRow("races, decimal") << "DBEdit8" << "2,5" << "'2,5' är inget heltal";
+        QTest::newRow("limit, letters") << "grans" << "tre" << "'tre' är inget tal";
+        QTest::newRow("limit, decimal comma") << "grans" << "2,5" << "";
+    }
+    void sqlSelectionRefusesNoNumber()
+    {
+        QFETCH(QString, falt);
+        QFETCH(QString, text);
+        TfrmSpelObj *w = spelforslag();
+        TfrmSqlUrval *u = w->ToolBtnSqlClick();
+        QVERIFY(u);
+        g_errors.clear();
+        db().exec("DELETE FROM mallrad");
+        u->laggTillVariabel(QStringLiteral("AgareP"), 0);
+        qobject_cast<QComboBox *>(u->DBGrid2->cellWidget(0, 1))->setCurrentText(QStringLiteral("Galopp"));
+        u->DBGrid2->item(0, 3)->setText(QStringLiteral("3"));
+        if (falt == QStringLiteral("grans")) {
+            u->DBGrid2->item(0, 3)->setText(text);
+        } else {
+            auto *e = u->findChild<QLineEdit *>(falt);
+            QVERIFY(e && !e->isReadOnly());
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, text);
+        }
+        QTest::mouseClick(u->ToolBtnSpara, Qt::LeftButton);
+        QFETCH(QString, fel);
+        QCOMPARE(g_errors, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mallrad WHERE mallnr = 1 AND vnr = 7").toInt(), fel.isEmpty() ? 1 : 0);
+        if (fel.isEmpty())
+            QCOMPARE(db().scalar("SELECT varde FROM mallrad WHERE mallnr = 1 AND vnr = 7").toDouble(), 2.5);
+        g_errors.clear();
+    }
+
     // "Variabel statistik" is offered and opens the statistics window in the
     // workspace, a new one per press.
     void sqlSelectionOpensVariableStatistics()

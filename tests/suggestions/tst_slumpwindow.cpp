@@ -241,6 +241,47 @@ private Q_SLOTS:
         QVERIFY(g_errors.isEmpty());
     }
 
+    // "Pris" in "Inställningar" is a whole number, grouped as a Swede writes
+    // it: letters, a decimal or nothing are refused with a message, the
+    // dialog stays open and nothing is stored.
+    void installningarRaderArHeltal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rader");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("whole") << "80" << 80 << "";
+        QTest::newRow("grouped") << "1 000" << 1000 << "";
+        QTest::newRow("letters") << "många" << 40 << "'många' är inget heltal";
+        QTest::newRow("decimal") << "12,5" << 40 << "'12,5' är inget heltal";
+        QTest::newRow("empty") << "" << 40 << "'' är inget heltal";
+        QTest::newRow("negative") << "-5" << 40 << "Pris måste vara ett heltal från 0 till 10 000 000";
+    }
+    void installningarRaderArHeltal()
+    {
+        QFETCH(QString, text);
+        db().exec("UPDATE parm SET slumprader = 40 WHERE id = 1");
+        bool oppen = false;
+        m_w->visaInstallningar = [&](TdlgSlump &d) {
+            d.show();
+            if (!QTest::qWaitForWindowExposed(&d))
+                return int(QDialog::Rejected);
+            d.Edit1->setFocus();
+            QTest::keyClick(d.Edit1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(d.Edit1, Qt::Key_Delete);
+            QTest::keyClicks(d.Edit1, text);
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+            oppen = d.isVisible();
+            return d.result();
+        };
+        m_w->ToolBtnDlg->click();
+        QFETCH(QString, fel);
+        QCOMPARE(g_errors, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QCOMPARE(oppen, !fel.isEmpty());
+        QTEST(db().scalar("SELECT slumprader FROM parm WHERE id = 1").toInt(), "rader");
+        g_errors.clear();
+        db().exec("UPDATE parm SET slumprader = 40 WHERE id = 1");
+    }
+
     void installningarOchSlumptal()
     {
         m_w->visaInstallningar = [](TdlgSlump &d) {

@@ -40,6 +40,30 @@ private:
     std::function<void()> m_fault;
 };
 
+// A run's progress that answers false from its `at`-th advance on, as it
+// does once the user pressed Escape; `stopping`, when given, runs at that
+// advance (to note what the run had written by then).
+class StopAt : public Progress
+{
+public:
+    explicit StopAt(int at, std::function<void()> stopping = {}) : m_at(at), m_stopping(std::move(stopping)) {}
+    void start(const QString &, int) override {}
+    bool advance(int) override
+    {
+        if (++m_advanced == m_at && m_stopping)
+            m_stopping();
+        return m_advanced < m_at;
+    }
+    void setText(const QString &) override {}
+    void finish() override {}
+    int advanced() const { return m_advanced; }
+
+private:
+    int m_at;
+    int m_advanced = 0;
+    std::function<void()> m_stopping;
+};
+
 // Faults a second session of the test server brings on a run's unit of work.
 
 // A second connection to `database` that holds the row locks a statement

@@ -1,4 +1,6 @@
 #include "CloseBox.h"
+#include "DateEntry.h"
+#include "DateTyping.h"
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
@@ -58,6 +60,8 @@ private Q_SLOTS:
         Clock::setInstance(&m_clock);
         ErrorBox::setHandler(recordBox);
         WindowRun::setSummaryHandler(recordSummary);
+        // What the program puts on every date field at start.
+        DateEntry::install(*qApp);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tfrmuppdatering"));
             m_dm = m_t->attachDataModule();
@@ -161,6 +165,67 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 3 AND v21 IS NOT NULL"), 0);
         // Not running, it closes.
         sub->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The period typed into the fields is the period the run covers. The
+    // fields show last year's dates first: Qt's own field kept their year.
+    // "alla": Ctrl+A and the whole date; "år": a click into the year and its
+    // four digits (the from-date drags the to-date along); a day February
+    // lacks is refused and the field keeps its date.
+    void typedPeriodIsTheRunsPeriod_data()
+    {
+        QTest::addColumn<QString>("hur");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("tom");
+        QTest::addColumn<QDate>("franDatum");
+        QTest::addColumn<QDate>("tillDatum");
+        QTest::addColumn<QString>("fel");
+        QTest::addColumn<QString>("summering");
+        QTest::newRow("hela datum") << "alla" << "2025-06-07" << "2025-06-08" << QDate(2025, 6, 7) << QDate(2025, 6, 8) << ""
+                                    << "Klart: 3 lopp uppdaterade med 6 starter på 2 tävlingsdagar.";
+        QTest::newRow("utan bindestreck") << "alla" << "20250607" << "20250608" << QDate(2025, 6, 7) << QDate(2025, 6, 8)
+                                          << "" << "Klart: 3 lopp uppdaterade med 6 starter på 2 tävlingsdagar.";
+        QTest::newRow("året") << "år" << "2025" << "" << QDate(2025, 6, 7) << QDate(2025, 6, 7) << ""
+                              << "Klart: 2 lopp uppdaterade med 5 starter på 1 tävlingsdag.";
+        QTest::newRow("30 februari") << "alla" << "2025-02-30" << "" << QDate(2024, 6, 7) << QDate(2024, 6, 7)
+                                     << "Datumet 2025-02-30 finns inte: februari 2025 har 28 dagar."
+                                     << "Klart: 0 lopp uppdaterade med 0 starter på 0 tävlingsdagar.";
+    }
+    void typedPeriodIsTheRunsPeriod()
+    {
+        QFETCH(QString, hur);
+        QFETCH(QString, from);
+        QFETCH(QString, tom);
+        QPointer<TfrmUppdatering> w = oppna();
+        QApplication::setActiveWindow(&m_mdi);
+        w->bekrafta = [](const QString &) { return true; };
+        w->DateTimePicker1->setDate(QDate(2024, 6, 7));
+        QCOMPARE(w->DateTimePicker2->date(), QDate(2024, 6, 7));
+        if (hur == QStringLiteral("alla")) {
+            typeOverDate(w->DateTimePicker1, from);
+            if (!tom.isEmpty())
+                typeOverDate(w->DateTimePicker2, tom);
+        } else {
+            QVERIFY(clickIntoDate(w->DateTimePicker1, 2));
+            typeKeys(w->DateTimePicker1, from);
+        }
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QFETCH(QString, fel);
+        QCOMPARE(g_boxes, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QFETCH(QString, summering);
+        QCOMPARE(g_summaries, QStringList{summering});
+        QFETCH(QDate, franDatum);
+        QFETCH(QDate, tillDatum);
+        const int dagar = franDatum.year() == 2025 ? franDatum.daysTo(tillDatum) + 1 : 0;
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE v21 IS NOT NULL AND tvlid IN (SELECT id FROM tvl WHERE datum BETWEEN "
+                       "'2025-06-07' AND '2025-06-08')"),
+                 dagar == 2 ? 6 : dagar == 1 ? 5 : 0);
+        if (!w.isNull()) {
+            QCOMPARE(w->DateTimePicker1->date(), franDatum);
+            QCOMPARE(w->DateTimePicker2->date(), tillDatum);
+            w->close();
+        }
         QTRY_VERIFY(w.isNull());
     }
 

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Heltalsfalt.h"
 #include "Tdm.h"
 #include "Webbplats.h"
 
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -652,10 +654,17 @@ Tdlgpoengint::Tdlgpoengint(Tdm &dm, const ds::VillkorData &data_, int loppant_, 
         if (m_visar || it->row() >= int(data.poeng.size()))
             return;
         ds::PoengRad &p = data.poeng[std::size_t(it->row())];
-        if (it->column() == 10)
-            p.pmin = it->text().trimmed().toInt();
-        else if (it->column() == 11)
-            p.pmax = it->text().trimmed().toInt();
+        if (it->column() != 10 && it->column() != 11)
+            return;
+        int &grans = it->column() == 10 ? p.pmin : p.pmax;
+        // An empty cell is no bound (0); other text must be a whole number, or
+        // the cell takes back the bound it had.
+        if (const std::optional<int> v = heltalAvText(this, it->text(), 0)) {
+            grans = *v;
+        } else {
+            const QSignalBlocker tyst(DBGrid1);
+            it->setText(grans ? QString::number(grans) : QString());
+        }
     });
     connect(OKBtn, &QPushButton::clicked, this, &Tdlgpoengint::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include "DBNavigator.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Heltalsfalt.h"
 #include "Formpositioner.h"
 #include "KellyLager.h"
 #include "KellyRapporter.h"
@@ -35,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -209,10 +211,17 @@ TfrmKelly::TfrmKelly(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
         if (m_tyst || it->row() >= rader.size())
             return;
-        if (it->column() == KPlv)
-            rader[it->row()].plvodds = it->text().trimmed().toInt();
-        else if (it->column() == KOdds)
-            rader[it->row()].odds = it->text().trimmed().toInt();
+        if (it->column() != KPlv && it->column() != KOdds)
+            return;
+        int &odds = it->column() == KPlv ? rader[it->row()].plvodds : rader[it->row()].odds;
+        // Odds are whole tenths ("45" is 4,5); an own odds left empty is none.
+        const std::optional<int> tomt = it->column() == KPlv ? std::optional<int>(0) : std::nullopt;
+        if (const std::optional<int> v = heltalAvText(this, it->text(), tomt)) {
+            odds = *v;
+        } else {
+            const QSignalBlocker tyst(DBGrid1);
+            it->setText(odds || it->column() == KOdds ? QString::number(odds) : QString());
+        }
     });
 
     laddaformpos(this, 140, 118, 890, 640, QStringLiteral("Kellykalkylator"));

@@ -201,26 +201,44 @@ int Tfrmkellyoptimering::ToolBtnBlixtClick()
     }
     int korningar = 0;
     // The bar counts the back-tests of the phase under way; the sweep ends with
-    // a box that tells how many ran and which limits they found.
+    // a box that tells how many ran and which limits they found. Escape or
+    // closing the window stops it; the limit of a phase stopped halfway was
+    // sought among a part of its runs only, so the fields go back to what the
+    // whole phases before it found, and the next sweep starts that phase again.
     WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &run) {
+        const QList<QLineEdit *> resultat{EditVinst,       EditInsats,      EditNetto,       EditMinVarde,
+                                          EditMinAntal,    EditMinVinst,    EditMaxVarde,    EditMaxAntal,
+                                          EditMaxVinst,    EditFaktorVarde, EditFaktorAntal, EditFaktorVinst,
+                                          EditGransVarde,  EditGransAntal,  EditGransVinst};
+        QStringList fore;
         int fasNu = 0;
-        Kelly::svepa(*m_starter, *bank, fas, mi, ma, [&](int f, const Kelly::SvepKorning &k) {
+        const Kelly::Svep svep = Kelly::svepa(*m_starter, *bank, fas, mi, ma, [&](int f, const Kelly::SvepKorning &k) {
             if (f != fasNu) {
                 fasNu = f;
+                fore.clear();
+                for (QLineEdit *e : resultat)
+                    fore << e->text();
                 run.progress().start(QString(), Kelly::fasKorningar(f, int(k.minodds)));
             }
             ++korningar;
             visa(f, k);
-            run.progress().advance();
+            return run.progress().advance();
         });
+        if (svep.avbruten && !svep.hel[fasNu])
+            for (qsizetype i = 0; i < resultat.size(); ++i)
+                resultat[i]->setText(fore.value(i));
         QString gjort = CountedWord{QStringLiteral("körning"), QStringLiteral("körningar")}.count(korningar);
         if (!EditMinVarde->text().trimmed().isEmpty())
             gjort += QStringLiteral(", Oddsmin ") + EditMinVarde->text().trimmed();
         if (!EditMaxVarde->text().trimmed().isEmpty())
             gjort += QStringLiteral(", Oddsmax ") + EditMaxVarde->text().trimmed();
-        if (EditMinVarde->text().trimmed().isEmpty())
+        if (!svep.avbruten && EditMinVarde->text().trimmed().isEmpty())
             gjort += QStringLiteral("; ingen undre oddsgräns gav vinst");
-        run.report(gjort, {QStringLiteral("körning"), QStringLiteral("körningar")}, false, korningar);
+        // A stopped sweep says how many of its phases it went through.
+        int hela = 0;
+        for (int f = fas; f <= 3; ++f)
+            hela += svep.hel[f] ? 1 : 0;
+        run.report(gjort, {QStringLiteral("fas"), QStringLiteral("faser")}, svep.avbruten, hela, 3 - fas + 1);
     });
     return korningar;
 }

@@ -2,6 +2,7 @@
 #include "DBNavigator.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Heltalsfalt.h"
 #include "Formpositioner.h"
 #include "Verktygsknapp.h"
 #include "PanelStatusBar.h"
@@ -104,16 +105,14 @@ TfrmBestaspel::TfrmBestaspel(QMdiArea *mdi, Tdm &dm)
 
 void TfrmBestaspel::starta()
 {
-    bool ok = false;
-    const double maxinsats = Edit1->text().trimmed().toDouble(&ok);
-    if (!ok) {
-        ErrorBox::show(this, QStringLiteral("'") + Edit1->text() + QStringLiteral("' är inte ett giltigt tal"));
+    // Stakes are whole kronor, written as a Swede writes them ("10 000").
+    const std::optional<int> maxinsats = heltalIFalt(Edit1);
+    if (!maxinsats)
         return;
-    }
     QList<BestBets::Rad> rader;
     QString fel;
     WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
-        rader = BestBets::starta(m_dm, DateTimePicker1->date(), DateTimePicker2->date(), maxinsats, RBFore->isChecked(),
+        rader = BestBets::starta(m_dm, DateTimePicker1->date(), DateTimePicker2->date(), *maxinsats, RBFore->isChecked(),
                                  r.progress(), fel);
     });
     const QLocale sv(QLocale::Swedish, QLocale::Sweden);
@@ -141,8 +140,11 @@ void TfrmBestaspel::ToolbtnEmptyClick()
 
 void TfrmBestaspel::ToolBtnSaveClick()
 {
+    const std::optional<int> maxinsats = heltalIFalt(Edit1);
+    if (!maxinsats)
+        return;
     try {
-        m_dm.db().exec(QStringLiteral("UPDATE installning SET maxinsats = ? WHERE id = 1"), {Edit1->text().trimmed().toInt()});
+        m_dm.db().exec(QStringLiteral("UPDATE installning SET maxinsats = ? WHERE id = 1"), {*maxinsats});
     } catch (const DbError &) {
         // The stake is used for this run all the same.
     }

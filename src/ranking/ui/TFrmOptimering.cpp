@@ -663,7 +663,7 @@ void TFrmOptimering::ToolBtnWizardClick()
     metod = m;
     ProgressBar1->setVisible(true);
     // The run ends with a box that says how many terms joined the equation and why it stopped.
-    WindowRun::run(
+    const WindowRun::Result utfall = WindowRun::run(
         this, m_multiKor, ProgressBar1,
         [&](WindowRun &run) {
             try {
@@ -679,15 +679,18 @@ void TFrmOptimering::ToolBtnWizardClick()
                     gjort += QStringLiteral("; nästa steg gav ett sämre värde");
                 else if (r.slutPaKandidater)
                     gjort += QStringLiteral("; inga fler testvariabler att pröva");
-                StatusBar1->setText(4, QStringLiteral(" Multioptimering klar"));
-                run.report(gjort, {QStringLiteral("steg"), QStringLiteral("steg")}, false);
+                StatusBar1->setText(4, r.avbruten ? QStringLiteral(" Multioptimering avbruten")
+                                                  : QStringLiteral(" Multioptimering klar"));
+                // The steps are what the run set out to do; a stopped step added nothing.
+                run.report(gjort, {QStringLiteral("steg"), QStringLiteral("steg")}, r.avbruten, int(r.steg.size()), steg);
             } catch (const DbError &e) {
                 run.fail(QStringLiteral("Errormessage: ") + e.text());
             }
         },
         StatusBar1->panel(4));
     ProgressBar1->setVisible(false);
-    StatusBar1->setText(4, QStringLiteral(" Multioptimering klar"));
+    StatusBar1->setText(4, utfall == WindowRun::Stopped ? QStringLiteral(" Multioptimering avbruten")
+                                                         : QStringLiteral(" Multioptimering klar"));
 }
 
 void TFrmOptimering::ToolBtnResultatClick()

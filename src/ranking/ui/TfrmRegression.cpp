@@ -10,6 +10,7 @@
 #include "EquationLookups.h"
 #include "EquationReportParts.h"
 #include "ErrorBox.h"
+#include "Heltalsfalt.h"
 #include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
@@ -584,6 +585,10 @@ void TfrmRegression::nyttHuvud()
 
 void TfrmRegression::sparaHuvud()
 {
+    // Payouts are whole kronor: "10 000" is a limit, "12,5" or letters are refused before anything is stored.
+    const std::optional<int> utdelning = heltalIFalt(DBEbortutdelning, 0);
+    if (!utdelning)
+        return;
     try {
         if (m_ny) {
             int id = 0;
@@ -596,8 +601,8 @@ void TfrmRegression::sparaHuvud()
             }
             m_ny = false;
             nyckelrutor(false);
-            sparahuvud(m_dm, id, DBEbortdivision->text(), DBEbortutdelning->text().toInt(), DateTimePicker1->date(),
-                       DateTimePicker2->date(), DBCheckBox2->isChecked());
+            sparahuvud(m_dm, id, DBEbortdivision->text(), *utdelning, DateTimePicker1->date(), DateTimePicker2->date(),
+                       DBCheckBox2->isChecked());
             laddaHuvuden(id);
             ToolBtnBlixt->setEnabled(true);
             ToolBtnEmpty->setEnabled(true);
@@ -607,7 +612,7 @@ void TfrmRegression::sparaHuvud()
         const int id = aktuelltId();
         if (id <= 0)
             return;
-        sparahuvud(m_dm, id, DBEbortdivision->text(), DBEbortutdelning->text().toInt(), DateTimePicker1->date(),
+        sparahuvud(m_dm, id, DBEbortdivision->text(), *utdelning, DateTimePicker1->date(),
                    DBCheckBox2->isChecked() ? m_huvuden[m_rad].beraktomdatum : DateTimePicker2->date(),
                    DBCheckBox2->isChecked());
         laddaHuvuden(id);
@@ -691,6 +696,9 @@ void TfrmRegression::ToolBtnBlixtClick()
 {
     if (m_kor || m_ny || aktuelltId() <= 0)
         return;
+    const std::optional<int> utdelning = heltalIFalt(DBEbortutdelning, 0);
+    if (!utdelning)
+        return;
     const RegressionHuvud h = m_huvuden[m_rad];
     EquationSelection sel = urvalet(h);
     m_kor = true;
@@ -701,7 +709,7 @@ void TfrmRegression::ToolBtnBlixtClick()
         RunInputGuard guard;
         BarProgress progress(ProgressBar1, guard, StatusBar1->panel(3));
         try {
-            sparahuvud(m_dm, h.id, sel.bortdivision, DBEbortutdelning->text().toInt(), DateTimePicker1->date(),
+            sparahuvud(m_dm, h.id, sel.bortdivision, *utdelning, DateTimePicker1->date(),
                        sel.tomidag ? h.beraktomdatum : DateTimePicker2->date(), sel.tomidag);
             o = EquationFitter(m_dm, progress).berakna(sel);
         } catch (const DbError &e) {

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Heltalsfalt.h"
 #include "Webbplats.h"
 
 #include <QButtonGroup>
@@ -10,7 +11,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,7 +34,6 @@ TdlgSlump::TdlgSlump(const Db &db, QWidget *parent) : QDialog(parent), m_db(db)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setValidator(new QIntValidator(0, 10000000, Edit1));
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
@@ -78,7 +77,17 @@ void TdlgSlump::OKBtnClick()
     SlumpInstallning s;
     s.slumptyp = QString::number(Kriterier->checkedId() >= 1 ? Kriterier->checkedId() : 1);
     s.favoritspel = CheckBox1->isChecked();
-    s.slumprader = Edit1->text().trimmed().toInt();
+    // Read whole when OK is pressed: a key filter would drop the comma of
+    // "12,5" and leave 125 without a word.
+    const std::optional<int> rader = heltalIFalt(Edit1);
+    if (!rader)
+        return;
+    if (*rader < 0 || *rader > 10000000) {
+        ErrorBox::show(this, QStringLiteral("Pris måste vara ett heltal från 0 till 10 000 000"));
+        Edit1->setFocus();
+        return;
+    }
+    s.slumprader = *rader;
     try {
         sparaSlumpInstallning(m_db, s);
     } catch (const DbError &e) {

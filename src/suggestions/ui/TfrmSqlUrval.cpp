@@ -13,6 +13,8 @@
 #include "UnitLib.h"
 #include "Webbplats.h"
 #include "Talfel.h"
+#include "SettingsEdits.h"
+#include "Heltalsfalt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -392,17 +394,36 @@ void TfrmSqlUrval::laggTillRank(const QString &namn, const QString &op, double v
     DBGrid1->setItem(r, 2, new QTableWidgetItem(punkttillkomma(QString::number(varde, 'f', 2))));
 }
 
-Mall TfrmSqlUrval::mallen()
+std::optional<Mall> TfrmSqlUrval::mallen()
 {
+    // A limit typed into a grid: empty is 0, any other text must be a number.
+    const auto grans = [this](const QTableWidgetItem *it) -> std::optional<double> {
+        const QString t = it ? it->text().trimmed() : QString();
+        if (t.isEmpty())
+            return 0.0;
+        if (const std::optional<double> v = SettingsEdits::tal(t))
+            return v;
+        fel(intetal(t));
+        return std::nullopt;
+    };
     Mall m;
-    m.nr = DBEdit5->text().trimmed().toInt();
+    m.nr = DBEdit5->text().trimmed().toInt(); // filled by the program, not typed
     m.namn = DBEdit6->text();
     m.beroende = beroende();
-    m.antvar = DBEdit7->text().trimmed().toInt();
-    m.anttvl = DBEdit8->text().trimmed().toInt();
+    const std::optional<int> antvar = heltalIFalt(DBEdit7, 0);
+    if (!antvar)
+        return std::nullopt;
+    const std::optional<int> anttvl = heltalIFalt(DBEdit8, 0);
+    if (!anttvl)
+        return std::nullopt;
+    m.antvar = *antvar;
+    m.anttvl = *anttvl;
     for (int i = 0; i < DBGrid2->rowCount(); ++i) {
         auto *val = qobject_cast<QComboBox *>(DBGrid2->cellWidget(i, 1));
-        const double varde = kommatillpunkt(DBGrid2->item(i, 3) ? DBGrid2->item(i, 3)->text() : QString()).toDouble();
+        const std::optional<double> v = grans(DBGrid2->item(i, 3));
+        if (!v)
+            return std::nullopt;
+        const double varde = *v;
         if (val)
             if (const auto v = postaVariabel(m_dm, val->currentText(), varde))
                 m.variabler << *v;
@@ -410,7 +431,10 @@ Mall TfrmSqlUrval::mallen()
     for (int i = 0; i < DBGrid1->rowCount(); ++i) {
         auto *val = qobject_cast<QComboBox *>(DBGrid1->cellWidget(i, 0));
         auto *op = qobject_cast<QComboBox *>(DBGrid1->cellWidget(i, 1));
-        const double varde = kommatillpunkt(DBGrid1->item(i, 2) ? DBGrid1->item(i, 2)->text() : QString()).toDouble();
+        const std::optional<double> v = grans(DBGrid1->item(i, 2));
+        if (!v)
+            return std::nullopt;
+        const double varde = *v;
         const int vnr = 200 + std::max(0, val->currentIndex());
         m.rank << Villkor{vnr, val->currentText(), op->currentText(), varde};
     }
@@ -498,7 +522,10 @@ void TfrmSqlUrval::ToolBtnBlixtClick()
         for (int l = 1; l <= 8; ++l)
             endast[std::size_t(l)] = Chk[std::size_t(l)]->isChecked();
         const QList<Egen> e = urvid() > 0 ? egna(m_dm.db(), urvid()) : QList<Egen>{};
-        korning = skapaSystem(m_dm.db(), datum, bana, typ, antlopp, beroende(), mallen(), e, endast);
+        const std::optional<Mall> m = mallen();
+        if (!m)
+            return;
+        korning = skapaSystem(m_dm.db(), datum, bana, typ, antlopp, beroende(), *m, e, endast);
     } catch (const DbError &e) {
         fel(e.text());
         return;
@@ -529,8 +556,11 @@ void TfrmSqlUrval::ToolBtnSparaClick()
         fel(QStringLiteral("Mallnr saknas"));
         return;
     }
+    const std::optional<Mall> mall = mallen();
+    if (!mall)
+        return;
     try {
-        const Mall m = mallen();
+        const Mall &m = *mall;
         if (urvid() > 0) {
             sattMall(m_dm.db(), urvid(), m.nr);
         } else if (m_dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlurval WHERE mallnr = ?"), {m.nr}).toInt() == 0) {
@@ -620,7 +650,10 @@ void TfrmSqlUrval::ToolBtnOptimeraClick()
         return;
     }
     try {
-        Mall m = mallen();
+        std::optional<Mall> mall = mallen();
+        if (!mall)
+            return;
+        Mall &m = *mall;
         optimera(m_dm, typ, datum, anttvl, antvar, tvldagarr, granser, m);
         DBGrid1->setRowCount(0);
         DBGrid2->setRowCount(0);

@@ -64,7 +64,8 @@ public:
     void egetHastval(int avd);
 
     // The condition rows as the grids hold them, each variable row posted.
-    sqlurval::Mall mallen();
+    // The template as the window shows it; empty when a typed number is refused (and said so).
+    std::optional<sqlurval::Mall> mallen();
     // Adds a variable condition row (the catalogue name, its limit).
     void laggTillVariabel(const QString &namn, double varde);
     void laggTillRank(const QString &namn, const QString &op, double varde);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+// The whole number a user typed into a window's field, read by typatHeltal
+// ("10 000" is ten thousand; "12,5" and letters are no whole number). A text
+// that is none is refused as the program's other fields refuse it: the error
+// box says "'abc' är inget heltal", the field takes the focus with its text
+// marked, and the answer is empty. `tomt`, when given, is what an empty field
+// means; without it an empty field is refused too.
+std::optional<int> heltalIFalt(QLineEdit *falt, std::optional<int> tomt = std::nullopt);
+
+// The same for a text from elsewhere in the window (a grid cell): the box is
+// shown over `fonster`.
+std::optional<int> heltalAvText(QWidget *fonster, const QString &text, std::optional<int> tomt = std::nullopt);
