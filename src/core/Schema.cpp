@@ -279,7 +279,7 @@ int keyMachineTimeRows(const Db &db)
     const QString klass = QStringLiteral("IF(%1.senaste IS NULL, -1, %1.senaste > 0)");
     const QString ta = QStringLiteral("DELETE m FROM mtid m JOIN mtid k ON k.datum = m.datum AND k.bana = m.bana AND k.lopp = m.lopp "
                                       "AND k.id <> m.id AND (%1 > %2 OR (%1 = %2 AND k.id < m.id))")
-                           .arg(klass.arg(u'k'), klass.arg(u'm'));
+                           .arg(klass.arg(QLatin1String("k")), klass.arg(QLatin1String("m")));
     const QString nyckel = unik.isNull() ? QStringLiteral("ALTER TABLE mtid WAIT 10 ADD UNIQUE KEY ix_datum_bana_lopp (datum, bana, lopp)")
                                          : QStringLiteral("ALTER TABLE mtid WAIT 10 DROP INDEX ix_datum_bana_lopp, "
                                                           "ADD UNIQUE KEY ix_datum_bana_lopp (datum, bana, lopp)");
