@@ -489,6 +489,54 @@ private Q_SLOTS:
         QCOMPARE(tableDigest(a(), SKRIVNA), m_referens);
     }
 
+    // The server stops taking writes from a race on (gone read-only, or its
+    // tables are): the race fails, and as no later one could be written
+    // either, the run stops there and says so, with what it left.
+    void serverTakesNoWrites_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("table read only") << 1036 << "Table 'prog' is read only";
+        QTest::newRow("server read-only") << 1290
+                                          << "The MariaDB server is running with the --read-only option so it cannot "
+                                             "execute this statement";
+    }
+    void serverTakesNoWrites()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        const int fore = 5;
+        const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET ?", {fore});
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl) AND id <= ?", {tvlid}), fore + 1);
+        a().execDirect(QStringLiteral("CREATE TRIGGER prog_lasbar BEFORE UPDATE ON prog FOR EACH ROW "
+                                      "IF NEW.tvlid >= %1 THEN SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = %2, "
+                                      "MESSAGE_TEXT = \"%3\"; END IF")
+                           .arg(tvlid)
+                           .arg(code)
+                           .arg(text));
+        auto utan = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS prog_lasbar"); });
+        NullProgress progress;
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = kor(progress, status);
+        QVERIFY2(r.stoppad.startsWith("databasen tar inte emot ändringar (" + text), qPrintable(r.stoppad));
+        QCOMPARE(r.lopp, fore);
+        QCOMPARE(r.felLopp, 1);
+        QCOMPARE(r.felDagslut, 0);
+        QCOMPARE(namnatLopp(r.misslyckade.value(0)), tvlid);
+        QCOMPARE(r.ejUpptagna, m_antalLopp - fore - 1);
+        QCOMPARE(r.ejAvslutade.size(), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), fore);
+        const QString t = avbrottstext(r);
+        QVERIFY2(t.startsWith("Körningen avbröts: databasen tar inte emot ändringar"), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("%1 lopp togs inte upp och dagens avslutning gjordes inte för %2")
+                                .arg(r.ejUpptagna)
+                                .arg(r.ejAvslutade.first())),
+                 qPrintable(t));
+        utan.dismiss();
+        a().execDirect("DROP TRIGGER prog_lasbar");
+        igenSomReferensen();
+    }
+
     // The server goes away after a race and stays down: the run cannot go
     // on and says so, with what it left (the races never taken up, the
     // day's end not done); it counts only the races it wrote. With the
