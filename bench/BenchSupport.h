@@ -53,7 +53,7 @@ inline Statements status(const Db &db)
 {
     Statements s;
     QSqlQuery q = db.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
-                                         "('Com_select', 'Com_update', 'Com_insert', 'Com_delete', 'Com_stmt_execute', "
+                                         "('Com_select', 'Com_update', 'Com_insert', 'Com_insert_select', 'Com_delete', 'Com_stmt_execute', "
                                          "'Com_stmt_prepare', 'Handler_update', 'Questions')"));
     while (q.next()) {
         const QString n = q.value(0).toString();
@@ -62,8 +62,8 @@ inline Statements status(const Db &db)
             s.select = v;
         else if (n == u"Com_update")
             s.update = v;
-        else if (n == u"Com_insert")
-            s.insert = v;
+        else if (n == u"Com_insert" || n == u"Com_insert_select")
+            s.insert += v;
         else if (n == u"Com_delete")
             s.del = v;
         else if (n == u"Com_stmt_execute")

@@ -416,7 +416,7 @@ CREATE TABLE IF NOT EXISTS mtid (
   senaste DOUBLE,
   besta DOUBLE,
   PRIMARY KEY (id),
-  INDEX ix_datum_bana_lopp (datum, bana, lopp)
+  UNIQUE KEY ix_datum_bana_lopp (datum, bana, lopp)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_swedish_ci;
 
 CREATE TABLE IF NOT EXISTS mtidchg (

@@ -151,8 +151,10 @@ bool createIfMissing(const Db &db, const QString &name)
     apply(db);
     if (fresh)
         seed(db);
-    else
+    else {
         widenColumns(db);
+        keyMachineTimeRows(db);
+    }
     return fresh;
 }
 
@@ -256,6 +258,42 @@ QStringList widenColumns(const Db &db)
     if (!failures.isEmpty())
         throw DbError(failures.join(QLatin1Char('\n')));
     return widened;
+}
+
+int keyMachineTimeRows(const Db &db)
+{
+    const QVariant unik = db.scalar(QStringLiteral("SELECT MIN(NON_UNIQUE) FROM information_schema.STATISTICS WHERE "
+                                                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'mtid' AND "
+                                                   "INDEX_NAME = 'ix_datum_bana_lopp'"));
+    if (!unik.isNull() && unik.toInt() == 0)
+        return -1;
+    if (unik.isNull()
+        && db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                    "AND TABLE_NAME = 'mtid'"))
+                   .toInt()
+               == 0)
+        return -1;
+    // The row a race's look-up reads: the first with a latest time, else the
+    // first (a NULL time after a 0). A row written meanwhile by a client that
+    // does not know the key yet is merged at a second try.
+    const QString klass = QStringLiteral("IF(%1.senaste IS NULL, -1, %1.senaste > 0)");
+    const QString ta = QStringLiteral("DELETE m FROM mtid m JOIN mtid k ON k.datum = m.datum AND k.bana = m.bana AND k.lopp = m.lopp "
+                                      "AND k.id <> m.id AND (%1 > %2 OR (%1 = %2 AND k.id < m.id))")
+                           .arg(klass.arg(QLatin1String("k")), klass.arg(QLatin1String("m")));
+    const QString nyckel = unik.isNull() ? QStringLiteral("ALTER TABLE mtid WAIT 10 ADD UNIQUE KEY ix_datum_bana_lopp (datum, bana, lopp)")
+                                         : QStringLiteral("ALTER TABLE mtid WAIT 10 DROP INDEX ix_datum_bana_lopp, "
+                                                          "ADD UNIQUE KEY ix_datum_bana_lopp (datum, bana, lopp)");
+    int borta = 0;
+    for (int forsok = 1;; ++forsok) {
+        borta += db.exec(ta).numRowsAffected();
+        try {
+            db.execDirect(nyckel);
+            return borta;
+        } catch (const DbError &e) {
+            if (e.code() != 1062 || forsok == 2)
+                throw;
+        }
+    }
 }
 
 QStringList tableNames()

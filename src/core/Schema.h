@@ -51,4 +51,11 @@ QList<WiderColumn> widerColumns();
 // could be are widened all the same.
 QStringList widenColumns(const Db &db);
 
+// Gives `mtid` of a database made before it kept one machine-time row per race
+// its unique key on (datum, bana, lopp): a race's duplicate rows are merged
+// first into the one its look-ups read (the first, by id, with a latest time;
+// else the first). One read of information_schema when the key is there.
+// Returns the rows removed, -1 when nothing was to do. Throws DbError.
+int keyMachineTimeRows(const Db &db);
+
 } // namespace Schema

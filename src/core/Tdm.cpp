@@ -97,6 +97,15 @@ bool Tdm::initieradm()
             if (m_host)
                 m_host->showError(QStringLiteral("Databasens kolumner kunde inte göras bredare:\n") + e.text());
         }
+        // One machine-time row per race is the table's key: an older database's
+        // duplicates are merged first. Without the key two runs at once could
+        // double a race's row again; the rest works.
+        try {
+            Schema::keyMachineTimeRows(m_db);
+        } catch (const DbError &e) {
+            if (m_host)
+                m_host->showError(QStringLiteral("Maskintidstabellen kunde inte få en rad per lopp:\n") + e.text());
+        }
         loadCached();
         return true;
     } catch (const DbError &e) {

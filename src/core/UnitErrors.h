@@ -51,6 +51,7 @@ inline bool endsUnit(int code)
     case 1038: // ER_OUT_OF_SORTMEMORY
     case 1041: // ER_OUT_OF_RESOURCES
     case 1114: // ER_RECORD_FILE_FULL: the table is full
+    case 1036: // ER_OPEN_AS_READONLY: "Table ... is read only" (innodb_read_only)
     case 1290: // ER_OPTION_PREVENTS_STATEMENT: a server gone read-only
     case 1637: // ER_TOO_MANY_CONCURRENT_TRXS
     case 1792: // ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION
@@ -71,6 +72,13 @@ inline bool endsUnit(const DbError &e)
 inline bool refusedRow(const DbError &e)
 {
     return !endsUnit(e);
+}
+
+// The server takes no writes at all (read-only, or its tables are): no later
+// unit of a run can be written either.
+inline bool serverReadOnly(const DbError &e)
+{
+    return e.code() == 1036 || e.code() == 1290 || e.code() == 1792;
 }
 
 // A deadlock victim is run again, as InnoDB asks of its applications.

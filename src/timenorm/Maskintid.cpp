@@ -32,7 +32,6 @@ int heltal(const QString &text)
 struct MtidRad
 {
     bool finns = false;
-    int id = 0;
     double senaste = 0;
     double besta = 0;
 };
@@ -43,7 +42,7 @@ MtidRad lasmtid(Tdm &dm, const QString &datum, const QString &bana, const QStrin
     RaceHistoryCache *kopia = RaceHistoryCache::active(dm);
     RaceHistoryCache::MtidRow k;
     if (kopia && kopia->mtidrad(datum, bana, lopp, k))
-        return {k.finns, k.id, k.senaste, k.besta};
+        return {k.finns, k.senaste, k.besta};
     QSqlQuery &q = dm.timeStatement(
         // A race that holds more than one row (tables written before a race kept
         // to one) is measured by a row with a latest time, the first of those.
@@ -52,12 +51,11 @@ MtidRad lasmtid(Tdm &dm, const QString &datum, const QString &bana, const QStrin
         {datum, bana, lopp});
     if (q.next()) {
         r.finns = true;
-        r.id = q.value(0).toInt();
         r.senaste = q.value(1).toDouble();
         r.besta = q.value(2).toDouble();
     }
     if (kopia)
-        kopia->mtidradLast(datum, bana, lopp, {r.finns, r.id, r.senaste, r.besta});
+        kopia->mtidradLast(datum, bana, lopp, {r.finns, r.senaste, r.besta});
     return r;
 }
 
@@ -104,18 +102,13 @@ void lagraRad(Tdm &dm, const MtidRad &rad, const QString &datum, const QString &
     // its race, mostly to the means it holds already: those are not written again.
     if (rad.senaste == senaste && rad.besta == besta)
         return;
-    // The row may still wait in the run's store to be sent.
+    // The row may still wait in the run's store to be sent. A refused row ends
+    // the race's unit of work, as a refused new row does.
     HorseHistoryStore::skrivMtid(dm);
-    try {
-        dm.timeStatement(QStringLiteral("UPDATE mtid SET senaste = ?, besta = ? WHERE id = ?"), {senaste, besta, rad.id});
-    } catch (const DbError &e) {
-        // A refused row is passed over as a refused new row is.
-        if (UnitErrors::endsUnit(e))
-            throw;
-        return;
-    }
+    dm.timeStatement(QStringLiteral("UPDATE mtid SET senaste = ?, besta = ? WHERE datum = ? AND bana = ? AND lopp = ?"),
+                     {senaste, besta, datum, bana, lopp});
     if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
-        kopia->mtidAndrad(rad.id, senaste, besta);
+        kopia->mtidAndrad(datum, bana, lopp, senaste, besta);
 }
 
 } // namespace
@@ -130,9 +123,10 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
         if (rad.besta > rad.senaste) {
             rad.besta = rad.senaste;
             HorseHistoryStore::skrivMtid(dm);
-            dm.timeStatement(QStringLiteral("UPDATE mtid SET besta = ? WHERE id = ?"), {rad.besta, rad.id});
+            dm.timeStatement(QStringLiteral("UPDATE mtid SET besta = ? WHERE datum = ? AND bana = ? AND lopp = ?"),
+                             {rad.besta, datum, bana, lopp});
             if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
-                kopia->mtidAndrad(rad.id, rad.senaste, rad.besta);
+                kopia->mtidAndrad(datum, bana, lopp, rad.senaste, rad.besta);
         }
         nymtid = franRad(T, rad.senaste, rad.besta);
         return;
@@ -266,31 +260,21 @@ void lagramaskintid(Tdm &dm, const QString &datum, const QString &bana, const QS
 {
     if (horseant <= 0)
         return;
-    int id = 0;
-    double senaste = 0, besta = 0;
-    try {
-        id = getlastmtidid(dm) + 1;
-        senaste = double(sumsenast) / horseant;
-        besta = std::min(double(sumbesta) / horseant, senaste);
-    } catch (const std::exception &) {
-        dm.showError(QStringLiteral("Fel vid lagra maskintid"));
-        return;
-    }
+    const double senaste = double(sumsenast) / horseant;
+    const double besta = std::min(double(sumbesta) / horseant, senaste);
     // An update run keeps the race's new rows and sends them together at the race's end.
-    if (HorseHistoryStore::vantaMtid(dm, id, datum, bana, lopp, senaste, besta)) {
-        HorseHistoryStore::mtidLagrad(dm, id);
-        RaceHistoryCache::active(dm)->mtidInsatt(datum, bana, lopp, id, senaste, besta);
+    if (HorseHistoryStore::vantaMtid(dm, datum, bana, lopp, senaste, besta)) {
+        RaceHistoryCache::active(dm)->mtidInsatt(datum, bana, lopp, senaste, besta);
         return;
     }
-    try {
-        dm.timeStatement(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (?, ?, ?, ?, ?, ?)"),
-                     {id, datum, bana, lopp, senaste, besta});
-        HorseHistoryStore::mtidLagrad(dm, id);
-        if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
-            kopia->mtidInsatt(datum, bana, lopp, id, senaste, besta);
-    } catch (const DbError &) {
-        // The table is asked for its highest id again next time.
-        HorseHistoryStore::glomMtid(dm);
+    // A refused row is the caller's error, as any other write of its unit is.
+    QSqlQuery &q = dm.timeStatement(insertMtidSql(1), {datum, bana, lopp, senaste, besta});
+    if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm)) {
+        // Another client's row of the race, kept by the table: the look-up asks it.
+        if (q.numRowsAffected() == 1)
+            kopia->mtidInsatt(datum, bana, lopp, senaste, besta);
+        else
+            kopia->mtidradGlom(datum, bana, lopp);
     }
 }
 
@@ -474,13 +458,22 @@ QString getovregrans(Tdm &dm, const QString &varnamn)
     return grans;
 }
 
-int getlastmtidid(Tdm &dm)
+QString insertMtidSql(int rader)
 {
-    int id = 0;
-    if (HorseHistoryStore::senasteMtid(dm, id))
-        return id;
-    QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT MAX(id) FROM mtid"));
-    id = q.next() ? q.value(0).toInt() : 0;
-    HorseHistoryStore::mtidLagrad(dm, id);
-    return id;
+    // The new rows' ids follow the table's highest, read by the statement itself
+    // (a locking read: a second writer waits for this one's commit), so that
+    // they are the table's next ones however many clients write. A race the
+    // table holds a row of keeps it when it has a latest time; else it takes
+    // the new means, as a second reference of the race would give it them.
+    QStringList v;
+    for (int n = 1; n <= rader; ++n)
+        v << (n == 1 ? QStringLiteral("SELECT 1 AS n, ? AS datum, ? AS bana, ? AS lopp, ? AS senaste, ? AS besta")
+                     : QStringLiteral("SELECT %1, ?, ?, ?, ?, ?").arg(n));
+    return QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
+                          "SELECT h.id + v.n, v.datum, v.bana, v.lopp, v.senaste, v.besta "
+                          "FROM (SELECT IFNULL(MAX(id), 0) AS id FROM mtid) h CROSS JOIN (")
+           + v.join(QStringLiteral(" UNION ALL "))
+           + QStringLiteral(") v WHERE TRUE ON DUPLICATE KEY UPDATE "
+                            "besta = IF(mtid.senaste > 0, mtid.besta, VALUES(besta)), "
+                            "senaste = IF(mtid.senaste > 0, mtid.senaste, VALUES(senaste))");
 }

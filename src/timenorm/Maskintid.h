@@ -27,7 +27,9 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
 bool diffberak(Tdm &dm, int tvlid, const QString &distans, int &tidsenast, int &tidbesta, int &bestant);
 
 // Adds the race's `mtid` row from the sums when `horseant` is above 0; `besta`
-// never ends above `senaste`. A failed insert is ignored.
+// never ends above `senaste`. The table keeps one row per race: a race that
+// has one keeps it when it holds a latest time (insertMtidSql). A refused
+// insert throws DbError: it ends the caller's unit of work.
 void lagramaskintid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, int sumsenast,
                     int sumbesta, int horseant);
 
@@ -61,5 +63,6 @@ int getbestatid(Tdm &dm, int progid);
 // `grans2` of the variable named `varnamn`; empty when there is none.
 QString getovregrans(Tdm &dm, const QString &varnamn);
 
-// The highest id of `mtid`, 0 when the table is empty; the caller adds one.
-int getlastmtidid(Tdm &dm);
+// An insert of `rader` machine-time rows, each bound as (datum, bana, lopp,
+// senaste, besta), numbered by the server after the table's highest id.
+QString insertMtidSql(int rader);

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "KmTid.h"
+#include "Maskintid.h"
 #include "RaceWrites.h"
 #include "Tdm.h"
 
@@ -207,7 +208,6 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
                 MtidRow rad;
                 rad.finns = !q.value(15).isNull();
                 if (rad.finns) {
-                    rad.id = q.value(15).toInt();
                     rad.senaste = q.value(16).toDouble();
                     rad.besta = q.value(17).toDouble();
                 }
@@ -347,29 +347,8 @@ void HorseHistoryStore::lasHastar(Tdm &dm, const QList<int> &horses)
     }
 }
 
-bool HorseHistoryStore::senasteMtid(Tdm &dm, int &id)
-{
-    const HorseHistoryStore *s = dm.horseHistory;
-    if (!s || s->m_mtid < 0)
-        return false;
-    id = s->m_mtid;
-    return true;
-}
-
-void HorseHistoryStore::mtidLagrad(Tdm &dm, int id)
-{
-    if (HorseHistoryStore *s = dm.horseHistory)
-        s->m_mtid = id;
-}
-
-void HorseHistoryStore::glomMtid(Tdm &dm)
-{
-    if (HorseHistoryStore *s = dm.horseHistory)
-        s->m_mtid = -1;
-}
-
-bool HorseHistoryStore::vantaMtid(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &lopp,
-                                  double senaste, double besta)
+bool HorseHistoryStore::vantaMtid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, double senaste,
+                                  double besta)
 {
     HorseHistoryStore *s = dm.horseHistory;
     if (!s || RaceHistoryCache::active(dm) == nullptr)
@@ -380,7 +359,7 @@ bool HorseHistoryStore::vantaMtid(Tdm &dm, int id, const QString &datum, const Q
     const auto it = s->m_races.mtid.constFind(k);
     if (it == s->m_races.mtid.cend() || it->finns)
         return false;
-    s->m_nyaMtid.append({id, datum, bana, lopp, senaste, besta});
+    s->m_nyaMtid.append({datum, bana, lopp, senaste, besta});
     return true;
 }
 
@@ -391,27 +370,16 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
         return;
     const QList<NyMtid> nya = std::move(s->m_nyaMtid);
     s->m_nyaMtid.clear();
-    auto varden = [](const NyMtid &n) { return QVariantList{n.id, n.datum, n.bana, n.lopp, n.senaste, n.besta}; };
-    QVariantList alla;
-    QStringList platser;
-    for (const NyMtid &n : nya) {
-        alla << varden(n);
-        platser << QStringLiteral("(?, ?, ?, ?, ?, ?)");
-    }
-    try {
-        dm.preparedExec(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES ") + platser.join(u','),
-                        alla);
-        return;
-    } catch (const DbError &) {
-    }
-    for (const NyMtid &n : nya) {
-        try {
-            dm.preparedExec(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (?, ?, ?, ?, ?, ?)"),
-                            varden(n));
-        } catch (const DbError &) {
-            s->m_mtid = -1;
+    QVariantList varden;
+    for (const NyMtid &n : nya)
+        varden << n.datum << n.bana << n.lopp << n.senaste << n.besta;
+    QSqlQuery &q = dm.preparedExec(insertMtidSql(int(nya.size())), varden);
+    // Each row went in as new unless the table held its race already (another
+    // client wrote it meanwhile): then the table's row is what the race has,
+    // and the look-ups ask it again.
+    if (q.numRowsAffected() != nya.size()) {
+        for (const NyMtid &n : nya)
             s->m_races.mtid.remove(RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp));
-        }
     }
 }
 
@@ -506,7 +474,6 @@ void HorseHistoryStore::clear()
     m_baraLinjer.clear();
     m_races = RaceHistoryCache::Races();
     m_rader = 0;
-    m_mtid = -1;
 }
 
 const QList<HorseHistoryStore::LoppLinje> *HorseHistoryStore::loppLinjer(Tdm &dm, const QString &datum, const QString &bana,
@@ -692,25 +659,27 @@ void RaceHistoryCache::mtidradLast(const QString &datum, const QString &bana, co
         m_races->mtid.insert(k, rad);
 }
 
-void RaceHistoryCache::mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, int id, double senaste,
-                                  double besta)
+void RaceHistoryCache::mtidradGlom(const QString &datum, const QString &bana, const QString &lopp)
 {
-    // A race that had a row keeps it: the look-up takes the lowest id.
+    m_races->mtid.remove(mtidNyckel(datum, bana, lopp));
+}
+
+void RaceHistoryCache::mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, double senaste, double besta)
+{
     const QString k = mtidNyckel(datum, bana, lopp);
     if (k.isEmpty())
         return;
     auto it = m_races->mtid.find(k);
     if (it != m_races->mtid.end() && !it->finns)
-        *it = MtidRow{true, id, senaste, besta};
+        *it = MtidRow{true, senaste, besta};
 }
 
-void RaceHistoryCache::mtidAndrad(int id, double senaste, double besta)
+void RaceHistoryCache::mtidAndrad(const QString &datum, const QString &bana, const QString &lopp, double senaste, double besta)
 {
-    for (MtidRow &r : m_races->mtid) {
-        if (r.finns && r.id == id) {
-            r.senaste = senaste;
-            r.besta = besta;
-        }
+    auto it = m_races->mtid.find(mtidNyckel(datum, bana, lopp));
+    if (it != m_races->mtid.end() && it->finns) {
+        it->senaste = senaste;
+        it->besta = besta;
     }
 }
 

@@ -55,7 +55,6 @@ public:
     struct MtidRow
     {
         bool finns = false;
-        int id = 0;
         double senaste = 0;
         double besta = 0;
     };
@@ -114,10 +113,12 @@ public:
     // The reference row of a race by date, track and number; false when the copy does not know it.
     bool mtidrad(const QString &datum, const QString &bana, const QString &lopp, MtidRow &rad) const;
     void mtidradLast(const QString &datum, const QString &bana, const QString &lopp, const MtidRow &rad);
+    // The race's row is asked of the table at its next look-up.
+    void mtidradGlom(const QString &datum, const QString &bana, const QString &lopp);
 
     // What the look-ups wrote while the copy lives.
-    void mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, int id, double senaste, double besta);
-    void mtidAndrad(int id, double senaste, double besta);
+    void mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, double senaste, double besta);
+    void mtidAndrad(const QString &datum, const QString &bana, const QString &lopp, double senaste, double besta);
     void hemmabanaSatt(int horseid, const QString &bana);
     void startSkriven(int progid, const QString &kolumn, const QVariant &varde);
 
@@ -183,21 +184,14 @@ public:
     // one read for many (the horses of a race day); a full store reads nothing.
     static void lasHastar(Tdm &dm, const QList<int> &horses);
 
-    // The highest machine-time row id the run has read or written (mtid), so
-    // that each new row does not ask the table again; forgotten with the store
-    // and whenever a row is refused.
-    static bool senasteMtid(Tdm &dm, int &id);
-    static void mtidLagrad(Tdm &dm, int id);
-    static void glomMtid(Tdm &dm);
-
     // A new machine-time row of a race the store's look-ups know to have none:
     // kept, and answered from the look-ups, until `skrivMtid` sends the race's
     // rows in one statement. False when the row must go to the table at once
     // (no store, or a race the look-ups do not hold).
-    static bool vantaMtid(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &lopp, double senaste,
+    static bool vantaMtid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, double senaste,
                           double besta);
-    // Sends the kept rows. A refused row is passed over, as a refused insert of
-    // one row is, and its race is asked of the table again.
+    // Sends the kept rows (insertMtidSql). An error, a refused row as well,
+    // is the race's: it ends the race's unit of work.
     static void skrivMtid(Tdm &dm);
 
     // The placings, times and best times of a race's starts as the race's write
@@ -244,10 +238,8 @@ private:
     QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> m_hastar;
     QHash<int, QList<RaceHistoryCache::Line>> m_baraLinjer;
     RaceHistoryCache::Races m_races;
-    int m_mtid = -1; // -1: not known
     struct NyMtid
     {
-        int id;
         QString datum, bana, lopp;
         double senaste, besta;
     };

@@ -202,13 +202,18 @@ QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter)
     return platser;
 }
 
-void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2)
+void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2, const QList<int> &utom)
 {
     const bool v75 = typ == QLatin1String("V75") || typ == QLatin1String("GS75");
     // One read of the range's starts; the drivers' distinct figures are ordered as
     // "SELECT DISTINCT kusk, figure ... ORDER BY figure DESC, kusk" orders them.
-    const QString sql = v75 ? QStringLiteral("SELECT id, kusk, v20, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?")
-                            : QStringLiteral("SELECT id, kusk, v18, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?");
+    QString sql = v75 ? QStringLiteral("SELECT id, kusk, v20, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?")
+                      : QStringLiteral("SELECT id, kusk, v18, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?");
+    QVariantList varden{tvlid1, tvlid2};
+    if (!utom.isEmpty()) {
+        sql += QStringLiteral(" AND tvlid NOT IN (%1)").arg(Db::placeholders(utom.size()));
+        varden << Db::values(utom);
+    }
     struct Start
     {
         int id;
@@ -216,7 +221,7 @@ void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2)
     };
     QList<Start> starter;
     {
-        QSqlQuery &q = dm.preparedExec(sql, {tvlid1, tvlid2});
+        QSqlQuery &q = dm.preparedExec(sql, varden);
         while (q.next())
             starter.append({q.value(0).toInt(), q.value(1), q.value(2), q.value(3)});
     }

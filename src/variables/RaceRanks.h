@@ -39,7 +39,9 @@ void skapapoengrank(Tdm &dm, const QString &tvlid);
 // v72 of every start of races tvlid1..tvlid2: the driver's place among the
 // drivers of the range by wins, V75 wins (v20) on "V75" and "GS75" days, else
 // all wins (v18); most first, equal figures share a place.
-void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2);
+// Races of the range in `utom` (that failed in a run and were left as they
+// were) are neither ranked nor counted.
+void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2, const QList<int> &utom = {});
 // The places skapakuskrank gives: each driver's place among the starts' pairs
 // of driver number and figure (either may be null), by driver number.
 QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter);

@@ -90,6 +90,7 @@ struct Dag
     int forsta = 0, sista = 0;
     QList<int> lopp;     // the run's races of the day
     QList<int> summerade; // those whose sums were written
+    QList<int> felade;    // those that failed, left as they were
     QList<int> utanBana; // its updated races with starts that have no track code
     bool startad = false;
     QList<int> allaLopp; // every race of the day, in the run's order
@@ -263,7 +264,9 @@ void dagslut(Tdm &dm, const Dag &dag)
     Transaction tx(dm.db());
     {
         RaceWrites skrivningar(dm);
-        skapakuskrank(dm, dag.typ, dag.forsta, dag.sista);
+        // A race that failed keeps its starts as they were, driver ranks too,
+        // and its drivers do not count among the day's.
+        skapakuskrank(dm, dag.typ, dag.forsta, dag.sista, dag.felade);
         skapavinstsannolikhet(dm, dag.tvldag, dag.datum, dag.bana, dag.typ);
         skrivningar.write();
     }
@@ -300,7 +303,74 @@ QString feltext(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// One update run at a time on a database: two at once would each decide from
+// their own copies what the other is writing. The server's named lock, held
+// by the run's connection, keeps out a run of another copy of the program; a
+// second run on the same connection (another window of this program) would
+// be granted the same lock again, so the runs of the program are counted too.
+class EnKorning
+{
+public:
+    explicit EnKorning(const Db &db)
+        : m_db(db)
+        , m_namn(db.connectionName())
+    {
+        if (pagaende().contains(m_namn) || !ta())
+            throw DbError(upptagenText());
+        pagaende().insert(m_namn);
+    }
+    ~EnKorning()
+    {
+        pagaende().remove(m_namn);
+        try {
+            m_db.exec(QStringLiteral("DO RELEASE_LOCK(%1)").arg(Namn));
+        } catch (const DbError &) {
+            // A connection that is gone has let go of it.
+        }
+    }
+    EnKorning(const EnKorning &) = delete;
+    EnKorning &operator=(const EnKorning &) = delete;
+    // Takes the lock at once or not at all; a connection opened again has lost it.
+    bool ta() const { return m_db.scalar(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(Namn)).toInt() == 1; }
+
+private:
+    static QSet<QString> &pagaende()
+    {
+        static QSet<QString> s;
+        return s;
+    }
+    // A lock name is at most 64 characters: a long database name goes as its digest.
+    static constexpr const char *Namn = "CONCAT('pelmoran.uppdatering.', IF(CHAR_LENGTH(DATABASE()) <= 40, DATABASE(), MD5(DATABASE())))";
+    const Db &m_db;
+    QString m_namn;
+};
+
 } // namespace
+
+QString upptagenText()
+{
+    return QStringLiteral("En annan uppdatering av variabler pågår redan i databasen. Försök igen när den är klar.");
+}
+
+QString avbrottstext(const Uppdateringsresultat &r)
+{
+    if (r.stoppad.isEmpty())
+        return {};
+    QString t = QStringLiteral("Körningen avbröts: %1.\n%2 lopp uppdaterades med %3 %4 innan dess.")
+                    .arg(r.stoppad)
+                    .arg(r.lopp)
+                    .arg(r.starter)
+                    .arg(r.starter == 1 ? QStringLiteral("start") : QStringLiteral("starter"));
+    QStringList kvar;
+    if (r.ejUpptagna > 0)
+        kvar << QStringLiteral("%1 lopp togs inte upp").arg(r.ejUpptagna);
+    if (!r.ejAvslutade.isEmpty())
+        kvar << QStringLiteral("dagens avslutning gjordes inte för %1").arg(r.ejAvslutade.join(QStringLiteral(", ")));
+    if (!kvar.isEmpty())
+        t += QLatin1Char(' ') + kvar.join(QStringLiteral(" och ")) + QLatin1Char('.');
+    t.front() = t.front().toUpper();
+    return t;
+}
 
 namespace {
 
@@ -389,6 +459,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 {
     const Db &db = dm.db();
     Uppdateringsresultat r;
+    const EnKorning ensam(db);
 
     dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"),
                    [&status](const QString &text) { status.setPanel(2, text); });
@@ -466,7 +537,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     const QString forbindelse = db.connectionName();
     quint64 generation = Connection::generation(forbindelse);
     bool ovisst = false;
-    bool utanServer = false; // the connection could not be opened again: the run ends
+    bool utanServer = false; // the run cannot go on (r.stoppad says why): it ends
+    auto stanna = [&](const QString &varfor) {
+        utanServer = true;
+        if (r.stoppad.isEmpty())
+            r.stoppad = varfor;
+    };
     auto forbindIgen = [&] {
         if (!ovisst && Connection::generation(forbindelse) == generation)
             return;
@@ -481,7 +557,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 break;
             } catch (const DbError &e) {
                 if (!UnitErrors::connectionLost(e) || forsok == 3) {
-                    utanServer = true;
+                    stanna(QStringLiteral("förbindelsen med databasen kunde inte öppnas igen (%1)").arg(e.text()));
                     throw;
                 }
                 QThread::msleep(1000);
@@ -490,6 +566,11 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         if (Connection::generation(forbindelse) != generation) {
             generation = Connection::generation(forbindelse);
             ++r.nyaForbindelser;
+            // The lock went with the connection; another run may have taken it meanwhile.
+            if (!ensam.ta()) {
+                stanna(QStringLiteral("en annan uppdatering av variabler tog databasen medan förbindelsen var bruten"));
+                throw DbError(r.stoppad);
+            }
         }
         hastar.clear();
         dm.stangTidkopior();
@@ -548,6 +629,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         skickat.reset();
         glomRacetsSpar();
         r.starter -= s.starter;
+        --r.lopp;
         dag.summerade.removeOne(s.tvlid);
         if (s.utanBana)
             dag.utanBana.removeOne(s.tvlid);
@@ -683,6 +765,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 if (helt)
                     HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
                 dag.summerade << tvlid;
+                ++r.lopp;
                 r.starter += dsprog.recordCount();
                 const bool dagensBana = utanBana && !skrivningar.assignmentsWritten();
                 if (dagensBana)
@@ -720,6 +803,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     // Whether the race sent before got through cannot be known.
                     const int rad = angraSkickat();
                     ++r.felLopp;
+                    dag.felade << dstvl.value(rad, QStringLiteral("id")).toInt();
                     misslyckat(rad, QStringLiteral("lopp ") + text(dstvl.value(rad, QStringLiteral("lopp"))), *sent);
                 } else if (sent) {
                     return false;
@@ -727,7 +811,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 if (igen)
                     continue;
                 ++r.felLopp;
+                dag.felade << tvlid;
                 misslyckat(i, QStringLiteral("lopp ") + lopp, e);
+                if (fel && UnitErrors::serverReadOnly(*fel))
+                    stanna(QStringLiteral("databasen tar inte emot ändringar (%1)").arg(fel->text()));
                 return true;
             }
         }
@@ -738,7 +825,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         const int tvlid = dstvl.value(i, QStringLiteral("id")).toInt();
         const QString datum = sqlDateText(dstvl.value(i, QStringLiteral("datum")));
         const QString loppbana = text(dstvl.value(i, QStringLiteral("bana")));
-        ++r.lopp;
         r.sistaDatum = datum;
 
         if (datum != dag.datum || loppbana != dag.bana) {
@@ -757,14 +843,25 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         }
         dag.lopp << tvlid;
 
+        // Without a server the rest of the period is left as it is, and the
+        // day's end too: it would rank the day over races never written.
+        auto lamnaResten = [&](int fran) {
+            r.ejUpptagna = antal - fran;
+            r.ejAvslutade << dag.datum + QLatin1Char(' ') + dag.bana;
+        };
         if (!korLopp(i, 1)) {
             // Both once more with each write at once, from the rows as the table holds them.
             korLopp(angraSkickat(), 2);
+            if (utanServer) {
+                lamnaResten(i);
+                break;
+            }
             korLopp(i, 2);
         }
-        // Without a server the rest of the period is left as it is.
-        if (utanServer)
+        if (utanServer) {
+            lamnaResten(i + 1);
             break;
+        }
 
         if (!progress.advance())
             r.avbruten = true;
@@ -784,6 +881,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 }
             }
             skickat.reset();
+            if (utanServer) {
+                lamnaResten(i + 1);
+                break;
+            }
         }
         if (sistaForDagen && dag.startad) {
             // The day's end is one unit of work too: tried again after a
@@ -801,16 +902,31 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                         continue;
                     ++r.felDagslut;
                     misslyckat(i, QStringLiteral("dagens avslutning"), e);
+                    if (fel && UnitErrors::serverReadOnly(*fel))
+                        stanna(QStringLiteral("databasen tar inte emot ändringar (%1)").arg(fel->text()));
                     break;
                 }
             }
         }
+        if (utanServer) {
+            r.ejUpptagna = antal - i - 1;
+            break;
+        }
         // A stop waits for the day's end: its driver ranks and winners' share
         // are counted over all of its races.
-        if ((r.avbruten && sistaForDagen) || utanServer)
+        if (r.avbruten && sistaForDagen)
             break;
     }
 
+    // A run that could not go on may have left the copies of the sums holding
+    // a race the server rolled back, with no server to read them again from:
+    // they are opened in full again before they are used next.
+    if (utanServer) {
+        for (ClientDataSet *kopia : {dm.dstvlsum, dm.dsTvlKva})
+            if (kopia)
+                kopia->close();
+        dm.summadatum.clear();
+    }
     if (!r.sistaDatum.isEmpty())
         status.setPanel(0, QStringLiteral("  ") + r.sistaDatum);
     progress.finish();

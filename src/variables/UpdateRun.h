@@ -24,7 +24,7 @@ public:
 
 struct Uppdateringsresultat
 {
-    int lopp = 0;          // races taken up
+    int lopp = 0;          // races written
     int starter = 0;       // starts of the races that got through
     int dagar = 0;         // race days
     int felLopp = 0;       // races stopped by an error and rolled back
@@ -36,7 +36,22 @@ struct Uppdateringsresultat
     int nyaForbindelser = 0; // times the connection was lost and opened again between races
     QString sistaDatum;    // date of the last race, "yyyy-mm-dd"; empty for an empty period
     bool avbruten = false; // stopped by the user before the end of the period
+    // Why the run could not go on (the connection could not be opened again,
+    // the server takes no writes): empty when it went to the end of the
+    // period or the user stopped it. Then `ejUpptagna` races of the period
+    // were never taken up, and `ejAvslutade` names the race day ("yyyy-mm-dd
+    // track") whose day-end steps were not done.
+    QString stoppad;
+    int ejUpptagna = 0;
+    QStringList ejAvslutade;
 };
+
+// What a run that could not go on says: why, what it wrote, what it left.
+// Empty when it was not stopped so.
+QString avbrottstext(const Uppdateringsresultat &r);
+
+// What a run refused because another update run holds the database says.
+QString upptagenText();
 
 // The period's races from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
 // only unless it is blank, in the order the run takes them: by date, the race
@@ -82,7 +97,14 @@ void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, co
 // When advance() answers false the run stops at the end of the race day it is
 // on, after that day's end steps, so that no day is left with the driver ranks
 // of half its races; `avbruten` then says so and the counts say how far it
-// got. A connection that cannot be opened again ends the run at the race it
-// is on. Throws DbError only when the races of the period cannot be read.
+// got. A connection that cannot be opened again, or a server that takes no
+// writes, ends the run at the race it is on; `stoppad` then says why and the
+// result what was left. The day-end steps rank the drivers of the day's
+// races that were written: a race that failed is left as it was.
+// One update run at a time works on a database: the run holds a named lock
+// of the server (on its connection) while it runs, and a second run, of this
+// program or another, is refused with DbError(upptagenText()) before it
+// writes anything. Throws DbError otherwise only when the races of the
+// period cannot be read.
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status);

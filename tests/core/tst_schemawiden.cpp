@@ -256,6 +256,66 @@ private Q_SLOTS:
         db().exec(QStringLiteral("UPDATE horse SET namn = ? WHERE id = 1"), {QString(expected["horse.namn"], QChar(u'Ö'))});
     }
 
+    // A database made before `mtid` kept one machine-time row per race gets the
+    // key on (datum, bana, lopp) when it is opened, its races' duplicate rows
+    // merged into the one a race's look-up reads: the first (by id) with a
+    // latest time, else the first with a 0, else the first. Rows without a
+    // track are no race's and stay.
+    void machineTimeRowsKeyedOnOpen_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<QString>("index"); // the older database's index on the three columns
+        QTest::addColumn<int>("alters");
+        QTest::newRow("program: plain index") << "program" << "INDEX" << 1;
+        QTest::newRow("set-up: plain index") << "dbinit" << "INDEX" << 1;
+        QTest::newRow("program: no index") << "program" << "" << 1;
+        QTest::newRow("program: key already") << "program" << "UNIQUE KEY" << 0;
+    }
+    void machineTimeRowsKeyedOnOpen()
+    {
+        QFETCH(QString, via);
+        QFETCH(QString, index);
+        QFETCH(int, alters);
+        db().execDirect(QStringLiteral("DELETE FROM mtid"));
+        db().execDirect(QStringLiteral("ALTER TABLE mtid DROP INDEX ix_datum_bana_lopp"));
+        if (!index.isEmpty())
+            db().execDirect(QStringLiteral("ALTER TABLE mtid ADD %1 ix_datum_bana_lopp (datum, bana, lopp)").arg(index));
+        if (index != u"UNIQUE KEY") {
+            db().execDirect(QStringLiteral(
+                "INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES "
+                "(1, '2024-03-01', 'S', 1, 0, 0), (2, '2024-03-01', 'S', 1, 150, 140), (3, '2024-03-01', 'S', 1, 140, 130), "
+                "(4, '2024-03-01', 'S', 2, NULL, NULL), (5, '2024-03-01', 'S', 2, 0, 0), (9, '2024-03-01', 'S', 2, NULL, 1), "
+                "(6, '2024-03-02', 'J', 1, 160, 150), "
+                "(7, '2024-03-02', NULL, 1, 160, 150), (8, '2024-03-02', NULL, 1, 161, 150)"));
+        } else {
+            db().execDirect(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES "
+                                           "(2, '2024-03-01', 'S', 1, 150, 140), (5, '2024-03-01', 'S', 2, 0, 0), "
+                                           "(6, '2024-03-02', 'J', 1, 160, 150), (7, '2024-03-02', NULL, 1, 160, 150), "
+                                           "(8, '2024-03-02', NULL, 1, 161, 150)"));
+        }
+        RecordingHost host;
+        const int gjorda = open(via, &host);
+        QVERIFY2(host.errors.isEmpty(), qPrintable(host.errors.join(u'|').replace(u'\n', u' ')));
+        QCOMPARE(gjorda, alters);
+        QStringList ids;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT id FROM mtid ORDER BY id"));
+        while (q.next())
+            ids << q.value(0).toString();
+        QCOMPARE(ids, (QStringList{"2", "5", "6", "7", "8"}));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT MIN(NON_UNIQUE) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                            "DATABASE() AND TABLE_NAME = 'mtid' AND INDEX_NAME = 'ix_datum_bana_lopp'"))
+                     .toInt(),
+                 0);
+        // Opened again, nothing is left to do; the server keeps one row per race.
+        QCOMPARE(open(via, &host), 0);
+        try {
+            db().exec(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (10, '2024-03-02', 'J', 1, 1, 1)"));
+            QFAIL("a second row of a race was stored");
+        } catch (const DbError &e) {
+            QCOMPARE(e.code(), 1062);
+        }
+    }
+
     // A database whose played and data systems kept their sums in 32-bit columns
     // gets 64-bit ones, with its rows, so that a dear system can be stored.
     void moneyColumnsWidenedOnOpen_data()

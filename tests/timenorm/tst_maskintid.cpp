@@ -237,13 +237,10 @@ private Q_SLOTS:
         getmaskintid(dm(), "2024-03-01", "S", "3", "153", ny, ok);
         QCOMPARE(value("SELECT COUNT(*) FROM mtid"), QString("1"));
 
-        // Two rows of an older table, the first without a latest time.
-        mtidrow("2024-02-01", "T", 1, 0, 0);
-        mtidrow("2024-02-01", "T", 1, 150, 146);
-        getmaskintid(dm(), "2024-02-01", "T", "1", "153", ny, ok);
-        QVERIFY(ok);
-        QCOMPARE(ny, QString("149"));
-        QCOMPARE(value("SELECT COUNT(*) FROM mtid WHERE bana = 'T'"), QString("2"));
+        // The table itself keeps one row per race (an older table's are merged
+        // when the program opens it): a second row of the race is refused.
+        QVERIFY_THROWS_EXCEPTION(DbError, mtidrow("2024-03-01", "S", 3, 150, 146));
+        QCOMPARE(value("SELECT COUNT(*) FROM mtid"), QString("1"));
         QVERIFY(m_host.errors.isEmpty());
     }
 

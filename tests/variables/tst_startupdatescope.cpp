@@ -314,8 +314,10 @@ private Q_SLOTS:
     }
 
     // In a run the race's new machine-time rows wait for the race's end and go in one
-    // statement; a row the table refuses then is passed over, as one refused insert is,
-    // and its race is asked of the table again.
+    // statement, numbered by the server after the table's highest id. The table keeps
+    // one row per race: a race another client wrote meanwhile keeps its row (it has a
+    // latest time), and the look-ups ask the table for it again. A row the table
+    // refuses is the race's error, not passed over.
     void keptMachineTimeRowsAtTheRaceEnd()
     {
         fixtur(1, 0, 6);
@@ -332,20 +334,31 @@ private Q_SLOTS:
         lagramaskintid(dm(), "2025-05-01", "S", "7", 300, 290, 2);
         lagramaskintid(dm(), "2025-05-01", "J", "3", 280, 284, 2);
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 2);
-        QVERIFY(kopia->mtidrad("2025-05-01", "J", "3", rad) && rad.finns && rad.id == 4);
+        QVERIFY(kopia->mtidrad("2025-05-01", "J", "3", rad) && rad.finns);
         QCOMPARE(rad.besta, 140.0);
 
-        // Somebody else takes the second id before the race ends.
-        exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (4, '2025-01-01', 'X', 1, 1, 1)");
+        // Somebody else writes the second race's row, and takes the next id, before the race ends.
+        exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (4, '2025-05-01', 'J', 3, 1, 1)");
         HorseHistoryStore::skrivMtid(dm());
-        QCOMPARE(db().scalar("SELECT CONCAT(datum, bana, lopp, ' ', senaste, ' ', besta) FROM mtid WHERE id = 3").toString(),
+        QCOMPARE(db().scalar("SELECT CONCAT(datum, bana, lopp, ' ', senaste, ' ', besta) FROM mtid WHERE id = 5").toString(),
                  QStringLiteral("2025-05-01S7 150 145"));
-        QCOMPARE(db().scalar("SELECT bana FROM mtid WHERE id = 4").toString(), QStringLiteral("X"));
-        QVERIFY(kopia->mtidrad("2025-05-01", "S", "7", rad) && rad.finns && rad.id == 3);
+        QCOMPARE(db().scalar("SELECT CONCAT(id, ' ', senaste, ' ', besta) FROM mtid WHERE bana = 'J' AND lopp = 3").toString(),
+                 QStringLiteral("4 1 1"));
         QVERIFY(!kopia->mtidrad("2025-05-01", "J", "3", rad));
-        QCOMPARE(getlastmtidid(dm()), 4);
         // Nothing is kept any more.
         HorseHistoryStore::skrivMtid(dm());
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 4);
+
+        // A refused row ends the race: the error is the caller's.
+        exec("CREATE TRIGGER mtid_nej BEFORE INSERT ON mtid FOR EACH ROW "
+             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'mtid refused'");
+        auto utanTrigger = qScopeGuard([this] { exec("DROP TRIGGER IF EXISTS mtid_nej"); });
+        kopia->mtidradLast("2025-05-01", "M", "2", {});
+        lagramaskintid(dm(), "2025-05-01", "M", "2", 300, 290, 2);
+        QVERIFY_THROWS_EXCEPTION(DbError, HorseHistoryStore::skrivMtid(dm()));
+        // Outside a run the insert goes at once, and so does its error.
+        dm().horseHistory = nullptr;
+        QVERIFY_THROWS_EXCEPTION(DbError, lagramaskintid(dm(), "2025-05-02", "M", "2", 300, 290, 2));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 4);
     }
 

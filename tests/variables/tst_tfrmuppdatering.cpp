@@ -310,6 +310,33 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 2 AND v21 IS NOT NULL"), 0);
     }
 
+    // The server stops taking writes at the day's second race: the run cannot
+    // go on, and the window says so in one box, with what was written and
+    // what was left; it stays open, and counts only the race it wrote.
+    void runThatCannotGoOnSaysSo()
+    {
+        db().execDirect("CREATE TRIGGER stopp BEFORE UPDATE ON prog FOR EACH ROW IF NEW.tvlid >= 2 THEN "
+                        "SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1290, MESSAGE_TEXT = 'servern är skrivskyddad'; END IF");
+        auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS stopp"); });
+        QPointer<TfrmUppdatering> w = oppna();
+        w->bekrafta = [](const QString &) { return true; };
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 8));
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QTRY_COMPARE(g_boxes.size(), 1);
+        QVERIFY(!w.isNull());
+        QVERIFY2(g_summaries.isEmpty(), qPrintable(g_summaries.join('\n')));
+        const QString text = g_boxes.first();
+        QVERIFY2(text.startsWith("Körningen avbröts: databasen tar inte emot ändringar (servern är skrivskyddad).\n"
+                                 "1 lopp uppdaterades med 3 starter innan dess. 1 lopp togs inte upp och dagens "
+                                 "avslutning gjordes inte för 2025-06-07 S.\n\n1 lopp kunde inte uppdateras"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("\n2025-06-07 S lopp 2: servern är skrivskyddad\n"), qPrintable(text));
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), 1);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
     void singleToolsRunFromTheToolBar()
     {
         QPointer<TfrmUppdatering> w = oppna();

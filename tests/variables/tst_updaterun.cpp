@@ -419,7 +419,8 @@ private Q_SLOTS:
         QCOMPARE(r.felLopp, 1);
         QCOMPARE(r.felDagslut, 0);
         QVERIFY2(r.forstaFel.contains("stopp"), qPrintable(r.forstaFel));
-        QCOMPARE(r.lopp, antal("SELECT COUNT(*) FROM tvl WHERE datum >= '2024-03-01'"));
+        // Only the races written are counted.
+        QCOMPARE(r.lopp, antal("SELECT COUNT(*) FROM tvl WHERE datum >= '2024-03-01'") - 1);
         // Nothing of the race stays: neither its time placings, its variables nor its sums.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = ? AND (tidsplac IS NOT NULL OR v21 IS NOT NULL)", {tvlid}), 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
@@ -531,7 +532,8 @@ private Q_SLOTS:
     }
 
     // The tables after a run in which one race fails, as the run left them
-    // before it wrote each start once: the failing race leaves no trace, and
+    // before it wrote each start once: the failing race leaves no trace (the
+    // day's end ranks the drivers of the races written, not its starts), and
     // the rest of its day (its driver ranks and sums included) is as before.
     void endStateWithAFailingRace()
     {
@@ -543,10 +545,11 @@ private Q_SLOTS:
         auto bort = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS stopp"); });
         const Uppdateringsresultat r = kor();
         QCOMPARE(r.felLopp, 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = ? AND v72 IS NOT NULL", {tvlid}), 0);
         const QString digest = tableDigest(a(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"});
         // Horses whose starts in the period all have results have a home track
         // too, and their starts the travel class (v31, s31) that goes with it.
-        QCOMPARE(digest, QStringLiteral("prog 698 4a7d30f50e92\n"
+        QCOMPARE(digest, QStringLiteral("prog 698 62a8c4b827ba\n"
                                         "tvl 65 b4a0ecf04c14\n"
                                         "tvlsum 53 37ba83357a17\n"
                                         "tvlkva 53 dee6deaeaac2\n"

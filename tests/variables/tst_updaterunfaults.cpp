@@ -10,6 +10,7 @@
 #include "TestDb.h"
 #include "UpdateRun.h"
 #include "UpdateRunSeason.h"
+#include "RaceRanks.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -84,6 +85,61 @@ class TestUpdateRunFaults : public QObject
     {
         return totaluppdatering(*m_dm, "2024-01-01", "2024-12-31", QString(), progress, status);
     }
+    // The race a failure names ("yyyy-mm-dd track lopp N: reason").
+    int namnatLopp(const QString &misslyckat) const
+    {
+        const QStringList d = misslyckat.section(u':', 0, 0).split(u' ');
+        if (d.size() != 4 || d.at(2) != QLatin1String("lopp"))
+            return 0;
+        return antal("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND lopp = ?", {d.at(0), d.at(1), d.at(3)});
+    }
+    // The race's starts hold what they held before the run.
+    void somForut(const TableRows &fore, int tvlid) const
+    {
+        const TableRows efter = tableRows(a(), "prog");
+        QSqlQuery q = a().exec("SELECT id FROM prog WHERE tvlid = ?", {tvlid});
+        int starter = 0;
+        while (q.next()) {
+            ++starter;
+            const QString progid = q.value(0).toString();
+            QCOMPARE(efter.rows.value(progid), fore.rows.value(progid));
+        }
+        QVERIFY(starter > 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
+    }
+    // A run that nothing disturbs ends as the reference did; the machine-time
+    // rows of races run again come later, under other ids.
+    void igenSomReferensen()
+    {
+        NullProgress progress;
+        NullUpdateStatus status;
+        const Uppdateringsresultat igen = kor(progress, status);
+        QVERIFY2(igen.misslyckade.isEmpty(), qPrintable(igen.misslyckade.join('\n')));
+        const char *const tabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "utlmtid"};
+        for (const char *t : tabeller)
+            QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
+        QCOMPARE(mtidUtanId(a()), mtidUtanId(m_b->db()));
+    }
+    int dubbletter() const
+    {
+        return antal("SELECT COUNT(*) FROM (SELECT datum FROM mtid GROUP BY datum, bana, lopp HAVING COUNT(*) > 1) d");
+    }
+    // A data module of its own on a connection of its own to the run's database,
+    // as another copy of the program has.
+    std::unique_ptr<Tdm> andraProgrammet(const QString &forbindelse) const
+    {
+        Connection::open(forbindelse, TestDb::serverParams(m_a->databaseName()));
+        auto dm = std::make_unique<Tdm>(nullptr, QString());
+        dm->useConnection(forbindelse);
+        dm->installningglobala();
+        dm->beroende = m_dm->beroende;
+        dm->kuskdgr = m_dm->kuskdgr;
+        dm->oplacerad = m_dm->oplacerad;
+        dm->tidstillagg = m_dm->tidstillagg;
+        dm->oplaceradtid = m_dm->oplaceradtid;
+        dm->skapabakframarr();
+        return dm;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -133,8 +189,8 @@ private Q_SLOTS:
 
     // Another connection holds the start rows of a race past the run's lock
     // wait: the race is not written at all (its lock wait is no refused row
-    // to pass over), nor is its day's end; both are counted and named, and
-    // the rest of the period is updated. Once the lock is let go, a second run ends as an uninterrupted one.
+    // to pass over); it is counted and named, and the rest of the period,
+    // its day's end too, is updated. Once the lock is let go, a second run ends as an uninterrupted one.
     void lockWaitIsNotARefusedRow()
     {
         const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET 3");
@@ -162,12 +218,12 @@ private Q_SLOTS:
         }
         QVERIFY(starter > 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
-        // The day's end would write the driver ranks of the race's starts too:
-        // it is not passed over row by row, it fails whole and is named.
-        QCOMPARE(r.felDagslut, 1);
-        QCOMPARE(r.misslyckade.size(), 2);
-        QVERIFY2(r.misslyckade.last().contains(" dagens avslutning: Lock wait timeout"), qPrintable(r.misslyckade.last()));
+        // The day's end ranks the drivers of the races that were written: it
+        // leaves the failed race's starts alone, and so meets no lock.
+        QCOMPARE(r.felDagslut, 0);
+        QCOMPARE(r.misslyckade.size(), 1);
         QCOMPARE(r.felLopp, 1);
+        QCOMPARE(r.lopp, m_antalLopp - 1);
         QVERIFY2(r.forstaFel.contains("Lock wait timeout"), qPrintable(r.forstaFel));
         const QString datum = a().scalar("SELECT datum FROM tvl WHERE id = ?", {tvlid}).toDate().toString(Qt::ISODate);
         const QString namn = datum + ' ' + a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid}).toString() + " lopp "
@@ -275,6 +331,259 @@ private Q_SLOTS:
             QCOMPARE(r.nyaForbindelser, 1);
             QVERIFY2(status.texts.contains("2: Ny förbindelse"), qPrintable(status.texts.join('|')));
         }
+    }
+
+    // The table refuses a race's machine-time row (a trigger's SIGNAL): the
+    // row is the race's as every other write of it is, so the race ends
+    // there, rolled back whole, counted and named; each later race that
+    // would write the row meets the same. With the trigger gone, a second
+    // run ends as an undisturbed one.
+    void refusedMachineTimeRowEndsTheRace_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("writes with the commit") << false;
+        QTest::newRow("writes at once") << true;
+    }
+    void refusedMachineTimeRowEndsTheRace()
+    {
+        QFETCH(bool, atOnce);
+        const int rader = m_b->db().scalar("SELECT COUNT(*) FROM mtid").toInt();
+        QVERIFY(rader > 4);
+        QSqlQuery q = m_b->db().exec(QStringLiteral("SELECT datum, bana, lopp FROM mtid ORDER BY id LIMIT 1 OFFSET %1").arg(rader / 2));
+        QVERIFY(q.next());
+        const QString datum = q.value(0).toDate().toString(Qt::ISODate);
+        const QString bana = q.value(1).toString();
+        const int lopp = q.value(2).toInt();
+        a().execDirect(QStringLiteral("CREATE TRIGGER mtid_nekas BEFORE INSERT ON mtid FOR EACH ROW "
+                                      "IF NEW.datum = '%1' AND NEW.bana = '%2' AND NEW.lopp = %3 THEN "
+                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'maskintiden nekas'; END IF")
+                           .arg(datum, bana)
+                           .arg(lopp));
+        auto utan = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS mtid_nekas"); });
+        const TableRows fore = tableRows(a(), "prog");
+        NullProgress progress;
+        NullUpdateStatus status;
+        Uppdateringsresultat r;
+        {
+            const WritePipeline samlat(a());
+            std::optional<WritesAtOnce> genast;
+            if (atOnce)
+                genast.emplace(a());
+            r = kor(progress, status);
+        }
+        QVERIFY(r.felLopp >= 1);
+        QCOMPARE(r.felDagslut, 0);
+        QCOMPARE(r.misslyckade.size(), r.felLopp);
+        QCOMPARE(r.lopp, m_antalLopp - r.felLopp);
+        QVERIFY(r.stoppad.isEmpty());
+        QVERIFY2(r.forstaFel.contains("maskintiden nekas"), qPrintable(r.forstaFel));
+        for (const QString &m : std::as_const(r.misslyckade)) {
+            QVERIFY2(m.endsWith(": maskintiden nekas"), qPrintable(m));
+            const int tvlid = namnatLopp(m);
+            QVERIFY2(tvlid > 0, qPrintable(m));
+            somForut(fore, tvlid);
+        }
+        QCOMPARE(antal("SELECT COUNT(*) FROM mtid WHERE datum = ? AND bana = ? AND lopp = ?", {datum, bana, lopp}), 0);
+        utan.dismiss();
+        a().execDirect("DROP TRIGGER mtid_nekas");
+        igenSomReferensen();
+    }
+
+    // The table refuses a race's own writes: the race is left as it was,
+    // its driver ranks too, and the day's end ranks the drivers of the
+    // day's other races, which were written, as if the race had no starts.
+    void refusedRaceKeepsItsDriverRanks()
+    {
+        const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET 4");
+        a().execDirect(QStringLiteral("CREATE TRIGGER prog_nekas BEFORE UPDATE ON prog FOR EACH ROW "
+                                      "IF NEW.tvlid = %1 AND NOT (NEW.v21 <=> OLD.v21) THEN "
+                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'loppet nekas'; END IF")
+                           .arg(tvlid));
+        auto utan = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS prog_nekas"); });
+        const TableRows fore = tableRows(a(), "prog");
+        NullProgress progress;
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = kor(progress, status);
+        QCOMPARE(r.felLopp, 1);
+        QCOMPARE(r.felDagslut, 0);
+        QCOMPARE(r.lopp, m_antalLopp - 1);
+        QCOMPARE(namnatLopp(r.misslyckade.value(0)), tvlid);
+        somForut(fore, tvlid);
+        // The day's other races hold the driver ranks of the day without the race's starts.
+        const QVariant datum = a().scalar("SELECT datum FROM tvl WHERE id = ?", {tvlid});
+        const QVariant bana = a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid});
+        const int forsta = antal("SELECT MIN(id) FROM tvl WHERE datum = ? AND bana = ?", {datum, bana});
+        const int sista = antal("SELECT MAX(id) FROM tvl WHERE datum = ? AND bana = ?", {datum, bana});
+        const QString typ = a().scalar("SELECT typ FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1", {datum, bana}).toString();
+        const QString figur = typ == QLatin1String("V75") || typ == QLatin1String("GS75") ? QStringLiteral("v20") : QStringLiteral("v18");
+        QList<std::pair<QVariant, QVariant>> figurer;
+        QHash<int, QVariant> v72;
+        {
+            QSqlQuery q = a().exec(QStringLiteral("SELECT p.id, p.kusk, p.%1, p.v72 FROM prog p WHERE p.tvlid BETWEEN ? AND ? "
+                                                  "AND p.tvlid <> ?").arg(figur),
+                                   {forsta, sista, tvlid});
+            QList<std::pair<int, QVariant>> kuskar;
+            while (q.next()) {
+                figurer.append({q.value(1), q.value(2)});
+                kuskar.append({q.value(0).toInt(), q.value(1)});
+                v72.insert(q.value(0).toInt(), q.value(3));
+            }
+            const QHash<int, int> platser = kuskplatser(figurer);
+            QVERIFY(!kuskar.isEmpty());
+            for (const auto &[id, kusk] : std::as_const(kuskar))
+                if (!kusk.isNull())
+                    QCOMPARE(v72.value(id).toInt(), platser.value(kusk.toInt()));
+        }
+        utan.dismiss();
+        a().execDirect("DROP TRIGGER prog_nekas");
+        igenSomReferensen();
+    }
+
+    // Two update runs on one database at once: from another copy of the
+    // program (a connection of its own) or another window of this one (the
+    // same connection). The second is refused before it writes anything,
+    // the first goes on undisturbed: one machine-time row per race, the
+    // rows of an undisturbed run. Once the first has ended, a run may start.
+    void secondRunOnTheDatabaseIsRefused_data()
+    {
+        QTest::addColumn<bool>("sameConnection");
+        QTest::newRow("another copy of the program") << false;
+        QTest::newRow("another window") << true;
+    }
+    void secondRunOnTheDatabaseIsRefused()
+    {
+        QFETCH(bool, sameConnection);
+        const QString forbindelse = QStringLiteral("faults_second");
+        std::unique_ptr<Tdm> andra = sameConnection ? nullptr : andraProgrammet(forbindelse);
+        auto stang = qScopeGuard([&] {
+            andra.reset();
+            if (!sameConnection)
+                Connection::close(forbindelse);
+        });
+        Tdm &dm2 = sameConnection ? *m_dm : *andra;
+        QString svar;
+        bool korde = false;
+        FaultAt progress(3, [&] {
+            NullProgress ingen;
+            NullUpdateStatus status;
+            try {
+                totaluppdatering(dm2, "2024-01-01", "2024-12-31", QString(), ingen, status);
+                korde = true;
+            } catch (const DbError &e) {
+                svar = e.text();
+            }
+        });
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = kor(progress, status);
+        QVERIFY(!korde);
+        QCOMPARE(svar, upptagenText());
+        QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
+        QCOMPARE(r.lopp, m_antalLopp);
+        QCOMPARE(dubbletter(), 0);
+        QCOMPARE(tableDigest(a(), SKRIVNA), m_referens);
+
+        // The lock went with the run: the second may run now, and finds nothing to change.
+        NullProgress ingen;
+        const Uppdateringsresultat sedan = totaluppdatering(dm2, "2024-01-01", "2024-12-31", QString(), ingen, status);
+        QVERIFY2(sedan.misslyckade.isEmpty(), qPrintable(sedan.misslyckade.join('\n')));
+        QCOMPARE(tableDigest(a(), SKRIVNA), m_referens);
+    }
+
+    // The server stops taking writes from a race on (gone read-only, or its
+    // tables are): the race fails, and as no later one could be written
+    // either, the run stops there and says so, with what it left.
+    void serverTakesNoWrites_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("table read only") << 1036 << "Table 'prog' is read only";
+        QTest::newRow("server read-only") << 1290
+                                          << "The MariaDB server is running with the --read-only option so it cannot "
+                                             "execute this statement";
+    }
+    void serverTakesNoWrites()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        const int fore = 5;
+        const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET ?", {fore});
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl) AND id <= ?", {tvlid}), fore + 1);
+        a().execDirect(QStringLiteral("CREATE TRIGGER prog_lasbar BEFORE UPDATE ON prog FOR EACH ROW "
+                                      "IF NEW.tvlid >= %1 THEN SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = %2, "
+                                      "MESSAGE_TEXT = \"%3\"; END IF")
+                           .arg(tvlid)
+                           .arg(code)
+                           .arg(text));
+        auto utan = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS prog_lasbar"); });
+        NullProgress progress;
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = kor(progress, status);
+        QVERIFY2(r.stoppad.startsWith("databasen tar inte emot ändringar (" + text), qPrintable(r.stoppad));
+        QCOMPARE(r.lopp, fore);
+        QCOMPARE(r.felLopp, 1);
+        QCOMPARE(r.felDagslut, 0);
+        QCOMPARE(namnatLopp(r.misslyckade.value(0)), tvlid);
+        QCOMPARE(r.ejUpptagna, m_antalLopp - fore - 1);
+        QCOMPARE(r.ejAvslutade.size(), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), fore);
+        const QString t = avbrottstext(r);
+        QVERIFY2(t.startsWith("Körningen avbröts: databasen tar inte emot ändringar"), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("%1 lopp togs inte upp och dagens avslutning gjordes inte för %2")
+                                .arg(r.ejUpptagna)
+                                .arg(r.ejAvslutade.first())),
+                 qPrintable(t));
+        utan.dismiss();
+        a().execDirect("DROP TRIGGER prog_lasbar");
+        igenSomReferensen();
+    }
+
+    // The server goes away after a race and stays down: the run cannot go
+    // on and says so, with what it left (the races never taken up, the
+    // day's end not done); it counts only the races it wrote. With the
+    // server back, a second run ends as an undisturbed one.
+    void serverLeftDown_data()
+    {
+        QTest::addColumn<int>("after"); // races advanced past; 0: the first race day's last
+        QTest::newRow("mid-day") << 5;
+        QTest::newRow("after a day's last race") << 0;
+    }
+    void serverLeftDown()
+    {
+        QFETCH(int, after);
+        const int forstaDagen = antal("SELECT COUNT(*) FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl)");
+        if (after == 0)
+            after = forstaDagen;
+        bool nere = false;
+        FaultAt progress(after, [&] {
+            m_server.stop();
+            nere = true;
+        });
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = kor(progress, status);
+        QVERIFY(nere);
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        for (TestDb *t : {m_a.get(), m_b.get()})
+            t->db().reconnectIfLost();
+        QVERIFY2(r.stoppad.contains("kunde inte öppnas igen"), qPrintable(r.stoppad));
+        // Each race of the period is written, failed and named, or never taken up.
+        QVERIFY(r.ejUpptagna > 0);
+        QCOMPARE(r.lopp + r.felLopp + r.ejUpptagna, m_antalLopp);
+        QCOMPARE(r.misslyckade.size(), r.felLopp + r.felDagslut);
+        QVERIFY(r.lopp <= after);
+        // The races counted written are those that hold their sums; a race whose
+        // commit went unanswered may have been written and is named failed.
+        const int summerade = antal("SELECT COUNT(*) FROM tvlsum");
+        QVERIFY2(summerade >= r.lopp && summerade <= after, qPrintable(QString::number(summerade)));
+        const QString text = avbrottstext(r);
+        QVERIFY2(text.startsWith("Körningen avbröts: förbindelsen med databasen kunde inte öppnas igen"), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("%1 lopp uppdaterades").arg(r.lopp)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("%1 lopp togs inte upp").arg(r.ejUpptagna)), qPrintable(text));
+        // The day the run stopped on has its end left undone and named, unless it had ended.
+        if (after < forstaDagen) {
+            QCOMPARE(r.ejAvslutade.size(), 1);
+            QVERIFY2(text.contains("dagens avslutning gjordes inte för " + r.ejAvslutade.first()), qPrintable(text));
+        }
+        igenSomReferensen();
     }
 };
 

@@ -190,6 +190,14 @@ void TfrmUppdatering::ToolBtnBlixtClick()
         PanelStatus status(StatusBar1);
         const Uppdateringsresultat r = totaluppdatering(m_dm, from.toString(Datumformat), tom.toString(Datumformat),
                                                         Edit1->text(), run.progress(), status);
+        // A run that could not go on says so, with what it left, in one box.
+        if (!r.stoppad.isEmpty()) {
+            QString t = avbrottstext(r);
+            if (r.felLopp > 0 || r.felDagslut > 0)
+                t += QStringLiteral("\n\n") + felmeddelande(r);
+            run.fail(t);
+            return;
+        }
         if (r.felLopp > 0 || r.felDagslut > 0)
             run.aside([&] { ErrorBox::show(this, felmeddelande(r)); });
         if (r.avbruten)
