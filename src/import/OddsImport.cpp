@@ -134,10 +134,11 @@ bool lika(const QVariant &stored, const std::optional<int> &value)
 struct Loppsiffror
 {
     int uppdaterade = 0, strukna = 0, kuskbyten = 0, bilder = 0;
+    bool larm = false; // the odds watch raised or updated an alarm
 };
 
-// A race's odds as the file gives them, not yet stored: they go with the
-// race's ranking, in its one write of the starts.
+// A race's changes as the file gives them, not yet stored: they go in with
+// the race's ranking, in its unit of work.
 struct Vantande
 {
     Lopp l;
@@ -145,8 +146,17 @@ struct Vantande
     // The snapshots: the statement taking the key, and the insert.
     QList<std::pair<QString, QString>> bilder;
     Loppsiffror sum;
-    bool larm = false;
+    // A race with a scratching, a driver change or odds the odds watch
+    // checks: its records, applied inside its unit to the starts as stored
+    // there (a new driver's figures are computed from the stored start, the
+    // watch compares with the stored odds). `starter` and `bilder` are then empty.
+    const LoppGrupp *grupp = nullptr;
+    bool rankaStreck = false;
+    // The race day for the odds watch: its id, its first and last race id.
+    int dagid = 0, tvl1 = 0, tvl2 = 0;
 };
+
+void lasStartrader(const ClientDataSet &ds, QHash<int, QHash<int, Start>> &ut);
 
 class Korning
 {
@@ -168,13 +178,21 @@ private:
     std::unique_ptr<ClientDataSet> oppnaStarter(const QString &datum, const QString &bana);
     void dag(const OddsRecord &d);
     void lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck);
+    // The race's records applied to its starts (`starter`, by post): the odds
+    // and bet figures into the starts' changed columns, the snapshots into
+    // `bilder`; scratchings, driver changes and alarms are written at once,
+    // so only within the race's unit of work (`v`, a race whose records wait).
+    void tillampa(const Vantande &v, QHash<int, Start> &starter, QList<std::pair<QString, QString>> &bilder, Loppsiffror &sum);
+    // A race whose records wait, written within the caller's transaction onto
+    // its starts as stored there (`starter`).
+    void skrivGrupp(const Vantande &v, QHash<int, Start> starter, Loppsiffror &sum);
     void streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter);
     void kuskbyte(const Lopp &l, Start &s, const OddsRecord &k);
     void skrivOdds(QHash<int, Start> &starter);
     // Stores a race's odds that wait, on their own; false, and said, when refused.
     bool skrivVantande(int tvlid);
     void skrivAllaVantande();
-    void lagg(const Loppsiffror &sum, bool larm);
+    void lagg(const Loppsiffror &sum);
     // The snapshots with the race's commit, counted in `sum` when stored.
     void skrivBilder(const QList<std::pair<QString, QString>> &bilder, Loppsiffror &sum);
     // Ranks every race of the race days met, each in a unit of work with its
@@ -247,13 +265,13 @@ bool Korning::igen(const DbError &e, int &forsok)
     }
 }
 
-void Korning::lagg(const Loppsiffror &sum, bool larm)
+void Korning::lagg(const Loppsiffror &sum)
 {
     m_r.uppdaterade += sum.uppdaterade;
     m_r.strukna += sum.strukna;
     m_r.kuskbyten += sum.kuskbyten;
     m_r.bilder += sum.bilder;
-    if (larm)
+    if (sum.larm)
         m_r.larm = true;
 }
 
@@ -286,10 +304,22 @@ bool Korning::skrivVantande(int tvlid)
         Loppsiffror sum = v->sum;
         try {
             Transaction t(m_db);
-            skrivBilder(v->bilder, sum);
-            skrivOdds(starter);
+            if (v->grupp) {
+                // Its records onto its starts as the transaction reads them.
+                ClientDataSet ds(m_db);
+                ds.setProviderName(QStringLiteral("ProviderProg"));
+                ds.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
+                ds.setParams({tvlid});
+                ds.open();
+                QHash<int, QHash<int, Start>> lagrade;
+                lasStartrader(ds, lagrade);
+                skrivGrupp(*v, lagrade.value(tvlid), sum);
+            } else {
+                skrivBilder(v->bilder, sum);
+                skrivOdds(starter);
+            }
             t.commit();
-            lagg(sum, v->larm);
+            lagg(sum);
             return true;
         } catch (const DbError &e) {
             if (igen(e, forsok))
@@ -457,7 +487,12 @@ void Korning::lasStarter(const QString &datum, const QString &bana)
     lasta.ds = oppnaStarter(datum, bana);
     lasta.inaktuella = false;
     m_starterDag = {datum, bana};
-    const ClientDataSet &ds = *lasta.ds;
+    lasStartrader(*lasta.ds, m_starter);
+}
+
+// The starts of the rows `ds` shows, by race id and post.
+void lasStartrader(const ClientDataSet &ds, QHash<int, QHash<int, Start>> &ut)
+{
     const QList<int> f = ds.fieldIndexes({QStringLiteral("tvlid"), QStringLiteral("id"), QStringLiteral("spar"), QStringLiteral("horseid"),
                                           QStringLiteral("kusk"), QStringLiteral("v25"), QStringLiteral("odds1"), QStringLiteral("v26"),
                                           QStringLiteral("v39"), QStringLiteral("v40"), QStringLiteral("v28"), QStringLiteral("v76")});
@@ -477,48 +512,53 @@ void Korning::lasStarter(const QString &datum, const QString &bana)
         st.v40 = ds.value(rad, f.at(9));
         st.v28 = ds.value(rad, f.at(10));
         st.v76 = ds.value(rad, f.at(11));
-        m_starter[ds.value(rad, f.at(0)).toInt()].insert(st.spar, st);
+        ut[ds.value(rad, f.at(0)).toInt()].insert(st.spar, st);
     }
 }
 
 void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
 {
-    Loppsiffror sum;
     // A race met twice in one file is read again after its first writes.
+    const bool skrivs = m_vantande.count(l.id) > 0;
     skrivVantande(l.id);
-    if (m_starterDag != qMakePair(l.datum, l.bana) || m_tagna.contains(l.id))
-        lasStarter(l.datum, l.bana);
-    QHash<int, Start> starter = m_starter.take(l.id);
-    m_tagna.insert(l.id);
-
-    // The odds wait for the race's ranking and go in its write of the starts,
-    // unless a start is scratched or changes driver (the new driver's figures
-    // are computed from the stored start) or the odds watch stores alarms with
-    // the race: then they are stored here.
+    auto v = std::make_unique<Vantande>();
+    v->l = l;
+    v->grupp = &g;
+    v->rankaStreck = rankaStreck;
+    v->dagid = m_dagid;
+    v->tvl1 = m_tvl1;
+    v->tvl2 = m_tvl2;
+    // A scratching, a driver change (the new driver's figures are computed
+    // from the stored start) or the odds watch (it compares with the stored
+    // odds and stores alarms) needs the race's starts as its unit of work
+    // reads them: the records wait and are applied there, before the
+    // ranking. Else the odds are taken here and go in the ranking's one
+    // write of the starts.
     bool vanta = !m_larm;
-    bool kuskar = false;
-    for (const OddsRecord *rp : g.rader) {
-        kuskar = kuskar || rp->typ == u'K';
+    for (const OddsRecord *rp : g.rader)
         if ((rp->typ == u'P' && rp->struken) || rp->typ == u'K')
             vanta = false;
-    }
-    QList<std::pair<QString, QString>> bilder;
-    // A new driver's figures are written by steps that pass refused rows
-    // over: they meet each refusal where it happens.
-    std::optional<WritesAtOnce> direkt;
-    if (kuskar)
-        direkt.emplace(m_db);
-    std::optional<Transaction> t;
     if (!vanta) {
-        // The day's starts as read no longer stand for the ranking.
-        m_lastaStarter[{l.datum, l.bana}].inaktuella = true;
-        t.emplace(m_db);
+        m_tagna.insert(l.id);
+        m_vantande[l.id] = std::move(v);
+        return;
     }
+    if (skrivs || m_starterDag != qMakePair(l.datum, l.bana) || m_tagna.contains(l.id))
+        lasStarter(l.datum, l.bana);
+    v->starter = m_starter.take(l.id);
+    m_tagna.insert(l.id);
+    tillampa(*v, v->starter, v->bilder, v->sum);
+    v->grupp = nullptr;
+    m_vantande[l.id] = std::move(v);
+}
+
+void Korning::tillampa(const Vantande &lopp, QHash<int, Start> &starter, QList<std::pair<QString, QString>> &bilder, Loppsiffror &sum)
+{
     int lastaStarter = 0;
-    bool larmIlopp = false;
     QMap<int, int> andelar;
     const int sparMax = snapshotPosts(m_source);
-    for (const OddsRecord *rp : g.rader) {
+    const Lopp &l = lopp.l;
+    for (const OddsRecord *rp : lopp.grupp->rader) {
         const OddsRecord &r = *rp;
         if (r.typ == u'P') {
             auto it = starter.find(r.spar);
@@ -547,11 +587,11 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
                 f.datum = l.datum;
                 f.bana = l.bana;
                 f.lopp = l.lopp;
-                f.curdagid = m_dagid;
-                f.tvl1 = m_tvl1;
-                f.tvl2 = m_tvl2;
+                f.curdagid = lopp.dagid;
+                f.tvl1 = lopp.tvl1;
+                f.tvl2 = lopp.tvl2;
                 if (m_larm->kollaoddslarm(f))
-                    larmIlopp = true;
+                    sum.larm = true;
             }
             bool andrad = false;
             auto satt = [&](const char *kol, QVariant &lagratVarde, const std::optional<int> &v) {
@@ -636,22 +676,22 @@ void Korning::lopp(const LoppGrupp &g, const Lopp &l, bool rankaStreck)
             }
         }
     }
-    if (rankaStreck && lastaStarter > 0)
+    if (lopp.rankaStreck && lastaStarter > 0)
         streckrank(l, andelar, starter);
-    if (vanta) {
-        auto v = std::make_unique<Vantande>();
-        v->l = l;
-        v->starter = std::move(starter);
-        v->bilder = std::move(bilder);
-        v->sum = sum;
-        v->larm = larmIlopp;
-        m_vantande[l.id] = std::move(v);
-        return;
-    }
+}
+
+void Korning::skrivGrupp(const Vantande &v, QHash<int, Start> starter, Loppsiffror &sum)
+{
+    // A new driver's figures are written by steps that pass refused rows
+    // over: they meet each refusal where it happens.
+    std::optional<WritesAtOnce> direkt;
+    for (const OddsRecord *rp : v.grupp->rader)
+        if (rp->typ == u'K' && !direkt)
+            direkt.emplace(m_db);
+    QList<std::pair<QString, QString>> bilder;
+    tillampa(v, starter, bilder, sum);
     skrivBilder(bilder, sum);
     skrivOdds(starter);
-    t->commit();
-    lagg(sum, larmIlopp);
 }
 
 // While one lives, what the per-race sums post to the data module's copies of
@@ -806,12 +846,24 @@ void Korning::ranka()
             dsprog.setApplyOnPost(false);
             dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
         };
-        // One race in a transaction of its own: its earnings ranks, its odds
-        // that wait (with their snapshots, counted in `sum`), its ranking and
-        // its sums. `direkt`: the writes at once, a refused row of a step
-        // that passes them over passed over.
+        // One race in a transaction of its own: its earnings ranks, its
+        // changes that wait (odds with their snapshots, or its records with
+        // scratchings, driver changes and alarms; counted in `sum`), its
+        // ranking and its sums. `direkt`: the writes at once, a refused row
+        // of a step that passes them over passed over.
         auto rankaLoppet = [&](int tvlid, Vantande *v, Loppsiffror &sum, bool direkt) {
             Transaction t(m_db);
+            if (v && v->grupp) {
+                // The records onto the race's starts as loaded (as stored:
+                // nothing wrote them since), then the starts are read again
+                // within the transaction, as its writes left them, for the
+                // ranking. A try that fails reads them again (lasOm).
+                QHash<int, QHash<int, Start>> lagrade;
+                lasStartrader(dsprog, lagrade);
+                skrivGrupp(*v, lagrade.value(tvlid), sum);
+                lasOm = true;
+                staPa(tvlid);
+            }
             QHash<int, int> rader;
             for (int rad = 0; rad < dsprog.recordCount(); ++rad)
                 rader.insert(dsprog.value(rad, idfalt).toInt(), rad);
@@ -907,7 +959,7 @@ void Korning::ranka()
                 rankaLoppet(tvlid, v, sum, false);
                 ++m_r.rankade;
                 if (v) {
-                    lagg(sum, v->larm);
+                    lagg(sum);
                     m_vantande.erase(tvlid);
                 }
                 break;

@@ -226,6 +226,17 @@ class TestOddsImport : public QObject
         return {"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;40;12;", "P250607;ÅR;4;3;50;12;",
                 "K250607;ÅR;4;1;777;xy7;", "P250607;ÅR;5;1;60;12;"};
     }
+    // Race 4's odds with post 3 scratched, and race 5's odds.
+    static QStringList strykningsfil()
+    {
+        return {"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;2;40;12;", "P250607;ÅR;4;3;999;0;;999;;",
+                "P250607;ÅR;5;1;60;12;"};
+    }
+    // The rows of race 4 (its starts, scratchings and driver changes).
+    static QStringList lopp4(const QStringList &rader)
+    {
+        return loppets(rader, "prog:10") + loppets(rader, "struken:") + loppets(rader, "kuskbyte:");
+    }
     // The starts have their earnings ranks: the ranking's step that gives
     // them to a race day's races at once is not what is looked at.
     void medIntaktsrank() { exec("UPDATE prog SET v91 = spar"); }
@@ -891,20 +902,28 @@ private Q_SLOTS:
     // import opens the connection again and the races end whole, counted as
     // in an undisturbed load. Stopped, the races not stored are named with
     // the lost connection, not as lines of the file; once the server is back
-    // the same file leaves the rows of an undisturbed load.
+    // the same file leaves the rows of an undisturbed load. Race 4, with a
+    // driver change or a scratching, goes in with its ranking: stopped after
+    // its records were read and before it was ranked, it keeps every row as
+    // it was, its odds too.
     void serverGoesAwayBetweenRaces_data()
     {
         QTest::addColumn<int>("fore"); // the run's advance right before the next race's unit
         QTest::addColumn<bool>("igen");
-        QTest::newRow("restarted before race 4") << 1 << true;
-        QTest::newRow("restarted between races 4 and 5") << 2 << true;
-        QTest::newRow("restarted between their rankings") << 3 << true;
-        QTest::newRow("stopped between races 4 and 5") << 2 << false;
+        QTest::addColumn<QStringList>("fil");
+        for (const auto &[namn, fil] : {std::pair{"driver change", kuskbytesfil()}, std::pair{"scratching", strykningsfil()}}) {
+            QTest::addRow("%s: restarted before race 4", namn) << 1 << true << fil;
+            QTest::addRow("%s: restarted between races 4 and 5", namn) << 2 << true << fil;
+            QTest::addRow("%s: restarted between their rankings", namn) << 3 << true << fil;
+            QTest::addRow("%s: stopped between races 4 and 5", namn) << 2 << false << fil;
+            QTest::addRow("%s: stopped between their rankings", namn) << 3 << false << fil;
+        }
     }
     void serverGoesAwayBetweenRaces()
     {
         QFETCH(int, fore);
         QFETCH(bool, igen);
+        QFETCH(QStringList, fil);
         LocalDbServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
         QString fel;
@@ -923,10 +942,14 @@ private Q_SLOTS:
         try {
             init();
             totalekvationer();
-            const QStringList fil = kuskbytesfil();
             OddsImportResult ostordR;
             const QStringList ostord = ostordLaddning(fil, &ostordR);
             medIntaktsrank();
+            http(fil);
+            const QStringList ostordaSummor = summaRader();
+            init();
+            medIntaktsrank();
+            const QStringList foreRader = allaRader();
             bool gjort = false;
             FaultAt p(fore, [&] {
                 if (igen)
@@ -940,27 +963,34 @@ private Q_SLOTS:
                 QVERIFY2(r.ejSparade.isEmpty(), qPrintable(r.ejSparade.join('\n')));
                 QCOMPARE(r.message, QString());
                 QCOMPARE(r.uppdaterade, ostordR.uppdaterade);
-                QCOMPARE(r.kuskbyten, 1);
+                QCOMPARE(r.kuskbyten, ostordR.kuskbyten);
+                QCOMPARE(r.strukna, ostordR.strukna);
                 QCOMPARE(r.rankade, 3);
             } else {
                 QVERIFY2(r.message.startsWith(QStringLiteral("Förbindelsen med databasen bröts; importen avbröts: ")),
                          qPrintable(r.message));
                 QVERIFY2(!r.message.contains(QStringLiteral("rad ")), qPrintable(r.message));
-                // The ranking, and race 5's odds that waited for it: not stored, and named.
-                QCOMPARE(r.ejSparade.size(), 2);
-                QCOMPARE(r.ejSparade, (QStringList{QStringLiteral("Rankningen: förbindelsen med databasen bröts"),
-                                                   QStringLiteral("2025-06-07 ÅR lopp 5: förbindelsen med databasen bröts")}));
-                // Race 4 went in before the server went away; nothing after it is counted.
-                QCOMPARE(r.uppdaterade, 3);
-                QCOMPARE(r.kuskbyten, 1);
-                QCOMPARE(r.rankade, 0);
+                // Races 4 and 5 are not stored, and named; race 4 only with its ranking.
+                const bool fore4 = fore == 2;
+                QVERIFY2(r.ejSparade.size() == (fore4 ? 2 : 1), qPrintable(r.ejSparade.join('\n')));
+                QVERIFY2(r.ejSparade.first().startsWith(QStringLiteral("2025-06-07 ÅR lopp 5: ")), qPrintable(r.ejSparade.join('\n')));
+                QCOMPARE(r.ejSparade.contains(QStringLiteral("2025-06-07 ÅR lopp 4: förbindelsen med databasen bröts")), fore4);
+                // Nothing that was not stored is counted.
+                QCOMPARE(r.uppdaterade, fore4 ? 0 : ostordR.uppdaterade - 1);
+                QCOMPARE(r.kuskbyten, fore4 ? 0 : ostordR.kuskbyten);
+                QCOMPARE(r.strukna, fore4 ? 0 : ostordR.strukna);
+                QCOMPARE(r.rankade, fore4 ? 0 : 1);
                 QVERIFY2(server.restart(), qPrintable(server.error()));
                 m_t->db().reconnectIfLost();
+                const QStringList efter = allaRader();
+                QCOMPARE(lopp4(efter), fore4 ? lopp4(foreRader) : lopp4(ostord));
+                QCOMPARE(loppets(efter, "prog:11"), loppets(foreRader, "prog:11"));
                 const OddsImportResult igenom = http(fil);
                 QCOMPARE(igenom.ejSparade, QStringList());
             }
             m_t->db().reconnectIfLost();
             QCOMPARE(allaRader(), ostord);
+            QCOMPARE(summaRader(), ostordaSummor);
             QCOMPARE(summorSomInteStammer(), QStringList());
         } catch (const DbError &e) {
             QFAIL(qPrintable(e.text()));
@@ -968,28 +998,32 @@ private Q_SLOTS:
     }
 
     // Another client kills the import's connection while the ranking reads:
-    // the race days' races, a race day's starts (race 4's driver change has
-    // made those read for the odds stale), or what a race's ranking reads. The connection is opened again and
-    // the reads made again: every race is ranked with its odds, counted as
-    // in an undisturbed load, and the rows and sums end as after one.
+    // the race days' races, a race day's starts (race 4's unit reads its own
+    // again after its driver change or scratching), or what a race's ranking
+    // reads, inside race 4's unit after its scratching or driver change. The
+    // connection is opened again and the reads made again, race 4's unit
+    // whole: every race is ranked with its odds, counted as in an undisturbed
+    // load, and the rows and sums end as after one.
     void connectionKilledInTheRankingsReads_data()
     {
         QTest::addColumn<QString>("tabell");
         QTest::addColumn<bool>("tvaDagar");
-        QTest::newRow("the race days' races") << QStringLiteral("tvl") << false;
-        QTest::newRow("the race day's starts") << QStringLiteral("prog") << false;
-        QTest::newRow("two race days: the races") << QStringLiteral("tvl") << true;
-        QTest::newRow("two race days: the first day's starts") << QStringLiteral("prog") << true;
-        // Inside race 4's unit: its equation's terms.
-        QTest::newRow("a race's equation terms") << QStringLiteral("mlrrad") << false;
+        QTest::addColumn<QStringList>("fil");
+        QTest::newRow("the race days' races") << QStringLiteral("tvl") << false << kuskbytesfil();
+        QTest::newRow("the race day's starts") << QStringLiteral("prog") << false << kuskbytesfil();
+        QTest::newRow("two race days: the races") << QStringLiteral("tvl") << true << kuskbytesfil();
+        QTest::newRow("two race days: the first day's starts") << QStringLiteral("prog") << true << kuskbytesfil();
+        QTest::newRow("a race's equation terms") << QStringLiteral("mlrrad") << false << kuskbytesfil();
+        QTest::newRow("scratching: the race day's starts") << QStringLiteral("prog") << false << strykningsfil();
+        QTest::newRow("scratching: a race's equation terms") << QStringLiteral("mlrrad") << false << strykningsfil();
     }
     void connectionKilledInTheRankingsReads()
     {
         QFETCH(QString, tabell);
         QFETCH(bool, tvaDagar);
+        QFETCH(QStringList, fil);
         const QVariant modell = totalekvationer();
         const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
-        QStringList fil = kuskbytesfil();
         if (tvaDagar)
             fil << "P250607;BO;1;1;25;40;" << "P250607;BO;1;2;30;60;";
         OddsImportResult ostordR;
@@ -1012,35 +1046,49 @@ private Q_SLOTS:
         QVERIFY2(r.ejSparade.isEmpty(), qPrintable(r.ejSparade.join('\n')));
         QCOMPARE(r.message, QString());
         QCOMPARE(r.uppdaterade, ostordR.uppdaterade);
-        QCOMPARE(r.kuskbyten, 1);
+        QCOMPARE(r.kuskbyten, ostordR.kuskbyten);
+        QCOMPARE(r.strukna, ostordR.strukna);
         QCOMPARE(r.rankade, ostordR.rankade);
         QCOMPARE(allaRader(), ostord);
         QCOMPARE(summaRader(), ostordaSummor);
         QCOMPARE(summorSomInteStammer(), QStringList());
     }
 
-    // Another session holds a row that race 5's ranking takes past the lock
-    // wait, on every try: race 5's odds, which go in with its
-    // ranking, are not stored either, and the race is named; races 4 and 6
-    // are stored and ranked. Once the lock is gone the same file leaves the
-    // rows of an undisturbed load.
+    // Another session holds a row that a race's ranking takes past the lock
+    // wait, on every try: the race's odds, which go in with its ranking, are
+    // not stored either, nor its scratching or driver change, and the race is
+    // named; the other races are stored and ranked. Once the lock is gone the
+    // same file leaves the rows of an undisturbed load.
+    void lockWaitInTheRankingKeepsTheOddsOut_data()
+    {
+        QTest::addColumn<int>("tvlid");
+        QTest::addColumn<QStringList>("fil");
+        QTest::newRow("race 5: its odds") << 11 << kuskbytesfil();
+        QTest::newRow("race 4: its odds and a driver change") << 10 << kuskbytesfil();
+        QTest::newRow("race 4: its odds and a scratching") << 10 << strykningsfil();
+    }
     void lockWaitInTheRankingKeepsTheOddsOut()
     {
+        QFETCH(int, tvlid);
+        QFETCH(QStringList, fil);
         const QVariant modell = totalekvationer();
         const auto utan = qScopeGuard([&] { utanEkvationer(modell); });
-        const QStringList fil = kuskbytesfil();
         OddsImportResult ostordR;
         const QStringList ostord = ostordLaddning(fil, &ostordR);
         medIntaktsrank();
         const QStringList fore = allaRader();
         m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = 1");
         const auto aterstall = qScopeGuard([this] { m_dm->db().execDirect("SET SESSION innodb_lock_wait_timeout = DEFAULT"); });
-        // Race 5's ranking, and nothing else, takes a row that the other session holds.
+        // The race's ranking, and nothing else, takes a row that the other session holds.
         exec("CREATE TABLE IF NOT EXISTS pel_las (id INT PRIMARY KEY) ENGINE=InnoDB");
         exec("REPLACE INTO pel_las VALUES (1)");
-        db().execDirect("CREATE TRIGGER pel_rankas BEFORE UPDATE ON prog FOR EACH ROW "
-                        "IF NEW.tvlid = 11 AND NOT (NEW.`rank` <=> OLD.`rank`) THEN "
-                        "UPDATE pel_las SET id = id WHERE id = 1; END IF");
+        db().execDirect(QStringLiteral("CREATE TRIGGER pel_rankas BEFORE UPDATE ON prog FOR EACH ROW "
+                                       "IF NEW.tvlid = %1 AND NOT (NEW.`rank` <=> OLD.`rank`) THEN "
+                                       "UPDATE pel_las SET id = id WHERE id = 1; END IF")
+                            .arg(tvlid));
+        const int lopp = tvlid == 10 ? 4 : 5;
+        // The race's rows: its starts, and race 4's scratchings and driver changes.
+        const QStringList egna = tvlid == 10 ? QStringList{"prog:10", "struken:", "kuskbyte:"} : QStringList{"prog:11"};
         const auto bort = qScopeGuard([this] {
             exec("DROP TRIGGER IF EXISTS pel_rankas");
             exec("DROP TABLE IF EXISTS pel_las");
@@ -1049,16 +1097,18 @@ private Q_SLOTS:
             LockHolder las(m_t->databaseName(), QStringLiteral("SELECT id FROM pel_las WHERE id = 1 FOR UPDATE"));
             QVERIFY2(las.error().isEmpty(), qPrintable(las.error()));
             const OddsImportResult r = http(fil);
+            const QString namn = QStringLiteral("2025-06-07 ÅR lopp %1: ").arg(lopp);
             QVERIFY2(r.ejSparade.size() == 1, qPrintable(r.ejSparade.join('\n')));
-            QVERIFY2(r.ejSparade.first().startsWith("2025-06-07 ÅR lopp 5: Lock wait timeout"), qPrintable(r.ejSparade.first()));
-            QVERIFY2(r.message.contains("2025-06-07 ÅR lopp 5: "), qPrintable(r.message));
+            QVERIFY2(r.ejSparade.first().startsWith(namn + "Lock wait timeout"), qPrintable(r.ejSparade.first()));
+            QVERIFY2(r.message.contains(namn), qPrintable(r.message));
             const QStringList efter = allaRader();
-            QCOMPARE(loppets(efter, "prog:11"), loppets(fore, "prog:11"));
-            QCOMPARE(loppets(efter, "prog:10"), loppets(ostord, "prog:10"));
-            QCOMPARE(loppets(efter, "prog:12"), loppets(ostord, "prog:12"));
-            QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = 11") + antal("SELECT COUNT(*) FROM tvlkva WHERE id = 11"), 0);
-            // Race 5's one changed start is not counted.
-            QCOMPARE(r.uppdaterade, ostordR.uppdaterade - 1);
+            for (const QString &tabell : {"prog:10", "prog:11", "prog:12", "struken:", "kuskbyte:"})
+                QCOMPARE(loppets(efter, tabell), loppets(egna.contains(tabell) ? fore : ostord, tabell));
+            QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}) + antal("SELECT COUNT(*) FROM tvlkva WHERE id = ?", {tvlid}), 0);
+            // The race's changed starts, scratchings and driver changes are not counted.
+            QCOMPARE(r.uppdaterade, tvlid == 11 ? ostordR.uppdaterade - 1 : 1);
+            QCOMPARE(r.kuskbyten, tvlid == 11 ? ostordR.kuskbyten : 0);
+            QCOMPARE(r.strukna, tvlid == 11 ? ostordR.strukna : 0);
             QCOMPARE(r.rankade, 2);
         }
         exec("DROP TRIGGER pel_rankas");
