@@ -967,11 +967,17 @@ private Q_SLOTS:
                 QCOMPARE(r.strukna, ostordR.strukna);
                 QCOMPARE(r.rankade, 3);
             } else {
+                // Race 5, and race 4 unless it was ranked, keep every row as it was.
+                const bool fore4 = fore == 2;
+                QVERIFY2(server.restart(), qPrintable(server.error()));
+                m_t->db().reconnectIfLost();
+                const QStringList efter = allaRader();
+                QCOMPARE(lopp4(efter), fore4 ? lopp4(foreRader) : lopp4(ostord));
+                QCOMPARE(loppets(efter, "prog:11"), loppets(foreRader, "prog:11"));
                 QVERIFY2(r.message.startsWith(QStringLiteral("Förbindelsen med databasen bröts; importen avbröts: ")),
                          qPrintable(r.message));
                 QVERIFY2(!r.message.contains(QStringLiteral("rad ")), qPrintable(r.message));
-                // Races 4 and 5 are not stored, and named; race 4 only with its ranking.
-                const bool fore4 = fore == 2;
+                // They are named, with the lost connection.
                 QVERIFY2(r.ejSparade.size() == (fore4 ? 2 : 1), qPrintable(r.ejSparade.join('\n')));
                 QVERIFY2(r.ejSparade.first().startsWith(QStringLiteral("2025-06-07 ÅR lopp 5: ")), qPrintable(r.ejSparade.join('\n')));
                 QCOMPARE(r.ejSparade.contains(QStringLiteral("2025-06-07 ÅR lopp 4: förbindelsen med databasen bröts")), fore4);
@@ -980,11 +986,6 @@ private Q_SLOTS:
                 QCOMPARE(r.kuskbyten, fore4 ? 0 : ostordR.kuskbyten);
                 QCOMPARE(r.strukna, fore4 ? 0 : ostordR.strukna);
                 QCOMPARE(r.rankade, fore4 ? 0 : 1);
-                QVERIFY2(server.restart(), qPrintable(server.error()));
-                m_t->db().reconnectIfLost();
-                const QStringList efter = allaRader();
-                QCOMPARE(lopp4(efter), fore4 ? lopp4(foreRader) : lopp4(ostord));
-                QCOMPARE(loppets(efter, "prog:11"), loppets(foreRader, "prog:11"));
                 const OddsImportResult igenom = http(fil);
                 QCOMPARE(igenom.ejSparade, QStringList());
             }
@@ -1098,13 +1099,13 @@ private Q_SLOTS:
             QVERIFY2(las.error().isEmpty(), qPrintable(las.error()));
             const OddsImportResult r = http(fil);
             const QString namn = QStringLiteral("2025-06-07 ÅR lopp %1: ").arg(lopp);
-            QVERIFY2(r.ejSparade.size() == 1, qPrintable(r.ejSparade.join('\n')));
-            QVERIFY2(r.ejSparade.first().startsWith(namn + "Lock wait timeout"), qPrintable(r.ejSparade.first()));
-            QVERIFY2(r.message.contains(namn), qPrintable(r.message));
             const QStringList efter = allaRader();
             for (const QString &tabell : {"prog:10", "prog:11", "prog:12", "struken:", "kuskbyte:"})
                 QCOMPARE(loppets(efter, tabell), loppets(egna.contains(tabell) ? fore : ostord, tabell));
             QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}) + antal("SELECT COUNT(*) FROM tvlkva WHERE id = ?", {tvlid}), 0);
+            QVERIFY2(r.ejSparade.size() == 1, qPrintable(r.ejSparade.join('\n')));
+            QVERIFY2(r.ejSparade.first().startsWith(namn + "Lock wait timeout"), qPrintable(r.ejSparade.first()));
+            QVERIFY2(r.message.contains(namn), qPrintable(r.message));
             // The race's changed starts, scratchings and driver changes are not counted.
             QCOMPARE(r.uppdaterade, tvlid == 11 ? ostordR.uppdaterade - 1 : 1);
             QCOMPARE(r.kuskbyten, tvlid == 11 ? ostordR.kuskbyten : 0);
