@@ -189,16 +189,16 @@ private:
     void streckrank(const Lopp &l, const QMap<int, int> &andelar, QHash<int, Start> &starter);
     void kuskbyte(const Lopp &l, Start &s, const OddsRecord &k);
     void skrivOdds(QHash<int, Start> &starter);
-    // Stores a race's odds that wait, on their own; false, and said, when refused.
+    // Stores a race's changes that wait, on their own; false, and said, when refused.
     bool skrivVantande(int tvlid);
     void skrivAllaVantande();
     void lagg(const Loppsiffror &sum);
     // The snapshots with the race's commit, counted in `sum` when stored.
     void skrivBilder(const QList<std::pair<QString, QString>> &bilder, Loppsiffror &sum);
     // Ranks every race of the race days met, each in a unit of work with its
-    // earnings ranks and its odds that wait.
+    // earnings ranks and its changes that wait.
     void ranka();
-    // A race whose odds wait, named as not stored with `fel` and let go; false
+    // A race whose changes wait, named as not stored with `fel` and let go; false
     // when none of the race waits.
     bool slapp(int tvlid, const QString &fel);
     // After a unit of work failed with `e`: the data module's copies of the
@@ -240,7 +240,7 @@ private:
     // Today's race day per bet type, for the current race day when none is set.
     QHash<QString, int> m_dagensTyp;
     QHash<QPair<QString, QString>, int> m_dagidn;
-    // The races whose odds wait for their ranking, by race id.
+    // The races whose changes wait for their ranking, by race id.
     std::map<int, std::unique_ptr<Vantande>> m_vantande;
     QString m_bruten;
 };
@@ -748,7 +748,7 @@ void Korning::ranka()
     m_status.setStatusText(0, QStringLiteral(" Rankar tävlingar"));
     // The races of every race day met, read once with every column; on a
     // connection opened again they are read again. When they cannot be read
-    // no race is ranked, and the odds that wait for their ranking are not
+    // no race is ranked, and the changes that wait for their ranking are not
     // stored either.
     struct Dag
     {
@@ -968,9 +968,9 @@ void Korning::ranka()
                 lasOm = true;
                 if (UnitErrors::endsUnit(e)) {
                     // The server ended the race's transaction: the race is run
-                    // again whole, its odds with it, on a connection opened
+                    // again whole, its changes with it, on a connection opened
                     // again when it was lost. A race that cannot be stored so
-                    // keeps its odds out too and is named; once the connection
+                    // keeps its changes out too and is named; once the connection
                     // is gone for good, the races that wait are named at the end.
                     if (igen(e, forsok))
                         continue;
@@ -978,7 +978,7 @@ void Korning::ranka()
                         m_r.ejSparade << QStringLiteral("Rankningen av %1: %2").arg(loppet, e.text());
                     break;
                 }
-                // The table refused a row: the odds on their own, as if stored
+                // The table refused a row: the race's changes on their own, as if stored
                 // before the ranking (a refusal is said as the race's); the
                 // loaded starts are read again without what was rolled back;
                 // and the race is ranked once more with its writes at once, so
@@ -1112,8 +1112,8 @@ void Korning::run(const OddsFileContent &file)
             }
         }
     }
-    // A race's odds wait for its ranking and go in with it or not at all.
-    // Odds of races that are not ranked (their race day is not stored) are
+    // A race's changes wait for its ranking and go in with it or not at all.
+    // Those of races that are not ranked (their race day is not stored) are
     // stored on their own; once the connection is gone they are named as not
     // stored.
     try {

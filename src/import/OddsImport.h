@@ -48,13 +48,12 @@ struct OddsImportResult
 // races their own odds again.
 //
 // Each race is one unit of work: its odds, scratchings, snapshot, driver
-// changes and bet-share ranks are stored together or, when a statement is
-// refused, not at all (the race keeps what it had and the end says which).
-// Odds that need no statement of their own wait for the race's ranking and go
-// in with it, its earnings ranks and its sums: a race the server cannot take
-// whole (after its tries, a lost connection opened again between them) keeps
-// neither and is named. When the table refuses a row of the ranking, the odds
-// go in on their own and the race is ranked once more.
+// changes, alarms and bet-share ranks wait for the race's ranking and go in
+// with it, its earnings ranks and its sums, or not at all: a race the server
+// cannot take whole (after its tries, a lost connection opened again between
+// them) keeps what it had and is named. When the table refuses a row of the
+// ranking, the race's changes go in on their own (or, refused too, are named)
+// and the race is ranked once more.
 // A line the reader could not take is passed over and counted; the races
 // met are ranked all the same.
 class OddsImport

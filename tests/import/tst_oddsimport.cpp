@@ -432,9 +432,27 @@ private Q_SLOTS:
 
     // A race whose ranking is refused half-way (its first dependent variable
     // stored, the second refused) keeps nothing of it, neither ranks nor own
-    // odds nor sums; the other races are ranked and the run says which failed.
+    // odds nor sums; its odds, and its scratching or driver change, are
+    // stored as if before the ranking. The other races are ranked and the run
+    // says which failed.
+    void refusedRankingLeavesNoTrace_data()
+    {
+        QTest::addColumn<QStringList>("fil");
+        QTest::newRow("race 5: its odds")
+                                          << QStringList{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;",
+                                                         "P250607;ÅR;5;2;45;20;", "P250607;ÅR;6;1;20;60;"};
+        QTest::newRow("race 5: a scratching")
+                                              << QStringList{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;",
+                                                             "P250607;ÅR;5;2;45;20;", "P250607;ÅR;5;3;999;0;;999;;",
+                                                             "P250607;ÅR;6;1;20;60;"};
+        QTest::newRow("race 5: a driver change")
+                                                 << QStringList{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;",
+                                                                "P250607;ÅR;5;2;45;20;", "K250607;ÅR;5;4;777;xy7;",
+                                                                "P250607;ÅR;6;1;20;60;"};
+    }
     void refusedRankingLeavesNoTrace()
     {
+        QFETCH(QStringList, fil);
         const QVariant modell = totalekvationer();
         const auto aterstall = qScopeGuard([&] {
             exec("DROP TRIGGER IF EXISTS nej_prog");
@@ -443,15 +461,21 @@ private Q_SLOTS:
         db().execDirect("CREATE TRIGGER nej_prog BEFORE UPDATE ON prog FOR EACH ROW "
                         "IF NEW.tvlid = 11 AND NEW.`rank` IS NOT NULL AND NEW.ranktid IS NOT NULL THEN "
                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nej'; END IF");
-        const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;", "P250607;ÅR;5;2;45;20;",
-                              "P250607;ÅR;6;1;20;60;"};
+        const bool stryks = fil.join(QString()).contains(QStringLiteral(";999;0;;999;"));
+        const bool kuskbyte = fil.join(QString()).contains(QStringLiteral("K250607"));
         const OddsImportResult r = http(fil);
         QCOMPARE(r.uppdaterade, 4);
+        QCOMPARE(r.strukna, stryks ? 1 : 0);
+        QCOMPARE(r.kuskbyten, kuskbyte ? 1 : 0);
         QCOMPARE(r.rankade, 2);
         QCOMPARE(r.ejSparade.size(), 1);
         QVERIFY2(r.ejSparade.first().startsWith(QStringLiteral("Rankningen av 2025-06-07 ÅR lopp 5: ")) && r.ejSparade.first().contains("nej"),
                  qPrintable(r.ejSparade.first()));
         QCOMPARE(kol(111, "v25").toInt(), 60);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE id = 113"), stryks ? 0 : 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM struken WHERE progid = 113"), stryks ? 1 : 0);
+        QCOMPARE(kol(114, "kusk").toInt(), kuskbyte ? 777 : 600);
+        QCOMPARE(antal("SELECT COUNT(*) FROM kuskbyte WHERE tvlid = 11 AND spar = 4 AND kusk = 777"), kuskbyte ? 1 : 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (`rank` IS NOT NULL OR ranktid IS NOT NULL "
                        "OR pvalue IS NOT NULL OR tidsrank IS NOT NULL OR v88 IS NOT NULL OR v89 IS NOT NULL "
                        "OR v65 IS NOT NULL OR v92 IS NOT NULL)"),
