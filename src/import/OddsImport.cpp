@@ -202,7 +202,8 @@ private:
     // when none of the race waits.
     bool slapp(int tvlid, const QString &fel);
     // After a unit of work failed with `e`: the data module's copies of the
-    // sums and variables, which may hold what was rolled back, are let go.
+    // sums and variables and the odds watch's of the alarms, which may hold
+    // what was rolled back, are let go.
     // True when the unit is to be run again: the server ended its transaction
     // (a deadlock, a lock wait, a lost connection), it has had fewer than
     // Forsok tries (`forsok` counts them) and the connection is there again.
@@ -252,6 +253,10 @@ bool Korning::igen(const DbError &e, int &forsok)
             ds->close();
     m_dm.summadatum.clear();
     m_dm.stangvarcacher();
+    // So may the odds watch's of the alarms: a race run again must find its
+    // alarms as the table holds them, not as the rolled-back unit left them.
+    if (m_larm)
+        m_larm->nyHamtning();
     if (!UnitErrors::endsUnit(e) || !UnitErrors::worthRetrying(e) || ++forsok >= Forsok)
         return false;
     try {
@@ -966,6 +971,8 @@ void Korning::ranka()
             } catch (const DbError &e) {
                 glomSummor();
                 lasOm = true;
+                if (m_larm)
+                    m_larm->nyHamtning();
                 if (UnitErrors::endsUnit(e)) {
                     // The server ended the race's transaction: the race is run
                     // again whole, its changes with it, on a connection opened

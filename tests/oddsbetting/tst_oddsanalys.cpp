@@ -4,6 +4,7 @@
 #include "OddsImport.h"
 #include "Oddsbevakning.h"
 #include "Progress.h"
+#include "ServerFaults.h"
 #include "Spelforslag.h"
 #include "SuggestionFixture.h"
 #include "Tdm.h"
@@ -68,11 +69,11 @@ class TestOddsanalys : public QObject
         }
         return rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     }
-    OddsImportResult importera(const QString &text, OddsAlarmCheck *larm = nullptr)
+    OddsImportResult importera(const QString &text, OddsAlarmCheck *larm = nullptr, Progress *progress = nullptr)
     {
         TystStatus s;
         NullProgress p;
-        OddsImport imp(*m_dm, s, p);
+        OddsImport imp(*m_dm, s, progress ? *progress : p);
         imp.setLarmkontroll(larm);
         return imp.apply(readOddsFile(text, OddsSource::Http), OddsSource::Http);
     }
@@ -320,6 +321,35 @@ private Q_SLOTS:
         QVERIFY(!r.larm);
         QCOMPARE(utan.bevakid, 0);
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM oddslarm").toInt(), 0);
+    }
+
+    // The alarms go in with their race's odds and ranking: InnoDB takes leg
+    // 1's unit as the victim of a deadlock after its alarms were raised, and
+    // the race is run again whole. Its alarms are raised again as new, once,
+    // as in an undisturbed fetch.
+    void alarmsOfARaceRunAgainWhole()
+    {
+        exec("INSERT INTO oddsbevak (id, datum, bana, typ, spelform, o_grans, p_grans, tabort) "
+             "VALUES (1, '2026-12-12', 'S', 'V4', 'Alla', 0, 10, 'Nej')");
+        Oddsbevakning w(*m_dm);
+        importera(oddsfil("14:00", Odds1, 4000), &w);
+        OddsImportResult r;
+        {
+            ForcedDeadlock lasning(db(), m_t->databaseName(), QStringLiteral("BEFORE UPDATE ON prog"), QStringLiteral("NEW.tvlid = 101"));
+            bool startad = false;
+            // The run advances before each race of the file: the last one's, right before the ranking's first unit, leg 1's.
+            FaultAt p(4, [&] { startad = lasning.start(); });
+            r = importera(oddsfil("14:30", Odds2, 10000), &w, &p);
+            QVERIFY2(startad, qPrintable(lasning.error()));
+            QVERIFY2(lasning.finish(), qPrintable(lasning.error()));
+        }
+        QCOMPARE(r.ejSparade, QStringList());
+        QVERIFY(r.larm);
+        QSqlQuery q = db().exec("SELECT tvlid, spar, odds1, odds, ant FROM oddslarm ORDER BY tvlid, spar");
+        QStringList rader;
+        while (q.next())
+            rader << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toInt()).arg(q.value(4).toInt());
+        QCOMPARE(rader, (QStringList{"101 1 30 25 1", "101 6 100 90 1"}));
     }
 
     // Two watched days in one file: each day's watch starts (and clears its
