@@ -546,15 +546,21 @@ private Q_SLOTS:
 
     // Odds of races that are not ranked (their race day is not stored) are
     // stored all the same.
+    // So are their scratchings and driver changes.
     void oddsOfUnrankedRacesStored()
     {
         exec("DELETE FROM tvldag");
-        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;"});
+        const OddsImportResult r = http({"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;4;3;999;0;;999;;",
+                                          "P250607;ÅR;5;1;60;12;", "K250607;ÅR;5;2;777;xy7;"});
         QCOMPARE(r.ejSparade, QStringList());
         QCOMPARE(r.rankade, 0);
         QCOMPARE(r.uppdaterade, 2);
+        QCOMPARE(r.strukna, 1);
+        QCOMPARE(r.kuskbyten, 1);
         QCOMPARE(kol(101, "v25").toInt(), 35);
         QCOMPARE(kol(111, "v25").toInt(), 60);
+        QCOMPARE(antal("SELECT COUNT(*) FROM struken WHERE progid = 103"), 1);
+        QCOMPARE(kol(112, "kusk").toInt(), 777);
     }
 
     // The races are ranked under both dependent variables; the data module's stays as it was.
