@@ -256,7 +256,7 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
                 fel = webbfeltext(svar);
             if (!fel.isEmpty())
                 throw ManadFel{MonthResultImportResult::Stoppad, fel};
-            const MonthFileRead fil = readMonthFile(svar);
+            const MonthFileRead fil = readMonthFile(svar, filnamn);
             if (!fil.error.isEmpty())
                 throw ManadFel{MonthResultImportResult::Stoppad,
                                QStringLiteral("Månadsfilen %1 kan inte läsas, inget av den sparades: %2").arg(filnamn, fil.error)};

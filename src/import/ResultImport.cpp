@@ -522,7 +522,7 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
                 fel = webbfeltext(svar);
             if (!fel.isEmpty())
                 throw FilFel{ResultImportResult::Stoppad, fel};
-            const ResultFileRead fil = readResultFile(svar);
+            const ResultFileRead fil = readResultFile(svar, filnamn);
             r.ms.las += klocka.restart();
             if (!fil.error.isEmpty())
                 throw FilFel{ResultImportResult::Stoppad,
