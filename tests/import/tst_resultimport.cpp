@@ -479,6 +479,9 @@ private Q_SLOTS:
         QTest::newRow("no such day asked for") << "2025-06-31" << fil({ok, u}) << Losenord
                                                << "Resultatfilen R250631.txt kan inte läsas, inget av den sparades: filnamnet R250631.txt "
                                                   "anger inget datum, filen kan inte kontrolleras mot sin dag";
+        QTest::newRow("a day the name cannot state") << "1979-06-07" << fil({"P;790607;ÅR;4;1;1;14,5;45;"}) << Losenord
+                                                     << "Resultatfilen R790607.txt gäller 2079-06-07, inte den valda dagen 1979-06-07; "
+                                                        "inget av den sparades.";
         QTest::newRow("letters in numbers") << "2025-06-07" << fil({ok, "D4", "P;250607;ÅR;4;2;3;15,1;1O0;"}) << Losenord
                                             << "Resultatfilen R250607.txt kan inte läsas, inget av den sparades: rad 3: '1O0' är inget heltal (*";
         QTest::newRow("unknown record") << "2025-06-07" << fil({ok, u, "Q;250607;ÅR;"}) << Losenord
@@ -634,6 +637,9 @@ private Q_SLOTS:
         QTest::newRow("another month's file") << "202507" << fil({"T2025-06-07;ÅR;4;G;", "P2;3;15,1;120;30;1;25;"}) << Losenord
                                               << "Månadsfilen resm2507.txt kan inte läsas, inget av den sparades: rad 1: raden gäller "
                                                  "2025-06-07, filen resm2507.txt gäller månaden 2025-07 (*";
+        QTest::newRow("a month the name cannot state") << "197906" << fil({"T2079-06-07;ÅR;4;G;"}) << Losenord
+                                                       << "Månadsfilen resm7906.txt gäller 2079-06, inte den valda månaden 1979-06; "
+                                                          "inget av den sparades.";
         QTest::newRow("another year's file") << "202406" << fil({"T2025-06-07;ÅR;4;G;", "P2;3;15,1;120;30;1;25;"}) << Losenord
                                              << "Månadsfilen resm2406.txt kan inte läsas, inget av den sparades: rad 1: raden gäller "
                                                 "2025-06-07, filen resm2406.txt gäller månaden 2024-06 (*";
