@@ -460,8 +460,8 @@ int main(int argc, char *argv[])
         const qint64 msHamta = clk.elapsed();
         clk.restart();
         qint64 poster = 0;
-        for (const QString &text : texter)
-            poster += readResultFile(text).records.size();
+        for (qsizetype i = 0; i < texter.size(); ++i)
+            poster += readResultFile(texter.at(i), resultFileName(f.dates.at(i))).records.size();
         const qint64 msLas = clk.elapsed();
 
         // The run.

@@ -380,6 +380,10 @@ public:
     QString gethorsenamn(int id) const;
     QString getatgkod(int nr) const;
     QString getbana(const QString &bankod) const;
+    // The names of the track register's tracks, for the page readers to
+    // tell another track's page by. A row whose name is its code (added for
+    // a home track nobody named) has no name a page uses and is left out.
+    QStringList trackNames() const;
     QString getbankod(const QString &bana) const;
     QString getkusknamn(int nr) const;
     QString getkusklicens(int nr) const;

@@ -457,6 +457,18 @@ QString Tdm::getbana(const QString &bankod) const
     return textOf(QStringLiteral("SELECT bana FROM ban WHERE bankod = ? ORDER BY id LIMIT 1"), {bankod});
 }
 
+QStringList Tdm::trackNames() const
+{
+    QStringList r;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT bankod, bana FROM ban ORDER BY id"));
+    while (q.next()) {
+        const QString namn = q.value(1).toString().trimmed();
+        if (!namn.isEmpty() && namn.compare(q.value(0).toString().trimmed(), Qt::CaseInsensitive) != 0 && !r.contains(namn))
+            r << namn;
+    }
+    return r;
+}
+
 QString Tdm::getbankod(const QString &bana) const
 {
     return textOf(QStringLiteral("SELECT bankod FROM ban WHERE bana = ? ORDER BY id LIMIT 1"), {bana});

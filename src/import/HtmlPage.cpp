@@ -494,10 +494,13 @@ QString textBeforeHeading(const Walker &w, qsizetype slut, const std::function<b
 }
 
 bool statesDay(const QString &text);
-bool namesTrack(const QString &text);
+bool namesTrack(const QString &text, const QStringList &banor);
+QStringList kandaBanor(const QStringList &banor);
+const QStringList &operatorTracks();
 } // namespace
 
-HtmlPage::HtmlPage(const QString &html)
+HtmlPage::HtmlPage(const QString &html, const QStringList &banor)
+    : m_banor(kandaBanor(banor))
 {
     const QByteArray bytes = html.toUtf8();
     const std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> ctxt(htmlNewParserCtxt(), &htmlFreeParserCtxt);
@@ -531,7 +534,7 @@ HtmlPage::HtmlPage(const QString &html)
     // A heading that states no day and names no track (the site's name over
     // every page) says nothing of what the page is about.
     for (qsizetype i = 0; i < w.headings.size(); ++i)
-        if (statesDay(w.headings.at(i)) || namesTrack(w.headings.at(i))) {
+        if (statesDay(w.headings.at(i)) || namesTrack(w.headings.at(i), m_banor)) {
             m_heading = w.headings.at(i);
             m_lead = textBeforeHeading(w, w.headingRuns.at(i), statesDay);
             break;
@@ -730,10 +733,25 @@ QRegularExpression wordRe(const QString &ord)
                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
 }
 
-bool namesTrack(const QString &text)
+// The operator's tracks and the names handed in, once each. A name of
+// fewer than three letters is a code, not a name a heading uses: taken as a
+// word it would be found in headings about any track.
+QStringList kandaBanor(const QStringList &banor)
 {
-    return std::any_of(operatorTracks().cbegin(), operatorTracks().cend(),
-                       [&text](const QString &bana) { return wordRe(bana).match(text).hasMatch(); });
+    QStringList r = operatorTracks();
+    for (const QString &b : banor) {
+        const QString namn = pageCellText(b);
+        if (namn.size() < 3)
+            continue;
+        if (std::none_of(r.cbegin(), r.cend(), [&namn](const QString &k) { return k.compare(namn, Qt::CaseInsensitive) == 0; }))
+            r << namn;
+    }
+    return r;
+}
+
+bool namesTrack(const QString &text, const QStringList &banor)
+{
+    return std::any_of(banor.cbegin(), banor.cend(), [&text](const QString &bana) { return wordRe(bana).match(text).hasMatch(); });
 }
 
 // Why `text` is not about `dag`: a day it states is another, or a weekday it names is not the day's.
@@ -788,7 +806,7 @@ QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStr
         return QStringLiteral("Sidan gäller inte %1 (rubriken: '%2').").arg(namn, rubrik.left(80));
     // A heading that names another track besides ours may be that track's
     // page ("V75-3 Bergsåker 2026-12-16 (nästa omgång: Solvalla)").
-    for (const QString &annan : operatorTracks()) {
+    for (const QString &annan : page.banor()) {
         if (wordRe(annan).match(namn).hasMatch() || wordRe(namn).match(annan).hasMatch())
             continue;
         for (const QString &text : {rubrik, page.leadHeading()})

@@ -74,7 +74,12 @@ struct PageHeading
 class HtmlPage
 {
 public:
-    explicit HtmlPage(const QString &html);
+    // `banor` are the names of the tracks the program knows (its track
+    // register, handed in by the caller): a heading that names one of them
+    // besides the page's own track may be about that one. The operator's
+    // tracks the program always knows count as well, so a register that
+    // lacks a track, or no register at all, still has them.
+    explicit HtmlPage(const QString &html, const QStringList &banor = {});
 
     // False when the text did not read as a page, or not to its end: the
     // parser did not consume every byte (it stops without a word at a NUL
@@ -96,7 +101,7 @@ public:
     // The texts of the page's visible headings (h1 .. h6), in order.
     const QStringList &headings() const { return m_headings; }
     // The page's own heading: the first visible h1 .. h6 of its body that
-    // states a day or names one of the operator's tracks (a heading that
+    // states a day or names one of the known tracks (a heading that
     // does neither, the site's name over every page, says nothing of what
     // the page is about). Hidden text (in the head, or under display:none,
     // visibility:hidden or the hidden attribute on the element or an
@@ -110,6 +115,9 @@ public:
     // It cannot stand in for a missing heading: a page proves its day and
     // track with a heading of its own.
     const QString &leadHeading() const { return m_lead; }
+    // The tracks the page is read against: the names handed in and the
+    // operator's tracks, each a name of at least three letters.
+    const QStringList &banor() const { return m_banor; }
 
     // Why the rows of table `table` cannot be taken as the data they look
     // like; empty when they can. The table must be closed by its own end tag
@@ -136,6 +144,7 @@ private:
     QStringList m_headings;
     QString m_heading;
     QString m_lead;
+    QStringList m_banor;
 };
 
 // A text as the user reads it: blanks (no-break spaces too) run together and trimmed.
@@ -150,8 +159,9 @@ QString pageCellText(const QString &s);
 // day's. A heading that states another day as well as today proves nothing
 // and refuses the page, as does another day in any other visible heading.
 // The heading must name the track `bannamn` (a whole word, case ignored),
-// and neither it nor the text before it another of the operator's tracks ("V75-3 Bergsåker 2026-12-16 (nästa
-// omgång: Solvalla)" is not Solvalla's page). Empty when the page is about
+// and neither it nor the text before it another of the page's known tracks
+// (`HtmlPage::banor`: "V75-3 Bergsåker 2026-12-16 (nästa omgång: Solvalla)"
+// is not Solvalla's page). Empty when the page is about
 // that day (and track); otherwise why not, for the user. A page that is
 // about no single track (the day's tracks) is checked with `pageDayFault`;
 // a reader that needs a track and has no name for it gets a refusal from

@@ -256,10 +256,17 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
                 fel = webbfeltext(svar);
             if (!fel.isEmpty())
                 throw ManadFel{MonthResultImportResult::Stoppad, fel};
-            const MonthFileRead fil = readMonthFile(svar);
+            const MonthFileRead fil = readMonthFile(svar, filnamn);
             if (!fil.error.isEmpty())
                 throw ManadFel{MonthResultImportResult::Stoppad,
                                QStringLiteral("Månadsfilen %1 kan inte läsas, inget av den sparades: %2").arg(filnamn, fil.error)};
+            // The name holds the year's last two digits only: a month it cannot
+            // state (before 1981) would be read as another century's.
+            const QString valdManad = manad.left(4) + u'-' + manad.mid(4);
+            if (fil.forstaDatum.left(7) != valdManad)
+                throw ManadFel{MonthResultImportResult::Stoppad,
+                               QStringLiteral("Månadsfilen %1 gäller %2, inte den valda månaden %3; inget av den sparades.")
+                                   .arg(filnamn, fil.forstaDatum.left(7), valdManad)};
 
             MonthResultImportResult delta;
             int antal = r.antal;

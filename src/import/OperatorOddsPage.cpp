@@ -123,7 +123,8 @@ QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder)
     return Sidhamtning::oddssidan().hamta(http, url, folder);
 }
 
-DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QString &bannamn)
+DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QString &bannamn,
+                         const QStringList &banor)
 {
     DdOddssida r;
     const auto fel = [](const QString &vad) {
@@ -135,7 +136,7 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QStr
         r.fel = QStringLiteral("Antalet startande i DD-loppen är okänt; oddssidan kan inte läsas.");
         return r;
     }
-    const HtmlPage page(sida);
+    const HtmlPage page(sida, banor);
     if (!page.ok())
         return fel(page.fel());
     // Another day's or track's odds would be taken for this double's.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <array>
 
@@ -48,4 +49,6 @@ struct DdOddssida
 // name that day and track in its heading, hold the odds table, read to its
 // end and give at least one odds, and its time and turnover must read as
 // such; otherwise `ok` is false and `fel` says what is wrong.
-DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QString &bannamn);
+// `banor` are the track register's names (`HtmlPage`).
+DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QString &bannamn,
+                         const QStringList &banor = {});

@@ -146,7 +146,7 @@ Resultatsidtyp kannaResultatsida(const QString &sida, const QString &typ, QStrin
     return Resultatsidtyp::Okand;
 }
 
-Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QString &bannamn)
+Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QString &bannamn, const QStringList &banor)
 {
     Loppresultat r;
     // A placing is a number a race can have (no race has more than 20
@@ -164,7 +164,7 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
         kannaResultatsida(sida, QString(), &r.lopp);
         if (r.lopp.isEmpty() || r.lopp.size() > 2 || r.lopp.toInt() < 1)
             throw Sidfel{QStringLiteral("Sidan anger inget loppnummer.")};
-        const HtmlPage page(sida);
+        const HtmlPage page(sida, banor);
         sidkoll(page, datum, bannamn);
         const std::optional<PageHeading> rubrik = endaTabell(
             page,
@@ -246,7 +246,8 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
     return r;
 }
 
-Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn)
+Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn,
+                                 const QStringList &banor)
 {
     Utdelningssida u;
     static const QRegularExpression taltRe(QStringLiteral("^\\d{1,2}$"));
@@ -254,7 +255,7 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
         grundkoll(sida);
         if (!sida.contains(utdmarke(typ)))
             throw Sidfel{QStringLiteral("Denna fil kan inte sparas")};
-        const HtmlPage page(sida);
+        const HtmlPage page(sida, banor);
         // Another day's or track's payouts stored on this day's row would grade every system wrongly.
         sidkoll(page, datum, bannamn);
         u.avdelningar = avdelningar(typ);

@@ -48,7 +48,8 @@ struct Loppresultat
 // Reads a race result page of race day `datum` ("yyyy-mm-dd") at the track
 // named `bannamn`; a page whose heading names another day or track, or that
 // does not read to its end, is refused.
-Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QString &bannamn);
+// `banor` are the track register's names (`HtmlPage`).
+Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QString &bannamn, const QStringList &banor = {});
 
 struct Utdelningssida
 {
@@ -62,7 +63,8 @@ struct Utdelningssida
 // Reads a payout page of bet type `typ` for race day `datum` ("yyyy-mm-dd")
 // at the track named `bannamn`; a page whose heading names another day or
 // track is refused. GS75 reads as V75: seven legs, 7, 6 and 5 correct.
-Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn);
+Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn,
+                                 const QStringList &banor = {});
 
 struct LoppresultatLagring
 {

@@ -89,6 +89,26 @@ QString citat(const QString &rad)
     return rad.size() <= Langst ? rad : rad.left(Langst) + QStringLiteral("…");
 }
 
+// Why the file is not the race day its name was built from: its race day
+// (D) and each of its races (T) must be of the date and track asked for,
+// or another day's races and starts would be stored under this one.
+// Empty when they all are.
+QString annanTavlingsdag(const QList<MemberLine> &rader, const QString &datum, const QString &bana, const QString &filnamn)
+{
+    for (int k = 1; k < rader.size(); ++k) {
+        const QString &t = rader.at(k).text;
+        if (!t.startsWith(u'D') && !t.startsWith(u'T'))
+            continue;
+        const RecordFields f(t.mid(1));
+        if (f.at(0) != datum || versaler(f.at(1)) != versaler(bana))
+            return QStringLiteral("Tävlingsfilen %1 gäller inte %2 %3: rad %4 gäller %5 %6 (%7). Inget av den sparades.")
+                .arg(filnamn, datum, bana)
+                .arg(k + 1)
+                .arg(f.at(0), f.at(1), citat(t));
+    }
+    return QString();
+}
+
 // What the end of a run tells of the lines it could not store.
 QString ejSparadeText(const QStringList &rader)
 {
@@ -202,6 +222,10 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                                                           .arg(filnamn)
                                                           .arg(rader.size())
                                                           .arg(antal));
+
+        const QString annan = annanTavlingsdag(rader, entryDatum(entry), entryBana(entry), filnamn);
+        if (!annan.isEmpty())
+            return stop(RaceDayImportResult::Stoppad, annan);
 
         const RaceDayRecords::Saved sparat = records.save();
         int lasta = 0;

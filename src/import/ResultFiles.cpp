@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -323,6 +324,29 @@ private:
     QHash<QString, int> m_sedd;
 };
 
+// The day a day's file name states: "R251215.txt" is 2025-12-15. Empty
+// when the name states no day (the century as the file's own dates take it).
+QString namnetsDag(const QString &filnamn)
+{
+    static const QRegularExpression re(QStringLiteral("^R(\\d{6})\\.txt$"));
+    const QRegularExpressionMatch m = re.match(filnamn);
+    if (!m.hasMatch())
+        return QString();
+    const QString d = datumtext(m.captured(1));
+    return isoDatum(d).isValid() ? d : QString();
+}
+
+// The month a month's file name states: "resm2512.txt" is 2025-12 ("yyyy-mm").
+QString namnetsManad(const QString &filnamn)
+{
+    static const QRegularExpression re(QStringLiteral("^resm(\\d{4})\\.txt$"));
+    const QRegularExpressionMatch m = re.match(filnamn);
+    if (!m.hasMatch())
+        return QString();
+    const QString d = datumtext(m.captured(1) + QStringLiteral("01"));
+    return isoDatum(d).isValid() ? d.left(7) : QString();
+}
+
 QString nyckel(const QString &datum, const QString &bana, int lopp = 0, int spar = 0)
 {
     return QStringLiteral("%1\t%2\t%3\t%4").arg(datum, versaler(bana)).arg(lopp).arg(spar);
@@ -362,9 +386,19 @@ QString tillaggskod(const QString &v43)
     return v43;
 }
 
-ResultFileRead readResultFile(const QString &text)
+ResultFileRead readResultFile(const QString &text, const QString &filnamn)
 {
     ResultFileRead r;
+    // The file is the day its name states: R251215.txt holding 2025-12-14
+    // would put one day's results on the other day's races.
+    if (!filnamn.isEmpty()) {
+        r.datum = namnetsDag(filnamn);
+        if (r.datum.isEmpty()) {
+            r.error = QStringLiteral("filnamnet %1 anger inget datum, filen kan inte kontrolleras mot sin dag").arg(filnamn);
+            return r;
+        }
+    }
+    bool datumRad = false;
     EnGang enGang;
     int nr = 0;
     // A byte-order mark in front is taken as the odds file takes it.
@@ -390,11 +424,13 @@ ResultFileRead readResultFile(const QString &text)
                 const QString &datum = rec.kind == ResultRecord::Start ? rec.start.datum
                                        : rec.kind == ResultRecord::Race ? rec.race.datum
                                                                         : rec.payout.datum;
+                datumRad = true;
                 if (r.datum.isEmpty())
                     r.datum = datum;
-                // The day's file is one day's results: its first line names the day.
+                // The day's file is one day's results: its name (or its first line) names the day.
                 else if (datum != r.datum)
-                    fel(QStringLiteral("raden gäller %1, filen %2").arg(datum, r.datum));
+                    fel(filnamn.isEmpty() ? QStringLiteral("raden gäller %1, filen %2").arg(datum, r.datum)
+                                          : QStringLiteral("raden gäller %1, filen %2 gäller %3").arg(datum, filnamn, r.datum));
             }
             if (rec.kind == ResultRecord::Start)
                 enGang.krav(nyckel(rec.start.datum, rec.start.bana, rec.start.lopp, rec.start.spar), nr,
@@ -413,7 +449,7 @@ ResultFileRead readResultFile(const QString &text)
             return r;
         }
     }
-    if (r.datum.isEmpty() && r.error.isEmpty()) {
+    if (!datumRad && r.error.isEmpty()) {
         r.error = QStringLiteral("filen innehåller inga resultat");
         r.records.clear();
     }
@@ -443,9 +479,18 @@ QString monthFileName(const QString &entry)
     return QStringLiteral("resm") + entry.mid(2) + QStringLiteral(".txt");
 }
 
-MonthFileRead readMonthFile(const QString &text)
+MonthFileRead readMonthFile(const QString &text, const QString &filnamn)
 {
     MonthFileRead r;
+    // The file is the month its name states, as a day's file is its day.
+    QString namnetsMan;
+    if (!filnamn.isEmpty()) {
+        namnetsMan = namnetsManad(filnamn);
+        if (namnetsMan.isEmpty()) {
+            r.error = QStringLiteral("filnamnet %1 anger ingen månad, filen kan inte kontrolleras mot sin månad").arg(filnamn);
+            return r;
+        }
+    }
     EnGang enGang;
     QString aktuellt; // the race of the last T line: its starts are keyed under it
     int nr = 0;
@@ -469,12 +514,17 @@ MonthFileRead readMonthFile(const QString &text)
             default: fel(QStringLiteral("okänd post"));
             }
             helRad(line);
-            // The month's file is one month's results: that of its first line.
+            // The month's file is one month's results: that of its name (or of its first line).
             const QString datum = rec.kind == MonthRecord::Race ? rec.race.datum
                                   : rec.kind == MonthRecord::Payout ? rec.payout.datum
                                                                     : QString();
-            if (!datum.isEmpty() && datum.left(7) != r.forstaDatum.left(7))
+            if (!namnetsMan.isEmpty()) {
+                for (const QString &d : {r.forstaDatum, datum})
+                    if (!d.isEmpty() && d.left(7) != namnetsMan)
+                        fel(QStringLiteral("raden gäller %1, filen %2 gäller månaden %3").arg(d, filnamn, namnetsMan));
+            } else if (!datum.isEmpty() && datum.left(7) != r.forstaDatum.left(7)) {
                 fel(QStringLiteral("raden gäller %1, filen månaden %2").arg(datum, r.forstaDatum.left(7)));
+            }
             if (rec.kind == MonthRecord::Race) {
                 aktuellt = nyckel(rec.race.datum, rec.race.bana, rec.race.lopp);
                 enGang.krav(QStringLiteral("T") + aktuellt, nr,

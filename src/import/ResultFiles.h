@@ -9,8 +9,12 @@
 // day's result file "R<yymmdd>.txt", the month list `resmanad.txt` and the
 // month's result file "resm<yymm>.txt". Reading checks every line before
 // anything is written: a file that cannot be read whole is not read at all.
-// A byte-order mark in front is dropped. A day's file holds one day, that of
-// its first record; a month's file one month, that of its first line. A
+// A byte-order mark in front is dropped. A day's file holds one day and a
+// month's file one month: the one its name states ("R251215.txt" the day
+// 2025-12-15, "resm2512.txt" the month 2025-12), or without a name the one
+// of its first record. A file of another day than its name, or a name that
+// states no day, is refused whole: it would store one day's results on
+// another's races. A
 // start, race or pool named twice refuses the file (the second record would
 // silently replace the first); a scratching named twice is one scratching.
 
@@ -74,11 +78,12 @@ struct ResultRecord
 struct ResultFileRead
 {
     QList<ResultRecord> records;
-    QString datum; // the file's date: that of its first line
+    QString datum; // the file's date: the one its name states (that of its first line when read without a name)
     // Empty when every line was read; else the line number, the line and what is wrong.
     QString error;
 };
-ResultFileRead readResultFile(const QString &text);
+// `filnamn` is the name the file was fetched under ("R" + yymmdd + ".txt").
+ResultFileRead readResultFile(const QString &text, const QString &filnamn = QString());
 
 // The handicap of a start (v43, metres) as a past race stores it: 20 -> "1",
 // 40 -> "2" and so on in steps of 20 up to 120 -> "6"; any other value as it stands.
@@ -121,4 +126,5 @@ struct MonthFileRead
     QString forstaDatum; // the first field of the first line
     QString error;
 };
-MonthFileRead readMonthFile(const QString &text);
+// `filnamn` is the name the file was fetched under ("resm" + yymm + ".txt").
+MonthFileRead readMonthFile(const QString &text, const QString &filnamn = QString());

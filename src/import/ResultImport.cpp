@@ -522,12 +522,18 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
                 fel = webbfeltext(svar);
             if (!fel.isEmpty())
                 throw FilFel{ResultImportResult::Stoppad, fel};
-            const ResultFileRead fil = readResultFile(svar);
+            const ResultFileRead fil = readResultFile(svar, filnamn);
             r.ms.las += klocka.restart();
             if (!fil.error.isEmpty())
                 throw FilFel{ResultImportResult::Stoppad,
                              QStringLiteral("Resultatfilen %1 kan inte läsas, inget av den sparades: %2")
                                  .arg(filnamn, fil.error)};
+            // The name holds the year's last two digits only: a day it cannot
+            // state (before 1981) would be read as another century's.
+            if (fil.datum != datum)
+                throw FilFel{ResultImportResult::Stoppad,
+                             QStringLiteral("Resultatfilen %1 gäller %2, inte den valda dagen %3; inget av den sparades.")
+                                 .arg(filnamn, fil.datum, datum)};
 
             lines.start(QString(), int(fil.records.size()));
             ResultImportResult delta;

@@ -43,7 +43,7 @@ std::optional<PageHeading> endaTabell(const HtmlPage &page, const QStringList &l
 
 } // namespace
 
-Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn)
+Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn, const QStringList &banor)
 {
     Spelsida s;
     try {
@@ -58,7 +58,7 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
         if (spelform != u"VP" && spelform != typ)
             throw Sidfel{QStringLiteral("Enbart spelform VP eller ") + typ + QStringLiteral(" kan användas.")};
         s.vp = spelform == u"VP";
-        const HtmlPage page(sida);
+        const HtmlPage page(sida, banor);
         if (!page.ok())
             throw Sidfel{page.fel()};
         // Another day's or track's odds and scratchings would be stored on this day's starts.

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Tdm;
 
@@ -35,7 +36,9 @@ struct Spelsida
 // or whose heading names another day or track, one cut off or not read to
 // its end, one with two tables of starts or a post twice, or one with a
 // cell that is not what its column holds gives `ok` false and says why.
-Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn);
+// `banor` are the track register's names (`HtmlPage`).
+Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn,
+                     const QStringList &banor = {});
 
 struct SpelsidaLagring
 {

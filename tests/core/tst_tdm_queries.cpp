@@ -608,6 +608,9 @@ private Q_SLOTS:
         QCOMPARE(dm().getbana("S/Å"), QStringLiteral("Solvalla/Åby"));
         QCOMPARE(dm().getbankod("Åby"), QStringLiteral("Å"));
         QCOMPARE(dm().getbana("X"), QString());
+        exec("INSERT INTO ban (id, bankod, bana) VALUES (3, 'SH', 'Sundbyholm'), (4, 'XY', 'XY'), (5, 'Q', '')");
+        // A row whose name is its code (a home track added unnamed) and one without a name give no name.
+        QCOMPARE(dm().trackNames(), (QStringList{"Åby", "Solvalla/Åby", "Sundbyholm"}));
         QCOMPARE(dm().getdivision("G"), QStringLiteral("Gulddivisionen"));
         QCOMPARE(dm().getklasskod("Lärlingslopp"), QStringLiteral("L"));
         QCOMPARE(dm().getvariabelnamn(5), QStringLiteral("BanP"));

@@ -247,6 +247,50 @@ private Q_SLOTS:
             QVERIFY2(svar.contains(fel), qPrintable(svar));
     }
 
+    // Another track is any track the program knows: the names of its track
+    // register are handed in, and the operator's tracks count without them.
+    void anotherTrackFromTheRegister_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<QStringList>("banor"); // the register's names
+        QTest::addColumn<QString>("fel");       // empty: the page is about the day and track
+        const QStringList register_{"Sundbyholm", "Charlottenlund", "Solvalla"};
+        QTest::newRow("a register track besides ours") << "<h2>V75-3 Sundbyholm 2026-12-16 (n&auml;sta omg&aring;ng: Solvalla)</h2>"
+                                                       << "Solvalla" << register_ << "nämner även Sundbyholm";
+        QTest::newRow("a register track before the heading")
+            << "<div>Charlottenlund 2026-12-16</div><h2>Solvalla 2026-12-16</h2>" << "Solvalla" << register_
+            << "nämner även Charlottenlund";
+        QTest::newRow("a register track, another case") << "<h2>Solvalla 2026-12-16 och SUNDBYHOLM</h2>" << "Solvalla" << register_
+                                                        << "nämner även Sundbyholm";
+        // A heading that names a track is the page's heading even without a day.
+        QTest::newRow("a heading of a register track first") << "<h1>Sundbyholm</h1><h2>Solvalla 2026-12-16</h2>" << "Solvalla"
+                                                             << register_ << "anger inte i sin rubrik";
+        QTest::newRow("our own track from the register") << "<h2>V75 Sundbyholm 2026-12-16</h2>" << "Sundbyholm" << register_ << "";
+        QTest::newRow("an operator's track the register lacks")
+            << "<h2>V75-3 Bergs&aring;ker 2026-12-16 (n&auml;sta omg&aring;ng: Solvalla)</h2>" << "Solvalla" << register_
+            << "nämner även Bergsåker";
+        // A name of one or two letters is a code (a home track nobody named): no heading word.
+        QTest::newRow("a code in the register") << "<h2>V75 Solvalla 2026-12-16 avd E</h2>" << "Solvalla"
+                                                << QStringList{"E", "ÅR"} << "";
+        QTest::newRow("no register: the operator's tracks") << "<h2>V75-3 Bergs&aring;ker 2026-12-16 (Solvalla)</h2>" << "Solvalla"
+                                                            << QStringList() << "nämner även Bergsåker";
+    }
+    void anotherTrackFromTheRegister()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, bana);
+        QFETCH(QStringList, banor);
+        QFETCH(QString, fel);
+        const HtmlPage p(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"), banor);
+        QVERIFY2(p.ok(), qPrintable(p.fel()));
+        const QString svar = pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana);
+        if (fel.isEmpty())
+            QVERIFY2(svar.isEmpty(), qPrintable(svar));
+        else
+            QVERIFY2(svar.contains(fel), qPrintable(svar));
+    }
+
     // What a browser does not show is no text of the page; a button's label is.
     void hiddenTextAndButtons()
     {

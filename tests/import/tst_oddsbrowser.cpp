@@ -46,7 +46,7 @@ private Q_SLOTS:
 
     // The fixture's V75 day with `poster` starts in leg 3 (race 5), and a
     // browser window on that leg's start list.
-    TfrmOddsBrowser *v75Avd3(int poster)
+    TfrmOddsBrowser *v75Avd3(int poster, const QByteArray &rubrik = QByteArray())
     {
         for (const char *t : {"tvldag", "tvl", "prog", "struken", "ban"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
@@ -55,7 +55,9 @@ private Q_SLOTS:
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (5, '2026-12-16', 'S', 5, 3)");
         for (int spar = 1; spar <= poster; ++spar)
             db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, 5, ?, ?)", {50 + spar, 500 + spar, spar});
-        const QByteArray body = sida("startlista_v75_avd3.html");
+        QByteArray body = sida("startlista_v75_avd3.html");
+        if (!rubrik.isEmpty())
+            body.replace("<H2>V75-3 Solvalla 2026-12-16</H2>", rubrik);
         auto *w = new TfrmOddsBrowser(m_mdi.get(), *m_dm, [body] { return std::unique_ptr<HttpClient>(new FakeHttp(body)); });
         w->url = QStringLiteral("https://www.example.se/StartlistServlet?spelform=V75");
         w->typ = QStringLiteral("V75");
@@ -96,6 +98,23 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
         QVERIFY2(w->sparaknapp(), qPrintable(g_boxes.join('|')));
         QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Odds,Streck uppdaterat i Lopp 5 (1 startnummer fanns inte i loppet)"));
+        w->close();
+    }
+
+    // Another track is any track of the track register: a heading that names
+    // one besides Solvalla does not show the page is Solvalla's, and nothing is stored.
+    void registerTrackInTheHeadingIsRefused()
+    {
+        TfrmOddsBrowser *w = v75Avd3(4, "<H2>V75-3 Sundbyholm 2026-12-16 (n&auml;sta: Solvalla)</H2>");
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (2, 'SH', 'Sundbyholm')");
+        g_boxes.clear();
+        QVERIFY(w->initiera());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        QVERIFY(!w->sparaknapp());
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.first().contains(QStringLiteral("nämner även Sundbyholm")), qPrintable(g_boxes.first()));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE v25 IS NOT NULL").toInt(), 0);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM struken").toInt(), 0);
         w->close();
     }
 };

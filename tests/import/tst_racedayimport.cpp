@@ -557,8 +557,8 @@ private Q_SLOTS:
         const QByteArray fil = andrad(testfil("250607aj.txt"),
                                       "PÖrnfjäll;1;101;12,5;15.3;1;;3;A.12;45;5;-3;2;0;1;7;12;0;0;150000;20000;300;",
                                       "PÖrnfjäll;1;101;;15.4;");
-        m_server->put("medlem/250607kort.txt", fil);
-        QCOMPARE(importera({"2025-06-07 KORT Årjäng V75"}, status).outcome, RaceDayImportResult::Klar);
+        m_server->put("medlem/250607aj.txt", fil);
+        QCOMPARE(importera({DagAR}, status).outcome, RaceDayImportResult::Klar);
         QSqlQuery p = db().exec("SELECT pvalue, tid, rank, odds1, v1, v10 FROM prog WHERE tvlid = ? AND spar = 1",
                                 {raceId("2025-06-07", "ÅR", 4)});
         QVERIFY(p.next());
@@ -596,30 +596,29 @@ private Q_SLOTS:
         forStort.replace(0, 2, "99999999999");
         noll.replace(0, 2, "0");
         // Race days and races that cannot be stored, whole.
-        const QByteArray langBana = andrad(v75, "D2025-06-07;ÅR;", "D2025-06-07;ÅRJÄNG;");
+        const QByteArray langBana = andrad(andrad(v75, "D2025-06-07;ÅR;", "D2025-06-07;ARJANG;"), "T2025-06-07;ÅR;", "T2025-06-07;ARJANG;");
         const QByteArray langTyp = andrad(v75, ";ÅR;V75;", ";ÅR;V75XL;");
         const QByteArray bokstavIDd = andrad(v75, "D2025-06-07;", "D2025-06-07;ÅR;V75;;x;");
         const QByteArray langDivision = andrad(v75, "T2025-06-07;ÅR;5;V;L;B;", "T2025-06-07;ÅR;5;V;L;BRONS;");
         const QByteArray bokstavILopp = andrad(v75, "T2025-06-07;ÅR;6;", "T2025-06-07;ÅR;6x;");
 
-        // Each case has a file of its own: the server remembers a file's size
-        // for a moment, so a file rewritten at once would be served cut short.
-        QTest::newRow("truncated file") << "2025-06-07 B1 Årjäng V75" << halv << Losenord << int(RaceDayImportResult::Stoppad)
-                                        << "Tävlingsfilen 250607b1.txt är ofullständig: 20 av 40 rader" << false;
+        // Each case serves its file under the name of the day it holds (init() serves the whole day again).
+        QTest::newRow("truncated file") << DagAR << halv << Losenord << int(RaceDayImportResult::Stoppad)
+                                        << "Tävlingsfilen 250607aj.txt är ofullständig: 20 av 40 rader" << false;
         QTest::newRow("cut inside the last line")
-            << "2025-06-07 C1 Årjäng V75" << iSistaRaden << Losenord << int(RaceDayImportResult::Stoppad)
-            << "Tävlingsfilen 250607c1.txt är ofullständig: sista raden saknar radslut" << false;
-        QTest::newRow("two lines cut off") << "2025-06-07 C2 Årjäng V75" << tvaRaderKvar << Losenord
+            << DagAR << iSistaRaden << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsfilen 250607aj.txt är ofullständig: sista raden saknar radslut" << false;
+        QTest::newRow("two lines cut off") << DagAR << tvaRaderKvar << Losenord
                                            << int(RaceDayImportResult::Stoppad)
-                                           << "Tävlingsfilen 250607c2.txt är ofullständig: 38 av 40 rader" << false;
-        QTest::newRow("negative count") << "2025-06-07 C3 Årjäng V75" << negativ << Losenord
+                                           << "Tävlingsfilen 250607aj.txt är ofullständig: 38 av 40 rader" << false;
+        QTest::newRow("negative count") << DagAR << negativ << Losenord
                                         << int(RaceDayImportResult::Stoppad)
-                                        << "Tävlingsfilen 250607c3.txt har ett ogiltigt radantal: -40" << false;
-        QTest::newRow("count out of range") << "2025-06-07 C4 Årjäng V75" << forStort << Losenord
+                                        << "Tävlingsfilen 250607aj.txt har ett ogiltigt radantal: -40" << false;
+        QTest::newRow("count out of range") << DagAR << forStort << Losenord
                                             << int(RaceDayImportResult::Stoppad)
-                                            << "Tävlingsfilen 250607c4.txt är ofullständig: 40 av 99999999999 rader" << false;
-        QTest::newRow("count of zero") << "2025-06-07 C5 Årjäng V75" << noll << Losenord << int(RaceDayImportResult::Stoppad)
-                                       << "Tävlingsfilen 250607c5.txt har ett ogiltigt radantal: 0" << false;
+                                            << "Tävlingsfilen 250607aj.txt är ofullständig: 40 av 99999999999 rader" << false;
+        QTest::newRow("count of zero") << DagAR << noll << Losenord << int(RaceDayImportResult::Stoppad)
+                                       << "Tävlingsfilen 250607aj.txt har ett ogiltigt radantal: 0" << false;
         QTest::newRow("HTML page") << "2025-06-07 C6 Årjäng V75"
                                    << QByteArray("<!DOCTYPE html>\r\n<html><head><title>503 Service Unavailable</title></head>\r\n"
                                                  "<body><h1>Service Unavailable</h1></body></html>\r\n")
@@ -628,25 +627,51 @@ private Q_SLOTS:
                                           << ansi("Underhåll\r\nDriftstörning: filerna uppdateras, försök igen senare.\r\n")
                                           << Losenord << int(RaceDayImportResult::FelIFil) << "Fel i laddningsfil" << false;
         QTest::newRow("races without their race day")
-            << "2025-06-07 C8 Årjäng V75" << dagfil({"T2025-06-07;ÅR;4;A;M;S;L;0;1;0;;200000;;15:05;", "PÖrnfjäll;1;101;"})
+            << DagAR << dagfil({"T2025-06-07;ÅR;4;A;M;S;L;0;1;0;;200000;;15:05;", "PÖrnfjäll;1;101;"})
             << Losenord << int(RaceDayImportResult::FelIFil) << "Fel i laddningsfil" << false;
         QTest::newRow("over-long track in the D record")
-            << "2025-06-07 D1 Årjäng V75" << langBana << Losenord << int(RaceDayImportResult::Stoppad)
-            << "Tävlingsdagen 2025-06-07 D1 Årjäng V75 kunde inte sparas: 250607d1.txt rad 2: D2025-06-07;ÅRJÄNG;V75;;4;14:45;;;;;5;; (*"
+            << "2025-06-07 ARJANG Årjäng V75" << langBana << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 ARJANG Årjäng V75 kunde inte sparas: 250607arjang.txt rad 2: D2025-06-07;ARJANG;V75;;4;14:45;;;;;5;; (*"
             << false;
         QTest::newRow("over-long bet type in the D record")
-            << "2025-06-07 D2 Årjäng V75" << langTyp << Losenord << int(RaceDayImportResult::Stoppad)
-            << "Tävlingsdagen 2025-06-07 D2 Årjäng V75 kunde inte sparas: 250607d2.txt rad 2: *" << false;
+            << DagAR << langTyp << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 ÅR Årjäng V75 kunde inte sparas: 250607aj.txt rad 2: *" << false;
         QTest::newRow("letter in a daily-double leg")
-            << "2025-06-07 D3 Årjäng V75" << bokstavIDd << Losenord << int(RaceDayImportResult::Stoppad)
-            << "Tävlingsdagen 2025-06-07 D3 Årjäng V75 kunde inte sparas: 250607d3.txt rad 2: *" << false;
+            << DagAR << bokstavIDd << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 ÅR Årjäng V75 kunde inte sparas: 250607aj.txt rad 2: *" << false;
         QTest::newRow("over-long division")
-            << "2025-06-07 D4 Årjäng V75" << langDivision << Losenord << int(RaceDayImportResult::Stoppad)
-            << "Tävlingsdagen 2025-06-07 D4 Årjäng V75 kunde inte sparas: 250607d4.txt rad 24: T2025-06-07;ÅR;5;V;L;BRONS;*"
+            << DagAR << langDivision << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 ÅR Årjäng V75 kunde inte sparas: 250607aj.txt rad 24: T2025-06-07;ÅR;5;V;L;BRONS;*"
             << false;
         QTest::newRow("letter in a race number")
-            << "2025-06-07 D5 Årjäng V75" << bokstavILopp << Losenord << int(RaceDayImportResult::Stoppad)
-            << "Tävlingsdagen 2025-06-07 D5 Årjäng V75 kunde inte sparas: 250607d5.txt rad 35: T2025-06-07;ÅR;6x;*" << false;
+            << DagAR << bokstavILopp << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsdagen 2025-06-07 ÅR Årjäng V75 kunde inte sparas: 250607aj.txt rad 35: T2025-06-07;ÅR;6x;*" << false;
+        // The file is the race day its name was built from: the date and track of its race day and of each race.
+        QTest::newRow("the day before's file") << "2025-06-08 ÅR Årjäng V75" << v75 << Losenord << int(RaceDayImportResult::Stoppad)
+                                               << "Tävlingsfilen 250608aj.txt gäller inte 2025-06-08 ÅR: rad 2 gäller 2025-06-07 ÅR "
+                                                  "(D2025-06-07;ÅR;V75;;4;14:45;;;;;5;;). Inget av den sparades."
+                                               << false;
+        QTest::newRow("another month's file") << "2025-05-07 ÅR Årjäng V75" << v75 << Losenord << int(RaceDayImportResult::Stoppad)
+                                              << "Tävlingsfilen 250507aj.txt gäller inte 2025-05-07 ÅR: rad 2 gäller 2025-06-07 ÅR *"
+                                              << false;
+        QTest::newRow("another year's file") << "2024-06-07 ÅR Årjäng V75" << v75 << Losenord << int(RaceDayImportResult::Stoppad)
+                                             << "Tävlingsfilen 240607aj.txt gäller inte 2024-06-07 ÅR: rad 2 gäller 2025-06-07 ÅR *"
+                                             << false;
+        QTest::newRow("another track's file") << "2025-06-07 BO Bollnäs V75" << v75 << Losenord << int(RaceDayImportResult::Stoppad)
+                                              << "Tävlingsfilen 250607bo.txt gäller inte 2025-06-07 BO: rad 2 gäller 2025-06-07 ÅR *"
+                                              << false;
+        QTest::newRow("a race of another day") << DagAR << andrad(v75, "T2025-06-07;ÅR;5;", "T2025-06-08;ÅR;5;") << Losenord
+                                               << int(RaceDayImportResult::Stoppad)
+                                               << "Tävlingsfilen 250607aj.txt gäller inte 2025-06-07 ÅR: rad 24 gäller 2025-06-08 ÅR "
+                                                  "(T2025-06-08;ÅR;5;V;L;B;T;0;2;0;;150000;;15:30;). Inget av den sparades."
+                                               << false;
+        QTest::newRow("a race at another track") << DagAR << andrad(v75, "T2025-06-07;ÅR;6;", "T2025-06-07;BO;6;") << Losenord
+                                                 << int(RaceDayImportResult::Stoppad)
+                                                 << "Tävlingsfilen 250607aj.txt gäller inte 2025-06-07 ÅR: rad 35 gäller 2025-06-07 BO *"
+                                                 << false;
+        // The track's code as the week list writes it, in any case.
+        QTest::newRow("the track in lower case") << "2025-06-07 år Årjäng V75" << v75 << Losenord << int(RaceDayImportResult::Klar)
+                                                 << "" << true;
         QTest::newRow("missing file") << "2025-06-07 B2 Årjäng V75" << QByteArray() << Losenord
                                       << int(RaceDayImportResult::Stoppad) << "Tävlingsfilen saknas på %h" << false;
         QTest::newRow("error page") << "2025-06-07 B3 Årjäng V75"
@@ -657,13 +682,13 @@ private Q_SLOTS:
                                         << Losenord << int(RaceDayImportResult::Stoppad) << "Filen saknas på %h" << false;
         QTest::newRow("only the count line") << "2025-06-07 B5 Årjäng V75" << QByteArray("40\r\n  \r\n") << Losenord
                                              << int(RaceDayImportResult::FelIFil) << "Fel i laddningsfil" << false;
-        QTest::newRow("unknown record letters") << "2025-06-07 B6 Årjäng V75" << okanda << Losenord
+        QTest::newRow("unknown record letters") << DagAR << okanda << Losenord
                                                 << int(RaceDayImportResult::Klar) << "" << true;
-        QTest::newRow("refused rows") << "2025-06-07 B7 Årjäng V75" << nekade << Losenord << int(RaceDayImportResult::Klar)
-                                      << "2 rader kunde inte sparas:\n250607b7.txt rad 4: K102;" + langtNamn.left(55)
+        QTest::newRow("refused rows") << DagAR << nekade << Losenord << int(RaceDayImportResult::Klar)
+                                      << "2 rader kunde inte sparas:\n250607aj.txt rad 4: K102;" + langtNamn.left(55)
                                              + "… (*"
                                       << true;
-        QTest::newRow("refused account") << "2025-06-07 B8 Årjäng V75" << v75 << "fel" << int(RaceDayImportResult::Stoppad)
+        QTest::newRow("refused account") << DagAR << v75 << "fel" << int(RaceDayImportResult::Stoppad)
                                          << "Medlemskontot godtogs inte av %h. *" << false;
     }
     void badInput()
@@ -706,7 +731,7 @@ private Q_SLOTS:
             QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2025-06-07'"), 4);
             QCOMPARE(varde("SELECT segrar FROM kusk WHERE nr = 104").toInt(), 1);
             QCOMPARE(r.ejSparade.size(), 2);
-            QVERIFY2(r.ejSparade[1].startsWith("250607b7.txt rad 16: PO'Neill Kronos;2;102;"), qPrintable(r.ejSparade[1]));
+            QVERIFY2(r.ejSparade[1].startsWith("250607aj.txt rad 16: PO'Neill Kronos;2;102;"), qPrintable(r.ejSparade[1]));
             QVERIFY2(r.ejSparade[1].endsWith("(Data too long for column 'atgkod' at row 1)"), qPrintable(r.ejSparade[1]));
         }
         if (QByteArray(QTest::currentDataTag()) == "missing file")

@@ -185,6 +185,21 @@ private Q_SLOTS:
         QCOMPARE(r.marginal, QStringLiteral("1 längd"));
     }
 
+    // A track of the register the caller hands in, named in the heading
+    // besides ours, refuses the page; without the register it is no track.
+    void registerTrackInTheHeadingRefusesThePage()
+    {
+        const QString text = sida(QStringLiteral("res_lopp5.html"))
+                                 .replace(QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"),
+                                          QStringLiteral("<H2>Sundbyholm 2026-12-16 lopp 5 (n&auml;sta: Solvalla)</H2>"));
+        const Loppresultat r = lasLoppresultat(text, Datum, Bana, {QStringLiteral("Sundbyholm"), QStringLiteral("Solvalla")});
+        QVERIFY(!r.ok);
+        QVERIFY2(r.fel.contains(QStringLiteral("nämner även Sundbyholm")), qPrintable(r.fel));
+        QVERIFY(r.rader.isEmpty());
+        // The operator's tracks alone do not hold it: the register is what tells.
+        QVERIFY(lasLoppresultat(text, Datum, Bana).ok);
+    }
+
     // What a browser does not show is no part of a cell: a placing hidden
     // for pages without scripts adds no digit.
     void hiddenTextIsNoPartOfACell()

@@ -191,6 +191,44 @@ private Q_SLOTS:
         QVERIFY(r.records.isEmpty());
     }
 
+    // A day's file is the day its name states: R251215.txt holding 2025-12-14
+    // would store one day's results on another day's races.
+    void resultFileOfItsName_data()
+    {
+        QTest::addColumn<QString>("filnamn");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error"); // empty: read
+        const QString dag = QStringLiteral("P;251215;S;4;1;1;14,5;45;\r\nT;251215;S;4;L;\r\nU;251215;S;V75;1;1;1;1;\r\n");
+        QTest::newRow("the right day") << "R251215.txt" << dag << "";
+        QTest::newRow("the right day, eight digits") << "R251215.txt" << "P;20251215;S;4;1;1;14,5;45;\r\n" << "";
+        QTest::newRow("the day before") << "R251215.txt" << "P;251214;S;4;1;1;14,5;45;\r\n"
+                                        << "rad 1: raden gäller 2025-12-14, filen R251215.txt gäller 2025-12-15 (P;251214;S;4;1;1;14,5;45;)";
+        QTest::newRow("another month") << "R251215.txt" << "T;251115;S;4;L;\r\n"
+                                       << "rad 1: raden gäller 2025-11-15, filen R251215.txt gäller 2025-12-15 (T;251115;S;4;L;)";
+        QTest::newRow("another year") << "R251215.txt" << "U;20241215;S;V75;1;1;1;1;\r\n"
+                                      << "rad 1: raden gäller 2024-12-15, filen R251215.txt gäller 2025-12-15 (U;20241215;S;V75;1;1;1;1;)";
+        QTest::newRow("the right day, then another") << "R251215.txt" << dag + "P;251214;S;5;1;1;14,5;45;\r\n"
+                                                     << "rad 4: raden gäller 2025-12-14, filen R251215.txt gäller 2025-12-15 "
+                                                        "(P;251214;S;5;1;1;14,5;45;)";
+        QTest::newRow("no such day in the name") << "R251315.txt" << dag
+                                                 << "filnamnet R251315.txt anger inget datum, filen kan inte kontrolleras mot sin dag";
+        QTest::newRow("five digits in the name") << "R25121.txt" << dag
+                                                 << "filnamnet R25121.txt anger inget datum, filen kan inte kontrolleras mot sin dag";
+        QTest::newRow("letters in the name") << "R2512x5.txt" << dag
+                                             << "filnamnet R2512x5.txt anger inget datum, filen kan inte kontrolleras mot sin dag";
+    }
+    void resultFileOfItsName()
+    {
+        QFETCH(QString, filnamn);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const ResultFileRead r = readResultFile(text, filnamn);
+        QCOMPARE(r.error, error);
+        QCOMPARE(r.records.isEmpty(), !error.isEmpty());
+        if (error.isEmpty())
+            QCOMPARE(r.datum, QStringLiteral("2025-12-15"));
+    }
+
     // Files that read whole: what may stand twice, and a byte-order mark.
     void readableResultFiles_data()
     {
@@ -302,6 +340,36 @@ private Q_SLOTS:
         QCOMPARE(r.error, QString());
         QCOMPARE(r.records.size(), records);
         QCOMPARE(r.forstaDatum, QStringLiteral("2019-08-01"));
+    }
+
+    // A month's file is the month its name states.
+    void monthFileOfItsName_data()
+    {
+        QTest::addColumn<QString>("filnamn");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error"); // empty: read
+        const QString manad = QStringLiteral("T2025-12-01;S;1;L;\r\nP3;1;14,5;45;12;2;15;\r\nU2025-12-31;S;1;1;1;1\r\n");
+        QTest::newRow("the right month") << "resm2512.txt" << manad << "";
+        QTest::newRow("the month before") << "resm2512.txt" << "T2025-11-30;S;1;L;\r\n"
+                                          << "rad 1: raden gäller 2025-11-30, filen resm2512.txt gäller månaden 2025-12 (T2025-11-30;S;1;L;)";
+        QTest::newRow("another year") << "resm2512.txt" << "T2024-12-01;S;1;L;\r\n"
+                                      << "rad 1: raden gäller 2024-12-01, filen resm2512.txt gäller månaden 2025-12 (T2024-12-01;S;1;L;)";
+        QTest::newRow("the right month, then another") << "resm2512.txt" << manad + "U2026-01-02;S;1;1;1;1\r\n"
+                                                       << "rad 4: raden gäller 2026-01-02, filen resm2512.txt gäller månaden 2025-12 "
+                                                          "(U2026-01-02;S;1;1;1;1)";
+        QTest::newRow("no such month in the name") << "resm2513.txt" << manad
+                                                   << "filnamnet resm2513.txt anger ingen månad, filen kan inte kontrolleras mot sin månad";
+        QTest::newRow("three digits in the name") << "resm251.txt" << manad
+                                                  << "filnamnet resm251.txt anger ingen månad, filen kan inte kontrolleras mot sin månad";
+    }
+    void monthFileOfItsName()
+    {
+        QFETCH(QString, filnamn);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const MonthFileRead r = readMonthFile(text, filnamn);
+        QCOMPARE(r.error, error);
+        QCOMPARE(r.records.isEmpty(), !error.isEmpty());
     }
 
     void unreadableMonthFiles()

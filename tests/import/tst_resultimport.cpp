@@ -5,6 +5,7 @@
 #include "MemberFiles.h"
 #include "MonthResultImport.h"
 #include "Progress.h"
+#include "ResultFiles.h"
 #include "ResultImport.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -172,14 +173,21 @@ private Q_SLOTS:
         }
         m_dm = m_t->connectDataModule(m_dir.path());
         QVERIFY(m_dm);
-        m_server->put(QStringLiteral("medlem/R250607.txt"), fil(Dagfil));
-        m_server->put(QStringLiteral("medlem/R250605.txt"), fil({"P;250605;BO;1;1;1;15,5;33;", "P;250605;BO;2;3;1;16,0;90;",
-                                                               "U;250605;BO;V64;;4000;300;;"}));
     }
     void init()
     {
         m_clock.set(QDateTime(QDate(2025, 6, 7), QTime(22, 30)));
         grund();
+        // The day's files as the maker publishes them; a case that serves
+        // its own version of a day puts it under that day's name.
+        m_server->put(QStringLiteral("medlem/R250607.txt"), fil(Dagfil));
+        m_server->put(QStringLiteral("medlem/R250605.txt"), fil({"P;250605;BO;1;1;1;15,5;33;", "P;250605;BO;2;3;1;16,0;90;",
+                                                               "U;250605;BO;V64;;4000;300;;"}));
+    }
+    // Serves `rader` as the day's result file of `datum` ("yyyy-mm-dd").
+    void dagfil(const QString &datum, const QStringList &rader)
+    {
+        m_server->put(QStringLiteral("medlem/") + resultFileName(datum), fil(rader));
     }
     void cleanupTestCase()
     {
@@ -358,52 +366,46 @@ private Q_SLOTS:
 
     void pastRaceOnlyWhenRun_data()
     {
-        QTest::addColumn<QString>("datum"); // the file's own date, one file per case
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("bana");
         QTest::addColumn<int>("lines");
-        QTest::newRow("run today") << "2025-07-01" << QDate(2025, 6, 7) << "ÅR" << 1;
-        QTest::newRow("run before today") << "2025-07-02" << QDate(2025, 6, 9) << "ÅR" << 1;
-        QTest::newRow("dated after today") << "2025-07-03" << QDate(2025, 6, 6) << "ÅR" << 0;
-        QTest::newRow("track N") << "2025-07-04" << QDate(2025, 6, 7) << "N" << 0;
+        QTest::newRow("run today") << QDate(2025, 6, 7) << "ÅR" << 1;
+        QTest::newRow("run before today") << QDate(2025, 6, 9) << "ÅR" << 1;
+        QTest::newRow("dated after today") << QDate(2025, 6, 6) << "ÅR" << 0;
+        QTest::newRow("track N") << QDate(2025, 6, 7) << "N" << 0;
     }
     void pastRaceOnlyWhenRun()
     {
-        QFETCH(QString, datum);
         QFETCH(QDate, today);
         QFETCH(QString, bana);
         QFETCH(int, lines);
         m_clock.set(QDateTime(today, QTime(23, 0)));
         const int lopp = bana == "N" ? 1 : 4;
-        m_server->put(QStringLiteral("medlem/R%1.txt").arg(datum.mid(2).remove(u'-')),
-                      fil({QStringLiteral("P;250607;%1;%2;1;1;14,5;45;").arg(bana).arg(lopp)}));
+        dagfil("2025-06-07", {QStringLiteral("P;250607;%1;%2;1;1;14,5;45;").arg(bana).arg(lopp)});
         Recorder status;
-        QCOMPARE(hamta({datum}, status).outcome, ResultImportResult::Klar);
+        QCOMPARE(hamta({"2025-06-07"}, status).outcome, ResultImportResult::Klar);
         QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ?", {bana == "N" ? 8 : 1}), lines);
     }
 
     // The winner's note is stored whenever its field is there, an empty one too.
     void winnersNote_data()
     {
-        QTest::addColumn<QString>("datum"); // the file's own date, one file per case
         QTest::addColumn<QString>("falt");  // what follows the bet count
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("anm");
-        QTest::newRow("a note") << "2025-07-11" << "Vann enkelt;" << 1 << "Vann enkelt";
-        QTest::newRow("an empty note") << "2025-07-12" << ";" << 1 << "";
-        QTest::newRow("no note field") << "2025-07-13" << "" << 0 << "";
-        QTest::newRow("quotes and a backslash") << "2025-07-14" << "Vann 'lätt' \\ \"igen\";" << 1 << "Vann 'lätt' \\ \"igen\"";
+        QTest::newRow("a note") << "Vann enkelt;" << 1 << "Vann enkelt";
+        QTest::newRow("an empty note") << ";" << 1 << "";
+        QTest::newRow("no note field") << "" << 0 << "";
+        QTest::newRow("quotes and a backslash") << "Vann 'lätt' \\ \"igen\";" << 1 << "Vann 'lätt' \\ \"igen\"";
     }
     void winnersNote()
     {
-        QFETCH(QString, datum);
         QFETCH(QString, falt);
         QFETCH(int, rows);
         QFETCH(QString, anm);
-        m_server->put(QStringLiteral("medlem/R%1.txt").arg(datum.mid(2).remove(u'-')),
-                      fil({QStringLiteral("P;250607;ÅR;4;1;1;14,5;45;2;18;1500;") + falt}));
+        dagfil("2025-06-07", {QStringLiteral("P;250607;ÅR;4;1;1;14,5;45;2;18;1500;") + falt});
         Recorder status;
-        const ResultImportResult r = hamta({datum}, status);
+        const ResultImportResult r = hamta({"2025-06-07"}, status);
         QCOMPARE(r.outcome, ResultImportResult::Klar);
         QCOMPARE(r.noteringar, rows);
         QCOMPARE(antal("SELECT COUNT(*) FROM notering WHERE horseid = 1 AND tvlid = 100"), rows);
@@ -413,18 +415,18 @@ private Q_SLOTS:
 
     void payouts_data()
     {
-        QTest::addColumn<QString>("datum"); // the file's own date, one file per case
+        QTest::addColumn<QString>("datum"); // the day asked for: its file holds the record
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("row"); // ratt8|ratt7|ratt6|ratt5|ratt4
-        QTest::newRow("0 for 6 correct, existing row") << "2025-08-01" << true << "U;250607;ÅR;V75;12000;0;80;25;;" << "0|12000|0|80|25";
-        QTest::newRow("0 for 6 correct, new row") << "2025-08-02" << false << "U;250607;ÅR;V75;12000;0;80;25;;" << "NULL|12000|NULL|80|25";
-        QTest::newRow("empty for 5 correct, existing row") << "2025-08-03" << true << "U;250607;ÅR;V75;12000;540;;25;;" << "1|1|1|1|1";
-        QTest::newRow("empty for 5 correct, new row") << "2025-08-04" << false << "U;250607;ÅR;V75;12000;540;;25;;" << "NULL|12000|540|NULL|25";
-        QTest::newRow("seven fields, existing row") << "2025-08-05" << true << "U;250607;ÅR;V75;12000;540;80;25;" << "0|12000|540|80|25";
-        QTest::newRow("seven fields, new row") << "2025-08-06" << false << "U;250607;ÅR;V75;12000;540;80;25;" << "NULL|12000|540|80|25";
-        QTest::newRow("eight correct") << "2025-08-07" << true << "U;250607;ÅR;V86;12000;540;80;25;;99000;" << "99000|12000|540|80|25";
-        QTest::newRow("no race day, no row") << "2025-08-08" << false << "U;250609;ÅR;V75;12000;540;80;25;" << "(ingen rad)";
+        QTest::newRow("0 for 6 correct, existing row") << "2025-06-07" << true << "U;250607;ÅR;V75;12000;0;80;25;;" << "0|12000|0|80|25";
+        QTest::newRow("0 for 6 correct, new row") << "2025-06-07" << false << "U;250607;ÅR;V75;12000;0;80;25;;" << "NULL|12000|NULL|80|25";
+        QTest::newRow("empty for 5 correct, existing row") << "2025-06-07" << true << "U;250607;ÅR;V75;12000;540;;25;;" << "1|1|1|1|1";
+        QTest::newRow("empty for 5 correct, new row") << "2025-06-07" << false << "U;250607;ÅR;V75;12000;540;;25;;" << "NULL|12000|540|NULL|25";
+        QTest::newRow("seven fields, existing row") << "2025-06-07" << true << "U;250607;ÅR;V75;12000;540;80;25;" << "0|12000|540|80|25";
+        QTest::newRow("seven fields, new row") << "2025-06-07" << false << "U;250607;ÅR;V75;12000;540;80;25;" << "NULL|12000|540|80|25";
+        QTest::newRow("eight correct") << "2025-06-07" << true << "U;250607;ÅR;V86;12000;540;80;25;;99000;" << "99000|12000|540|80|25";
+        QTest::newRow("no race day, no row") << "2025-06-09" << false << "U;250609;ÅR;V75;12000;540;80;25;" << "(ingen rad)";
     }
     void payouts()
     {
@@ -435,39 +437,55 @@ private Q_SLOTS:
         if (existing)
             db().exec("INSERT INTO utd (id, datum, bana, typ, ratt8, ratt7, ratt6, ratt5, ratt4) "
                       "VALUES (10, '2025-06-07', 'ÅR', 'V75', 1, 1, 1, 1, 1)");
-        m_server->put("medlem/R" + datum.mid(2, 2) + datum.mid(5, 2) + datum.mid(8, 2) + ".txt", fil({record}));
+        dagfil(datum, {record});
         Recorder status;
         QCOMPARE(hamta({datum}, status).outcome, ResultImportResult::Klar);
-        QCOMPARE(rad("SELECT ratt8, ratt7, ratt6, ratt5, ratt4 FROM utd WHERE datum = ? AND bana = 'ÅR'",
-                     {record.mid(2, 6) == "250609" ? "2025-06-09" : "2025-06-07"}),
-                 row);
+        QCOMPARE(rad("SELECT ratt8, ratt7, ratt6, ratt5, ratt4 FROM utd WHERE datum = ? AND bana = 'ÅR'", {datum}), row);
     }
 
     void badInputLeavesTheTables_data()
     {
-        QTest::addColumn<QString>("datum"); // one file name per case
-        QTest::addColumn<QByteArray>("content"); // empty: no file
+        QTest::addColumn<QString>("datum"); // the day asked for: its file holds the content
+        QTest::addColumn<QByteArray>("content"); // empty: the day's file as init() serves it, or none
         QTest::addColumn<QString>("losenord");
         QTest::addColumn<QString>("message"); // "%h" is the host; a last "*" for any rest
         const QString ok = "P;250607;ÅR;4;1;1;14,5;45;2;18;1500;Vann enkelt;";
         const QString u = "U;250607;ÅR;V75;12000;540;0;25;";
-        QTest::newRow("truncated file") << "2025-09-01" << fil({ok, "D4"}).append("P;250607;ÅR;4;2;3;15")
-                                        << Losenord << "Resultatfilen R250901.txt kan inte läsas, inget av den sparades: rad 3: raden är ofullständig (*";
+        QTest::newRow("truncated file") << "2025-06-07" << fil({ok, "D4"}).append("P;250607;ÅR;4;2;3;15")
+                                        << Losenord << "Resultatfilen R250607.txt kan inte läsas, inget av den sparades: rad 3: raden är ofullständig (*";
         // Every line ends with a line break: without one the last line is what a cut transfer left.
-        QTest::newRow("scratching cut short") << "2025-09-09" << fil({ok, u}).append("D1") << Losenord
-                                              << "Resultatfilen R250909.txt kan inte läsas, inget av den sparades: rad 3: "
+        QTest::newRow("scratching cut short") << "2025-06-07" << fil({ok, u}).append("D1") << Losenord
+                                              << "Resultatfilen R250607.txt kan inte läsas, inget av den sparades: rad 3: "
                                                  "sista raden saknar radslut, filen är ofullständig (D1)";
         // The last of two records of one start would win without a word; a record of another day is not this file's.
-        QTest::newRow("doubled start") << "2025-09-10" << fil({ok, "D4", "P;250607;ÅR;4;1;2;15,0;45;"}) << Losenord
-                                       << "Resultatfilen R250910.txt kan inte läsas, inget av den sparades: rad 3: spår 1 i lopp 4 på ÅR "
+        QTest::newRow("doubled start") << "2025-06-07" << fil({ok, "D4", "P;250607;ÅR;4;1;2;15,0;45;"}) << Losenord
+                                       << "Resultatfilen R250607.txt kan inte läsas, inget av den sparades: rad 3: spår 1 i lopp 4 på ÅR "
                                           "står redan på rad 1 (*";
-        QTest::newRow("another day") << "2025-09-11" << fil({ok, "P;250608;ÅR;4;2;3;15,1;120;", u}) << Losenord
-                                     << "Resultatfilen R250911.txt kan inte läsas, inget av den sparades: rad 2: raden gäller 2025-06-08, "
-                                        "filen 2025-06-07 (*";
-        QTest::newRow("letters in numbers") << "2025-09-02" << fil({ok, "D4", "P;250607;ÅR;4;2;3;15,1;1O0;"}) << Losenord
-                                            << "Resultatfilen R250902.txt kan inte läsas, inget av den sparades: rad 3: '1O0' är inget heltal (*";
-        QTest::newRow("unknown record") << "2025-09-03" << fil({ok, u, "Q;250607;ÅR;"}) << Losenord
-                                        << "Resultatfilen R250903.txt kan inte läsas, inget av den sparades: rad 3: okänd post (Q;250607;ÅR;)";
+        QTest::newRow("a record of another day") << "2025-06-07" << fil({ok, "P;250608;ÅR;4;2;3;15,1;120;", u}) << Losenord
+                                     << "Resultatfilen R250607.txt kan inte läsas, inget av den sparades: rad 2: raden gäller 2025-06-08, "
+                                        "filen R250607.txt gäller 2025-06-07 (*";
+        // The file is the day asked for, the day its name states: another day's results (the
+        // maker's file of the day before, a year's slip) would be stored on this day's races.
+        QTest::newRow("the day before's file") << "2025-06-08" << fil({ok, "D4", u}) << Losenord
+                                               << "Resultatfilen R250608.txt kan inte läsas, inget av den sparades: rad 1: raden gäller "
+                                                  "2025-06-07, filen R250608.txt gäller 2025-06-08 (*";
+        QTest::newRow("another month's file") << "2025-05-07" << fil({u, ok}) << Losenord
+                                              << "Resultatfilen R250507.txt kan inte läsas, inget av den sparades: rad 1: raden gäller "
+                                                 "2025-06-07, filen R250507.txt gäller 2025-05-07 (*";
+        QTest::newRow("another year's file") << "2024-06-07" << fil({"T;250607;ÅR;4;N;", ok}) << Losenord
+                                             << "Resultatfilen R240607.txt kan inte läsas, inget av den sparades: rad 1: raden gäller "
+                                                "2025-06-07, filen R240607.txt gäller 2024-06-07 (*";
+        // A day that is no day gives a name that states none: nothing is taken on trust.
+        QTest::newRow("no such day asked for") << "2025-06-31" << fil({ok, u}) << Losenord
+                                               << "Resultatfilen R250631.txt kan inte läsas, inget av den sparades: filnamnet R250631.txt "
+                                                  "anger inget datum, filen kan inte kontrolleras mot sin dag";
+        QTest::newRow("a day the name cannot state") << "1979-06-07" << fil({"P;790607;ÅR;4;1;1;14,5;45;"}) << Losenord
+                                                     << "Resultatfilen R790607.txt gäller 2079-06-07, inte den valda dagen 1979-06-07; "
+                                                        "inget av den sparades.";
+        QTest::newRow("letters in numbers") << "2025-06-07" << fil({ok, "D4", "P;250607;ÅR;4;2;3;15,1;1O0;"}) << Losenord
+                                            << "Resultatfilen R250607.txt kan inte läsas, inget av den sparades: rad 3: '1O0' är inget heltal (*";
+        QTest::newRow("unknown record") << "2025-06-07" << fil({ok, u, "Q;250607;ÅR;"}) << Losenord
+                                        << "Resultatfilen R250607.txt kan inte läsas, inget av den sparades: rad 3: okänd post (Q;250607;ÅR;)";
         QTest::newRow("error page") << "2025-09-04" << QByteArray("<html><head><title>401 Authorization Required</title></head></html>\n")
                                     << Losenord << "Behörighet för rutinen saknas";
         QTest::newRow("HTML page") << "2025-09-05" << QByteArray("<!DOCTYPE html>\r\n<html><body>Underhåll</body></html>\r\n")
@@ -476,8 +494,8 @@ private Q_SLOTS:
         QTest::newRow("missing file") << "2025-09-06" << QByteArray() << Losenord << "Filen R250906.txt finns inte på %h. *";
         QTest::newRow("empty file") << "2025-09-07" << QByteArray("\r\n") << Losenord << "Resultatfilen R250907.txt från %h är tom.";
         // A row the server refuses: a payout row under an id already taken by another day's row.
-        QTest::newRow("a refused row") << "2025-09-08" << fil({ok, "D4", u}) << Losenord
-                                       << "Resultatfilen R250908.txt kunde inte sparas, inget av den sparades: *";
+        QTest::newRow("a refused row") << "2025-06-07" << fil({ok, "D4", u}) << Losenord
+                                       << "Resultatfilen R250607.txt kunde inte sparas, inget av den sparades: *";
     }
     void badInputLeavesTheTables()
     {
@@ -486,7 +504,7 @@ private Q_SLOTS:
         QFETCH(QString, losenord);
         QFETCH(QString, message);
         if (!content.isEmpty())
-            m_server->put("medlem/" + QStringLiteral("R%1.txt").arg(datum.mid(2).remove(u'-')), content);
+            m_server->put("medlem/" + resultFileName(datum), content);
         if (QByteArray(QTest::currentDataTag()) == "a refused row")
             db().exec("INSERT INTO utd (id, datum, bana, typ) VALUES (10, '2025-05-01', 'S', 'V75')");
         const QStringList fore = allaRader();
@@ -605,16 +623,26 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("losenord");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters in numbers") << "202601" << fil({"T2025-06-07;ÅR;4;G;", "D4", "P2;3;15,1;12O;30;1;25;"}) << Losenord
-                                            << "Månadsfilen resm2601.txt kan inte läsas, inget av den sparades: rad 3: '12O' är inget heltal (*";
-        QTest::newRow("truncated") << "202602" << fil({"T2025-06-07;ÅR;4;G;", "D4"}).append("P2;3;15,1;12") << Losenord
-                                   << "Månadsfilen resm2602.txt kan inte läsas, inget av den sparades: rad 3: raden är ofullständig (*";
-        QTest::newRow("scratching cut short") << "202606" << fil({"T2025-06-07;ÅR;4;G;", "P2;2;15,1;120;30;1;25;"}).append("D1")
+        QTest::newRow("letters in numbers") << "202506" << fil({"T2025-06-07;ÅR;4;G;", "D4", "P2;3;15,1;12O;30;1;25;"}) << Losenord
+                                            << "Månadsfilen resm2506.txt kan inte läsas, inget av den sparades: rad 3: '12O' är inget heltal (*";
+        QTest::newRow("truncated") << "202506" << fil({"T2025-06-07;ÅR;4;G;", "D4"}).append("P2;3;15,1;12") << Losenord
+                                   << "Månadsfilen resm2506.txt kan inte läsas, inget av den sparades: rad 3: raden är ofullständig (*";
+        QTest::newRow("scratching cut short") << "202506" << fil({"T2025-06-07;ÅR;4;G;", "P2;2;15,1;120;30;1;25;"}).append("D1")
                                               << Losenord
-                                              << "Månadsfilen resm2606.txt kan inte läsas, inget av den sparades: rad 3: "
+                                              << "Månadsfilen resm2506.txt kan inte läsas, inget av den sparades: rad 3: "
                                                  "sista raden saknar radslut, filen är ofullständig (D1)";
-        QTest::newRow("unknown record") << "202603" << fil({"T2025-06-07;ÅR;4;G;", "D4", "Z"}) << Losenord
-                                        << "Månadsfilen resm2603.txt kan inte läsas, inget av den sparades: rad 3: okänd post (Z)";
+        QTest::newRow("unknown record") << "202506" << fil({"T2025-06-07;ÅR;4;G;", "D4", "Z"}) << Losenord
+                                        << "Månadsfilen resm2506.txt kan inte läsas, inget av den sparades: rad 3: okänd post (Z)";
+        // The file is the month asked for, the month its name states.
+        QTest::newRow("another month's file") << "202507" << fil({"T2025-06-07;ÅR;4;G;", "P2;3;15,1;120;30;1;25;"}) << Losenord
+                                              << "Månadsfilen resm2507.txt kan inte läsas, inget av den sparades: rad 1: raden gäller "
+                                                 "2025-06-07, filen resm2507.txt gäller månaden 2025-07 (*";
+        QTest::newRow("a month the name cannot state") << "197906" << fil({"T2079-06-07;ÅR;4;G;"}) << Losenord
+                                                       << "Månadsfilen resm7906.txt gäller 2079-06, inte den valda månaden 1979-06; "
+                                                          "inget av den sparades.";
+        QTest::newRow("another year's file") << "202406" << fil({"T2025-06-07;ÅR;4;G;", "P2;3;15,1;120;30;1;25;"}) << Losenord
+                                             << "Månadsfilen resm2406.txt kan inte läsas, inget av den sparades: rad 1: raden gäller "
+                                                "2025-06-07, filen resm2406.txt gäller månaden 2024-06 (*";
         QTest::newRow("error page") << "202604" << QByteArray("<html>Request Failed</html>\r\n") << Losenord
                                     << "Inget svar från efterfrågad Internetsida";
         QTest::newRow("refused account") << "202506" << QByteArray() << "fel" << "Medlemskontot godtogs inte av %h. *";

@@ -101,7 +101,7 @@ bool TfrmOddsBrowser::sparaknapp()
     }
     if (typ != QStringLiteral("DD"))
         return sparaSpelsida();
-    const DdOddssida r = lasDdOddssida(m_sida, dd1ant, dd2ant, datum, m_dm.getbana(bana));
+    const DdOddssida r = lasDdOddssida(m_sida, dd1ant, dd2ant, datum, m_dm.getbana(bana), m_dm.trackNames());
     if (!r.ok) {
         StatusBar1->setText(1, r.fel);
         ErrorBox::show(this, r.fel);
@@ -117,7 +117,7 @@ bool TfrmOddsBrowser::sparaknapp()
 
 bool TfrmOddsBrowser::sparaSpelsida()
 {
-    const Spelsida s = lasSpelsida(m_sida, typ, datum, m_dm.getbana(bana));
+    const Spelsida s = lasSpelsida(m_sida, typ, datum, m_dm.getbana(bana), m_dm.trackNames());
     if (!s.ok) {
         StatusBar1->setText(1, s.fel);
         ErrorBox::show(this, s.fel);

@@ -105,7 +105,7 @@ bool Tfrmutdbrowser::sparaknapp()
     QString lopp;
     switch (kannaResultatsida(m_sida, typ, &lopp)) {
     case Resultatsidtyp::Lopp: {
-        const Loppresultat r = lasLoppresultat(m_sida, dag, m_dm.getbana(bana));
+        const Loppresultat r = lasLoppresultat(m_sida, dag, m_dm.getbana(bana), m_dm.trackNames());
         if (!r.ok)
             return fel(r.fel);
         LoppresultatLagring s;
@@ -125,7 +125,7 @@ bool Tfrmutdbrowser::sparaknapp()
         return true;
     }
     case Resultatsidtyp::Utdelning: {
-        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag, m_dm.getbana(bana));
+        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag, m_dm.getbana(bana), m_dm.trackNames());
         if (!u.ok)
             return fel(u.fel);
         if (!utdelningssidanHorTillDagen(m_dm, m_sida, dag, bana, typ))
