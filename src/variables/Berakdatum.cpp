@@ -62,6 +62,13 @@ QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar)
     return qMin(igar, sqldatum(QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")).addDays(-1)));
 }
 
+QString vantarText(const Resultatgrans &g)
+{
+    if (g.vantarPa.isEmpty() || g.raknatTom.isEmpty())
+        return QString();
+    return QStringLiteral("resultaten är räknade t.o.m. %1, eftersom %2 saknar resultat").arg(g.raknatTom, g.vantarPa);
+}
+
 void stamplaberak(Tdm &dm, int id, const QString &tom)
 {
     dm.db().exec(QStringLiteral("UPDATE berakdatum SET datum = ? WHERE id = ?"), {tom, id});

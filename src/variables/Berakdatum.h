@@ -28,5 +28,18 @@ void updberakdatum(Tdm &dm, int id, const QString &datum, const QString &bana);
 // "yyyy-mm-dd BANA lopp N", or is emptied when none holds the count back.
 QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar = nullptr);
 
+// How far a walk counted the results, and the race whose missing result held
+// it there.
+struct Resultatgrans
+{
+    QString raknatTom; // the day stamped; empty when nothing was stamped
+    QString vantarPa;  // the race waiting for its result (resultatKlartTill); empty when none
+};
+
+// The closing words of a run whose count a missing result held back:
+// "resultaten är räknade t.o.m. 2025-06-01, eftersom 2025-06-02 S lopp 1
+// saknar resultat"; empty when nothing held it back or nothing was stamped.
+QString vantarText(const Resultatgrans &g);
+
 // Stamps statistic `id` as computed up to `tom` ("yyyy-mm-dd").
 void stamplaberak(Tdm &dm, int id, const QString &tom);
