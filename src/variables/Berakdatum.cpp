@@ -33,12 +33,11 @@ QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar)
     if (vantar)
         vantar->clear();
     // A race waits while a start of it still runs (a start recorded as
-    // scratched keeps no placing, also when it is still listed), none of its
+    // scratched gets no placing, also when it is still listed), none of its
     // starts has a placing, and its date has not had its results: the result
     // file brings a date's placings and payouts together, and the result
-    // window offers a date no longer once it has a payout row. A race of such
-    // a date that the file gave no placing was not run, and nothing more comes
-    // for it.
+    // window no longer offers a date that has a payout row. A race the file
+    // of its date gave no placing was not run, and nothing more comes for it.
     QString sql = QStringLiteral(
         "SELECT t.datum, t.bana, t.lopp FROM tvl t WHERE t.datum < ? "
         "AND EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id "
