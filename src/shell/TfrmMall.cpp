@@ -206,9 +206,13 @@ void TfrmMall::ToolBtnSearchClick()
     delete d;
 }
 
-bool TfrmMall::berakna(const std::function<void(Progress &)> &run)
+bool TfrmMall::berakna(const std::function<QString(Progress &)> &run)
 {
-    const WindowRun::Result r = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &w) { run(w.progress()); });
+    const WindowRun::Result r = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &w) {
+        const QString klart = run(w.progress());
+        if (!klart.isEmpty())
+            w.report(klart, {QStringLiteral("start"), QStringLiteral("starter")}, false);
+    });
     ProgressBar1->hide();
     if (r == WindowRun::Busy || r == WindowRun::Failed)
         return false;

@@ -75,8 +75,9 @@ public:
     void ToolBtnSearchClick();
     // A register's statistics run ("Beräkna") as a window run: busy flag,
     // Escape, the error box; the grid is read again after a run that went
-    // through (or was stopped). False when it failed or one was under way.
-    bool berakna(const std::function<void(Progress &)> &run);
+    // through (or was stopped). The text `run` returns, when not empty, is
+    // told in the closing box. False when it failed or one was under way.
+    bool berakna(const std::function<QString(Progress &)> &run);
     bool isRunning() const { return m_running; }
     // Shows a window this one opened in the MDI frame (its subwindow too) and activates it.
     static void visaBarn(QWidget *w);

@@ -32,9 +32,20 @@ QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar)
     const QString igar = sqldatum(idag.addDays(-1));
     if (vantar)
         vantar->clear();
-    QString sql = QStringLiteral("SELECT t.datum, t.bana, t.lopp FROM tvl t WHERE t.datum < ? "
-                                 "AND EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id) "
-                                 "AND NOT EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id AND TRIM(COALESCE(p.plac, '')) <> '')");
+    // A race waits while a start of it still runs (a start recorded as
+    // scratched gets no placing, also when it is still listed), none of its
+    // starts has a placing, and its date has not had its results: the result
+    // file brings a date's placings and payouts together, and the result
+    // window no longer offers a date that has a payout row. A race the file
+    // of its date gave no placing was not run, and nothing more comes for it.
+    QString sql = QStringLiteral(
+        "SELECT t.datum, t.bana, t.lopp FROM tvl t WHERE t.datum < ? "
+        "AND EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id "
+        "AND NOT EXISTS (SELECT 1 FROM struken s WHERE s.progid = p.id)) "
+        "AND NOT EXISTS (SELECT 1 FROM prog p WHERE p.tvlid = t.id AND TRIM(COALESCE(p.plac, '')) <> '') "
+        "AND NOT (EXISTS (SELECT 1 FROM utd u WHERE u.datum >= t.datum AND u.datum < t.datum + INTERVAL 1 DAY) "
+        "AND EXISTS (SELECT 1 FROM tvl d JOIN prog p ON p.tvlid = d.id "
+        "WHERE d.datum = t.datum AND TRIM(COALESCE(p.plac, '')) <> ''))");
     QVariantList params{sqldatum(idag)};
     if (!fran.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND t.datum > ?");
@@ -48,6 +59,13 @@ QString resultatKlartTill(Tdm &dm, const QString &fran, QString *vantar)
     if (vantar)
         *vantar = datum + QLatin1Char(' ') + q.value(1).toString().trimmed() + QStringLiteral(" lopp ") + q.value(2).toString();
     return qMin(igar, sqldatum(QDate::fromString(datum, QStringLiteral("yyyy-MM-dd")).addDays(-1)));
+}
+
+QString vantarText(const Resultatgrans &g)
+{
+    if (g.vantarPa.isEmpty() || g.raknatTom.isEmpty())
+        return QString();
+    return QStringLiteral("resultaten är räknade t.o.m. %1, eftersom %2 saknar resultat").arg(g.raknatTom, g.vantarPa);
 }
 
 void stamplaberak(Tdm &dm, int id, const QString &tom)

@@ -140,7 +140,7 @@ bool sparstatgiltig(const QString &startsatt, const QString &distans, int tillag
     return tillagg == 0 || tillagg == 20 || tillagg == 40 || tillagg == 80 || tillagg == 100;
 }
 
-void sparberak(Tdm &dm, Progress &progress)
+void sparberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     const QString rubrik = QStringLiteral("Beräkning av spårstatistik");
     dm.stangvarcache(Tdm::VarCache::Spar);
@@ -158,7 +158,8 @@ void sparberak(Tdm &dm, Progress &progress)
     const bool hadeDatum = !fran.isEmpty();
     if (!hadeDatum)
         tomstatistikspar(dm);
-    const QString klart = resultatKlartTill(dm, fran);
+    QString vantar;
+    const QString klart = resultatKlartTill(dm, fran, &vantar);
 
     // Opened after the reset, so that a walk from scratch counts from zero.
     Kopia kopia(dm, Tdm::VarCache::Spar);
@@ -229,10 +230,15 @@ void sparberak(Tdm &dm, Progress &progress)
             kopia.spara();
     }
     kopia.spara();
-    if (hadeDatum || raknade > 0)
-        stamplaberak(dm, 8, hadeDatum ? qMax(klart, fran) : klart);
+    Resultatgrans stampad;
+    if (hadeDatum || raknade > 0) {
+        stampad = {hadeDatum ? qMax(klart, fran) : klart, vantar};
+        stamplaberak(dm, 8, stampad.raknatTom);
+    }
     taBortAutoTillagg(dm, QStringLiteral("DELETE FROM spar WHERE startsatt = 'A' AND tillagg > 0"));
     tx.commit();
+    if (grans)
+        *grans = stampad;
 }
 
 void sparklassberak(Tdm &dm, Progress &progress)

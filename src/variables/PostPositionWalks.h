@@ -3,6 +3,7 @@
 #include <QString>
 
 class Progress;
+struct Resultatgrans;
 class Tdm;
 
 // How often a horse wins from a post position, walked forward over the starts
@@ -20,11 +21,13 @@ bool sparstatgiltig(const QString &startsatt, const QString &distans, int tillag
 // Posts over all tracks into v36/v35 and, for starts with a result, per race
 // track into v38/v37 (not for a combined day whose code is longer than two
 // characters). Continues after the date of statistic 8 and counts the results
-// up to the last day whose races all have theirs, which it stamps (as the
+// up to the day before the first race whose result is still to come, which it stamps (as the
 // register walks do, RegisterWalks.h). An auto start with a
 // handicap has its handicap set to 0 and is counted under the one it had; the
 // rows of auto starts with a handicap are deleted at the end. One transaction.
-void sparberak(Tdm &dm, Progress &progress);
+// `grans`, when given, gets the day stamped and the race whose missing result
+// held it there.
+void sparberak(Tdm &dm, Progress &progress, Resultatgrans *grans = nullptr);
 
 // Posts per race class into v79/v78, over every start with a result, always
 // counted again from zero; stamps nothing. One transaction.

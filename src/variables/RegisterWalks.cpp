@@ -116,7 +116,7 @@ struct Start
     QVariantList varden; // per role: wins, percentage
 };
 
-void vandra(Tdm &dm, Progress &progress, const Vandring &v)
+void vandra(Tdm &dm, Progress &progress, const Vandring &v, Resultatgrans *grans)
 {
     Transaction tx(dm.db());
 
@@ -132,7 +132,8 @@ void vandra(Tdm &dm, Progress &progress, const Vandring &v)
     if (!hadeDatum && v.tom)
         v.tom(dm);
     // Results are counted up to the last day that has them all; the days after it are taken again next time.
-    const QString klart = resultatKlartTill(dm, fran);
+    QString vantar;
+    const QString klart = resultatKlartTill(dm, fran, &vantar);
 
     // Loaded after the reset, so that a walk from scratch counts from zero.
     RegisterBatch reg(dm, v.registret, "id");
@@ -211,9 +212,14 @@ void vandra(Tdm &dm, Progress &progress, const Vandring &v)
             reg.save();
     }
     reg.save();
-    if (v.statistik == 0 || hadeDatum || raknade > 0)
-        stamplaberak(dm, v.stampa, hadeDatum ? qMax(klart, fran) : klart);
+    Resultatgrans stampad;
+    if (v.statistik == 0 || hadeDatum || raknade > 0) {
+        stampad = {hadeDatum ? qMax(klart, fran) : klart, vantar};
+        stamplaberak(dm, v.stampa, stampad.raknatTom);
+    }
     tx.commit();
+    if (grans)
+        *grans = stampad;
     reg.done();
 }
 
@@ -249,7 +255,7 @@ bool arvinst(const QString &plac)
     return plac.trimmed() == QLatin1String("1");
 }
 
-void arvberak(Tdm &dm, Progress &progress)
+void arvberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     Vandring v;
     v.statistik = v.stampa = 4;
@@ -259,10 +265,10 @@ void arvberak(Tdm &dm, Progress &progress)
     v.hastnycklar = "SELECT id, hingstid, morfarid FROM horse";
     v.antalnycklar = 2;
     v.roller = {{0, "v4", "v3", "starter", "segrar", "proc"}, {1, "v24", "v23", "mstarter", "msegrar", "mproc"}};
-    vandra(dm, progress, v);
+    vandra(dm, progress, v, grans);
 }
 
-void tranarberak2(Tdm &dm, Progress &progress)
+void tranarberak2(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     Vandring v;
     v.statistik = v.stampa = 9;
@@ -271,10 +277,10 @@ void tranarberak2(Tdm &dm, Progress &progress)
     v.tom = tomstatistiktranare;
     v.hastnycklar = "SELECT id, tranarid FROM horse";
     v.roller = {{0, "v45", "v44", "starter", "segrar", "proc"}};
-    vandra(dm, progress, v);
+    vandra(dm, progress, v, grans);
 }
 
-void agarberak3(Tdm &dm, Progress &progress)
+void agarberak3(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     Vandring v;
     v.stampa = 1;
@@ -284,10 +290,10 @@ void agarberak3(Tdm &dm, Progress &progress)
     v.startnyckel = "p.agarnr";
     v.roller = {{0, "v2", "v1", "starter", "segrar", "proc"}};
     v.franDatum = sqldatum(Clock::instance().today().addDays(-1825));
-    vandra(dm, progress, v);
+    vandra(dm, progress, v, grans);
 }
 
-void banberak(Tdm &dm, Progress &progress)
+void banberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     progress.start(QStringLiteral("Beräkning av banor"), 0);
     ProgressScope slut(progress);
@@ -304,7 +310,8 @@ void banberak(Tdm &dm, Progress &progress)
         dm.db().exec(QStringLiteral("DELETE FROM ban WHERE CHAR_LENGTH(COALESCE(bana, '')) <= 2"));
         dm.stangvarcache(Tdm::VarCache::Ban);
     }
-    const QString klart = resultatKlartTill(dm, fran);
+    QString vantar;
+    const QString klart = resultatKlartTill(dm, fran, &vantar);
 
     RegisterBatch reg(dm, Tdm::VarCache::Ban, "bankod");
     ClientDataSet &ds = reg.ds();
@@ -379,8 +386,13 @@ void banberak(Tdm &dm, Progress &progress)
             reg.save();
     }
     reg.save();
-    if (hadeDatum || raknade > 0)
-        stamplaberak(dm, 3, hadeDatum ? qMax(klart, fran) : klart);
+    Resultatgrans stampad;
+    if (hadeDatum || raknade > 0) {
+        stampad = {hadeDatum ? qMax(klart, fran) : klart, vantar};
+        stamplaberak(dm, 3, stampad.raknatTom);
+    }
     tx.commit();
+    if (grans)
+        *grans = stampad;
     reg.done();
 }

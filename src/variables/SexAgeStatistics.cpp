@@ -27,7 +27,7 @@ struct Start
 };
 
 // The walk itself; konalderberak tells its failures.
-void kornalder(Tdm &dm, Progress &progress)
+void kornalder(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     updkonhv(dm, progress);
     progress.start(QStringLiteral("Beräkning av statistik per Kön Ålder"), 100);
@@ -43,7 +43,8 @@ void kornalder(Tdm &dm, Progress &progress)
     const bool hadeDatum = !fran.isEmpty();
     if (!hadeDatum)
         tomstatistikkonalder(dm);
-    const QString klart = resultatKlartTill(dm, fran);
+    QString vantar;
+    const QString klart = resultatKlartTill(dm, fran, &vantar);
 
     ClientDataSet &ds = dm.DsAge();
     ds.setApplyOnPost(false);
@@ -112,19 +113,24 @@ void kornalder(Tdm &dm, Progress &progress)
             ds.applyUpdates();
     }
     ds.applyUpdates();
-    if (hadeDatum || raknade > 0)
-        stamplaberak(dm, 2, hadeDatum ? qMax(klart, fran) : klart);
+    Resultatgrans stampad;
+    if (hadeDatum || raknade > 0) {
+        stampad = {hadeDatum ? qMax(klart, fran) : klart, vantar};
+        stamplaberak(dm, 2, stampad.raknatTom);
+    }
     tx.commit();
     klar = true;
+    if (grans)
+        *grans = stampad;
 }
 
 } // namespace
 
-bool konalderberak(Tdm &dm, Progress &progress)
+bool konalderberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     QString fel;
     try {
-        kornalder(dm, progress);
+        kornalder(dm, progress, grans);
         return true;
     } catch (const DbError &e) {
         fel = e.text() + QLatin1Char(' ') + QString::number(e.code());

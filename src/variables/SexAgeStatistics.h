@@ -3,6 +3,7 @@
 #include <QString>
 
 class Progress;
+struct Resultatgrans;
 class Tdm;
 
 // The sex and age register (`age`), the stallion-and-gelding count of each
@@ -18,7 +19,9 @@ class Tdm;
 // statistic unstamped; it is told through the data module's error box as
 // "Errormessage: " + the message + " " + the server's error number (0 when
 // the error did not come from the server). Returns whether the walk went through.
-bool konalderberak(Tdm &dm, Progress &progress);
+// `grans`, when given, gets the day stamped and the race whose missing result
+// held it there.
+bool konalderberak(Tdm &dm, Progress &progress, Resultatgrans *grans = nullptr);
 
 // Gives every race whose konhv is still empty its number of stallions and geldings.
 void updkonhv(Tdm &dm, Progress &progress);

@@ -32,7 +32,7 @@ struct Totalstatistikresultat
 // post position (all tracks and race track) as they stood before its race,
 // and its last, best and machine time; a statistic takes part on the days
 // after its computed-up-to date (berakdatum). Results are counted up to the
-// last day before today whose races all have theirs (resultatKlartTill), as
+// day before the first race whose result is still to come (resultatKlartTill), as
 // the register walks count them. Each race gets its per-race sums.
 //
 // History loaded with its results may come here before any update run: a race

@@ -53,6 +53,7 @@
 #include <QToolButton>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -311,6 +312,37 @@ private Q_SLOTS:
         w->bekrafta = [](QWidget *) { return false; };
         w->ToolBtnBlixt->click();
         QCOMPARE(db().scalar("SELECT segrar FROM ban WHERE id = 1").toInt(), 77);
+    }
+
+    // Each register's own walk says in its closing box which race's missing
+    // result holds its count back, and says nothing once the result is in.
+    void registerWalksNameTheRaceWaitingForItsResult_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Avelshingstar") << "Avelshingstar1";
+        QTest::newRow("Tränare") << "rnare1";
+        QTest::newRow("Ägare") << "gare1";
+        QTest::newRow("Banor") << "Banor1";
+    }
+    void registerWalksNameTheRaceWaitingForItsResult()
+    {
+        QFETCH(QString, item);
+        db().exec("UPDATE berakdatum SET datum = '2026-01-01'");
+        const auto aterstall = qScopeGuard([this] { db().exec("UPDATE berakdatum SET datum = NULL"); });
+        auto *w = openFromMenu<TfrmMall>(item.toLatin1().constData());
+        QVERIFY(w);
+        if (auto *b = qobject_cast<TfrmBan *>(w))
+            b->bekrafta = [](QWidget *) { return true; };
+        runSummaries().clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(runSummaries(), QStringList{"Klart: resultaten är räknade t.o.m. 2026-02-28, eftersom 2026-03-01 S lopp 1 "
+                                             "saknar resultat."});
+        db().exec("UPDATE prog SET plac = '2' WHERE id = 111");
+        runSummaries().clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(runSummaries(), QStringList());
     }
 
     // The one opener: another window asks for a horse, and a card opens on it.

@@ -56,7 +56,7 @@ class TestDsEpost : public QObject, public WindowTestFixture
     void konto(const QString &losenord = QStringLiteral("hemligt"))
     {
         ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"),
-                         QStringLiteral("spel@example.se"), QStringLiteral("Systemet på lördag")};
+                         QStringLiteral("spel@t.example"), QStringLiteral("Systemet på lördag")};
         ds::sparaEpostKonto(db(), k);
         CredentialStore::instance().write(ds::epostLosenordNyckel(k), losenord);
     }
@@ -92,9 +92,9 @@ private Q_SLOTS:
     void oneMessagePerMarkedAddress()
     {
         konto();
-        for (const char *a : {"c@example.se", "a@example.se", "x@example.se", "b@example.se"})
+        for (const char *a : {"c@t.example", "a@t.example", "x@t.example", "b@t.example"})
             ds::nyEpostAdress(db(), QString::fromLatin1(a));
-        db().exec(QStringLiteral("UPDATE epost SET vald = '' WHERE adress = 'x@example.se'"));
+        db().exec(QStringLiteral("UPDATE epost SET vald = '' WHERE adress = 'x@t.example'"));
         TfrmEpost *w = fonster();
         w->Edit1->setText(QStringLiteral("spelas inte.txt")); // "Spel" ignores the file name
         w->ToolBtnBlixtClick();
@@ -102,10 +102,10 @@ private Q_SLOTS:
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Epost skickat"));
         const QList<QJsonObject> m = mottaget();
         QCOMPARE(m.size(), 3);
-        const QStringList till{QStringLiteral("c@example.se"), QStringLiteral("a@example.se"), QStringLiteral("b@example.se")};
+        const QStringList till{QStringLiteral("c@t.example"), QStringLiteral("a@t.example"), QStringLiteral("b@t.example")};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(m[i][u"to"].toArray(), QJsonArray{till[i]});
-            QCOMPARE(m[i][u"from"].toString(), QStringLiteral("spel@example.se"));
+            QCOMPARE(m[i][u"from"].toString(), QStringLiteral("spel@t.example"));
             QVERIFY(m[i][u"tls"].toBool());
         }
         // The message read back by Python's mail parser.
@@ -122,7 +122,7 @@ private Q_SLOTS:
                  m_smtp.mailFile(0)});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
-                 (QStringList{QStringLiteral("Systemet på lördag"), QStringLiteral("c@example.se"),
+                 (QStringList{QStringLiteral("Systemet på lördag"), QStringLiteral("c@t.example"),
                               QStringLiteral("- V4 2026-12-12 S"), QStringLiteral("V4.html <html>V4.html</html>"),
                               QStringLiteral("V4ramen.html <html>V4ramen.html</html>")}));
         QVERIFY(g_errors.isEmpty());
@@ -135,7 +135,7 @@ private Q_SLOTS:
     void theMessageIsStandard()
     {
         const QString amne = QStringLiteral("Systemet på lördag: V75 på Åby med många hästar och ännu fler rader att rätta");
-        ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"), QStringLiteral("spel@example.se"), amne};
+        ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"), QStringLiteral("spel@t.example"), amne};
         ds::sparaEpostKonto(db(), k);
         CredentialStore::instance().write(ds::epostLosenordNyckel(k), QStringLiteral("hemligt"));
         ds::nyEpostAdress(db(), QStringLiteral("kalle@räksmörgås.se"));
@@ -174,27 +174,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("adress");
         QTest::addColumn<bool>("avsandare");
         QTest::addColumn<QString>("fel");
-        QTest::newRow("line break") << "b@example.se\r\nRCPT TO:<ond@example.se>" << false
-                                    << "'b@example.se\\r\\nRCPT TO:<ond@example.se>' är ingen epostadress.";
-        QTest::newRow("bracket") << "b@example.se>" << false << "'b@example.se>' är ingen epostadress.";
-        QTest::newRow("space") << "b c@example.se" << false << "'b c@example.se' är ingen epostadress.";
-        QTest::newRow("no at") << "example.se" << false << "'example.se' är ingen epostadress.";
-        QTest::newRow("bad domain") << "b@-example.se" << false << "'b@-example.se' är ingen epostadress.";
-        QTest::newRow("two dots") << "b..c@example.se" << false << "'b..c@example.se' är ingen epostadress.";
-        QTest::newRow("swedish before at") << "åsa@example.se" << false << "'åsa@example.se' har andra tecken än a–z före @";
-        QTest::newRow("sender with line break") << "spel@example.se\nBcc: ond@example.se" << true
-                                                << "'spel@example.se\\nBcc: ond@example.se' är ingen epostadress.";
+        QTest::newRow("line break") << "b@t.example\r\nRCPT TO:<ond@t.example>" << false
+                                    << "'b@t.example\\r\\nRCPT TO:<ond@t.example>' är ingen epostadress.";
+        QTest::newRow("bracket") << "b@t.example>" << false << "'b@t.example>' är ingen epostadress.";
+        QTest::newRow("space") << "b c@t.example" << false << "'b c@t.example' är ingen epostadress.";
+        QTest::newRow("no at") << "t.example" << false << "'t.example' är ingen epostadress.";
+        QTest::newRow("bad domain") << "b@-t.example" << false << "'b@-t.example' är ingen epostadress.";
+        QTest::newRow("two dots") << "b..c@t.example" << false << "'b..c@t.example' är ingen epostadress.";
+        QTest::newRow("swedish before at") << "åsa@t.example" << false << "'åsa@t.example' har andra tecken än a–z före @";
+        QTest::newRow("sender with line break") << "spel@t.example\nBcc: ond@t.example" << true
+                                                << "'spel@t.example\\nBcc: ond@t.example' är ingen epostadress.";
     }
     void addressesThatAreNotAddresses()
     {
         QFETCH(QString, adress);
         QFETCH(bool, avsandare);
         QFETCH(QString, fel);
-        ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"), avsandare ? adress : QStringLiteral("spel@example.se"),
+        ds::EpostKonto k{m_smtp.host(), QStringLiteral("spelare"), avsandare ? adress : QStringLiteral("spel@t.example"),
                          QStringLiteral("V4")};
         ds::sparaEpostKonto(db(), k);
         CredentialStore::instance().write(ds::epostLosenordNyckel(k), QStringLiteral("hemligt"));
-        ds::nyEpostAdress(db(), QStringLiteral("a@example.se"));
+        ds::nyEpostAdress(db(), QStringLiteral("a@t.example"));
         if (!avsandare)
             ds::nyEpostAdress(db(), adress);
         TfrmEpost *w = fonster();
@@ -214,8 +214,8 @@ private Q_SLOTS:
         r.user = QStringLiteral("spelare");
         r.password = QStringLiteral("hemligt");
         r.caFile = m_smtp.certificate();
-        r.from = QStringLiteral("spel@example.se");
-        r.to = QStringLiteral("b@example.se>\r\nRCPT TO:<ond@example.se");
+        r.from = QStringLiteral("spel@t.example");
+        r.to = QStringLiteral("b@t.example>\r\nRCPT TO:<ond@t.example");
         r.message = "Subject: x\r\n\r\nx\r\n";
         CurlSmtpClient c;
         std::optional<HttpError::Kind> slag;
@@ -252,7 +252,7 @@ private Q_SLOTS:
         if (harKonto)
             konto();
         if (adresser) {
-            ds::nyEpostAdress(db(), QStringLiteral("a@example.se"));
+            ds::nyEpostAdress(db(), QStringLiteral("a@t.example"));
             if (fel.isEmpty())
                 db().exec(QStringLiteral("UPDATE epost SET vald = ''"));
         }
@@ -270,7 +270,7 @@ private Q_SLOTS:
     void aResultFileAndARefusedLogin()
     {
         konto();
-        ds::nyEpostAdress(db(), QStringLiteral("a@example.se"));
+        ds::nyEpostAdress(db(), QStringLiteral("a@t.example"));
         QTemporaryDir dir;
         const QString fil = dir.filePath(QStringLiteral("Res_261212_S.html"));
         {
@@ -300,7 +300,7 @@ private Q_SLOTS:
     void anUntrustedServerGetsNothing()
     {
         konto();
-        ds::nyEpostAdress(db(), QStringLiteral("a@example.se"));
+        ds::nyEpostAdress(db(), QStringLiteral("a@t.example"));
         TfrmEpost *w = fonster();
         w->caFil.clear();
         w->ToolBtnBlixtClick();
@@ -316,23 +316,23 @@ private Q_SLOTS:
         TfrmEpost *w = fonster();
         w->visaModal = [](QDialog &d) {
             auto &k = static_cast<TdlgEpostInfo &>(d);
-            k.Mailhost->setText(QStringLiteral("smtp.example.se"));
+            k.Mailhost->setText(QStringLiteral("smtp.t.example"));
             k.Userid->setText(QStringLiteral("jag"));
             k.Password->setText(QStringLiteral("lösen"));
-            k.Emailfrom->setText(QStringLiteral("jag@example.se"));
+            k.Emailfrom->setText(QStringLiteral("jag@t.example"));
             k.Amne->setText(QStringLiteral("V75"));
             return int(QDialog::Accepted);
         };
         w->ToolBtnEpost->click();
         const ds::EpostKonto k = ds::lasEpostKonto(db());
-        QCOMPARE(k.mailhost, QStringLiteral("smtp.example.se"));
+        QCOMPARE(k.mailhost, QStringLiteral("smtp.t.example"));
         QCOMPARE(k.subject, QStringLiteral("V75"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM parm WHERE mailpassword IS NOT NULL")), 0);
         QCOMPARE(CredentialStore::instance().read(ds::epostLosenordNyckel(k)).value_or(QString()), QStringLiteral("lösen"));
 
         w->visaModal = [](QDialog &d) {
             auto &a = static_cast<TdlgEpost &>(d);
-            a.laggTill(QStringLiteral("ny@example.se"));
+            a.laggTill(QStringLiteral("ny@t.example"));
             a.laggTill(QString());
             return int(QDialog::Accepted);
         };
@@ -354,9 +354,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("url");
-        QTest::newRow("name") << "smtp.example.se" << "smtp://smtp.example.se:587";
+        QTest::newRow("name") << "smtp.t.example" << "smtp://smtp.t.example:587";
         QTest::newRow("port") << "localhost:2525" << "smtp://localhost:2525";
-        QTest::newRow("465") << "smtp.example.se:465" << "smtps://smtp.example.se:465";
+        QTest::newRow("465") << "smtp.t.example:465" << "smtps://smtp.t.example:465";
         QTest::newRow("scheme") << "smtp://evil/x" << "";
         QTest::newRow("path") << "host/x" << "";
         QTest::newRow("empty") << "" << "";

@@ -1,3 +1,4 @@
+#include "Berakdatum.h"
 #include "Clock.h"
 #include "CredentialStore.h"
 #include "ImportStatus.h"
@@ -11,6 +12,7 @@
 #include "TestDb.h"
 #include "Tidsplac.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -548,6 +550,38 @@ private Q_SLOTS:
     }
 
     // ---- the month's results ----
+
+    // The statistics wait for a race without placings only while its result
+    // can still come: once the day's file with its payouts is in, a race the
+    // file gave no placing was not run; a day without payouts stays open, as
+    // the result window keeps offering it.
+    void aRaceTheFileLeavesWithoutPlacing_data()
+    {
+        QTest::addColumn<QStringList>("fil");
+        QTest::addColumn<QString>("klartTill");
+        QTest::addColumn<QString>("vantar");
+        const QString lopp1 = QStringLiteral("P;250605;BO;1;1;1;15,5;33;");
+        QTest::newRow("with payouts") << QStringList{lopp1, "U;250605;BO;V64;;4000;300;;"} << "2025-06-06" << "";
+        QTest::newRow("without payouts") << QStringList{lopp1} << "2025-06-04" << "2025-06-05 BO lopp 2";
+    }
+    void aRaceTheFileLeavesWithoutPlacing()
+    {
+        QFETCH(QStringList, fil);
+        QFETCH(QString, klartTill);
+        QFETCH(QString, vantar);
+        QString vantarPa;
+        QCOMPARE(resultatKlartTill(*m_dm, QString(), &vantarPa), "2025-06-04");
+        QCOMPARE(vantarPa, "2025-06-05 BO lopp 1");
+        m_server->put(QStringLiteral("medlem/R250605.txt"), ::fil(fil));
+        const auto aterstall = qScopeGuard([this] {
+            m_server->put(QStringLiteral("medlem/R250605.txt"), ::fil({"P;250605;BO;1;1;1;15,5;33;", "P;250605;BO;2;3;1;16,0;90;",
+                                                                     "U;250605;BO;V64;;4000;300;;"}));
+        });
+        Recorder status;
+        QCOMPARE(hamta({"2025-06-05"}, status).outcome, ResultImportResult::Klar);
+        QCOMPARE(resultatKlartTill(*m_dm, QString(), &vantarPa), klartTill);
+        QCOMPARE(vantarPa, vantar);
+    }
 
     void monthList()
     {

@@ -287,6 +287,46 @@ private Q_SLOTS:
         QCOMPARE(w->StringGrid3Farg(1, 2), DdFarg::Gul);
     }
 
+    // "Spara" keeps the chosen horses when the row count says there are any;
+    // a count typed as no whole number is refused and nothing is saved.
+    void saveReadsTheRowCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        QTest::addColumn<int>("sparade");
+        QTest::addColumn<int>("hastrader");
+        QTest::newRow("the count") << "4" << "" << 1 << 1;
+        QTest::newRow("none") << "0" << "" << 1 << 0;
+        QTest::newRow("empty") << "" << "" << 1 << 0;
+        QTest::newRow("letters") << "abc" << "'abc' är inget heltal" << 0 << 0;
+        QTest::newRow("decimal comma") << "4,5" << "'4,5' är inget heltal" << 0 << 0;
+    }
+    void saveReadsTheRowCount()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        QFETCH(int, sparade);
+        QFETCH(int, hastrader);
+        exec("DELETE FROM ddoddshuv");
+        exec("DELETE FROM ddodds");
+        TfrmDD *w = open();
+        w->ComboBox1->setCurrentText("20");
+        w->StringGrid3->setRangeSelected(QTableWidgetSelectionRange(1, 1, 2, 2), true);
+        w->StringGrid3Click();
+        QCOMPARE(w->Edit9->text(), "4");
+        w->Edit9->setFocus();
+        QTest::keyClick(w->Edit9, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->Edit9, Qt::Key_Delete);
+        QTest::keyClicks(w->Edit9, text);
+        QVERIFY(w->ToolBtnsave->isEnabled());
+        QTest::mouseClick(w->ToolBtnsave, Qt::LeftButton);
+        QCOMPARE(g_errors, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ddoddshuv").toInt(), sparade);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ddodds WHERE rad = 16").toInt(), hastrader);
+        if (!fel.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), w->Edit9);
+    }
+
     // Single-row mode: a range of three new cells adds all three; a click on a
     // chosen one removes it and nothing else.
     void picksSingleRows()

@@ -612,6 +612,41 @@ private Q_SLOTS:
         QVERIFY(!w->dswinp2->isOpen());
         w->close();
     }
+
+    // The post-position and the sex-and-age walks say in their closing box
+    // which race's missing result holds their count back. Last: the walks
+    // count the fixture's day into spar and age.
+    void postAndAgeWalksNameTheRaceWaitingForItsResult()
+    {
+        exec("UPDATE berakdatum SET datum = '2024-01-01' WHERE id IN (2, 8)");
+        exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans) VALUES (99, '2024-06-01', 'J', 3, 'A', 'M')");
+        exec("INSERT INTO prog (id, tvlid, spar, verklspar) VALUES (9901, 99, 1, 1)");
+        const QString vantar = QStringLiteral("Klart: resultaten är räknade t.o.m. 2024-05-31, eftersom 2024-06-01 J lopp 3 "
+                                              "saknar resultat.");
+        QPointer<TfrmSpar> sp = new TfrmSpar(m_mdi.get(), *m_dm, false);
+        qobject_cast<QMdiSubWindow *>(sp->parentWidget())->show();
+        runSummaries().clear();
+        QTest::mouseClick(sp->ToolBtnEmpty, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList());
+        QCOMPARE(runSummaries(), QStringList{vantar});
+        sp->close();
+
+        QPointer<TfrmAge> a = new TfrmAge(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(a->parentWidget())->show();
+        runSummaries().clear();
+        QTest::mouseClick(a->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList());
+        QCOMPARE(runSummaries(), QStringList{vantar});
+
+        // The result comes, and the next walk has nothing to say.
+        exec("UPDATE prog SET plac = '3' WHERE id = 9901");
+        runSummaries().clear();
+        QTest::mouseClick(a->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(runSummaries(), QStringList());
+        a->close();
+        exec("DELETE FROM prog WHERE id = 9901");
+        exec("DELETE FROM tvl WHERE id = 99");
+    }
 };
 
 QTEST_MAIN(TestStatistikfonster)

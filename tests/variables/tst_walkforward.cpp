@@ -295,6 +295,64 @@ private Q_SLOTS:
         QCOMPARE(vandring(namn).section(QLatin1Char('\n'), 0, 0), iEttSvep.section(QLatin1Char('\n'), 0, 0));
     }
 
+    // Only a race whose result is still to come holds the count back: what the
+    // imports leave of a scratched, disqualified or unplaced start, or of a
+    // race that was not run on a day whose results came, is final.
+    void onlyAResultStillToComeHoldsTheCountBack_data()
+    {
+        QTest::addColumn<QStringList>("andringar");
+        QTest::addColumn<QString>("klartTill");
+        QTest::addColumn<QString>("vantar");
+        const QString utan = QStringLiteral("UPDATE prog SET plac = NULL WHERE tvlid = 3");
+        const QString dagenUtan = QStringLiteral("UPDATE prog SET plac = '' WHERE tvlid IN (3, 6)");
+        const QString utdJ = QStringLiteral("INSERT INTO utd (id, datum, bana, typ) VALUES (1, '2025-06-09', 'J', 'V4')");
+        const QString utdS = QStringLiteral("INSERT INTO utd (id, datum, bana, typ) VALUES (2, '2025-06-09', 'S', 'V5')");
+        const QString struken = QStringLiteral("INSERT INTO struken (progid, tvlid, horseid, spar) VALUES (%1, 3, %2, 1)");
+        QTest::newRow("every result in") << QStringList{} << "2025-06-09" << "";
+        QTest::newRow("the day's results not fetched") << QStringList{dagenUtan} << "2025-06-08" << "2025-06-09 J lopp 1";
+        QTest::newRow("one race of a day not fetched") << QStringList{utan} << "2025-06-08" << "2025-06-09 J lopp 1";
+        QTest::newRow("payouts read before the placings") << QStringList{dagenUtan, utdS} << "2025-06-08" << "2025-06-09 J lopp 1";
+        QTest::newRow("a race the fetched day gave no placing") << QStringList{utan, utdJ} << "2025-06-09" << "";
+        QTest::newRow("a meeting not run, another of its date fetched") << QStringList{utan, utdS} << "2025-06-09" << "";
+        QTest::newRow("disqualified and not finished")
+            << QStringList{"UPDATE prog SET plac = CASE id WHEN 7 THEN 'd' ELSE 'u' END WHERE tvlid = 3"} << "2025-06-09" << "";
+        QTest::newRow("unplaced") << QStringList{"UPDATE prog SET plac = '0' WHERE tvlid = 3"} << "2025-06-09" << "";
+        QTest::newRow("every start scratched and removed") << QStringList{"DELETE FROM prog WHERE tvlid = 3"} << "2025-06-09" << "";
+        QTest::newRow("every start recorded as scratched, still listed")
+            << QStringList{utan, struken.arg(7).arg(1), struken.arg(8).arg(3)} << "2025-06-09" << "";
+        QTest::newRow("one start scratched, the other still to place")
+            << QStringList{utan, struken.arg(7).arg(1)} << "2025-06-08" << "2025-06-09 J lopp 1";
+        QTest::newRow("a race not run on an earlier day, a later day not fetched")
+            << QStringList{"INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans) VALUES (7, '2025-05-08', 'J', 1, 'A', 'M')",
+                           "INSERT INTO prog (id, tvlid, horseid, spar, plac, agarnr) VALUES (14, 7, 3, 2, '1', 1)",
+                           "INSERT INTO utd (id, datum, bana, typ) VALUES (3, '2025-05-08', 'J', 'V4')",
+                           "UPDATE prog SET plac = NULL WHERE tvlid = 2", dagenUtan}
+            << "2025-06-08" << "2025-06-09 J lopp 1";
+        QTest::newRow("an earlier day not fetched")
+            << QStringList{"UPDATE prog SET plac = '' WHERE tvlid = 2", dagenUtan} << "2025-05-07" << "2025-05-08 S lopp 1";
+    }
+    void onlyAResultStillToComeHoldsTheCountBack()
+    {
+        QFETCH(QStringList, andringar);
+        QFETCH(QString, klartTill);
+        QFETCH(QString, vantar);
+        exec("DELETE FROM utd");
+        exec("DELETE FROM struken");
+        // Yesterday has a second race, at the other track, with its result.
+        exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans) VALUES (6, '2025-06-09', 'S', 2, 'A', 'M')");
+        exec("INSERT INTO prog (id, tvlid, horseid, spar, plac, agarnr) VALUES (13, 6, 2, 1, '2', 2)");
+        for (const QString &sql : std::as_const(andringar))
+            exec(sql);
+        QString vantarPa = QStringLiteral("ej tömd");
+        QCOMPARE(resultatKlartTill(dm(), QString(), &vantarPa), klartTill);
+        QCOMPARE(vantarPa, vantar);
+        // A walk counts up to that day and stamps it.
+        arvberak(dm(), m_progress);
+        QCOMPARE(stampel(4), klartTill);
+        exec("DELETE FROM utd");
+        exec("DELETE FROM struken");
+    }
+
     void trainerWalk()
     {
         tranarberak2(dm(), m_progress);

@@ -4,6 +4,7 @@
 
 #include "DbError.h"
 #include "DdLagrad.h"
+#include "Heltalsfalt.h"
 #include "PanelStatusBar.h"
 #include "TdlgDDOdds.h"
 #include "TdlgDDSpel.h"
@@ -21,6 +22,15 @@
 
 void TfrmDD::ToolBtnSaveClick()
 {
+    // The played rows are saved with the horses only when there are any;
+    // letters typed over the count would save none without a word.
+    bool hastar = false;
+    if (!enkelradslage()) {
+        const std::optional<int> rader = heltalIFalt(Edit9, 0);
+        if (!rader)
+            return;
+        hastar = *rader > 0;
+    }
     DdLagrad::Set s;
     s.tvldagid = tvldagid;
     s.typ = lunch() ? 2 : 1;
@@ -33,7 +43,6 @@ void TfrmDD::ToolBtnSaveClick()
             s.egen[r][c] = cell(StringGrid1, c, r);
             s.operatorodds[r][c] = cell(StringGrid3, c, r);
         }
-    const bool hastar = !enkelradslage() && Edit9->text().toInt() > 0;
     if (hastar) {
         const QStringList ben1 = val.speldialogkolumn(1);
         const QStringList ben2 = val.speldialogkolumn(2);

@@ -1,4 +1,5 @@
 #include "TfrmAgare.h"
+#include "Berakdatum.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "RegisterWalks.h"
@@ -28,7 +29,11 @@ TfrmAgare::TfrmAgare(QMdiArea *mdi, Tdm &dm)
 void TfrmAgare::ToolBtnBlixtClick()
 {
     valjOrdning(0);
-    if (berakna([this](Progress &p) { agarberak3(m_dm, p); }))
+    if (berakna([this](Progress &p) {
+        Resultatgrans g;
+        agarberak3(m_dm, p, &g);
+        return vantarText(g);
+    }))
         valjOrdning(0);
 }
 

@@ -1,4 +1,5 @@
 #include "TfrmBan.h"
+#include "Berakdatum.h"
 #include "Formpositioner.h"
 #include "RegisterWalks.h"
 #include "Registers.h"
@@ -33,7 +34,11 @@ void TfrmBan::ToolBtnBlixtClick()
 {
     if (!bekrafta(this))
         return;
-    berakna([this](Progress &p) { banberak(m_dm, p); });
+    berakna([this](Progress &p) {
+        Resultatgrans g;
+        banberak(m_dm, p, &g);
+        return vantarText(g);
+    });
 }
 
 #include "moc_TfrmBan.cpp"

@@ -1,4 +1,5 @@
 #include "TfrmHingst.h"
+#include "Berakdatum.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "RegisterWalks.h"
@@ -29,7 +30,11 @@ TfrmHingst::TfrmHingst(QMdiArea *mdi, Tdm &dm)
 
 void TfrmHingst::ToolBtnBlixtClick()
 {
-    berakna([this](Progress &p) { arvberak(m_dm, p); });
+    berakna([this](Progress &p) {
+        Resultatgrans g;
+        arvberak(m_dm, p, &g);
+        return vantarText(g);
+    });
 }
 
 QWidget *TfrmHingst::visaHastar(bool morfar)

@@ -112,6 +112,7 @@ void TfrmKusk::kuskstatistik2(int dgr)
     Timer1->stop();
     berakna([&](Progress &) {
         DriverRegister::kuskstatistik2(m_dm, dgr, [this](const QString &t) { StatusBar1->setText(3, t); });
+        return QString();
     });
     StatusBar1->setText(3, QStringLiteral(" KLART!"));
 }

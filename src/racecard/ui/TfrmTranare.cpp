@@ -1,4 +1,5 @@
 #include "TfrmTranare.h"
+#include "Berakdatum.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "RegisterWalks.h"
@@ -30,7 +31,11 @@ TfrmTranare::TfrmTranare(QMdiArea *mdi, Tdm &dm)
 
 void TfrmTranare::ToolBtnBlixtClick()
 {
-    if (berakna([this](Progress &p) { tranarberak2(m_dm, p); }))
+    if (berakna([this](Progress &p) {
+        Resultatgrans g;
+        tranarberak2(m_dm, p, &g);
+        return vantarText(g);
+    }))
         valjOrdning(0);
 }
 

@@ -2,6 +2,7 @@
 #include "Verktygsknapp.h"
 
 #include "BarChart.h"
+#include "Berakdatum.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DBGrid.h"
@@ -51,6 +52,14 @@ QTableWidget *rutnat(QWidget *parent, const QStringList &rubriker)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     return g;
+}
+
+// A walk whose count a missing result held back says so in its closing box.
+void rapporteraVantan(WindowRun &r, const Resultatgrans &g)
+{
+    const QString text = vantarText(g);
+    if (!text.isEmpty())
+        r.report(text, {QStringLiteral("start"), QStringLiteral("starter")}, false);
 }
 
 void fyll(QTableWidget *g, int rad, const QStringList &celler)
@@ -418,10 +427,13 @@ void TfrmSpar::visaSummor()
 void TfrmSpar::berakna()
 {
     WindowRun::run(this, m_running, nullptr, [this](WindowRun &r) {
-        if (m_perKlass)
+        if (m_perKlass) {
             sparklassberak(m_dm, r.progress());
-        else
-            sparberak(m_dm, r.progress());
+            return;
+        }
+        Resultatgrans g;
+        sparberak(m_dm, r.progress(), &g);
+        rapporteraVantan(r, g);
     });
     try {
         dsSpar->refresh();
@@ -514,7 +526,11 @@ void TfrmAge::visa()
 
 void TfrmAge::ToolBtnBlixtClick()
 {
-    WindowRun::run(this, m_running, nullptr, [this](WindowRun &r) { konalderberak(m_dm, r.progress()); });
+    WindowRun::run(this, m_running, nullptr, [this](WindowRun &r) {
+        Resultatgrans g;
+        if (konalderberak(m_dm, r.progress(), &g))
+            rapporteraVantan(r, g);
+    });
     visa();
 }
 

@@ -1,6 +1,7 @@
 #include "Tfrmtotalstatistik.h"
 
 #include "BarProgress.h"
+#include "Berakdatum.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -110,8 +111,9 @@ void Tfrmtotalstatistik::beraknaalla()
         QString vad = CountedWord{QStringLiteral("lopp beräknat"), QStringLiteral("lopp beräknade")}.count(r.lopp)
             + QStringLiteral(" på ") + CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.tavlingsdagar);
         // A missing result holds every statistic back; the user is told which race to fetch the result of.
-        if (!r.vantarPa.isEmpty() && !r.raknatTom.isEmpty() && !r.avbruten)
-            vad += QStringLiteral("; resultaten är räknade t.o.m. %1, eftersom %2 saknar resultat").arg(r.raknatTom, r.vantarPa);
+        const QString vantar = vantarText({r.raknatTom, r.vantarPa});
+        if (!r.avbruten && !vantar.isEmpty())
+            vad += QStringLiteral("; ") + vantar;
         run.report(vad, {QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}, r.avbruten, r.tavlingsdagar);
     });
     StatusBar1->repaint();
