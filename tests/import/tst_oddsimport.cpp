@@ -15,6 +15,7 @@
 #include "ServerFaults.h"
 #include "SmallDisk.h"
 #include "StartUpdate.h"
+#include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
@@ -165,15 +166,8 @@ class TestOddsImport : public QObject
     QStringList summaRader() const
     {
         QStringList rows;
-        for (const char *t : {"tvlsum", "tvlkva"}) {
-            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)));
-            while (q.next()) {
-                QStringList v;
-                for (int i = 0; i < q.record().count(); ++i)
-                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-                rows << QLatin1String(t) + u':' + v.join(u'|');
-            }
-        }
+        for (const char *t : {"tvlsum", "tvlkva"})
+            rows << tableLines(db(), t, QStringLiteral("id"));
         return rows;
     }
     // The rows of `rader` of the races whose starts' ids begin with `forled` ("prog:11").
@@ -226,15 +220,8 @@ class TestOddsImport : public QObject
     QStringList allaRader() const
     {
         QStringList rows;
-        for (const char *t : Tabeller) {
-            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(QLatin1String(t)));
-            while (q.next()) {
-                QStringList v;
-                for (int i = 0; i < q.record().count(); ++i)
-                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-                rows << QLatin1String(t) + u':' + v.join(u'|');
-            }
-        }
+        for (const char *t : Tabeller)
+            rows << tableLines(db(), t, QStringLiteral("1, 2, 3"));
         return rows;
     }
 
