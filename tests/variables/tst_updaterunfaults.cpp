@@ -208,16 +208,10 @@ private Q_SLOTS:
         h.rollback();
 
         // Nothing of the race was written: its starts as before, no sums.
-        const TableRows efter = tableRows(a(), "prog");
-        QSqlQuery q = a().exec("SELECT id FROM prog WHERE tvlid = ?", {tvlid});
-        int starter = 0;
-        while (q.next()) {
-            ++starter;
-            const QString progid = q.value(0).toString();
-            QCOMPARE(efter.rows.value(progid), fore.rows.value(progid));
-        }
-        QVERIFY(starter > 0);
-        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
+        somForut(fore, tvlid);
+        if (QTest::currentTestFailed())
+            return;
+        const int starter = antal("SELECT COUNT(*) FROM prog WHERE tvlid = ?", {tvlid});
         // The day's end ranks the drivers of the races that were written: it
         // leaves the failed race's starts alone, and so meets no lock.
         QCOMPARE(r.felDagslut, 0);
