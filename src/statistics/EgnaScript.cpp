@@ -308,6 +308,10 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
                                              QStringLiteral("CLIENT_STATISTICS")};
         if (kontolistor.contains(vad))
             return konton.arg(vad);
+        // Replication names the account it logs in as, and the hosts it serves.
+        if (vad == QLatin1String("SLAVE") || vad == QLatin1String("REPLICA")
+            || (vad == QLatin1String("ALL") && (ord(j + 1) == QLatin1String("SLAVES") || ord(j + 1) == QLatin1String("REPLICAS"))))
+            return konton.arg(ord(j + 1).isEmpty() ? vad : vad + u' ' + ord(j + 1));
         if (vad == QLatin1String("DATABASES") || vad == QLatin1String("SCHEMAS"))
             return QStringLiteral("Scriptet får bara använda programmets databas (%1), inte visa serverns andra databaser "
                                   "(SHOW %2).")

@@ -208,6 +208,10 @@ private Q_SLOTS:
         QTest::newRow("a role") << "SHOW CREATE ROLE r" << visaKonton + " (SHOW CREATE ROLE)";
         QTest::newRow("other accounts' sessions") << "SHOW FULL PROCESSLIST" << visaKonton + " (SHOW PROCESSLIST)";
         QTest::newRow("accounts' statistics") << "SHOW USER_STATISTICS" << visaKonton + " (SHOW USER_STATISTICS)";
+        QTest::newRow("replication's account") << "SHOW SLAVE STATUS" << visaKonton + " (SHOW SLAVE STATUS)";
+        QTest::newRow("a replication connection's account") << "show replica 'x' status" << visaKonton + " (SHOW REPLICA)";
+        QTest::newRow("every replication's account") << "SHOW ALL SLAVES STATUS" << visaKonton + " (SHOW ALL SLAVES)";
+        QTest::newRow("replicas' hosts") << "SHOW REPLICA HOSTS" << visaKonton + " (SHOW REPLICA HOSTS)";
         QTest::newRow("the server's databases") << "SHOW DATABASES" << "inte visa serverns andra databaser (SHOW DATABASES)";
         QTest::newRow("the server's schemas") << "show schemas like 'a%'" << "inte visa serverns andra databaser (SHOW SCHEMAS)";
         QTest::newRow("another database's making") << "SHOW CREATE DATABASE annan" << annan;
