@@ -36,33 +36,6 @@ struct Fel
     QString text;
 };
 
-// A run's progress, when the caller shows one; finished however the run ends.
-class Steg
-{
-public:
-    explicit Steg(Progress *p) : m_p(p) {}
-    ~Steg()
-    {
-        if (m_p)
-            m_p->finish();
-    }
-    Steg(const Steg &) = delete;
-    Steg &operator=(const Steg &) = delete;
-    void start(int total)
-    {
-        if (m_p)
-            m_p->start(QString(), total);
-    }
-    void advance()
-    {
-        if (m_p)
-            m_p->advance();
-    }
-
-private:
-    Progress *m_p;
-};
-
 // The end line of a settings copy: the set's time and id, and each file's
 // row count. Every file of a set ends with the same line.
 const QString Slutmarke = QStringLiteral("#kopia");
@@ -187,6 +160,14 @@ struct Tabellrader
     QList<Kolumn> kolumner;
     QList<QList<std::optional<QVariant>>> rader; // nothing: the field was missing
 };
+
+int radantal(const QList<Tabellrader> &tabeller)
+{
+    int n = 0;
+    for (const Tabellrader &t : tabeller)
+        n += int(t.rader.size());
+    return n;
+}
 
 Tabellrader lasTabellfil(const Db &db, const char *tabell, const QString &path, const QStringList &rader, int forsta,
                          bool ansiFil)
@@ -325,7 +306,9 @@ void samlingHel(const QList<Kopia> &kopior)
 Resultat skrivKopior(Tdm &dm, const QString &folder, Progress *progress)
 {
     Resultat r;
-    Steg steg(progress);
+    NullProgress ingen;
+    Progress &steg = progress ? *progress : ingen;
+    const ProgressScope klar(steg);
     const Db &db = dm.db();
     {
         int alla = 0;
@@ -334,7 +317,7 @@ Resultat skrivKopior(Tdm &dm, const QString &folder, Progress *progress)
                                   .arg(QLatin1String(tabell),
                                        qstrcmp(tabell, "color") == 0 ? QString() : QStringLiteral("WHERE id = 1")))
                         .toInt();
-        steg.start(alla);
+        steg.start(QString(), alla);
     }
     // All three copies are made and checked before any file is written: a
     // value the file cannot hold refuses the copy, naming every such value.
@@ -398,7 +381,9 @@ Resultat skrivKopior(Tdm &dm, const QString &folder, Progress *progress)
 Resultat lasKopior(Tdm &dm, const QString &folder, Progress *progress)
 {
     Resultat r;
-    Steg steg(progress);
+    NullProgress ingen;
+    Progress &steg = progress ? *progress : ingen;
+    const ProgressScope klar(steg);
     const Db &db = dm.db();
     QList<Tabellrader> alla;
     try {
@@ -423,12 +408,7 @@ Resultat lasKopior(Tdm &dm, const QString &folder, Progress *progress)
         r.fel = e.text;
         return r;
     }
-    {
-        int rader = 0;
-        for (const Tabellrader &tr : std::as_const(alla))
-            rader += int(tr.rader.size());
-        steg.start(rader);
-    }
+    steg.start(QString(), radantal(alla));
     const QVariant losen = db.scalar(QStringLiteral("SELECT mailpassword FROM parm WHERE id = 1"));
     Transaction t(db);
     for (const Tabellrader &tr : std::as_const(alla)) {
@@ -467,7 +447,9 @@ Resultat lasKopior(Tdm &dm, const QString &folder, Progress *progress)
 Resultat lasTvlSkv(Tdm &dm, const QString &folder, Progress *progress)
 {
     Resultat r;
-    Steg steg(progress);
+    NullProgress ingen;
+    Progress &steg = progress ? *progress : ingen;
+    const ProgressScope klar(steg);
     const QString path = QDir(folder).filePath(QStringLiteral("tvl.skv"));
     const auto rader = lasRader(path, true);
     if (!rader) {
@@ -527,7 +509,7 @@ Resultat lasTvlSkv(Tdm &dm, const QString &folder, Progress *progress)
         lasta << Rad{datum, f.at(1).trimmed(), lopp, division};
     }
     const Db &db = dm.db();
-    steg.start(int(lasta.size()));
+    steg.start(QString(), int(lasta.size()));
     Transaction t(db);
     for (const Rad &rad : std::as_const(lasta)) {
         steg.advance();
@@ -548,7 +530,9 @@ Resultat lasTvlSkv(Tdm &dm, const QString &folder, Progress *progress)
 Resultat lasEkvationer(Tdm &dm, const QString &folder, Progress *progress)
 {
     Resultat r;
-    Steg steg(progress);
+    NullProgress ingen;
+    Progress &steg = progress ? *progress : ingen;
+    const ProgressScope klar(steg);
     const Db &db = dm.db();
     QList<Tabellrader> alla;
     try {
@@ -563,12 +547,7 @@ Resultat lasEkvationer(Tdm &dm, const QString &folder, Progress *progress)
         r.fel = e.text;
         return r;
     }
-    {
-        int rader = 0;
-        for (const Tabellrader &tr : std::as_const(alla))
-            rader += int(tr.rader.size());
-        steg.start(rader);
-    }
+    steg.start(QString(), radantal(alla));
     Transaction t(db);
     for (const Tabellrader &tr : std::as_const(alla)) {
         for (const auto &rad : tr.rader) {

@@ -5,6 +5,8 @@
 #include "UnitLib.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableWidget>
 
 std::optional<int> heltalAvText(QWidget *fonster, const QString &text, std::optional<int> tomt)
 {
@@ -24,4 +26,15 @@ std::optional<int> heltalIFalt(QLineEdit *falt, std::optional<int> tomt)
         falt->selectAll();
     }
     return v;
+}
+
+bool heltalICell(QWidget *fonster, QTableWidgetItem *cell, int &varde, std::optional<int> tomt)
+{
+    if (const std::optional<int> v = heltalAvText(fonster, cell->text(), tomt)) {
+        varde = *v;
+        return true;
+    }
+    const QSignalBlocker tyst(cell->tableWidget());
+    cell->setText(tomt && varde == *tomt ? QString() : QString::number(varde));
+    return false;
 }

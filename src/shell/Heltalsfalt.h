@@ -5,6 +5,7 @@
 #include <optional>
 
 class QLineEdit;
+class QTableWidgetItem;
 class QWidget;
 
 // The whole number a user typed into a window's field, read by typatHeltal
@@ -18,3 +19,9 @@ std::optional<int> heltalIFalt(QLineEdit *falt, std::optional<int> tomt = std::n
 // The same for a text from elsewhere in the window (a grid cell): the box is
 // shown over `fonster`.
 std::optional<int> heltalAvText(QWidget *fonster, const QString &text, std::optional<int> tomt = std::nullopt);
+
+// A grid cell the user typed a whole number into: it goes to `varde`, or,
+// refused as heltalAvText refuses it, the cell takes back the text of
+// `varde` (empty when that is what an empty cell means) without a new
+// change signal. False when refused.
+bool heltalICell(QWidget *fonster, QTableWidgetItem *cell, int &varde, std::optional<int> tomt = std::nullopt);

@@ -72,9 +72,6 @@ void mdiAction(QMdiArea *mdi, const QKeyEvent *k)
     }
 }
 
-// Escape stops a run or a page fetch in the windows that have them, so it
-// never closes those: a second press to stop would throw the window away.
-// Nor does it close a window while a row of its grids is being typed.
 // Enter on a focused button presses it, as Space does. A dialog's buttons
 // already take Enter (or hand it to the dialog's default button), so only the
 // buttons of the other windows need it: a push button there ignores Enter.
@@ -93,6 +90,9 @@ bool enterPressesButton(QWidget *w, const QKeyEvent *k)
     return true;
 }
 
+// Escape stops a run or a page fetch in the windows that have them, so it
+// never closes those: a second press to stop would throw the window away.
+// Nor does it close a window while a row of its grids is being typed.
 bool escapeHasAnotherUse(const QMdiSubWindow *sub)
 {
     const QWidget *w = sub->widget();

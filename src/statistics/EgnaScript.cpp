@@ -308,6 +308,10 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
                                              QStringLiteral("CLIENT_STATISTICS")};
         if (kontolistor.contains(vad))
             return konton.arg(vad);
+        // Replication names the account it logs in as, and the hosts it serves.
+        if (vad == QLatin1String("SLAVE") || vad == QLatin1String("REPLICA")
+            || (vad == QLatin1String("ALL") && (ord(j + 1) == QLatin1String("SLAVES") || ord(j + 1) == QLatin1String("REPLICAS"))))
+            return konton.arg(ord(j + 1).isEmpty() ? vad : vad + u' ' + ord(j + 1));
         if (vad == QLatin1String("DATABASES") || vad == QLatin1String("SCHEMAS"))
             return QStringLiteral("Scriptet får bara använda programmets databas (%1), inte visa serverns andra databaser "
                                   "(SHOW %2).")
@@ -316,6 +320,57 @@ QString vagran(const Lasta &sats, ScriptSlag slag, const QString &egen, const QS
             return QStringLiteral("Scriptet får bara använda programmets databas (%1): SHOW %2 EVENTS visar alla "
                                   "databasers satser.")
                 .arg(egen, vad);
+        // Lists that span every database unless their filter keeps them to
+        // the program's: only that filter, whole, lets them through.
+        auto tecken = [&](qsizetype k, QLatin1String t) { return k < b.size() && b.at(k).slag == Bit::Tecken && b.at(k).text == t; };
+        auto egetFilter = [&](qsizetype k, QLatin1String kolumn) {
+            return ord(k) == QLatin1String("WHERE") && namn(k + 1).compare(kolumn, Qt::CaseInsensitive) == 0
+                   && tecken(k + 2, QLatin1String("="))
+                   && (ord(k + 3) == QLatin1String("DATABASE") || ord(k + 3) == QLatin1String("SCHEMA"))
+                   && tecken(k + 4, QLatin1String("(")) && tecken(k + 5, QLatin1String(")"))
+                   && (k + 6 >= b.size() || tecken(k + 6, QLatin1String(";")));
+        };
+        auto alla = [&](const QString &visa, const QString &vilka, const QString &skriv) {
+            return QStringLiteral("Scriptet får bara använda programmets databas (%1): SHOW %2 visar alla databasers %3. "
+                                  "Skriv SHOW %2 %4.")
+                .arg(egen, visa, vilka, skriv);
+        };
+        const QString fortsatt = ord(j + 1);
+        if ((vad == QLatin1String("PROCEDURE") || vad == QLatin1String("FUNCTION") || vad == QLatin1String("PACKAGE"))
+            && (fortsatt == QLatin1String("STATUS")
+                || (fortsatt == QLatin1String("BODY") && ord(j + 2) == QLatin1String("STATUS")))) {
+            const qsizetype filter = fortsatt == QLatin1String("BODY") ? j + 3 : j + 2;
+            if (egetFilter(filter, QLatin1String("Db")))
+                return {};
+            const QString visa = vad + (fortsatt == QLatin1String("BODY") ? QStringLiteral(" BODY STATUS") : QStringLiteral(" STATUS"));
+            const QString vilka = vad == QLatin1String("PROCEDURE") ? QStringLiteral("procedurer")
+                                  : vad == QLatin1String("FUNCTION") ? QStringLiteral("funktioner")
+                                                                     : QStringLiteral("paket");
+            return alla(visa, vilka, QStringLiteral("WHERE Db = DATABASE()"));
+        }
+        if (vad == QLatin1String("TABLE_STATISTICS") || vad == QLatin1String("INDEX_STATISTICS")) {
+            if (egetFilter(j + 1, QLatin1String("Table_schema")))
+                return {};
+            return alla(vad, vad == QLatin1String("TABLE_STATISTICS") ? QStringLiteral("tabeller") : QStringLiteral("index"),
+                        QStringLiteral("WHERE Table_schema = DATABASE()"));
+        }
+        if (vad == QLatin1String("OPEN") && fortsatt == QLatin1String("TABLES")) {
+            const QString fran = ord(j + 2);
+            if (fran == QLatin1String("FROM") || fran == QLatin1String("IN")) {
+                const QString n = namn(j + 3);
+                return n.compare(egen, Qt::CaseInsensitive) == 0 ? QString() : annan(n);
+            }
+            if (egetFilter(j + 2, QLatin1String("Database")))
+                return {};
+            return alla(QStringLiteral("OPEN TABLES"), QStringLiteral("tabeller"), QStringLiteral("FROM ") + egen);
+        }
+        // What other connections run, of any account and any database.
+        if (vad == QLatin1String("ENGINE") && (ord(j + 2) == QLatin1String("STATUS") || ord(j + 2) == QLatin1String("MUTEX")))
+            return QStringLiteral("Scriptet får bara använda programmets databas (%1): SHOW ENGINE %2 %3 visar alla "
+                                  "databasers satser.")
+                .arg(egen, fortsatt, ord(j + 2));
+        if ((vad == QLatin1String("EXPLAIN") || vad == QLatin1String("ANALYZE")) && fortsatt == QLatin1String("FOR"))
+            return QStringLiteral("Scriptet får inte visa vad andra anslutningar kör (SHOW %1 FOR).").arg(vad);
         if (vad != QLatin1String("CREATE"))
             return {};
         const QString slag = ord(j + 1);

@@ -24,6 +24,7 @@
 #include "Tfrmmeny.h"
 #include "Tfrmplodds.h"
 #include "WindowKeys.h"
+#include "WhenModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,18 +57,6 @@ QStringList g_errors;
 void recordError(QWidget *, const QString &text)
 {
     g_errors << text;
-}
-
-void whenModal(std::function<void(QWidget *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0)
-            whenModal(act, tries - 1);
-    });
 }
 
 void writeFile(const QString &path, const QByteArray &data)

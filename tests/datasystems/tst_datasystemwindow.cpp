@@ -1,4 +1,5 @@
 #include "../suggestions/SuggestionFixture.h"
+#include "CellTyping.h"
 #include "CredentialStore.h"
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -595,9 +596,7 @@ private Q_SLOTS:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.activateWindow();
-        d.DBGrid1->setCurrentCell(0, 10);
-        d.DBGrid1->editItem(d.DBGrid1->item(0, 10));
-        auto *ed = qobject_cast<QLineEdit *>(d.DBGrid1->indexWidget(d.DBGrid1->model()->index(0, 10)));
+        QLineEdit *ed = openCellEditor(d.DBGrid1, 0, 10);
         QVERIFY(ed);
         ed->setText(QStringLiteral("3"));
         QCOMPARE(d.data.poeng.at(0).pmin, 2);
@@ -634,15 +633,9 @@ private Q_SLOTS:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.activateWindow();
-        d.DBGrid1->setCurrentCell(0, kolumn);
-        d.DBGrid1->editItem(d.DBGrid1->item(0, kolumn));
-        auto *ed = qobject_cast<QLineEdit *>(d.DBGrid1->indexWidget(d.DBGrid1->model()->index(0, kolumn)));
+        QLineEdit *ed = openCellEditor(d.DBGrid1, 0, kolumn);
         QVERIFY(ed);
-        ed->selectAll();
-        ed->del();
-        QTest::keyClicks(ed, text);
-        // Tab leaves the cell, which takes what was typed.
-        QTest::keyClick(ed, Qt::Key_Tab);
+        typeOverCell(ed, text);
         QFETCH(QString, fel);
         QCOMPARE(g_errors, fel.isEmpty() ? QStringList() : QStringList{fel});
         QFETCH(int, varde);

@@ -15,6 +15,7 @@
 #include "ServerFaults.h"
 #include "SmallDisk.h"
 #include "StartUpdate.h"
+#include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
@@ -95,6 +96,43 @@ class TestOddsImport : public QObject
     // program's connection when it goes, so they go with the test program.
     std::vector<std::unique_ptr<Tdm>> m_egnaDm;
     std::vector<std::unique_ptr<TestDb>> m_egna;
+    // The test's database and data module on a server of its own, to stop
+    // and restart, for as long as it lives.
+    class PaEgenServer
+    {
+    public:
+        PaEgenServer(TestOddsImport &t, LocalDbServer &server, const QString &namn) : m_test(t)
+        {
+            m_db = testDbOn(server, namn, m_fel);
+            if (m_db)
+                m_dm = m_db->attachDataModule();
+            if (!m_dm)
+                return;
+            std::swap(m_test.m_t, m_db);
+            std::swap(m_test.m_dm, m_dm);
+            m_bytt = true;
+        }
+        ~PaEgenServer()
+        {
+            if (!m_bytt)
+                return;
+            std::swap(m_test.m_t, m_db);
+            std::swap(m_test.m_dm, m_dm);
+            m_test.m_egnaDm.push_back(std::move(m_dm));
+            m_test.m_egna.push_back(std::move(m_db));
+        }
+        PaEgenServer(const PaEgenServer &) = delete;
+        PaEgenServer &operator=(const PaEgenServer &) = delete;
+        bool ok() const { return m_bytt; }
+        QString fel() const { return m_fel.isEmpty() ? QStringLiteral("no data module") : m_fel; }
+
+    private:
+        TestOddsImport &m_test;
+        std::unique_ptr<TestDb> m_db;
+        std::unique_ptr<Tdm> m_dm;
+        QString m_fel;
+        bool m_bytt = false;
+    };
     std::unique_ptr<LocalHttpServer> m_http;
     std::unique_ptr<LocalFtpServer> m_ftp;
     QTemporaryDir m_dir;
@@ -128,15 +166,8 @@ class TestOddsImport : public QObject
     QStringList summaRader() const
     {
         QStringList rows;
-        for (const char *t : {"tvlsum", "tvlkva"}) {
-            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(t)));
-            while (q.next()) {
-                QStringList v;
-                for (int i = 0; i < q.record().count(); ++i)
-                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-                rows << QLatin1String(t) + u':' + v.join(u'|');
-            }
-        }
+        for (const char *t : {"tvlsum", "tvlkva"})
+            rows << tableLines(db(), t, QStringLiteral("id"));
         return rows;
     }
     // The rows of `rader` of the races whose starts' ids begin with `forled` ("prog:11").
@@ -189,15 +220,8 @@ class TestOddsImport : public QObject
     QStringList allaRader() const
     {
         QStringList rows;
-        for (const char *t : Tabeller) {
-            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(QLatin1String(t)));
-            while (q.next()) {
-                QStringList v;
-                for (int i = 0; i < q.record().count(); ++i)
-                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-                rows << QLatin1String(t) + u':' + v.join(u'|');
-            }
-        }
+        for (const char *t : Tabeller)
+            rows << tableLines(db(), t, QStringLiteral("1, 2, 3"));
         return rows;
     }
 
@@ -956,19 +980,8 @@ private Q_SLOTS:
         QFETCH(QStringList, fil);
         LocalDbServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        QString fel;
-        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("oddsomstart"), fel);
-        QVERIFY2(egen, qPrintable(fel));
-        std::unique_ptr<Tdm> egenDm = egen->attachDataModule();
-        QVERIFY(egenDm);
-        std::swap(m_t, egen);
-        std::swap(m_dm, egenDm);
-        const auto tillbaka = qScopeGuard([&] {
-            std::swap(m_t, egen);
-            std::swap(m_dm, egenDm);
-            m_egnaDm.push_back(std::move(egenDm));
-            m_egna.push_back(std::move(egen));
-        });
+        const PaEgenServer egen(*this, server, QStringLiteral("oddsomstart"));
+        QVERIFY2(egen.ok(), qPrintable(egen.fel()));
         try {
             init();
             totalekvationer();
@@ -1157,19 +1170,8 @@ private Q_SLOTS:
     {
         LocalDbServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        QString fel;
-        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("oddsstopp"), fel);
-        QVERIFY2(egen, qPrintable(fel));
-        std::unique_ptr<Tdm> egenDm = egen->attachDataModule();
-        QVERIFY(egenDm);
-        std::swap(m_t, egen);
-        std::swap(m_dm, egenDm);
-        const auto tillbaka = qScopeGuard([&] {
-            std::swap(m_t, egen);
-            std::swap(m_dm, egenDm);
-            m_egnaDm.push_back(std::move(egenDm));
-            m_egna.push_back(std::move(egen));
-        });
+        const PaEgenServer egen(*this, server, QStringLiteral("oddsstopp"));
+        QVERIFY2(egen.ok(), qPrintable(egen.fel()));
         try {
             init();
             totalekvationer();

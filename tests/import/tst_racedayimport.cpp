@@ -191,15 +191,8 @@ class TestRaceDayImport : public QObject
     QStringList allaRader() const
     {
         QStringList rows;
-        for (const char *t : Tabeller) {
-            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t)));
-            while (q.next()) {
-                QStringList v;
-                for (int i = 0; i < q.record().count(); ++i)
-                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-                rows << QLatin1String(t) + u':' + v.join(u'|');
-            }
-        }
+        for (const char *t : Tabeller)
+            rows << tableLines(db(), t, QStringLiteral("1, 2"));
         return rows;
     }
 

@@ -6,6 +6,7 @@
 #include "HttpClient.h"
 #include "MemberFiles.h"
 #include "Progress.h"
+#include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
@@ -72,15 +73,8 @@ class TestDdDag : public QObject
     QStringList ddrader() const
     {
         QStringList rows;
-        for (const char *t : {"ddaishuv", "ddais"}) {
-            QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(QLatin1String(t)));
-            while (q.next()) {
-                QStringList v;
-                for (int i = 0; i < q.record().count(); ++i)
-                    v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-                rows << QLatin1String(t) + u':' + v.join(u'|');
-            }
-        }
+        for (const char *t : {"ddaishuv", "ddais"})
+            rows << tableLines(db(), t, QStringLiteral("1, 2, 3"));
         return rows;
     }
 

@@ -18,6 +18,7 @@
 #include "WindowTestFixture.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
+#include "WhenModal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,19 +47,6 @@ QStringList g_errors;
 void recordError(QWidget *, const QString &text)
 {
     g_errors << text;
-}
-
-// Runs `act` on the next modal window once it is up.
-void whenModal(std::function<void(QWidget *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0)
-            whenModal(act, tries - 1);
-    });
 }
 
 QByteArray ansi(const QStringList &rader)

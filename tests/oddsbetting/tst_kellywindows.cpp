@@ -1,3 +1,4 @@
+#include "CellTyping.h"
 #include "Clock.h"
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -534,16 +535,10 @@ private Q_SLOTS:
         g_fel.clear();
         QTableWidgetItem *it = w->DBGrid1->item(0, kolumn);
         QVERIFY(it && (it->flags() & Qt::ItemIsEditable));
-        // As the user edits the cell: typed into its editor, then Enter.
-        w->DBGrid1->setCurrentItem(it);
-        w->DBGrid1->editItem(it);
-        auto *ed = qobject_cast<QLineEdit *>(w->DBGrid1->indexWidget(w->DBGrid1->model()->index(0, kolumn)));
+        // As the user edits the cell: typed into its editor, then Tab.
+        QLineEdit *ed = openCellEditor(w->DBGrid1, 0, kolumn);
         QVERIFY(ed);
-        ed->selectAll();
-        ed->del();
-        QTest::keyClicks(ed, text);
-        // Tab leaves the cell, which takes what was typed.
-        QTest::keyClick(ed, Qt::Key_Tab);
+        typeOverCell(ed, text);
         QFETCH(QString, fel);
         QCOMPARE(g_fel, fel.isEmpty() ? QStringList() : QStringList{fel});
         QFETCH(int, odds);

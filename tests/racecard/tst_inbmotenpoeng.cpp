@@ -9,6 +9,7 @@
 #include "DataSetModel.h"
 #include "WindowTestFixture.h"
 #include "report/ReportOutput.h"
+#include "WhenModal.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -29,18 +30,6 @@ namespace {
 QStringList g_errors;
 void recordError(QWidget *, const QString &text) { g_errors << text; }
 
-// Runs `act` on the next modal window once it is up (a message box).
-void whenModal(std::function<void(QWidget *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0)
-            whenModal(act, tries - 1);
-    });
-}
 } // namespace
 
 // Head-to-head headings, the meetings dialog, the rank list's page breaks and the points view.

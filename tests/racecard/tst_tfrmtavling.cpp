@@ -16,6 +16,7 @@
 #include "TfrmTavling.h"
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
+#include "WhenModal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,19 +45,6 @@ QStringList g_errors;
 void recordError(QWidget *, const QString &text)
 {
     g_errors << text;
-}
-
-// Runs `act` on the next modal window once it is up (a message box, a dialog).
-void whenModal(std::function<void(QWidget *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0)
-            whenModal(act, tries - 1);
-    });
 }
 
 // Takes the addresses the program hands to the desktop, instead of a browser.

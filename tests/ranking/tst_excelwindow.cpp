@@ -8,6 +8,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "WindowTestFixture.h"
+#include "WhenModal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,18 +28,6 @@ namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
 
-// Runs `act` on the next modal window once it is up.
-void whenModal(std::function<void(QWidget *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0)
-            whenModal(act, tries - 1);
-    });
-}
 } // namespace
 
 // "Export till Excel": the file name from the choices, the boxes, and a workbook made.

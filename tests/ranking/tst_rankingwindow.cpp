@@ -17,6 +17,7 @@
 #include "Tfrmteechartrank.h"
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
+#include "WhenModal.h"
 
 #include <QAreaSeries>
 #include <QComboBox>
@@ -45,18 +46,6 @@ void recordError(QWidget *, const QString &text)
     g_errors << text;
 }
 
-// Runs `act` on the next modal window once it is up.
-void whenModal(std::function<void(QWidget *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            act(w);
-            return;
-        }
-        if (tries > 0)
-            whenModal(act, tries - 1);
-    });
-}
 } // namespace
 
 // The ranking window "Ranking" on a test database with one V75 day, drawn

@@ -208,6 +208,10 @@ private Q_SLOTS:
         QTest::newRow("a role") << "SHOW CREATE ROLE r" << visaKonton + " (SHOW CREATE ROLE)";
         QTest::newRow("other accounts' sessions") << "SHOW FULL PROCESSLIST" << visaKonton + " (SHOW PROCESSLIST)";
         QTest::newRow("accounts' statistics") << "SHOW USER_STATISTICS" << visaKonton + " (SHOW USER_STATISTICS)";
+        QTest::newRow("replication's account") << "SHOW SLAVE STATUS" << visaKonton + " (SHOW SLAVE STATUS)";
+        QTest::newRow("a replication connection's account") << "show replica 'x' status" << visaKonton + " (SHOW REPLICA)";
+        QTest::newRow("every replication's account") << "SHOW ALL SLAVES STATUS" << visaKonton + " (SHOW ALL SLAVES)";
+        QTest::newRow("replicas' hosts") << "SHOW REPLICA HOSTS" << visaKonton + " (SHOW REPLICA HOSTS)";
         QTest::newRow("the server's databases") << "SHOW DATABASES" << "inte visa serverns andra databaser (SHOW DATABASES)";
         QTest::newRow("the server's schemas") << "show schemas like 'a%'" << "inte visa serverns andra databaser (SHOW SCHEMAS)";
         QTest::newRow("another database's making") << "SHOW CREATE DATABASE annan" << annan;
@@ -220,6 +224,49 @@ private Q_SLOTS:
                                           << visaKonton + " (SHOW GRANTS FOR)";
         QTest::newRow("another database in a body") << "CREATE PROCEDURE p() BEGIN SELECT 1; SHOW TABLES FROM annan; END"
                                                     << annan;
+        // Lists that span every database unless filtered to the program's, and only that filter, whole.
+        const QString alla = "Scriptet får bara använda programmets databas (plv): SHOW ";
+        QTest::newRow("every database's procedures") << "SHOW PROCEDURE STATUS"
+                                                     << alla + "PROCEDURE STATUS visar alla databasers procedurer. "
+                                                               "Skriv SHOW PROCEDURE STATUS WHERE Db = DATABASE().";
+        QTest::newRow("every database's functions") << "show function status;" << alla + "FUNCTION STATUS visar alla databasers funktioner";
+        QTest::newRow("every database's packages") << "SHOW PACKAGE BODY STATUS" << alla + "PACKAGE BODY STATUS visar alla databasers paket";
+        QTest::newRow("a name filter spans every database") << "SHOW PROCEDURE STATUS LIKE 'p%'" << alla + "PROCEDURE STATUS";
+        QTest::newRow("own database or any") << "SHOW FUNCTION STATUS WHERE Db = DATABASE() OR 1" << alla + "FUNCTION STATUS";
+        QTest::newRow("own database and more, or any") << "SHOW PROCEDURE STATUS WHERE Db = DATABASE() AND 0 OR 1"
+                                                       << alla + "PROCEDURE STATUS";
+        QTest::newRow("another database named") << "SHOW PROCEDURE STATUS WHERE Db = 'annan'" << alla + "PROCEDURE STATUS";
+        QTest::newRow("another column") << "SHOW PROCEDURE STATUS WHERE Name = DATABASE()" << alla + "PROCEDURE STATUS";
+        QTest::newRow("in a body") << "CREATE PROCEDURE p() BEGIN SELECT 1; SHOW PROCEDURE STATUS; END"
+                                   << alla + "PROCEDURE STATUS";
+        QTest::newRow("in a body, own database or any")
+            << "CREATE PROCEDURE p() BEGIN SHOW FUNCTION STATUS WHERE Db = DATABASE() OR 1; END" << alla + "FUNCTION STATUS";
+        QTest::newRow("every database's open tables") << "SHOW OPEN TABLES"
+                                                      << alla + "OPEN TABLES visar alla databasers tabeller. Skriv SHOW "
+                                                                "OPEN TABLES FROM plv.";
+        QTest::newRow("open tables by name") << "SHOW OPEN TABLES LIKE 'tvl'" << alla + "OPEN TABLES";
+        QTest::newRow("another database's open tables") << "SHOW OPEN TABLES FROM annan" << annan;
+        QTest::newRow("open tables of a database the program does not know") << "SHOW OPEN TABLES IN okand"
+                                                                              << "\"okand\" är en annan databas";
+        QTest::newRow("every database's table statistics") << "SHOW TABLE_STATISTICS" << alla + "TABLE_STATISTICS visar alla databasers tabeller";
+        QTest::newRow("every database's index statistics") << "SHOW INDEX_STATISTICS WHERE Table_schema = 'plv' OR 1"
+                                                           << alla + "INDEX_STATISTICS visar alla databasers index";
+        QTest::newRow("every connection's statements") << "SHOW ENGINE INNODB STATUS" << alla + "ENGINE INNODB STATUS visar alla databasers satser";
+        QTest::newRow("another connection's plan") << "SHOW EXPLAIN FOR 5" << "får inte visa vad andra anslutningar kör (SHOW EXPLAIN FOR)";
+        QTest::newRow("another connection's run") << "show analyze for 5" << "(SHOW ANALYZE FOR)";
+        // Named by another database, as the lists that already held: the filter is the database named.
+        QTest::newRow("another database's table status") << "SHOW TABLE STATUS FROM annan" << annan;
+        QTest::newRow("another database's triggers") << "SHOW TRIGGERS IN `annan` LIKE 't%'" << annan;
+        QTest::newRow("another database's events") << "SHOW EVENTS FROM ANNAN" << "\"ANNAN\" är en annan databas";
+        QTest::newRow("another database's columns") << "SHOW FULL COLUMNS FROM t FROM annan" << annan;
+        QTest::newRow("the catalogue's tables") << "SHOW TABLES FROM information_schema" << "\"information_schema\" är en annan databas";
+        QTest::newRow("the catalogue's routines") << "SELECT ROUTINE_NAME FROM information_schema.ROUTINES"
+                                                  << "\"information_schema\" är en annan databas";
+        QTest::newRow("the catalogue filtered to the program's database")
+            << "SELECT ROUTINE_NAME FROM INFORMATION_SCHEMA . ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()"
+            << "\"INFORMATION_SCHEMA\" är en annan databas";
+        QTest::newRow("the catalogue in a subquery") << "UPDATE t SET a = (SELECT COUNT(*) FROM `information_schema`.`TABLES`)"
+                                                     << "\"information_schema\" är en annan databas";
     }
     void refusals()
     {
@@ -255,6 +302,17 @@ private Q_SLOTS:
         QTest::newRow("own database's making") << "SHOW CREATE DATABASE plv" << QStringList{"SHOW"};
         QTest::newRow("own tables") << "SHOW FULL TABLES FROM plv" << QStringList{"SHOW"};
         QTest::newRow("own table's making") << "SHOW CREATE TABLE tvl" << QStringList{"SHOW"};
+        QTest::newRow("own procedures") << "SHOW PROCEDURE STATUS WHERE Db = DATABASE()" << QStringList{"SHOW"};
+        QTest::newRow("own functions, quoted, ended") << "show function status where `db` = schema ( );" << QStringList{"SHOW"};
+        QTest::newRow("own package bodies") << "SHOW PACKAGE BODY STATUS WHERE Db = DATABASE()" << QStringList{"SHOW"};
+        QTest::newRow("own procedures in a body")
+            << "CREATE PROCEDURE p() BEGIN SHOW PROCEDURE STATUS WHERE Db = DATABASE(); END" << QStringList{"CREATE"};
+        QTest::newRow("own open tables") << "SHOW OPEN TABLES FROM plv LIKE 't%'" << QStringList{"SHOW"};
+        QTest::newRow("own open tables, filtered") << "SHOW OPEN TABLES WHERE `Database` = DATABASE()" << QStringList{"SHOW"};
+        QTest::newRow("own table statistics") << "SHOW TABLE_STATISTICS WHERE Table_schema = DATABASE()" << QStringList{"SHOW"};
+        QTest::newRow("own table status") << "SHOW TABLE STATUS" << QStringList{"SHOW"};
+        QTest::newRow("own triggers and events") << "SHOW TRIGGERS FROM plv" << QStringList{"SHOW"};
+        QTest::newRow("own procedure's code") << "SHOW PROCEDURE CODE p" << QStringList{"SHOW"};
     }
     void allowed()
     {
@@ -429,6 +487,38 @@ private Q_SLOTS:
             korscript(k, "DROP PROCEDURE p; DROP TABLE egen");
         }
         Connection::close(namn);
+    }
+
+    // On a server named in plvhost.txt the program's account sees every
+    // database: a list of routines runs only filtered to the program's, and
+    // then names none of another database's.
+    void listsOfOtherDatabasesOnAnotherServer()
+    {
+        LocalDbServer *server = annanServer();
+        QVERIFY(server);
+        QVERIFY2(server->sql("CREATE PROCEDURE plvgranne.granne_p() SELECT 1;"), qPrintable(server->error()));
+        const QString namn = QStringLiteral("listor_server");
+        Connection::open(namn, {QStringLiteral("127.0.0.1"), QStringLiteral("pelannan"), QStringLiteral("Annan2026"),
+                                QStringLiteral("plvannan"), server->port(), {}});
+        {
+            const Db program(namn);
+            const ScriptKonnection k(program);
+            korscript(k, "CREATE PROCEDURE egen_p() SELECT 1");
+            ClientDataSet ds(k.db());
+            for (const char *lista : {"SHOW PROCEDURE STATUS", "SHOW PROCEDURE STATUS LIKE '%'", "SHOW OPEN TABLES"})
+                QVERIFY_THROWS_EXCEPTION(ScriptFel, oppnascript(k, ds, QString::fromLatin1(lista)));
+            oppnascript(k, ds, "SHOW PROCEDURE STATUS WHERE Db = DATABASE()");
+            QStringList rutiner;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                rutiner << ds.value(r, "Db").toString() + u'.' + ds.value(r, "Name").toString();
+            QCOMPARE(rutiner, QStringList{"plvannan.egen_p"});
+            oppnascript(k, ds, "SHOW OPEN TABLES FROM plvannan");
+            oppnascript(k, ds, "SHOW TABLE_STATISTICS WHERE Table_schema = DATABASE()");
+            ds.close();
+            korscript(k, "DROP PROCEDURE egen_p");
+        }
+        Connection::close(namn);
+        QVERIFY2(server->sql("DROP PROCEDURE plvgranne.granne_p;"), qPrintable(server->error()));
     }
 
     // On a server the program cannot make accounts on, what another account

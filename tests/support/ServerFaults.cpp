@@ -65,6 +65,69 @@ bool runSql(QSqlDatabase &db, const QString &sql, QString &error)
     error = sql + QStringLiteral(": ") + q.lastError().text();
     return false;
 }
+
+// The mariadb client as the other session of a fault, on the test server's
+// database: it is fed `script` and read until it says "klar", that it holds
+// `what` for the fault; the rest of the script runs on meanwhile.
+bool startClient(QProcess &client, const QString &database, const QByteArray &script, const char *what, QByteArray &output,
+                 QString &error)
+{
+    const Connection::Params p = TestDb::serverParams(database);
+    const Where w = where(p);
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("-n"), QStringLiteral("-N"), QStringLiteral("-h") + w.host,
+                     QStringLiteral("-u") + p.user};
+    if (w.port > 0)
+        args << QStringLiteral("-P%1").arg(w.port);
+    if (!w.socket.isEmpty())
+        args << QStringLiteral("--socket=") + w.socket;
+    if (!p.sslCa.isEmpty())
+        args << QStringLiteral("--ssl-ca=") + p.sslCa;
+    args << p.database;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!p.password.isEmpty())
+        env.insert(QStringLiteral("MYSQL_PWD"), p.password);
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(QStringLiteral("mariadb"), args);
+    if (!client.waitForStarted()) {
+        error = QStringLiteral("mariadb: ") + client.errorString();
+        return false;
+    }
+    client.write(script);
+    client.closeWriteChannel();
+    while (!output.contains("klar") && client.state() == QProcess::Running && client.waitForReadyRead(20000))
+        output += client.readAll();
+    output += client.readAll();
+    if (!output.contains("klar")) {
+        error = QStringLiteral("the other client did not take %1: ").arg(QLatin1String(what)) + QString::fromUtf8(output);
+        return false;
+    }
+    return true;
+}
+
+// Waits for the client's script to end and reads the rest of what it said.
+bool endClient(QProcess &client, QByteArray &output, QString &error)
+{
+    if (!client.waitForFinished(60000)) {
+        error = QStringLiteral("the other client did not end");
+        return false;
+    }
+    output += client.readAll();
+    return true;
+}
+
+bool wentThrough(const QProcess &client, const QByteArray &output)
+{
+    return client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0 && !output.contains("ERROR");
+}
+
+void stopClient(QProcess &client)
+{
+    if (client.state() != QProcess::NotRunning) {
+        client.kill();
+        client.waitForFinished(10000);
+    }
+}
 } // namespace
 
 std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QString &error)
@@ -158,10 +221,7 @@ void ForcedDeadlock::drop() const
 
 ForcedDeadlock::~ForcedDeadlock()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.kill();
-        m_client.waitForFinished(10000);
-    }
+    stopClient(m_client);
     drop();
 }
 
@@ -178,44 +238,16 @@ bool ForcedDeadlock::start()
         return false;
     }
     m_started = true;
-    const Connection::Params p = TestDb::serverParams(m_database);
-    const Where w = where(p);
-    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("-n"), QStringLiteral("-N"), QStringLiteral("-h") + w.host,
-                     QStringLiteral("-u") + p.user};
-    if (w.port > 0)
-        args << QStringLiteral("-P%1").arg(w.port);
-    if (!w.socket.isEmpty())
-        args << QStringLiteral("--socket=") + w.socket;
-    if (!p.sslCa.isEmpty())
-        args << QStringLiteral("--ssl-ca=") + p.sslCa;
-    args << p.database;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!p.password.isEmpty())
-        env.insert(QStringLiteral("MYSQL_PWD"), p.password);
-    m_client.setProcessEnvironment(env);
-    m_client.setProcessChannelMode(QProcess::MergedChannels);
-    m_client.start(QStringLiteral("mariadb"), args);
-    if (!m_client.waitForStarted()) {
-        m_error = QStringLiteral("mariadb: ") + m_client.errorString();
-        return false;
-    }
-    m_client.write("SET SESSION innodb_lock_wait_timeout = 30;\n"
-                   "START TRANSACTION;\n"
-                   "UPDATE ballast SET n = n + 1;\n"
-                   "UPDATE las SET n = n + 1 WHERE id = 2;\n"
-                   "SELECT 'klar';\n"
-                   "SELECT SLEEP(2);\n"
-                   "UPDATE las SET n = n + 1 WHERE id = 1;\n"
-                   "ROLLBACK;\n");
-    m_client.closeWriteChannel();
-    while (!m_output.contains("klar") && m_client.state() == QProcess::Running && m_client.waitForReadyRead(20000))
-        m_output += m_client.readAll();
-    m_output += m_client.readAll();
-    if (!m_output.contains("klar")) {
-        m_error = QStringLiteral("the other client did not take row 2: ") + QString::fromUtf8(m_output);
-        return false;
-    }
-    return true;
+    return startClient(m_client, m_database,
+                       "SET SESSION innodb_lock_wait_timeout = 30;\n"
+                       "START TRANSACTION;\n"
+                       "UPDATE ballast SET n = n + 1;\n"
+                       "UPDATE las SET n = n + 1 WHERE id = 2;\n"
+                       "SELECT 'klar';\n"
+                       "SELECT SLEEP(2);\n"
+                       "UPDATE las SET n = n + 1 WHERE id = 1;\n"
+                       "ROLLBACK;\n",
+                       "row 2", m_output, m_error);
 }
 
 bool ForcedDeadlock::finish()
@@ -224,12 +256,9 @@ bool ForcedDeadlock::finish()
         m_error = QStringLiteral("the other client was never started");
         return false;
     }
-    if (!m_client.waitForFinished(60000)) {
-        m_error = QStringLiteral("the other client did not end");
+    if (!endClient(m_client, m_output, m_error))
         return false;
-    }
-    m_output += m_client.readAll();
-    if (m_client.exitStatus() != QProcess::NormalExit || m_client.exitCode() != 0 || m_output.contains("ERROR")) {
+    if (!wentThrough(m_client, m_output)) {
         m_error = QStringLiteral("the other client did not go through: ") + QString::fromUtf8(m_output);
         return false;
     }
@@ -249,10 +278,7 @@ KillAtRead::KillAtRead(const QString &database, const QString &table, qlonglong 
 
 KillAtRead::~KillAtRead()
 {
-    if (m_client.state() != QProcess::NotRunning) {
-        m_client.kill();
-        m_client.waitForFinished(10000);
-    }
+    stopClient(m_client);
 }
 
 bool KillAtRead::start()
@@ -262,56 +288,27 @@ bool KillAtRead::start()
         return false;
     }
     m_started = true;
-    const Connection::Params p = TestDb::serverParams(m_database);
-    const Where w = where(p);
-    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("-n"), QStringLiteral("-N"), QStringLiteral("-h") + w.host,
-                     QStringLiteral("-u") + p.user};
-    if (w.port > 0)
-        args << QStringLiteral("-P%1").arg(w.port);
-    if (!w.socket.isEmpty())
-        args << QStringLiteral("--socket=") + w.socket;
-    if (!p.sslCa.isEmpty())
-        args << QStringLiteral("--ssl-ca=") + p.sslCa;
-    args << p.database;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!p.password.isEmpty())
-        env.insert(QStringLiteral("MYSQL_PWD"), p.password);
-    m_client.setProcessEnvironment(env);
-    m_client.setProcessChannelMode(QProcess::MergedChannels);
-    m_client.start(QStringLiteral("mariadb"), args);
-    if (!m_client.waitForStarted()) {
-        m_error = QStringLiteral("mariadb: ") + m_client.errorString();
-        return false;
-    }
     // Up to 20 s for the run to come to the table; the kill comes either way,
     // and the output says whether it came while the run waited.
     const QByteArray id = QByteArray::number(m_connectionId);
-    m_client.write("LOCK TABLES " + m_table.toLatin1() + " WRITE;\n"
-                   "SELECT 'klar';\n"
-                   "SET @pel_vantar = 0;\n"
-                   "DELIMITER //\n"
-                   "BEGIN NOT ATOMIC\n"
-                   "  DECLARE n INT DEFAULT 0;\n"
-                   "  WHILE n < 400 AND @pel_vantar = 0 DO\n"
-                   "    SET @pel_vantar = (SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + id +
-                   "      AND state LIKE 'Waiting for table metadata lock%');\n"
-                   "    IF @pel_vantar = 0 THEN DO SLEEP(0.05); END IF;\n"
-                   "    SET n = n + 1;\n"
-                   "  END WHILE;\n"
-                   "END//\n"
-                   "DELIMITER ;\n"
-                   "KILL CONNECTION " + id + ";\n"
-                   "UNLOCK TABLES;\n"
-                   "SELECT IF(@pel_vantar > 0, 'dodad', 'vantade inte');\n");
-    m_client.closeWriteChannel();
-    while (!m_output.contains("klar") && m_client.state() == QProcess::Running && m_client.waitForReadyRead(20000))
-        m_output += m_client.readAll();
-    m_output += m_client.readAll();
-    if (!m_output.contains("klar")) {
-        m_error = QStringLiteral("the other client did not take the table: ") + QString::fromUtf8(m_output);
-        return false;
-    }
-    return true;
+    const QByteArray script = "LOCK TABLES " + m_table.toLatin1() + " WRITE;\n"
+                               "SELECT 'klar';\n"
+                               "SET @pel_vantar = 0;\n"
+                               "DELIMITER //\n"
+                               "BEGIN NOT ATOMIC\n"
+                               "  DECLARE n INT DEFAULT 0;\n"
+                               "  WHILE n < 400 AND @pel_vantar = 0 DO\n"
+                               "    SET @pel_vantar = (SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + id +
+                               "      AND state LIKE 'Waiting for table metadata lock%');\n"
+                               "    IF @pel_vantar = 0 THEN DO SLEEP(0.05); END IF;\n"
+                               "    SET n = n + 1;\n"
+                               "  END WHILE;\n"
+                               "END//\n"
+                               "DELIMITER ;\n"
+                               "KILL CONNECTION " + id + ";\n"
+                               "UNLOCK TABLES;\n"
+                               "SELECT IF(@pel_vantar > 0, 'dodad', 'vantade inte');\n";
+    return startClient(m_client, m_database, script, "the table", m_output, m_error);
 }
 
 bool KillAtRead::finish()
@@ -320,13 +317,9 @@ bool KillAtRead::finish()
         m_error = QStringLiteral("the other client was never started");
         return false;
     }
-    if (!m_client.waitForFinished(60000)) {
-        m_error = QStringLiteral("the other client did not end");
+    if (!endClient(m_client, m_output, m_error))
         return false;
-    }
-    m_output += m_client.readAll();
-    if (m_client.exitStatus() != QProcess::NormalExit || m_client.exitCode() != 0 || m_output.contains("ERROR")
-        || !m_output.contains("dodad")) {
+    if (!wentThrough(m_client, m_output) || !m_output.contains("dodad")) {
         m_error = QStringLiteral("the other client did not kill the waiting connection: ") + QString::fromUtf8(m_output);
         return false;
     }

@@ -21,6 +21,19 @@ TableRows tableRows(const Db &db, const char *table)
     return out;
 }
 
+QStringList tableLines(const Db &db, const char *table, const QString &orderBy)
+{
+    QStringList lines;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(table), orderBy));
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < q.record().count(); ++i)
+            v << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        lines << QLatin1String(table) + u':' + v.join(u'|');
+    }
+    return lines;
+}
+
 QSet<QString> changedColumns(const TableRows &before, const TableRows &after)
 {
     QSet<QString> out;

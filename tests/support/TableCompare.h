@@ -24,6 +24,10 @@ struct TableRows
 };
 TableRows tableRows(const Db &db, const char *table);
 
+// Every row of a table as one line, "table:value|value|…" (NULL as "NULL"),
+// in the order `orderBy` gives ("1, 2", "id").
+QStringList tableLines(const Db &db, const char *table, const QString &orderBy);
+
 // The columns whose value differs between two readings of one table, in rows
 // present in both; "(rows)" when rows came or went.
 QSet<QString> changedColumns(const TableRows &before, const TableRows &after);

@@ -85,6 +85,15 @@ class TestUpdateRunFaults : public QObject
     {
         return totaluppdatering(*m_dm, "2024-01-01", "2024-12-31", QString(), progress, status);
     }
+    // The run with its writes pipelined (one request a unit), or (`atOnce`) each sent at once.
+    Uppdateringsresultat korSamlat(Progress &progress, UpdateStatus &status, bool atOnce)
+    {
+        const WritePipeline samlat(a());
+        std::optional<WritesAtOnce> genast;
+        if (atOnce)
+            genast.emplace(a());
+        return kor(progress, status);
+    }
     // The race a failure names ("yyyy-mm-dd track lopp N: reason").
     int namnatLopp(const QString &misslyckat) const
     {
@@ -208,16 +217,10 @@ private Q_SLOTS:
         h.rollback();
 
         // Nothing of the race was written: its starts as before, no sums.
-        const TableRows efter = tableRows(a(), "prog");
-        QSqlQuery q = a().exec("SELECT id FROM prog WHERE tvlid = ?", {tvlid});
-        int starter = 0;
-        while (q.next()) {
-            ++starter;
-            const QString progid = q.value(0).toString();
-            QCOMPARE(efter.rows.value(progid), fore.rows.value(progid));
-        }
-        QVERIFY(starter > 0);
-        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
+        somForut(fore, tvlid);
+        if (QTest::currentTestFailed())
+            return;
+        const int starter = antal("SELECT COUNT(*) FROM prog WHERE tvlid = ?", {tvlid});
         // The day's end ranks the drivers of the races that were written: it
         // leaves the failed race's starts alone, and so meets no lock.
         QCOMPARE(r.felDagslut, 0);
@@ -263,14 +266,7 @@ private Q_SLOTS:
         // Right before the race.
         FaultAt progress(4, [&] { startad = lasning.start(); });
         NullUpdateStatus status;
-        Uppdateringsresultat r;
-        {
-            const WritePipeline samlat(a());
-            std::optional<WritesAtOnce> genast;
-            if (atOnce)
-                genast.emplace(a());
-            r = kor(progress, status);
-        }
+        const Uppdateringsresultat r = korSamlat(progress, status, atOnce);
         QVERIFY2(startad, qPrintable(lasning.error()));
         // The other client went through and InnoDB counted the deadlock: the run was the victim.
         QVERIFY2(lasning.finish(), qPrintable(lasning.error()));
@@ -363,14 +359,7 @@ private Q_SLOTS:
         const TableRows fore = tableRows(a(), "prog");
         NullProgress progress;
         NullUpdateStatus status;
-        Uppdateringsresultat r;
-        {
-            const WritePipeline samlat(a());
-            std::optional<WritesAtOnce> genast;
-            if (atOnce)
-                genast.emplace(a());
-            r = kor(progress, status);
-        }
+        const Uppdateringsresultat r = korSamlat(progress, status, atOnce);
         QVERIFY(r.felLopp >= 1);
         QCOMPARE(r.felDagslut, 0);
         QCOMPARE(r.misslyckade.size(), r.felLopp);

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -656,15 +655,9 @@ Tdlgpoengint::Tdlgpoengint(Tdm &dm, const ds::VillkorData &data_, int loppant_, 
         ds::PoengRad &p = data.poeng[std::size_t(it->row())];
         if (it->column() != 10 && it->column() != 11)
             return;
-        int &grans = it->column() == 10 ? p.pmin : p.pmax;
         // An empty cell is no bound (0); other text must be a whole number, or
         // the cell takes back the bound it had.
-        if (const std::optional<int> v = heltalAvText(this, it->text(), 0)) {
-            grans = *v;
-        } else {
-            const QSignalBlocker tyst(DBGrid1);
-            it->setText(grans ? QString::number(grans) : QString());
-        }
+        heltalICell(this, it, it->column() == 10 ? p.pmin : p.pmax, 0);
     });
     connect(OKBtn, &QPushButton::clicked, this, &Tdlgpoengint::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -36,7 +36,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -215,13 +214,7 @@ TfrmKelly::TfrmKelly(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             return;
         int &odds = it->column() == KPlv ? rader[it->row()].plvodds : rader[it->row()].odds;
         // Odds are whole tenths ("45" is 4,5); an own odds left empty is none.
-        const std::optional<int> tomt = it->column() == KPlv ? std::optional<int>(0) : std::nullopt;
-        if (const std::optional<int> v = heltalAvText(this, it->text(), tomt)) {
-            odds = *v;
-        } else {
-            const QSignalBlocker tyst(DBGrid1);
-            it->setText(odds || it->column() == KOdds ? QString::number(odds) : QString());
-        }
+        heltalICell(this, it, odds, it->column() == KPlv ? std::optional<int>(0) : std::nullopt);
     });
 
     laddaformpos(this, 140, 118, 890, 640, QStringLiteral("Kellykalkylator"));
