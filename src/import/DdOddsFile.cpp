@@ -39,7 +39,7 @@ QString citat(const QString &rad)
 DdOddsFileContent readDdOddsFile(const QString &text)
 {
     DdOddsFileContent c;
-    const QList<MemberLine> rader = splitMemberLines(utanBom(text));
+    const QList<MemberLine> rader = splitMemberLines(text);
     if (rader.isEmpty())
         return c;
     // Every head is stored under this time; a file that does not begin with

@@ -184,7 +184,7 @@ bool memberInt(const QString &s, int &value)
 OddsFileContent readOddsFile(const QString &text, OddsSource source)
 {
     OddsFileContent c;
-    const QList<MemberLine> rader = splitMemberLines(utanBom(text));
+    const QList<MemberLine> rader = splitMemberLines(text);
     if (rader.isEmpty())
         return c;
     QString huvud = rader.first().text;

@@ -358,7 +358,7 @@ ResultListRead readResultList(const QString &text)
 {
     ResultListRead r;
     int nr = 0;
-    for (const MemberLine &line : splitMemberLines(utanBom(text))) {
+    for (const MemberLine &line : splitMemberLines(text)) {
         ++nr;
         const QString d = trimBlank(line.text);
         if (d.isEmpty())
@@ -402,7 +402,7 @@ ResultFileRead readResultFile(const QString &text, const QString &filnamn)
     EnGang enGang;
     int nr = 0;
     // A byte-order mark in front is taken as the odds file takes it.
-    for (const MemberLine &line : splitMemberLines(utanBom(text))) {
+    for (const MemberLine &line : splitMemberLines(text)) {
         ++nr;
         const QString &rad = line.text;
         if (trimBlank(rad).isEmpty())
@@ -460,7 +460,7 @@ MonthListRead readMonthList(const QString &text)
 {
     MonthListRead r;
     int nr = 0;
-    for (const MemberLine &line : splitMemberLines(utanBom(text))) {
+    for (const MemberLine &line : splitMemberLines(text)) {
         ++nr;
         const QString m = trimBlank(line.text);
         if (m.isEmpty())
@@ -494,7 +494,7 @@ MonthFileRead readMonthFile(const QString &text, const QString &filnamn)
     EnGang enGang;
     QString aktuellt; // the race of the last T line: its starts are keyed under it
     int nr = 0;
-    for (const MemberLine &line : splitMemberLines(utanBom(text))) {
+    for (const MemberLine &line : splitMemberLines(text)) {
         ++nr;
         const QString &rad = line.text;
         if (trimBlank(rad).isEmpty())

@@ -2,6 +2,7 @@
 
 #include "HttpClient.h"
 #include "MemberFiles.h"
+#include "OddsFile.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -44,8 +45,11 @@ QString sorteringsnyckel(const QString &s)
 }
 } // namespace
 
-QList<MemberLine> splitMemberLines(const QString &text)
+QList<MemberLine> splitMemberLines(const QString &raw)
 {
+    // Every member file may begin with a byte-order mark (an editor that saved
+    // it as UTF-8); it is no part of the first line, whichever file it is.
+    const QString text = utanBom(raw);
     QList<MemberLine> lines;
     qsizetype start = 0;
     const qsizetype n = text.size();

@@ -34,6 +34,8 @@ private Q_SLOTS:
                                                                          << QStringList{"2025-06-05  BO x|2025-06-05|BO"};
         QTest::newRow("short line") << "2025-06\r\n" << QStringList{"2025-06|2025-06|"};
         QTest::newRow("empty text") << "" << QStringList{};
+        QTest::newRow("byte-order mark") << QString(QChar(0xFEFF)) + "2025-06-05 BO x\r\n"
+                                         << QStringList{"2025-06-05 BO x|2025-06-05|BO"};
     }
     void weekList()
     {
@@ -103,6 +105,8 @@ private Q_SLOTS:
         QTest::newRow("LF LF is one break") << "a\n\nb\n" << QStringList{"a", "b"};
         QTest::newRow("CR CR is two") << "a\r\rb\r" << QStringList{"a", "", "b"};
         QTest::newRow("last line without break") << "a\nb" << QStringList{"a", "b~"};
+        QTest::newRow("byte-order mark") << QString(QChar(0xFEFF)) + "a\r\nb\r\n" << QStringList{"a", "b"};
+        QTest::newRow("byte-order mark read as Windows-1252") << QString::fromUtf8("ï»¿a\r\n") << QStringList{"a"};
     }
     void lines()
     {
