@@ -260,7 +260,6 @@ private Q_SLOTS:
         auto startnr = [&] { return w->dsstart->asInteger("startnr"); };
         // By rank: start 3 (the strongest) first; the earlier races follow the current start.
         QCOMPARE(startnr(), 3);
-        klick(DBNavigator::First);
         QCoreApplication::processEvents();
         QVERIFY(!nav->button(DBNavigator::First)->isEnabled());
         klick(DBNavigator::Next);
