@@ -33,7 +33,8 @@ MemoryCredentialStore &minnesLosenord()
 
 const QString NyckelWebbvard = QStringLiteral("medlem/webbvard");
 const QString NyckelAnvandare = QStringLiteral("medlem/anvandare");
-const QString AngeKonto = QStringLiteral("Ange webbadress och konto under Medlemskonto.");
+// Named with the window it is in: the odds and results windows that fail on it have no such button.
+const QString AngeKonto = QStringLiteral("Ange webbadress och konto under Medlemskonto (Import → Nya tävlingar).");
 } // namespace
 
 QUrl memberBaseUrl(const QString &webbvard, QString *why)

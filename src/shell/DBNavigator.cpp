@@ -117,8 +117,12 @@ void DBNavigator::updateButtons()
     const bool open = m_ds && m_ds->isOpen();
     const bool editing = open && (m_ds->state() == ClientDataSet::Edit || m_ds->state() == ClientDataSet::Insert);
     const bool empty = !open || m_ds->isEmpty();
-    const bool up = open && !empty && !m_ds->bof();
-    const bool down = open && !empty && !m_ds->eof();
+    // By the current row's place rather than the dataset's end flags: those
+    // stay clear after a move onto the last row and are set only by a move
+    // that found nothing, so a lone row would offer "Nästa" to press for nothing.
+    const int rad = empty ? -1 : m_ds->currentRow();
+    const bool up = rad > 0;
+    const bool down = rad >= 0 && rad < m_ds->recordCount() - 1;
     m_buttons[First]->setEnabled(up);
     m_buttons[Prior]->setEnabled(up);
     m_buttons[Next]->setEnabled(down);

@@ -798,6 +798,53 @@ private Q_SLOTS:
         QCOMPARE(d->DBGrid2->rowCount(), 0);
         QVERIFY(d->ToolBtnEmpty->isEnabled());
     }
+
+    // The coupon navigator offers only what can act: nothing before a system,
+    // moves by the current coupon's place, "Ta bort" on a coupon, and nothing
+    // again after "Töm".
+    void theCouponNavigatorFollowsTheCoupons()
+    {
+        const QStringList namn{"KupongForsta", "KupongForegaende", "KupongNasta", "KupongSista", "KupongNy",
+                               "KupongTaBort", "KupongAndra", "KupongSpara", "KupongAngra", "KupongUppdatera"};
+        const auto pa = [&namn](TfrmDataSystem *d) {
+            QStringList n;
+            for (const QString &k : namn) {
+                QToolButton *b = d->KupongNavigator->findChild<QToolButton *>(k);
+                if (!b)
+                    return QStringList{QStringLiteral("saknas ") + k};
+                if (b->isEnabled())
+                    n << k;
+            }
+            return n;
+        };
+        auto *tom = new TfrmDataSystem(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(tom->parentWidget())->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tom));
+        QCOMPARE(pa(tom), QStringList{});
+        tom->close();
+
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmSpelObj *s = spelforslag(1);
+        ram(s, {1, 3});
+        TfrmDataSystem *d = overlamna(s);
+        QVERIFY(d);
+        // The handed-over frame's coupons, none of them chosen yet.
+        QCOMPARE(pa(d), (QStringList{"KupongForsta", "KupongForegaende", "KupongNasta", "KupongSista", "KupongNy",
+                                     "KupongUppdatera"}));
+        d->ComboBox[2]->setCurrentIndex(1); // group A in at most one leg: four coupons
+        d->ToolBtnBlixt->click();
+        QCOMPARE(d->DBGrid2->rowCount(), 4);
+        d->DBGrid2->setCurrentCell(0, 0);
+        QCOMPARE(pa(d), (QStringList{"KupongNasta", "KupongSista", "KupongNy", "KupongTaBort", "KupongAndra",
+                                     "KupongUppdatera"}));
+        d->KupongNavigator->findChild<QToolButton *>(QStringLiteral("KupongSista"))->click();
+        QCOMPARE(d->DBGrid2->currentRow(), 3);
+        QCOMPARE(pa(d), (QStringList{"KupongForsta", "KupongForegaende", "KupongNy", "KupongTaBort", "KupongAndra",
+                                     "KupongUppdatera"}));
+        d->ToolBtnEmpty->click();
+        QCOMPARE(pa(d), QStringList{});
+        QVERIFY(g_errors.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestDataSystemWindow)

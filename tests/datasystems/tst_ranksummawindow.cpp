@@ -76,6 +76,15 @@ class TestRanksummaWindow : public QObject, public WindowTestFixture
             v75dag(100 + i, QDate(2024, 3, 2).addDays(7 * i).toString(Qt::ISODate), 8 + 2 * i);
     }
 
+    // The message of a period with fewer days than a fit needs, to 2026-12-15.
+    static QString tomPeriod(const QString &fran, int n, const char *dagar)
+    {
+        return QStringLiteral("Fvärde = 0: perioden %1 – 2026-12-15 har %2 %3 med utdelning och streck för alla "
+                              "avdelningsvinnare; skattningen behöver minst tre.")
+            .arg(fran)
+            .arg(n)
+            .arg(QLatin1String(dagar));
+    }
     TfrmRanksumma *ranksumma()
     {
         auto *w = new TfrmRanksumma(m_mdi.get(), *m_dm);
@@ -223,11 +232,36 @@ private Q_SLOTS:
         QCOMPARE(w->huvud(), 6);
         QCOMPARE(w->DateTimePicker1->date(), QDate(2011, 11, 30));
         QCOMPARE(w->DateTimePicker2->date(), QDate(2026, 12, 15));
-        QTRY_COMPARE_WITH_TIMEOUT(m_meddelanden, QStringList{QStringLiteral("Fvärde = 0")}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_meddelanden, QStringList{tomPeriod("2011-11-30", 0, "V86-dagar")}, 5000);
         QCOMPARE(w->Editfvarde->text(), QString());
         QCOMPARE(scalar("SELECT COUNT(*) FROM rshuv").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM rssum").toInt(), 0);
         QCOMPARE(m_dm->valdrs, QStringLiteral("6"));
+    }
+
+    // Too few days for a fit are counted in the message, so that a new
+    // database's "Fvärde = 0" says why; nothing is stored.
+    void tooFewDaysAreCounted_data()
+    {
+        QTest::addColumn<int>("dagar");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("inga") << 0 << tomPeriod("2024-01-01", 0, "V75-dagar");
+        QTest::newRow("en") << 1 << tomPeriod("2024-01-01", 1, "V75-dag");
+        QTest::newRow("två") << 2 << tomPeriod("2024-01-01", 2, "V75-dagar");
+    }
+    void tooFewDaysAreCounted()
+    {
+        QFETCH(int, dagar);
+        QFETCH(QString, text);
+        sasong(dagar);
+        exec("INSERT INTO rshuv (id, datum1, datum2) VALUES (1, '2024-01-01', '2024-06-01')");
+        TfrmRanksumma *w = ranksumma();
+        w->typint = 1;
+        w->initieraranksumma();
+        visa(w);
+        QCOMPARE(m_meddelanden, QStringList{text});
+        QCOMPARE(scalar("SELECT datum2 FROM rshuv WHERE id = 1").toString(), QStringLiteral("2024-06-01"));
+        w->close();
     }
 
     // A stored period of the opener's head is fitted at once to today; a click on
@@ -248,7 +282,7 @@ private Q_SLOTS:
         w->Tavlingsform->button(2)->click(); // V65
         QCOMPARE(w->huvud(), 2);
         QCOMPARE(w->DateTimePicker1->date(), QDate(2026, 12, 15).addDays(-1500));
-        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Fvärde = 0")});
+        QCOMPARE(m_meddelanden, QStringList{tomPeriod(QDate(2026, 12, 15).addDays(-1500).toString(Qt::ISODate), 0, "V65-dagar")});
         QCOMPARE(scalar("SELECT COUNT(*) FROM rssum WHERE id = 1").toInt(), 6);
     }
 

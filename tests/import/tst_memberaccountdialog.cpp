@@ -102,7 +102,7 @@ private Q_SLOTS:
     void noAddressSaysWhatToDo()
     {
         QPointer<TfrmLaddaXE5> w = oppna();
-        QCOMPARE(g_boxes, QStringList{"Webbadressen till medlemsområdet saknas. Ange webbadress och konto under Medlemskonto."});
+        QCOMPARE(g_boxes, QStringList{"Webbadressen till medlemsområdet saknas. Ange webbadress och konto under Medlemskonto (Import → Nya tävlingar)."});
         QCOMPARE(w->SrcList->count(), 0);
         w->close();
     }

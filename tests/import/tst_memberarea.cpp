@@ -125,7 +125,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("no address: nothing is sent")
             << "" << "medlem" << -1 << 0 << ""
-            << "Webbadressen till medlemsområdet saknas. Ange webbadress och konto under Medlemskonto.";
+            << "Webbadressen till medlemsområdet saknas. Ange webbadress och konto under Medlemskonto (Import → Nya tävlingar).";
         QTest::newRow("host not found")
             << "medlem.example" << "medlem" << int(HttpError::HostNotFound) << 0 << "Could not resolve host: medlem.example"
             << "Webbvärden medlem.example hittades inte. Kontrollera webbadressen under Medlemskonto och datorns "
@@ -136,7 +136,7 @@ private Q_SLOTS:
                "HTTP/1.1 401 Unauthorized";
         QTest::newRow("no account given")
             << "https://t.example" << "" << int(HttpError::Status) << 401 << "HTTP/1.1 401 Unauthorized"
-            << "t.example begär ett medlemskonto. Ange webbadress och konto under Medlemskonto.\n\nHTTP/1.1 401 Unauthorized";
+            << "t.example begär ett medlemskonto. Ange webbadress och konto under Medlemskonto (Import → Nya tävlingar).\n\nHTTP/1.1 401 Unauthorized";
         QTest::newRow("certificate")
             << "t.example:8443" << "medlem" << int(HttpError::Certificate) << 0
             << "SSL certificate problem: unable to get local issuer certificate"

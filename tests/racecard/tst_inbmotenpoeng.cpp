@@ -5,6 +5,7 @@
 #include "TestDb.h"
 #include "Tfrmpoengsnitt.h"
 #include "ClientDataSet.h"
+#include "DBGrid.h"
 #include "DBNavigator.h"
 #include "DataSetModel.h"
 #include "WindowTestFixture.h"
@@ -198,6 +199,21 @@ private Q_SLOTS:
         QCOMPARE(vy.summa, 0);
     }
 
+    // At its size as opened the start list has the room under the navigator;
+    // the navigator keeps the height of its buttons.
+    void pointsViewNavigatorKeepsItsHeight()
+    {
+        auto *w = new Tfrmpoengsnitt(m_mdi.get(), *m_dm);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        DBNavigator *nav = w->DBNavigator1;
+        QCOMPARE(nav->height(), nav->sizeHint().height());
+        QVERIFY2(w->DBGrid1->height() > 3 * nav->height(),
+                 qPrintable(QStringLiteral("%1 / %2").arg(w->DBGrid1->height()).arg(nav->height())));
+        w->close();
+    }
+
     // The points view's record navigator works on its start list: it moves
     // through the starts (the earlier races follow), changes, adds and
     // removes rows that "Spara" then writes, and "Refresh" reads the race again.
@@ -233,7 +249,6 @@ private Q_SLOTS:
         auto startnr = [&] { return w->dsstart->asInteger("startnr"); };
         // By rank: start 3 (the strongest) first; the earlier races follow the current start.
         QCOMPARE(startnr(), 3);
-        klick(DBNavigator::First);
         QCoreApplication::processEvents();
         QVERIFY(!nav->button(DBNavigator::First)->isEnabled());
         klick(DBNavigator::Next);

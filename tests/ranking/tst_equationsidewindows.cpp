@@ -120,6 +120,35 @@ private Q_SLOTS:
         d.reject();
     }
 
+    // A picker with nothing to choose says why on "OK" (Enter) and stays open,
+    // rather than a button that does nothing: no equation in the group, or
+    // none for the dependent variable set.
+    void pickerWithNothingToChooseSaysSo_data()
+    {
+        QTest::addColumn<int>("grupp");
+        QTest::addColumn<int>("beroende");
+        QTest::addColumn<QString>("text");
+        const QString slut = QStringLiteral(" att välja: beräkna dem under Program → Regression");
+        QTest::newRow("tom grupp") << 3 << 1 << QStringLiteral("Ekvationsgruppen har inga ekvationer för Placering") + slut;
+        QTest::newRow("bara placering") << 2 << 2 << QStringLiteral("Ekvationsgruppen har inga ekvationer för Tid") + slut;
+    }
+    void pickerWithNothingToChooseSaysSo()
+    {
+        QFETCH(int, grupp);
+        QFETCH(int, beroende);
+        QFETCH(QString, text);
+        m_dm->ekvgrp = grupp;
+        m_dm->beroende = beroende;
+        Tdlgekvation2 d(*m_dm);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.dsmlr->recordCount(), 0);
+        QTest::keyClick(&d, Qt::Key_Return);
+        QCOMPARE(g_fel, QStringList{text});
+        QVERIFY(d.isVisible());
+        d.reject();
+    }
+
     // An equation stored after the picker was made is listed at its next use.
     void pickerSeesNewEquation()
     {

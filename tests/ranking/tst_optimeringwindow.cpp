@@ -126,6 +126,29 @@ private Q_SLOTS:
     // "Alla variabler" with "Kvadratvariabler": raw and percent, plain and
     // squared, for every variable but 59 and 60, and for an auto-start
     // equation not 43 either.
+    // At the window's size as opened the variable lists show their ids: a
+    // short number needs no column of a hundred pixels that runs past the edge.
+    void idsShownAtTheOpeningSize()
+    {
+        TFrmOptimering *w = medTestvariabler();
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        w->skapavariabler();
+        QCoreApplication::processEvents();
+        QVERIFY(w->dsvar->recordCount() > 0 && w->dsoptvar->recordCount() > 0);
+        for (auto [g, kolumn] : {std::pair{w->DBGridVar, 1}, std::pair{w->DBGridTest, 0}}) {
+            QCOMPARE(g->model()->headerData(kolumn, Qt::Horizontal).toString(), QStringLiteral("Id"));
+            QVERIFY2(g->columnViewportPosition(kolumn) + g->columnWidth(kolumn) <= g->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: %2 + %3 > %4")
+                                    .arg(g->objectName())
+                                    .arg(g->columnViewportPosition(kolumn))
+                                    .arg(g->columnWidth(kolumn))
+                                    .arg(g->viewport()->width())));
+        }
+        w->close();
+    }
+
     void allaVariabler_data()
     {
         QTest::addColumn<int>("mlrid");

@@ -148,7 +148,7 @@ private Q_SLOTS:
         // A move made elsewhere (a grid, a locate) shows once the dataset is done.
         ds->moveTo(2);
         QCoreApplication::processEvents();
-        QCOMPARE(enabledButtons(nav), QStringLiteral("FPNLIDE--R"));
+        QCOMPARE(enabledButtons(nav), QStringLiteral("FP--IDE--R"));
 
         nav.btnClick(DBNavigator::Edit);
         QCOMPARE(ds->state(), ClientDataSet::Edit);
@@ -173,6 +173,40 @@ private Q_SLOTS:
         ds->close();
         QCoreApplication::processEvents();
         QCOMPARE(enabledButtons(nav), QStringLiteral("----------"));
+    }
+
+    // The moves are on only when there is a row to move to, however the
+    // current row was reached: a single row offers none.
+    void movesFollowThePlace_data()
+    {
+        QTest::addColumn<int>("antal");
+        QTest::addColumn<int>("rad");
+        QTest::addColumn<QString>("knappar");
+        QTest::newRow("en rad") << 1 << 0 << QStringLiteral("----");
+        QTest::newRow("första av tre") << 3 << 0 << QStringLiteral("--NL");
+        QTest::newRow("mitten") << 3 << 1 << QStringLiteral("FPNL");
+        QTest::newRow("sista av tre") << 3 << 2 << QStringLiteral("FP--");
+    }
+    void movesFollowThePlace()
+    {
+        QFETCH(int, antal);
+        QFETCH(int, rad);
+        QFETCH(QString, knappar);
+        DBNavigator nav;
+        auto ds = rows(antal);
+        nav.setDataSet(ds.get());
+        ds->moveTo(rad);
+        QCoreApplication::processEvents();
+        QCOMPARE(enabledButtons(nav).left(4), knappar);
+        // Pressing a move that is on lands on another row.
+        for (DBNavigator::Button b : {DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last}) {
+            ds->moveTo(rad);
+            QCoreApplication::processEvents();
+            if (!nav.button(b)->isEnabled())
+                continue;
+            nav.button(b)->click();
+            QVERIFY(ds->currentRow() != rad);
+        }
     }
 
     void emptyDataSet()

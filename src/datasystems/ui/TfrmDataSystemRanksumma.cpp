@@ -88,7 +88,10 @@ void TfrmDataSystem::kopplaRanksumma()
     panel2Layout()->addWidget(KupongNavigator);
     panel2Layout()->addWidget(StatusBar2);
 
-    connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] { visaKupongRanksumma(); });
+    connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] {
+        visaKupongRanksumma();
+        kupongknappar();
+    });
     kupongknappar();
 }
 
@@ -184,10 +187,22 @@ void TfrmDataSystem::kupongknappar()
         if (auto *t = KupongNavigator->findChild<QToolButton *>(QString::fromLatin1(namn)))
             t->setEnabled(pa);
     };
+    // A button is on only when it has something to act on, as the program's
+    // record navigators are: the moves by the current coupon's place, "Ta bort"
+    // on a coupon (or the one being typed), "Refresh data" with a system open.
+    const int rader = DBGrid2->rowCount();
+    const int rad = DBGrid2->currentRow();
+    const bool paKupong = rad >= 0 && rad < int(kuponger.size());
+    satt("KupongForsta", rader > 0 && rad != 0);
+    satt("KupongForegaende", rader > 0 && rad != 0);
+    satt("KupongNasta", rader > 0 && rad != rader - 1);
+    satt("KupongSista", rader > 0 && rad != rader - 1);
     satt("KupongNy", !red && loppant > 0);
-    satt("KupongAndra", !red && !kuponger.empty());
+    satt("KupongTaBort", red || paKupong);
+    satt("KupongAndra", !red && paKupong);
     satt("KupongSpara", red);
     satt("KupongAngra", red);
+    satt("KupongUppdatera", loppant > 0);
 }
 
 bool TfrmDataSystem::lamnaKupong() { return !kupongRedigeras() || sparaKupong(); }

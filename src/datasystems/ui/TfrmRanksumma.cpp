@@ -3,6 +3,7 @@
 
 #include "BarProgress.h"
 #include "Clock.h"
+#include "CountedWord.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -311,7 +312,16 @@ void TfrmRanksumma::berakna2()
         m_kor = false;
         StatusBar1->setText(0, QString());
         guard.suspend();
-        meddela(QStringLiteral("Fvärde = 0"));
+        // Too few days is what a new database meets first: the message counts them.
+        if (f.ant() < 3)
+            meddela(QStringLiteral("Fvärde = 0: perioden %1 – %2 har %3 med utdelning och streck för alla "
+                                   "avdelningsvinnare; skattningen behöver minst tre.")
+                        .arg(fran, till,
+                             CountedWord{Ranksumma::huvudTyp(h) + QStringLiteral("-dag"),
+                                         Ranksumma::huvudTyp(h) + QStringLiteral("-dagar")}
+                                 .count(f.ant())));
+        else
+            meddela(QStringLiteral("Fvärde = 0"));
         return;
     }
     Editfvarde->setText(Ranksumma::grupperat(f.fvarde, 3));

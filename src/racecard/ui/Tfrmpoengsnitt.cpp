@@ -130,7 +130,7 @@ Tfrmpoengsnitt::Tfrmpoengsnitt(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     LabelNamn->setObjectName(QStringLiteral("LabelNamn"));
     auto *vanster = new QVBoxLayout;
     vanster->addWidget(DBNavigator1);
-    vanster->addWidget(DBGrid1);
+    vanster->addWidget(DBGrid1, 1);
     vanster->addWidget(LabelNamn);
     auto *grids = new QHBoxLayout;
     grids->addLayout(vanster, 3);

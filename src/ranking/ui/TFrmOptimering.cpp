@@ -360,6 +360,7 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     for (DBGrid *g : {DBGridTermer, DBGridTest, DBGridVar})
         g->setMinimumHeight(g->horizontalHeader()->sizeHint().height() + 10 * g->verticalHeader()->defaultSectionSize()
                             + 2 * g->frameWidth());
+    smalaId();
     grids->addWidget(DBGridTermer, 3);
     grids->addWidget(DBGridTest, 1);
     grids->addWidget(DBGridVar, 1);
@@ -544,6 +545,7 @@ void TFrmOptimering::lasTest()
         dsoptvar->appendLoaded({t.id, t.variabel, t.proc});
     dsoptvar->first();
     dsoptvar->enableControls();
+    smalaId();
     LabelTest->setText(QStringLiteral("Variabler för test %1").arg(m_test.size()));
 }
 
@@ -557,6 +559,18 @@ void TFrmOptimering::skapavariabler()
         dsvar->appendLoaded({v.variabel, v.id});
     dsvar->first();
     dsvar->enableControls();
+    smalaId();
+}
+
+// An id is a number of at most three digits: its column takes no more room
+// than that from the narrow lists, whose names need it.
+void TFrmOptimering::smalaId()
+{
+    const int bredd = DBGridVar->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
+    if (DBGridVar->model() && DBGridVar->model()->columnCount() > 1)
+        DBGridVar->setColumnWidth(1, bredd);
+    if (DBGridTest->model() && DBGridTest->model()->columnCount() > 0)
+        DBGridTest->setColumnWidth(0, bredd);
 }
 
 void TFrmOptimering::ToolBtnEmptyClick()

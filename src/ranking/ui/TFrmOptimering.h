@@ -83,6 +83,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void smalaId();
     void lasHuvuden();
     void visaHuvud();
     void lasTermer();

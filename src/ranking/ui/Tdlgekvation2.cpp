@@ -111,8 +111,13 @@ void Tdlgekvation2::FormActivate()
 
 void Tdlgekvation2::OKBtnClick()
 {
-    if (dsmlr->isEmpty())
+    // An empty list is the group's state, not a slip: say where equations come from.
+    if (dsmlr->isEmpty()) {
+        ErrorBox::show(this, QStringLiteral("Ekvationsgruppen har inga ekvationer för %1 att välja: beräkna dem under "
+                                            "Program → Regression")
+                                 .arg(m_dm.beroende == 1 ? QStringLiteral("Placering") : QStringLiteral("Tid")));
         return;
+    }
     starts = dsmlr->asString(QStringLiteral("startsatt"));
     dist = dsmlr->asString(QStringLiteral("distans"));
     divi = dsmlr->asString(QStringLiteral("division"));
