@@ -509,23 +509,29 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
     if (!s || datum.isEmpty())
         return;
     using Line = RaceHistoryCache::Line;
-    // The races to read, each once, as a line names it.
+    // The races to read, each once, as a line names it; and the races in the
+    // race table, which are measured from their placed starts.
     QList<const Line *> fragor;
     QSet<QString> nycklar;
+    QList<int> stordaLopp;
     auto fraga = [&](const Line &l) {
-        // A race in the race table is measured from its starts, and one without
-        // a track or a race number is not measured from lines at all.
-        if (l.tvlid != 0 || l.banaNull || l.loppnr < 1)
+        // A race without a track or a race number is not measured from lines at all.
+        if (l.banaNull || l.loppnr < 1)
             return;
         const QString k = RaceHistoryCache::mtidNyckel(l.datum, l.bana, l.lopp);
-        if (k.isEmpty() || nycklar.contains(k) || s->m_loppLinjer.contains(k))
+        if (k.isEmpty() || nycklar.contains(k))
             return;
         // A race whose row holds a latest time is measured by it.
         const auto rad = s->m_races.mtid.constFind(k);
         if (rad != s->m_races.mtid.cend() && rad->finns && rad->senaste > 0)
             return;
         nycklar.insert(k);
-        fragor.append(&l);
+        if (l.tvlid != 0) {
+            if (!s->m_lopp.contains(l.tvlid))
+                stordaLopp << l.tvlid;
+        } else if (!s->m_loppLinjer.contains(k)) {
+            fragor.append(&l);
+        }
     };
     const int N = dm.bestatidantal;
     QSet<int> sedda;
@@ -536,44 +542,74 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
         const auto it = s->m_hastar.constFind(h);
         if (it == s->m_hastar.cend())
             continue;
-        struct Kandidat
-        {
-            const Line *l;
-            bool numerisk;
-            int varde;
-        };
-        QList<Kandidat> linjer;
-        for (const Line &l : std::as_const((*it)->linjer)) {
-            if (l.datum.isEmpty() || !(l.datum < datum))
-                continue;
-            const QString nyckel = timeKey(l.tid.trimmed());
-            linjer.append({&l, numerisk(nyckel), texttillheltal(nyckel)});
-        }
-        if (linjer.isEmpty())
+        // The lines before the date: newest first, so after those of the date
+        // or later and before those without a date, which sort last.
+        const QList<Line> &alla = (*it)->linjer;
+        qsizetype fran = 0;
+        while (fran < alla.size() && !alla.at(fran).datum.isEmpty() && !(alla.at(fran).datum < datum))
+            ++fran;
+        qsizetype till = fran;
+        while (till < alla.size() && !alla.at(till).datum.isEmpty())
+            ++till;
+        if (fran == till)
             continue;
+        auto varde = [&alla](qsizetype i, bool &tal) {
+            const QString nyckel = timeKey(alla.at(i).tid.trimmed());
+            tal = numerisk(nyckel);
+            return texttillheltal(nyckel);
+        };
         // The lines lasttid2 measures: from the first possible one, each usable
         // line while the machine time is still empty, which only a break leaves it.
-        qsizetype forsta = 0;
-        while (forsta < linjer.size()
-               && (!linjer.at(forsta).numerisk || linjer.at(forsta).varde < 70 || linjer.at(forsta).varde > 500))
-            ++forsta;
+        qsizetype forsta = fran;
+        for (; forsta < till; ++forsta) {
+            bool tal = false;
+            const int v = varde(forsta, tal);
+            if (tal && v >= 70 && v <= 500)
+                break;
+        }
         int antal = 0;
-        for (qsizetype i = forsta; i < linjer.size() && antal < N; ++i) {
-            const Kandidat &k = linjer.at(i);
-            if (k.varde < 70 || k.varde >= 500 || markedKP(k.l->lopp, k.l->placering)
-                || normaltid(dm, k.l->tid, k.l->distans).isEmpty())
+        for (qsizetype i = forsta; i < till && antal < N; ++i) {
+            const Line &l = alla.at(i);
+            bool tal = false;
+            const int v = varde(i, tal);
+            if (v < 70 || v >= 500 || markedKP(l.lopp, l.placering) || normaltid(dm, l.tid, l.distans).isEmpty())
                 continue;
             ++antal;
-            fraga(*k.l);
-            if (!versaler(k.l->tid).contains(u'G'))
+            fraga(l);
+            if (!versaler(l.tid).contains(u'G'))
                 break;
         }
         // Without a usable line the fallback measures the first possible line, or the oldest.
         if (antal == 0) {
-            const Line &l = *linjer.at(forsta < linjer.size() ? forsta : linjer.size() - 1).l;
+            const Line &l = alla.at(forsta < till ? forsta : till - 1);
             if (!normaltid(dm, l.tid, l.distans).isEmpty())
                 fraga(l);
         }
+    }
+    // The starts of the stored races, as placerade answers from them: races of
+    // earlier dates, which the run has written whole or not at all (a race it
+    // wrote whole is held already), so their rows are the table's.
+    for (qsizetype fran = 0; fran < stordaLopp.size();) {
+        const qsizetype antal = std::min<qsizetype>(stordaLopp.size() - fran, 256);
+        QVariantList ids = Db::values(stordaLopp.mid(fran, antal));
+        QHash<int, QList<Placering>> lasta;
+        for (const QVariant &id : std::as_const(ids))
+            lasta.insert(id.toInt(), {});
+        // In a few sizes, the rest filled with ids that match nothing.
+        int storlek = 16;
+        while (storlek < antal)
+            storlek *= 4;
+        while (ids.size() < storlek)
+            ids << QVariant();
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT tvlid, plac, tid, v21, v41 FROM prog WHERE tvlid IN (%1) ORDER BY tvlid, id")
+                                           .arg(Db::placeholders(storlek)),
+                                       ids);
+        while (q.next())
+            lasta[q.value(0).toInt()].append({textOf(q.value(1)), textOf(q.value(2)), q.value(3), q.value(4)});
+        q.finish();
+        for (auto it = lasta.begin(); it != lasta.end(); ++it)
+            loppSkrivet(dm, it.key(), std::move(*it));
+        fran += antal;
     }
     if (fragor.isEmpty())
         return;

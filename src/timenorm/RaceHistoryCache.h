@@ -231,7 +231,9 @@ public:
     // with a latest time yet and the store does not hold its lines: the races
     // a race day's start updates meet are read with the day, not one by one as
     // each is met. The horses of those races the store does not know come with
-    // them (lasLinjer). Only horses the store holds are looked at.
+    // them (lasLinjer). Races of the race table met so are measured from their
+    // placed starts: those the store does not hold come too (placerade). Only
+    // horses the store holds are looked at.
     static void lasLoppLinjer(Tdm &dm, const QList<int> &horses, const QString &datum);
     // The upper limit of a variable (`variab.grans2`, empty when none), which
     // the best time of a horse without usable lines is: the run writes no

@@ -407,43 +407,50 @@ private Q_SLOTS:
     }
 
     // A past race outside the race table is measured from the lines its
-    // horses hold of it. Those lines are read with the race day, many races
-    // to a statement, not once for each race a start meets: the run over
-    // horses whose past races have no reference row yet sends at most two
-    // selects a race day (the races' lines, and those of their horses the run
-    // has not met) and the best times' upper limit more than the same run with
-    // every such row stored, though it measures many such races a day. Its
-    // references and start rows are those of the routines called start by start.
-    void pastRacesOutsideTheRaceTableReadWithTheDay()
+    // horses hold of it, one in the race table from its placed starts. Those
+    // are read with the race day, many races to a statement, not once for each
+    // race a start meets: the run over horses whose past races have no
+    // reference row yet sends at most three selects a race day (the races'
+    // lines, those of their horses the run has not met, the stored races'
+    // starts) and the best times' upper limit more than the same run with
+    // every such row stored, though it measures many such races a day, of
+    // both kinds. Its references and start rows are those of the routines
+    // called start by start.
+    void pastRacesReadWithTheDay()
     {
         auto selects = [](const Db &db) {
             return db.scalar("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'COM_SELECT'")
                 .toLongLong();
         };
-        // With a reference row for every past race outside the race table.
+        // With a reference row for every past race.
         m_b->db().exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
                        "SELECT ROW_NUMBER() OVER (ORDER BY datum, bana, lopp), datum, bana, lopp, 150, 148 FROM "
-                       "(SELECT DISTINCT l.datum, l.bana, l.lopp FROM lopp l LEFT JOIN tvl t ON t.datum = l.datum "
-                       "AND t.bana = l.bana AND t.lopp = l.lopp WHERE t.id IS NULL AND l.lopp >= 1 AND l.bana IS NOT NULL) x");
+                       "(SELECT DISTINCT datum, bana, lopp FROM lopp WHERE lopp >= 1 AND bana IS NOT NULL) x");
         qlonglong fore = selects(m_b->db());
         const Uppdateringsresultat lagrade = totaluppdatering(*m_dmb, "2024-03-01", "2024-10-31", {}, m_progress, m_status);
         const qlonglong lagradeSelects = selects(m_b->db()) - fore;
         QCOMPARE(lagrade.felLopp + lagrade.felDagslut, 0);
 
-        // Without any: each such race a start meets is measured from its lines.
+        // Without any: each such race a start meets is measured.
         QCOMPARE(antal("SELECT COUNT(*) FROM mtid"), 0);
         fore = selects(a());
         const Uppdateringsresultat matta = kor();
         const qlonglong mattaSelects = selects(a()) - fore;
         QCOMPARE(matta.felLopp + matta.felDagslut, 0);
         QCOMPARE(matta.dagar, lagrade.dagar);
-        const int mattaLopp = antal("SELECT COUNT(*) FROM mtid m LEFT JOIN tvl t ON t.datum = m.datum AND t.bana = m.bana "
-                                    "AND t.lopp = m.lopp WHERE t.id IS NULL");
-        QVERIFY2(mattaLopp > 4 * matta.dagar, qPrintable(QString::number(mattaLopp)));
-        QVERIFY2(mattaSelects - lagradeSelects <= 2 * matta.dagar + 1,
-                 qPrintable(QStringLiteral("%1 selects measuring %2 races on %3 race days, %4 with their rows stored")
+        const int utanfor = antal("SELECT COUNT(*) FROM mtid m LEFT JOIN tvl t ON t.datum = m.datum AND t.bana = m.bana "
+                                  "AND t.lopp = m.lopp WHERE t.id IS NULL");
+        // The races before the period have no best times stored, so no row: they are measured at each start that meets them.
+        const int fornPerioden = antal("SELECT COUNT(DISTINCT t.id) FROM lopp l JOIN tvl t ON t.datum = l.datum AND t.bana = l.bana "
+                                       "AND t.lopp = l.lopp WHERE t.datum < '2024-03-01'");
+        QVERIFY2(utanfor > 4 * matta.dagar && fornPerioden > 0,
+                 qPrintable(QStringLiteral("%1 %2").arg(utanfor).arg(fornPerioden)));
+        QVERIFY2(mattaSelects - lagradeSelects <= 3 * matta.dagar + 1,
+                 qPrintable(QStringLiteral("%1 selects measuring %2 races outside the race table and %3 in it before the "
+                                           "period on %4 race days, %5 with their rows stored")
                                 .arg(mattaSelects)
-                                .arg(mattaLopp)
+                                .arg(utanfor)
+                                .arg(fornPerioden)
                                 .arg(matta.dagar)
                                 .arg(lagradeSelects)));
 
