@@ -9,6 +9,7 @@
 //
 //   bench_update [race days, default 900] [race days of the comparison, default 40] [whole-season runs, default 3]
 //                [race days of the harder season, default 120] [race days of the imported season, default 120, 0: none]
+//                [past races a horse of the imported season brings, default 8]
 //
 // Each new season's run is set beside its floors: the rows it changed or
 // added, written by multi-row INSERT ... ON DUPLICATE KEY UPDATE in one
@@ -525,10 +526,11 @@ public:
 // the race-day import into each of `databases` as a user's database is made,
 // then what no race-day file brings (the win-chance tables, the ranking's time
 // ranks). Throws DbError when an import stops.
-RaceDayImportResult importSeason(int days, const QList<const TestDb *> &databases)
+RaceDayImportResult importSeason(int days, const QList<const TestDb *> &databases, int pastLines)
 {
     RaceDayFileGenerator::Size size;
     size.days = days;
+    size.pastLines = pastLines;
     RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
     FilesInMemory filer;
     for (const RaceDayFileGenerator::File &f : std::as_const(season.files))
@@ -557,7 +559,7 @@ RaceDayImportResult importSeason(int days, const QList<const TestDb *> &database
 // start-by-start reference over its last month, seen from the first days of
 // 2026. Then, on `compareDays` such days in two databases, the run against the
 // start-by-start reference, row by row; false when they differ.
-bool importedSeason(int days, int compareDays)
+bool importedSeason(int days, int compareDays, int pastLines)
 {
     FixedClock klocka(QDateTime(QDate(2026, 1, 10), QTime(12, 0)));
     Clock *const forra = &Clock::instance();
@@ -567,7 +569,7 @@ bool importedSeason(int days, int compareDays)
         QElapsedTimer clock;
         clock.start();
         TestDb t(QStringLiteral("bench_update_imported"));
-        const RaceDayImportResult imp = importSeason(days, {&t});
+        const RaceDayImportResult imp = importSeason(days, {&t}, pastLines);
         const Db &db = t.db();
         std::unique_ptr<Tdm> dm = dataModule(t);
         auto antal = [&db](const char *sql) { return db.scalar(QLatin1String(sql)).toLongLong(); };
@@ -584,7 +586,7 @@ bool importedSeason(int days, int compareDays)
     }
     TestDb a(QStringLiteral("bench_update_imported_run"));
     TestDb b(QStringLiteral("bench_update_imported_ref"));
-    importSeason(compareDays, {&a, &b});
+    importSeason(compareDays, {&a, &b}, pastLines);
     std::unique_ptr<Tdm> dma = dataModule(a);
     std::unique_ptr<Tdm> dmb = dataModule(b);
     NullProgress progress;
@@ -624,6 +626,7 @@ int main(int argc, char **argv)
     const int passes = argc > 3 ? std::clamp(atoi(argv[3]), 0, 3) : 3;
     const int hardDays = argc > 4 ? std::max(1, atoi(argv[4])) : 120;
     const int importedDays = argc > 5 ? std::max(0, atoi(argv[5])) : 120;
+    const int importedPastLines = argc > 6 ? std::max(1, atoi(argv[6])) : 8;
     // The season lies in 2024; the runs look at it from the first days of 2025.
     FixedClock klocka(QDateTime(QDate(2025, 1, 10), QTime(12, 0)));
     Clock::setInstance(&klocka);
@@ -706,7 +709,7 @@ int main(int argc, char **argv)
             lastMonthSteps(t.db(), *dm, QStringLiteral("2024-12-01"), QStringLiteral("2024-12-31"), "harder ");
         }
 
-        if (importedDays > 0 && !importedSeason(importedDays, compareDays))
+        if (importedDays > 0 && !importedSeason(importedDays, compareDays, importedPastLines))
             exitCode = 2;
 
         // The comparison: the same smaller period in two databases.

@@ -6,7 +6,9 @@
 #include "Maskintid.h"
 #include "RaceWrites.h"
 #include "Tdm.h"
+#include "UnitLib.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -128,6 +130,8 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
         && std::any_of(hastar.cbegin(), hastar.cend(), [this](int h) { return !m_store->kanner(h); }))
         m_store->clear();
     HorseHistoryStore::lasHastar(dm, hastar);
+    // Read with the race day as a rule; a store started afresh reads them here.
+    HorseHistoryStore::lasLoppLinjer(dm, hastar, m_datum);
     // The race's view: lines dated before the race, start rows of earlier dates or
     // of race ids up to the race's, as the statements below would select them.
     // The view reads the store's lists, sharing them and not copying.
@@ -497,6 +501,164 @@ void HorseHistoryStore::loppLinjerLasta(Tdm &dm, const QString &datum, const QSt
         return;
     s->m_rader += linjer.size();
     s->m_loppLinjer.insert(k, std::move(linjer));
+}
+
+void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const QString &datum)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (!s || datum.isEmpty())
+        return;
+    using Line = RaceHistoryCache::Line;
+    // The races to read, each once, as a line names it; and the races in the
+    // race table, which are measured from their placed starts.
+    QList<const Line *> fragor;
+    QSet<QString> nycklar;
+    QList<int> stordaLopp;
+    auto fraga = [&](const Line &l) {
+        // A race without a track or a race number is not measured from lines at all.
+        if (l.banaNull || l.loppnr < 1)
+            return;
+        const QString k = RaceHistoryCache::mtidNyckel(l.datum, l.bana, l.lopp);
+        if (k.isEmpty() || nycklar.contains(k))
+            return;
+        // A race whose row holds a latest time is measured by it.
+        const auto rad = s->m_races.mtid.constFind(k);
+        if (rad != s->m_races.mtid.cend() && rad->finns && rad->senaste > 0)
+            return;
+        nycklar.insert(k);
+        if (l.tvlid != 0) {
+            if (!s->m_lopp.contains(l.tvlid))
+                stordaLopp << l.tvlid;
+        } else if (!s->m_loppLinjer.contains(k)) {
+            fragor.append(&l);
+        }
+    };
+    const int N = dm.bestatidantal;
+    QSet<int> sedda;
+    for (int h : horses) {
+        if (sedda.contains(h))
+            continue;
+        sedda.insert(h);
+        const auto it = s->m_hastar.constFind(h);
+        if (it == s->m_hastar.cend())
+            continue;
+        // The lines before the date: newest first, so after those of the date
+        // or later and before those without a date, which sort last.
+        const QList<Line> &alla = (*it)->linjer;
+        qsizetype fran = 0;
+        while (fran < alla.size() && !alla.at(fran).datum.isEmpty() && !(alla.at(fran).datum < datum))
+            ++fran;
+        qsizetype till = fran;
+        while (till < alla.size() && !alla.at(till).datum.isEmpty())
+            ++till;
+        if (fran == till)
+            continue;
+        auto varde = [&alla](qsizetype i, bool &tal) {
+            const QString nyckel = timeKey(alla.at(i).tid.trimmed());
+            tal = numerisk(nyckel);
+            return texttillheltal(nyckel);
+        };
+        // The lines lasttid2 measures: from the first possible one, each usable
+        // line while the machine time is still empty, which only a break leaves it.
+        qsizetype forsta = fran;
+        for (; forsta < till; ++forsta) {
+            bool tal = false;
+            const int v = varde(forsta, tal);
+            if (tal && v >= 70 && v <= 500)
+                break;
+        }
+        int antal = 0;
+        for (qsizetype i = forsta; i < till && antal < N; ++i) {
+            const Line &l = alla.at(i);
+            bool tal = false;
+            const int v = varde(i, tal);
+            if (v < 70 || v >= 500 || markedKP(l.lopp, l.placering) || normaltid(dm, l.tid, l.distans).isEmpty())
+                continue;
+            ++antal;
+            fraga(l);
+            if (!versaler(l.tid).contains(u'G'))
+                break;
+        }
+        // Without a usable line the fallback measures the first possible line, or the oldest.
+        if (antal == 0) {
+            const Line &l = alla.at(forsta < till ? forsta : till - 1);
+            if (!normaltid(dm, l.tid, l.distans).isEmpty())
+                fraga(l);
+        }
+    }
+    // The starts of the stored races, as placerade answers from them: races of
+    // earlier dates, which the run has written whole or not at all (a race it
+    // wrote whole is held already), so their rows are the table's.
+    for (qsizetype fran = 0; fran < stordaLopp.size();) {
+        const qsizetype antal = std::min<qsizetype>(stordaLopp.size() - fran, 256);
+        QVariantList ids = Db::values(stordaLopp.mid(fran, antal));
+        QHash<int, QList<Placering>> lasta;
+        for (const QVariant &id : std::as_const(ids))
+            lasta.insert(id.toInt(), {});
+        // In a few sizes, the rest filled with ids that match nothing.
+        int storlek = 16;
+        while (storlek < antal)
+            storlek *= 4;
+        while (ids.size() < storlek)
+            ids << QVariant();
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT tvlid, plac, tid, v21, v41 FROM prog WHERE tvlid IN (%1) ORDER BY tvlid, id")
+                                           .arg(Db::placeholders(storlek)),
+                                       ids);
+        while (q.next())
+            lasta[q.value(0).toInt()].append({textOf(q.value(1)), textOf(q.value(2)), q.value(3), q.value(4)});
+        q.finish();
+        for (auto it = lasta.begin(); it != lasta.end(); ++it)
+            loppSkrivet(dm, it.key(), std::move(*it));
+        fran += antal;
+    }
+    if (fragor.isEmpty())
+        return;
+
+    // Each race's lines as its own read takes them ("datum = ? AND bana = ? AND
+    // lopp = ?" in the table's comparison, by id), numbered by the race asked.
+    // The statements come in a few sizes, the rest of the last filled with races
+    // that match nothing, so that their prepared forms are used again.
+    QList<int> hastar;
+    for (qsizetype fran = 0; fran < fragor.size();) {
+        const qsizetype antal = std::min<qsizetype>(fragor.size() - fran, 256);
+        int storlek = 16;
+        while (storlek < antal)
+            storlek *= 4;
+        QStringList rader;
+        QVariantList varden;
+        for (int n = 0; n < storlek; ++n) {
+            rader << (n == 0 ? QStringLiteral("SELECT 0 AS n, CAST(? AS DATE) AS datum, ? AS bana, ? AS lopp")
+                             : QStringLiteral("SELECT %1, CAST(? AS DATE), ?, ?").arg(n));
+            if (n < antal) {
+                const Line &l = *fragor.at(fran + n);
+                varden << l.datum << l.bana << l.loppnr;
+            } else {
+                varden << QVariant() << QVariant() << QVariant();
+            }
+        }
+        QList<QList<LoppLinje>> svar(antal);
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT k.n, l.horseid, l.tid, l.distans FROM (")
+                                           + rader.join(QStringLiteral(" UNION ALL "))
+                                           + QStringLiteral(") k JOIN lopp l ON l.datum = k.datum AND l.bana = k.bana "
+                                                            "AND l.lopp = k.lopp ORDER BY k.n, l.id"),
+                                       varden);
+        while (q.next()) {
+            const int n = q.value(0).toInt();
+            if (n >= 0 && n < antal)
+                svar[n].append({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+        }
+        q.finish();
+        for (qsizetype n = 0; n < antal; ++n) {
+            const Line &l = *fragor.at(fran + n);
+            // The best times that measure a race read its horses' lines.
+            if (dm.mtidtyp != 2 && !svar.at(n).isEmpty() && !svar.at(n).first().distans.isEmpty())
+                for (const LoppLinje &ll : svar.at(n))
+                    hastar << ll.horseid;
+            loppLinjerLasta(dm, l.datum, l.bana, l.lopp, std::move(svar[n]));
+        }
+        fran += antal;
+    }
+    lasLinjer(dm, hastar);
 }
 
 bool HorseHistoryStore::ovregrans(Tdm &dm, const QString &varnamn, QString &grans)

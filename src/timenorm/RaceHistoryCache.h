@@ -224,6 +224,17 @@ public:
     };
     static const QList<LoppLinje> *loppLinjer(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp);
     static void loppLinjerLasta(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, QList<LoppLinje> linjer);
+    // Reads ahead, in one statement for many races, the lines of the races
+    // outside the race table that the machine times of `horses` on `datum` are
+    // taken from (the races of a horse's newest usable lines before that date,
+    // lasttid2's main pass and fallback) when such a race has no reference row
+    // with a latest time yet and the store does not hold its lines: the races
+    // a race day's start updates meet are read with the day, not one by one as
+    // each is met. The horses of those races the store does not know come with
+    // them (lasLinjer). Races of the race table met so are measured from their
+    // placed starts: those the store does not hold come too (placerade). Only
+    // horses the store holds are looked at.
+    static void lasLoppLinjer(Tdm &dm, const QList<int> &horses, const QString &datum);
     // The upper limit of a variable (`variab.grans2`, empty when none), which
     // the best time of a horse without usable lines is: the run writes no
     // variable, so the store asks once. False when there is no store or it has not.

@@ -190,6 +190,14 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
         for (int rad = 0; rad < ds->recordCount(); ++rad)
             hastar << ds->value(rad, QStringLiteral("horseid")).toInt();
         HorseHistoryStore::lasHastar(dm, hastar);
+        // What the past races the day's machine times are measured in are
+        // measured from (lines of races outside the race table, placed starts
+        // of those in it). Should it not come, each race's view reads what its
+        // horses lack, where an error is the race's.
+        try {
+            HorseHistoryStore::lasLoppLinjer(dm, hastar, sqlDateText(datum));
+        } catch (const DbError &) {
+        }
         return ds;
     } catch (const DbError &) {
         return nullptr;

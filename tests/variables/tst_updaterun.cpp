@@ -406,6 +406,72 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM mtid"), int(efterForsta.rows.size()));
     }
 
+    // A past race outside the race table is measured from the lines its
+    // horses hold of it, one in the race table from its placed starts. Those
+    // are read with the race day, many races to a statement, not once for each
+    // race a start meets: the run over horses whose past races have no
+    // reference row yet sends at most three selects a race day (the races'
+    // lines, those of their horses the run has not met, the stored races'
+    // starts) and the best times' upper limit more than the same run with
+    // every such row stored, though it measures many such races a day, of
+    // both kinds. Its references and start rows are those of the routines
+    // called start by start.
+    void pastRacesReadWithTheDay()
+    {
+        auto selects = [](const Db &db) {
+            return db.scalar("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'COM_SELECT'")
+                .toLongLong();
+        };
+        // With a reference row for every past race.
+        m_b->db().exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
+                       "SELECT ROW_NUMBER() OVER (ORDER BY datum, bana, lopp), datum, bana, lopp, 150, 148 FROM "
+                       "(SELECT DISTINCT datum, bana, lopp FROM lopp WHERE lopp >= 1 AND bana IS NOT NULL) x");
+        qlonglong fore = selects(m_b->db());
+        const Uppdateringsresultat lagrade = totaluppdatering(*m_dmb, "2024-03-01", "2024-10-31", {}, m_progress, m_status);
+        const qlonglong lagradeSelects = selects(m_b->db()) - fore;
+        QCOMPARE(lagrade.felLopp + lagrade.felDagslut, 0);
+
+        // Without any: each such race a start meets is measured.
+        QCOMPARE(antal("SELECT COUNT(*) FROM mtid"), 0);
+        fore = selects(a());
+        const Uppdateringsresultat matta = kor();
+        const qlonglong mattaSelects = selects(a()) - fore;
+        QCOMPARE(matta.felLopp + matta.felDagslut, 0);
+        QCOMPARE(matta.dagar, lagrade.dagar);
+        const int utanfor = antal("SELECT COUNT(*) FROM mtid m LEFT JOIN tvl t ON t.datum = m.datum AND t.bana = m.bana "
+                                  "AND t.lopp = m.lopp WHERE t.id IS NULL");
+        // The races before the period have no best times stored, so no row: they are measured at each start that meets them.
+        const int fornPerioden = antal("SELECT COUNT(DISTINCT t.id) FROM lopp l JOIN tvl t ON t.datum = l.datum AND t.bana = l.bana "
+                                       "AND t.lopp = l.lopp WHERE t.datum < '2024-03-01'");
+        QVERIFY2(utanfor > 4 * matta.dagar && fornPerioden > 0,
+                 qPrintable(QStringLiteral("%1 %2").arg(utanfor).arg(fornPerioden)));
+        QVERIFY2(mattaSelects - lagradeSelects <= 3 * matta.dagar + 1,
+                 qPrintable(QStringLiteral("%1 selects measuring %2 races outside the race table and %3 in it before the "
+                                           "period on %4 race days, %5 with their rows stored")
+                                .arg(mattaSelects)
+                                .arg(utanfor)
+                                .arg(fornPerioden)
+                                .arg(matta.dagar)
+                                .arg(lagradeSelects)));
+
+        m_dmb.reset();
+        fixtur(m_b->db());
+        m_dmb = datamodul(*m_b);
+        referens(*m_dmb, "2024-03-01", "2024-10-31", {});
+        const QString skillnad = firstTableDifference(a(), m_b->db(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag"}, "run", "start by start");
+        QVERIFY2(skillnad.isEmpty(), qPrintable(skillnad));
+        const auto referenser = [](const Db &db) {
+            QStringList ut;
+            QSqlQuery q = db.exec("SELECT datum, bana, lopp, senaste, besta FROM mtid ORDER BY datum, bana, lopp");
+            while (q.next())
+                ut << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                  q.value(4).toString()}
+                          .join(u' ');
+            return ut;
+        };
+        QCOMPARE(referenser(a()), referenser(m_b->db()));
+    }
+
     void failedRaceIsRolledBackCountedAndPassed()
     {
         // The race's win chance first sets its starter count, and that is refused.
