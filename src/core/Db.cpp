@@ -381,6 +381,26 @@ void Db::sendWaiting() const
         endUnitOn(m_connectionName, *p->refused);
 }
 
+qint64 Db::keptDuplicates() const
+{
+    MYSQL *m = mysqlHandle(database());
+    const char *info = m ? mysql_info(m) : nullptr;
+    if (!info)
+        return -1;
+    // "Records: 3  Duplicates: 1  Warnings: 0"
+    const QByteArray text(info);
+    const qsizetype at = text.indexOf("Duplicates: ");
+    if (at < 0)
+        return -1;
+    const qsizetype from = at + 12;
+    qsizetype end = from;
+    while (end < text.size() && text.at(end) >= '0' && text.at(end) <= '9')
+        ++end;
+    bool ok = false;
+    const qint64 n = text.mid(from, end - from).toLongLong(&ok);
+    return ok ? n : -1;
+}
+
 qint64 Db::writeNow(const QString &sql) const
 {
     settle();

@@ -56,6 +56,10 @@ public:
     // A statement written out whole, run at once: its refusal is thrown here.
     // What waits goes with it, in the same request. Returns the rows it changed.
     qint64 writeNow(const QString &sql) const;
+    // How many rows the last INSERT ... ON DUPLICATE KEY UPDATE on this connection
+    // met as duplicates and left as they were (the server's "Duplicates: N"); -1
+    // when the server said nothing of it.
+    qint64 keptDuplicates() const;
     // Sends what waits (the begin, the writes) ahead of a statement that goes
     // past this class; a refusal waits for the commit. Every statement of Db does it.
     void sendWaiting() const;

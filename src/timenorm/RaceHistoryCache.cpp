@@ -380,8 +380,10 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
     QSqlQuery &q = dm.preparedExec(insertMtidSql(int(nya.size())), varden);
     // Each row went in as new unless the table held its race already (another
     // client wrote it meanwhile): then the table's row is what the race has,
-    // and the look-ups ask it again.
-    if (q.numRowsAffected() != nya.size()) {
+    // and the look-ups ask it again. The count alone cannot tell: a new row
+    // counts 1, an updated one 2 and a kept one 0, so one updated and one kept
+    // row add up like two new ones; the server's count of kept rows tells them.
+    if (q.numRowsAffected() != nya.size() || dm.db().keptDuplicates() != 0) {
         for (const NyMtid &n : nya)
             s->m_races.mtid.remove(RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp));
     }

@@ -362,6 +362,47 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 4);
     }
 
+    // A batch where the table updates one race and keeps another counts like two new
+    // rows: the kept race's copy is still forgotten, and the look-up asks the table.
+    void keptAndUpdatedRowsInOneBatchAreAskedAgain()
+    {
+        fixtur(1, 0, 6);
+        HorseHistoryStore store;
+        dm().horseHistory = &store;
+        auto bort = qScopeGuard([this] { dm().horseHistory = nullptr; });
+        StartUpdateScope scope(dm(), 10);
+        RaceHistoryCache *kopia = RaceHistoryCache::active(dm());
+        QVERIFY(kopia);
+        RaceHistoryCache::MtidRow rad;
+        // A batch of new rows only: the copies stay, as the table holds what they say.
+        exec("DELETE FROM mtid");
+        for (const char *bana : {"S", "J"})
+            kopia->mtidradLast("2025-05-02", bana, "4", {});
+        lagramaskintid(dm(), "2025-05-02", "S", "4", 300, 290, 2);
+        lagramaskintid(dm(), "2025-05-02", "J", "4", 280, 284, 2);
+        HorseHistoryStore::skrivMtid(dm());
+        QCOMPARE(dm().db().keptDuplicates(), 0);
+        QVERIFY(kopia->mtidrad("2025-05-02", "J", "4", rad) && rad.finns);
+        QCOMPARE(rad.senaste, 140.0);
+
+        for (const char *bana : {"S", "J", "M"})
+            kopia->mtidradLast("2025-05-01", bana, "4", {});
+        lagramaskintid(dm(), "2025-05-01", "S", "4", 300, 290, 2);
+        lagramaskintid(dm(), "2025-05-01", "J", "4", 280, 284, 2);
+        lagramaskintid(dm(), "2025-05-01", "M", "4", 260, 270, 2);
+
+        // Another client writes two of the races before the race ends: J with a latest
+        // time, which the table keeps, and M without one, which takes the run's means.
+        exec("DELETE FROM mtid WHERE datum = '2025-05-01'");
+        exec("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES "
+             "(901, '2025-05-01', 'J', 4, 1, 1), (902, '2025-05-01', 'M', 4, 0, 0)");
+        HorseHistoryStore::skrivMtid(dm());
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(bana, ' ', senaste ORDER BY bana) FROM mtid WHERE datum = '2025-05-01'").toString(),
+                 QStringLiteral("J 1,M 130,S 150"));
+        if (kopia->mtidrad("2025-05-01", "J", "4", rad))
+            QCOMPARE(rad.senaste, 1.0);
+    }
+
     // A race the run has written answers the machine-time reference of a later race
     // from memory, with its placings compared as the table compares them, or not at all.
     void placedStartsAsTheTableComparesThem_data()
