@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "DbError.h"
 #include "PreparedStatements.h"
+#include "UnitEnds.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -351,6 +352,14 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("USE `%1`").arg(schema)))
             throw DbError(sqlErrorText(q.lastError()));
+    }
+    try {
+        // What the connection held comes back before the program's first
+        // statement; without it the connection is not the program's to use.
+        UnitEnds::connectionReopened(connectionName);
+    } catch (...) {
+        db.close();
+        throw;
     }
     lostConnections().remove(connectionName);
     if (const ReopenListener l = listeners().value(connectionName))

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "PreparedStatements.h"
+#include "UnitEnds.h"
 #include "UnitErrors.h"
 
 #include <QHash>
@@ -84,6 +85,57 @@ void throwIfEnded(const QString &connectionName)
     const auto it = endedUnits().constFind(connectionName);
     if (it != endedUnits().cend())
         throw *it;
+}
+
+// Who hears of the ends of each connection's units of work.
+QHash<QString, QList<UnitListener *>> &unitListeners()
+{
+    static auto *s = new QHash<QString, QList<UnitListener *>>;
+    return *s;
+}
+
+struct Hold
+{
+    const SessionHold *owner;
+    std::function<bool()> retake;
+    QString lostText;
+};
+// What each connection holds besides its statements, in the order it was taken.
+QHash<QString, QList<Hold>> &sessionHolds()
+{
+    static auto *s = new QHash<QString, QList<Hold>>;
+    return *s;
+}
+
+// Each listener in turn; one that is taken away meanwhile is not called.
+template<typename F>
+void tellListeners(const QString &connectionName, F &&tell)
+{
+    const QList<UnitListener *> now = unitListeners().value(connectionName);
+    for (UnitListener *l : now)
+        if (unitListeners().value(connectionName).contains(l))
+            tell(l);
+}
+
+void tellUndone(const QString &connectionName, bool whole)
+{
+    tellListeners(connectionName, [whole](UnitListener *l) {
+        // Called while a failed unit unwinds: nothing may leave it.
+        try {
+            l->undone(whole);
+        } catch (...) {
+        }
+    });
+}
+
+void tellCommitted(const QString &connectionName, bool sent)
+{
+    tellListeners(connectionName, [sent](UnitListener *l) {
+        try {
+            l->committed(sent);
+        } catch (...) {
+        }
+    });
 }
 
 // What a connection's WritePipeline keeps back until the commit.
@@ -290,6 +342,49 @@ void Db::forgetStatements(const QString &connectionName)
     }
 }
 
+void UnitEnds::addListener(const QString &connectionName, UnitListener *listener)
+{
+    QList<UnitListener *> &l = unitListeners()[connectionName];
+    if (!l.contains(listener))
+        l.append(listener);
+}
+
+void UnitEnds::removeListener(const QString &connectionName, UnitListener *listener)
+{
+    const auto it = unitListeners().find(connectionName);
+    if (it == unitListeners().end())
+        return;
+    it->removeAll(listener);
+    if (it->isEmpty())
+        unitListeners().erase(it);
+}
+
+void UnitEnds::connectionReopened(const QString &connectionName)
+{
+    // A copy, so that a hold let go meanwhile changes nothing here.
+    const QList<Hold> holds = sessionHolds().value(connectionName);
+    for (const Hold &h : holds)
+        if (h.retake && !h.retake())
+            throw DbError(h.lostText);
+    tellUndone(connectionName, true);
+}
+
+SessionHold::SessionHold(const QString &connectionName, std::function<bool()> retake, QString lostText)
+    : m_connectionName(connectionName)
+{
+    sessionHolds()[connectionName].append({this, std::move(retake), std::move(lostText)});
+}
+
+SessionHold::~SessionHold()
+{
+    const auto it = sessionHolds().find(m_connectionName);
+    if (it == sessionHolds().end())
+        return;
+    it->removeIf([this](const Hold &h) { return h.owner == this; });
+    if (it->isEmpty())
+        sessionHolds().erase(it);
+}
+
 bool Db::sendCommit() const
 {
     settle();
@@ -320,6 +415,7 @@ bool Db::sendCommit() const
         return false;
     }
     p->unanswered = std::move(r);
+    tellListeners(m_connectionName, [](UnitListener *l) { l->commitSent(); });
     return true;
 }
 
@@ -334,14 +430,18 @@ void Db::settle() const
     MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
     if (!m) {
         p->lateRefused = DbError(DbError::noConnectionText());
+        tellUndone(m_connectionName, true);
         return;
     }
     std::optional<DbError> refused;
-    if (readAnswers(m, *p, r, true, refused))
+    if (readAnswers(m, *p, r, true, refused)) {
+        tellCommitted(m_connectionName, true);
         return;
+    }
     // The transaction is still open on the server: it ends here, before anything else goes.
     mysql_real_query(m, "ROLLBACK", 8);
     p->lateRefused = refused ? *refused : DbError(DbError::unexplainedText());
+    tellUndone(m_connectionName, true);
 }
 
 bool Db::writesWait() const
@@ -529,6 +629,13 @@ void Db::begin() const
 
 void Db::commit() const
 {
+    // Told when it ends: taken, or not (nothing the unit wrote is on the server).
+    struct Slut
+    {
+        const QString &connection;
+        bool taken = false;
+        ~Slut() { taken ? tellCommitted(connection, false) : tellUndone(connection, true); }
+    } slut{m_connectionName};
     settle();
     // A transaction begun while an earlier one's commit was answering is not
     // committed once that commit was refused: the caller undoes both.
@@ -544,12 +651,14 @@ void Db::commit() const
         // Begun and never used: nothing reached the server, nothing to commit.
         if (p->beginWaits && p->writes.isEmpty() && !p->refused) {
             p->beginWaits = false;
+            slut.taken = true;
             return;
         }
         MYSQL *m = mysqlHandle(d);
         if (m && !p->refused && sendPipeline(m, *p, true)) {
             // Taken: what an `after` found after the commit changes nothing of it.
             p->refused.reset();
+            slut.taken = true;
             return;
         }
         if (p->refused) {
@@ -562,6 +671,7 @@ void Db::commit() const
     }
     if (!d.commit())
         throw DbError(d.lastError());
+    slut.taken = true;
 }
 
 void Db::rollback() const
@@ -579,6 +689,8 @@ void Db::rollback() const
     QSqlDatabase d = database();
     if (begun && d.isOpen())
         d.rollback();
+    // Even a unit that never reached the server may have changed the copies ahead of its writes.
+    tellUndone(m_connectionName, true);
 }
 
 bool Db::transactionOpen() const
@@ -690,6 +802,7 @@ Transaction::~Transaction()
     } catch (const DbError &) {
         // The outer transaction is gone already; nothing is left to undo here.
     }
+    tellUndone(m_db.connectionName(), false);
 }
 
 void Transaction::commit()

@@ -4,6 +4,7 @@
 #include "CredentialStore.h"
 #include "Schema.h"
 #include "TdmHost.h"
+#include "UnitEnds.h"
 #include "ClientDataSet.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ Tdm::Tdm(TdmHost *host, const QString &programDir)
     dstvldag = makeDataSet("ProviderTvldag", "datum;bana");
     dstvlsum = makeDataSet("ProviderTvlSum", "id");
     dsTvlKva = makeDataSet("ProviderTvlKva", "id");
+    TdmCopies::attach(*this);
 }
 
 ClientDataSet *Tdm::makeDataSet(const char *provider, const char *index)
@@ -43,6 +45,7 @@ void Tdm::closeCached()
 Tdm::~Tdm()
 {
     closeConnection();
+    TdmCopies::detach(*this);
 }
 
 void Tdm::DataModuleCreate()
@@ -115,6 +118,10 @@ bool Tdm::initieradm()
         if (m_host)
             m_host->showError(QString::fromUtf8(e.what()));
     }
+    // A set-up that stopped after the login (the server went away during it)
+    // leaves no connection behind: the program is not connected, and no
+    // window works on copies loaded halfway.
+    closeConnection();
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "Tdm.h"
+#include "UnitEnds.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +13,9 @@
 void Tdm::useConnection(const QString &connectionName)
 {
     closeCached();
+    const QString forra = m_db.connectionName();
     m_db = Db(connectionName);
+    TdmCopies::follow(*this, forra);
     for (auto &ds : m_cached)
         ds->setDb(m_db);
     m_connected = true;

@@ -32,6 +32,40 @@ Larmbeslut larmbeslut(const Oddsbevak &w, bool larmFinns, int gamla, int nya, bo
 
 Oddsbevakning::Oddsbevakning(Tdm &dm) : m_dm(dm) {}
 
+bool Oddsbevakning::startad(int dagid) const
+{
+    return m_startade.contains(dagid) || m_skickadeStarter.contains(dagid) || m_nyaStarter.contains(dagid);
+}
+
+void Oddsbevakning::Enheter::commitSent()
+{
+    m_w.m_skickadeStarter.unite(m_w.m_nyaStarter);
+    m_w.m_nyaStarter.clear();
+}
+
+void Oddsbevakning::Enheter::committed(bool sent)
+{
+    QSet<int> &tagna = sent ? m_w.m_skickadeStarter : m_w.m_nyaStarter;
+    m_w.m_startade.unite(tagna);
+    tagna.clear();
+}
+
+void Oddsbevakning::Enheter::undone(bool whole)
+{
+    // A day whose clearing was undone starts again at its next check, and
+    // its alarms are read again as the table holds them.
+    m_w.m_bevak.clear();
+    m_w.m_larm.clear();
+    m_w.bevakid = 0;
+    // A part of a unit rolled back to its savepoint leaves the clearing
+    // that came before it; a refused commit of the unit sent before undoes
+    // the unit after it as well.
+    if (whole) {
+        m_w.m_nyaStarter.clear();
+        m_w.m_skickadeStarter.clear();
+    }
+}
+
 void Oddsbevakning::nyHamtning()
 {
     m_bevak.clear();
@@ -69,8 +103,8 @@ bool Oddsbevakning::kollaoddslarm(const OddsLarmFraga &f)
             bevakid = f.curdagid;
             // A day's watch starts once: a file with two watched days must
             // not clear their alarms at every turn between them.
-            if (!m_startade.contains(f.curdagid)) {
-                m_startade.insert(f.curdagid);
+            if (!startad(f.curdagid)) {
+                m_nyaStarter.insert(f.curdagid);
                 if (bevakning(f.curdagid)->tabort == QLatin1String("Ja")) {
                     db.exec(QStringLiteral("DELETE FROM oddslarm WHERE tvlid BETWEEN ? AND ?"), {f.tvl1, f.tvl2});
                     m_larm.remove(f.curdagid);

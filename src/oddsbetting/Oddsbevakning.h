@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OddsAlarmCheck.h"
+#include "UnitEnds.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -56,14 +57,32 @@ public:
 
 private:
     std::optional<Oddsbevak> bevakning(int dagid);
+    bool startad(int dagid) const;
+
+    // What the watch keeps of the alarm table lasts only as long as the
+    // unit of work that read or wrote it: the data module tells it when
+    // one is undone, and when one is committed.
+    struct Enheter : UnitListener
+    {
+        explicit Enheter(Oddsbevakning &w) : m_w(w) {}
+        void commitSent() override;
+        void committed(bool sent) override;
+        void undone(bool whole) override;
+        Oddsbevakning &m_w;
+    };
 
     Tdm &m_dm;
     // Watches read in this fetch, by race-day id (none: not watched).
     QHash<int, std::optional<Oddsbevak>> m_bevak;
     // The alarms of the days met in this fetch: (race id, post) → count of checks.
     QHash<int, QHash<QPair<int, int>, int>> m_larm;
-    // Days whose watch has started in this window's life.
+    // Days whose watch has started in this window's life, in a committed unit.
     QSet<int> m_startade;
+    // Days whose watch started in the unit under way, and in the one whose
+    // commit is still answering: started only once the commit is taken.
+    QSet<int> m_nyaStarter, m_skickadeStarter;
+    Enheter m_enheter{*this};
+    KeptCopy m_kopia{m_dm, &m_enheter};
 };
 
 // The watch dialog's stored steps.

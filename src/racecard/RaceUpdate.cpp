@@ -62,9 +62,10 @@ void uppdateravariabler(StartListEditor &editor, Progress &progress, const std::
     };
 
     ProgressScope slut(progress);
-    bool summorRorda = false;
+    // A race that fails is rolled back whole; the data module forgets the
+    // copies it touched (the registers, the sums, the drivers' starts).
     Transaction tx(db);
-    try {
+    {
         // The race's starts, all columns, by post.
         ClientDataSet dsprog(db);
         dsprog.setProviderName(QStringLiteral("ProviderProg"));
@@ -108,7 +109,6 @@ void uppdateravariabler(StartListEditor &editor, Progress &progress, const std::
         dm.getfirstlasttvlid(datum, editor.bana(), first, last);
         if (marken.utanKuskrank)
             skapakuskrank(dm, editor.typText(), first, last);
-        summorRorda = true;
         summorkvadrater3(dm, tvlid);
         skapaplvodds(dm, id,
                      getmlrid(dm, startsatt, distans, text(dstvl.fieldByName(QStringLiteral("division"))),
@@ -122,16 +122,6 @@ void uppdateravariabler(StartListEditor &editor, Progress &progress, const std::
             setallstid(dm, id, distans);
         progress.advance();
         tx.commit();
-    } catch (...) {
-        dm.dskuskstat().close();
-        // The cached sums may hold the race's sums of the unit now rolled back:
-        // they are read again at the next use.
-        if (summorRorda) {
-            dm.dstvlsum->close();
-            dm.dsTvlKva->close();
-            dm.summadatum.clear();
-        }
-        throw;
     }
     editor.reloadStarters();
 }

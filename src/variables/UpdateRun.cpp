@@ -17,6 +17,7 @@
 #include "UnitErrors.h"
 #include "UnitLib.h"
 #include "TimeStatementScope.h"
+#include "UnitEnds.h"
 #include "Verklspar.h"
 #include "WinChance.h"
 
@@ -51,36 +52,6 @@ bool behoverTidsplac(const ClientDataSet &dsprog)
     if (plac.isEmpty())
         return false;
     return tidsplac.isNull() || (tidsplac.toDouble() == 15 && !stid.isNull() && stid.toInt() == 0);
-}
-
-// A race rolled back after its sums went through the data module's copies
-// leaves a copy holding what the table no longer holds, and the copy's next
-// write of that row would not find it. Such a copy is read again.
-void aterstallSummor(Tdm &dm, int tvlid)
-{
-    const struct
-    {
-        ClientDataSet *ds;
-        const char *tabell;
-    } kopior[] = {{dm.dstvlsum, "tvlsum"}, {dm.dsTvlKva, "tvlkva"}};
-    for (const auto &k : kopior) {
-        if (!k.ds || !k.ds->isOpen())
-            continue;
-        const bool iKopian = k.ds->locate(QStringLiteral("id"), {tvlid});
-        QSqlQuery q = dm.db().exec(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(QLatin1String(k.tabell)), {tvlid});
-        const bool iTabellen = q.next();
-        bool lika = iKopian == iTabellen;
-        if (lika && iKopian) {
-            for (int n = 1; n <= 99 && lika; ++n) {
-                const QString kolumn = QStringLiteral("s%1").arg(n);
-                const QVariant a = k.ds->fieldByName(kolumn);
-                const QVariant b = q.value(kolumn);
-                lika = a.isNull() == b.isNull() && a.toLongLong() == b.toLongLong();
-            }
-        }
-        if (!lika)
-            k.ds->refresh();
-    }
 }
 
 struct Dag
@@ -311,6 +282,12 @@ QString feltext(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// Why a run whose connection was opened again cannot go on.
+QString tagenText()
+{
+    return QStringLiteral("en annan uppdatering av variabler tog databasen medan förbindelsen var bruten");
+}
+
 // One update run at a time on a database: two at once would each decide from
 // their own copies what the other is writing. The server's named lock, held
 // by the run's connection, keeps out a run of another copy of the program; a
@@ -326,9 +303,13 @@ public:
         if (pagaende().contains(m_namn) || !ta())
             throw DbError(upptagenText());
         pagaende().insert(m_namn);
+        // The lock goes with a lost connection: a reopened one takes it again
+        // before the run's next statement, or is not used.
+        m_hall.emplace(m_namn, [this] { return ta(); }, tagenText());
     }
     ~EnKorning()
     {
+        m_hall.reset();
         pagaende().remove(m_namn);
         try {
             m_db.exec(QStringLiteral("DO RELEASE_LOCK(%1)").arg(Namn));
@@ -351,6 +332,7 @@ private:
     static constexpr const char *Namn = "CONCAT('pelmoran.uppdatering.', IF(CHAR_LENGTH(DATABASE()) <= 40, DATABASE(), MD5(DATABASE())))";
     const Db &m_db;
     QString m_namn;
+    std::optional<SessionHold> m_hall;
 };
 
 } // namespace
@@ -515,6 +497,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     // reaches it starts afresh and reads the horses again (a bound of 300 000
     // rows did so five times in such a season, a sixth of the run's time).
     HorseHistoryStore hastar(1000000);
+    // Its rows are the server's as the run wrote them: a race undone takes them with it.
+    const KeptCopy hastarKopia(dm, [&hastar] { hastar.clear(); });
     HorseHistoryStore *const forraHastar = dm.horseHistory;
     dm.horseHistory = &hastar;
     const auto aterstall = qScopeGuard([&dm, forraHastar] { dm.horseHistory = forraHastar; });
@@ -571,22 +555,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 QThread::msleep(1000);
             }
         }
+        // The reopen took the run's lock again before anything else ran on the connection.
         if (Connection::generation(forbindelse) != generation) {
             generation = Connection::generation(forbindelse);
             ++r.nyaForbindelser;
-            // The lock went with the connection; another run may have taken it meanwhile.
-            if (!ensam.ta()) {
-                stanna(QStringLiteral("en annan uppdatering av variabler tog databasen medan förbindelsen var bruten"));
-                throw DbError(r.stoppad);
-            }
         }
-        hastar.clear();
-        dm.stangTidkopior();
-        dm.stangvarcacher();
         dagensStarter.reset();
-        for (ClientDataSet *kopia : {dm.dstvlsum, dm.dsTvlKva})
-            if (kopia && kopia->isOpen())
-                kopia->refresh();
         // The classes of the day's races as the server holds them.
         QList<int> dagens;
         for (int j = dagRad; j < antal && j < dagRad + dag.allaLopp.size(); ++j)
@@ -623,30 +597,17 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         bool utanBana = false;
     };
     std::optional<Skickat> skickat;
-    // What a rolled-back race may have left: the kept history and the copies
-    // of the tables it wrote through.
-    auto glomRacetsSpar = [&] {
-        hastar.clear();
-        dm.stangTidkopior();
-        dm.stangvarcacher();
-    };
     // The race sent before was refused at its commit (rolled back on the
     // server): what it left in the run is undone, and the caller runs it again.
     auto angraSkickat = [&]() -> int {
         const Skickat s = *skickat;
         skickat.reset();
-        glomRacetsSpar();
         r.starter -= s.starter;
         --r.lopp;
         dag.summerade.removeOne(s.tvlid);
         if (s.utanBana)
             dag.utanBana.removeOne(s.tvlid);
         dstvl.setLoadedValue(s.rad, QStringLiteral("division"), s.division);
-        try {
-            aterstallSummor(dm, s.tvlid);
-        } catch (const std::exception &) {
-            // The copies are read again at the next start of the program.
-        }
         return s.rad;
     };
 
@@ -672,7 +633,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         // transaction (a deadlock, a lock wait, a lost connection): that is
         // tried again twice more.
         for (int forsok = forstaForsok;; ++forsok) {
-            bool summorSkrivna = false;
             bool iLoppet = false; // past the day's start, in the race's own unit of work
             std::optional<WritesAtOnce> direkt;
             if (forsok >= 2)
@@ -745,7 +705,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 skapaantalstreckprocent(dm, dsprog);
                 if (dag.kuskplatserKanda)
                     skrivKuskrank(dag, dsprog, skrivningar);
-                summorSkrivna = true;
                 summorkvadrater3(dm, tvlid, dsprog);
                 QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
                 HorseHistoryStore::skrivMtid(dm);
@@ -783,20 +742,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     skickat = Skickat{i, tvlid, division, int(dsprog.recordCount()), dagensBana};
                 return true;
             } catch (const std::exception &e) {
-                // What the race wrote is undone.
-                glomRacetsSpar();
+                // What the race wrote is undone (the data module forgot its copies).
                 if (dagensStarter)
                     dagensStarter->cancel();
                 // A refused commit of the race sent before undoes this one as well.
                 const std::optional<DbError> sent = skickat ? db.takeLateRefusal() : std::nullopt;
                 ovisst = ovisst || forlorad(e) || (sent && UnitErrors::connectionLost(*sent));
-                if (summorSkrivna && !ovisst) {
-                    try {
-                        aterstallSummor(dm, tvlid);
-                    } catch (const std::exception &) {
-                        // The copies are read again at the next start of the program.
-                    }
-                }
                 const auto *fel = dynamic_cast<const DbError *>(&e);
                 // A deadlock victim, a lock that was waited for in vain and a
                 // lost connection are tried again, a few times, with the
@@ -926,15 +877,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             break;
     }
 
-    // A run that could not go on may have left the copies of the sums holding
-    // a race the server rolled back, with no server to read them again from:
-    // they are opened in full again before they are used next.
-    if (utanServer) {
-        for (ClientDataSet *kopia : {dm.dstvlsum, dm.dsTvlKva})
-            if (kopia)
-                kopia->close();
-        dm.summadatum.clear();
-    }
     if (!r.sistaDatum.isEmpty())
         status.setPanel(0, QStringLiteral("  ") + r.sistaDatum);
     progress.finish();

@@ -4,6 +4,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -136,6 +137,26 @@ private Q_SLOTS:
     // plvhost.txt's user name is read without the blanks an editor leaves
     // behind it, and every refusal of the server is told in Swedish first,
     // with the server's own words after.
+    // The login gets through, and the set-up fails after it (a table it reads
+    // cannot be read, as when the server goes away under it): one error box,
+    // and the data module is not connected, so that no window works on its
+    // half-loaded copies.
+    void failureAfterTheLogin()
+    {
+        m_t->db().execDirect("RENAME TABLE raka TO raka_borta");
+        const auto tillbaka = qScopeGuard([this] { m_t->db().execDirect("RENAME TABLE raka_borta TO raka"); });
+        QTemporaryDir dir;
+        writeFile(dir.filePath("plvhost.txt"), TestDb::hostFile());
+        writeFile(dir.filePath("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
+        RecordingHost host;
+        Tdm dm(&host, dir.path());
+        QVERIFY(!dm.initieradm());
+        QCOMPARE(host.errors.size(), 1);
+        QVERIFY2(host.errors.first().contains("raka"), qPrintable(host.errors.first()));
+        QVERIFY(!dm.connected());
+        QVERIFY(!dm.db().database().isOpen());
+    }
+
     void refusalsInSwedish_data()
     {
         QTest::addColumn<QString>("account"); // made for the row; empty: the test account

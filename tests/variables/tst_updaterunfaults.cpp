@@ -478,6 +478,50 @@ private Q_SLOTS:
         QCOMPARE(tableDigest(a(), SKRIVNA), m_referens);
     }
 
+    // The run's connection is killed between two units, and while it is
+    // down another copy of the program takes the run's lock. The connection
+    // opened again must take the lock back before anything goes on it: it
+    // cannot, so the run stops there, and nothing is committed after the
+    // kill, neither the day's end nor, with its writes at once, a race.
+    void lockIsTakenBackBeforeTheFirstCommit_data()
+    {
+        QTest::addColumn<int>("after"); // races advanced past; 0: the first race day's last
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("before the day's end") << 0 << false;
+        QTest::newRow("before a race, writes at once") << 5 << true;
+    }
+    void lockIsTakenBackBeforeTheFirstCommit()
+    {
+        QFETCH(int, after);
+        QFETCH(bool, atOnce);
+        if (after == 0)
+            after = antal("SELECT COUNT(*) FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl)");
+        // The run's lock, as another copy of the program asks for it.
+        const QString Las = QStringLiteral(
+            "CONCAT('pelmoran.uppdatering.', IF(CHAR_LENGTH(DATABASE()) <= 40, DATABASE(), MD5(DATABASE())))");
+        const QString andra = QStringLiteral("faults_lock");
+        Connection::open(andra, TestDb::serverParams(m_a->databaseName()));
+        const auto stang = qScopeGuard([&] { Connection::close(andra); });
+        const Db other(andra);
+        const QString id = a().scalar("SELECT CONNECTION_ID()").toString();
+        bool dodad = false;
+        int tagit = 0;
+        QString vidDoden;
+        FaultAt progress(after, [&] {
+            dodad = m_server.sql("KILL CONNECTION " + id.toLatin1());
+            // The lock is free once the server has ended the killed session.
+            tagit = other.scalar("SELECT GET_LOCK(" + Las + ", 20)").toInt();
+            vidDoden = tableDigest(other, SKRIVNA);
+        });
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = korSamlat(progress, status, atOnce);
+        QVERIFY2(dodad, qPrintable(m_server.error()));
+        QCOMPARE(tagit, 1);
+        QVERIFY2(r.stoppad.contains(QStringLiteral("tog databasen")), qPrintable(r.stoppad + " | " + r.misslyckade.join('\n')));
+        QCOMPARE(tableDigest(other, SKRIVNA), vidDoden);
+        other.exec("DO RELEASE_LOCK(" + Las + ")");
+    }
+
     // The server stops taking writes from a race on (gone read-only, or its
     // tables are): the race fails, and as no later one could be written
     // either, the run stops there and says so, with what it left.
