@@ -428,9 +428,13 @@ void Db::settle() const
     p->unanswered.reset();
     const QSqlDatabase d = database();
     MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
+    // A unit begun meanwhile is undone with the refused one, and its rollback
+    // tells so: the copies it may be reading stay until then.
+    const bool laterUnit = transactionOpen();
     if (!m) {
         p->lateRefused = DbError(DbError::noConnectionText());
-        tellUndone(m_connectionName, true);
+        if (!laterUnit)
+            tellUndone(m_connectionName, true);
         return;
     }
     std::optional<DbError> refused;
@@ -441,7 +445,8 @@ void Db::settle() const
     // The transaction is still open on the server: it ends here, before anything else goes.
     mysql_real_query(m, "ROLLBACK", 8);
     p->lateRefused = refused ? *refused : DbError(DbError::unexplainedText());
-    tellUndone(m_connectionName, true);
+    if (!laterUnit)
+        tellUndone(m_connectionName, true);
 }
 
 bool Db::writesWait() const

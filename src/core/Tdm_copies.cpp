@@ -6,6 +6,7 @@
 #include "UnitEnds.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -43,35 +44,48 @@ struct Kopior : UnitListener
         // Windows and runs read these as they are: they are read again (within
         // a transaction still open when only a part was rolled back), or closed
         // when the server cannot be reached, to be opened by the next run.
+        // Those closed so are read again as soon as the server answers again,
+        // at the latest when the connection is opened again.
+        const QString summadatum = m_slutnaSummor.isEmpty() ? m_dm.summadatum : m_slutnaSummor;
         for (ClientDataSet *ds : {m_dm.dsinstallning, m_dm.dsparm, m_dm.dspath, m_dm.dsklass, m_dm.dsraka, m_dm.dstvldag,
                                   m_dm.dstvlsum, m_dm.dsTvlKva}) {
-            if (!ds || !ds->isOpen())
+            if (!ds || (!ds->isOpen() && !m_slutna.contains(ds)))
                 continue;
             try {
                 const int rad = ds->currentRow();
                 ds->open();
+                m_slutna.remove(ds);
                 if (ds == m_dm.dspath)
                     ds->findKey({1});
                 else if (rad > 0 && rad < ds->recordCount())
                     ds->moveTo(rad);
             } catch (...) {
                 ds->close();
+                m_slutna.insert(ds);
             }
         }
-        if (m_dm.dstvlsum && m_dm.dsTvlKva && (!m_dm.dstvlsum->isOpen() || !m_dm.dsTvlKva->isOpen()))
+        // The sums cover the period they were opened for, once both are read again.
+        const bool summorSlutna = m_slutna.contains(m_dm.dstvlsum) || m_slutna.contains(m_dm.dsTvlKva);
+        m_slutnaSummor = summorSlutna ? summadatum : QString();
+        if (summorSlutna)
             m_dm.summadatum.clear();
+        else if (m_dm.summadatum.isEmpty())
+            m_dm.summadatum = summadatum;
         // A part rolled back to its savepoint leaves the rest of its unit, and
         // the changes a run keeps in the registers to write at the unit's end,
         // to the unit: what the whole unit read and wrote is forgotten with it.
         if (!whole)
             return;
         m_dm.stangvarcacher();
-        m_dm.stangvarcache(Tdm::VarCache::Kuskstat);
         m_dm.stangTidkopior();
         m_dm.glomomrtabeller();
     }
 
     Tdm &m_dm;
+    // Set-up datasets closed because the server could not be reached, and
+    // the period of the sums when those were among them.
+    QSet<ClientDataSet *> m_slutna;
+    QString m_slutnaSummor;
     QString m_forbindelse;
     QList<UnitListener *> m_andra;
 };
@@ -113,9 +127,11 @@ namespace {
 struct Glom : UnitListener
 {
     explicit Glom(std::function<void()> f) : m_glom(std::move(f)) {}
-    void undone(bool) override
+    // A part rolled back to its savepoint leaves such a copy to its unit,
+    // which may be reading it still.
+    void undone(bool whole) override
     {
-        if (m_glom)
+        if (whole && m_glom)
             m_glom();
     }
     std::function<void()> m_glom;

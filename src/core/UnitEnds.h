@@ -63,7 +63,7 @@ class KeptCopy
 {
 public:
     KeptCopy(Tdm &dm, UnitListener *copy);
-    // For a copy that is simply forgotten whenever a unit is undone.
+    // For a copy that is simply forgotten whenever a whole unit is undone.
     KeptCopy(Tdm &dm, std::function<void()> forget);
     ~KeptCopy();
     KeptCopy(const KeptCopy &) = delete;
