@@ -376,6 +376,9 @@ QString avbrottstext(const Uppdateringsresultat &r)
         kvar << QStringLiteral("dagens avslutning gjordes inte för %1").arg(r.ejAvslutade.join(QStringLiteral(", ")));
     if (!kvar.isEmpty())
         t += QLatin1Char(' ') + kvar.join(QStringLiteral(" och ")) + QLatin1Char('.');
+    if (!r.ovissa.isEmpty())
+        t += QStringLiteral(" Om %1 sparades går inte att avgöra: databasen svarade aldrig på sparandet.")
+                 .arg(r.ovissa.join(QStringLiteral(", ")));
     t.front() = t.front().toUpper();
     return t;
 }
@@ -532,6 +535,21 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                              + text(dstvl.value(rad, QStringLiteral("bana"))) + QLatin1Char(' ') + vad + QStringLiteral(": ")
                              + feltext(e);
     };
+    // A race whose commit went unanswered and whose state no server could tell since.
+    auto ovisstLopp = [&](int rad) {
+        r.ovissa << sqlDateText(dstvl.value(rad, QStringLiteral("datum"))) + QLatin1Char(' ')
+                        + text(dstvl.value(rad, QStringLiteral("bana"))) + QStringLiteral(" lopp ")
+                        + text(dstvl.value(rad, QStringLiteral("lopp")));
+    };
+    // A refused machine-time row is named as its own race's, once however many races measure it.
+    QSet<QString> nekadeLopp;
+    auto nekadMaskintid = [&](const HorseHistoryStore::NekadMtid &n) {
+        const QString loppet = n.datum + QLatin1Char(' ') + n.bana.trimmed() + QStringLiteral(" lopp ") + n.lopp.trimmed();
+        if (nekadeLopp.contains(loppet))
+            return;
+        nekadeLopp.insert(loppet);
+        r.nekadeMaskintider << loppet + QStringLiteral(": maskintiden sparades inte: ") + n.fel;
+    };
     Dag dag;
     std::unique_ptr<ClientDataSet> dagensStarter;
     int dagRad = 0; // the row of the current day's first race
@@ -650,10 +668,14 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         return s.rad;
     };
 
+    // Whether the commit of the race sent before went unanswered because the
+    // connection was lost (not refused): the server may hold it whole.
+    bool skickatObesvarat = false;
     // Runs race `i` of the period, from attempt `forstaForsok`. False when the
-    // race sent before it turned out refused: this race is undone too, and
-    // both are to be run again.
-    auto korLopp = [&](int i, int forstaForsok) -> bool {
+    // race sent before it turned out refused or unanswered: this race is
+    // undone too, and both are to be run again. `obesvarat`: a commit of the
+    // race went unanswered before, so that the server may hold it written.
+    auto korLopp = [&](int i, int forstaForsok, bool obesvarat) -> bool {
         dstvl.moveTo(i);
         const int tvlid = dstvl.asInteger(QStringLiteral("id"));
         const QString id = QString::number(tvlid);
@@ -674,6 +696,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         for (int forsok = forstaForsok;; ++forsok) {
             bool summorSkrivna = false;
             bool iLoppet = false; // past the day's start, in the race's own unit of work
+            bool commitSkickad = false;
             std::optional<WritesAtOnce> direkt;
             if (forsok >= 2)
                 direkt.emplace(db);
@@ -691,6 +714,15 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
                 Transaction tx(db);
                 iLoppet = true;
+                // The race as the server holds it, kept so until its commit: another
+                // client that deletes it waits for the race. A race deleted since the
+                // period was read has nothing to write: it is not counted, and what
+                // the run keeps of the races it measures is read again without it.
+                if (!db.scalar(QStringLiteral("SELECT id FROM tvl WHERE id = ? LOCK IN SHARE MODE"), {tvlid}).isValid()) {
+                    glomRacetsSpar();
+                    r.borttagna << datum + QLatin1Char(' ') + loppbana + QStringLiteral(" lopp ") + lopp;
+                    return true;
+                }
                 status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
                 // The race's starts are read once (with the day's, when those could be
                 // read). Their rows are written through the race's kept writes, sent in
@@ -749,6 +781,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 summorkvadrater3(dm, tvlid, dsprog);
                 QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
                 HorseHistoryStore::skrivMtid(dm);
+                const QList<HorseHistoryStore::NekadMtid> nekade = HorseHistoryStore::nekadeMtid(dm);
                 // Starts without a track code get their race's with the race's write when
                 // each of them is written; else at the day's end.
                 bool utanBana = false;
@@ -766,6 +799,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // The first attempt's commit goes without waiting for its answer,
                 // which the next race's first statement reads.
                 bool vantar = false;
+                commitSkickad = true;
                 if (forsok == 1)
                     vantar = tx.sendCommit();
                 else
@@ -774,6 +808,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
                 dag.summerade << tvlid;
                 ++r.lopp;
+                for (const HorseHistoryStore::NekadMtid &n : nekade)
+                    nekadMaskintid(n);
                 r.starter += dsprog.recordCount();
                 const bool dagensBana = utanBana && !skrivningar.assignmentsWritten();
                 if (dagensBana)
@@ -790,6 +826,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // A refused commit of the race sent before undoes this one as well.
                 const std::optional<DbError> sent = skickat ? db.takeLateRefusal() : std::nullopt;
                 ovisst = ovisst || forlorad(e) || (sent && UnitErrors::connectionLost(*sent));
+                // A commit whose answer the lost connection took with it may have gone through.
+                obesvarat = obesvarat || (commitSkickad && forlorad(e));
                 if (summorSkrivna && !ovisst) {
                     try {
                         aterstallSummor(dm, tvlid);
@@ -808,16 +846,27 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 if (igen && iLoppet)
                     dstvl.setLoadedValue(i, QStringLiteral("division"), division);
                 if (sent && utanServer) {
-                    // Whether the race sent before got through cannot be known.
                     const int rad = angraSkickat();
-                    ++r.felLopp;
-                    dag.felade << dstvl.value(rad, QStringLiteral("id")).toInt();
-                    misslyckat(rad, QStringLiteral("lopp ") + text(dstvl.value(rad, QStringLiteral("lopp"))), *sent);
+                    if (UnitErrors::connectionLost(*sent)) {
+                        // Whether the race sent before got through cannot be known.
+                        ovisstLopp(rad);
+                    } else {
+                        ++r.felLopp;
+                        dag.felade << dstvl.value(rad, QStringLiteral("id")).toInt();
+                        misslyckat(rad, QStringLiteral("lopp ") + text(dstvl.value(rad, QStringLiteral("lopp"))), *sent);
+                    }
                 } else if (sent) {
+                    skickatObesvarat = UnitErrors::connectionLost(*sent);
                     return false;
                 }
                 if (igen)
                     continue;
+                // Its commit went unanswered and no server could be asked since:
+                // the race may be written whole or not at all, never in part.
+                if (obesvarat && utanServer) {
+                    ovisstLopp(i);
+                    return true;
+                }
                 ++r.felLopp;
                 dag.felade << tvlid;
                 misslyckat(i, QStringLiteral("lopp ") + lopp, e);
@@ -857,14 +906,14 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             r.ejUpptagna = antal - fran;
             r.ejAvslutade << dag.datum + QLatin1Char(' ') + dag.bana;
         };
-        if (!korLopp(i, 1)) {
+        if (!korLopp(i, 1, false)) {
             // Both once more with each write at once, from the rows as the table holds them.
-            korLopp(angraSkickat(), 2);
+            korLopp(angraSkickat(), 2, skickatObesvarat);
             if (utanServer) {
                 lamnaResten(i);
                 break;
             }
-            korLopp(i, 2);
+            korLopp(i, 2, false);
         }
         if (utanServer) {
             lamnaResten(i + 1);
@@ -885,7 +934,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             if (skickat) {
                 if (const std::optional<DbError> sent = db.takeLateRefusal()) {
                     ovisst = ovisst || UnitErrors::connectionLost(*sent);
-                    korLopp(angraSkickat(), 2);
+                    korLopp(angraSkickat(), 2, UnitErrors::connectionLost(*sent));
                 }
             }
             skickat.reset();
