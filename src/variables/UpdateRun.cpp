@@ -265,7 +265,9 @@ void skrivKuskrank(const Dag &dag, const ClientDataSet &dsprog, RaceWrites &skri
     skrivningar.addStep({QStringLiteral("v72")}, ids, varden, true);
 }
 
-void dagslut(Tdm &dm, const Dag &dag)
+// `commitSkickad` is set once the day's commit is sent: a lost connection
+// after that may have taken the answer of a day's end that went through.
+void dagslut(Tdm &dm, const Dag &dag, bool &commitSkickad)
 {
     // The day's steps pass refused rows over: each write meets its refusal where it happens.
     const WritesAtOnce direkt(dm.db());
@@ -281,6 +283,7 @@ void dagslut(Tdm &dm, const Dag &dag)
     // The driver ranks come after the races' sums: these take them in now, or
     // they would hold those of the run before.
     summorkolumn(dm, 72, dag.summerade);
+    commitSkickad = true;
     tx.commit();
 }
 
@@ -946,17 +949,25 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         if (sistaForDagen && dag.startad) {
             // The day's end is one unit of work too: tried again after a
             // deadlock, a lock waited for in vain or a lost connection.
+            bool obesvarad = false;
             for (int forsok = 1;; ++forsok) {
+                bool commitSkickad = false;
                 try {
                     forbindIgen();
-                    dagslut(dm, dag);
+                    dagslut(dm, dag, commitSkickad);
                     sparaBana(dm, dag.utanBana);
                     break;
                 } catch (const std::exception &e) {
                     ovisst = ovisst || forlorad(e);
+                    obesvarad = obesvarad || (commitSkickad && forlorad(e));
                     const auto *fel = dynamic_cast<const DbError *>(&e);
                     if (fel && UnitErrors::worthRetrying(*fel) && forsok < 3)
                         continue;
+                    // As a race's: whether the day's end went through cannot be known.
+                    if (obesvarad && utanServer) {
+                        r.ovissa << dag.datum + QLatin1Char(' ') + dag.bana + QStringLiteral(" dagens avslutning");
+                        break;
+                    }
                     ++r.felDagslut;
                     misslyckat(i, QStringLiteral("dagens avslutning"), e);
                     if (fel && UnitErrors::serverReadOnly(*fel))

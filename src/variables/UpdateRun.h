@@ -51,10 +51,10 @@ struct Uppdateringsresultat
     QString stoppad;
     int ejUpptagna = 0;
     QStringList ejAvslutade;
-    // Races ("yyyy-mm-dd track lopp N") whose commit was sent but whose answer
-    // the lost connection took with it, with no server to ask since: each is
-    // written whole or not at all, and which cannot be known. Counted neither
-    // as written nor as failed.
+    // Races ("yyyy-mm-dd track lopp N") and day ends ("yyyy-mm-dd track dagens
+    // avslutning") whose commit was sent but whose answer the lost connection
+    // took with it, with no server to ask since: each is written whole or not
+    // at all, and which cannot be known. Counted neither as written nor as failed.
     QStringList ovissa;
 };
 

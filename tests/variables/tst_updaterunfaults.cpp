@@ -562,14 +562,15 @@ private Q_SLOTS:
         // Each race of the period is written, failed and named, named as not
         // known (its commit went unanswered), or never taken up.
         QVERIFY(r.ejUpptagna > 0);
-        QCOMPARE(r.lopp + r.felLopp + r.ovissa.size() + r.ejUpptagna, m_antalLopp);
+        const int ovissaLopp = int(r.ovissa.filter(" lopp ").size());
+        QCOMPARE(r.lopp + r.felLopp + ovissaLopp + r.ejUpptagna, m_antalLopp);
         QCOMPARE(r.misslyckade.size(), r.felLopp + r.felDagslut);
         QVERIFY(r.lopp <= after);
         // The races counted written are those that hold their sums, with those
         // whose commit went unanswered when they got through; a race named as
         // failed was left as it was.
         const int summerade = antal("SELECT COUNT(*) FROM tvlsum");
-        QVERIFY2(summerade >= r.lopp && summerade <= r.lopp + r.ovissa.size(), qPrintable(QString::number(summerade)));
+        QVERIFY2(summerade >= r.lopp && summerade <= r.lopp + ovissaLopp, qPrintable(QString::number(summerade)));
         for (const QString &m : std::as_const(r.misslyckade))
             if (const int tvlid = namnatLopp(m))
                 QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
