@@ -908,14 +908,16 @@ void Korning::ranka()
                 utanRank = v91.isNull() || v91.toInt() == 0;
             }
             if (utanRank && direkt) {
-                // Each start on its own, a refused one passed over: the loaded
-                // starts take what the table then holds.
-                skapaintaktrank(m_dm, QString::number(tvlid));
-                QSqlQuery &q = m_db.execKept(QStringLiteral("SELECT id, v91 FROM prog WHERE tvlid = ?"), {tvlid});
-                while (q.next())
-                    if (const auto rad = rader.constFind(q.value(0).toInt()); rad != rader.cend())
-                        dsprog.setLoadedValue(*rad, v91falt, q.value(1));
-                q.finish();
+                // Each start on its own. A refused one ends the race's ranking:
+                // passed over, it would keep a place the others were ranked
+                // around, and a later load, finding every start with a place,
+                // would never give it the right one.
+                const QHash<int, int> nya = nyaIntaktranker(m_dm, dsprog);
+                for (auto it = nya.cbegin(); it != nya.cend(); ++it) {
+                    m_db.exec(QStringLiteral("UPDATE prog SET v91 = ? WHERE id = ?"), {it.value(), it.key()});
+                    if (const auto rad = rader.constFind(it.key()); rad != rader.cend())
+                        dsprog.setLoadedValue(*rad, v91falt, it.value());
+                }
             } else if (utanRank) {
                 // They go in the race's one write of its starts, with its odds.
                 const QHash<int, int> nya = nyaIntaktranker(m_dm, dsprog);
@@ -990,8 +992,10 @@ void Korning::ranka()
                 // loaded starts are read again without what was rolled back;
                 // and the race is ranked once more with its writes at once, so
                 // that the steps that pass refused rows over do so.
-                if (v)
-                    skrivVantande(tvlid);
+                // Changes the table refuses on their own too are named there;
+                // the race then keeps its ranking as it was, as its odds.
+                if (v && !skrivVantande(tvlid))
+                    break;
                 try {
                     staPa(tvlid);
                     const WritesAtOnce direkt(m_db);

@@ -52,8 +52,9 @@ struct OddsImportResult
 // with it, its earnings ranks and its sums, or not at all: a race the server
 // cannot take whole (after its tries, a lost connection opened again between
 // them) keeps what it had and is named. When the table refuses a row of the
-// ranking, the race's changes go in on their own (or, refused too, are named)
-// and the race is ranked once more.
+// ranking, the race's changes go in on their own and the race is ranked once
+// more; changes refused on their own too are named, and the race is then not
+// ranked either. A refused earnings rank fails the race's ranking, named.
 // A line the reader could not take is passed over and counted; the races
 // met are ranked all the same.
 class OddsImport

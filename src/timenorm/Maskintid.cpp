@@ -102,8 +102,7 @@ void lagraRad(Tdm &dm, const MtidRad &rad, const QString &datum, const QString &
     // its race, mostly to the means it holds already: those are not written again.
     if (rad.senaste == senaste && rad.besta == besta)
         return;
-    // The row may still wait in the run's store to be sent. A refused row ends
-    // the race's unit of work, as a refused new row does.
+    // The row may still wait in the run's store to be sent first.
     HorseHistoryStore::skrivMtid(dm);
     dm.timeStatement(QStringLiteral("UPDATE mtid SET senaste = ?, besta = ? WHERE datum = ? AND bana = ? AND lopp = ?"),
                      {senaste, besta, datum, bana, lopp});

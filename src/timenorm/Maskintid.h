@@ -28,8 +28,10 @@ bool diffberak(Tdm &dm, int tvlid, const QString &distans, int &tidsenast, int &
 
 // Adds the race's `mtid` row from the sums when `horseant` is above 0; `besta`
 // never ends above `senaste`. The table keeps one row per race: a race that
-// has one keeps it when it holds a latest time (insertMtidSql). A refused
-// insert throws DbError: it ends the caller's unit of work.
+// has one keeps it when it holds a latest time (insertMtidSql). A row an
+// update run keeps goes with the race being written, where a refusal is passed
+// over and named as the row's own race (HorseHistoryStore::skrivMtid); an
+// insert sent at once throws DbError when refused.
 void lagramaskintid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, int sumsenast,
                     int sumbesta, int horseant);
 

@@ -6,6 +6,7 @@
 #include "Maskintid.h"
 #include "RaceWrites.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 
 #include <QSet>
@@ -374,19 +375,62 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
         return;
     const QList<NyMtid> nya = std::move(s->m_nyaMtid);
     s->m_nyaMtid.clear();
-    QVariantList varden;
-    for (const NyMtid &n : nya)
-        varden << n.datum << n.bana << n.lopp << n.senaste << n.besta;
-    QSqlQuery &q = dm.preparedExec(insertMtidSql(int(nya.size())), varden);
     // Each row went in as new unless the table held its race already (another
     // client wrote it meanwhile): then the table's row is what the race has,
     // and the look-ups ask it again. The count alone cannot tell: a new row
     // counts 1, an updated one 2 and a kept one 0, so one updated and one kept
     // row add up like two new ones; the server's count of kept rows tells them.
-    if (q.numRowsAffected() != nya.size() || dm.db().keptDuplicates() != 0) {
-        for (const NyMtid &n : nya)
-            s->m_races.mtid.remove(RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp));
+    auto skicka = [&dm, s](const QList<NyMtid> &rader) {
+        QVariantList varden;
+        for (const NyMtid &n : rader)
+            varden << n.datum << n.bana << n.lopp << n.senaste << n.besta;
+        QSqlQuery &q = dm.preparedExec(insertMtidSql(int(rader.size())), varden);
+        if (q.numRowsAffected() != rader.size() || dm.db().keptDuplicates() != 0) {
+            for (const NyMtid &n : rader)
+                s->m_races.mtid.remove(RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp));
+        }
+    };
+    try {
+        skicka(nya);
+        return;
+    } catch (const DbError &e) {
+        // A refused statement wrote none of its rows: each is sent on its own
+        // to find the one refused. After an error that ends the unit nothing more goes.
+        if (UnitErrors::endsUnit(e))
+            throw;
+        if (nya.size() == 1) {
+            nekad(s, nya.first(), e);
+            return;
+        }
     }
+    for (const NyMtid &n : nya) {
+        try {
+            skicka({n});
+        } catch (const DbError &e) {
+            if (UnitErrors::endsUnit(e))
+                throw;
+            nekad(s, n, e);
+        }
+    }
+}
+
+void HorseHistoryStore::nekad(HorseHistoryStore *s, const NyMtid &n, const DbError &e)
+{
+    // The table holds no row of the race: so its look-ups say, until one is written.
+    const QString k = RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp);
+    if (!k.isEmpty())
+        s->m_races.mtid.insert(k, RaceHistoryCache::MtidRow{});
+    s->m_nekadeMtid.append({n.datum, n.bana, n.lopp, e.text()});
+}
+
+QList<HorseHistoryStore::NekadMtid> HorseHistoryStore::nekadeMtid(Tdm &dm)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (!s)
+        return {};
+    QList<NekadMtid> ut = std::move(s->m_nekadeMtid);
+    s->m_nekadeMtid.clear();
+    return ut;
 }
 
 QList<HorseHistoryStore::Placering> HorseHistoryStore::placeringar(Tdm &dm, const ClientDataSet &dsprog)
@@ -473,6 +517,7 @@ bool HorseHistoryStore::placerade(Tdm &dm, int tvlid, const QString &kolumn, con
 void HorseHistoryStore::clear()
 {
     m_nyaMtid.clear();
+    m_nekadeMtid.clear();
     m_lopp.clear();
     m_loppLinjer.clear();
     m_ovregranser.clear();

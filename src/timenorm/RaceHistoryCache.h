@@ -10,6 +10,7 @@
 
 class Tdm;
 class ClientDataSet;
+class DbError;
 class HorseHistoryStore;
 
 // What the start updates of one race ask about the race's horses, read in
@@ -190,9 +191,21 @@ public:
     // (no store, or a race the look-ups do not hold).
     static bool vantaMtid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, double senaste,
                           double besta);
-    // Sends the kept rows (insertMtidSql). An error, a refused row as well,
-    // is the race's: it ends the race's unit of work.
+    // Sends the kept rows (insertMtidSql). A row the table refuses by its own
+    // rules is another race's reference, which the race being written only
+    // happens to measure: it is passed over, the others go in, and the look-ups
+    // find the race without a row again; the refusal is kept for the run to
+    // name that race (nekadeMtid). An error that ends the unit of work is the
+    // caller's.
     static void skrivMtid(Tdm &dm);
+    // A machine-time row the table refused, of race `datum`, `bana`, `lopp`, with the server's text.
+    struct NekadMtid
+    {
+        QString datum, bana, lopp, fel;
+    };
+    // The refusals since they were last taken; a store cleared after a failed
+    // unit forgets those of the unit, which it meets again when run again.
+    static QList<NekadMtid> nekadeMtid(Tdm &dm);
 
     // The placings, times and best times of a race's starts as the race's write
     // leaves them (`dsprog` with what the race's kept writes hold), taken before
@@ -255,6 +268,8 @@ private:
         double senaste, besta;
     };
     QList<NyMtid> m_nyaMtid;
+    QList<NekadMtid> m_nekadeMtid;
+    static void nekad(HorseHistoryStore *s, const NyMtid &n, const DbError &e);
     QHash<int, QList<Placering>> m_lopp;
     QHash<QString, QList<LoppLinje>> m_loppLinjer;
     QHash<QString, QString> m_ovregranser;

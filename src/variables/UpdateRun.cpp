@@ -236,7 +236,9 @@ void skrivKuskrank(const Dag &dag, const ClientDataSet &dsprog, RaceWrites &skri
     skrivningar.addStep({QStringLiteral("v72")}, ids, varden, true);
 }
 
-void dagslut(Tdm &dm, const Dag &dag)
+// `commitSkickad` is set once the day's commit is sent: a lost connection
+// after that may have taken the answer of a day's end that went through.
+void dagslut(Tdm &dm, const Dag &dag, bool &commitSkickad)
 {
     // The day's steps pass refused rows over: each write meets its refusal where it happens.
     const WritesAtOnce direkt(dm.db());
@@ -252,6 +254,7 @@ void dagslut(Tdm &dm, const Dag &dag)
     // The driver ranks come after the races' sums: these take them in now, or
     // they would hold those of the run before.
     summorkolumn(dm, 72, dag.summerade);
+    commitSkickad = true;
     tx.commit();
 }
 
@@ -358,6 +361,9 @@ QString avbrottstext(const Uppdateringsresultat &r)
         kvar << QStringLiteral("dagens avslutning gjordes inte för %1").arg(r.ejAvslutade.join(QStringLiteral(", ")));
     if (!kvar.isEmpty())
         t += QLatin1Char(' ') + kvar.join(QStringLiteral(" och ")) + QLatin1Char('.');
+    if (!r.ovissa.isEmpty())
+        t += QStringLiteral(" Om %1 sparades går inte att avgöra: databasen svarade aldrig på sparandet.")
+                 .arg(r.ovissa.join(QStringLiteral(", ")));
     t.front() = t.front().toUpper();
     return t;
 }
@@ -516,6 +522,21 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                              + text(dstvl.value(rad, QStringLiteral("bana"))) + QLatin1Char(' ') + vad + QStringLiteral(": ")
                              + feltext(e);
     };
+    // A race whose commit went unanswered and whose state no server could tell since.
+    auto ovisstLopp = [&](int rad) {
+        r.ovissa << sqlDateText(dstvl.value(rad, QStringLiteral("datum"))) + QLatin1Char(' ')
+                        + text(dstvl.value(rad, QStringLiteral("bana"))) + QStringLiteral(" lopp ")
+                        + text(dstvl.value(rad, QStringLiteral("lopp")));
+    };
+    // A refused machine-time row is named as its own race's, once however many races measure it.
+    QSet<QString> nekadeLopp;
+    auto nekadMaskintid = [&](const HorseHistoryStore::NekadMtid &n) {
+        const QString loppet = n.datum + QLatin1Char(' ') + n.bana.trimmed() + QStringLiteral(" lopp ") + n.lopp.trimmed();
+        if (nekadeLopp.contains(loppet))
+            return;
+        nekadeLopp.insert(loppet);
+        r.nekadeMaskintider << loppet + QStringLiteral(": maskintiden sparades inte: ") + n.fel;
+    };
     Dag dag;
     std::unique_ptr<ClientDataSet> dagensStarter;
     int dagRad = 0; // the row of the current day's first race
@@ -611,10 +632,14 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         return s.rad;
     };
 
+    // Whether the commit of the race sent before went unanswered because the
+    // connection was lost (not refused): the server may hold it whole.
+    bool skickatObesvarat = false;
     // Runs race `i` of the period, from attempt `forstaForsok`. False when the
-    // race sent before it turned out refused: this race is undone too, and
-    // both are to be run again.
-    auto korLopp = [&](int i, int forstaForsok) -> bool {
+    // race sent before it turned out refused or unanswered: this race is
+    // undone too, and both are to be run again. `obesvarat`: a commit of the
+    // race went unanswered before, so that the server may hold it written.
+    auto korLopp = [&](int i, int forstaForsok, bool obesvarat) -> bool {
         dstvl.moveTo(i);
         const int tvlid = dstvl.asInteger(QStringLiteral("id"));
         const QString id = QString::number(tvlid);
@@ -634,6 +659,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         // tried again twice more.
         for (int forsok = forstaForsok;; ++forsok) {
             bool iLoppet = false; // past the day's start, in the race's own unit of work
+            bool commitSkickad = false;
             std::optional<WritesAtOnce> direkt;
             if (forsok >= 2)
                 direkt.emplace(db);
@@ -651,6 +677,15 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
 
                 Transaction tx(db);
                 iLoppet = true;
+                // The race as the server holds it, kept so until its commit: another
+                // client that deletes it waits for the race. A race deleted since the
+                // period was read has nothing to write: it is not counted, and what
+                // the run keeps of the races it measures is read again without it.
+                if (!db.scalar(QStringLiteral("SELECT id FROM tvl WHERE id = ? LOCK IN SHARE MODE"), {tvlid}).isValid()) {
+                    glomRacetsSpar();
+                    r.borttagna << datum + QLatin1Char(' ') + loppbana + QStringLiteral(" lopp ") + lopp;
+                    return true;
+                }
                 status.setPanel(1, QStringLiteral(" ") + loppbana + QLatin1Char(' ') + lopp);
                 // The race's starts are read once (with the day's, when those could be
                 // read). Their rows are written through the race's kept writes, sent in
@@ -708,6 +743,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 summorkvadrater3(dm, tvlid, dsprog);
                 QList<HorseHistoryStore::Placering> placeringar = HorseHistoryStore::placeringar(dm, dsprog);
                 HorseHistoryStore::skrivMtid(dm);
+                const QList<HorseHistoryStore::NekadMtid> nekade = HorseHistoryStore::nekadeMtid(dm);
                 // Starts without a track code get their race's with the race's write when
                 // each of them is written; else at the day's end.
                 bool utanBana = false;
@@ -725,6 +761,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // The first attempt's commit goes without waiting for its answer,
                 // which the next race's first statement reads.
                 bool vantar = false;
+                commitSkickad = true;
                 if (forsok == 1)
                     vantar = tx.sendCommit();
                 else
@@ -733,6 +770,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
                 dag.summerade << tvlid;
                 ++r.lopp;
+                for (const HorseHistoryStore::NekadMtid &n : nekade)
+                    nekadMaskintid(n);
                 r.starter += dsprog.recordCount();
                 const bool dagensBana = utanBana && !skrivningar.assignmentsWritten();
                 if (dagensBana)
@@ -748,6 +787,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // A refused commit of the race sent before undoes this one as well.
                 const std::optional<DbError> sent = skickat ? db.takeLateRefusal() : std::nullopt;
                 ovisst = ovisst || forlorad(e) || (sent && UnitErrors::connectionLost(*sent));
+                // A commit whose answer the lost connection took with it may have gone through.
+                obesvarat = obesvarat || (commitSkickad && forlorad(e));
                 const auto *fel = dynamic_cast<const DbError *>(&e);
                 // A deadlock victim, a lock that was waited for in vain and a
                 // lost connection are tried again, a few times, with the
@@ -759,16 +800,27 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 if (igen && iLoppet)
                     dstvl.setLoadedValue(i, QStringLiteral("division"), division);
                 if (sent && utanServer) {
-                    // Whether the race sent before got through cannot be known.
                     const int rad = angraSkickat();
-                    ++r.felLopp;
-                    dag.felade << dstvl.value(rad, QStringLiteral("id")).toInt();
-                    misslyckat(rad, QStringLiteral("lopp ") + text(dstvl.value(rad, QStringLiteral("lopp"))), *sent);
+                    if (UnitErrors::connectionLost(*sent)) {
+                        // Whether the race sent before got through cannot be known.
+                        ovisstLopp(rad);
+                    } else {
+                        ++r.felLopp;
+                        dag.felade << dstvl.value(rad, QStringLiteral("id")).toInt();
+                        misslyckat(rad, QStringLiteral("lopp ") + text(dstvl.value(rad, QStringLiteral("lopp"))), *sent);
+                    }
                 } else if (sent) {
+                    skickatObesvarat = UnitErrors::connectionLost(*sent);
                     return false;
                 }
                 if (igen)
                     continue;
+                // Its commit went unanswered and no server could be asked since:
+                // the race may be written whole or not at all, never in part.
+                if (obesvarat && utanServer) {
+                    ovisstLopp(i);
+                    return true;
+                }
                 ++r.felLopp;
                 dag.felade << tvlid;
                 misslyckat(i, QStringLiteral("lopp ") + lopp, e);
@@ -808,14 +860,14 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             r.ejUpptagna = antal - fran;
             r.ejAvslutade << dag.datum + QLatin1Char(' ') + dag.bana;
         };
-        if (!korLopp(i, 1)) {
+        if (!korLopp(i, 1, false)) {
             // Both once more with each write at once, from the rows as the table holds them.
-            korLopp(angraSkickat(), 2);
+            korLopp(angraSkickat(), 2, skickatObesvarat);
             if (utanServer) {
                 lamnaResten(i);
                 break;
             }
-            korLopp(i, 2);
+            korLopp(i, 2, false);
         }
         if (utanServer) {
             lamnaResten(i + 1);
@@ -836,7 +888,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             if (skickat) {
                 if (const std::optional<DbError> sent = db.takeLateRefusal()) {
                     ovisst = ovisst || UnitErrors::connectionLost(*sent);
-                    korLopp(angraSkickat(), 2);
+                    korLopp(angraSkickat(), 2, UnitErrors::connectionLost(*sent));
                 }
             }
             skickat.reset();
@@ -848,17 +900,25 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         if (sistaForDagen && dag.startad) {
             // The day's end is one unit of work too: tried again after a
             // deadlock, a lock waited for in vain or a lost connection.
+            bool obesvarad = false;
             for (int forsok = 1;; ++forsok) {
+                bool commitSkickad = false;
                 try {
                     forbindIgen();
-                    dagslut(dm, dag);
+                    dagslut(dm, dag, commitSkickad);
                     sparaBana(dm, dag.utanBana);
                     break;
                 } catch (const std::exception &e) {
                     ovisst = ovisst || forlorad(e);
+                    obesvarad = obesvarad || (commitSkickad && forlorad(e));
                     const auto *fel = dynamic_cast<const DbError *>(&e);
                     if (fel && UnitErrors::worthRetrying(*fel) && forsok < 3)
                         continue;
+                    // As a race's: whether the day's end went through cannot be known.
+                    if (obesvarad && utanServer) {
+                        r.ovissa << dag.datum + QLatin1Char(' ') + dag.bana + QStringLiteral(" dagens avslutning");
+                        break;
+                    }
                     ++r.felDagslut;
                     misslyckat(i, QStringLiteral("dagens avslutning"), e);
                     if (fel && UnitErrors::serverReadOnly(*fel))

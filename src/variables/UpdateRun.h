@@ -33,6 +33,13 @@ struct Uppdateringsresultat
     // Each race and day's end that failed: "yyyy-mm-dd track lopp N: reason",
     // or "yyyy-mm-dd track dagens avslutning: reason".
     QStringList misslyckade;
+    // Machine-time rows of past races that the table refused, passed over:
+    // the races they belong to, once each, "yyyy-mm-dd track lopp N: reason".
+    // The races that measured them were written without them.
+    QStringList nekadeMaskintider;
+    // Races ("yyyy-mm-dd track lopp N") another client deleted after the run
+    // read the period, before their turn: nothing written, not counted.
+    QStringList borttagna;
     int nyaForbindelser = 0; // times the connection was lost and opened again between races
     QString sistaDatum;    // date of the last race, "yyyy-mm-dd"; empty for an empty period
     bool avbruten = false; // stopped by the user before the end of the period
@@ -44,6 +51,11 @@ struct Uppdateringsresultat
     QString stoppad;
     int ejUpptagna = 0;
     QStringList ejAvslutade;
+    // Races ("yyyy-mm-dd track lopp N") and day ends ("yyyy-mm-dd track dagens
+    // avslutning") whose commit was sent but whose answer the lost connection
+    // took with it, with no server to ask since: each is written whole or not
+    // at all, and which cannot be known. Counted neither as written nor as failed.
+    QStringList ovissa;
 };
 
 // What a run that could not go on says: why, what it wrote, what it left.

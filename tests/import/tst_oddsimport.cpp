@@ -515,30 +515,121 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (`rank` IS NULL OR ranktid IS NULL)"), 0);
     }
 
-    // A race whose odds are refused keeps the odds it had, says so as a race
-    // of the file, and is ranked on them as the others are ranked on theirs.
-    void refusedOddsLeaveTheRaceRanked()
+    // A race whose changes the table refuses (its odds, its driver change, its
+    // snapshot) keeps what it had, is named as a race of the file, and gets
+    // no ranking either: it is left whole as it was, not ranked on odds it
+    // does not hold. The other races are stored and ranked. Let through, the
+    // next load stores and ranks it as the others.
+    void refusedChangesLeaveTheRaceUnranked_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("rad");
+        QString odds;
+        for (int i = 1; i <= 20; ++i)
+            odds += (i <= 4 ? QString::number(30 + i) : QString()) + ';';
+        QTest::newRow("its odds") << "BEFORE UPDATE ON prog FOR EACH ROW IF NEW.tvlid = 11 AND NOT (NEW.v25 <=> OLD.v25)"
+                                  << QString();
+        QTest::newRow("its driver change") << "BEFORE INSERT ON kuskbyte FOR EACH ROW IF NEW.tvlid = 11"
+                                           << "K250607;ÅR;5;4;777;xy7;";
+        QTest::newRow("its snapshot") << "BEFORE INSERT ON odds FOR EACH ROW IF NEW.tvlid = 11"
+                                      << QStringLiteral("O250607;ÅR;5;10000;14:30;") + odds;
+    }
+    void refusedChangesLeaveTheRaceUnranked()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, rad);
+        const QVariant modell = totalekvationer();
+        const auto aterstall = qScopeGuard([&] {
+            exec("DROP TRIGGER IF EXISTS nej_loppet");
+            utanEkvationer(modell);
+        });
+        QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;", "P250607;ÅR;5;2;45;20;"};
+        if (!rad.isEmpty())
+            fil << rad;
+        fil << "P250607;ÅR;6;1;20;60;";
+        medIntaktsrank();
+        exec("UPDATE prog SET v91 = NULL WHERE id = 111");
+        const QStringList fore = loppets(allaRader(), "prog:11");
+        db().execDirect(QStringLiteral("CREATE TRIGGER nej_loppet %1 THEN "
+                                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nej'; END IF")
+                            .arg(trigger));
+        const OddsImportResult r = http(fil);
+        QCOMPARE(r.ejSparade.size(), 1);
+        QVERIFY2(r.ejSparade.first().startsWith(QStringLiteral("2025-06-07 ÅR lopp 5: ")) && r.ejSparade.first().contains("nej"),
+                 qPrintable(r.ejSparade.first()));
+        QCOMPARE(r.uppdaterade, 2);
+        QCOMPARE(r.kuskbyten, 0);
+        QCOMPARE(r.rankade, 2);
+        // Race 5 as it was: its odds, its driver, its ranks, earnings ranks and own odds.
+        QCOMPARE(loppets(allaRader(), "prog:11"), fore);
+        QCOMPARE(antal("SELECT COUNT(*) FROM kuskbyte"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM odds WHERE tvlid = 11"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = 11") + antal("SELECT COUNT(*) FROM tvlkva WHERE id = 11"), 0);
+        QCOMPARE(kol(101, "v25").toInt(), 35);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (10, 12) AND (`rank` IS NULL OR ranktid IS NULL)"), 0);
+        QCOMPARE(summorSomInteStammer(), QStringList());
+
+        exec("DROP TRIGGER nej_loppet");
+        const OddsImportResult r2 = http(fil);
+        QCOMPARE(r2.ejSparade, QStringList());
+        QCOMPARE(r2.rankade, 3);
+        QCOMPARE(kol(111, "v25").toInt(), 60);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND (`rank` IS NULL OR ranktid IS NULL OR v91 IS NULL)"), 0);
+        QCOMPARE(summorSomInteStammer(), QStringList());
+    }
+
+    // The table refuses a start's new earnings rank: the race's ranking is
+    // not stored (its other starts would be ranked around a place that is
+    // wrong) and is named; its odds go in on their own. A later load, the
+    // start let through, gives every start of the race its right place.
+    void refusedEarningsRankIsNamed()
     {
         const QVariant modell = totalekvationer();
         const auto aterstall = qScopeGuard([&] {
-            exec("DROP TRIGGER IF EXISTS nej_odds");
+            exec("DROP TRIGGER IF EXISTS nej_v91");
             utanEkvationer(modell);
         });
-        const int fore = kol(111, "v25").toInt();
-        db().execDirect("CREATE TRIGGER nej_odds BEFORE UPDATE ON prog FOR EACH ROW "
-                        "IF NEW.tvlid = 11 AND NOT (NEW.v25 <=> OLD.v25) THEN "
-                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'inga odds'; END IF");
         const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;", "P250607;ÅR;5;2;45;20;",
                               "P250607;ÅR;6;1;20;60;"};
+        // The places an undisturbed load gives race 5.
+        exec("UPDATE prog SET v91 = NULL WHERE tvlid = 11");
+        QCOMPARE(http(fil).ejSparade, QStringList());
+        QStringList ratt;
+        {
+            QSqlQuery q = db().exec("SELECT id, v91 FROM prog WHERE tvlid = 11 ORDER BY id");
+            while (q.next())
+                ratt << q.value(0).toString() + ':' + q.value(1).toString();
+        }
+        init();
+        // Race 5 lacks one start's place and holds a wrong one for another.
+        medIntaktsrank();
+        exec("UPDATE prog SET v91 = NULL WHERE id = 111");
+        exec("UPDATE prog SET v91 = 99 WHERE id = 112");
+        db().execDirect("CREATE TRIGGER nej_v91 BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NEW.id = 112 AND NOT (NEW.v91 <=> OLD.v91) THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ingen plats'; END IF");
         const OddsImportResult r = http(fil);
         QCOMPARE(r.ejSparade.size(), 1);
-        QVERIFY2(r.ejSparade.first().contains(QStringLiteral("ÅR lopp 5: ")) && r.ejSparade.first().contains("inga odds"),
+        QVERIFY2(r.ejSparade.first().startsWith(QStringLiteral("Rankningen av 2025-06-07 ÅR lopp 5: "))
+                     && r.ejSparade.first().contains("ingen plats"),
                  qPrintable(r.ejSparade.first()));
-        QCOMPARE(r.uppdaterade, 2);
-        QCOMPARE(r.rankade, 3);
-        QCOMPARE(kol(111, "v25").toInt(), fore);
-        QCOMPARE(kol(101, "v25").toInt(), 35);
-        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid IN (10, 11, 12) AND (`rank` IS NULL OR ranktid IS NULL)"), 0);
+        QCOMPARE(r.rankade, 2);
+        QCOMPARE(kol(111, "v25").toInt(), 60);
+        QVERIFY(kol(111, "v91").isNull());
+        QCOMPARE(kol(112, "v91").toInt(), 99);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 11 AND `rank` IS NOT NULL"), 0);
+
+        exec("DROP TRIGGER nej_v91");
+        const OddsImportResult r2 = http(fil);
+        QCOMPARE(r2.ejSparade, QStringList());
+        QCOMPARE(r2.rankade, 3);
+        QStringList efter;
+        {
+            QSqlQuery q = db().exec("SELECT id, v91 FROM prog WHERE tvlid = 11 ORDER BY id");
+            while (q.next())
+                efter << q.value(0).toString() + ':' + q.value(1).toString();
+        }
+        QCOMPARE(efter, ratt);
         QCOMPARE(summorSomInteStammer(), QStringList());
     }
 
@@ -825,8 +916,8 @@ private Q_SLOTS:
         QVERIFY(status.panel0.last().contains(", felaktiga rader 2"));
     }
 
-    // A race whose update the server refuses is left whole as it was and not
-    // counted; the other races are stored and every race is ranked.
+    // A race whose update the server refuses is left whole as it was, not
+    // counted and not ranked; the other races are stored and ranked.
     void refusedRaceUndoneAndNotCounted()
     {
         db().execDirect("CREATE TRIGGER nej_prog BEFORE UPDATE ON prog FOR EACH ROW "
@@ -845,7 +936,7 @@ private Q_SLOTS:
         QCOMPARE(r.ejSparade.size(), 1);
         QVERIFY2(r.message.contains("ÅR lopp 4") && r.message.contains("nej"), qPrintable(r.message));
         QCOMPARE(status.panel0.last(), " Antal uppdaterade odds 1, ej sparade 1");
-        QCOMPARE(r.rankade, 3);
+        QCOMPARE(r.rankade, 2);
     }
 
     // Another session holds a start of race 4 past the lock wait while its

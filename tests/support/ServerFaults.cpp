@@ -11,7 +11,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QSqlDriver>
+
 #include <atomic>
+#include <csignal>
+
+#include <mysql.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 std::atomic<int> g_counter{0};
@@ -324,4 +331,28 @@ bool KillAtRead::finish()
         return false;
     }
     return true;
+}
+
+bool cutConnection(const Db &db)
+{
+    const QSqlDatabase d = db.database();
+    const QVariant h = d.isOpen() && d.driver() ? d.driver()->handle() : QVariant();
+    if (!h.isValid() || !h.typeName())
+        return false;
+    const QByteArray type(h.typeName());
+    if (type != "st_mysql*" && type != "MYSQL*")
+        return false;
+    MYSQL *m = *static_cast<MYSQL *const *>(h.constData());
+    const my_socket fd = m ? mysql_get_socket(m) : my_socket(-1);
+    if (fd == my_socket(-1))
+        return false;
+    int par[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, par) != 0)
+        return false;
+    // A write to the dead end must fail as a write to a lost connection does, not stop the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    const bool bytt = ::dup2(par[0], fd) == fd;
+    ::close(par[0]);
+    ::close(par[1]);
+    return bytt;
 }

@@ -155,3 +155,10 @@ private:
     QByteArray m_output;
     QString m_error;
 };
+
+// Cuts the connection behind `db` as a broken line does, seen from the
+// client: its socket is swapped for one whose far end is closed, so what the
+// server sent and the client has not read yet is lost, and the client's next
+// read finds the connection gone. The server sees the client go. False when
+// the connection has no socket.
+bool cutConnection(const Db &db);

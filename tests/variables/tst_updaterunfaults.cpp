@@ -13,7 +13,9 @@
 #include "RaceRanks.h"
 
 #include <QScopeGuard>
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -329,18 +331,18 @@ private Q_SLOTS:
         }
     }
 
-    // The table refuses a race's machine-time row (a trigger's SIGNAL): the
-    // row is the race's as every other write of it is, so the race ends
-    // there, rolled back whole, counted and named; each later race that
-    // would write the row meets the same. With the trigger gone, a second
-    // run ends as an undisturbed one.
-    void refusedMachineTimeRowEndsTheRace_data()
+    // The table refuses a past race's machine-time row (a trigger's SIGNAL).
+    // The row is that race's reference, which the races being written only
+    // measure: it is passed over where they meet it, and named once, as the
+    // race it belongs to; every race of the period is written whole and
+    // counted. With the trigger gone, a second run ends as an undisturbed one.
+    void refusedMachineTimeRowNamesItsRace_data()
     {
         QTest::addColumn<bool>("atOnce");
         QTest::newRow("writes with the commit") << false;
         QTest::newRow("writes at once") << true;
     }
-    void refusedMachineTimeRowEndsTheRace()
+    void refusedMachineTimeRowNamesItsRace()
     {
         QFETCH(bool, atOnce);
         const int rader = m_b->db().scalar("SELECT COUNT(*) FROM mtid").toInt();
@@ -356,23 +358,26 @@ private Q_SLOTS:
                            .arg(datum, bana)
                            .arg(lopp));
         auto utan = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS mtid_nekas"); });
-        const TableRows fore = tableRows(a(), "prog");
         NullProgress progress;
         NullUpdateStatus status;
         const Uppdateringsresultat r = korSamlat(progress, status, atOnce);
-        QVERIFY(r.felLopp >= 1);
+        QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
+        QCOMPARE(r.felLopp, 0);
         QCOMPARE(r.felDagslut, 0);
-        QCOMPARE(r.misslyckade.size(), r.felLopp);
-        QCOMPARE(r.lopp, m_antalLopp - r.felLopp);
+        QCOMPARE(r.lopp, m_antalLopp);
+        QCOMPARE(r.starter, m_referensStarter);
         QVERIFY(r.stoppad.isEmpty());
-        QVERIFY2(r.forstaFel.contains("maskintiden nekas"), qPrintable(r.forstaFel));
-        for (const QString &m : std::as_const(r.misslyckade)) {
-            QVERIFY2(m.endsWith(": maskintiden nekas"), qPrintable(m));
-            const int tvlid = namnatLopp(m);
-            QVERIFY2(tvlid > 0, qPrintable(m));
-            somForut(fore, tvlid);
-        }
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), m_antalLopp);
+        QCOMPARE(r.nekadeMaskintider,
+                 QStringList{datum + ' ' + bana + " lopp " + QString::number(lopp) + ": maskintiden sparades inte: maskintiden nekas"});
         QCOMPARE(antal("SELECT COUNT(*) FROM mtid WHERE datum = ? AND bana = ? AND lopp = ?", {datum, bana, lopp}), 0);
+        // Every other race's row is there, as the undisturbed run made it.
+        QStringList utanDen = mtidUtanId(m_b->db());
+        for (qsizetype i = utanDen.size() - 1; i >= 0; --i)
+            if (utanDen.at(i).startsWith(datum + '|' + bana + '|' + QString::number(lopp) + '|'))
+                utanDen.removeAt(i);
+        QCOMPARE(utanDen.size(), rader - 1);
+        QCOMPARE(mtidUtanId(a()), utanDen);
         utan.dismiss();
         a().execDirect("DROP TRIGGER mtid_nekas");
         igenSomReferensen();
@@ -598,15 +603,21 @@ private Q_SLOTS:
         for (TestDb *t : {m_a.get(), m_b.get()})
             t->db().reconnectIfLost();
         QVERIFY2(r.stoppad.contains("kunde inte öppnas igen"), qPrintable(r.stoppad));
-        // Each race of the period is written, failed and named, or never taken up.
+        // Each race of the period is written, failed and named, named as not
+        // known (its commit went unanswered), or never taken up.
         QVERIFY(r.ejUpptagna > 0);
-        QCOMPARE(r.lopp + r.felLopp + r.ejUpptagna, m_antalLopp);
+        const int ovissaLopp = int(r.ovissa.filter(" lopp ").size());
+        QCOMPARE(r.lopp + r.felLopp + ovissaLopp + r.ejUpptagna, m_antalLopp);
         QCOMPARE(r.misslyckade.size(), r.felLopp + r.felDagslut);
         QVERIFY(r.lopp <= after);
-        // The races counted written are those that hold their sums; a race whose
-        // commit went unanswered may have been written and is named failed.
+        // The races counted written are those that hold their sums, with those
+        // whose commit went unanswered when they got through; a race named as
+        // failed was left as it was.
         const int summerade = antal("SELECT COUNT(*) FROM tvlsum");
-        QVERIFY2(summerade >= r.lopp && summerade <= after, qPrintable(QString::number(summerade)));
+        QVERIFY2(summerade >= r.lopp && summerade <= r.lopp + ovissaLopp, qPrintable(QString::number(summerade)));
+        for (const QString &m : std::as_const(r.misslyckade))
+            if (const int tvlid = namnatLopp(m))
+                QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
         const QString text = avbrottstext(r);
         QVERIFY2(text.startsWith("Körningen avbröts: förbindelsen med databasen kunde inte öppnas igen"), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("%1 lopp uppdaterades").arg(r.lopp)), qPrintable(text));
@@ -616,6 +627,121 @@ private Q_SLOTS:
             QCOMPARE(r.ejAvslutade.size(), 1);
             QVERIFY2(text.contains("dagens avslutning gjordes inte för " + r.ejAvslutade.first()), qPrintable(text));
         }
+        igenSomReferensen();
+    }
+
+    // Another client deletes a race (its starts, then the race, as the start
+    // list editor does) after the run has read the period and the race's
+    // day, before the race's turn. The run writes nothing of it and counts
+    // neither it nor its starts; the races after it measure it as the run
+    // would that never knew it: the machine-time rows end as those of a run
+    // over the period without the race.
+    void raceDeletedMidRunIsNotCounted()
+    {
+        const int forstaDagen = antal("SELECT COUNT(*) FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl)");
+        const QString andraDagen = a().scalar("SELECT MIN(datum) FROM tvl WHERE datum > (SELECT MIN(datum) FROM tvl)")
+                                       .toDate()
+                                       .toString(Qt::ISODate);
+        // The second day's last race, once the day's first is written.
+        const int tvlid = antal("SELECT MAX(id) FROM tvl WHERE datum = ?", {andraDagen});
+        const int starter = antal("SELECT COUNT(*) FROM prog WHERE tvlid = ?", {tvlid});
+        QVERIFY(starter > 0);
+        const QString namn = andraDagen + ' ' + a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid}).toString() + " lopp "
+                             + a().scalar("SELECT lopp FROM tvl WHERE id = ?", {tvlid}).toString();
+        auto tabort = [&](const Db &db) {
+            db.exec("DELETE FROM prog WHERE tvlid = ?", {tvlid});
+            db.exec("DELETE FROM tvl WHERE id = ?", {tvlid});
+        };
+        NullUpdateStatus status;
+        // The run over the period without the race.
+        tabort(a());
+        {
+            NullProgress progress;
+            const Uppdateringsresultat utan = kor(progress, status);
+            QVERIFY2(utan.misslyckade.isEmpty(), qPrintable(utan.misslyckade.join('\n')));
+        }
+        const QStringList mtidUtan = mtidUtanId(a());
+        init();
+
+        const QString annan = QStringLiteral("faults_editor");
+        Connection::open(annan, TestDb::serverParams(m_a->databaseName()));
+        auto stang = qScopeGuard([&] { Connection::close(annan); });
+        bool borta = false;
+        FaultAt progress(forstaDagen + 1, [&] {
+            tabort(Db(annan));
+            borta = true;
+        });
+        const Uppdateringsresultat r = kor(progress, status);
+        QVERIFY(borta);
+        QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
+        QCOMPARE(r.felLopp, 0);
+        QCOMPARE(r.borttagna, QStringList{namn});
+        QCOMPARE(r.lopp, m_antalLopp - 1);
+        QCOMPARE(r.starter, m_referensStarter - starter);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlkva WHERE id = ?", {tvlid}), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), m_antalLopp - 1);
+        QCOMPARE(mtidUtanId(a()), mtidUtan);
+    }
+
+    // A race's commit goes through on the server, but the connection is cut
+    // before its answer reaches the run, and the server then stays down. The
+    // run cannot know whether the race was written: it names it as not known,
+    // neither as written nor as left as it was, and says so. The race is
+    // written whole.
+    void unansweredCommitIsNotKnown()
+    {
+        const int after = 5;
+        const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET ?", {after - 1});
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl) AND id <= ?", {tvlid}), after);
+        const QString namn = a().scalar("SELECT datum FROM tvl WHERE id = ?", {tvlid}).toDate().toString(Qt::ISODate) + ' '
+                             + a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid}).toString() + " lopp "
+                             + a().scalar("SELECT lopp FROM tvl WHERE id = ?", {tvlid}).toString();
+        const QString vakt = QStringLiteral("faults_watch");
+        Connection::open(vakt, TestDb::serverParams(m_a->databaseName()));
+        auto stang = qScopeGuard([&] { Connection::close(vakt); });
+        bool skrivet = false, skuren = false;
+        FaultAt progress(after, [&] {
+            // Once the server has committed the race, before the run reads the answer.
+            QElapsedTimer klocka;
+            klocka.start();
+            while (!skrivet && klocka.elapsed() < 10000) {
+                skrivet = Db(vakt).scalar("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}).toInt() == 1;
+                if (!skrivet)
+                    QThread::msleep(20);
+            }
+            Connection::close(vakt);
+            skuren = cutConnection(a());
+            m_server.stop();
+        });
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = kor(progress, status);
+        stang.dismiss();
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        for (TestDb *t : {m_a.get(), m_b.get()})
+            t->db().reconnectIfLost();
+        QVERIFY(skrivet);
+        QVERIFY(skuren);
+        QVERIFY2(r.stoppad.contains("kunde inte öppnas igen"), qPrintable(r.stoppad));
+        QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
+        QCOMPARE(r.felLopp, 0);
+        QCOMPARE(r.ovissa, QStringList{namn});
+        QCOMPARE(r.lopp, after - 1);
+        QCOMPARE(r.ejUpptagna, m_antalLopp - after);
+        const QString text = avbrottstext(r);
+        QVERIFY2(text.contains(QStringLiteral("%1 lopp uppdaterades").arg(after - 1)), qPrintable(text));
+        QVERIFY2(text.contains("Om " + namn + " sparades går inte att avgöra"), qPrintable(text));
+        // The race is written whole: its sums, and its starts as an undisturbed run leaves them.
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 1);
+        const TableRows b = tableRows(m_b->db(), "prog");
+        const TableRows efter = tableRows(a(), "prog");
+        QSqlQuery q = a().exec("SELECT id FROM prog WHERE tvlid = ?", {tvlid});
+        int starter = 0;
+        while (q.next()) {
+            ++starter;
+            QCOMPARE(efter.rows.value(q.value(0).toString()), b.rows.value(q.value(0).toString()));
+        }
+        QVERIFY(starter > 0);
         igenSomReferensen();
     }
 };

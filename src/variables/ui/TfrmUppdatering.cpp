@@ -91,10 +91,28 @@ QString felmeddelande(const Uppdateringsresultat &r)
         t += QLatin1Char('\n') + r.misslyckade.at(i);
     if (r.misslyckade.size() > Visas)
         t += QStringLiteral("\n… och %1 till").arg(r.misslyckade.size() - Visas);
+    // The races measured them and were written; the rows of past races they measured are not.
+    if (!r.nekadeMaskintider.isEmpty()) {
+        if (!t.isEmpty())
+            t += QLatin1Char('\n');
+        t += QStringLiteral("Maskintiden för %1 kunde inte sparas:")
+                 .arg(CountedWord{QStringLiteral("lopp"), QStringLiteral("lopp")}.count(int(r.nekadeMaskintider.size())));
+        for (qsizetype i = 0; i < r.nekadeMaskintider.size() && i < Visas; ++i)
+            t += QLatin1Char('\n') + r.nekadeMaskintider.at(i);
+        if (r.nekadeMaskintider.size() > Visas)
+            t += QStringLiteral("\n… och %1 till").arg(r.nekadeMaskintider.size() - Visas);
+    }
     if (r.nyaForbindelser > 0)
         t += QStringLiteral("\nFörbindelsen med databasen bröts och öppnades igen (%1).")
                  .arg(CountedWord{QStringLiteral("gång"), QStringLiteral("gånger")}.count(r.nyaForbindelser));
+    if (r.forstaFel.isEmpty())
+        return t;
     return t + QStringLiteral("\nFörsta felet: ") + r.forstaFel;
+}
+
+bool medFel(const Uppdateringsresultat &r)
+{
+    return r.felLopp > 0 || r.felDagslut > 0 || !r.nekadeMaskintider.isEmpty();
 }
 } // namespace
 
@@ -193,12 +211,12 @@ void TfrmUppdatering::ToolBtnBlixtClick()
         // A run that could not go on says so, with what it left, in one box.
         if (!r.stoppad.isEmpty()) {
             QString t = avbrottstext(r);
-            if (r.felLopp > 0 || r.felDagslut > 0)
+            if (medFel(r))
                 t += QStringLiteral("\n\n") + felmeddelande(r);
             run.fail(t);
             return;
         }
-        if (r.felLopp > 0 || r.felDagslut > 0)
+        if (medFel(r))
             run.aside([&] { ErrorBox::show(this, felmeddelande(r)); });
         if (r.avbruten)
             StatusBar1->setText(1, QStringLiteral(" Avbruten"));
