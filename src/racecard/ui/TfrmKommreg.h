@@ -51,6 +51,7 @@ protected:
 
 private:
     void visaAntal();
+    void visaNavigator();
 
     Tdm &m_dm;
     QMdiArea *m_mdi;
