@@ -12,19 +12,12 @@ else
   echo "== Bygge: ställer in bygget (CMake), första gången en stund"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-# The build files are brought up to date first, so that the count below is
-# of the build itself and not of a rerun of CMake.
-ninja -C build build.ninja >/dev/null
-steg=$(ninja -C build -n 2>/dev/null | grep -c '^\[' || true)
-if [ "$steg" -eq 0 ]; then
-  echo "== Bygge: allt är redan byggt"
-  exit 0
-fi
 if [ -f build/src/app/pelmoran ]; then
-  echo "== Bygge: $steg steg att bygga (det som ändrats sedan förra bygget)"
+  echo "== Bygge: bygger det som ändrats sedan förra bygget"
 else
-  echo "== Bygge: $steg steg att bygga (kompilering och länkning av program och tester);"
-  echo "   första gången tar det flera minuter. Förloppet visas som [klara/alla procent tid]."
+  steg=$(ninja -C build -t commands 2>/dev/null | wc -l)
+  echo "== Bygge: första bygget, $steg steg (kompilering av alla källfiler, länkning av program och tester);"
+  echo "   det tar flera minuter. Förloppet visas som [klara/alla procent tid]."
 fi
 # Each step with how far the build has come; line by line also when the
 # output goes to a file or a pipe, so a log shows the progress as it happens.

@@ -562,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(oa.meddelande, QString());
         QCOMPARE(a.bortdivision, QStringLiteral("U,V"));
         QCOMPARE(oa.mlrid, uv);
-        QCOMPARE(oa.antal, 3); // class K; the race without a class is no class outside U and V
+        QCOMPARE(oa.antal, 6); // class K and the race without a class, which is of neither U nor V
         EquationSelection c = urval("ZZZZ");
         const FitOutcome oc = f.berakna(c);
         QCOMPARE(oc.mlrid, inga);

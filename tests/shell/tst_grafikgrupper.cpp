@@ -152,7 +152,7 @@ private Q_SLOTS:
         db().exec("DELETE FROM grafgrp");
         db().exec("DELETE FROM grafrad");
         db().exec("DELETE FROM prog");
-        db().exec("DELETE FROM variab WHERE id > 20");
+        db().exec("DELETE FROM variab WHERE id = ? OR namn = 'Provvariabel'", {varid});
         db().exec("INSERT INTO variab (id, namn) VALUES (?, 'Provvariabel')", {varid});
         db().exec("INSERT INTO grafgrp (id, grupp) VALUES (8, 'Alla')");
         db().exec("INSERT INTO grafrad (id, rad, variabel) VALUES (8, 1, 'Provvariabel')");
