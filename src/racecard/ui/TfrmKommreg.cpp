@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "GridNavigation.h"
 #include "PanelStatusBar.h"
 #include "Random.h"
 #include "SvenskaTal.h"
@@ -30,8 +31,6 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace {
 QToolButton *knapp(QToolBar *tb, const char *namn, const QString &hint)
@@ -57,9 +56,6 @@ TfrmKommreg::TfrmKommreg(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtndlg = knapp(ToolBar1, "ToolBtndlg", QStringLiteral("Kommentar texter"));
     ToolBtnSave = knapp(ToolBar1, "ToolBtnSave", QStringLiteral("Spara placering"));
     ToolButton1 = knapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"));
-    // The navigator walks the rules in the order "Sortering" shows them; the
-    // rules are only read here, so it moves and nothing else.
-    DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     auto *sortering = new QGroupBox(QStringLiteral("Sortering"), Panel3);
     RBNr = new QRadioButton(QStringLiteral("Nr"), sortering);
     RBNr->setObjectName(QStringLiteral("RBNr"));
@@ -105,20 +101,9 @@ TfrmKommreg::TfrmKommreg(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setColumnWidth(1, 220);
     panel2Layout()->addWidget(DBGrid1);
-    const auto flytta = [this](DBNavigator::Button b, auto rad) {
-        connect(DBNavigator1->button(b), &QToolButton::clicked, this, [this, rad] {
-            const int n = DBGrid1->rowCount();
-            if (n > 0)
-                DBGrid1->setCurrentCell(std::clamp(rad(DBGrid1->currentRow(), n), 0, n - 1),
-                                        std::max(0, DBGrid1->currentColumn()));
-        });
-    };
-    flytta(DBNavigator::First, [](int, int) { return 0; });
-    flytta(DBNavigator::Prior, [](int r, int) { return r - 1; });
-    flytta(DBNavigator::Next, [](int r, int) { return r + 1; });
-    flytta(DBNavigator::Last, [](int, int n) { return n - 1; });
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, &TfrmKommreg::visaNavigator);
-    visaNavigator();
+    // The navigator walks the rules in the order "Sortering" shows them; the
+    // rules are only read here, so it moves and nothing else.
+    GridNavigation::koppla(DBNavigator1, DBGrid1);
 
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmKommreg::ToolBtnBlixtClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmKommreg::ToolBtnHelpClick);
@@ -171,18 +156,7 @@ void TfrmKommreg::visa()
     }
     if (DBGrid1->rowCount() > 0 && DBGrid1->currentRow() < 0)
         DBGrid1->setCurrentCell(0, 0);
-    visaNavigator();
     visaAntal();
-}
-
-void TfrmKommreg::visaNavigator()
-{
-    const int r = DBGrid1->currentRow();
-    const int n = DBGrid1->rowCount();
-    DBNavigator1->button(DBNavigator::First)->setEnabled(n > 0 && r > 0);
-    DBNavigator1->button(DBNavigator::Prior)->setEnabled(n > 0 && r > 0);
-    DBNavigator1->button(DBNavigator::Next)->setEnabled(n > 0 && r < n - 1);
-    DBNavigator1->button(DBNavigator::Last)->setEnabled(n > 0 && r < n - 1);
 }
 
 void TfrmKommreg::visaAntal()

@@ -51,7 +51,6 @@ protected:
 
 private:
     void visaAntal();
-    void visaNavigator();
 
     Tdm &m_dm;
     QMdiArea *m_mdi;
