@@ -77,6 +77,15 @@ class TestRegressionWindow : public QObject
         QVERIFY2(b, namn);
         b->click();
     }
+    // A head with the keys A, K, 1 and S typed into its boxes, then stored.
+    static void sparaHuvudAK1S(TfrmRegression *w)
+    {
+        w->CBStarts->setCurrentText("A");
+        w->CBDistans->setCurrentText("K");
+        w->CBDivision->setCurrentText("1");
+        w->CBBana->setCurrentText("S");
+        knapp(w, "NavPost");
+    }
     // By a double-click, or by Enter on the variable's row.
     static void valjVariabel(TfrmRegression *w, int id, bool enter = false)
     {
@@ -186,11 +195,7 @@ private Q_SLOTS:
         g_fel.clear();
         w->CBBana->setEditable(false);
 
-        w->CBStarts->setCurrentText("A");
-        w->CBDistans->setCurrentText("K");
-        w->CBDivision->setCurrentText("1");
-        w->CBBana->setCurrentText("S");
-        knapp(w, "NavPost");
+        sparaHuvudAK1S(w);
         QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
         const int id = w->aktuelltId();
         QVERIFY(id > 0);
@@ -200,11 +205,7 @@ private Q_SLOTS:
 
         // The same key again is refused.
         knapp(w, "NavInsert");
-        w->CBStarts->setCurrentText("A");
-        w->CBDistans->setCurrentText("K");
-        w->CBDivision->setCurrentText("1");
-        w->CBBana->setCurrentText("S");
-        knapp(w, "NavPost");
+        sparaHuvudAK1S(w);
         QCOMPARE(g_fel, QStringList{"Ekvationen finns redan "});
         g_fel.clear();
         knapp(w, "NavCancel");
@@ -824,7 +825,7 @@ private Q_SLOTS:
         exec("DELETE FROM mlr");
         exec("DELETE FROM ekvgrp WHERE id = 1");
         exec("INSERT INTO ekvgrp (id, namn) VALUES (1, 'Vinter')");
-        exec("UPDATE installning SET ekvgrp = 1 WHERE id = 1");
+        exec("UPDATE installning SET beroende = 1, placvinnare = 1, plac = 9, ekvgrp = 1 WHERE id = 1");
         Tdm dm(&huvudfonster, m_program.path());
         dm.useConnection(m_t->connectionName());
         dm.installningglobala();
@@ -838,11 +839,7 @@ private Q_SLOTS:
         w->bekrafta = [](const QString &) { return true; };
         QCOMPARE(huvudfonster.panel0, tom);
         knapp(w, "NavInsert");
-        w->CBStarts->setCurrentText("A");
-        w->CBDistans->setCurrentText("K");
-        w->CBDivision->setCurrentText("1");
-        w->CBBana->setCurrentText("S");
-        knapp(w, "NavPost");
+        sparaHuvudAK1S(w);
         valjVariabel(w, 1);
         w->DateTimePicker1->setDate(QDate(2024, 1, 1));
         knapp(w, "ToolBtnBlixt");
