@@ -1,4 +1,6 @@
--- The divisor is the largest value, not the spread, as the ranking has always classed it.
+-- The divisor is the largest value, not the spread (largest minus smallest): a
+-- start's class is its distance above the race's smallest value as a share of the
+-- largest value.
 -- A race with no ranking value at all has no class: the formula gives every start NULL.
 -- A race whose largest value is 0 or below has nothing to divide by (strict mode makes
 -- that an error inside an UPDATE), so every ranked start gets class 1 there.

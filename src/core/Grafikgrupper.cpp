@@ -88,7 +88,8 @@ Stapeldiagram stapeldiagram(Tdm &dm, int id, int tvlid, int beroende)
         d.forMangaVariabler = true;
         return d;
     }
-    // Only the columns v1 .. v62 exist; the column name is never taken from the stored text.
+    // A start holds the columns v1 .. v99, as "Alla Variabler" offers them; the
+    // column name is never taken from the stored text.
     QStringList kolumner;
     QList<int> index;
     for (const Rad &r : variabler) {
@@ -98,7 +99,7 @@ Stapeldiagram stapeldiagram(Tdm &dm, int id, int tvlid, int beroende)
                 namn += c;
         const int varid = dm.getvariabelID(namn);
         d.serier << Serie{namn, {}};
-        if (varid >= 1 && varid <= 62) {
+        if (varid >= 1 && varid <= 99) {
             index << int(kolumner.size());
             kolumner << QStringLiteral("v%1").arg(varid);
         } else {

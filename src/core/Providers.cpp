@@ -53,7 +53,8 @@ constexpr PlainProvider kPlain[] = {
     {"ProviderColor", "color", true},
     {"ProviderGaranti", "garanti", false},
     {"ProviderKommreg", "kommreg", true},
-    // The comment provider serves the rule-statistics table, as the program had it.
+    // The comment provider serves the rule-statistics table: the comments a
+    // rule made are its statistics rows.
     {"ProviderKommentar", "kommstat", false},
     {"ProviderKommstat", "kommstat", false},
     {"ProviderProgutskr", "progutskr", false},

@@ -102,24 +102,31 @@ std::optional<Fel> kontrollera(const Beroende &b)
 {
     // Field by field in the dialog's order: a text that is typed but no
     // number is named as such, not taken for a field left empty further down.
+    // A placing is 1 or more: the ranking takes 0 or below for a placing not
+    // set, so such a value is named with its field rather than stored.
     const struct
     {
         const QString &text;
         const char *falt;
         const char *tomt;
         bool heltal;
+        const char *placering; // the field's name when its value is a placing
     } kravda[] = {
-        {b.plac, "EditPlac", "Placering måste anges", true},
-        {b.tidplac, "EditTidplac", "Placering måste anges", true},
-        {b.tidstillagg, "EditTid", "Tidstillägg måste anges", false},
-        {b.placvinnare, "EditPlacvinnare", "Placeringsvärde vinnare måste anges", true},
-        {b.bestatidantal, "EditBestatidantal", "Antal tider för bästatid måste anges", true},
+        {b.plac, "EditPlac", "Placering måste anges", true, "Placering oplacerad häst (Beroende = Placering)"},
+        {b.tidplac, "EditTidplac", "Placering måste anges", true, "Placering oplacerad häst (Beroende = Tid)"},
+        {b.tidstillagg, "EditTid", "Tidstillägg måste anges", false, nullptr},
+        {b.placvinnare, "EditPlacvinnare", "Placeringsvärde vinnare måste anges", true, "Placeringsvärde vinnare"},
+        {b.bestatidantal, "EditBestatidantal", "Antal tider för bästatid måste anges", true, nullptr},
     };
     for (const auto &k : kravda) {
         if (k.text.trimmed().isEmpty())
             return Fel{QString::fromLatin1(k.falt), QString::fromUtf8(k.tomt)};
         if (k.heltal && !heltal(k.text))
             return Fel{QString::fromLatin1(k.falt), inteheltal(k.text)};
+        if (k.placering && *heltal(k.text) < 1)
+            return Fel{QString::fromLatin1(k.falt), QString::fromUtf8(k.placering)
+                                                        + QStringLiteral(" måste vara 1 eller mer, inte ")
+                                                        + k.text.trimmed()};
         if (!k.heltal && !tidstillaggTiondelar(k.text))
             return Fel{QStringLiteral("EditTid"), QStringLiteral("Tidstillägg måste vara ett tal (sekunder)")};
     }

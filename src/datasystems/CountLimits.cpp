@@ -55,7 +55,8 @@ OwnLimits skapagransegen(const std::array<QString, 4> &edits)
 {
     const QLocale sv(QLocale::Swedish, QLocale::Sweden);
     OwnLimits o;
-    // D first, as the limits have always been read; all four or none are taken.
+    // D first, then C, B and A: of several unreadable edits the message names
+    // D's. All four or none are taken.
     for (int g = 3; g >= 0; --g) {
         const QString t = edits[std::size_t(g)].trimmed();
         bool ok = false;

@@ -418,7 +418,9 @@ bool kvarAsLogs(const Frame &f, const Filters &flt, KvarLog &kl, Quantity &qty)
     return true;
 }
 
-// The figure folded in leg order, as the program does it, for one row.
+// The exact figure of one row, for a row the log bounds cannot decide: the
+// product of its legs' figures, multiplied in leg order so that the row gets
+// the same verdict as in the row-by-row reference, whatever the plan.
 bool kvarPasses(const Frame &f, const KvarLog &kl, const std::array<int, kMaxLegs> &pos)
 {
     double v = 1;

@@ -242,11 +242,19 @@ PoengGrupper forberedPoeng(VillkorData &v, const std::array<int, kMaxLegs> &pgar
     if (g.orglongmin > 0) {
         PoengRad r;
         r.id = systemid;
-        r.subid = int(v.poeng.size()) + 1;
+        r.subid = 2;
         skrivRad(r, g.lang, g.orglongmin, g.orglongmax);
         v.poeng.push_back(r);
     }
     return g;
+}
+
+int nyttPoengSubid(const VillkorData &v)
+{
+    int subid = int(v.poeng.size());
+    for (const PoengRad &r : v.poeng)
+        subid = std::max(subid, r.subid);
+    return subid + 1;
 }
 
 PoengFel poengKontroll(const VillkorData &v, const std::array<bool, kMaxLegs> &tickad, int loppant,

@@ -176,8 +176,14 @@ PoengGrupper nyBerakning(VillkorData &v, const std::array<int, kMaxLegs> &pgard,
 // "Poängintervall" on an empty table: ticks the one-horse legs (flag 1), and
 // writes row 1 over group 1 and row 2 over group 2 where the group has legs.
 // Legs with more than one horse belong to group 1 up to `sparlopp` horses.
+// The group-2 row is `subid` 2 also when it is the only row, since OK checks
+// each group's limits by that number.
 PoengGrupper forberedPoeng(VillkorData &v, const std::array<int, kMaxLegs> &pgard, int loppant, int sparlopp,
                            int systemid, std::array<bool, kMaxLegs> &tickad);
+
+// The `subid` of a new points row: the number of rows + 1, or one above the
+// highest `subid` when that is higher, so that no two rows share one.
+int nyttPoengSubid(const VillkorData &v);
 
 // The checks of OK in the points dialog, in order; empty when it may close.
 // `leg` is the leg (1..8) whose column gets the focus after a collision, 0 otherwise.

@@ -118,10 +118,12 @@ private:
         m_aktuellt = it == m_lopp.end() ? 0 : it->id;
         if (!m_aktuellt)
             return;
-        // A line without a condition says nothing of it: the stored one stays.
-        if (r.banforh.isEmpty() || it->banforh == r.banforh)
+        // An empty condition is a normal track: a race stored with a
+        // condition the month's file no longer gives goes back to normal.
+        if (it->banforh == r.banforh)
             return;
-        m_db.execAffected(QStringLiteral("UPDATE tvl SET banforh = ? WHERE id = ?"), {r.banforh, it->id});
+        m_db.execAffected(QStringLiteral("UPDATE tvl SET banforh = ? WHERE id = ?"),
+                          {r.banforh.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r.banforh), it->id});
         it->banforh = r.banforh;
     }
 

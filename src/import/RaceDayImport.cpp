@@ -177,8 +177,9 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             svar = m_files.download(filnamn);
         } catch (const HttpError &e) {
             m_status.setStatusText(0, QStringLiteral(" ") + entry + QStringLiteral("  saknas"));
-            // A file the host does not have is told as the program always told it;
-            // any other failure (account, certificate, size) says what is wrong.
+            // A file the host does not have is a race day not yet published:
+            // the status line says it is missing and the next day is read. Any
+            // other failure (account, certificate, size) says what is wrong.
             if (!(e.kind() == HttpError::Status && e.status() == 404))
                 return stop(RaceDayImportResult::Stoppad, e.text());
             svar.clear();

@@ -38,7 +38,7 @@ QString ddoddstid(const QString &filtid, const QTime &nu)
     return klockan > tid ? klockan : tid;
 }
 
-DdOddsLaddning laddaddodds(Tdm &dm, MemberFiles &files, const Clock &clock, Progress &progress)
+DdOddsLaddning laddaddodds(Tdm &dm, MemberFiles &files, const Clock &clock, Progress &progress, const DdVald &vald)
 {
     DdOddsLaddning r;
     QString svar;
@@ -75,7 +75,9 @@ DdOddsLaddning laddaddodds(Tdm &dm, MemberFiles &files, const Clock &clock, Prog
     fil.tid = r.ddtid;
     QList<DdOddsHead> aktuella;
     for (const DdOddsHead &h : std::as_const(fil.heads)) {
-        r.ddoms = QString::number(h.oms);
+        if (!vald.bana.isEmpty() && h.datum == vald.datum && h.typ == vald.typ
+            && h.bana.trimmed().compare(vald.bana.trimmed(), Qt::CaseInsensitive) == 0)
+            r.ddoms = QString::number(h.oms);
         if (h.datum < idag)
             r.funnen = false;
         else

@@ -231,16 +231,20 @@ bool taBort(Tdm &dm, const QString &datum, const QString &bana, int lopp, int sp
     const Db &db = dm.db();
     {
         Transaction t(db);
-        QSqlQuery q = db.exec(QStringLiteral("SELECT kr FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? "
-                                             "FOR UPDATE"),
+        QSqlQuery q = db.exec(QStringLiteral("SELECT kr, placering FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? "
+                                             "AND spar = ? FOR UPDATE"),
                               {datum, bana, lopp, spar});
         if (!q.next())
             return false;
         const double kr = q.value(0).toDouble();
+        const bool graderad = !q.value(1).toString().isEmpty();
         q.finish();
         db.exec(QStringLiteral("DELETE FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ?"),
                 {datum, bana, lopp, spar});
-        if (kr > 0)
+        // The bank is the money held. A graded bet has had its outcome: the
+        // stake is spent and a win's payout is in the bank, so giving the
+        // stake back would count money that is not there.
+        if (kr > 0 && !graderad)
             andraBank(dm, kr);
         t.commit();
     }

@@ -62,7 +62,9 @@ bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellyca
 QList<Spel> lista(const Tdm &dm, const QString &datum);
 // Deletes every bet of the date; the bank is not changed. Returns the count.
 int taBortDatum(Tdm &dm, const QString &datum);
-// Deletes one bet and gives its stake back. False when there was no such bet.
+// Deletes one bet. An ungraded bet's stake goes back to the bank; a graded
+// bet is settled in the bank already (its stake paid, a win's payout
+// credited), so the bank stays. False when there was no such bet.
 bool taBort(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar);
 
 // The columns of a saved bet that the list edits; the key (date, track,

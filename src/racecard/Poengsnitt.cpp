@@ -94,7 +94,7 @@ void initiera(Tdm &dm, int tvlid, Vy &vy)
             Tidigare &t = vy.tidigare[i];
             const int v67summa = db.scalar(QStringLiteral("SELECT COALESCE(SUM(v67), 0) FROM prog WHERE tvlid = ?"), {t.tvlid}).toInt();
             t.hardhet2 = t.antilopp > 1 ? double(v67summa - t.p2) / (t.antilopp - 1) : 0.0;
-            // Rounded as the program always rounded: a half to the even number.
+            // A half goes to the even number, as every figure of the race card is rounded.
             total += long(std::nearbyint(t.hardhet2));
         }
         if (!mina.isEmpty())

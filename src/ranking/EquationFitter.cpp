@@ -1,6 +1,7 @@
 #include "EquationFitter.h"
 #include "RaceRanking.h"
 #include "Clock.h"
+#include "DivisionExclusion.h"
 #include "EquationLookups.h"
 #include "Progress.h"
 #include "SafeSave.h"
@@ -173,20 +174,12 @@ void EquationFitter::nycklarOchKlasser(Villkor &v, const EquationSelection &sel,
         v.delar << QStringLiteral("%1.%2 = ?").arg(t, QLatin1String(namn));
         v.varden << varde;
     }
-    // Every letter of the text but the commas is a class left out; "_" and
-    // blanks stand for none. Only a race of a class outside them is taken:
-    // one without a class (NULL or empty) is not.
-    QStringList klasser;
-    for (const QChar c : stadaBortdivision(sel.bortdivision))
-        if (c != QLatin1Char(',') && c != QLatin1Char('_') && !c.isSpace() && !klasser.contains(QString(c)))
-            klasser << QString(c);
+    // The classes left out ("_" stands for none); a race without a class stays an observation.
+    const QStringList klasser = DivisionExclusion::letters(stadaBortdivision(sel.bortdivision));
     if (!klasser.isEmpty()) {
-        QStringList fragor;
-        for (const QString &k : klasser) {
-            fragor << QStringLiteral("?");
+        v.delar << DivisionExclusion::condition(t + QStringLiteral(".division"), klasser.size());
+        for (const QString &k : klasser)
             v.varden << k;
-        }
-        v.delar << QStringLiteral("%1.division NOT IN (%2) AND %1.division <> ''").arg(t, fragor.join(u','));
     }
 }
 

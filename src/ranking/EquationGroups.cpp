@@ -62,7 +62,7 @@ QString statustext(Tdm &dm)
     try {
         vad = saknas(dm);
     } catch (const DbError &) {
-        // Without an answer the name alone is shown, as before.
+        // Without an answer the line says only what it knows: the group's name.
     }
     return vad.isEmpty() ? QStringLiteral(" Ekvationsgrupp ") + dm.getekvgrpnamn(dm.ekvgrp) : QLatin1Char(' ') + vad;
 }

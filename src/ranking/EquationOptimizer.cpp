@@ -1,4 +1,5 @@
 #include "EquationOptimizer.h"
+#include "DivisionExclusion.h"
 #include "Progress.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -183,17 +184,11 @@ QString OptUrval::where(QVariantList &varden) const
         delar << QStringLiteral("t.%1 = ?").arg(QLatin1String(namn));
         varden << *varde;
     }
-    QStringList klasser;
-    for (const QChar c : bortdivision)
-        if (c != QLatin1Char(',') && c != QLatin1Char('_') && !c.isSpace() && !klasser.contains(QString(c)))
-            klasser << QString(c);
+    const QStringList klasser = DivisionExclusion::letters(bortdivision);
     if (!klasser.isEmpty()) {
-        QStringList fragor;
-        for (const QString &k : klasser) {
-            fragor << QStringLiteral("?");
+        delar << DivisionExclusion::condition(QStringLiteral("t.division"), klasser.size());
+        for (const QString &k : klasser)
             varden << k;
-        }
-        delar << QStringLiteral("COALESCE(t.division, '') NOT IN (%1)").arg(fragor.join(u','));
     }
     if (!from.isEmpty()) {
         delar << QStringLiteral("t.datum >= ?");

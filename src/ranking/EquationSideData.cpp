@@ -1,5 +1,6 @@
 #include "EquationSideData.h"
 #include "DbError.h"
+#include "DivisionExclusion.h"
 #include "Providers.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -49,12 +50,9 @@ QList<Lopp> regkolllopp(Tdm &dm, const QString &starts, const QString &dist, con
         sql += QStringLiteral(" AND distans = ?");
         v << dist;
     }
-    QStringList koder;
-    for (QChar c : bort)
-        if (c != QLatin1Char(','))
-            koder << QString(c);
+    const QStringList koder = DivisionExclusion::letters(bort);
     if (!koder.isEmpty()) {
-        sql += QStringLiteral(" AND division NOT IN (") + Db::placeholders(koder.size()) + QLatin1Char(')');
+        sql += QStringLiteral(" AND ") + DivisionExclusion::condition(QStringLiteral("division"), koder.size());
         for (const QString &k : koder)
             v << k;
     } else if (!alla(divi)) {

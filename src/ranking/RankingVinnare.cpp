@@ -1,4 +1,5 @@
 #include "RankingVinnare.h"
+#include "DivisionExclusion.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -47,11 +48,11 @@ QList<Rad> vinnare(Tdm &dm, const Urval &u, int beroende)
             sql += QStringLiteral(" AND ") + kolumn + QStringLiteral(" = ?");
             v << varde2;
         }
-    const QString bort = versaler(u.bortdivisioner);
+    const QStringList bort = DivisionExclusion::letters(u.bortdivisioner);
     if (!bort.isEmpty()) {
-        sql += QStringLiteral(" AND tvl.division NOT IN (") + Db::placeholders(bort.size()) + QStringLiteral(")");
-        for (QChar c : bort)
-            v << QString(c);
+        sql += QStringLiteral(" AND ") + DivisionExclusion::condition(QStringLiteral("tvl.division"), bort.size());
+        for (const QString &c : bort)
+            v << c;
     }
     sql += QStringLiteral(" ORDER BY tvl.datum, tvl.bana, tvl.lopp");
     QList<Rad> rader;

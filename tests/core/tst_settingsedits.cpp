@@ -131,6 +131,38 @@ private Q_SLOTS:
         QTEST(f->text, "text");
     }
 
+    // A placing is 1 or more; below that the field is named with what is wrong.
+    void placingBelowOne_data()
+    {
+        QTest::addColumn<int>("falt"); // 0 placing, 1 time placing, 3 winner
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("namn");
+        QTest::addColumn<QString>("fel"); // empty: accepted
+        QTest::newRow("placing -1") << 0 << "-1" << "EditPlac"
+                                    << "Placering oplacerad häst (Beroende = Placering) måste vara 1 eller mer, inte -1";
+        QTest::newRow("placing 0, blanks") << 0 << " 0 " << "EditPlac"
+                                           << "Placering oplacerad häst (Beroende = Placering) måste vara 1 eller mer, inte 0";
+        QTest::newRow("placing 1") << 0 << "1" << "" << "";
+        QTest::newRow("time placing -5") << 1 << "-5" << "EditTidplac"
+                                         << "Placering oplacerad häst (Beroende = Tid) måste vara 1 eller mer, inte -5";
+        QTest::newRow("winner 0") << 3 << "0" << "EditPlacvinnare" << "Placeringsvärde vinnare måste vara 1 eller mer, inte 0";
+    }
+    void placingBelowOne()
+    {
+        QFETCH(int, falt);
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        Beroende b = fylld();
+        QString *falten[] = {&b.plac, &b.tidplac, &b.tidstillagg, &b.placvinnare, &b.bestatidantal};
+        *falten[falt] = text;
+        const std::optional<Fel> f = kontrollera(b);
+        QCOMPARE(bool(f), !fel.isEmpty());
+        if (f) {
+            QTEST(f->falt, "namn");
+            QCOMPARE(f->text, fel);
+        }
+    }
+
     void savesTheVariableSettings()
     {
         db().exec("DELETE FROM installning");

@@ -367,6 +367,67 @@ private Q_SLOTS:
         QVERIFY(w.poeng.empty());
     }
 
+    // The proposed rows are numbered by their group: row 1 group 1, row 2
+    // group 2, also when a group has no legs; and OK checks each row against
+    // its own group's widest interval.
+    void preparedRowsAreNumberedByGroup_data()
+    {
+        QTest::addColumn<QList<int>>("gard");   // horses per leg, four legs, sparlopp 4
+        QTest::addColumn<QList<int>>("subids");
+        QTest::addColumn<int>("pmin");          // typed into the last row, one below its group's least
+        QTest::addColumn<QString>("meddelande");
+        QTest::newRow("both groups") << QList<int>{1, 3, 5, 4} << QList<int>{1, 2} << 0
+                                     << "Minvärdet i grupp 2 kan inte vara lägre än 1";
+        QTest::newRow("short legs only") << QList<int>{2, 3, 1, 4} << QList<int>{1} << 2
+                                         << "Minvärdet i grupp 1 kan inte vara lägre än 3";
+        QTest::newRow("long legs only") << QList<int>{5, 1, 6, 7} << QList<int>{2} << 2
+                                        << "Minvärdet i grupp 2 kan inte vara lägre än 3";
+        QTest::newRow("every leg single") << QList<int>{1, 1, 1, 1} << QList<int>{} << 0 << "";
+    }
+    void preparedRowsAreNumberedByGroup()
+    {
+        QFETCH(QList<int>, gard);
+        QFETCH(QList<int>, subids);
+        QFETCH(int, pmin);
+        QFETCH(QString, meddelande);
+        ds::VillkorData v;
+        std::array<bool, ds::kMaxLegs> tick{};
+        const ds::PoengGrupper org = ds::forberedPoeng(v, legs({gard[0], gard[1], gard[2], gard[3]}), 4, 4, 17, tick);
+        QList<int> fick;
+        for (const ds::PoengRad &r : v.poeng)
+            fick << r.subid;
+        QCOMPARE(fick, subids);
+        if (v.poeng.empty())
+            return;
+        // The proposal passes; a least value below the group's is refused by that group's limit.
+        QCOMPARE(ds::poengKontroll(v, tick, 4, org).meddelanden, QStringList());
+        v.poeng.back().pmin = pmin;
+        const QStringList m = ds::poengKontroll(v, tick, 4, org).meddelanden;
+        QVERIFY2(!m.isEmpty() && m.first() == meddelande, qPrintable(m.join('\n')));
+    }
+
+    // A row added by hand takes a number no other row has.
+    void newPointsRowTakesAFreeNumber_data()
+    {
+        QTest::addColumn<QList<int>>("subids");
+        QTest::addColumn<int>("ny");
+        QTest::newRow("empty") << QList<int>{} << 1;
+        QTest::newRow("rows 1 and 2") << QList<int>{1, 2} << 3;
+        QTest::newRow("group 2 alone") << QList<int>{2} << 3;
+        QTest::newRow("row 1 deleted") << QList<int>{2, 3} << 4;
+    }
+    void newPointsRowTakesAFreeNumber()
+    {
+        QFETCH(QList<int>, subids);
+        ds::VillkorData v;
+        for (int s : subids) {
+            ds::PoengRad r;
+            r.subid = s;
+            v.poeng.push_back(r);
+        }
+        QTEST(ds::nyttPoengSubid(v), "ny");
+    }
+
     void pointsChecksOnOk_data()
     {
         QTest::addColumn<QList<int>>("ticked");

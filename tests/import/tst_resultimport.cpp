@@ -624,8 +624,8 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM struken WHERE progid = 1004"), 1);
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 100"), 3);
         QCOMPARE(varde("SELECT banforh FROM tvl WHERE id = 100").toString(), "G");
-        // A race line without a condition leaves the stored one.
-        QCOMPARE(varde("SELECT banforh FROM tvl WHERE id = 110").toString(), "L");
+        // A race line without a condition is a normal track: the stored one goes.
+        QVERIFY(varde("SELECT banforh FROM tvl WHERE id = 110").isNull());
         // Payouts: "0" never replaces a stored payout; a new row takes the race day's type.
         QCOMPARE(rad("SELECT ratt8, ratt7, ratt6, ratt5, ratt4 FROM utd WHERE id = 10"), "NULL|12000|540|5|25");
         QCOMPARE(rad("SELECT typ, ratt7, ratt6, ratt5, ratt4 FROM utd WHERE id = 11"), "V64|NULL|4000|300|20");
@@ -643,6 +643,30 @@ private Q_SLOTS:
         QCOMPARE(igen.ucnt, 0);
         QCOMPARE(igen.raderad, 0);
         QCOMPARE(allaRader(), forst);
+    }
+
+    // The track condition of a race follows the month's file; an empty
+    // condition is a normal track, as in the daily results. Race 4 at ÅR is
+    // stored with "L".
+    void monthTrackCondition_data()
+    {
+        QTest::addColumn<QString>("rad");
+        QTest::addColumn<QString>("lagrat"); // banforh afterwards; "NULL" for none
+        QTest::newRow("another condition") << "T2025-06-07;ÅR;4;G;" << "G";
+        QTest::newRow("the same condition") << "T2025-06-07;ÅR;4;L;" << "L";
+        QTest::newRow("an empty condition") << "T2025-06-07;ÅR;4;;" << "NULL";
+        QTest::newRow("no condition field") << "T2025-06-07;ÅR;4" << "NULL";
+        QTest::newRow("another race: this one stays") << "T2025-06-07;ÅR;5;;" << "L";
+    }
+    void monthTrackCondition()
+    {
+        QFETCH(QString, rad);
+        m_server->put(QStringLiteral("medlem/resm2506.txt"), fil({rad}));
+        Recorder status;
+        const MonthResultImportResult r = hamtaManad({"202506"}, status);
+        QCOMPARE(r.outcome, MonthResultImportResult::Klar);
+        const QVariant v = varde("SELECT banforh FROM tvl WHERE id = 100");
+        QTEST(v.isNull() ? QStringLiteral("NULL") : v.toString(), "lagrat");
     }
 
     void monthBadInputLeavesTheTables_data()

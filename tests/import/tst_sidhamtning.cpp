@@ -188,7 +188,7 @@ private Q_SLOTS:
         w->parentWidget()->close();
     }
 
-    // A site that answers with an error is told in the box, as before.
+    // A site that answers with an error is told in the box.
     void aFailedFetchIsTold()
     {
         Tfrmutdbrowser *w = utdBrowser(m_server->baseUrl() + QStringLiteral("finns_inte"));

@@ -62,12 +62,13 @@ class TestDdDag : public QObject
 
     MemberAccount konto() const { return {QStringLiteral("http://127.0.0.1:%1").arg(m_http->port()), Anvandare, Losenord}; }
 
-    DdOddsLaddning ladda(const QStringList &rader)
+    // Loaded for the window that shows day 1's daily double unless told another.
+    DdOddsLaddning ladda(const QStringList &rader, const DdVald &vald = {QStringLiteral("2025-06-07"), QStringLiteral("S"), 1})
     {
         m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), ansi(rader));
         MemberArea area(konto());
         NullProgress p;
-        return laddaddodds(*m_dm, area, m_clock, p);
+        return laddaddodds(*m_dm, area, m_clock, p, vald);
     }
 
     QStringList ddrader() const
@@ -233,7 +234,7 @@ private Q_SLOTS:
             ladda({"12:00", "D20250607;S;1;1000;2;2;", "O1;10;20;", "D20250607;S;2;500;2;2;", "O1;30;40;", "O2;50;60;"});
         QVERIFY(r.funnen);
         QCOMPARE(r.heads, 2);
-        QCOMPARE(r.ddoms, "500");
+        QCOMPARE(r.ddoms, "1000"); // the daily double's, the one the window shows
         QCOMPARE(antal("SELECT COUNT(*) FROM ddaishuv WHERE tvldagid = 1"), 2);
         QCOMPARE(antal("SELECT COUNT(*) FROM ddais WHERE typ = 2"), 2);
         QCOMPARE(lasddais(*m_dm, 1, 1).celler[1][1], "10");
@@ -243,6 +244,41 @@ private Q_SLOTS:
         QCOMPARE(o.typ, 2);
         QCOMPARE(o.celler[2][2], "60");
         QVERIFY(!lasddais(*m_dm, 2, 1).finns);
+    }
+
+    // The turnover reported is the chosen double's own: the file lists the
+    // doubles of several tracks, and a pool of another track or the other
+    // double of the day is no figure of the one shown.
+    void turnoverOfTheChosenDouble_data()
+    {
+        QTest::addColumn<QStringList>("fil");
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("oms");
+        const QString b = QStringLiteral("D250607;B;1;434923;1;1;"), g = QStringLiteral("D250607;G;1;336625;1;1;");
+        const QString rad = QStringLiteral("O1;30;");
+        QTest::newRow("the track's line first") << QStringList{"8:00", b, rad, g, rad} << "B" << 1 << "434923";
+        QTest::newRow("the track's line last") << QStringList{"8:00", g, rad, b, rad} << "B" << 1 << "434923";
+        QTest::newRow("the other track chosen") << QStringList{"8:00", b, rad, g, rad} << "G" << 1 << "336625";
+        QTest::newRow("the lunch double after")
+            << QStringList{"8:00", b, rad, "D250607;B;2;500;1;1;", rad} << "B" << 1 << "434923";
+        QTest::newRow("the lunch double chosen")
+            << QStringList{"8:00", b, rad, "D250607;B;2;500;1;1;", rad} << "B" << 2 << "500";
+        QTest::newRow("the track in small letters") << QStringList{"8:00", g, rad, "D250607;b;1;434923;1;1;", rad}
+                                                    << "B" << 1 << "434923";
+        QTest::newRow("no line of the track") << QStringList{"8:00", g, rad} << "B" << 1 << "";
+        QTest::newRow("the track's line of another day")
+            << QStringList{"8:00", g, rad, "D250608;B;1;999;1;1;", rad} << "B" << 1 << "";
+        QTest::newRow("no race day chosen") << QStringList{"8:00", b, rad, g, rad} << "" << 1 << "";
+    }
+    void turnoverOfTheChosenDouble()
+    {
+        QFETCH(QStringList, fil);
+        QFETCH(QString, bana);
+        QFETCH(int, typ);
+        const DdOddsLaddning r = ladda(fil, {QStringLiteral("2025-06-07"), bana, typ});
+        QVERIFY2(r.message.isEmpty(), qPrintable(r.message));
+        QTEST(r.ddoms, "oms");
     }
 
     // A file of an earlier day stores nothing; a later block of an earlier day is passed over.

@@ -151,6 +151,7 @@ private Q_SLOTS:
     {
         g_errors.clear();
         m_urls.clear();
+        m_clock.set(QDateTime(QDate(2025, 6, 7), QTime(9, 0)));
         fixture();
     }
     void cleanup()
@@ -467,6 +468,42 @@ private Q_SLOTS:
             QCOMPARE(w->Edit8->text(), "123456");
             QVERIFY(w->oddsBrowser);
         }
+    }
+
+    // The five-minute refresh of the member file keeps the turnover of the
+    // double shown (Solvalla's daily double), whatever other doubles the file
+    // lists; the operator grid stays Solvalla's.
+    void refreshKeepsTheTurnoverOfTheDoubleShown_data()
+    {
+        QTest::addColumn<QStringList>("fil");
+        QTest::addColumn<QString>("oms");
+        const QStringList s{"D250607;S;1;434923;3;4;", "O1;400;99;70;80;", "O2;9999;2500;5;1999;"};
+        const QStringList g{"D250607;G;1;336625;1;1;", "O1;20;"};
+        QTest::newRow("another track after") << QStringList{"9:10"} + s + g << "434923";
+        QTest::newRow("another track before") << QStringList{"9:10"} + g + s << "434923";
+        QTest::newRow("the lunch double after") << QStringList{"9:10"} + s + QStringList{"D250607;S;2;700;1;1;", "O1;300;"}
+                                                << "434923";
+        // Without a line of the double the turnover shown at opening stays.
+        QTest::newRow("no line of the track") << QStringList{"9:10"} + g << "123456";
+    }
+    void refreshKeepsTheTurnoverOfTheDoubleShown()
+    {
+        QFETCH(QStringList, fil);
+        TfrmDD *w = open();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(w->Edit1->text(), "S");
+        QCOMPARE(w->Edit8->text(), "123456");
+        QVERIFY(w->TimerDD->isActive());
+        QCOMPARE(w->TimerDD->interval(), 300000);
+        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), ansi(fil));
+        m_clock.set(QDateTime(QDate(2025, 6, 7), QTime(9, 5)));
+        w->TimerDDTimer();
+        QCoreApplication::processEvents();
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(w->Edit7->text(), "09:10");
+        QTEST(w->Edit8->text(), "oms");
+        QCOMPARE(w->Edit1->text(), "S");
+        QCOMPARE(rad(w->StringGrid3, 1, 4), (QStringList{"400", "99", "70", "80"}));
     }
 
     // The lunch double of the same day; a day without one refuses the box.

@@ -159,15 +159,45 @@ private Q_SLOTS:
         QCOMPARE(igen.graderade, 0);
         QCOMPARE(bankInTable(), 10000.0 - 463 + 1408);
 
-        // Deleting a graded winner gives its stake back; the payout stays.
+        // Deleting a graded winner leaves the bank: its stake was spent and
+        // its payout is in the bank.
         QVERIFY(KellyLager::taBort(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), 4, 3));
-        QCOMPARE(bankInTable(), 10000.0 - 463 + 1408 + 313);
+        QCOMPARE(bankInTable(), 10000.0 - 463 + 1408);
         QVERIFY(!KellyLager::taBort(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), 4, 3));
-        QCOMPARE(bankInTable(), 10000.0 - 463 + 1408 + 313);
+        QCOMPARE(bankInTable(), 10000.0 - 463 + 1408);
 
         // Deleting a date gives nothing back.
         QCOMPARE(KellyLager::taBortDatum(*m_dm, QStringLiteral("2024-05-04")), 2);
-        QCOMPARE(bankInTable(), 10000.0 - 463 + 1408 + 313);
+        QCOMPARE(bankInTable(), 10000.0 - 463 + 1408);
+    }
+
+    // The bank is the money held. Three bets of 100 kr: race 4's winner at
+    // final odds 45 and its second are graded, race 6 has no result yet.
+    // Deleting a graded bet leaves the bank; an ungraded bet's stake was
+    // never spent and goes back.
+    void deletingABetKeepsTheBankTheMoneyHeld_data()
+    {
+        QTest::addColumn<QList<int>>("poster"); // lopp * 10 + spar of the bets deleted, in order
+        QTest::addColumn<double>("bank");
+        const double graderad = 10000.0 - 300 + 450;
+        QTest::newRow("graded winner") << QList<int>{43} << graderad;
+        QTest::newRow("graded loser") << QList<int>{47} << graderad;
+        QTest::newRow("both graded bets") << QList<int>{43, 47} << graderad;
+        QTest::newRow("ungraded: its stake back") << QList<int>{61} << graderad + 100;
+        QTest::newRow("all three") << QList<int>{43, 47, 61} << graderad + 100;
+    }
+    void deletingABetKeepsTheBankTheMoneyHeld()
+    {
+        QFETCH(QList<int>, poster);
+        QFETCH(double, bank);
+        for (const auto &[lopp, spar] : {std::pair{4, 3}, std::pair{4, 7}, std::pair{6, 1}})
+            QVERIFY(KellyLager::spara(*m_dm, rad(lopp, spar, 100), QStringLiteral("2024-05-04")));
+        QCOMPARE(KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S")).kredit, 450.0);
+        QCOMPARE(bankInTable(), 10000.0 - 300 + 450);
+        for (int p : poster)
+            QVERIFY(KellyLager::taBort(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), p / 10, p % 10));
+        QCOMPARE(bankInTable(), bank);
+        QCOMPARE(m_dm->bank, bank);
     }
 
     // One edited column of a saved bet: stored, and the bank moved by what

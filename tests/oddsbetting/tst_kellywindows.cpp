@@ -267,11 +267,13 @@ private Q_SLOTS:
         db->ToolBtnBlixtClick();
         QCOMPARE(g_fel.last(), QStringLiteral("Spelet redan inlämnat"));
 
-        // Deleting gives the stake back.
+        // Deleting the graded bet leaves the bank the money held: its stake
+        // was spent and its payout is in the bank.
         db->fraga = [](const QString &) { return true; };
         db->DBGrid1->setCurrentCell(0, 0);
         db->ToolBtnTaBort->click();
-        QCOMPARE(bankInTable(), 9688.0 + 1560 + 312);
+        QCOMPARE(bankInTable(), 9688.0 + 1560);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("11248"));
         QCOMPARE(db->spel.size(), 0);
     }
 

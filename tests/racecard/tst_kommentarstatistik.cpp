@@ -1,3 +1,4 @@
+#include "DBNavigator.h"
 #include "Kommentarstatistik.h"
 #include "TFrmTeeChartSex.h"
 #include "TableCompare.h"
@@ -146,6 +147,49 @@ private Q_SLOTS:
             }
         }
         ram->showNormal();
+        w->close();
+    }
+
+    // The record navigator stands beside "Sortering" with first, prior, next
+    // and last, and walks the rules in the order the sort choice shows them.
+    void navigatorWalksTheRules_data()
+    {
+        QTest::addColumn<QString>("sortering");
+        QTest::addColumn<QStringList>("knappar");
+        QTest::addColumn<QStringList>("nr"); // the current row's "Nr" after each press
+        QTest::newRow("by number") << "RBNr" << QStringList{"nbNext", "nbNext", "nbLast", "nbPrior", "nbFirst"}
+                                   << QStringList{"2", "3", "19", "18", "1"};
+        // Rule 1 has the only win share; the others follow by number.
+        QTest::newRow("by win share") << "RBVinstproc" << QStringList{"nbLast", "nbFirst", "nbNext"}
+                                      << QStringList{"19", "1", "2"};
+    }
+    void navigatorWalksTheRules()
+    {
+        QFETCH(QString, sortering);
+        QFETCH(QStringList, knappar);
+        QFETCH(QStringList, nr);
+        auto *w = new TfrmKommreg(m_mdi.get(), *m_dm);
+        m_mdi->show();
+        w->parentWidget()->show();
+        w->ToolBtnBlixt->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+        QTest::mouseClick(w->findChild<QRadioButton *>(sortering), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(w->DBNavigator1->isVisible());
+        QVERIFY(w->DBNavigator1->parentWidget()->isAncestorOf(w->RBNr));
+        QStringList synliga;
+        for (QToolButton *b : w->DBNavigator1->findChildren<QToolButton *>())
+            if (b->isVisible())
+                synliga << b->objectName();
+        QCOMPARE(synliga, (QStringList{"nbFirst", "nbPrior", "nbNext", "nbLast"}));
+        QCOMPARE(w->DBGrid1->currentRow(), 0);
+        QVERIFY(!w->DBNavigator1->button(DBNavigator::First)->isEnabled());
+        for (int i = 0; i < knappar.size(); ++i) {
+            auto *b = w->DBNavigator1->findChild<QToolButton *>(knappar.at(i));
+            QVERIFY(b && b->isEnabled());
+            QTest::mouseClick(b, Qt::LeftButton);
+            QCOMPARE(w->DBGrid1->item(w->DBGrid1->currentRow(), 0)->text(), nr.at(i));
+        }
         w->close();
     }
 

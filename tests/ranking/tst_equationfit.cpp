@@ -562,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(oa.meddelande, QString());
         QCOMPARE(a.bortdivision, QStringLiteral("U,V"));
         QCOMPARE(oa.mlrid, uv);
-        QCOMPARE(oa.antal, 3); // class K; the race without a class is no class outside U and V
+        QCOMPARE(oa.antal, 6); // class K and the race without a class, which is of neither U nor V
         EquationSelection c = urval("ZZZZ");
         const FitOutcome oc = f.berakna(c);
         QCOMPARE(oc.mlrid, inga);
@@ -578,7 +578,8 @@ private Q_SLOTS:
 
     // Which races excluded classes leave, counted by the fit and by its
     // evaluation: races of classes U, V and K, one without a class (NULL)
-    // and one with an empty class, three placed starts each.
+    // and one with an empty class, three placed starts each. A race without
+    // a class is of no class left out: it stays.
     void excludedClassesCount_data()
     {
         QTest::addColumn<QString>("nycklar");
@@ -586,10 +587,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("antal"); // observations
         QTest::addColumn<int>("lopp");  // races evaluated
         QTest::newRow("inga") << "ZZZZ" << "_" << 15 << 5;
-        QTest::newRow("U,V") << "ZZZZ" << "U,V" << 3 << 1;
-        QTest::newRow("K") << "ZZZZ" << "K" << 6 << 2;
-        QTest::newRow("U,V med nyckel") << "AZZZ" << "U,V" << 3 << 1;
-        QTest::newRow("alla klasser") << "ZZZZ" << "UVK" << 0 << 0;
+        QTest::newRow("U,V") << "ZZZZ" << "U,V" << 9 << 3;
+        QTest::newRow("K") << "ZZZZ" << "K" << 12 << 4;
+        QTest::newRow("U,V med nyckel") << "AZZZ" << "U,V" << 9 << 3;
+        QTest::newRow("U V med blanksteg") << "ZZZZ" << "U V" << 9 << 3;
+        QTest::newRow("alla klasser") << "ZZZZ" << "UVK" << 6 << 2;
     }
     void excludedClassesCount()
     {

@@ -252,11 +252,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bana");
         QTest::addColumn<QString>("bort");
         QTest::addColumn<QStringList>("lopp");
-        QTest::newRow("allt, placering") << 1 << "Z" << "Z" << "" << QStringList{"S1", "S2", "J1", "S3", "S5"};
-        QTest::newRow("tid") << 2 << "Z" << "Z" << "" << QStringList{"S1", "J1", "S3", "S4"};
-        QTest::newRow("ab utelämnar A och B") << 1 << "Z" << "Z" << "ab" << QStringList{"J1", "S3", "S5"};
+        // G1 and G2 have no division (NULL and empty): no letter left out is theirs.
+        QTest::newRow("allt, placering") << 1 << "Z" << "Z" << "" << QStringList{"S1", "S2", "J1", "S3", "G1", "G2", "S5"};
+        QTest::newRow("tid") << 2 << "Z" << "Z" << "" << QStringList{"S1", "J1", "S3", "G1", "G2", "S4"};
+        QTest::newRow("ab utelämnar A och B") << 1 << "Z" << "Z" << "ab" << QStringList{"J1", "S3", "G1", "G2", "S5"};
+        QTest::newRow("a b med blanksteg") << 1 << "Z" << "Z" << "a b" << QStringList{"J1", "S3", "G1", "G2", "S5"};
+        QTest::newRow("a,b med komma") << 1 << "Z" << "Z" << "a,b" << QStringList{"J1", "S3", "G1", "G2", "S5"};
         QTest::newRow("auto på S") << 1 << "A" << "S" << "" << QStringList{"S1", "S3"};
-        QTest::newRow("versal å") << 1 << "Z" << "Z" << "å" << QStringList{"S1", "S2", "J1", "S3"};
+        QTest::newRow("versal å") << 1 << "Z" << "Z" << "å" << QStringList{"S1", "S2", "J1", "S3", "G1", "G2"};
     }
     void rankingWinners()
     {
@@ -271,7 +274,8 @@ private Q_SLOTS:
              "(1, '2024-01-01', 'S', 1, 'A', 'K', 'A'), (2, '2024-01-01', 'S', 2, 'V', 'K', 'B'), "
              "(3, '2024-01-02', 'S', 3, 'A', 'M', '1'), (4, '2024-01-02', 'J', 1, 'A', 'M', '1'), "
              "(5, '2024-01-03', 'S', 4, 'V', 'L', 'Z'), (6, '2024-01-03', 'S', 5, 'V', 'L', 'Å'), "
-             "(7, '2023-12-31', 'S', 9, 'A', 'K', '1'), (8, '2024-01-04', 'S', 9, 'A', 'K', '1')");
+             "(7, '2023-12-31', 'S', 9, 'A', 'K', '1'), (8, '2024-01-04', 'S', 9, 'A', 'K', '1'), "
+             "(9, '2024-01-03', 'G', 1, 'V', 'K', NULL), (10, '2024-01-03', 'G', 2, 'V', 'K', '')");
         // Winners with placing ranks and time ranks; a second placed start and
         // starts outside the period are never listed.
         exec("INSERT INTO prog (id, tvlid, horseid, spar, plac, `rank`, pvalue, ranktid, tidsrank, v25, atgkod) VALUES "
@@ -279,7 +283,8 @@ private Q_SLOTS:
              "(3, 2, 13, 3, '1', 4, 4.5, 0, NULL, 50, 'a3'), (4, 3, 14, 4, '1', 2, 2.0, 3, 3.0, 60, 'a4'), "
              "(5, 4, 15, 5, '1', 3, 3.0, 1, 1.0, 70, 'a5'), (6, 5, 16, 6, '1', 0, NULL, 2, 2.0, 80, 'a6'), "
              "(7, 6, 17, 7, '1', 5, 5.0, 0, NULL, 90, 'a7'), (8, 7, 18, 1, '1', 1, 1.0, 1, 1.0, 10, 'a8'), "
-             "(9, 8, 19, 1, '1', 1, 1.0, 1, 1.0, 10, 'a9')");
+             "(9, 8, 19, 1, '1', 1, 1.0, 1, 1.0, 10, 'a9'), (10, 9, 20, 1, '1', 2, 2.0, 2, 2.0, 20, 'b1'), "
+             "(11, 10, 21, 1, '1', 3, 3.0, 3, 3.0, 30, 'b2')");
         RankingVinnare::Urval u;
         u.fran = QDate(2024, 1, 1);
         u.till = QDate(2024, 1, 3);

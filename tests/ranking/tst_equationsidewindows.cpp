@@ -213,10 +213,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("divi");
         QTest::addColumn<QString>("bort");
         QTest::addColumn<QStringList>("lopp");
-        QTest::newRow("U,V utelämnas") << "Z" << "Z" << "U,V" << QStringList{"1", "4", "5"};
-        QTest::newRow("inget villkor på division") << "Z" << "Z" << "" << QStringList{"1", "2", "3", "4", "5"};
+        // Races 7 and 8 have no division (NULL and empty): no code left out is theirs.
+        QTest::newRow("U,V utelämnas") << "Z" << "Z" << "U,V" << QStringList{"1", "4", "5", "7", "8"};
+        QTest::newRow("inget villkor på division") << "Z" << "Z" << "" << QStringList{"1", "2", "3", "4", "5", "7", "8"};
         QTest::newRow("division 1") << "Z" << "1" << "" << QStringList{"1", "5"};
-        QTest::newRow("bort går före division") << "Z" << "U" << "V" << QStringList{"1", "2", "4", "5"};
+        QTest::newRow("bort går före division") << "Z" << "U" << "V" << QStringList{"1", "2", "4", "5", "7", "8"};
         QTest::newRow("auto") << "A" << "Z" << "" << QStringList{"1", "2", "5"};
     }
     void selectionCheck()
@@ -228,7 +229,8 @@ private Q_SLOTS:
         exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES "
              "(1, '2024-01-01', 'S', 1, 'A', 'K', '1'), (2, '2024-01-01', 'S', 2, 'A', 'K', 'U'), "
              "(3, '2024-01-02', 'S', 3, 'V', 'K', 'V'), (4, '2024-01-02', 'S', 4, 'V', 'K', 'B'), "
-             "(5, '2024-01-03', 'S', 5, 'A', 'K', '1'), (6, '2024-01-04', 'S', 6, 'A', 'K', '1')");
+             "(5, '2024-01-03', 'S', 5, 'A', 'K', '1'), (6, '2024-01-04', 'S', 6, 'A', 'K', '1'), "
+             "(7, '2024-01-03', 'S', 7, 'V', 'K', NULL), (8, '2024-01-03', 'S', 8, 'V', 'K', '')");
         QMdiArea mdi;
         auto *w = new TfrmRegkoll(&mdi, *m_dm);
         w->initiera(starts, "Z", divi, "2024-01-01", "2024-01-03", bort, "v12 as Form");

@@ -9,6 +9,7 @@
 #include "TQRRegression.h"
 #include "Tdlgekvationer.h"
 #include "Tdm.h"
+#include "TdmHost.h"
 #include "TestDb.h"
 #include "TfrmMlrKopia.h"
 #include "TfrmOptval.h"
@@ -75,6 +76,15 @@ class TestRegressionWindow : public QObject
         auto *b = w->findChild<QToolButton *>(QLatin1String(namn));
         QVERIFY2(b, namn);
         b->click();
+    }
+    // A head with the keys A, K, 1 and S typed into its boxes, then stored.
+    static void sparaHuvudAK1S(TfrmRegression *w)
+    {
+        w->CBStarts->setCurrentText("A");
+        w->CBDistans->setCurrentText("K");
+        w->CBDivision->setCurrentText("1");
+        w->CBBana->setCurrentText("S");
+        knapp(w, "NavPost");
     }
     // By a double-click, or by Enter on the variable's row.
     static void valjVariabel(TfrmRegression *w, int id, bool enter = false)
@@ -185,11 +195,7 @@ private Q_SLOTS:
         g_fel.clear();
         w->CBBana->setEditable(false);
 
-        w->CBStarts->setCurrentText("A");
-        w->CBDistans->setCurrentText("K");
-        w->CBDivision->setCurrentText("1");
-        w->CBBana->setCurrentText("S");
-        knapp(w, "NavPost");
+        sparaHuvudAK1S(w);
         QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
         const int id = w->aktuelltId();
         QVERIFY(id > 0);
@@ -199,11 +205,7 @@ private Q_SLOTS:
 
         // The same key again is refused.
         knapp(w, "NavInsert");
-        w->CBStarts->setCurrentText("A");
-        w->CBDistans->setCurrentText("K");
-        w->CBDivision->setCurrentText("1");
-        w->CBBana->setCurrentText("S");
-        knapp(w, "NavPost");
+        sparaHuvudAK1S(w);
         QCOMPARE(g_fel, QStringList{"Ekvationen finns redan "});
         g_fel.clear();
         knapp(w, "NavCancel");
@@ -800,6 +802,54 @@ private Q_SLOTS:
         m_dm->installningglobala();
         exec("DELETE FROM mlr WHERE id = 90");
         g_fel.clear();
+        delete w;
+    }
+
+    // The main window's group line follows the group's equations: a group
+    // without equations reads so there until its first equation is fitted,
+    // then by its name; removing its last equation says so again.
+    void mainStatusFollowsTheFirstFit()
+    {
+        g_fel.clear();
+        struct Statusrad : TdmHost
+        {
+            QString panel0;
+            void setStatusPanel(int panel, const QString &text) override
+            {
+                if (panel == 0)
+                    panel0 = text;
+            }
+            void showError(const QString &) override {}
+        } huvudfonster;
+        exec("DELETE FROM mlrrad");
+        exec("DELETE FROM mlr");
+        exec("DELETE FROM ekvgrp WHERE id = 1");
+        exec("INSERT INTO ekvgrp (id, namn) VALUES (1, 'Vinter')");
+        exec("UPDATE installning SET beroende = 1, placvinnare = 1, plac = 9, ekvgrp = 1 WHERE id = 1");
+        Tdm dm(&huvudfonster, m_program.path());
+        dm.useConnection(m_t->connectionName());
+        dm.installningglobala();
+        const QString tom = QStringLiteral(" Ekvationsgrupp Vinter har inga ekvationer: beräkna dem under Program → Regression");
+        dm.statustext(0, EquationGroups::statustext(dm));
+        QCOMPARE(huvudfonster.panel0, tom);
+
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, dm);
+        w->show();
+        w->bekrafta = [](const QString &) { return true; };
+        QCOMPARE(huvudfonster.panel0, tom);
+        knapp(w, "NavInsert");
+        sparaHuvudAK1S(w);
+        valjVariabel(w, 1);
+        w->DateTimePicker1->setDate(QDate(2024, 1, 1));
+        knapp(w, "ToolBtnBlixt");
+        QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QCOMPARE(scalar("SELECT antal FROM mlr WHERE id = ?", {w->aktuelltId()}).toInt(), 128);
+        QCOMPARE(huvudfonster.panel0, QStringLiteral(" Ekvationsgrupp Vinter"));
+
+        knapp(w, "NavDelete");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr").toInt(), 0);
+        QCOMPARE(huvudfonster.panel0, tom);
         delete w;
     }
 

@@ -131,6 +131,41 @@ private Q_SLOTS:
         QCOMPARE(w.Chart1->value(1, 0), 200.0);
         QCOMPARE(w.Chart1->seriesName(1), QStringLiteral("VarC"));
     }
+
+    // Every variable a start holds (v1 .. v99) is drawn with the starters'
+    // values; a name with no column of its own draws 0.
+    void everyStartVariableIsDrawn_data()
+    {
+        QTest::addColumn<int>("varid");
+        QTest::addColumn<bool>("ritas");
+        QTest::newRow("first") << 1 << true;
+        QTest::newRow("62") << 62 << true;
+        QTest::newRow("63") << 63 << true;
+        QTest::newRow("80") << 80 << true;
+        QTest::newRow("last, 99") << 99 << true;
+        QTest::newRow("100, no column") << 100 << false;
+    }
+    void everyStartVariableIsDrawn()
+    {
+        QFETCH(int, varid);
+        QFETCH(bool, ritas);
+        db().exec("DELETE FROM grafgrp");
+        db().exec("DELETE FROM grafrad");
+        db().exec("DELETE FROM prog");
+        db().exec("DELETE FROM variab WHERE id = ? OR namn = 'Provvariabel'", {varid});
+        db().exec("INSERT INTO variab (id, namn) VALUES (?, 'Provvariabel')", {varid});
+        db().exec("INSERT INTO grafgrp (id, grupp) VALUES (8, 'Alla')");
+        db().exec("INSERT INTO grafrad (id, rad, variabel) VALUES (8, 1, 'Provvariabel')");
+        const QString kolumn = varid <= 99 ? QStringLiteral(", v%1").arg(varid) : QString();
+        const QString varden = varid <= 99 ? QStringLiteral(", %1") : QString();
+        db().exec(QStringLiteral("INSERT INTO prog (id, tvlid, horseid, spar, rank, ranktid%1) VALUES (1, 50, 1, 1, 1, 1%2), "
+                                 "(2, 50, 2, 2, 2, 2%3)")
+                      .arg(kolumn, varden.arg(7), varden.arg(9)));
+        const Grafikgrupper::Stapeldiagram g = Grafikgrupper::stapeldiagram(*m_dm, 8, 50, 1);
+        QCOMPARE(g.serier.size(), 1);
+        QCOMPARE(g.serier.at(0).titel, QStringLiteral("Provvariabel"));
+        QCOMPARE(g.serier.at(0).varden, ritas ? (QList<double>{7, 9}) : (QList<double>{0, 0}));
+    }
 };
 
 QTEST_MAIN(TestGrafikgrupper)

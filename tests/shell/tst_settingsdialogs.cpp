@@ -85,6 +85,13 @@ private Q_SLOTS:
         QTest::newRow("letter, time placing") << "EditTidplac" << "x" << "" << "'x' är inget heltal";
         QTest::newRow("letters, winner; best time empty") << "EditPlacvinnare" << "ett" << "EditBestatidantal"
                                                           << "'ett' är inget heltal";
+        // A whole number that is no placing says what is wrong with it.
+        QTest::newRow("minus one, placing") << "EditPlac" << "-1" << ""
+                                            << "Placering oplacerad häst (Beroende = Placering) måste vara 1 eller mer, inte -1";
+        QTest::newRow("zero, time placing; winner empty") << "EditTidplac" << "0" << "EditPlacvinnare"
+                                                          << "Placering oplacerad häst (Beroende = Tid) måste vara 1 eller mer, inte 0";
+        QTest::newRow("minus, winner") << "EditPlacvinnare" << "-2" << ""
+                                       << "Placeringsvärde vinnare måste vara 1 eller mer, inte -2";
     }
     void placingThatIsNoNumberIsSaidSo()
     {

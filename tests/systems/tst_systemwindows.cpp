@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(g_fel, QStringList{QStringLiteral("System 3 är redan ett chanssystem")});
     }
 
-    // Closing used to delete every coupon without a first letter unasked.
+    // Closing asks before it deletes the coupons without a first letter; "Nej" keeps them.
     void stangningFragarOmTommaKuponger_data()
     {
         QTest::addColumn<bool>("svar");

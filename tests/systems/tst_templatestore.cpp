@@ -153,8 +153,8 @@ private Q_SLOTS:
             (QStringList{"1| Alla rätt om", "2| A = 0 - 3", "3| B = 0 - 3"}));
     }
 
-    // Copying onto a number that is taken used to add the coupons and lines
-    // to that template: refused now, and that template stays as it was.
+    // Copying onto a number that is taken would add the coupons and lines to
+    // that template: it is refused, and that template stays as it was.
     void kopiaTillUpptagetNummerVagras()
     {
         mall(1, 3, 10, {{1, " Alla rätt om"}});

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::newRow("comma") << "1,05" << 1.05 << false;
         QTest::newRow("blanks around") << " 0,98 " << 0.98 << false;
         QTest::newRow("whole") << "1" << 1.0 << false;
-        // Typed with a point, the factor used to be dropped without a word.
+        // Typed with a point, the factor is read all the same, not dropped without a word.
         QTest::newRow("point") << "1.05" << 1.05 << false;
         QTest::newRow("empty, left alone") << "" << 0.5 << false;
         QTest::newRow("letters") << "abc" << 0.5 << true;

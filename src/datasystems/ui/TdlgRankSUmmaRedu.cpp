@@ -1,4 +1,5 @@
 #include "TdlgRankSUmmaRedu.h"
+#include "GridNavigation.h"
 #include "GridTabbing.h"
 
 #include "DBNavigator.h"
@@ -39,21 +40,8 @@ TdlgRankSUmmaRedu::TdlgRankSUmmaRedu(Tdm &dm, QWidget *parent)
     // The rows are the model's and are only read here: the navigator moves.
     DBNavigator1 = new DBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     DBNavigator1->setFixedHeight(25);
-    const auto flytta = [this](DBNavigator::Button b, auto rad) {
-        connect(DBNavigator1->button(b), &QToolButton::clicked, this, [this, rad] {
-            const int n = DBGrid1->rowCount();
-            if (n > 0)
-                DBGrid1->setCurrentCell(std::clamp(rad(DBGrid1->currentRow(), n), 0, n - 1),
-                                        std::max(0, DBGrid1->currentColumn()));
-        });
-    };
-    flytta(DBNavigator::First, [](int, int) { return 0; });
-    flytta(DBNavigator::Prior, [](int r, int) { return r - 1; });
-    flytta(DBNavigator::Next, [](int r, int) { return r + 1; });
-    flytta(DBNavigator::Last, [](int, int n) { return n - 1; });
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, &TdlgRankSUmmaRedu::visaNavigator);
+    GridNavigation::koppla(DBNavigator1, DBGrid1);
 
     auto lista = [this](const char *namn) {
         auto *c = new QComboBox(this);
@@ -172,12 +160,7 @@ void TdlgRankSUmmaRedu::visa(const std::vector<int> &rader)
 
 void TdlgRankSUmmaRedu::visaNavigator()
 {
-    const int r = DBGrid1->currentRow();
-    const int n = DBGrid1->rowCount();
-    DBNavigator1->button(DBNavigator::First)->setEnabled(n > 0 && r > 0);
-    DBNavigator1->button(DBNavigator::Prior)->setEnabled(n > 0 && r > 0);
-    DBNavigator1->button(DBNavigator::Next)->setEnabled(n > 0 && r < n - 1);
-    DBNavigator1->button(DBNavigator::Last)->setEnabled(n > 0 && r < n - 1);
+    GridNavigation::visa(DBNavigator1, DBGrid1);
 }
 
 void TdlgRankSUmmaRedu::ComboBox1Change()

@@ -62,7 +62,7 @@ TfrmBrowserdatasystem::TfrmBrowserdatasystem(QMdiArea *mdi, QWidget *parent)
     };
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmBrowserdatasystem::ToolBtnSearchClick);
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmBrowserdatasystem::ToolBtnBlixtClick);
-    // The program asks its help system for topic 2675 here; ours is the help site.
+    // Help is the page of the maker's help site that describes this window.
     connect(ToolBtnHelp, &QToolButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("datasystembrowser.htm"))); });
     laddaformpos(this, 50, 50, 950, 750, windowTitle());

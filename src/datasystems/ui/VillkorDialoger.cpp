@@ -701,7 +701,7 @@ void Tdlgpoengint::nyRad()
 {
     ds::PoengRad r;
     r.id = systemid;
-    r.subid = int(data.poeng.size()) + 1;
+    r.subid = ds::nyttPoengSubid(data);
     data.poeng.push_back(r);
     visa();
     DBGrid1->setCurrentCell(int(data.poeng.size()) - 1, 10);

@@ -488,7 +488,7 @@ bool TfrmDD::laddaddodds()
         ProgressBar1->setVisible(true);
         try {
             std::unique_ptr<MemberFiles> files = m_files();
-            r = ::laddaddodds(m_dm, *files, Clock::instance(), progress);
+            r = ::laddaddodds(m_dm, *files, Clock::instance(), progress, {datum, bana, lunch() ? 2 : 1});
         } catch (const std::exception &e) {
             r.message = QString::fromUtf8(e.what());
         }
@@ -497,8 +497,11 @@ bool TfrmDD::laddaddodds()
     }
     if (!r.ddtid.isEmpty()) {
         ddtid = r.ddtid;
-        ddoms = r.ddoms;
         Edit7->setText(ddtid);
+    }
+    // Only the chosen double's own turnover replaces the one shown.
+    if (!r.ddoms.isEmpty()) {
+        ddoms = r.ddoms;
         Edit8->setText(ddoms);
     }
     if (!r.message.isEmpty())

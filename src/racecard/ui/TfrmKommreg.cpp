@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "GridNavigation.h"
 #include "PanelStatusBar.h"
 #include "Random.h"
 #include "SvenskaTal.h"
@@ -55,8 +56,6 @@ TfrmKommreg::TfrmKommreg(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ToolBtndlg = knapp(ToolBar1, "ToolBtndlg", QStringLiteral("Kommentar texter"));
     ToolBtnSave = knapp(ToolBar1, "ToolBtnSave", QStringLiteral("Spara placering"));
     ToolButton1 = knapp(ToolBar1, "ToolButton1", QStringLiteral("Hjälp"));
-    // The rules are a fixed list of twenty: the grid is the way through it.
-    DBNavigator1->hide();
     auto *sortering = new QGroupBox(QStringLiteral("Sortering"), Panel3);
     RBNr = new QRadioButton(QStringLiteral("Nr"), sortering);
     RBNr->setObjectName(QStringLiteral("RBNr"));
@@ -102,6 +101,9 @@ TfrmKommreg::TfrmKommreg(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setColumnWidth(1, 220);
     panel2Layout()->addWidget(DBGrid1);
+    // The navigator walks the rules in the order "Sortering" shows them; the
+    // rules are only read here, so it moves and nothing else.
+    GridNavigation::koppla(DBNavigator1, DBGrid1);
 
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmKommreg::ToolBtnBlixtClick);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmKommreg::ToolBtnHelpClick);
@@ -152,6 +154,8 @@ void TfrmKommreg::visa()
             DBGrid1->setItem(i, c, it);
         }
     }
+    if (DBGrid1->rowCount() > 0 && DBGrid1->currentRow() < 0)
+        DBGrid1->setCurrentCell(0, 0);
     visaAntal();
 }
 

@@ -179,7 +179,7 @@ bool multiDialog(QWidget *parent, int &metod, int &steg, bool &taBort)
     bb->addButton(QStringLiteral("&Hjälp"), QDialogButtonBox::HelpRole)->setObjectName(QStringLiteral("Button1"));
     QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    // The program asks its help system for topic 2541 here; ours is the help site.
+    // Help is the page of the maker's help site that describes this dialog.
     QObject::connect(bb, &QDialogButtonBox::helpRequested, &d,
                      [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("multioptimering.htm"))); });
     lay->addWidget(bb);

@@ -500,11 +500,17 @@ QString TfrmRegression::kontrollkolumnlista()
 
 void TfrmRegression::visaGrupp()
 {
+    QString text;
     try {
-        Label1->setText(EquationGroups::statustext(m_dm).trimmed());
+        text = EquationGroups::statustext(m_dm);
     } catch (const DbError &) {
         Label1->setText(QStringLiteral("Ekvationsgrupp "));
+        return;
     }
+    Label1->setText(text.trimmed());
+    // The main window's group line says the same: a group given its first
+    // equation here no longer reads there as a group without equations.
+    m_dm.statustext(0, text);
 }
 
 void TfrmRegression::FormActivate()

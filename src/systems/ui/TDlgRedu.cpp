@@ -56,7 +56,7 @@ TDlgRedu::TDlgRedu(Tdm &dm, QWidget *parent)
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TDlgRedu::OKBtnClick);
     connect(OKBtn, &QPushButton::clicked, this, &TDlgRedu::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    // The program asks its help system for topic 1660 here; ours is the help site.
+    // Help is the page of the maker's help site that describes this dialog.
     connect(HelpBtn, &QPushButton::clicked, this,
         [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("reduceradesystem2.htm"))); });
 }

@@ -56,7 +56,7 @@ Tdlgbong::Tdlgbong(Tdm &dm, const QString &datum, QWidget *parent)
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Tdlgbong::OKBtnClick);
     connect(OKBtn, &QPushButton::clicked, this, &Tdlgbong::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    // The program asks its help system for topic 1750 here; ours is the help site.
+    // Help is the page of the maker's help site that describes this dialog.
     connect(HelpBtn, &QPushButton::clicked, this,
         [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("speladesystem2.htm"))); });
 }
