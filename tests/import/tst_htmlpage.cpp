@@ -208,20 +208,21 @@ private Q_SLOTS:
                                          << "Sidan gäller en tisdag, inte 2026-12-16 (en onsdag)";
         QTest::newRow("today and another day in the heading") << "<h2>Solvalla 2026-12-16 (resultat 2026-12-14)</h2>" << "Solvalla"
                                                               << "Sidan gäller 2026-12-14, inte 2026-12-16";
-        // The heading is the first one a reader sees.
+        // Which text a browser shows cannot be known without the page's
+        // style sheets: every day stated before the table counts, shown or not.
         QTest::newRow("a hidden h1 of today, a visible div of another day")
             << "<div class=\"rubrik\">Solvalla 2026-12-09</div><h1 style=\"display:none\">Solvalla 2026-12-16</h1>" << "Solvalla"
-            << "anger inte i sin rubrik";
+            << "Sidan gäller 2026-12-09, inte 2026-12-16";
         QTest::newRow("a visible div of another day before the heading of today")
             << "<div><b>Solvalla</b> 9 december 2026</div><h1 style=\"DISPLAY: none\">x</h1><h2>Solvalla 2026-12-16</h2>"
             << "Solvalla" << "Sidan gäller 9 december 2026, inte 2026-12-16";
         QTest::newRow("a visible div of today before the heading of today")
             << "<div>Solvalla 2026-12-16</div><h2>Solvalla 2026-12-16 lopp 5</h2>" << "Solvalla" << "";
         QTest::newRow("a hidden heading of another day") << "<h1 hidden>Solvalla 2026-12-09</h1><h2>Solvalla 2026-12-16</h2>"
-                                                         << "Solvalla" << "";
+                                                         << "Solvalla" << "Sidan gäller 2026-12-09, inte 2026-12-16";
         QTest::newRow("a heading hidden by its parent")
             << "<div style=\"visibility: hidden\"><h1>Solvalla 2026-12-16</h1></div><h2>&Aring;by 2026-12-16</h2>" << "Solvalla"
-            << "Sidan gäller inte Solvalla";
+            << "nämner även Åby";
         QTest::newRow("the site's heading before the page's") << "<h1>ATG</h1><h2>Solvalla 2026-12-16</h2>" << "Solvalla" << "";
         QTest::newRow("a heading without the day, today in an H6 footer") << "<h2>Solvalla lopp 5</h2><p>x</p><h6>Solvalla 2026-12-16</h6>"
                                                                           << "Solvalla" << "anger inte i sin rubrik";
@@ -239,8 +240,8 @@ private Q_SLOTS:
         const HtmlPage p(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"));
         QVERIFY2(p.ok(), qPrintable(p.fel()));
         const QString svar = QString(QTest::currentDataTag()) == u"the day of the day's tracks"
-                                 ? pageDayFault(p, QStringLiteral("2026-12-16"))
-                                 : pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana);
+                                 ? pageDayFault(p, QStringLiteral("2026-12-16"), -1)
+                                 : pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana, -1);
         if (fel.isEmpty())
             QVERIFY2(svar.isEmpty(), qPrintable(svar));
         else
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QFETCH(QString, fel);
         const HtmlPage p(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"), banor);
         QVERIFY2(p.ok(), qPrintable(p.fel()));
-        const QString svar = pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana);
+        const QString svar = pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana, -1);
         if (fel.isEmpty())
             QVERIFY2(svar.isEmpty(), qPrintable(svar));
         else

@@ -143,7 +143,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fel");
         const QString hel = ddOddsPage(6, 10, ddOddsCell);
         QTest::newRow("error page") << "<html><body><h1>Tekniskt fel</h1><p>Omsättning kl 10.00 <b>1</b></p></body></html>"
-                                    << 6 << 10 << "anger inte i sin rubrik";
+                                    << 6 << 10 << "ingen DD-oddstabell";
         QTest::newRow("the day's page without the table")
             << "<html><body><h1>DD Solvalla 2026-12-16</h1><p>Omsättning kl 10.00 <b>1</b></p></body></html>" << 6 << 10
             << "Sidan har ingen DD-oddstabell";

@@ -63,9 +63,9 @@ private Q_SLOTS:
         for (const char *t : {"tvl", "tvldag", "prog", "horse", "lopp", "notering", "utd"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (40, '2026-12-16', 'S', 'V86')");
-        // Race 1 is the V86's first leg; race 5 is the race of the result page.
+        // Race 1 is the V86's first leg; race 5 is the race of the result page (no leg of the V86).
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, v86, distans, banforh) VALUES "
-                  "(401, '2026-12-16', 'S', 1, 1, 'M', 'L'), (405, '2026-12-16', 'S', 5, 5, 'M', 'T')");
+                  "(401, '2026-12-16', 'S', 1, 1, 'M', 'L'), (405, '2026-12-16', 'S', 5, NULL, 'M', 'T')");
         db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Order By Stable'), (2, 'O´Neill''s Dream'), "
                   "(3, 'Jägersro Kid'), (4, 'Åsa O´Hara'), (5, 'Hemma Kvar')");
         db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, atgkod, verklspar) VALUES "
