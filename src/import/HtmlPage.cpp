@@ -68,6 +68,9 @@ public:
     // joined as they stand, so markup inside a word or a date does not
     // split it; a block, a line break or a table cell ends one.
     QStringList stated;
+    // The same texts with a blank between every two text nodes: what a
+    // browser shows when the markup between them starts a line of its own.
+    QStringList statedRuns;
     QList<int> headingStated; // where each heading's text begins in `stated`
     QList<int> headingEnd;    // and where it ends
     // The first place where the tree shows that the page was not read as
@@ -97,9 +100,11 @@ private:
     {
         if (m_nyttStycke) {
             stated << QString();
+            statedRuns << QString();
             m_nyttStycke = false;
         }
         stated.last() += t;
+        statedRuns.last() += u' ' + t;
     }
     void stateAlone(const QString &t)
     {
@@ -556,19 +561,25 @@ HtmlPage::HtmlPage(const QString &html, const QStringList &banor)
     w.walk(xmlDocGetRootElement(doc.get()));
     for (QString &t : w.stated)
         t = pageCellText(t);
+    for (QString &t : w.statedRuns)
+        t = pageCellText(t);
     for (qsizetype i = 0; i < w.headingStated.size(); ++i) {
-        QStringList delar;
+        QStringList delar, runs;
         for (int k = w.headingStated.at(i); k < w.headingEnd.at(i); ++k)
-            if (!w.stated.at(k).isEmpty())
+            if (!w.stated.at(k).isEmpty()) {
                 delar << w.stated.at(k);
+                runs << w.statedRuns.at(k);
+            }
         if (delar.isEmpty())
             continue;
         m_headings << delar.join(u' ');
+        m_headingRuns << runs.join(u' ');
         m_headingAt << w.headingStated.at(i);
     }
     m_runs = std::move(w.runs);
     m_tables = std::move(w.tables);
     m_stated = std::move(w.stated);
+    m_statedRuns = std::move(w.statedRuns);
     if (!parseFel.isEmpty())
         m_fel = parseFel;
     else if (!helt)
@@ -671,22 +682,48 @@ QString pageCellText(const QString &s)
 
 QString HtmlPage::heading(int table) const
 {
+    const qsizetype i = headingIndex(table);
+    return i < 0 ? QString() : m_headings.at(i);
+}
+
+qsizetype HtmlPage::headingIndex(int table) const
+{
     const int slut = table < 0 ? int(m_stated.size()) : m_tables.at(table).stated;
     // A heading that states no day and names no track (the site's name over
     // every page) says nothing of what the page is about.
     for (qsizetype i = 0; i < m_headings.size() && m_headingAt.at(i) < slut; ++i)
-        if (statesDay(m_headings.at(i)) || namesTrack(m_headings.at(i), m_banor))
-            return m_headings.at(i);
-    return QString();
+        if (statesDay(m_headings.at(i)) || namesTrack(m_headings.at(i), m_banor) || statesDay(m_headingRuns.at(i))
+            || namesTrack(m_headingRuns.at(i), m_banor))
+            return i;
+    return -1;
 }
 
 QStringList HtmlPage::statedBefore(int table) const
 {
     const qsizetype slut = table < 0 ? m_stated.size() : m_tables.at(table).stated;
     QStringList r;
-    for (qsizetype i = 0; i < slut; ++i)
+    for (qsizetype i = 0; i < slut; ++i) {
         if (!m_stated.at(i).isEmpty())
             r << m_stated.at(i);
+        // Markup between two words may start a line: the words read apart as well.
+        if (m_statedRuns.at(i) != m_stated.at(i))
+            r << m_statedRuns.at(i);
+    }
+    return r;
+}
+
+QString HtmlPage::headingRunsText(int table) const
+{
+    const qsizetype i = headingIndex(table);
+    return i < 0 ? QString() : m_headingRuns.at(i);
+}
+
+QStringList HtmlPage::headingTexts() const
+{
+    QStringList r = m_headings;
+    for (qsizetype i = 0; i < m_headingRuns.size(); ++i)
+        if (m_headingRuns.at(i) != m_headings.at(i))
+            r << m_headingRuns.at(i);
     return r;
 }
 
@@ -712,10 +749,12 @@ int monthOf(const QString &ord)
                                   QStringLiteral("maj"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
                                   QStringLiteral("sep"), QStringLiteral("okt"), QStringLiteral("nov"), QStringLiteral("dec")};
     QString b = ord.left(3).toLower();
-    if (b == u"may")
+    if (b == u"may" || b == u"mai")
         b = QStringLiteral("maj");
     else if (b == u"oct")
         b = QStringLiteral("okt");
+    else if (b == u"des")
+        b = QStringLiteral("dec");
     return int(namn.indexOf(b)) + 1;
 }
 
@@ -741,9 +780,10 @@ QString dayView(const QString &text)
 
 const QString &monthWords()
 {
+    // Swedish, English, and Norwegian and Danish (the neighbours' tracks' pages).
     static const QString m = QStringLiteral("januari|februari|mars|april|maj|juni|juli|augusti|september|oktober|november|"
-                                            "december|january|february|march|may|june|july|august|october|jan|feb|mar|"
-                                            "apr|jun|jul|aug|sept|sep|okt|oct|nov|dec");
+                                            "december|january|february|march|may|june|july|august|october|januar|februar|"
+                                            "marts|mai|desember|jan|feb|mar|apr|jun|jul|aug|sept|sep|okt|oct|nov|dec|des");
     return m;
 }
 
@@ -838,10 +878,10 @@ bool sameDay(const StatedDay &d, const QDate &dag)
 const QList<QRegularExpression> &veckodagar()
 {
     static const QList<QRegularExpression> v = [] {
-        static const QStringList hela{QStringLiteral("måndag|monday"), QStringLiteral("tisdag|tuesday"),
+        static const QStringList hela{QStringLiteral("måndag|monday|mandag"), QStringLiteral("tisdag|tuesday|tirsdag"),
                                       QStringLiteral("onsdag|wednesday"), QStringLiteral("torsdag|thursday"),
-                                      QStringLiteral("fredag|friday"), QStringLiteral("lördag|saturday"),
-                                      QStringLiteral("söndag|sunday")};
+                                      QStringLiteral("fredag|friday"), QStringLiteral("lördag|saturday|lørdag"),
+                                      QStringLiteral("söndag|sunday|søndag")};
         static const QStringList korta{QStringLiteral("mån|mon"), QStringLiteral("tis|tue|tues"), QStringLiteral("ons|wed"),
                                        QStringLiteral("tors|tor|thu|thur|thurs"), QStringLiteral("fre|fri"),
                                        QStringLiteral("lör|sat"), QStringLiteral("sön|sun")};
@@ -941,7 +981,7 @@ QString pageDayFault(const HtmlPage &page, const QString &datum, int table)
 {
     const QDate dag = QDate::fromString(datum, Qt::ISODate);
     const QString rubrik = page.heading(table);
-    if (!dag.isValid() || daysIn(rubrik).isEmpty())
+    if (!dag.isValid() || (daysIn(rubrik).isEmpty() && daysIn(page.headingRunsText(table)).isEmpty()))
         return QStringLiteral("Sidan anger inte i sin rubrik vilken dag den gäller; den kan inte kontrolleras mot %1.")
             .arg(datum);
     // Every day the text before the table states, shown or not, must be the
@@ -954,7 +994,7 @@ QString pageDayFault(const HtmlPage &page, const QString &datum, int table)
             return fel;
     }
     // No heading of the page, wherever it stands, may be about another day either.
-    for (const QString &annan : page.headings()) {
+    for (const QString &annan : page.headingTexts()) {
         const QString fel = otherDay(annan, dag, datum, false);
         if (!fel.isEmpty())
             return fel;
@@ -971,7 +1011,7 @@ QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStr
     if (namn.isEmpty())
         return QStringLiteral("Banans namn är okänt (bantabellen); sidan kan inte kontrolleras mot banan.");
     const QString rubrik = page.heading(table);
-    if (!wordRe(namn).match(rubrik).hasMatch())
+    if (!wordRe(namn).match(rubrik).hasMatch() && !wordRe(namn).match(page.headingRunsText(table)).hasMatch())
         return QStringLiteral("Sidan gäller inte %1 (rubriken: '%2').").arg(namn, rubrik.left(80));
     // Text before the table that names another track besides ours, shown
     // or not, may make it that track's page ("V75-3 Bergsåker 2026-12-16

@@ -107,11 +107,19 @@ public:
     // heading that does neither, the site's name over every page, says
     // nothing of what the page is about). Empty when the page has none.
     QString heading(int table) const;
+    // The same heading with its text nodes read apart (markup between two
+    // of them may start a line of its own).
+    QString headingRunsText(int table) const;
+    // The headings' texts both ways: joined as written, and their text
+    // nodes read apart where that differs.
+    QStringList headingTexts() const;
     // The page's text before table `table` (-1: all of it), block by block,
     // shown or not (in the head, hidden by a style or an attribute, in a
     // template or a noscript, written by a style sheet): the text nodes of a
     // block joined as they stand, so markup inside a word or a date does not
-    // split it, each read as pageCellText reads a cell.
+    // split it, each read as pageCellText reads a cell; where markup stands
+    // between two text nodes, the block's text is given a second time with
+    // them read apart (a browser may show them on lines of their own).
     QStringList statedBefore(int table) const;
     // The tracks the page is read against: the names handed in and the
     // operator's tracks, each a name of at least three letters.
@@ -141,7 +149,11 @@ private:
     QList<PageTable> m_tables;
     QStringList m_headings;
     QList<int> m_headingAt; // where each heading begins among the stated texts
+    QStringList m_headingRuns;
     QStringList m_stated;
+    QStringList m_statedRuns;
+
+    qsizetype headingIndex(int table) const;
     QStringList m_banor;
 };
 
@@ -158,8 +170,8 @@ QString pageCellText(const QString &s);
 // stated before the table and in any heading of the page must be `datum`:
 // a day is read in every way it is written ("yyyy-mm-dd", "16/12 2026",
 // "16.12.2026", "16.12.26", "2026/12/16", "16-12-2026", "onsdag 16
-// december 2026", "16 dec", "december 16, 2026", "den 16:e", in any digits
-// and dashes; without a year the day and month must match; one that can be
+// december 2026", "16 dec", "december 16, 2026", "16. desember", "den
+// 16:e", in Swedish, English or Norwegian, in any digits and dashes; without a year the day and month must match; one that can be
 // read as another day as well proves nothing), and a weekday named before
 // the table must be the day's; "igår" or "i morgon" is another day. The
 // heading must name the track `bannamn` (a whole word, case ignored), and
@@ -179,10 +191,11 @@ QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStr
 // are dropped: the page's amounts are stored in whole units.
 std::optional<qint64> pageWholeNumber(const QString &text, bool decimaler);
 
-// The largest values of the store's whole-number columns (INT and
-// SMALLINT): a page's value beyond its column's is refused by the reader,
-// naming its cell, before the store meets it.
+// The largest values of the store's whole-number columns (INT, INT
+// UNSIGNED and SMALLINT): a page's value beyond its column's is refused by
+// the reader, naming its cell, before the store meets it.
 constexpr qint64 PageIntMax = 2147483647;
+constexpr qint64 PageUnsignedIntMax = 4294967295;
 constexpr qint64 PageSmallintMax = 32767;
 
 // A start of a race: as a page lists it, or as the database holds it (the

@@ -173,10 +173,11 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QStr
         const std::optional<qint64> belopp = pageWholeNumber(kronor, true);
         if (!belopp)
             return fel(QStringLiteral("Omsättningen '%1' är inget belopp.").arg(kronor.trimmed().left(30)));
-        if (*belopp > PageIntMax)
+        // The double's turnover is kept with its odds (ddoddshuv.oms, INT UNSIGNED).
+        if (*belopp > PageUnsignedIntMax)
             return fel(QStringLiteral("Omsättningen '%1' är större än en omsättning som kan sparas (högst %2 kr).")
                            .arg(kronor.trimmed().left(30))
-                           .arg(PageIntMax));
+                           .arg(PageUnsignedIntMax));
         r.oms = QString::number(*belopp);
         break;
     }

@@ -292,6 +292,7 @@ private Q_SLOTS:
         QTest::newRow("minus signs") << h + QStringLiteral("<p>2026\u221212\u221209</p>") << "Solvalla" << "Sidan gäller 2026-12-09" << QString();
         QTest::newRow("Arabic-Indic digits") << h + QStringLiteral("<p>\u0669 december 2026</p>") << "Solvalla" << "Sidan gäller 9 december 2026" << QString();
         QTest::newRow("a day read two ways") << h + "<p>12/09/2026</p>" << "Solvalla" << "Sidan gäller 12/09/2026" << QString();
+        QTest::newRow("Norwegian") << h + "<p>l&oslash;rdag 12. desember</p>" << "Solvalla" << "Sidan gäller 12. desember" << QString();
         QTest::newRow("the 9th alone") << h + "<p>den 9:e</p>" << "Solvalla" << "Sidan gäller den 9:e" << QString();
         QTest::newRow("yesterday") << h + "<p>Resultat fr&aring;n ig&aring;r</p>" << "Solvalla" << "Sidan gäller igår" << QString();
         QTest::newRow("another weekday shortened") << h + "<p>tis 16/12</p>" << "Solvalla" << "Sidan gäller en tisdag" << QString();
@@ -302,6 +303,10 @@ private Q_SLOTS:
         QTest::newRow("another track decomposed") << h + QStringLiteral("<div>Bergsa\u030Aker</div>") << "Solvalla" << "nämner även Bergsåker" << QString();
         QTest::newRow("another track with a zero-width space") << h + "<div>Bergs&#8203;&aring;ker</div>" << "Solvalla" << "nämner även Bergsåker" << QString();
         QTest::newRow("another track half in bold") << h + "<div><b>J&auml;g</b>ersro</div>" << "Solvalla" << "nämner även Jägersro" << QString();
+        QTest::newRow("another track in a block of its own after the day")
+            << "<h2>V75-3 Solvalla 2026-12-16<span style=\"display:block\">Romme</span></h2>" << "Solvalla" << "nämner även Romme" << QString();
+        QTest::newRow("another day in a block of its own after today")
+            << "<h2>V75-3 Solvalla 2026-12-16<span style=\"display:block\">2026-12-09</span></h2>" << "Solvalla" << "Sidan gäller 2026-12-09" << QString();
         QTest::newRow("another track in a hidden block") << h + "<div style=\"display:none\">Romme</div>" << "Solvalla" << "nämner även Romme" << QString();
         QTest::newRow("another track in the title") << h << "Solvalla" << "nämner även Romme"
                                                     << "<head><title>Romme 2026-12-16</title></head>";

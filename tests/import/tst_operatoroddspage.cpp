@@ -124,8 +124,8 @@ private Q_SLOTS:
         QTest::newRow("h:mm gets its leading zero") << "<p>Omsättning kl 9:05 <b>98 000</b> kr</p>" << "09:05" << "98000";
         QTest::newRow("no turnover line") << "<p>Odds</p>" << "" << "";
         QTest::newRow("kr in the turnover cell") << "<p>Omsättning kl 14.32 <b>1 234 567 kr</b></p>" << "14:32" << "1234567";
-        QTest::newRow("the largest turnover the column holds") << "<p>Omsättning kl 14.32 <b>2 147 483 647</b> kr</p>" << "14:32"
-                                                               << "2147483647";
+        QTest::newRow("the largest turnover the column holds") << "<p>Omsättning kl 14.32 <b>4 294 967 295</b> kr</p>" << "14:32"
+                                                               << "4294967295";
     }
     void timeAndTurnover()
     {
@@ -150,8 +150,8 @@ private Q_SLOTS:
                                     << 6 << 10 << "ingen DD-oddstabell";
         // A turnover the store's column cannot hold is refused, not cut.
         QTest::newRow("a turnover past the column's range")
-            << ddOddsPage(6, 10, ddOddsCell, QStringLiteral("<p>Omsättning kl 14.32 <b>2 147 483 648</b> kr</p>")) << 6 << 10
-            << "Omsättningen '2 147 483 648' är större än en omsättning som kan sparas";
+            << ddOddsPage(6, 10, ddOddsCell, QStringLiteral("<p>Omsättning kl 14.32 <b>4 294 967 296</b> kr</p>")) << 6 << 10
+            << "Omsättningen '4 294 967 296' är större än en omsättning som kan sparas";
         QTest::newRow("a turnover of 15 digits")
             << ddOddsPage(6, 10, ddOddsCell, QStringLiteral("<p>Omsättning kl 14.32 <b>123 456 789 012 345</b> kr</p>")) << 6 << 10
             << "större än en omsättning som kan sparas";
