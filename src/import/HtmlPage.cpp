@@ -22,26 +22,6 @@ QString attribute(xmlNode *n, const char *name)
     return s;
 }
 
-bool hasAttribute(xmlNode *n, const char *name)
-{
-    return xmlHasProp(n, reinterpret_cast<const xmlChar *>(name)) != nullptr;
-}
-
-// An element a reader of the page does not see: hidden by its own inline
-// style or by the hidden attribute. (Style sheets are not applied; what
-// they hide is read as seen.)
-bool hidden(xmlNode *n)
-{
-    if (hasAttribute(n, "hidden"))
-        return true;
-    QString style = attribute(n, "style").toLower();
-    style.remove(u' ');
-    style.remove(u'\t');
-    style.remove(u'\n');
-    style.remove(u'\r');
-    return style.contains(QStringLiteral("display:none")) || style.contains(QStringLiteral("visibility:hidden"));
-}
-
 // Elements that begin a block of text of their own: the text of one block
 // is what a reader reads as one line or heading.
 bool block(const QString &name)
@@ -59,6 +39,20 @@ bool block(const QString &name)
            || (name.size() == 2 && name.at(0) == u'h' && name.at(1) >= u'1' && name.at(1) <= u'6');
 }
 
+// The strings a style sheet writes onto the page ("content: '...'"): text
+// a browser shows that stands in no element.
+QStringList styleTexts(const QString &css)
+{
+    static const QRegularExpression content(QStringLiteral("content\\s*:\\s*(?:\"([^\"]*)\"|'([^']*)')"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList r;
+    for (auto it = content.globalMatch(css); it.hasNext();) {
+        const auto m = it.next();
+        r << m.captured(1) + m.captured(2);
+    }
+    return r;
+}
+
 // Walks the tree once, in document order, filling the tables and the runs.
 // Positions are kept as indexes: the lists grow while the walk goes on.
 class Walker
@@ -68,11 +62,17 @@ public:
     // when the page or an enclosing element ends).
     const QSet<const xmlNode *> *closed = nullptr;
     QStringList runs;
-    QList<bool> runVisible;
-    QList<int> runBlock;
     QList<PageTable> tables;
-    QStringList headings;
-    QList<int> headingRuns; // the run each visible heading begins at
+    // The page's text block by block as written, shown or not (a reader
+    // that applies no style sheet cannot tell): the text nodes of a block
+    // joined as they stand, so markup inside a word or a date does not
+    // split it; a block, a line break or a table cell ends one.
+    QStringList stated;
+    // The same texts with a blank between every two text nodes: what a
+    // browser shows when the markup between them starts a line of its own.
+    QStringList statedRuns;
+    QList<int> headingStated; // where each heading's text begins in `stated`
+    QList<int> headingEnd;    // and where it ends
     // The first place where the tree shows that the page was not read as
     // written: a row or cell outside any table (its table ended inside a
     // cell) or a comment that holds table markup (a "<!--" left open in a
@@ -93,18 +93,34 @@ private:
     QString m_cellText; // the current cell's raw text
     qsizetype m_sinceLink = 0;
     QString m_comment;
-    bool m_hidden = false;
-    int m_block = 0;
-    int m_blocks = 0;
+    bool m_nyttStycke = true;
+    int m_bara = 0; // inside an element whose text is stated but no part of the page's cells
+
+    void state(const QString &t)
+    {
+        if (m_nyttStycke) {
+            stated << QString();
+            statedRuns << QString();
+            m_nyttStycke = false;
+        }
+        stated.last() += t;
+        statedRuns.last() += u' ' + t;
+    }
+    void stateAlone(const QString &t)
+    {
+        m_nyttStycke = true;
+        state(t);
+        m_nyttStycke = true;
+    }
 
     void text(const QString &t)
     {
+        state(t);
+        if (m_bara > 0)
+            return;
         const QString run = pageCellText(t);
-        if (!run.isEmpty()) {
+        if (!run.isEmpty())
             runs << run;
-            runVisible << !m_hidden;
-            runBlock << m_block;
-        }
         if (m_table < 0 || m_row < 0)
             return;
         PageRow &row = tables[m_table].rows[m_row];
@@ -138,18 +154,33 @@ private:
             return;
         }
         const QString name = utf8(n->name).toLower();
-        // What a browser with scripts on does not show is no part of the page.
-        if (name == u"script" || name == u"style" || name == u"noscript")
+        for (const QString &t : styleTexts(attribute(n, "style")))
+            stateAlone(t);
+        // A script is no text; a style sheet's is only what it writes.
+        if (name == u"script")
             return;
-        const bool forraDold = m_hidden;
-        const int forraBlock = m_block;
-        if (name == u"head" || hidden(n))
-            m_hidden = true;
-        if (block(name))
-            m_block = ++m_blocks;
+        if (name == u"style") {
+            QString css;
+            for (xmlNode *c = n->children; c; c = c->next)
+                if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+                    css += utf8(c->content);
+            for (const QString &t : styleTexts(css))
+                stateAlone(t);
+            return;
+        }
+        // What a browser with scripts on does not show is no part of a
+        // cell, but what it says of the page is stated all the same.
+        const bool bara = name == u"noscript";
+        const bool stycke = block(name);
+        if (stycke)
+            m_nyttStycke = true;
+        if (bara)
+            ++m_bara;
         element(n, name);
-        m_hidden = forraDold;
-        m_block = forraBlock;
+        if (bara)
+            --m_bara;
+        if (stycke)
+            m_nyttStycke = true;
     }
 
     void element(xmlNode *n, const QString &name)
@@ -162,18 +193,10 @@ private:
             return;
         }
         if (name.size() == 2 && name.at(0) == u'h' && name.at(1) >= u'1' && name.at(1) <= u'6') {
-            const qsizetype forst = runs.size();
+            m_nyttStycke = true;
+            headingStated << int(stated.size());
             walk(n->children);
-            if (!m_hidden) {
-                QStringList synliga;
-                for (qsizetype i = forst; i < runs.size(); ++i)
-                    if (runVisible.at(i))
-                        synliga << runs.at(i);
-                if (!synliga.isEmpty()) {
-                    headingRuns << int(forst);
-                    headings << synliga.join(u' ');
-                }
-            }
+            headingEnd << int(stated.size());
             return;
         }
         if ((name == u"tr" || name == u"td" || name == u"th") && m_table < 0 && fel.isEmpty())
@@ -181,6 +204,7 @@ private:
                       .arg(xmlGetLineNo(n));
         if (name == u"br") {
             text(QStringLiteral(" "));
+            m_nyttStycke = true;
             return;
         }
         if (name == u"table") {
@@ -192,6 +216,7 @@ private:
             PageTable t;
             t.comment = m_comment;
             t.run = int(runs.size());
+            t.stated = int(stated.size());
             t.line = int(xmlGetLineNo(n));
             t.closed = closed && closed->contains(n);
             t.parent = m_table;
@@ -339,6 +364,7 @@ struct EndWatch
     cdataBlockSAXFunc cdata = nullptr;
     commentSAXFunc comment = nullptr;
     processingInstructionSAXFunc pi = nullptr;
+    internalSubsetSAXFunc doctype = nullptr;
 
     qint64 lastEvent = 0; // where the parser stood at its last event other than an end tag
     bool rootStarted = false;
@@ -448,6 +474,21 @@ struct EndWatch
         w.lastEvent = w.at();
     }
 
+    // A document type declaration stands before a page's first element: one
+    // after it begins a second document, whose text is no part of this one.
+    static void onDoctype(void *ctx, const xmlChar *name, const xmlChar *externalId, const xmlChar *systemId)
+    {
+        EndWatch &w = of(ctx);
+        if (w.pageEnded)
+            w.after();
+        else if (w.rootStarted)
+            w.fault(QStringLiteral("Sidan har en andra dokumenttyp (\"<!DOCTYPE\", rad %1): ett andra dokument står i "
+                                   "sidan.")
+                        .arg(w.line()));
+        w.doctype(ctx, name, externalId, systemId);
+        w.lastEvent = w.at();
+    }
+
     void install(htmlParserCtxtPtr c)
     {
         ctxt = c;
@@ -460,6 +501,7 @@ struct EndWatch
         cdata = sax->cdataBlock;
         comment = sax->comment;
         pi = sax->processingInstruction;
+        doctype = sax->internalSubset;
         if (start)
             sax->startElement = &onStart;
         if (end)
@@ -474,24 +516,10 @@ struct EndWatch
             sax->comment = &onComment;
         if (pi)
             sax->processingInstruction = &onPi;
+        if (doctype)
+            sax->internalSubset = &onDoctype;
     }
 };
-
-// The text before the run `slut` (the page's heading) that states a day, as
-// `HtmlPage::leadHeading` describes it: the first such block.
-QString textBeforeHeading(const Walker &w, qsizetype slut, const std::function<bool(const QString &)> &statesDay)
-{
-    for (qsizetype i = 0; i < slut; ++i) {
-        if (!w.runVisible.at(i) || !statesDay(w.runs.at(i)))
-            continue;
-        QStringList rad;
-        for (qsizetype k = 0; k < slut; ++k)
-            if (w.runVisible.at(k) && w.runBlock.at(k) == w.runBlock.at(i))
-                rad << w.runs.at(k);
-        return rad.join(u' ');
-    }
-    return QString();
-}
 
 bool statesDay(const QString &text);
 bool namesTrack(const QString &text, const QStringList &banor);
@@ -531,17 +559,27 @@ HtmlPage::HtmlPage(const QString &html, const QStringList &banor)
     Walker w;
     w.closed = &watch.closed;
     w.walk(xmlDocGetRootElement(doc.get()));
-    // A heading that states no day and names no track (the site's name over
-    // every page) says nothing of what the page is about.
-    for (qsizetype i = 0; i < w.headings.size(); ++i)
-        if (statesDay(w.headings.at(i)) || namesTrack(w.headings.at(i), m_banor)) {
-            m_heading = w.headings.at(i);
-            m_lead = textBeforeHeading(w, w.headingRuns.at(i), statesDay);
-            break;
-        }
+    for (QString &t : w.stated)
+        t = pageCellText(t);
+    for (QString &t : w.statedRuns)
+        t = pageCellText(t);
+    for (qsizetype i = 0; i < w.headingStated.size(); ++i) {
+        QStringList delar, runs;
+        for (int k = w.headingStated.at(i); k < w.headingEnd.at(i); ++k)
+            if (!w.stated.at(k).isEmpty()) {
+                delar << w.stated.at(k);
+                runs << w.statedRuns.at(k);
+            }
+        if (delar.isEmpty())
+            continue;
+        m_headings << delar.join(u' ');
+        m_headingRuns << runs.join(u' ');
+        m_headingAt << w.headingStated.at(i);
+    }
     m_runs = std::move(w.runs);
     m_tables = std::move(w.tables);
-    m_headings = std::move(w.headings);
+    m_stated = std::move(w.stated);
+    m_statedRuns = std::move(w.statedRuns);
     if (!parseFel.isEmpty())
         m_fel = parseFel;
     else if (!helt)
@@ -634,15 +672,75 @@ std::optional<PageHeading> HtmlPage::findTable(const QStringList &labels, QStrin
 
 QString pageCellText(const QString &s)
 {
-    return s.simplified();
+    // What a reader sees: format characters (a soft hyphen, a zero-width
+    // space or joiner, direction marks) show nothing, and a letter written
+    // as a base and a combining mark is that letter.
+    QString t = s;
+    t.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    return t.normalized(QString::NormalizationForm_C).simplified();
+}
+
+QString HtmlPage::heading(int table) const
+{
+    const qsizetype i = headingIndex(table);
+    return i < 0 ? QString() : m_headings.at(i);
+}
+
+qsizetype HtmlPage::headingIndex(int table) const
+{
+    const int slut = table < 0 ? int(m_stated.size()) : m_tables.at(table).stated;
+    // A heading that states no day and names no track (the site's name over
+    // every page) says nothing of what the page is about.
+    for (qsizetype i = 0; i < m_headings.size() && m_headingAt.at(i) < slut; ++i)
+        if (statesDay(m_headings.at(i)) || namesTrack(m_headings.at(i), m_banor) || statesDay(m_headingRuns.at(i))
+            || namesTrack(m_headingRuns.at(i), m_banor))
+            return i;
+    return -1;
+}
+
+QStringList HtmlPage::statedBefore(int table) const
+{
+    const qsizetype slut = table < 0 ? m_stated.size() : m_tables.at(table).stated;
+    QStringList r;
+    for (qsizetype i = 0; i < slut; ++i) {
+        if (!m_stated.at(i).isEmpty())
+            r << m_stated.at(i);
+        // Markup between two words may start a line: the words read apart as well.
+        if (m_statedRuns.at(i) != m_stated.at(i))
+            r << m_statedRuns.at(i);
+    }
+    return r;
+}
+
+QString HtmlPage::headingRunsText(int table) const
+{
+    const qsizetype i = headingIndex(table);
+    return i < 0 ? QString() : m_headingRuns.at(i);
+}
+
+QStringList HtmlPage::headingTexts() const
+{
+    QStringList r = m_headings;
+    for (qsizetype i = 0; i < m_headingRuns.size(); ++i)
+        if (m_headingRuns.at(i) != m_headings.at(i))
+            r << m_headingRuns.at(i);
+    return r;
 }
 
 namespace {
-// A day stated in a text; `ar` 0 when the text gives no year.
+// One way to read a day stated in a text; `ar` 0 when it gives no year,
+// `manad` 0 when it gives no month ("den 16:e").
+struct DayReading
+{
+    int ar = 0, manad = 0, dag = 0;
+};
+
+// A day stated in a text, with every way it can be read ("12/09/2026" is
+// the 12th of September or, written the American way, the 9th of December).
 struct StatedDay
 {
     QString text;
-    int ar = 0, manad = 0, dag = 0;
+    QList<DayReading> lasningar;
 };
 
 int monthOf(const QString &ord)
@@ -650,63 +748,168 @@ int monthOf(const QString &ord)
     static const QStringList namn{QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
                                   QStringLiteral("maj"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
                                   QStringLiteral("sep"), QStringLiteral("okt"), QStringLiteral("nov"), QStringLiteral("dec")};
-    return int(namn.indexOf(ord.left(3).toLower())) + 1;
+    QString b = ord.left(3).toLower();
+    if (b == u"may" || b == u"mai")
+        b = QStringLiteral("maj");
+    else if (b == u"oct")
+        b = QStringLiteral("okt");
+    else if (b == u"des")
+        b = QStringLiteral("dec");
+    return int(namn.indexOf(b)) + 1;
 }
 
-// The days a text states, written as the pages and their readers write a
-// day: "2026-12-16", "16/12", "16/12 2026", "16.12.2026", "16 december
-// 2026", "16 dec", "den 16:e december". A weekday alone states no day.
-QList<StatedDay> daysIn(const QString &text)
+// The text as a day is read from it: compatibility forms folded (full-width
+// digits and letters), every decimal digit of any script as its digit,
+// every dash and minus as "-", a fraction or division slash as "/", every
+// blank as a blank.
+QString dayView(const QString &text)
+{
+    QString t = text.normalized(QString::NormalizationForm_KC);
+    for (QChar &c : t) {
+        if (c.category() == QChar::Number_DecimalDigit && c.digitValue() >= 0)
+            c = QChar(u'0' + c.digitValue());
+        else if (c.category() == QChar::Punctuation_Dash || c == QChar(0x2212) || c == QChar(0x2043))
+            c = u'-';
+        else if (c == QChar(0x2044) || c == QChar(0x2215))
+            c = u'/';
+        else if (c.isSpace())
+            c = u' ';
+    }
+    return t;
+}
+
+const QString &monthWords()
+{
+    // Swedish, English, and Norwegian and Danish (the neighbours' tracks' pages).
+    static const QString m = QStringLiteral("januari|februari|mars|april|maj|juni|juli|augusti|september|oktober|november|"
+                                            "december|january|february|march|may|june|july|august|october|januar|februar|"
+                                            "marts|mai|desember|jan|feb|mar|apr|jun|jul|aug|sept|sep|okt|oct|nov|dec|des");
+    return m;
+}
+
+// The days a text states, in every way a reader takes a day: "2026-12-16",
+// "16.12.2026", "16.12.26", "16/12", "16/12 2026", "2026/12/16",
+// "16-12-2026", "16 december 2026", "16 dec", "den 16:e december",
+// "december 16, 2026", "16th December", "den 16:e", whatever digits and
+// dashes write them. A weekday alone states no day; a time ("14.35") is none.
+QList<StatedDay> daysIn(const QString &original)
 {
     static const auto opt = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
-    static const QRegularExpression iso(QStringLiteral("(?<![\\d-])(\\d{4})-(\\d{2})-(\\d{2})(?![\\d-])"), opt);
-    static const QRegularExpression ord(
-        QStringLiteral("(?<![\\w])(\\d{1,2})(?::[ae])?\\.?\\s+(januari|februari|mars|april|maj|juni|juli|augusti|september|"
-                       "oktober|november|december|jan|feb|mar|apr|jun|jul|aug|sept|sep|okt|nov|dec)\\.?(?:\\s+(\\d{4}))?(?![\\w])"),
+    static const QRegularExpression tre(
+        QStringLiteral("(?<![\\d.\\-/])(\\d{4}|\\d{1,2}) ?([-/.]) ?(\\d{1,2}) ?\\2 ?(\\d{4}|\\d{2})(?![\\d])"), opt);
+    static const QRegularExpression ordForst(
+        QStringLiteral("(?<![\\w])(\\d{1,2})(?::[ae]|:?e|st|nd|rd|th)?\\.? ?(?:of )?(") + monthWords()
+            + QStringLiteral(")\\.?(?:,? ?(\\d{4}))?(?![\\w])"),
+        opt);
+    static const QRegularExpression manadForst(
+        QStringLiteral("(?<![\\w])(") + monthWords()
+            + QStringLiteral(")\\.? ?(?:the )?(\\d{1,2})(?::[ae]|:?e|st|nd|rd|th)?(?![\\w])(?:,? ?(\\d{4})(?![\\w]))?"),
         opt);
     static const QRegularExpression snedstreck(
-        QStringLiteral("(?<![\\d/.-])(\\d{1,2})/(\\d{1,2})(?:(?:\\s+|-|/)(\\d{4}))?(?![\\d/])"), opt);
-    static const QRegularExpression punkter(QStringLiteral("(?<![\\d.])(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?![\\d.])"), opt);
+        QStringLiteral("(?<![\\d/.\\-])(\\d{1,2})/(\\d{1,2})(?:(?: +|-)(\\d{4}))?(?![\\d/])"), opt);
+    static const QRegularExpression den(QStringLiteral("(?<![\\w])den (\\d{1,2}):?[ae](?![\\w])"), opt);
+    QString text = dayView(original);
     QList<StatedDay> dagar;
-    const auto lagg = [&dagar](const QString &t, int ar, int manad, int dag) {
-        if (manad < 1 || manad > 12 || dag < 1 || dag > 31)
-            return;
-        if (ar != 0 && !QDate(ar, manad, dag).isValid())
-            return;
-        dagar << StatedDay{t, ar, manad, dag};
+    const auto giltig = [](const DayReading &l) {
+        if (l.dag < 1 || l.dag > 31 || l.manad < 0 || l.manad > 12)
+            return false;
+        if (l.manad == 0)
+            return l.ar == 0;
+        return QDate(l.ar == 0 ? 2000 : l.ar, l.manad, l.dag).isValid();
     };
-    for (auto it = iso.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        lagg(m.captured(0), m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    }
-    for (auto it = ord.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        lagg(m.captured(0), m.captured(3).toInt(), monthOf(m.captured(2)), m.captured(1).toInt());
-    }
-    for (auto it = snedstreck.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        lagg(m.captured(0), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    }
-    for (auto it = punkter.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        lagg(m.captured(0), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    }
+    // Each form in turn; the text a form read is blanked so that a later
+    // form does not read part of it again.
+    const auto las = [&](const QRegularExpression &re, const std::function<QList<DayReading>(const QRegularExpressionMatch &)> &tolka) {
+        for (auto it = re.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            QList<DayReading> lasningar;
+            for (const DayReading &l : tolka(m))
+                if (giltig(l))
+                    lasningar << l;
+            if (lasningar.isEmpty())
+                continue;
+            dagar << StatedDay{m.captured(0).trimmed(), lasningar};
+            text.replace(m.capturedStart(), m.capturedLength(), QString(m.capturedLength(), u' '));
+        }
+    };
+    const auto arOf = [](const QString &a) { return a.size() == 2 ? 2000 + a.toInt() : a.toInt(); };
+    las(tre, [&](const QRegularExpressionMatch &m) {
+        const QString a = m.captured(1), sep = m.captured(2), b = m.captured(3), c = m.captured(4);
+        QList<DayReading> r;
+        if (a.size() == 4) {
+            if (c.size() <= 2)
+                r << DayReading{a.toInt(), b.toInt(), c.toInt()};
+            return r;
+        }
+        r << DayReading{arOf(c), b.toInt(), a.toInt()};
+        if (sep == u"/")
+            r << DayReading{arOf(c), a.toInt(), b.toInt()};
+        if (sep == u"-" && c.size() == 2 && a.size() == 2)
+            r << DayReading{2000 + a.toInt(), b.toInt(), c.toInt()};
+        return r;
+    });
+    las(ordForst, [&](const QRegularExpressionMatch &m) {
+        return QList<DayReading>{{m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(), monthOf(m.captured(2)), m.captured(1).toInt()}};
+    });
+    las(manadForst, [&](const QRegularExpressionMatch &m) {
+        return QList<DayReading>{{m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(), monthOf(m.captured(1)), m.captured(2).toInt()}};
+    });
+    las(snedstreck, [&](const QRegularExpressionMatch &m) {
+        const int ar = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+        return QList<DayReading>{{ar, m.captured(2).toInt(), m.captured(1).toInt()}, {ar, m.captured(1).toInt(), m.captured(2).toInt()}};
+    });
+    las(den, [&](const QRegularExpressionMatch &m) { return QList<DayReading>{{0, 0, m.captured(1).toInt()}}; });
     return dagar;
 }
 
 bool statesDay(const QString &text) { return !daysIn(text).isEmpty(); }
 
+// Whether every way the day can be read is `dag`: a day that may be read as
+// another does not show that the page is about this one.
 bool sameDay(const StatedDay &d, const QDate &dag)
 {
-    return (d.ar == 0 || d.ar == dag.year()) && d.manad == dag.month() && d.dag == dag.day();
+    return std::all_of(d.lasningar.cbegin(), d.lasningar.cend(), [&dag](const DayReading &l) {
+        return (l.ar == 0 || l.ar == dag.year()) && (l.manad == 0 || l.manad == dag.month()) && l.dag == dag.day();
+    });
 }
 
-const QStringList &veckodagar()
+// The weekdays, Monday first, as a Swedish and as an English page writes
+// them in full, and shortened before a day ("ons 16/12", "Wed 16 Dec").
+const QList<QRegularExpression> &veckodagar()
+{
+    static const QList<QRegularExpression> v = [] {
+        static const QStringList hela{QStringLiteral("måndag|monday|mandag"), QStringLiteral("tisdag|tuesday|tirsdag"),
+                                      QStringLiteral("onsdag|wednesday"), QStringLiteral("torsdag|thursday"),
+                                      QStringLiteral("fredag|friday"), QStringLiteral("lördag|saturday|lørdag"),
+                                      QStringLiteral("söndag|sunday|søndag")};
+        static const QStringList korta{QStringLiteral("mån|mon"), QStringLiteral("tis|tue|tues"), QStringLiteral("ons|wed"),
+                                       QStringLiteral("tors|tor|thu|thur|thurs"), QStringLiteral("fre|fri"),
+                                       QStringLiteral("lör|sat"), QStringLiteral("sön|sun")};
+        QList<QRegularExpression> r;
+        for (int i = 0; i < 7; ++i)
+            r << QRegularExpression(QStringLiteral("(?<!\\w)(?:(?:") + hela.at(i) + QStringLiteral(")(?!\\w)|(?:") + korta.at(i)
+                                        + QStringLiteral(")\\.?,? ?(?=\\d))"),
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        return r;
+    }();
+    return v;
+}
+
+const QStringList &veckodagsnamn()
 {
     static const QStringList v{QStringLiteral("måndag"), QStringLiteral("tisdag"), QStringLiteral("onsdag"),
                                QStringLiteral("torsdag"), QStringLiteral("fredag"), QStringLiteral("lördag"),
                                QStringLiteral("söndag")};
     return v;
+}
+
+// Words that name a day by where it stands from today: never the day a page is read for.
+const QRegularExpression &annanDagOrd()
+{
+    static const QRegularExpression re(QStringLiteral("(?<!\\w)(igår|i går|i förrgår|imorgon|i morgon|i övermorgon|"
+                                                      "yesterday|tomorrow)(?!\\w)"),
+                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
 }
 
 // The tracks whose pages the operator publishes: a heading that names one
@@ -754,64 +957,73 @@ bool namesTrack(const QString &text, const QStringList &banor)
     return std::any_of(banor.cbegin(), banor.cend(), [&text](const QString &bana) { return wordRe(bana).match(text).hasMatch(); });
 }
 
-// Why `text` is not about `dag`: a day it states is another, or a weekday it names is not the day's.
+// Why `text` is not about `dag`: a day it states is another (or may be
+// read as another), or a weekday it names is not the day's.
 QString otherDay(const QString &text, const QDate &dag, const QString &datum, bool veckodag)
 {
     for (const StatedDay &d : daysIn(text))
         if (!sameDay(d, dag))
             return QStringLiteral("Sidan gäller %1, inte %2.").arg(d.text, datum);
+    const auto relativ = annanDagOrd().match(text);
+    if (relativ.hasMatch())
+        return QStringLiteral("Sidan gäller %1, inte %2.").arg(relativ.captured(1), datum);
     if (veckodag) {
-        const QString dagens = veckodagar().at(dag.dayOfWeek() - 1);
-        for (const QString &v : veckodagar())
-            if (v != dagens && wordRe(v).match(text).hasMatch())
-                return QStringLiteral("Sidan gäller en %1, inte %2 (en %3).").arg(v, datum, dagens);
+        const QString dagens = veckodagsnamn().at(dag.dayOfWeek() - 1);
+        for (int i = 0; i < 7; ++i)
+            if (i != dag.dayOfWeek() - 1 && veckodagar().at(i).match(dayView(text)).hasMatch())
+                return QStringLiteral("Sidan gäller en %1, inte %2 (en %3).").arg(veckodagsnamn().at(i), datum, dagens);
     }
     return QString();
 }
 } // namespace
 
-QString pageDayFault(const HtmlPage &page, const QString &datum)
+QString pageDayFault(const HtmlPage &page, const QString &datum, int table)
 {
     const QDate dag = QDate::fromString(datum, Qt::ISODate);
-    const QString &rubrik = page.heading();
-    if (!dag.isValid() || daysIn(rubrik).isEmpty())
+    const QString rubrik = page.heading(table);
+    if (!dag.isValid() || (daysIn(rubrik).isEmpty() && daysIn(page.headingRunsText(table)).isEmpty()))
         return QStringLiteral("Sidan anger inte i sin rubrik vilken dag den gäller; den kan inte kontrolleras mot %1.")
             .arg(datum);
-    // Every day the heading states must be the day: a heading of two days
-    // does not show which one the page is about.
-    QString fel = otherDay(rubrik, dag, datum, true);
-    if (fel.isEmpty())
-        fel = otherDay(page.leadHeading(), dag, datum, true);
-    if (!fel.isEmpty())
-        return fel;
-    // No other heading the reader sees may be about another day either.
-    for (const QString &annan : page.headings()) {
-        fel = otherDay(annan, dag, datum, false);
+    // Every day the text before the table states, shown or not, must be the
+    // day: which of two a browser shows cannot be known without the page's
+    // style sheets, and a heading of two days does not show which one the
+    // page is about.
+    for (const QString &text : page.statedBefore(table)) {
+        const QString fel = otherDay(text, dag, datum, true);
+        if (!fel.isEmpty())
+            return fel;
+    }
+    // No heading of the page, wherever it stands, may be about another day either.
+    for (const QString &annan : page.headingTexts()) {
+        const QString fel = otherDay(annan, dag, datum, false);
         if (!fel.isEmpty())
             return fel;
     }
     return QString();
 }
 
-QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn)
+QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn, int table)
 {
-    const QString dag = pageDayFault(page, datum);
+    const QString dag = pageDayFault(page, datum, table);
     if (!dag.isEmpty())
         return dag;
     const QString namn = pageCellText(bannamn);
     if (namn.isEmpty())
         return QStringLiteral("Banans namn är okänt (bantabellen); sidan kan inte kontrolleras mot banan.");
-    const QString &rubrik = page.heading();
-    if (!wordRe(namn).match(rubrik).hasMatch())
+    const QString rubrik = page.heading(table);
+    if (!wordRe(namn).match(rubrik).hasMatch() && !wordRe(namn).match(page.headingRunsText(table)).hasMatch())
         return QStringLiteral("Sidan gäller inte %1 (rubriken: '%2').").arg(namn, rubrik.left(80));
-    // A heading that names another track besides ours may be that track's
-    // page ("V75-3 Bergsåker 2026-12-16 (nästa omgång: Solvalla)").
+    // Text before the table that names another track besides ours, shown
+    // or not, may make it that track's page ("V75-3 Bergsåker 2026-12-16
+    // (nästa omgång: Solvalla)").
+    const QStringList fore = page.statedBefore(table);
     for (const QString &annan : page.banor()) {
         if (wordRe(annan).match(namn).hasMatch() || wordRe(namn).match(annan).hasMatch())
             continue;
-        for (const QString &text : {rubrik, page.leadHeading()})
+        for (const QString &text : fore)
             if (wordRe(annan).match(text).hasMatch())
-                return QStringLiteral("Sidans rubrik ('%1') nämner även %2; den visar inte att sidan gäller %3.")
+                return QStringLiteral("Sidans rubrik eller texten före tabellen ('%1') nämner även %2; den visar inte att "
+                                      "sidan gäller %3.")
                     .arg(text.left(80), annan, namn);
     }
     return QString();
@@ -834,4 +1046,38 @@ std::optional<qint64> pageWholeNumber(const QString &text, bool decimaler)
     bool ok = false;
     const qint64 v = heltal.toLongLong(&ok);
     return ok && heltal.size() <= 15 ? std::optional<qint64>(v) : std::nullopt;
+}
+
+QString pageHorseName(const QString &namn)
+{
+    QString n = pageCellText(namn);
+    const qsizetype parentes = n.indexOf(u'(');
+    if (parentes >= 0)
+        n.truncate(parentes);
+    for (QChar &c : n)
+        if (c == u'\'' || c == QChar(0x00B4) || c == u'`' || c == QChar(0x2018) || c == QChar(0x2019) || c == QChar(0x02BC))
+            c = QChar(0x00B4);
+    return n.trimmed().toCaseFolded();
+}
+
+QString pageStartersFault(const QList<PageStarter> &sidan, const QList<PageStarter> &loppet)
+{
+    if (loppet.isEmpty() || sidan.isEmpty())
+        return QString();
+    QStringList okanda;
+    for (const PageStarter &rad : sidan) {
+        const QString namn = pageHorseName(rad.namn);
+        const bool loppets = std::any_of(loppet.cbegin(), loppet.cend(), [&](const PageStarter &s) {
+            return s.spar == rad.spar && (s.namn.isEmpty() || namn.isEmpty() || pageHorseName(s.namn) == namn);
+        });
+        if (!loppets)
+            okanda << (rad.vad.isEmpty() ? QStringLiteral("%1 %2").arg(rad.spar).arg(rad.namn).trimmed() : rad.vad);
+    }
+    if (okanda.size() * 4 <= sidan.size() && okanda.size() < sidan.size())
+        return QString();
+    return QStringLiteral("%1 av sidans %2 hästar är inte loppets (startnummer och namn), bland dem %3: sidan gäller ett "
+                          "annat lopp.")
+        .arg(okanda.size())
+        .arg(sidan.size())
+        .arg(okanda.mid(0, 3).join(QStringLiteral(", ")));
 }

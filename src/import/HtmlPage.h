@@ -61,6 +61,7 @@ struct PageTable
     int line = 0;    // the page's line the table begins on
     bool closed = false; // ended by its own end tag, not closed by the parser for want of one
     int parent = -1; // the table in one of whose cells it stands
+    int stated = 0;  // the page's texts (`HtmlPage::statedBefore`) that stand before the table
 };
 
 // Where a table's heading row names its columns.
@@ -98,23 +99,28 @@ public:
     // The runs joined by single blanks.
     QString text() const { return m_runs.join(u' '); }
     const QList<PageTable> &tables() const { return m_tables; }
-    // The texts of the page's visible headings (h1 .. h6), in order.
+    // The texts of the page's headings (h1 .. h6), in order, shown or not:
+    // a reader that applies no style sheet cannot know which a browser shows.
     const QStringList &headings() const { return m_headings; }
-    // The page's own heading: the first visible h1 .. h6 of its body that
-    // states a day or names one of the known tracks (a heading that
-    // does neither, the site's name over every page, says nothing of what
-    // the page is about). Hidden text (in the head, or under display:none,
-    // visibility:hidden or the hidden attribute on the element or an
-    // ancestor) is never the heading: a reader does not see it. A footer
-    // heading further down is not the first. Empty when the page has none.
-    const QString &heading() const { return m_heading; }
-    // Visible text that states a day and stands before the heading (a
-    // heading drawn with a div, a bold line or a table cell): the reader
-    // sees it first and takes it for the page's heading too, so it must
-    // agree with the heading (its block's text; empty when there is none).
-    // It cannot stand in for a missing heading: a page proves its day and
-    // track with a heading of its own.
-    const QString &leadHeading() const { return m_lead; }
+    // The page's own heading: the first h1 .. h6 before table `table` (-1:
+    // anywhere) that states a day or names one of the known tracks (a
+    // heading that does neither, the site's name over every page, says
+    // nothing of what the page is about). Empty when the page has none.
+    QString heading(int table) const;
+    // The same heading with its text nodes read apart (markup between two
+    // of them may start a line of its own).
+    QString headingRunsText(int table) const;
+    // The headings' texts both ways: joined as written, and their text
+    // nodes read apart where that differs.
+    QStringList headingTexts() const;
+    // The page's text before table `table` (-1: all of it), block by block,
+    // shown or not (in the head, hidden by a style or an attribute, in a
+    // template or a noscript, written by a style sheet): the text nodes of a
+    // block joined as they stand, so markup inside a word or a date does not
+    // split it, each read as pageCellText reads a cell; where markup stands
+    // between two text nodes, the block's text is given a second time with
+    // them read apart (a browser may show them on lines of their own).
+    QStringList statedBefore(int table) const;
     // The tracks the page is read against: the names handed in and the
     // operator's tracks, each a name of at least three letters.
     const QStringList &banor() const { return m_banor; }
@@ -142,35 +148,76 @@ private:
     QStringList m_runs;
     QList<PageTable> m_tables;
     QStringList m_headings;
-    QString m_heading;
-    QString m_lead;
+    QList<int> m_headingAt; // where each heading begins among the stated texts
+    QStringList m_headingRuns;
+    QStringList m_stated;
+    QStringList m_statedRuns;
+
+    qsizetype headingIndex(int table) const;
     QStringList m_banor;
 };
 
-// A text as the user reads it: blanks (no-break spaces too) run together and trimmed.
+// A text as the user reads it: format characters (a soft hyphen, zero-width
+// characters, direction marks) dropped, composed (NFC), blanks (no-break
+// spaces too) run together and trimmed.
 QString pageCellText(const QString &s);
 
-// What the page says it is about, read where it says so: its heading
-// (`HtmlPage::heading`), and the text a reader sees before it
-// (`HtmlPage::leadHeading`). The heading must state a day, and every day it
-// and the text before it state must be `datum`: a day is written "yyyy-mm-dd", "16/12 2026",
-// "16.12.2026" or in words ("onsdag 16 december 2026", "16 dec"; without a
-// year the day and month must match), and a weekday named must be the
-// day's. A heading that states another day as well as today proves nothing
-// and refuses the page, as does another day in any other visible heading.
-// The heading must name the track `bannamn` (a whole word, case ignored),
-// and neither it nor the text before it another of the page's known tracks
+// What the page says it is about, read from everything it states before
+// its table `table` (the one the reader takes its rows from; -1: the whole
+// page), shown or not: a reader that applies no style sheet cannot know
+// which of its texts a browser shows, so none may say otherwise. The
+// page's own heading (`HtmlPage::heading`) must state a day, and every day
+// stated before the table and in any heading of the page must be `datum`:
+// a day is read in every way it is written ("yyyy-mm-dd", "16/12 2026",
+// "16.12.2026", "16.12.26", "2026/12/16", "16-12-2026", "onsdag 16
+// december 2026", "16 dec", "december 16, 2026", "16. desember", "den
+// 16:e", in Swedish, English or Norwegian, in any digits and dashes; without a year the day and month must match; one that can be
+// read as another day as well proves nothing), and a weekday named before
+// the table must be the day's; "igår" or "i morgon" is another day. The
+// heading must name the track `bannamn` (a whole word, case ignored), and
+// no text before the table another of the page's known tracks
 // (`HtmlPage::banor`: "V75-3 Bergsåker 2026-12-16 (nästa omgång: Solvalla)"
-// is not Solvalla's page). Empty when the page is about
-// that day (and track); otherwise why not, for the user. A page that is
-// about no single track (the day's tracks) is checked with `pageDayFault`;
-// a reader that needs a track and has no name for it gets a refusal from
+// is not Solvalla's page). Empty when the page is about that day (and
+// track); otherwise why not, for the user. A page that is about no single
+// track (the day's tracks) is checked with `pageDayFault`; a reader that
+// needs a track and has no name for it gets a refusal from
 // `pageDayTrackFault`.
-QString pageDayFault(const HtmlPage &page, const QString &datum);
-QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn);
+QString pageDayFault(const HtmlPage &page, const QString &datum, int table);
+QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn, int table);
 
 // A whole number written with the page's grouping (a blank, a no-break
 // space or a point between groups of three digits) and, when `decimaler`,
 // a decimal comma; nothing when the text is not such a number. The decimals
 // are dropped: the page's amounts are stored in whole units.
 std::optional<qint64> pageWholeNumber(const QString &text, bool decimaler);
+
+// The largest values of the store's whole-number columns (INT, INT
+// UNSIGNED and SMALLINT): a page's value beyond its column's is refused by
+// the reader, naming its cell, before the store meets it.
+constexpr qint64 PageIntMax = 2147483647;
+constexpr qint64 PageUnsignedIntMax = 4294967295;
+constexpr qint64 PageSmallintMax = 32767;
+
+// A start of a race: as a page lists it, or as the database holds it (the
+// name empty when the start's horse has none).
+struct PageStarter
+{
+    int spar = 0;
+    QString namn;
+    QString vad; // how a message names the row; empty: its number and name
+};
+
+// A horse's name as the page readers compare names: read as a cell reads
+// (pageCellText), cut at a country mark "(", every apostrophe the same
+// mark, case ignored.
+QString pageHorseName(const QString &namn);
+
+// Why the rows `sidan` of a page are not the starts `loppet` of the race
+// the page is read for: a row is the race's when the race has a start of
+// that number and name (or of that number, when the start's name is not
+// known). A few rows the race does not have (a quarter of the page's rows
+// at most, and never all) are the race's own changes, counted by the store;
+// more are another race's page, however its headings read. Empty when the
+// rows are the race's, or when `loppet` is empty (the database does not
+// hold the race's starts).
+QString pageStartersFault(const QList<PageStarter> &sidan, const QList<PageStarter> &loppet);

@@ -139,8 +139,16 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QStr
     const HtmlPage page(sida, banor);
     if (!page.ok())
         return fel(page.fel());
+    const QList<PageTable> &tabeller = page.tables();
+    qsizetype forsta = 0;
+    while (forsta < tabeller.size() && tabeller.at(forsta).comment != u"FÖRSTA TABELLEN")
+        ++forsta;
+    if (forsta == tabeller.size()) {
+        r.fel = QStringLiteral("Sidan har ingen DD-oddstabell. Inga odds är ändrade.");
+        return r;
+    }
     // Another day's or track's odds would be taken for this double's.
-    const QString annan = pageDayTrackFault(page, datum, bannamn);
+    const QString annan = pageDayTrackFault(page, datum, bannamn, int(forsta));
     if (!annan.isEmpty())
         return fel(annan);
     // "Omsättning kl 14.32", then the turnover as the next text. Both are
@@ -165,18 +173,13 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QStr
         const std::optional<qint64> belopp = pageWholeNumber(kronor, true);
         if (!belopp)
             return fel(QStringLiteral("Omsättningen '%1' är inget belopp.").arg(kronor.trimmed().left(30)));
+        // The double's turnover is kept with its odds (ddoddshuv.oms, INT UNSIGNED).
+        if (*belopp > PageUnsignedIntMax)
+            return fel(QStringLiteral("Omsättningen '%1' är större än en omsättning som kan sparas (högst %2 kr).")
+                           .arg(kronor.trimmed().left(30))
+                           .arg(PageUnsignedIntMax));
         r.oms = QString::number(*belopp);
         break;
-    }
-    const QList<PageTable> &tabeller = page.tables();
-    qsizetype forsta = 0;
-    while (forsta < tabeller.size() && tabeller.at(forsta).comment != u"FÖRSTA TABELLEN")
-        ++forsta;
-    if (forsta == tabeller.size()) {
-        r.fel = QStringLiteral("Sidan har ingen DD-oddstabell. Inga odds är ändrade.");
-        r.tid.clear();
-        r.oms.clear();
-        return r;
     }
     // The layout has one table of odds after its marker, and a second for
     // leg-2 posts beyond 8: more than that, and which one holds the odds

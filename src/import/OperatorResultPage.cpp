@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "OperatorOddsPage.h"
 #include "HtmlPage.h"
+#include "RaceStarters.h"
 #include "ResultPayouts.h"
 #include "Tdm.h"
 
@@ -89,13 +90,17 @@ QList<int> rattLista(const QString &typ)
     return r;
 }
 
-// The page's own checks, then what it says it is about: the day and the
-// track in its heading.
-void sidkoll(const HtmlPage &page, const QString &datum, const QString &bannamn)
+// The page's own checks.
+void sidkoll(const HtmlPage &page)
 {
     if (!page.ok())
         throw Sidfel{page.fel()};
-    const QString annan = pageDayTrackFault(page, datum, bannamn);
+}
+
+// What the page says it is about before table `tabell`: the day and the track.
+void dagkoll(const HtmlPage &page, const QString &datum, const QString &bannamn, int tabell)
+{
+    const QString annan = pageDayTrackFault(page, datum, bannamn, tabell);
     if (!annan.isEmpty())
         throw Sidfel{annan};
 }
@@ -165,11 +170,12 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
         if (r.lopp.isEmpty() || r.lopp.size() > 2 || r.lopp.toInt() < 1)
             throw Sidfel{QStringLiteral("Sidan anger inget loppnummer.")};
         const HtmlPage page(sida, banor);
-        sidkoll(page, datum, bannamn);
+        sidkoll(page);
         const std::optional<PageHeading> rubrik = endaTabell(
             page,
             {QStringLiteral("Plac"), QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Km-tid")},
             QStringLiteral("Sidan har ingen resultattabell."));
+        dagkoll(page, datum, bannamn, rubrik->table);
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
         const auto hastlank = [](const PageCell *c) {
@@ -212,6 +218,7 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
             if (poster.contains(QString::number(post.toInt())))
                 throw Sidfel{QStringLiteral("Startnummer %1 står två gånger i resultattabellen.").arg(post.toInt())};
             poster << QString::number(post.toInt());
+            h.spar = post.toInt();
             if (!h.plac.isEmpty() && (!placRe.match(h.plac).hasMatch() || (h.plac.at(0).isDigit() && h.plac.toInt() > 20)))
                 throw Sidfel{QStringLiteral("Placeringen '%1' för %2 är ingen placering.").arg(h.plac.left(20), h.namn)};
             if (!odds.isEmpty()) {
@@ -256,8 +263,7 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
         if (!sida.contains(utdmarke(typ)))
             throw Sidfel{QStringLiteral("Denna fil kan inte sparas")};
         const HtmlPage page(sida, banor);
-        // Another day's or track's payouts stored on this day's row would grade every system wrongly.
-        sidkoll(page, datum, bannamn);
+        sidkoll(page);
         u.avdelningar = avdelningar(typ);
 
         // The winners' table is the one whose cells link to the winners'
@@ -277,7 +283,12 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
         }
         if (!vt)
             throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(1)};
-        tabellkoll(page, int(vt - page.tables().constData()), [&](const PageRow &rad) {
+        const std::optional<PageHeading> utd = endaTabell(page, {QStringLiteral("Antal rätt"), QStringLiteral("Utdelning")},
+                                                          QStringLiteral("Sidan har ingen utdelningstabell."));
+        // Another day's or track's payouts stored on this day's row would grade every system wrongly.
+        const int vtabell = int(vt - page.tables().constData());
+        dagkoll(page, datum, bannamn, qMin(vtabell, utd->table));
+        tabellkoll(page, vtabell, [&](const PageRow &rad) {
             return std::any_of(rad.cells.cbegin(), rad.cells.cend(), vinnarlank);
         });
         const int vkolumner = vt->rows.isEmpty() ? 0 : vt->rows.first().columns();
@@ -297,19 +308,21 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
                 throw Sidfel{QStringLiteral("Vinnartabellen har fler avdelningar än %1 har.").arg(typ)};
             avd = k;
             QString post;
+            QString namn;
             for (const PageCell &c : rad.cells)
                 for (const PageLink &l : c.links)
-                    if (l.href.contains(Vinnarlank))
+                    if (l.href.contains(Vinnarlank)) {
                         post = l.before;
+                        namn = l.text;
+                    }
             if (!taltRe.match(post).hasMatch() || post.toInt() < 1)
                 throw Sidfel{QStringLiteral("Vinnaren i avdelning %1 ('%2') är inget startnummer.").arg(k).arg(post.left(20))};
             u.vinnare[k] = QString::number(post.toInt());
+            u.vinnarnamn[k] = namn;
         }
         if (avd < u.avdelningar)
             throw Sidfel{QStringLiteral("Sidan saknar vinnaren i avdelning %1.").arg(avd + 1)};
 
-        const std::optional<PageHeading> utd = endaTabell(page, {QStringLiteral("Antal rätt"), QStringLiteral("Utdelning")},
-                                                          QStringLiteral("Sidan har ingen utdelningstabell."));
         const PageTable &ut = page.tables().at(utd->table);
         const int ukolumner = ut.rows.at(utd->row).columns();
         // A payout row: the table's cells, a number of correct legs first and
@@ -345,6 +358,11 @@ Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const 
             const std::optional<qint64> kronor = pageWholeNumber(belopp, true);
             if (!kronor)
                 throw Sidfel{QStringLiteral("Utdelningen för %1 rätt ('%2') är inget belopp.").arg(n).arg(cell->text.left(20))};
+            if (*kronor > PageIntMax)
+                throw Sidfel{QStringLiteral("Utdelningen för %1 rätt ('%2') är större än en utdelning som kan sparas (högst %3 kr).")
+                                 .arg(n)
+                                 .arg(cell->text.left(30))
+                                 .arg(PageIntMax)};
             u.ratt[n] = QString::number(*kronor);
         }
     } catch (const Sidfel &e) {
@@ -361,6 +379,14 @@ LoppresultatLagring sparaLoppresultat(Tdm &dm, const QString &datum, const QStri
     LoppresultatLagring s;
     if (!r.ok)
         return s;
+    // The page's rows must be the race's starts: a page of another race
+    // stored here would give this race's horses another race's places.
+    QList<PageStarter> sidan;
+    for (const LoppresultatRad &h : r.rader)
+        sidan << PageStarter{h.spar, h.namn, QString()};
+    const QString annat = pageStartersFault(sidan, loppetsStarter(dm, datum, bana, r.lopp.toInt()));
+    if (!annat.isEmpty())
+        throw std::runtime_error((annat + Inget).toStdString());
     const Db &db = dm.db();
     Transaction t(db);
     for (const LoppresultatRad &h : r.rader) {
@@ -448,6 +474,22 @@ int sparaUtdelning(Tdm &dm, const QString &datum, const QString &bana, const QSt
 {
     if (!u.ok)
         throw std::runtime_error(u.fel.toStdString());
+    // The winners must be the legs' starts, where the database holds them:
+    // another day's winners would grade every system of this one.
+    QList<PageStarter> vinnare;
+    for (int k = 1; k <= 8; ++k)
+        if (!u.vinnare[k].isEmpty())
+            vinnare << PageStarter{k * 100 + u.vinnare[k].toInt(), u.vinnarnamn[k],
+                                   QStringLiteral("avdelning %1: %2 %3").arg(k).arg(u.vinnare[k], u.vinnarnamn[k])};
+    QList<PageStarter> legs = avdelningarnasStarter(dm, datum, bana.toUpper(), typ);
+    QList<PageStarter> kanda;
+    for (const PageStarter &v : std::as_const(vinnare))
+        if (std::any_of(legs.cbegin(), legs.cend(), [&v](const PageStarter &s) { return s.spar / 100 == v.spar / 100; }))
+            kanda << v;
+    const QString annat = pageStartersFault(kanda, legs);
+    if (!annat.isEmpty())
+        throw std::runtime_error(
+            (QStringLiteral("Vinnarna är inte avdelningarnas hästar: ") + annat + Inget).toStdString());
     const Db &db = dm.db();
     Transaction t(db);
     int radid = id.trimmed().toInt();

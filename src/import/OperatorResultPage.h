@@ -30,6 +30,7 @@ Resultatsidtyp kannaResultatsida(const QString &sida, const QString &typ, QStrin
 
 struct LoppresultatRad
 {
+    int spar = 0; // the start number
     QString plac;
     QString namn; // as looked up: country mark cut, first "'" made "´"
     QString odds; // tenths, digits; empty when the page gives none
@@ -56,6 +57,7 @@ struct Utdelningssida
     bool ok = false;
     QString fel;
     std::array<QString, 9> vinnare; // [1..8], posts; empty where the type has no such leg
+    std::array<QString, 9> vinnarnamn; // [1..8], the winners' names as the page writes them
     std::array<QString, 9> ratt;    // [4..8], kronor as digits; empty where the page gives none
     int avdelningar = 0;
 };

@@ -62,7 +62,7 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     // The page's heading names the day it lists; another day's times would
     // be stored on today's races. The page lists every track of the day, so
     // no track is checked.
-    const QString annanDag = pageDayFault(page, nu.date().toString(Qt::ISODate));
+    const QString annanDag = pageDayFault(page, nu.date().toString(Qt::ISODate), rubrik->table);
     if (!annanDag.isEmpty())
         return fel(annanDag);
 

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "HtmlPage.h"
+#include "RaceStarters.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -61,8 +62,17 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
         const HtmlPage page(sida, banor);
         if (!page.ok())
             throw Sidfel{page.fel()};
+        std::optional<PageHeading> rubrik = endaTabell(
+            page, {QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Plats")});
+        // Place-odds ranges make a single race's page, whatever its bet type says.
+        if (rubrik)
+            s.vp = true;
+        else
+            rubrik = endaTabell(page, {QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Streck")});
+        if (!rubrik)
+            throw Sidfel{QStringLiteral("Sidan har inga hästar.")};
         // Another day's or track's odds and scratchings would be stored on this day's starts.
-        const QString annan = pageDayTrackFault(page, datum, bannamn);
+        const QString annan = pageDayTrackFault(page, datum, bannamn, rubrik->table);
         if (!annan.isEmpty())
             throw Sidfel{annan};
         const QStringList &runs = page.runs();
@@ -112,18 +122,13 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
             const std::optional<qint64> belopp = pageWholeNumber(kronor, true);
             if (!belopp)
                 throw Sidfel{QStringLiteral("Omsättningen '%1' är inget belopp.").arg(runs.at(oms + 2).left(20))};
+            if (*belopp > PageIntMax)
+                throw Sidfel{QStringLiteral("Omsättningen '%1' är större än en omsättning som kan sparas (högst %2 kr).")
+                                 .arg(runs.at(oms + 2).left(30))
+                                 .arg(PageIntMax)};
             s.oms = QString::number(*belopp);
         }
 
-        std::optional<PageHeading> rubrik = endaTabell(
-            page, {QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Plats")});
-        // Place-odds ranges make a single race's page, whatever its bet type says.
-        if (rubrik)
-            s.vp = true;
-        else
-            rubrik = endaTabell(page, {QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Streck")});
-        if (!rubrik)
-            throw Sidfel{QStringLiteral("Sidan har inga hästar.")};
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
         static const QRegularExpression postRe(QStringLiteral("^\\d{1,2}$"));
@@ -147,6 +152,8 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
                 throw Sidfel{QStringLiteral("Raden för häst '%1' har inte tabellens celler.").arg(postcell.left(20))};
             SpelsidaStart st;
             st.spar = postRe.match(postcell).hasMatch() ? postcell.toInt() : 0;
+            if (const PageCell *hast = rad.at(rubrik->columns.at(1)))
+                st.namn = hast->text;
             if (st.spar < 1 || st.spar > 20)
                 throw Sidfel{QStringLiteral("Startnumret '%1' är inget startnummer.").arg(postcell.left(20))};
             // Each start has one row: a post met twice would be stored twice.
@@ -158,6 +165,12 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
                 st.struken = true;
             } else if (!oddscell.isEmpty() && oddscell != u"-") {
                 st.odds = tiondelar(oddscell, QStringLiteral("Oddset"), st.spar);
+                // A single race's odds go into its odds snapshot, whose columns are small.
+                if (s.vp && st.odds > PageSmallintMax)
+                    throw Sidfel{QStringLiteral("Oddset '%1' för häst %2 är större än ett odds som kan sparas (högst %3).")
+                                     .arg(oddscell.left(20))
+                                     .arg(st.spar)
+                                     .arg(QString::number(PageSmallintMax / 10) + u',' + QString::number(PageSmallintMax % 10))};
             }
             const QString andra = cell(3);
             if (st.struken) {
@@ -210,6 +223,14 @@ SpelsidaLagring sparaSpelsida(Tdm &dm, const QString &datum, const QString &bana
         throw std::runtime_error(QStringLiteral("Loppet (%1 %2 lopp %3) finns inte i databasen. Inga odds är ändrade.")
                                      .arg(datum, bana, r.lopp.isEmpty() ? QStringLiteral("?") : r.lopp)
                                      .toStdString());
+    // The page's rows must be the race's starts: another race's odds and
+    // scratchings stored here would change this race's horses.
+    QList<PageStarter> sidan;
+    for (const SpelsidaStart &st : s.starter)
+        sidan << PageStarter{st.spar, st.namn, QString()};
+    const QString annat = pageStartersFault(sidan, loppetsStarter(dm, datum, bana, r.lopp.toInt()));
+    if (!annat.isEmpty())
+        throw std::runtime_error((annat + Inget).toStdString());
     Transaction t(db);
     for (const SpelsidaStart &st : s.starter) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT id, horseid FROM prog WHERE tvlid = ? AND spar = ? ORDER BY id LIMIT 1"),

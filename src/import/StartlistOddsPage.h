@@ -13,6 +13,7 @@ class Tdm;
 struct SpelsidaStart
 {
     int spar = 0;
+    QString namn;         // the horse's name as the page writes it
     bool struken = false; // the odds cell reads "EJ"
     int odds = 0;         // tenths; 0: none
     QString streck;       // bet share, digits (V-game page)

@@ -1,5 +1,7 @@
 #include "HtmlPage.h"
 
+Q_DECLARE_METATYPE(PageStarter)
+
 #include <QtTest>
 
 // The one reader of the operator's pages as trees: tables, rows and cells
@@ -97,6 +99,11 @@ private Q_SLOTS:
         QTest::newRow("content after the end") << fore + efter + QStringLiteral("<p>mer</p>") << "innehåll efter sitt slut";
         QTest::newRow("a second page after the end") << fore + efter + fore + efter << "innehåll efter sitt slut";
         QTest::newRow("</html> in the body before the rest") << fore + QStringLiteral("</html>") + efter << "innehåll efter sitt slut";
+        QTest::newRow("a second document type after the end") << fore + efter + QStringLiteral("<!DOCTYPE html>") << "innehåll efter sitt slut";
+        QTest::newRow("a second document type after the end, upper case")
+            << fore + efter + QStringLiteral("\n<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n") << "innehåll efter sitt slut";
+        QTest::newRow("a document type inside the page") << fore + QStringLiteral("<!DOCTYPE html>") + efter << "andra dokumenttyp";
+        QTest::newRow("a document type before the page") << QStringLiteral("<!DOCTYPE html>\n") + fore + efter << "";
     }
     void notReadToItsEnd()
     {
@@ -208,20 +215,21 @@ private Q_SLOTS:
                                          << "Sidan gäller en tisdag, inte 2026-12-16 (en onsdag)";
         QTest::newRow("today and another day in the heading") << "<h2>Solvalla 2026-12-16 (resultat 2026-12-14)</h2>" << "Solvalla"
                                                               << "Sidan gäller 2026-12-14, inte 2026-12-16";
-        // The heading is the first one a reader sees.
+        // Which text a browser shows cannot be known without the page's
+        // style sheets: every day stated before the table counts, shown or not.
         QTest::newRow("a hidden h1 of today, a visible div of another day")
             << "<div class=\"rubrik\">Solvalla 2026-12-09</div><h1 style=\"display:none\">Solvalla 2026-12-16</h1>" << "Solvalla"
-            << "anger inte i sin rubrik";
+            << "Sidan gäller 2026-12-09, inte 2026-12-16";
         QTest::newRow("a visible div of another day before the heading of today")
             << "<div><b>Solvalla</b> 9 december 2026</div><h1 style=\"DISPLAY: none\">x</h1><h2>Solvalla 2026-12-16</h2>"
             << "Solvalla" << "Sidan gäller 9 december 2026, inte 2026-12-16";
         QTest::newRow("a visible div of today before the heading of today")
             << "<div>Solvalla 2026-12-16</div><h2>Solvalla 2026-12-16 lopp 5</h2>" << "Solvalla" << "";
         QTest::newRow("a hidden heading of another day") << "<h1 hidden>Solvalla 2026-12-09</h1><h2>Solvalla 2026-12-16</h2>"
-                                                         << "Solvalla" << "";
+                                                         << "Solvalla" << "Sidan gäller 2026-12-09, inte 2026-12-16";
         QTest::newRow("a heading hidden by its parent")
             << "<div style=\"visibility: hidden\"><h1>Solvalla 2026-12-16</h1></div><h2>&Aring;by 2026-12-16</h2>" << "Solvalla"
-            << "Sidan gäller inte Solvalla";
+            << "nämner även Åby";
         QTest::newRow("the site's heading before the page's") << "<h1>ATG</h1><h2>Solvalla 2026-12-16</h2>" << "Solvalla" << "";
         QTest::newRow("a heading without the day, today in an H6 footer") << "<h2>Solvalla lopp 5</h2><p>x</p><h6>Solvalla 2026-12-16</h6>"
                                                                           << "Solvalla" << "anger inte i sin rubrik";
@@ -239,8 +247,124 @@ private Q_SLOTS:
         const HtmlPage p(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"));
         QVERIFY2(p.ok(), qPrintable(p.fel()));
         const QString svar = QString(QTest::currentDataTag()) == u"the day of the day's tracks"
-                                 ? pageDayFault(p, QStringLiteral("2026-12-16"))
-                                 : pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana);
+                                 ? pageDayFault(p, QStringLiteral("2026-12-16"), -1)
+                                 : pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana, -1);
+        if (fel.isEmpty())
+            QVERIFY2(svar.isEmpty(), qPrintable(svar));
+        else
+            QVERIFY2(svar.contains(fel), qPrintable(svar));
+    }
+
+    // The text of an element is read whole: markup inside a word or a day
+    // does not split it, invisible characters are no part of it, and a day
+    // is a day in every form a page writes one. Every day and track stated
+    // before the table counts, shown or not; after it only the headings.
+    void daysAndTracksReadWhole_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<QString>("fel"); // empty: the page is about the day and track
+        QTest::addColumn<QString>("huvud"); // the page's head
+        const QString h = QStringLiteral("<h2>V75-3 Solvalla 2026-12-16</h2>");
+        // Our own day and track, however written.
+        QTest::newRow("the track split by a span") << "<h2>V75-3 Sol<span>valla</span> 2026-12-16</h2>" << "Solvalla" << "" << QString();
+        QTest::newRow("the day split by bold") << "<h2>V75-3 Solvalla 2026-12-<b>16</b></h2>" << "Solvalla" << "" << QString();
+        QTest::newRow("the track with a soft hyphen") << "<h2>Bergs&shy;&aring;ker 2026-12-16</h2>" << "Bergsåker" << "" << QString();
+        QTest::newRow("the track decomposed") << QStringLiteral("<h2>Bergsa\u030Aker 2026-12-16</h2>") << "Bergsåker" << "" << QString();
+        QTest::newRow("the track with a zero-width space") << "<h2>Berg&#8203;s&aring;ker 2026-12-16</h2>" << "Bergsåker" << "" << QString();
+        QTest::newRow("the day with non-breaking hyphens") << QStringLiteral("<h2>Solvalla 2026\u201112\u201116</h2>") << "Solvalla" << "" << QString();
+        QTest::newRow("the day in English") << "<h2>Solvalla Wednesday, December 16, 2026</h2>" << "Solvalla" << "" << QString();
+        QTest::newRow("the day with slashes") << "<h2>Solvalla 2026/12/16</h2>" << "Solvalla" << "" << QString();
+        QTest::newRow("the day with a two-digit year") << "<h2>Solvalla 16.12.26</h2>" << "Solvalla" << "" << QString();
+        QTest::newRow("the day as the 16th") << "<h2>Solvalla onsdag den 16:e</h2>" << "Solvalla" << "" << QString();
+        QTest::newRow("the day in full-width digits") << QStringLiteral("<h2>Solvalla \uFF11\uFF16 december 2026</h2>") << "Solvalla" << "" << QString();
+        QTest::newRow("a time and an amount are no day") << h + "<p>Oms&auml;ttning 14.35 1.234.567 kr</p>" << "Solvalla" << "" << QString();
+        // Another day before the table, however written.
+        QTest::newRow("a lead block, the day in bold") << h + "<p>Solvalla onsdag <b>9</b> december 2026</p>" << "Solvalla"
+                                                       << "Sidan gäller 9 december 2026, inte 2026-12-16" << QString();
+        QTest::newRow("a lead block, the day in a span") << h + "<p>2026-12-<span>09</span></p>" << "Solvalla"
+                                                         << "Sidan gäller 2026-12-09, inte" << QString();
+        QTest::newRow("slashes") << h + "<p>2026/12/09</p>" << "Solvalla" << "Sidan gäller 2026/12/09" << QString();
+        QTest::newRow("day first with dashes") << h + "<p>09-12-2026</p>" << "Solvalla" << "Sidan gäller 09-12-2026" << QString();
+        QTest::newRow("points and a two-digit year") << h + "<p>9.12.26</p>" << "Solvalla" << "Sidan gäller 9.12.26" << QString();
+        QTest::newRow("English, month first") << h + "<p>december 9, 2026</p>" << "Solvalla" << "Sidan gäller december 9, 2026" << QString();
+        QTest::newRow("non-breaking hyphens") << h + QStringLiteral("<p>2026\u201112\u201109</p>") << "Solvalla" << "Sidan gäller 2026-12-09" << QString();
+        QTest::newRow("minus signs") << h + QStringLiteral("<p>2026\u221212\u221209</p>") << "Solvalla" << "Sidan gäller 2026-12-09" << QString();
+        QTest::newRow("Arabic-Indic digits") << h + QStringLiteral("<p>\u0669 december 2026</p>") << "Solvalla" << "Sidan gäller 9 december 2026" << QString();
+        QTest::newRow("a day read two ways") << h + "<p>12/09/2026</p>" << "Solvalla" << "Sidan gäller 12/09/2026" << QString();
+        QTest::newRow("Norwegian") << h + "<p>l&oslash;rdag 12. desember</p>" << "Solvalla" << "Sidan gäller 12. desember" << QString();
+        QTest::newRow("the 9th alone") << h + "<p>den 9:e</p>" << "Solvalla" << "Sidan gäller den 9:e" << QString();
+        QTest::newRow("yesterday") << h + "<p>Resultat fr&aring;n ig&aring;r</p>" << "Solvalla" << "Sidan gäller igår" << QString();
+        QTest::newRow("another weekday shortened") << h + "<p>tis 16/12</p>" << "Solvalla" << "Sidan gäller en tisdag" << QString();
+        QTest::newRow("another weekday in English") << h + "<p>Tuesday</p>" << "Solvalla" << "Sidan gäller en tisdag" << QString();
+        // Another track before the table, however written.
+        QTest::newRow("another track split by a span") << h + "<div>Berg<span>s&aring;ker</span></div>" << "Solvalla" << "nämner även Bergsåker" << QString();
+        QTest::newRow("another track with a soft hyphen") << h + "<div>Bergs&shy;&aring;ker</div>" << "Solvalla" << "nämner även Bergsåker" << QString();
+        QTest::newRow("another track decomposed") << h + QStringLiteral("<div>Bergsa\u030Aker</div>") << "Solvalla" << "nämner även Bergsåker" << QString();
+        QTest::newRow("another track with a zero-width space") << h + "<div>Bergs&#8203;&aring;ker</div>" << "Solvalla" << "nämner även Bergsåker" << QString();
+        QTest::newRow("another track half in bold") << h + "<div><b>J&auml;g</b>ersro</div>" << "Solvalla" << "nämner även Jägersro" << QString();
+        QTest::newRow("another track in a block of its own after the day")
+            << "<h2>V75-3 Solvalla 2026-12-16<span style=\"display:block\">Romme</span></h2>" << "Solvalla" << "nämner även Romme" << QString();
+        QTest::newRow("another day in a block of its own after today")
+            << "<h2>V75-3 Solvalla 2026-12-16<span style=\"display:block\">2026-12-09</span></h2>" << "Solvalla" << "Sidan gäller 2026-12-09" << QString();
+        QTest::newRow("another track in a hidden block") << h + "<div style=\"display:none\">Romme</div>" << "Solvalla" << "nämner även Romme" << QString();
+        QTest::newRow("another track in the title") << h << "Solvalla" << "nämner även Romme"
+                                                    << "<head><title>Romme 2026-12-16</title></head>";
+        // After the table only the headings count: the rows name horses, not tracks.
+        QTest::newRow("a track in the table") << h + "<table><tr><td>1</td><td>J&auml;gersro Kid</td></tr></table>" << "Solvalla" << "" << QString();
+        QTest::newRow("another day in a footer heading") << h + "<table><tr><td>1</td></tr></table><h6>2026-12-09</h6>" << "Solvalla"
+                                                         << "Sidan gäller 2026-12-09" << QString();
+        QTest::newRow("a heading of today only after the table") << "<table><tr><td>1</td></tr></table>" + h << "Solvalla"
+                                                                 << "anger inte i sin rubrik" << QString();
+    }
+    void daysAndTracksReadWhole()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, bana);
+        QFETCH(QString, fel);
+        QFETCH(QString, huvud);
+        const QString text = QStringLiteral("<html>") + huvud + QStringLiteral("<body>") + body
+                             + QStringLiteral("<table><tr><th>Nr</th></tr></table></body></html>");
+        const HtmlPage p(text);
+        QVERIFY2(p.ok(), qPrintable(p.fel()));
+        const QString svar = pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana, 0);
+        if (fel.isEmpty())
+            QVERIFY2(svar.isEmpty(), qPrintable(svar));
+        else
+            QVERIFY2(svar.contains(fel), qPrintable(svar));
+    }
+
+    // A page's rows are the race's when the race has starts of their
+    // numbers and names; a few the race lacks are its own changes.
+    void startersOfTheRace_data()
+    {
+        QTest::addColumn<QList<PageStarter>>("sidan");
+        QTest::addColumn<QList<PageStarter>>("loppet");
+        QTest::addColumn<QString>("fel"); // empty: the rows are the race's
+        const QList<PageStarter> loppet{{1, "Order By Stable", {}}, {2, "O´Neill's Dream", {}}, {3, "Hail Mary", {}}, {4, "Propulsion", {}}};
+        QTest::newRow("the race's starts") << loppet << loppet << "";
+        QTest::newRow("the names as a page writes them")
+            << QList<PageStarter>{{1, "ORDER BY STABLE (US)", {}}, {2, "O'Neill´s Dream", {}}, {3, QStringLiteral("Hail\u00ADMary"), {}}, {4, "Propulsion", {}}}
+            << loppet << "";
+        QTest::newRow("one of four the race lacks") << QList<PageStarter>{{1, "Order By Stable", {}}, {2, "O´Neill's Dream", {}}, {3, "Hail Mary", {}}, {7, "Främling", {}}}
+                                                    << loppet << "";
+        QTest::newRow("two of four the race lacks") << QList<PageStarter>{{1, "Order By Stable", {}}, {2, "O´Neill's Dream", {}}, {6, "Annan", {}}, {7, "Främling", {}}}
+                                                    << loppet << "2 av sidans 4 hästar";
+        QTest::newRow("another race's horses") << QList<PageStarter>{{1, "Annan Ett", {}}, {2, "Annan Två", {}}, {3, "Annan Tre", {}}, {4, "Annan Fyra", {}}}
+                                               << loppet << "4 av sidans 4 hästar";
+        QTest::newRow("the race's horses at other numbers")
+            << QList<PageStarter>{{1, "Propulsion", {}}, {2, "Hail Mary", {}}, {3, "O´Neill's Dream", {}}, {4, "Order By Stable", {}}} << loppet << "sidan gäller ett annat lopp";
+        QTest::newRow("one row, not the race's") << QList<PageStarter>{{1, "Annan Ett", {}}} << loppet << "1 av sidans 1";
+        QTest::newRow("starts whose names are not known") << QList<PageStarter>{{1, "Vem Som Helst", {}}, {2, "X", {}}}
+                                                         << QList<PageStarter>{{1, QString(), {}}, {2, QString(), {}}} << "";
+        QTest::newRow("no starts held for the race") << QList<PageStarter>{{1, "Annan Ett", {}}} << QList<PageStarter>() << "";
+    }
+    void startersOfTheRace()
+    {
+        QFETCH(QList<PageStarter>, sidan);
+        QFETCH(QList<PageStarter>, loppet);
+        QFETCH(QString, fel);
+        const QString svar = pageStartersFault(sidan, loppet);
         if (fel.isEmpty())
             QVERIFY2(svar.isEmpty(), qPrintable(svar));
         else
@@ -284,7 +408,7 @@ private Q_SLOTS:
         QFETCH(QString, fel);
         const HtmlPage p(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"), banor);
         QVERIFY2(p.ok(), qPrintable(p.fel()));
-        const QString svar = pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana);
+        const QString svar = pageDayTrackFault(p, QStringLiteral("2026-12-16"), bana, -1);
         if (fel.isEmpty())
             QVERIFY2(svar.isEmpty(), qPrintable(svar));
         else

@@ -77,6 +77,8 @@ private Q_SLOTS:
         const QString tolv = ddOddsPage(4, 12, ddOddsCell);
         for (const PageVariant &v : pageLayoutVariants(tolv))
             QTest::newRow(qPrintable(v.namn)) << v.sida;
+        for (const PageVariant &v : pageHeadingControls(tolv, QStringLiteral("<h2>DD Solvalla 2026-12-16</h2>"), DdDatum, DdBana))
+            QTest::newRow(qPrintable(v.namn)) << v.sida;
         QTest::newRow("a table of starters labelled by post")
             << QString(tolv).replace(QStringLiteral("<!-- FÖRSTA"), QStringLiteral("<table><tr><td>1</td><td>Order By Stable</td><td>2140</td></tr>"
                                                                                     "<tr><td>2</td><td>Hail Mary</td><td>2160</td></tr></table>\n<!-- FÖRSTA"));
@@ -122,6 +124,8 @@ private Q_SLOTS:
         QTest::newRow("h:mm gets its leading zero") << "<p>Omsättning kl 9:05 <b>98 000</b> kr</p>" << "09:05" << "98000";
         QTest::newRow("no turnover line") << "<p>Odds</p>" << "" << "";
         QTest::newRow("kr in the turnover cell") << "<p>Omsättning kl 14.32 <b>1 234 567 kr</b></p>" << "14:32" << "1234567";
+        QTest::newRow("the largest turnover the column holds") << "<p>Omsättning kl 14.32 <b>4 294 967 295</b> kr</p>" << "14:32"
+                                                               << "4294967295";
     }
     void timeAndTurnover()
     {
@@ -143,7 +147,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fel");
         const QString hel = ddOddsPage(6, 10, ddOddsCell);
         QTest::newRow("error page") << "<html><body><h1>Tekniskt fel</h1><p>Omsättning kl 10.00 <b>1</b></p></body></html>"
-                                    << 6 << 10 << "anger inte i sin rubrik";
+                                    << 6 << 10 << "ingen DD-oddstabell";
+        // A turnover the store's column cannot hold is refused, not cut.
+        QTest::newRow("a turnover past the column's range")
+            << ddOddsPage(6, 10, ddOddsCell, QStringLiteral("<p>Omsättning kl 14.32 <b>4 294 967 296</b> kr</p>")) << 6 << 10
+            << "Omsättningen '4 294 967 296' är större än en omsättning som kan sparas";
+        QTest::newRow("a turnover of 15 digits")
+            << ddOddsPage(6, 10, ddOddsCell, QStringLiteral("<p>Omsättning kl 14.32 <b>123 456 789 012 345</b> kr</p>")) << 6 << 10
+            << "större än en omsättning som kan sparas";
         QTest::newRow("the day's page without the table")
             << "<html><body><h1>DD Solvalla 2026-12-16</h1><p>Omsättning kl 10.00 <b>1</b></p></body></html>" << 6 << 10
             << "Sidan har ingen DD-oddstabell";

@@ -63,9 +63,9 @@ private Q_SLOTS:
         for (const char *t : {"tvl", "tvldag", "prog", "horse", "lopp", "notering", "utd"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (40, '2026-12-16', 'S', 'V86')");
-        // Race 1 is the V86's first leg; race 5 is the race of the result page.
+        // Race 1 is the V86's first leg; race 5 is the race of the result page (no leg of the V86).
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, v86, distans, banforh) VALUES "
-                  "(401, '2026-12-16', 'S', 1, 1, 'M', 'L'), (405, '2026-12-16', 'S', 5, 5, 'M', 'T')");
+                  "(401, '2026-12-16', 'S', 1, 1, 'M', 'L'), (405, '2026-12-16', 'S', 5, NULL, 'M', 'T')");
         db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Order By Stable'), (2, 'O´Neill''s Dream'), "
                   "(3, 'Jägersro Kid'), (4, 'Åsa O´Hara'), (5, 'Hemma Kvar')");
         db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, atgkod, verklspar) VALUES "
@@ -315,6 +315,60 @@ private Q_SLOTS:
         QCOMPARE(digest(), efter);
     }
 
+    // Where the database holds the race's horses, the page's rows must be
+    // them (number and name): another race's page stores nothing, however
+    // its heading reads. One horse of four the race lacks is counted.
+    void aPageOfAnotherRaceStoresNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        const QString lopp = sida(QStringLiteral("res_lopp5.html"));
+        QTest::newRow("another race's horses") << QString(lopp)
+                                                      .replace(QStringLiteral("O&#39;Neill&#39;s Dream (US)"), QStringLiteral("Annan Ett"))
+                                                      .replace(QStringLiteral("J&auml;gersro Kid"), QStringLiteral("Annan Två"))
+                                                      .replace(QStringLiteral("&Aring;sa O'Hara (DE)"), QStringLiteral("Annan Tre"))
+                                               << "4 av sidans 4 hästar är inte loppets";
+        QTest::newRow("two of four another race's") << QString(lopp).replace(QStringLiteral("J&auml;gersro Kid"), QStringLiteral("Annan Två"))
+                                                    << "2 av sidans 4 hästar är inte loppets";
+        QTest::newRow("the race's horses at other numbers")
+            << QString(lopp)
+                   .replace(QStringLiteral("J&auml;gersro Kid"), QStringLiteral("X"))
+                   .replace(QStringLiteral("&Aring;sa O'Hara (DE)"), QStringLiteral("J&auml;gersro Kid"))
+                   .replace(QStringLiteral(">X<"), QStringLiteral(">&Aring;sa O'Hara (DE)<"))
+            << "sidan gäller ett annat lopp";
+    }
+    void aPageOfAnotherRaceStoresNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        const Loppresultat r = lasLoppresultat(text, Datum, Bana);
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        const QString fore = digest();
+        try {
+            sparaLoppresultat(*m_dm, Datum, QStringLiteral("S"), r);
+            QFAIL("another race's page was stored");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromStdString(e.what()).contains(fel), e.what());
+        }
+        QCOMPARE(digest(), fore);
+    }
+
+    // The winners must be the legs' horses where the database holds them.
+    void winnersOfAnotherDayStoreNothing()
+    {
+        const QString text = sida(QStringLiteral("res_v86_utdelning.html")).replace(QStringLiteral("Order By Stable"), QStringLiteral("Annan Häst"));
+        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum, Bana);
+        QVERIFY2(u.ok, qPrintable(u.fel));
+        const QString fore = digest();
+        try {
+            sparaUtdelning(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V86"), QStringLiteral("40"), u);
+            QFAIL("another day's winners were stored");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromStdString(e.what()).contains(QStringLiteral("avdelning 1: 3 Annan Häst")), e.what());
+        }
+        QCOMPARE(digest(), fore);
+    }
+
     // Pages that are refused say why and leave every touched table as it was.
     // The page's layout around its tables changes nothing.
     void pagesReadInTheirLayout_data()
@@ -323,6 +377,10 @@ private Q_SLOTS:
         for (const PageVariant &v : pageLayoutVariants(sida(QStringLiteral("res_lopp5.html"))))
             QTest::newRow(qPrintable(QStringLiteral("race page: ") + v.namn)) << v.sida;
         for (const PageVariant &v : pageLayoutVariants(sida(QStringLiteral("res_v86_utdelning.html"))))
+            QTest::newRow(qPrintable(QStringLiteral("payout page: ") + v.namn)) << v.sida;
+        for (const PageVariant &v : pageHeadingControls(sida(QStringLiteral("res_lopp5.html")), QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana))
+            QTest::newRow(qPrintable(QStringLiteral("race page: ") + v.namn)) << v.sida;
+        for (const PageVariant &v : pageHeadingControls(sida(QStringLiteral("res_v86_utdelning.html")), QStringLiteral("<H2>V86 Solvalla 2026-12-16</H2>"), Datum, Bana))
             QTest::newRow(qPrintable(QStringLiteral("payout page: ") + v.namn)) << v.sida;
     }
     void pagesReadInTheirLayout()
@@ -390,6 +448,11 @@ private Q_SLOTS:
         QTest::newRow("mixed grouping in a payout") << QString(utd).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("1.234 567 kr"))
                                                     << "8 rätt ('1.234 567 kr') är inget belopp";
         QTest::newRow("race page of another day") << QString(lopp).replace(Datum, QStringLiteral("2026-12-09")) << "2026-12-09";
+        // A payout the store's column cannot hold is refused by the reader, naming its cell.
+        QTest::newRow("a payout past the column's range") << QString(utd).replace(QStringLiteral("12 345 kr"), QStringLiteral("2 147 483 648 kr"))
+                                                          << "Utdelningen för 7 rätt ('2 147 483 648 kr') är större än en utdelning som kan sparas";
+        QTest::newRow("a payout of 15 digits") << QString(utd).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("123 456 789 012 345 kr"))
+                                               << "Utdelningen för 8 rätt ('123 456 789 012 345 kr') är större";
         QTest::newRow("10 MB of noise") << QString(10 * 1024 * 1024, u'#') + lopp << "för stor";
 
         // The day and the track are read where the page says what it is about: its heading.

@@ -108,6 +108,10 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(QStringLiteral("leg page: ") + v.namn)) << v.sida << 4;
         for (const PageVariant &v : pageLayoutVariants(vp))
             QTest::newRow(qPrintable(QStringLiteral("single-race page: ") + v.namn)) << v.sida << 3;
+        for (const PageVariant &v : pageHeadingControls(v75, QStringLiteral("<H2>V75-3 Solvalla 2026-12-16</H2>"), Datum, Bana))
+            QTest::newRow(qPrintable(QStringLiteral("leg page: ") + v.namn)) << v.sida << 4;
+        for (const PageVariant &v : pageHeadingControls(vp, QStringLiteral("<H2>Solvalla 2026-12-16 lopp 5</H2>"), Datum, Bana))
+            QTest::newRow(qPrintable(QStringLiteral("single-race page: ") + v.namn)) << v.sida << 3;
         QTest::newRow("leg page with the last starts of a horse as wide as the start list")
             << QString(v75).replace(QStringLiteral("</BODY>"), QStringLiteral("<TABLE><TR><TD>1</TD><TD>2026-12-02</TD><TD>S</TD><TD>5</TD>"
                                                                               "<TD>2140</TD><TD>3</TD><TD>14,5</TD><TD>45</TD></TR></TABLE></BODY>"))
@@ -174,6 +178,16 @@ private Q_SLOTS:
         QTest::newRow("a decimal point in the turnover") << QString(v75).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("1234.50 kr"))
                                                          << "Omsättningen '1234.50 kr'";
 
+        // A value the store's column cannot hold is refused by the reader, naming its cell.
+        QTest::newRow("a turnover past the column's range") << QString(v75).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("2 147 483 648 kr"))
+                                                            << "Omsättningen '2 147 483 648 kr' är större än en omsättning som kan sparas";
+        QTest::newRow("a turnover of 15 digits") << QString(vp).replace(QStringLiteral("1 234 567 kr"), QStringLiteral("123 456 789 012 345 kr"))
+                                                 << "är större än en omsättning som kan sparas";
+        QTest::newRow("single-race odds past the snapshot's column") << QString(vp).replace(QStringLiteral("<B>45</B>"), QStringLiteral("<B>99999</B>"))
+                                                                     << "Oddset '99999' för häst 1 är större än ett odds som kan sparas";
+        QTest::newRow("single-race odds of 3276,8") << QString(vp).replace(QStringLiteral("<B>45</B>"), QStringLiteral("<B>3276,8</B>"))
+                                                    << "Oddset '3276,8' för häst 1 är större än ett odds som kan sparas (högst 3276,7)";
+
         const QString fot = QStringLiteral("<P>Sidan skapad 2026-12-16</P>\n</BODY>");
         QTest::newRow("leg page of another day, the day in its footer")
             << QString(v75).replace(Datum, QStringLiteral("2026-12-09")).replace(QStringLiteral("</BODY>"), fot)
@@ -226,6 +240,61 @@ private Q_SLOTS:
         QCOMPARE(r.strukna, 1);
         QCOMPARE(r.saknade, 1);
         QCOMPARE(starter(5, "v25, v40"), (QStringList{"1 45 31", "3 123 8", "4 - -"}));
+    }
+
+    // Where the database holds the race's horses, the page's rows must be
+    // them (number and name): another race's page stores nothing, however
+    // its heading reads; the race's own page, read twice, stores as before.
+    void aPageOfAnotherRaceStoresNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel"); // empty: the page is the race's
+        const QString v75 = sida(QStringLiteral("startlista_v75_avd3.html"));
+        const QString vp = sida(QStringLiteral("startlista_vp_lopp5.html"));
+        QTest::newRow("the leg's page") << v75 << "";
+        QTest::newRow("the race's page") << vp << "";
+        QTest::newRow("another race's horses") << QString(v75)
+                                                      .replace(QStringLiteral("Order By Stable"), QStringLiteral("Annan Ett"))
+                                                      .replace(QStringLiteral("Mellby Free"), QStringLiteral("Annan Två"))
+                                                      .replace(QStringLiteral("Hail Mary"), QStringLiteral("Annan Tre"))
+                                                      .replace(QStringLiteral("Propulsion"), QStringLiteral("Annan Fyra"))
+                                               << "4 av sidans 4 hästar är inte loppets";
+        QTest::newRow("half of the horses another race's") << QString(vp)
+                                                                  .replace(QStringLiteral("Order By Stable"), QStringLiteral("Annan Ett"))
+                                                                  .replace(QStringLiteral("Hail Mary"), QStringLiteral("Annan Tre"))
+                                                           << "sidan gäller ett annat lopp";
+        QTest::newRow("the race's horses at other numbers") << QString(v75)
+                                                                   .replace(QStringLiteral("Order By Stable"), QStringLiteral("X1"))
+                                                                   .replace(QStringLiteral("Propulsion"), QStringLiteral("Order By Stable"))
+                                                                   .replace(QStringLiteral("X1"), QStringLiteral("Propulsion"))
+                                                                   .replace(QStringLiteral("Hail Mary"), QStringLiteral("X3"))
+                                                                   .replace(QStringLiteral("Mellby Free"), QStringLiteral("Hail Mary"))
+                                                                   .replace(QStringLiteral("X3"), QStringLiteral("Mellby Free"))
+                                                            << "sidan gäller ett annat lopp";
+    }
+    void aPageOfAnotherRaceStoresNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        db().exec("DELETE FROM horse");
+        db().exec("INSERT INTO horse (id, namn) VALUES (501, 'Order By Stable'), (502, 'Mellby Free'), (503, 'Hail Mary'), "
+                  "(504, 'Propulsion')");
+        const Spelsida s = lasSpelsida(text, QStringLiteral("V75"), Datum, Bana);
+        QVERIFY2(s.ok, qPrintable(s.fel));
+        const QString fore = digest();
+        if (fel.isEmpty()) {
+            QVERIFY(sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s).starter > 0);
+            // A start the first reading scratched is still the race's.
+            sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
+            return;
+        }
+        try {
+            sparaSpelsida(*m_dm, Datum, QStringLiteral("S"), QStringLiteral("V75"), s);
+            QFAIL("another race's page was stored");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromStdString(e.what()).contains(fel), e.what());
+        }
+        QCOMPARE(digest(), fore);
     }
 
     void keptUnderItsName()

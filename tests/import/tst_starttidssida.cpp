@@ -71,6 +71,8 @@ private Q_SLOTS:
                                                                                            QStringLiteral("</td>"));
         for (const PageVariant &v : pageLayoutVariants(bra))
             QTest::newRow(qPrintable(v.namn)) << v.sida;
+        for (const PageVariant &v : pageHeadingControls(bra, QStringLiteral("<H2>Dagens banor 2026-12-15</H2>"), QStringLiteral("2026-12-15"), QString()))
+            QTest::newRow(qPrintable(v.namn)) << v.sida;
     }
     void rowsAreReadAsRows()
     {

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <utility>
+
 // The ways a saved page can look whole to a string search and still not be
 // the page it seems: variants of a good page that no page reader may take.
 // Each variant names the reason the reader must give (part of its text).
@@ -137,7 +139,7 @@ inline QList<PageVariant> pageVariants(const QString &sida, const PageVariantPla
     const QString div = QStringLiteral("<DIV class=\"rubrik\">") + QString(rubriktext).replace(p.dag, annan) + QStringLiteral("</DIV>");
     const QString dold = QStringLiteral("<H1 style=\"display: none\">") + rubriktext + QStringLiteral("</H1>");
     v << PageVariant{QStringLiteral("a visible div of another day, a hidden h1 of today"), QString(sida).replace(p.rubrik, div + dold),
-                     QStringLiteral("anger inte i sin rubrik")};
+                     QStringLiteral("Sidan gäller %1, inte %2").arg(annan, p.dag)};
     v << PageVariant{QStringLiteral("a visible div of another day before the heading of today"),
                      QString(sida).replace(p.rubrik, div + dold + p.rubrik),
                      QStringLiteral("Sidan gäller %1, inte %2").arg(annan, p.dag)};
@@ -149,6 +151,139 @@ inline QList<PageVariant> pageVariants(const QString &sida, const PageVariantPla
         v << PageVariant{QStringLiteral("a second track in the heading"),
                          QString(sida).replace(p.rubrik, QString(p.rubrik).replace(p.bana, annanBana).replace(p.dag, p.dag + QStringLiteral(" (nästa omgång: ") + p.bana + u')')),
                          QStringLiteral("nämner även %1").arg(annanBana)};
+    }
+
+    // Rule C: a reader that applies no style sheet cannot know what a
+    // browser shows. A heading of today hidden in any of the ways a page
+    // can hide it, before a visible bold block of another day: every day
+    // stated before the table counts, shown or not.
+    const QString tagg = p.rubrik.mid(1, p.rubrik.indexOf(u'>') - 1).section(u' ', 0, 0);
+    const auto medAttribut = [&](const QString &attr) {
+        return QString(p.rubrik).replace(0, tagg.size() + 1, u'<' + tagg + u' ' + attr);
+    };
+    const QString synlig = QStringLiteral("<DIV><B>") + QString(rubriktext).replace(p.dag, annan) + QStringLiteral("</B></DIV>");
+    const QList<std::pair<QString, QString>> dolda{
+        {QStringLiteral("by a class rule"), QStringLiteral("<STYLE>.dold{display:none}</STYLE>") + medAttribut(QStringLiteral("class=\"dold\""))},
+        {QStringLiteral("by an id rule"), QStringLiteral("<STYLE>#r1{display:none}</STYLE>") + medAttribut(QStringLiteral("id=\"r1\""))},
+        {QStringLiteral("by a tag rule"), QStringLiteral("<STYLE>") + tagg.toLower() + QStringLiteral("{display:none}</STYLE>") + p.rubrik},
+        {QStringLiteral("by display:/**/none"), medAttribut(QStringLiteral("style=\"display:/**/none\""))},
+        {QStringLiteral("by a CSS escape"), medAttribut(QStringLiteral("style=\"disp\\6c ay:none\""))},
+        {QStringLiteral("by font-size 0"), medAttribut(QStringLiteral("style=\"font-size:0\""))},
+        {QStringLiteral("by opacity 0"), medAttribut(QStringLiteral("style=\"opacity:0\""))},
+        {QStringLiteral("off-screen"), medAttribut(QStringLiteral("style=\"position:absolute;left:-10000px\""))},
+        {QStringLiteral("by the hidden attribute"), medAttribut(QStringLiteral("hidden"))},
+        {QStringLiteral("inside a closed details"), QStringLiteral("<DETAILS><SUMMARY>Mer</SUMMARY>") + p.rubrik + QStringLiteral("</DETAILS>")},
+        {QStringLiteral("inside a template"), QStringLiteral("<TEMPLATE>") + p.rubrik + QStringLiteral("</TEMPLATE>")},
+        {QStringLiteral("inside a dialog"), QStringLiteral("<DIALOG>") + p.rubrik + QStringLiteral("</DIALOG>")},
+        {QStringLiteral("inside a noscript"), QStringLiteral("<NOSCRIPT>") + p.rubrik + QStringLiteral("</NOSCRIPT>")},
+    };
+    for (const auto &[hur, dold] : dolda)
+        v << PageVariant{QStringLiteral("a heading of today hidden ") + hur + QStringLiteral(", a visible block of another day"),
+                         QString(sida).replace(p.rubrik, dold + synlig), QStringLiteral("Sidan gäller %1, inte %2").arg(annan, p.dag)};
+    v << PageVariant{QStringLiteral("a style sheet writing another day after the heading"),
+                     QString(sida).replace(p.rubrik, QStringLiteral("<STYLE>") + tagg.toLower() + QStringLiteral("::after{content:\" ")
+                                                         + annan + QStringLiteral("\"}</STYLE>") + p.rubrik),
+                     QStringLiteral("Sidan gäller %1, inte %2").arg(annan, p.dag)};
+    // The reverse: the visible heading inside a parent that hides it, today in a footer.
+    QString bakom = QString(sida).replace(p.rubrik, QStringLiteral("<DIV style=\"visibility:hidden\">") + QString(p.rubrik).replace(p.dag, annan)
+                                                        + QStringLiteral("</DIV>"));
+    bakom.replace(QRegularExpression(QStringLiteral("</body>"), QRegularExpression::CaseInsensitiveOption), fot + QStringLiteral("</BODY>"));
+    v << PageVariant{QStringLiteral("a heading of another day in a hidden parent, today in an H6 footer"), bakom,
+                     QStringLiteral("Sidan gäller %1, inte %2").arg(annan, p.dag)};
+
+    // Rule D: a day or a track is read whole, whatever markup or invisible
+    // characters stand inside it, and in every form a reader takes a day.
+    const auto fore = [&](const QString &block) { return QString(sida).replace(p.rubrik, block + p.rubrik); };
+    const QString bana = p.bana.isEmpty() ? QStringLiteral("Dagens banor") : p.bana;
+    v << PageVariant{QStringLiteral("a lead block of another day, its day in bold"),
+                     fore(QStringLiteral("<P>%1 %2 <B>%3</B> %4 %5</P>")
+                              .arg(bana, dagar.at(a.dayOfWeek() - 1))
+                              .arg(a.day())
+                              .arg(manader.at(a.month() - 1))
+                              .arg(a.year())),
+                     QStringLiteral("Sidan gäller %1 %2 %3, inte %4").arg(a.day()).arg(manader.at(a.month() - 1)).arg(a.year()).arg(p.dag)};
+    v << PageVariant{QStringLiteral("a lead block of another day, its day in a span"),
+                     fore(QStringLiteral("<P>") + annan.left(8) + QStringLiteral("<SPAN>") + annan.mid(8) + QStringLiteral("</SPAN></P>")),
+                     QStringLiteral("Sidan gäller %1, inte %2").arg(annan, p.dag)};
+    const QString dd = QStringLiteral("%1").arg(a.day(), 2, 10, QLatin1Char('0'));
+    const QString mm = QStringLiteral("%1").arg(a.month(), 2, 10, QLatin1Char('0'));
+    static const QStringList engelska{QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                                      QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
+                                      QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+                                      QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    const QStringList former{
+        QStringLiteral("%1/%2/%3").arg(a.year()).arg(mm, dd),
+        QStringLiteral("%1-%2-%3").arg(dd, mm).arg(a.year()),
+        QStringLiteral("%1.%2.%3").arg(a.day()).arg(a.month()).arg(a.year() % 100),
+        QStringLiteral("%1 %2, %3").arg(manader.at(a.month() - 1)).arg(a.day()).arg(a.year()),
+        QStringLiteral("%1 %2th, %3").arg(engelska.at(a.month() - 1).left(3)).arg(a.day()).arg(a.year()),
+        QString(annan).replace(u'-', QChar(0x2011)),
+        QString(annan).replace(u'-', QChar(0x2013)),
+        QStringLiteral("%1 %2 %3").arg(QString(QChar(0xFF10 + a.day() / 10)) + QChar(0xFF10 + a.day() % 10), manader.at(a.month() - 1)).arg(a.year()),
+        QStringLiteral("den %1:e %2").arg(a.day()).arg(manader.at(a.month() - 1)),
+    };
+    for (const QString &form : former)
+        v << PageVariant{QStringLiteral("a lead block of another day written ") + form, fore(QStringLiteral("<P>") + form + QStringLiteral("</P>")),
+                         QStringLiteral("Sidan gäller ")};
+    v << PageVariant{QStringLiteral("a lead block saying yesterday"), fore(QStringLiteral("<P>Resultat fr&aring;n ig&aring;r</P>")),
+                     QStringLiteral("Sidan gäller igår")};
+    if (!p.bana.isEmpty()) {
+        const bool berg = p.bana == u"Bergsåker";
+        const QString delad = berg ? QStringLiteral("J&auml;g<SPAN>ersro</SPAN>") : QStringLiteral("Berg<SPAN>s&aring;ker</SPAN>");
+        const QString namn = berg ? QStringLiteral("Jägersro") : QStringLiteral("Bergsåker");
+        const QStringList skrivna{
+            delad,
+            berg ? QStringLiteral("<B>J&auml;g</B>ersro") : QStringLiteral("<B>Berg</B>s&aring;ker"),
+            berg ? QStringLiteral("J&auml;g&shy;ersro") : QStringLiteral("Bergs&shy;&aring;ker"),
+            berg ? QStringLiteral("J&auml;g&#8203;ersro") : QStringLiteral("Bergs&#8203;&aring;ker"),
+            berg ? QStringLiteral("Ja\u0308gersro") : QStringLiteral("Bergsa\u030Aker"),
+        };
+        for (const QString &skriven : skrivna)
+            v << PageVariant{QStringLiteral("another track written ") + skriven + QStringLiteral(" before the heading"),
+                             fore(QStringLiteral("<DIV>") + skriven + QStringLiteral(" ") + p.dag + QStringLiteral("</DIV>")),
+                             QStringLiteral("nämner även %1").arg(namn)};
+    }
+    return v;
+}
+
+// Variants of a good page whose heading writes the day and the track in
+// another way a reader reads as the same: markup inside them, invisible
+// characters, the day in words or numbers of another form. Every reader
+// must still read them.
+inline QList<PageVariant> pageHeadingControls(const QString &sida, const QString &rubrik, const QString &datum, const QString &bana)
+{
+    QList<PageVariant> v;
+    const QDate dag = QDate::fromString(datum, Qt::ISODate);
+    static const QStringList manader{QStringLiteral("januari"), QStringLiteral("februari"), QStringLiteral("mars"),
+                                     QStringLiteral("april"), QStringLiteral("maj"), QStringLiteral("juni"),
+                                     QStringLiteral("juli"), QStringLiteral("augusti"), QStringLiteral("september"),
+                                     QStringLiteral("oktober"), QStringLiteral("november"), QStringLiteral("december")};
+    const QString dd = QStringLiteral("%1").arg(dag.day(), 2, 10, QLatin1Char('0'));
+    const QString mm = QStringLiteral("%1").arg(dag.month(), 2, 10, QLatin1Char('0'));
+    const QStringList dagar{
+        datum.left(8) + QStringLiteral("<B>") + datum.mid(8) + QStringLiteral("</B>"),
+        QStringLiteral("%1 %2 %3").arg(dag.day()).arg(manader.at(dag.month() - 1)).arg(dag.year()),
+        QStringLiteral("den %1:e %2").arg(dag.day()).arg(manader.at(dag.month() - 1)),
+        QStringLiteral("%1 %2").arg(dag.day()).arg(manader.at(dag.month() - 1).left(3)),
+        QStringLiteral("%1.%2.%3").arg(dag.day()).arg(dag.month()).arg(dag.year() % 100),
+        QStringLiteral("%1/%2/%3").arg(dag.year()).arg(mm, dd),
+        QStringLiteral("%1-%2-%3").arg(dd, mm).arg(dag.year()),
+        QStringLiteral("%1 %2, %3").arg(manader.at(dag.month() - 1)).arg(dag.day()).arg(dag.year()),
+        QString(datum).replace(u'-', QChar(0x2011)),
+    };
+    for (const QString &d : dagar)
+        v << PageVariant{QStringLiteral("the heading's day written ") + d,
+                         QString(sida).replace(rubrik, QString(rubrik).replace(datum, d)), QString()};
+    if (!bana.isEmpty() && bana.size() > 3) {
+        const QStringList banor{
+            bana.left(3) + QStringLiteral("<SPAN>") + bana.mid(3) + QStringLiteral("</SPAN>"),
+            bana.left(3) + QStringLiteral("&shy;") + bana.mid(3),
+            bana.left(3) + QStringLiteral("&#8203;") + bana.mid(3),
+            QStringLiteral("<B>") + bana.left(2) + QStringLiteral("</B>") + bana.mid(2),
+        };
+        for (const QString &b : banor)
+            v << PageVariant{QStringLiteral("the heading's track written ") + b,
+                             QString(sida).replace(rubrik, QString(rubrik).replace(bana, b)), QString()};
     }
     return v;
 }

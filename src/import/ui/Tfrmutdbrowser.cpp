@@ -113,6 +113,8 @@ bool Tfrmutdbrowser::sparaknapp()
             s = sparaLoppresultat(m_dm, dag, bana, r);
         } catch (const DbError &e) {
             return fel(QStringLiteral("Errormessage: ") + e.text());
+        } catch (const std::runtime_error &e) {
+            return fel(QString::fromStdString(e.what()));
         }
         flyttaResultatsida(filepath, loppresultatFilnamn(dag, bana, r.lopp));
         StatusBar1->setText(1, QStringLiteral(" Resultat uppdaterat för lopp ") + r.lopp
