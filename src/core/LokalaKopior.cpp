@@ -137,7 +137,10 @@ std::optional<QStringList> lasRader(const QString &path, bool ansiFil, bool *rad
     if (radslut)
         *radslut = b.isEmpty() || b.endsWith('\n') || b.endsWith('\r');
     QString t = ansiFil ? Windows1252::decode(b) : QString::fromUtf8(b);
-    t.remove(u'\r');
+    // CR LF, LF and a lone CR each end a line: an editor that saves with CR
+    // alone must not run the file's rows together into one.
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
     QStringList r = t.split(u'\n');
     while (!r.isEmpty() && r.last().isEmpty())
         r.removeLast();
@@ -253,10 +256,10 @@ void slutradAv(Kopia &k)
         return;
     const QStringList f = falt(k.rader.at(sista));
     bool hel = k.radslut && f.size() == 9 && f.at(0) == Slutmarke;
-    for (int i = 4; hel && i < 9; i += 2) {
+    for (int i = 3; hel && i < 9; i += 2) {
         bool ok = false;
-        f.at(i).toInt(&ok);
-        hel = ok;
+        f.at(i + 1).toInt(&ok);
+        hel = ok && f.at(i) == QLatin1String(Installningar[(i - 3) / 2]);
     }
     if (!hel)
         throw Fel{QStringLiteral("%1, rad %2: kopians slutrad är avklippt eller felaktig. Inget är inläst.").arg(filnamn).arg(sista + 1)};
@@ -287,6 +290,13 @@ void samlingHel(const QList<Kopia> &kopior)
         if (f.at(1) != mf.at(1) || f.at(2) != mf.at(2))
             throw Fel{QStringLiteral("%1 (skriven %2) och %3 (skriven %4) hör till olika kopior. Inget är inläst.")
                           .arg(namn, f.at(1), medNamn, mf.at(1))};
+        // The writer closes the three files with one and the same line. A
+        // file whose own line names other counts has been cut or edited
+        // after the save, and its count can no longer vouch for its rows.
+        if (k.slutrad != med->slutrad)
+            throw Fel{QStringLiteral("%1 och %2 har olika slutrader (\"%3\" och \"%4\"): filen är avklippt eller ändrad. "
+                                     "Inget är inläst.")
+                          .arg(namn, medNamn, k.slutrad.left(80), med->slutrad.left(80))};
         qsizetype rader = 0;
         for (const QString &rad : k.rader)
             if (!rad.trimmed().isEmpty())

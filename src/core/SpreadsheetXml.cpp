@@ -52,7 +52,12 @@ bool isNumber(const QString &s)
 
 QString delimitedText(const QString &s)
 {
-    if (s.size() < 2 || !QStringView(u"=+-@").contains(s.front()))
+    // Blanks, TABs and line breaks in front are passed over: a spreadsheet
+    // that trims them on import would still meet the formula.
+    qsizetype i = 0;
+    while (i < s.size() && QStringView(u" \t\r\n").contains(s.at(i)))
+        ++i;
+    if (s.size() - i < 2 || !QStringView(u"=+-@").contains(s.at(i)))
         return s;
     if (isNumber(s) || (s.front() == u'+' && s.at(1) != u'-' && isNumber(s.mid(1))))
         return s;

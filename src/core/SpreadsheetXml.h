@@ -21,7 +21,8 @@ bool isNumber(const QString &s);
 // A text value of a delimited file a spreadsheet opens (CSV, .skv): a text
 // that begins as a formula does ("=", "+", "-", "@" and more after it) gets
 // an apostrophe in front, so that the spreadsheet shows the text and runs
-// nothing ("=HYPERLINK(…)" would open an address). A number (isNumber, or
+// nothing ("=HYPERLINK(…)" would open an address); blanks, TABs and line
+// breaks in front of it do not hide it. A number (isNumber, or
 // with a "+" in front) is left as it is, and stays a number.
 QString delimitedText(const QString &s);
 // One <Cell>: a Number when the whole text is a number, else a String.

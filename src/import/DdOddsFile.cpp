@@ -39,6 +39,10 @@ QString citat(const QString &rad)
 DdOddsFileContent readDdOddsFile(const QString &text)
 {
     DdOddsFileContent c;
+    if (const QString tecken = memberTextFault(text); !tecken.isEmpty()) {
+        c.fel = tecken;
+        return c;
+    }
     const QList<MemberLine> rader = splitMemberLines(text);
     if (rader.isEmpty())
         return c;

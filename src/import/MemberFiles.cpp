@@ -6,6 +6,7 @@
 #include "HttpClient.h"
 
 #include <QSettings>
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace {
@@ -190,7 +191,49 @@ QString memberErrorText(const HttpError &e, const QString &host, const QString &
     return e.text().isEmpty() ? vad : vad + QStringLiteral("\n\n") + e.text();
 }
 
-QString decodeMemberText(const QByteArray &bytes) { return Windows1252::decode(bytes); }
+namespace {
+// Whether `bytes` hold at least one whole UTF-8 sequence of two or more
+// bytes: a file written as UTF-8, whatever else it holds.
+bool harUtf8Sekvens(const QByteArray &bytes)
+{
+    const qsizetype n = bytes.size();
+    const auto at = [&](qsizetype i) { return i < n ? uchar(bytes.at(i)) : uchar(0); };
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = at(i);
+        int foljer = 0;
+        uchar min = 0x80, max = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            foljer = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            foljer = 2, min = c == 0xE0 ? 0xA0 : 0x80, max = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4)
+            foljer = 3, min = c == 0xF0 ? 0x90 : 0x80, max = c == 0xF4 ? 0x8F : 0xBF;
+        if (foljer == 0 || at(i + 1) < min || at(i + 1) > max)
+            continue;
+        bool hel = true;
+        for (int k = 2; hel && k <= foljer; ++k)
+            hel = at(i + k) >= 0x80 && at(i + k) <= 0xBF;
+        if (hel)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QString decodeMemberText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString t = utf8(bytes);
+    // Valid UTF-8 is UTF-8: an editor that saved the file so must not turn
+    // "Örnfjäll" into "Ã–rnfjÃ¤ll" in the database.
+    if (!utf8.hasError())
+        return t;
+    // UTF-8 with a stray byte is neither code page: read as UTF-8, the
+    // stray byte stays U+FFFD, and the readers refuse the file for it.
+    if (harUtf8Sekvens(bytes))
+        return t;
+    return Windows1252::decode(bytes);
+}
 
 MemberArea::MemberArea(const MemberAccount &account, HttpClient *http)
     : m_account(account)

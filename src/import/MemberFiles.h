@@ -55,8 +55,10 @@ constexpr qint64 MaxMemberFileBytes = 20 * 1024 * 1024;
 // and what to do, then the transfer's own text.
 QString memberErrorText(const HttpError &e, const QString &host, const QString &fileName, bool hasAccount);
 
-// A member file's text. The maker writes every member file in Windows-1252,
-// so that is how each byte is read, whatever the bytes look like.
+// A member file's text, in the encoding it is in: valid UTF-8 is UTF-8 (a
+// file saved by a newer editor), any other Windows-1252, as the maker writes
+// them. A UTF-8 file with a byte that is not UTF-8 is neither: its stray
+// bytes read as U+FFFD, which memberTextFault names and the readers refuse.
 QString decodeMemberText(const QByteArray &bytes);
 
 // Fetching member files by name from "medlem/" on the web host.

@@ -184,6 +184,11 @@ bool memberInt(const QString &s, int &value)
 OddsFileContent readOddsFile(const QString &text, OddsSource source)
 {
     OddsFileContent c;
+    // A byte no odds file holds (a NUL, a stray byte of a UTF-8 file) refuses it whole.
+    if (const QString tecken = memberTextFault(text); !tecken.isEmpty()) {
+        c.fel = QStringLiteral("Oddsfilen kan inte läsas, %1.").arg(tecken);
+        return c;
+    }
     const QList<MemberLine> rader = splitMemberLines(text);
     if (rader.isEmpty())
         return c;

@@ -191,6 +191,11 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             fel = webbfeltext(svar);
         if (!fel.isEmpty())
             return stop(RaceDayImportResult::Stoppad, fel);
+        // A byte no race-day file holds (a NUL in a name, a stray byte of a
+        // UTF-8 file) would be stored as part of a name: the file is refused.
+        if (const QString tecken = memberTextFault(svar); !tecken.isEmpty())
+            return stop(RaceDayImportResult::Stoppad,
+                        QStringLiteral("Tävlingsfilen %1 kan inte läsas, %2. Inget av den sparades.").arg(filnamn, tecken));
 
         const QList<MemberLine> rader = splitMemberLines(svar);
         const QString antaltext = rader.isEmpty() ? QString() : rader.first().text;
@@ -227,6 +232,18 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         const QString annan = annanTavlingsdag(rader, entryDatum(entry), entryBana(entry), filnamn);
         if (!annan.isEmpty())
             return stop(RaceDayImportResult::Stoppad, annan);
+        // Every line after the count is a record or empty: a line of another
+        // kind (an error message the host wrote after the last record, a
+        // fragment) means the file is not what it claims to be.
+        for (int k = 1; k < rader.size(); ++k) {
+            const QString &text = rader.at(k).text;
+            if (!text.isEmpty() && !QStringView(u"ADEHIKLMPRT").contains(text.at(0)))
+                return stop(RaceDayImportResult::Stoppad,
+                            QStringLiteral("Tävlingsfilen %1 rad %2 är ingen post (%3). Inget av den sparades.")
+                                .arg(filnamn)
+                                .arg(k + 1)
+                                .arg(citat(text)));
+        }
 
         const RaceDayRecords::Saved sparat = records.save();
         int lasta = 0;
@@ -270,6 +287,14 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                     records.handle(rad.text);
                 } catch (const DayAborted &) {
                     throw;
+                } catch (const OutOfColumn &e) {
+                    // A value past what its column holds: the file is not
+                    // what it claims to be, and none of its day is kept.
+                    throw DayFailed{RaceDayImportResult::Stoppad,
+                                    QStringLiteral("Tävlingsfilen %1 rad %2: %3 (%4). Inget av den sparades.")
+                                        .arg(filnamn)
+                                        .arg(k + 1)
+                                        .arg(QString::fromUtf8(e.what()), citat(rad.text))};
                 } catch (const DbError &e) {
                     // After a deadlock, a lock wait or a lost connection the
                     // day's transaction is gone: no line of it may be written on.

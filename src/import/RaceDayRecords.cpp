@@ -14,6 +14,18 @@
 #include <stdexcept>
 
 namespace {
+// A column of `layout` by name, for the fields read by name rather than by
+// place; a column of `kind` without bounds when the table has no such column.
+TableLayout::Column kolumnAv(const TableLayout &layout, const char *namn, TableLayout::Kind kind)
+{
+    const int i = layout.indexOf(QLatin1String(namn));
+    if (i >= 0)
+        return layout.column(i);
+    TableLayout::Column c;
+    c.name = QLatin1String(namn);
+    c.kind = kind;
+    return c;
+}
 
 // Where the positional part of each table begins (0-based column index).
 constexpr int ProgForst = 4;    // from the fifth column: kusk, pvalue, ...
@@ -656,7 +668,7 @@ void RaceDayRecords::changedColumns(const TableLayout &layout, int first, const 
     for (int c = first, k = firstField; c < layout.count(); ++c, ++k) {
         if (f.at(k).isEmpty())
             continue;
-        const QVariant v = columnValue(layout.column(c).kind, f.at(k));
+        const QVariant v = columnValue(layout.column(c), f.at(k));
         if (!row.isEmpty() && sameValue(layout.column(c).kind, row.at(c), v))
             continue;
         columns.append(c);
@@ -693,10 +705,10 @@ QVariantList RaceDayRecords::emptyRow(const TableLayout &layout)
 void RaceDayRecords::recordD(const RecordFields &f)
 {
     const QString datum = f.at(0), bana = f.at(1), typ = f.at(2);
-    const QVariant dd1 = columnValue(TableLayout::Integer, f.at(4));
-    const QVariant starttid = columnValue(TableLayout::Text, f.at(5));
-    const QVariant dd2 = columnValue(TableLayout::Integer, f.at(10));
-    const QVariant ld = columnValue(TableLayout::Text, f.at(11));
+    const QVariant dd1 = columnValue(kolumnAv(m_tvldag, "dd1", TableLayout::Integer), f.at(4));
+    const QVariant starttid = columnValue(kolumnAv(m_tvldag, "starttid", TableLayout::Text), f.at(5));
+    const QVariant dd2 = columnValue(kolumnAv(m_tvldag, "dd2", TableLayout::Integer), f.at(10));
+    const QVariant ld = columnValue(kolumnAv(m_tvldag, "ld", TableLayout::Text), f.at(11));
     const QString key = dagnyckel(datum, bana, typ);
 
     auto it = m_dagar.find(key);
@@ -763,7 +775,7 @@ void RaceDayRecords::recordT(const RecordFields &f)
     m_tvlid = 0;
     m_starter.clear();
     const QString datum = f.at(0), bana = f.at(1);
-    const QVariant lopp = columnValue(TableLayout::Integer, f.at(2));
+    const QVariant lopp = columnValue(kolumnAv(m_tvl, "lopp", TableLayout::Integer), f.at(2));
 
     int id = 0;
     {
@@ -784,7 +796,7 @@ void RaceDayRecords::recordT(const RecordFields &f)
                 continue;
             const int c = m_tvl.indexOf(QLatin1String(namn));
             kolumner << m_tvl.column(c).name;
-            values << columnValue(m_tvl.column(c).kind, f.at(k));
+            values << columnValue(m_tvl.column(c), f.at(k));
         }
         id = ++m_lasttvlid;
         values[0] = id;
@@ -848,7 +860,7 @@ void RaceDayRecords::recordP(const RecordFields &f)
     m_horseid = registerId(m_horseIds, &Tdm::gethorseid, namn);
     m_status.setStatusText(1, QStringLiteral(" ") + spartext + QStringLiteral(" ") + namn);
     requireRace();
-    const QVariant spar = columnValue(TableLayout::Integer, spartext);
+    const QVariant spar = columnValue(kolumnAv(m_prog, "spar", TableLayout::Integer), spartext);
     if (spar.isNull())
         throw BadValue(QStringLiteral("start utan spår"));
 
@@ -860,7 +872,7 @@ void RaceDayRecords::recordP(const RecordFields &f)
     for (int k = 0; k < antal; ++k) {
         if (!f.present(k + 2))
             continue;
-        nya[k] = columnValue(m_prog.column(ProgForst + k).kind, medKomma(f.at(k + 2)));
+        nya[k] = columnValue(m_prog.column(ProgForst + k), medKomma(f.at(k + 2)));
         finns[k] = true;
     }
 
@@ -935,7 +947,7 @@ void RaceDayRecords::recordH(const RecordFields &f)
             m_tranarid = registerId(m_tranarIds, &Tdm::gettranarid, falt);
             nya[k] = m_tranarid.toLongLong();
         } else {
-            nya[k] = columnValue(m_horse.column(HorseForst + k).kind, falt);
+            nya[k] = columnValue(m_horse.column(HorseForst + k), falt);
         }
     }
 
@@ -1106,7 +1118,7 @@ void RaceDayRecords::recordA(const RecordFields &f)
 // ---- K: a driver ----
 void RaceDayRecords::recordK(const RecordFields &f)
 {
-    const QVariant nr = columnValue(TableLayout::Integer, f.at(0));
+    const QVariant nr = columnValue(kolumnAv(m_kusk, "nr", TableLayout::Integer), f.at(0));
     if (nr.isNull())
         throw BadValue(QStringLiteral("kusk utan nummer"));
     auto it = m_kuskar.find(nr.toLongLong());
@@ -1127,7 +1139,7 @@ void RaceDayRecords::recordK(const RecordFields &f)
     row[0] = nr;
     for (int c = KuskForst, k = 1; c < m_kusk.count(); ++c, ++k)
         if (!f.at(k).isEmpty())
-            row[c] = columnValue(m_kusk.column(c).kind, f.at(k));
+            row[c] = columnValue(m_kusk.column(c), f.at(k));
     // Kept, so that a second record of the same new driver updates this row.
     // Only a positive number: the change of a later record waits for the flush only then.
     if (m_sql.bulk() && nr.toLongLong() > 0) {
@@ -1182,7 +1194,7 @@ void RaceDayRecords::recordL(const RecordFields &f)
     row[4] = lopp.isNull() ? QVariant(0) : lopp;
     for (int c = LoppForst, k = 3; c < m_loppLayout.count(); ++c, ++k)
         if (!f.at(k).isEmpty())
-            row[c] = columnValue(m_loppLayout.column(c).kind, f.at(k));
+            row[c] = columnValue(m_loppLayout.column(c), f.at(k));
     if (m_sql.bulk()) {
         m_nyaLopp.rows << row;
         m_hastarMedNyaLopp << m_horseid.toInt();

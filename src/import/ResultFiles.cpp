@@ -66,6 +66,17 @@ QVariant heltal(const QString &falt)
     }
 }
 
+// Odds, bet shares, counts and payouts: empty, or a whole number from 0 up
+// to what their INT column holds (`storst`); anything else would fail in the
+// store, or store a negative odds as if it were one.
+QVariant belopp(const QString &falt, const char *vad, qlonglong storst = 2147483647)
+{
+    const QVariant v = heltal(falt);
+    if (!v.isNull() && (v.toLongLong() < 0 || v.toLongLong() > storst))
+        fel(QStringLiteral("%1 '%2' ligger utanför 0–%3").arg(QString::fromUtf8(vad), trimBlank(falt)).arg(storst));
+    return v;
+}
+
 int nummer(const QString &falt, const char *vad)
 {
     const QVariant v = heltal(falt);
@@ -85,13 +96,20 @@ QString bana(const QString &falt)
 {
     if (falt.isEmpty())
         fel(QStringLiteral("bankod saknas"));
+    // A track code is letters and the signs of combined tracks: a blank of
+    // any kind (a no-break space), or a character that shows nothing, would
+    // make "S" and "S " two tracks, and a start given twice go unseen.
+    for (const QChar c : falt)
+        if (c.isSpace() || c.category() == QChar::Other_Format || c.category() == QChar::Other_Control || c.isNonCharacter())
+            fel(QStringLiteral("bankoden '%1' innehåller tecknet U+%2, som inte hör hemma i en bankod")
+                    .arg(falt, QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
     return text(falt, 5, "bankoden");
 }
 
-// A payout field: empty or a whole number, kept as its text.
+// A payout field: empty or a whole number its column holds, kept as its text.
 QString utdelning(const QString &falt)
 {
-    heltal(falt);
+    belopp(falt, "utdelningen");
     return falt;
 }
 
@@ -156,15 +174,13 @@ ResultRecord startRad(const QString &rad)
     s.plac = text(f.at(4), 2, "placeringen");
     const QString tid = f.at(5) == u"&nbsp" ? QString() : f.at(5);
     s.tid = text(tid, 6, "tiden");
-    s.odds = heltal(f.at(6));
+    s.odds = belopp(f.at(6), "oddset");
     if (f.count() > 7) {
         krav(f, 10);
         s.andelar = true;
-        s.streckrank = heltal(f.at(7));
-        s.streckproc = heltal(f.at(8));
-        s.antal = heltal(f.at(9));
-        if (s.antal.isValid() && !s.antal.isNull() && s.antal.toLongLong() < 0)
-            fel(QStringLiteral("antalet '%1' är negativt").arg(f.at(9)));
+        s.streckrank = belopp(f.at(7), "streckplaceringen");
+        s.streckproc = belopp(f.at(8), "streckprocenten");
+        s.antal = belopp(f.at(9), "antalet", 4294967295LL);
     }
     if (f.count() > 10) {
         s.harNotering = true;
@@ -254,14 +270,12 @@ MonthRecord manadStart(const QString &rad)
     s.spar = nummer(f.at(0), "spåret");
     s.plac = text(f.at(1), 2, "placeringen");
     s.tid = text(f.at(2) == u"&nbsp" ? QString() : f.at(2), 6, "tiden");
-    s.v25 = heltal(f.at(3));
-    s.v40 = heltal(f.at(4));
-    s.v39 = heltal(f.at(5));
-    s.v28 = heltal(f.at(6));
+    s.v25 = belopp(f.at(3), "oddset");
+    s.v40 = belopp(f.at(4), "streckprocenten");
+    s.v39 = belopp(f.at(5), "streckplaceringen");
+    s.v28 = belopp(f.at(6), "platsoddset");
     if (f.count() > 7) {
-        s.v76 = heltal(f.at(7));
-        if (!s.v76.isNull() && s.v76.toLongLong() < 0)
-            fel(QStringLiteral("antalet '%1' är negativt").arg(f.at(7)));
+        s.v76 = belopp(f.at(7), "antalet", 4294967295LL);
     } else {
         s.v76 = QVariant();
     }
@@ -357,6 +371,10 @@ QString nyckel(const QString &datum, const QString &bana, int lopp = 0, int spar
 ResultListRead readResultList(const QString &text)
 {
     ResultListRead r;
+    if (const QString tecken = memberTextFault(text); !tecken.isEmpty()) {
+        r.error = tecken;
+        return r;
+    }
     int nr = 0;
     for (const MemberLine &line : splitMemberLines(text)) {
         ++nr;
@@ -397,6 +415,11 @@ ResultFileRead readResultFile(const QString &text, const QString &filnamn)
             r.error = QStringLiteral("filnamnet %1 anger inget datum, filen kan inte kontrolleras mot sin dag").arg(filnamn);
             return r;
         }
+    }
+    // A byte no result file holds (a NUL, a stray byte of a UTF-8 file) refuses it whole.
+    if (const QString tecken = memberTextFault(text); !tecken.isEmpty()) {
+        r.error = tecken;
+        return r;
     }
     bool datumRad = false;
     EnGang enGang;
@@ -459,6 +482,10 @@ ResultFileRead readResultFile(const QString &text, const QString &filnamn)
 MonthListRead readMonthList(const QString &text)
 {
     MonthListRead r;
+    if (const QString tecken = memberTextFault(text); !tecken.isEmpty()) {
+        r.error = QStringLiteral("Månadslistan: ") + tecken;
+        return r;
+    }
     int nr = 0;
     for (const MemberLine &line : splitMemberLines(text)) {
         ++nr;
@@ -490,6 +517,10 @@ MonthFileRead readMonthFile(const QString &text, const QString &filnamn)
             r.error = QStringLiteral("filnamnet %1 anger ingen månad, filen kan inte kontrolleras mot sin månad").arg(filnamn);
             return r;
         }
+    }
+    if (const QString tecken = memberTextFault(text); !tecken.isEmpty()) {
+        r.error = tecken;
+        return r;
     }
     EnGang enGang;
     QString aktuellt; // the race of the last T line: its starts are keyed under it

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -51,6 +52,33 @@ TableLayout TableLayout::read(const Db &db, const char *table)
         names << c.name;
     }
     t.m_columnList = names.join(QStringLiteral(", "));
+    // Each column's bounds as the schema gives them, so that a value past
+    // them is refused with the file's line instead of by the server.
+    QSqlQuery g = db.exec(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
+                                         "NUMERIC_PRECISION, NUMERIC_SCALE FROM information_schema.COLUMNS "
+                                         "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                          {t.m_table});
+    while (g.next()) {
+        const int i = t.indexOf(g.value(0).toString());
+        if (i < 0)
+            continue;
+        Column &c = t.m_columns[i];
+        const QString typ = g.value(1).toString().toLower();
+        const bool utanTecken = g.value(2).toString().contains(QLatin1String("unsigned"), Qt::CaseInsensitive);
+        static const QHash<QString, int> bitar{{QStringLiteral("tinyint"), 8},   {QStringLiteral("smallint"), 16},
+                                               {QStringLiteral("mediumint"), 24}, {QStringLiteral("int"), 32},
+                                               {QStringLiteral("integer"), 32},   {QStringLiteral("bigint"), 64}};
+        if (const auto b = bitar.constFind(typ); b != bitar.cend() && *b < 64) {
+            c.minimum = utanTecken ? 0 : -(qlonglong(1) << (*b - 1));
+            c.maximum = utanTecken ? (qlonglong(1) << *b) - 1 : (qlonglong(1) << (*b - 1)) - 1;
+        } else if (b != bitar.cend() && utanTecken) {
+            c.minimum = 0;
+        } else if (typ == QLatin1String("decimal") || typ == QLatin1String("numeric")) {
+            c.wholeDigits = g.value(4).toInt() - g.value(5).toInt();
+        }
+        if (!g.value(3).isNull())
+            c.length = g.value(3).toLongLong();
+    }
     return t;
 }
 
@@ -155,6 +183,33 @@ QVariant columnValue(TableLayout::Kind kind, const QString &field)
         return t;
     }
     return {};
+}
+
+QVariant columnValue(const TableLayout::Column &column, const QString &field)
+{
+    const QVariant v = columnValue(column.kind, field);
+    if (v.isNull())
+        return v;
+    const auto utanfor = [&](const QString &vad) {
+        throw OutOfColumn(QStringLiteral("'%1' ligger utanför vad kolumnen %2 rymmer (%3)").arg(trimBlank(field), column.name, vad));
+    };
+    switch (column.kind) {
+    case TableLayout::Integer:
+        if (v.toLongLong() < column.minimum || v.toLongLong() > column.maximum)
+            utanfor(QStringLiteral("%1–%2").arg(column.minimum).arg(column.maximum));
+        break;
+    case TableLayout::Decimal:
+        if (column.wholeDigits > 0 && std::abs(v.toDouble()) >= std::pow(10.0, column.wholeDigits))
+            utanfor(QStringLiteral("högst %1 siffror före decimaltecknet").arg(column.wholeDigits));
+        break;
+    case TableLayout::Text:
+    case TableLayout::Date:
+        // Characters as the server counts them: a letter outside the basic plane is one.
+        if (column.length > 0 && v.toString().toUcs4().size() > column.length)
+            utanfor(QStringLiteral("högst %1 tecken").arg(column.length));
+        break;
+    }
+    return v;
 }
 
 bool sameValue(TableLayout::Kind kind, const QVariant &stored, const QVariant &incoming)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
 #include <stdexcept>
 
 class Db;
@@ -19,6 +20,13 @@ public:
     {
         QString name;
         Kind kind = Text;
+        // What the column holds, as the schema defines it: whole numbers from
+        // `minimum` to `maximum`; decimals below 10^`wholeDigits` in size
+        // (0: no bound); texts of at most `length` characters (0: no bound).
+        qlonglong minimum = std::numeric_limits<qlonglong>::min();
+        qlonglong maximum = std::numeric_limits<qlonglong>::max();
+        int wholeDigits = 0;
+        qlonglong length = 0;
     };
 
     TableLayout() = default;
@@ -45,11 +53,23 @@ public:
     explicit BadValue(const QString &text) : std::invalid_argument(text.toStdString()) {}
 };
 
+// A field that is a value of its column's kind but more than the column
+// holds (a number past its range, a text past its length): a file that has
+// one is not the file it claims to be, and is refused whole.
+class OutOfColumn : public BadValue
+{
+public:
+    using BadValue::BadValue;
+};
+
 // The value to bind for one field: blank is NULL; whole numbers for integer
 // columns; a decimal column takes a decimal comma or point and gets a number
 // (so a point is what reaches the database); texts and dates as they stand,
 // blanks around them removed. Throws BadValue.
 QVariant columnValue(TableLayout::Kind kind, const QString &field);
+// The same, checked against what `column` holds; throws OutOfColumn for a
+// value past it.
+QVariant columnValue(const TableLayout::Column &column, const QString &field);
 
 // Whether a stored value and a new one are the same value of the column.
 bool sameValue(TableLayout::Kind kind, const QVariant &stored, const QVariant &incoming);

@@ -67,6 +67,38 @@ QList<MemberLine> splitMemberLines(const QString &raw)
     return lines;
 }
 
+QString memberTextFault(const QString &raw)
+{
+    const QString text = utanBom(raw);
+    int rad = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n') {
+            if (u == u'\n' || i + 1 >= text.size() || text.at(i + 1) != u'\n')
+                ++rad;
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t kod = QChar::surrogateToUcs4(c, text.at(i + 1));
+            if ((kod & 0xFFFE) == 0xFFFE)
+                return QStringLiteral("rad %1: tecknet U+%2 hör inte hemma i en medlemsfil")
+                    .arg(rad)
+                    .arg(QString::number(kod, 16).toUpper());
+            ++i;
+            continue;
+        }
+        const bool styrtecken = (u < 0x20 && u != u'\t') || (u >= 0x7F && u < 0xA0);
+        if (styrtecken || c.isSurrogate() || u == 0xFFFD || u == 0xFFFE || u == 0xFFFF || u == 0xFEFF
+            || (u >= 0xFDD0 && u <= 0xFDEF)) {
+            const QString vad = u == 0xFFFD ? QStringLiteral("en byte som inte är UTF-8 i en fil skriven som UTF-8")
+                                            : QStringLiteral("tecknet U+") + QString::number(u, 16).toUpper().rightJustified(4, u'0');
+            return QStringLiteral("rad %1: %2 hör inte hemma i en medlemsfil").arg(rad).arg(vad);
+        }
+    }
+    return {};
+}
+
 QList<WeekListLine> readWeekList(const QString &text)
 {
     QList<WeekListLine> result;
@@ -123,6 +155,10 @@ WeekListResult loadWeekList(Tdm &dm, MemberFiles &files, bool alla)
     const QString fel = webbfeltext(svar);
     if (!fel.isEmpty()) {
         r.error = fel;
+        return r;
+    }
+    if (const QString tecken = memberTextFault(svar); !tecken.isEmpty()) {
+        r.error = QStringLiteral("Veckolistan veckan.txt kan inte läsas, %1.").arg(tecken);
         return r;
     }
     for (const WeekListLine &w : readWeekList(svar)) {

@@ -17,6 +17,13 @@ struct MemberLine
 };
 QList<MemberLine> splitMemberLines(const QString &text);
 
+// Where a member file's text holds a character no member file holds: a
+// control character other than TAB, CR and LF (a NUL, a C1 code, the five
+// bytes Windows-1252 leaves unused), a byte that was not UTF-8 in a UTF-8
+// file (U+FFFD), a noncharacter. "rad N: …" in Swedish, empty when there is
+// none. A byte-order mark in front is no fault.
+QString memberTextFault(const QString &text);
+
 // One race day of the week list `veckan.txt`: the whole line (what the user
 // sees and chooses), its date (characters 1 to 10) and its track code as the
 // listing reads it (the rest of the line trimmed, up to its first blank;

@@ -3,6 +3,7 @@
 #include "BulkRows.h"
 #include "Db.h"
 #include "Progress.h"
+#include "SpreadsheetXml.h"
 #include "Tdm.h"
 #include "Windows1252.h"
 
@@ -26,6 +27,26 @@ QString utanCitat(const QString &s)
     return s;
 }
 
+// A field quoted as the program's CSV writer quotes: the text between the
+// enclosing quotes, each doubled quote one quote; nothing when `s` is not
+// one such field (a quote inside that is not doubled, as older exports wrote).
+std::optional<QString> dubbelciterad(const QString &s)
+{
+    if (s.size() < 2 || !s.startsWith(u'"') || !s.endsWith(u'"'))
+        return std::nullopt;
+    QString ut;
+    const qsizetype slut = s.size() - 1;
+    for (qsizetype i = 1; i < slut; ++i) {
+        if (s.at(i) == u'"') {
+            if (i + 1 >= slut || s.at(i + 1) != u'"')
+                return std::nullopt;
+            ++i;
+        }
+        ut += s.at(i);
+    }
+    return ut;
+}
+
 // The note of a line, or nothing with the reason it is not one.
 std::optional<NoteringRad> lasRad(const QString &rad, int nr, QString *fel)
 {
@@ -33,6 +54,21 @@ std::optional<NoteringRad> lasRad(const QString &rad, int nr, QString *fel)
     if (f.size() < 5) {
         *fel = QStringLiteral("raden har %1 fält, fem behövs (datum, bana, lopp, häst, anteckning)").arg(f.size());
         return std::nullopt;
+    }
+    // The note is the fifth field. A TAB inside a note is its own only when
+    // the export quoted the note whole; anywhere else it starts a sixth
+    // field, which would be stored as part of the note.
+    const QString rest = f.mid(4).join(u'\t');
+    const std::optional<QString> csvCiterad = dubbelciterad(rest);
+    if (!csvCiterad && f.size() > 5) {
+        const bool citerad = rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"')
+                             && !rest.contains(QLatin1String("\"\t")) && !rest.contains(QLatin1String("\t\""));
+        if (!citerad) {
+            *fel = QStringLiteral("raden har %1 fält, fem ska det vara (datum, bana, lopp, häst, anteckning); en TAB i "
+                                  "anteckningen kräver att anteckningen står inom citattecken")
+                       .arg(f.size());
+            return std::nullopt;
+        }
     }
     NoteringRad n;
     n.rad = nr;
@@ -53,7 +89,11 @@ std::optional<NoteringRad> lasRad(const QString &rad, int nr, QString *fel)
         *fel = QStringLiteral("hästens id \"%1\" är inget tal").arg(f.at(3));
         return std::nullopt;
     }
-    n.anm = utanCitat(f.mid(4).join(u'\t'));
+    n.anm = csvCiterad ? *csvCiterad : utanCitat(rest);
+    // The program's own TAB export sets an apostrophe before a note that a
+    // spreadsheet would run as a formula; read back, the note is the user's.
+    if (rest.startsWith(u'"') && n.anm.startsWith(u'\'') && SpreadsheetXml::delimitedText(n.anm.mid(1)) == n.anm)
+        n.anm.remove(0, 1);
     // The column holds 80 characters: a letter outside the basic plane is one, not two.
     const qsizetype tecken = n.anm.toUcs4().size();
     if (tecken > 80) {
@@ -100,6 +140,19 @@ int utf8Fel(const QByteArray &b, uchar *felbyte)
         }
     }
     return utf8 ? forstaFel : 0;
+}
+
+// A header line: column names, so at least one letter and no digit of any
+// script (a note's date written in other digits is still no header).
+bool arRubrik(const QString &rad)
+{
+    bool bokstav = false;
+    for (const QChar c : rad) {
+        if (c.isDigit() || c.digitValue() >= 0)
+            return false;
+        bokstav = bokstav || c.isLetter();
+    }
+    return bokstav;
 }
 
 QString radnummer(const QList<int> &rader)
@@ -149,13 +202,13 @@ QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
     for (qsizetype i = 0; i < rader.size(); ++i) {
         const QString &rad = rader.at(i);
         const int nr = int(i) + 1;
-        // The header names the columns; a first line that starts with a digit
-        // is a note of a file saved without its header, and is read as one.
-        if (i == 0) {
-            const QString datum = utanCitat(rad.section(u'\t', 0, 0).trimmed()).trimmed();
-            if (datum.isEmpty() || !datum.at(0).isDigit())
-                continue;
-        }
+        // The header names the columns: letters, and not one digit, where
+        // every note has its date, race and horse in digits. Any other first
+        // line is a note of a file saved without its header, read (or
+        // refused) as every other line, so that a first note that does not
+        // read is never passed over as if it named columns.
+        if (i == 0 && arRubrik(rad))
+            continue;
         if (rad.trimmed().isEmpty())
             continue;
         QString fel;

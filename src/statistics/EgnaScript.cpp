@@ -1,11 +1,11 @@
 #include "EgnaScript.h"
 
 #include "ClientDataSet.h"
+#include "CsvWriter.h"
 #include "Connection.h"
 #include "Db.h"
 #include "DbError.h"
 #include "SafeSave.h"
-#include "SpreadsheetXml.h"
 #include "SvenskaTal.h"
 #include "Windows1252.h"
 
@@ -516,6 +516,60 @@ QStringList andrasObjekt(const Db &db, const QString &databas, const QString &de
     return r;
 }
 
+// Procedures, functions and triggers of `databas` that run with the rights
+// of `jag`, and every view that does not run as another account: whoever made
+// them (an account with the right to name another as their maker may have,
+// and no script's rule then read them), each is read as a script's own
+// statement would be. Those the rules refuse are returned ("PROCEDURE p
+// (why)"), as is one whose text this account cannot read.
+QStringList underkandaObjekt(const Db &db, const QString &databas, const QString &jag, const QStringList &databaser)
+{
+    QList<QPair<QString, QString>> objekt;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES "
+                                             "WHERE ROUTINE_SCHEMA = ? AND DEFINER = ? "
+                                             "UNION ALL SELECT 'TRIGGER', TRIGGER_NAME FROM information_schema.TRIGGERS "
+                                             "WHERE TRIGGER_SCHEMA = ? AND DEFINER = ? "
+                                             "UNION ALL SELECT 'VIEW', TABLE_NAME FROM information_schema.VIEWS "
+                                             "WHERE TABLE_SCHEMA = ? AND (DEFINER = ? OR SECURITY_TYPE <> 'DEFINER') "
+                                             "ORDER BY 1, 2"),
+                              {databas, jag, databas, jag, databas, jag});
+        while (q.next())
+            objekt.append({q.value(0).toString(), q.value(1).toString()});
+    }
+    // The maker the server writes into the text is no part of what the rules
+    // read: a script may not name one, but the object has one whoever made it.
+    static const QRegularExpression skapare(
+        QStringLiteral("\\bDEFINER\\s*=\\s*(`(?:[^`]|``)*`|'(?:[^']|'')*'|[^\\s@]+)@(`(?:[^`]|``)*`|'(?:[^']|'')*'|\\S+)\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto citerat = [](QString n) { return QLatin1Char('`') + n.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`'); };
+    QStringList r;
+    for (const auto &[slag, namn] : std::as_const(objekt)) {
+        QString text;
+        try {
+            QSqlQuery v = db.execDirect(QStringLiteral("SHOW CREATE %1 %2.%3").arg(slag, citerat(databas), citerat(namn)));
+            if (v.next())
+                text = v.value(slag == QLatin1String("VIEW") ? 1 : 2).toString();
+        } catch (const DbError &e) {
+            r << QStringLiteral("%1 %2 (texten kan inte läsas: %3)").arg(slag, namn, e.text());
+            continue;
+        }
+        if (text.trimmed().isEmpty()) {
+            r << QStringLiteral("%1 %2 (texten kan inte läsas)").arg(slag, namn);
+            continue;
+        }
+        const QRegularExpressionMatch m = skapare.match(text);
+        if (m.hasMatch())
+            text.remove(m.capturedStart(), m.capturedLength());
+        try {
+            lasscript(text, databas, databaser);
+        } catch (const ScriptFel &e) {
+            r << QStringLiteral("%1 %2 (%3)").arg(slag, namn, e.text);
+        }
+    }
+    return r;
+}
+
 // Procedures and functions of `databas` made by another account are made
 // again with the script account as their maker: a routine runs with its
 // maker's rights, and the script account may alter any routine of the
@@ -599,8 +653,14 @@ ScriptKonnection::ScriptKonnection(const Db &program)
     // makes no accounts, and must not change what the server's owner made):
     // whatever would run with another account's rights, procedures and
     // functions too, is named, and nothing else runs until it is dropped.
-    if (!m_scriptkonto && !databas.isEmpty())
-        m_framlingar = andrasObjekt(*m_db, databas, m_db->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString());
+    // What runs as the program's own account is read by the rules as a
+    // script is, whoever made it: it may have been made by an account that
+    // can name another as the maker, and no rule read it then.
+    if (!m_scriptkonto && !databas.isEmpty()) {
+        const QString jag = m_db->scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
+        m_framlingar = andrasObjekt(*m_db, databas, jag);
+        m_underkanda = underkandaObjekt(*m_db, databas, jag, m_databaser);
+    }
 }
 
 ScriptKonnection::~ScriptKonnection()
@@ -619,7 +679,7 @@ QString scriptkontotext(const Db &program)
     return QStringLiteral("Egna script körs som %1 på servern %2, med alla det kontots rättigheter. Programmet "
                           "granskar varje sats, också i procedurer, funktioner och triggrar, innan den körs, och kör "
                           "inget script medan databasen har procedurer, funktioner, triggrar eller vyer som ett annat "
-                          "konto har skapat.")
+                          "konto har skapat, eller som gör det som ett script inte får göra, vem som än har skapat dem.")
         .arg(d.userName(), d.hostName().isEmpty() ? QStringLiteral("localhost") : d.hostName());
 }
 
@@ -630,13 +690,20 @@ QList<ScriptSats> granskascript(const ScriptKonnection &k, const QString &script
     QList<ScriptSats> satser = lasscript(script, k.databas(), k.databaser());
     static const QRegularExpression taBort(QStringLiteral("^\\s*DROP\\s+(TRIGGER|VIEW|PROCEDURE|FUNCTION)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    if (!k.framlingar().isEmpty()
-        && !std::all_of(satser.cbegin(), satser.cend(), [](const ScriptSats &s) { return taBort.match(s.text).hasMatch(); }))
+    const bool baraTaBort =
+        std::all_of(satser.cbegin(), satser.cend(), [](const ScriptSats &s) { return taBort.match(s.text).hasMatch(); });
+    if (!k.framlingar().isEmpty() && !baraTaBort)
         throw ScriptFel{QStringLiteral("Databasen har procedurer, funktioner, triggrar eller vyer som ett annat konto har "
                                        "skapat och som körs med det kontots rättigheter: %1. Ta först bort dem med ett "
                                        "script (DROP PROCEDURE namn; DROP FUNCTION namn; DROP TRIGGER namn; DROP VIEW "
                                        "namn) och skapa dem sedan igen: då körs de som %2.")
                             .arg(k.framlingar().join(QStringLiteral(", ")), k.konto())};
+    if (!k.underkanda().isEmpty() && !baraTaBort)
+        throw ScriptFel{QStringLiteral("Databasen har procedurer, funktioner, triggrar eller vyer som körs med %1s "
+                                       "rättigheter men gör det som ett script inte får göra: %2. Ta först bort dem med "
+                                       "ett script (DROP PROCEDURE namn; DROP FUNCTION namn; DROP TRIGGER namn; DROP VIEW "
+                                       "namn).")
+                            .arg(k.konto(), k.underkanda().join(QStringLiteral("; ")))};
     return satser;
 }
 
@@ -698,13 +765,14 @@ public:
                          .arg(rad == 0 ? QStringLiteral("rubriken") : QStringLiteral("rad %1").arg(rad), kolumn,
                               Windows1252::unencodable(varde));
     }
-    QByteArray bytes(const QStringList &rader) const
+    // The whole text, every line ended by CR LF.
+    QByteArray bytes(const QString &rader) const
     {
         if (!m_fel.isEmpty())
             throw std::runtime_error(QStringLiteral("Filen är inte skriven: tecknen finns inte i Windows-1252 (spara som XML i stället).\n%1")
                                          .arg(m_fel.join(u'\n'))
                                          .toStdString());
-        return Windows1252::encode(QString(rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        return Windows1252::encode(rader);
     }
 
 private:
@@ -748,16 +816,16 @@ QString rubrikord(const QString &namn)
 void sparaskv(const ClientDataSet &ds, const QString &fil)
 {
     Attabitarstext text;
-    QStringList rader;
-    QStringList rubrik;
-    // The file opens in a spreadsheet: a text that reads as a formula stays a text there.
+    CsvWriter skv(u';');
+    // The file opens in a spreadsheet: each value stays in its cell, and a
+    // text that reads as a formula stays a text there.
     for (const DataSetField &f : ds.fields()) {
-        rubrik << SpreadsheetXml::delimitedText(rubrikord(f.name));
-        text.lagg(0, f.name, rubrik.last());
+        const QString falt = CsvWriter::textField(rubrikord(f.name), u';');
+        text.lagg(0, f.name, falt);
+        skv.text(rubrikord(f.name));
     }
-    rader << rubrik.join(u';');
+    skv.endRow();
     for (int r = 0; r < ds.recordCount(); ++r) {
-        QStringList v;
         for (int k = 0; k < ds.fieldCount(); ++k) {
             QString t = visat(ds.value(r, k), ds.field(k).type);
             if (ds.field(k).name.toUpper() == u"DATUM" && !t.isEmpty()) {
@@ -767,27 +835,27 @@ void sparaskv(const ClientDataSet &ds, const QString &fil)
                         siffror += c;
                 t = t.left(2) + siffror.right(6);
             }
-            t = SpreadsheetXml::delimitedText(t);
             text.lagg(r + 1, ds.field(k).name, t);
-            v << t;
+            if (CsvWriter::numberType(ds.field(k).type))
+                skv.number(t);
+            else
+                skv.text(t);
         }
-        rader << v.join(u';');
+        skv.endRow();
     }
-    skrivfil(fil, text.bytes(rader));
+    skrivfil(fil, text.bytes(skv.result()));
 }
 
 void sparatab(const ClientDataSet &ds, const QString &fil)
 {
     Attabitarstext text;
-    QStringList rader;
-    QStringList rubrik;
+    CsvWriter tab(u'\t');
     for (const DataSetField &f : ds.fields()) {
-        rubrik << QLatin1Char('"') + f.name + QLatin1Char('"');
         text.lagg(0, f.name, f.name);
+        tab.text(f.name, CsvWriter::Quote::Always);
     }
-    rader << rubrik.join(u'\t');
+    tab.endRow();
     for (int r = 0; r < ds.recordCount(); ++r) {
-        QStringList v;
         for (int k = 0; k < ds.fieldCount(); ++k) {
             const QMetaType t = ds.field(k).type;
             const QVariant varde = ds.value(r, k);
@@ -798,12 +866,15 @@ void sparatab(const ClientDataSet &ds, const QString &fil)
                 s = visat(varde, t);
             text.lagg(r + 1, ds.field(k).name, s);
             if (t.id() == QMetaType::QDate || t.id() == QMetaType::QDateTime || t.id() == QMetaType::QString)
-                s = QLatin1Char('"') + s + QLatin1Char('"');
-            v << s;
+                tab.text(s, CsvWriter::Quote::Always);
+            else if (CsvWriter::numberType(t))
+                tab.number(s);
+            else
+                tab.text(s);
         }
-        rader << v.join(u'\t');
+        tab.endRow();
     }
-    skrivfil(fil, text.bytes(rader));
+    skrivfil(fil, text.bytes(tab.result()));
 }
 
 void sparaxml(const ClientDataSet &ds, const QString &fil)

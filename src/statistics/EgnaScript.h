@@ -89,7 +89,8 @@ QList<ScriptSats> granskascript(const class ScriptKonnection &k, const QString &
 // the program cannot make accounts: the connection is a copy of the
 // program's, the rules above are the only gate, and every procedure,
 // function, trigger and view that another account made in the program's
-// database stands in the way until a script drops it.
+// database stands in the way until a script drops it; so does every one that
+// runs as the program's account whose text the rules refuse, whoever made it.
 class ScriptKonnection
 {
 public:
@@ -106,6 +107,11 @@ public:
     // ("TRIGGER namn"; on another server "PROCEDURE namn" and "FUNCTION namn"
     // as well): while there is any, a script may only drop them.
     const QStringList &framlingar() const { return m_framlingar; }
+    // On another server: the procedures, functions, triggers and views of the
+    // program's database that run with the connection's own rights but that
+    // the rules refuse, read as a script's own statements whoever made them
+    // ("PROCEDURE namn (why)"); while there is any, a script may only drop them.
+    const QStringList &underkanda() const { return m_underkanda; }
     // The program's database and the server's databases, as the program's own account sees them.
     const QString &databas() const { return m_databas; }
     const QStringList &databaser() const { return m_databaser; }
@@ -117,6 +123,7 @@ private:
     QString m_konto;
     bool m_scriptkonto = false;
     QStringList m_framlingar;
+    QStringList m_underkanda;
     std::unique_ptr<Db> m_db;
 };
 
@@ -144,7 +151,10 @@ QString exportfilnamn(const QString &mapp, const QString &namn, const QString &e
 // The result as semicolon text (header of capitalised column names; "datum"
 // as eight digits; numbers with the user's decimal comma) and as TAB text
 // (header and date and text values quoted; decimals with a point). Both are
-// 8-bit text with CR LF line ends, written to a temporary name and renamed.
+// written by CsvWriter, so a value holding the separator, a quote or a line
+// break keeps its cell and a text that reads as a formula gets an
+// apostrophe; 8-bit text with CR LF line ends, written to a temporary name
+// and renamed.
 // Throw std::runtime_error when the file cannot be written.
 void sparaskv(const ClientDataSet &ds, const QString &fil);
 void sparatab(const ClientDataSet &ds, const QString &fil);

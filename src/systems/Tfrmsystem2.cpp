@@ -2,6 +2,7 @@
 #include "Windows1252.h"
 
 #include "BetTypes.h"
+#include "CsvWriter.h"
 #include "Db.h"
 #include "SafeSave.h"
 #include "DbError.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringConverter>
@@ -317,30 +319,34 @@ void Tfrmsystem2::sparatxt(const QString &sql, const QString &filename, const QV
     const QString fil = filename.left(filename.size() - fi.fileName().size()) + namn;
 
     const QSqlRecord rec = q.record();
-    QStringList rader;
-    QStringList huvud;
+    // The list opens in a spreadsheet: through the program's one CSV writer.
+    CsvWriter skv(u';');
     QList<int> datumkolumner;
     for (int c = 0; c < rec.count(); ++c) {
-        huvud << namnversaler(rec.fieldName(c));
+        skv.text(namnversaler(rec.fieldName(c)));
         if (rec.fieldName(c).toUpper() == u"DATUM")
             datumkolumner << c;
     }
-    rader << huvud.join(QLatin1Char(';'));
+    skv.endRow();
     while (q.next()) {
-        QStringList falt;
         for (int c = 0; c < rec.count(); ++c) {
             const QVariant v = q.value(c);
             if (v.isNull())
-                falt << QString();
+                skv.text(QString());
             else if (datumkolumner.contains(c)) {
                 const QString d = sqldatum(v);
-                falt << d.left(2) + kortdatum(d);
-            } else
-                falt << v.toString();
+                skv.text(d.left(2) + kortdatum(d));
+            } else if (CsvWriter::numberType(rec.field(c).metaType()))
+                skv.number(v.toString());
+            else
+                skv.text(v.toString());
         }
-        rader << falt.join(QLatin1Char(';'));
+        skv.endRow();
     }
+    // The list has always ended without a line break after its last row.
+    QString text = skv.result();
+    text.chop(2);
 
     // The list is read by spreadsheet programs that expect the Windows code page.
-    SafeSave::saveBytesOrThrow(fil, Windows1252::encode(rader.join(QStringLiteral("\r\n"))));
+    SafeSave::saveBytesOrThrow(fil, Windows1252::encode(text));
 }

@@ -346,6 +346,99 @@ private Q_SLOTS:
         QCOMPARE(installningar(), fore);
     }
 
+    // The three end lines are one line: a file cut at a line end whose own
+    // end line was made to match its rows, or an end line naming its files
+    // in another order, refuses the set as a cut file does.
+    void endLinesAgreeWhole_data()
+    {
+        QTest::addColumn<QString>("fil");    // "*": every file of the set
+        QTest::addColumn<int>("rader");      // data rows kept from the file's start; -1: all
+        QTest::addColumn<QByteArray>("fran"); // text of the end line replaced ...
+        QTest::addColumn<QByteArray>("till"); // ... by this
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("color cut to 3 rows, its end line saying 3")
+            << "color.txt" << 3 << QByteArray(";color;7;") << QByteArray(";color;3;") << "olika slutrader";
+        QTest::newRow("parm's end line counting color 6") << "parm.txt" << -1 << QByteArray(";color;7;")
+                                                          << QByteArray(";color;6;") << "olika slutrader";
+        QTest::newRow("installning's end line counting itself 2")
+            << "installning.txt" << -1 << QByteArray(";installning;1;") << QByteArray(";installning;2;") << "olika slutrader";
+        QTest::newRow("color cut to 6 rows, its own count 6, others 7")
+            << "color.txt" << 6 << QByteArray(";color;7;") << QByteArray(";color;6;") << "olika slutrader";
+        QTest::newRow("every end line naming the files in another order")
+            << "*" << -1 << QByteArray(";parm;1;installning;1;") << QByteArray(";installning;1;parm;1;")
+            << "kopians slutrad är avklippt eller felaktig";
+        QTest::newRow("every end line naming a file that is not in the set")
+            << "*" << -1 << QByteArray(";color;7;") << QByteArray(";farg;7;") << "kopians slutrad är avklippt eller felaktig";
+    }
+    void endLinesAgreeWhole()
+    {
+        QFETCH(QString, fil);
+        QFETCH(int, rader);
+        QFETCH(QByteArray, fran);
+        QFETCH(QByteArray, till);
+        QFETCH(QString, fel);
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        for (const char *namn : Kopior) {
+            if (fil != u"*" && fil != QLatin1String(namn))
+                continue;
+            const QString path = mapp() + u'/' + QLatin1String(namn);
+            const QByteArray text = lasFil(path);
+            QByteArray data = utanSistaRaden(text);
+            QByteArray slut = text.mid(data.size());
+            QVERIFY(slut.contains(fran));
+            slut.replace(fran, till);
+            if (rader >= 0) {
+                const QList<QByteArray> delar = data.split('\n');
+                data.clear();
+                for (int i = 0; i < rader; ++i)
+                    data += delar.at(i) + '\n';
+            }
+            skrivFil(path, data + slut);
+        }
+        db().exec("UPDATE parm SET modell = 'ZZZZ' WHERE id = 1");
+        db().exec("UPDATE color SET r = 77 WHERE id = 1");
+        const QString fore = installningar();
+        const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
+        QVERIFY2(r.fel.contains(fel), qPrintable(r.fel));
+        QVERIFY2(r.fel.endsWith(QStringLiteral("Inget är inläst.")), qPrintable(r.fel));
+        QCOMPARE(r.rader, 0);
+        QCOMPARE(installningar(), fore);
+    }
+
+    // CR LF, LF and a lone CR each end a line, in any file of the set: a set
+    // saved by an editor that ends lines otherwise reads back every row.
+    void lineEndsOfEveryKind_data()
+    {
+        QTest::addColumn<QByteArray>("parm");
+        QTest::addColumn<QByteArray>("installning");
+        QTest::addColumn<QByteArray>("color");
+        QTest::newRow("CR LF as written") << QByteArray("\r\n") << QByteArray("\r\n") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n") << QByteArray("\n") << QByteArray("\n");
+        QTest::newRow("CR alone") << QByteArray("\r") << QByteArray("\r") << QByteArray("\r");
+        QTest::newRow("CR alone in color only") << QByteArray("\r\n") << QByteArray("\r\n") << QByteArray("\r");
+        QTest::newRow("one of each") << QByteArray("\r") << QByteArray("\n") << QByteArray("\r\n");
+    }
+    void lineEndsOfEveryKind()
+    {
+        QFETCH(QByteArray, parm);
+        QFETCH(QByteArray, installning);
+        QFETCH(QByteArray, color);
+        QCOMPARE(LokalaKopior::skrivKopior(*m_dm, mapp()).fel, QString());
+        const QString fore = installningar();
+        const QByteArray radslut[] = {parm, installning, color};
+        for (int i = 0; i < 3; ++i) {
+            const QString path = mapp() + u'/' + QLatin1String(Kopior[i]);
+            skrivFil(path, lasFil(path).replace("\r\n", radslut[i]));
+        }
+        db().exec("DELETE FROM color WHERE id > 2");
+        db().exec("UPDATE parm SET modell = 'ZZZZ' WHERE id = 1");
+        db().exec("UPDATE installning SET bortdivision = NULL WHERE id = 1");
+        const LokalaKopior::Resultat r = LokalaKopior::lasKopior(*m_dm, mapp());
+        QCOMPARE(r.fel, QString());
+        QCOMPARE(r.rader, 9);
+        QCOMPARE(installningar(), fore);
+    }
+
     // Fields beyond the table's columns are passed over: a copy from a
     // database with a column added reads, into the columns this one has.
     void surplusFieldsArePassedOver()

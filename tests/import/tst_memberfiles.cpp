@@ -192,8 +192,13 @@ private Q_SLOTS:
             << QStringLiteral("‚„…ŠŒŽ‘“”–—™šœžŸ");
         QTest::newRow("unused codes keep their value") << QByteArray("\x81\x8D\x8F\x90\x9D")
                                                        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
-        // Bytes that happen to be valid UTF-8 are still Windows-1252 letters.
-        QTest::newRow("UTF-8 look-alike") << QByteArray("\xC3\x85R") << QStringLiteral("Ã…R");
+        // A file that is valid UTF-8 is read as UTF-8: saved so by an editor.
+        QTest::newRow("UTF-8") << QByteArray("\xC3\x85R \xC3\x96rnfj\xC3\xA4ll") << QStringLiteral("ÅR Örnfjäll");
+        QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF\xC3\x96") << QStringLiteral("Ö");
+        QTest::newRow("UTF-8 outside Windows-1252") << QByteArray("\xC5\x81\xC3\xB3" "d\xC5\xBA") << QStringLiteral("Łódź");
+        // UTF-8 with a stray byte is neither: the stray byte stays a mark the readers refuse.
+        QTest::newRow("UTF-8 with a stray byte") << QByteArray("\xC3\x96rnfj\xE4ll") << QStringLiteral("Örnfj\uFFFDll");
+        QTest::newRow("UTF-8 cut in a letter") << QByteArray("\xC3\x96rnfj\xC3") << QStringLiteral("Örnfj\uFFFD");
         // One byte no UTF-8 reader accepts changes nothing around it.
         QTest::newRow("0xFF among letters") << QByteArray("\xC5R;\xFF;\xD6") << QStringLiteral("ÅR;ÿ;Ö");
         QTest::newRow("empty") << QByteArray() << QString();
@@ -203,6 +208,31 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(decodeMemberText(bytes), text);
+    }
+
+    // A byte no member file holds refuses the file, naming its line.
+    void textFaults_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fel"); // empty: the text is fine
+        QTest::newRow("Windows-1252") << QByteArray("1\r\nH;\xD6rnfj\xE4ll;\r\n") << QString();
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "1\nH;\xC3\x96rnfj\xC3\xA4ll;\n") << QString();
+        QTest::newRow("TAB and no-break space") << QByteArray("P;A\tB;\xA0;\r\n") << QString();
+        QTest::newRow("NUL in a name") << QByteArrayLiteral("1\r\nP;Br\0un;1;\r\n") << "rad 2: tecknet U+0000";
+        QTest::newRow("bell") << QByteArray("1\r\n\x07\r\n") << "rad 2: tecknet U+0007";
+        QTest::newRow("DEL") << QByteArray("x\x7F\r\n") << "rad 1: tecknet U+007F";
+        QTest::newRow("an unused code of Windows-1252") << QByteArray("1\r2\r\x81\r") << "rad 3: tecknet U+0081";
+        QTest::newRow("UTF-8 with a stray byte") << QByteArray("1\n\xC3\x96\n\xE4\n") << "rad 3: en byte som inte är UTF-8";
+        QTest::newRow("C1 control as UTF-8") << QByteArray("\xC2\x85x\n") << "rad 1: tecknet U+0085";
+        QTest::newRow("byte-order mark inside") << QByteArray("a\n\xEF\xBB\xBF" "b\n") << "rad 2: tecknet U+FEFF";
+        QTest::newRow("noncharacter") << QByteArray("a\r\n\xEF\xBF\xBE\r\n") << "rad 2: tecknet U+FFFE";
+    }
+    void textFaults()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fel);
+        const QString t = memberTextFault(decodeMemberText(bytes));
+        QVERIFY2(fel.isEmpty() ? t.isEmpty() : t.startsWith(fel), qPrintable(t));
     }
 };
 

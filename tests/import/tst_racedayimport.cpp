@@ -69,6 +69,18 @@ QByteArray andrad(const QByteArray &fil, const QString &from, const QString &to)
 }
 
 // A small race-day file: the count line, then each record, every line ended by CR LF.
+// A Windows-1252 test file saved again as UTF-8.
+QByteArray utf8(const QByteArray &ansiFil)
+{
+    static const QString c1 = QStringLiteral("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ");
+    QString t;
+    for (const char b : ansiFil) {
+        const auto u = uchar(b);
+        t += u >= 0x80 && u < 0xA0 ? c1.at(u - 0x80) : QChar(u);
+    }
+    return t.toUtf8();
+}
+
 QByteArray dagfil(const QStringList &rader)
 {
     QString t = QString::number(rader.size() + 1) + QStringLiteral("\r\n");
@@ -456,16 +468,28 @@ private Q_SLOTS:
         RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
         QCOMPARE(season.files.size(), 5);
         QList<RaceDayFileGenerator::File> &f = season.files;
-        // Day 3: a driver's name too long for its column, and a letter in a sire's figures.
+        // Day 3: a driver's row the table's own rule refuses (a value past
+        // its column is the reader's to refuse, whole), and a letter in a
+        // sire's figures.
+        QString kuskrad;
         {
             QByteArray &b = f[2].bytes;
             const qsizetype k = b.indexOf("\r\nK");
             QVERIFY(k > 0);
-            b.insert(b.indexOf(';', k) + 1, QByteArray(40, 'x'));
+            b.insert(b.indexOf(';', k) + 1, QByteArray("xxxx"));
+            kuskrad = QString::fromLatin1(b.mid(k + 2, b.indexOf("\r\n", k + 2) - k - 2));
             const qsizetype i = b.indexOf("\r\nI");
             QVERIFY(i > 0);
             b.insert(i + 3, "x");
         }
+        db().execDirect("CREATE TRIGGER kusk_xxxx BEFORE INSERT ON kusk FOR EACH ROW "
+                        "IF NEW.namn LIKE 'xxxx%' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Namnet nekas'; END IF");
+        db().execDirect("CREATE TRIGGER kusk_xxxx_andras BEFORE UPDATE ON kusk FOR EACH ROW "
+                        "IF NEW.namn LIKE 'xxxx%' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Namnet nekas'; END IF");
+        const auto utanTrigger = qScopeGuard([this] {
+            db().execDirect("DROP TRIGGER IF EXISTS kusk_xxxx");
+            db().execDirect("DROP TRIGGER IF EXISTS kusk_xxxx_andras");
+        });
         for (const auto &fil : std::as_const(f))
             m_server->put(QStringLiteral("medlem/") + fil.name, fil.bytes);
         QStringList utfall;
@@ -494,10 +518,10 @@ private Q_SLOTS:
         QCOMPARE(utfall.join(u'\n'),
                  QStringLiteral("0 4 5004 [2 rader kunde inte sparas:\n"
                                 "250527vi.txt rad 7: Ix634;48;13;519;116;23; ('x634' är inget heltal)\n"
-                                "250527vi.txt rad 1132: K7;xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxKusk Åkesson 7;K7… "
-                                "(Data too long for column 'namn' at row 1)] []\n"
+                                "250527vi.txt rad 1132: %1 (Namnet nekas)] []\n"
                                 "0 2 2471 [] []\n"
-                                "0 1 1079 [] []"));
+                                "0 1 1079 [] []")
+                     .arg(kuskrad.size() <= 60 ? kuskrad : kuskrad.left(60) + QStringLiteral("…")));
         // Taken from the import that wrote row by row, each write under its own savepoint.
         QCOMPARE(digest, QStringLiteral("tvldag 5 0fd63c6f91e5\n"
                                         "tvl 58 7dd57b0f80dd\n"
@@ -634,7 +658,8 @@ private Q_SLOTS:
             << "Tävlingsdagen 2025-06-07 ÅR Årjäng V75 kunde inte sparas: 250607aj.txt rad 2: *" << false;
         QTest::newRow("over-long division")
             << DagAR << langDivision << Losenord << int(RaceDayImportResult::Stoppad)
-            << "Tävlingsdagen 2025-06-07 ÅR Årjäng V75 kunde inte sparas: 250607aj.txt rad 24: T2025-06-07;ÅR;5;V;L;BRONS;*"
+            << "Tävlingsfilen 250607aj.txt rad 24: 'BRONS' ligger utanför vad kolumnen division rymmer (högst 1 tecken) "
+               "(T2025-06-07;ÅR;5;V;L;BRONS;*"
             << false;
         QTest::newRow("letter in a race number")
             << DagAR << bokstavILopp << Losenord << int(RaceDayImportResult::Stoppad)
@@ -675,12 +700,51 @@ private Q_SLOTS:
                                         << Losenord << int(RaceDayImportResult::Stoppad) << "Filen saknas på %h" << false;
         QTest::newRow("only the count line") << "2025-06-07 B5 Årjäng V75" << QByteArray("40\r\n  \r\n") << Losenord
                                              << int(RaceDayImportResult::FelIFil) << "Fel i laddningsfil" << false;
-        QTest::newRow("unknown record letters") << DagAR << okanda << Losenord
-                                                << int(RaceDayImportResult::Klar) << "" << true;
-        QTest::newRow("refused rows") << DagAR << nekade << Losenord << int(RaceDayImportResult::Klar)
-                                      << "2 rader kunde inte sparas:\n250607aj.txt rad 4: K102;" + langtNamn.left(55)
-                                             + "… (*"
-                                      << true;
+        // A line that is no record refuses the file: the host's error text after the last record too.
+        QTest::newRow("unknown record letters") << DagAR << okanda << Losenord << int(RaceDayImportResult::Stoppad)
+                                                << "Tävlingsfilen 250607aj.txt rad 24 är ingen post (Xokänd;rad;). Inget av den sparades."
+                                                << false;
+        QTest::newRow("an error line after the last record")
+            << DagAR << v75 + "<br /><b>Warning</b>: mysql_connect(): Too many connections\r\n" << Losenord
+            << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsfilen 250607aj.txt rad 41 är ingen post (<br /><b>Warning</b>: mysql_connect(): Too many connections). "
+               "Inget av den sparades."
+            << false;
+        QTest::newRow("a fragment between records") << DagAR << andrad(v75, "\r\nE75000;", "\r\n;;;\r\nE75000;") << Losenord
+                                                    << int(RaceDayImportResult::Stoppad)
+                                                    << "Tävlingsfilen 250607aj.txt rad 25 är ingen post (;;;). Inget av den sparades."
+                                                    << false;
+        // A byte no race-day file holds refuses it before anything is written.
+        QTest::newRow("NUL in a horse name") << DagAR << andrad(v75, "PÖrnfjäll Junior;", QStringLiteral("PÖrn") + QChar(0) + "fjäll Junior;")
+                                             << Losenord << int(RaceDayImportResult::Stoppad)
+                                             << "Tävlingsfilen 250607aj.txt kan inte läsas, rad 33: tecknet U+0000 hör inte hemma i en "
+                                                "medlemsfil. Inget av den sparades."
+                                             << false;
+        QTest::newRow("an unused code of Windows-1252") << DagAR << andrad(v75, "Nils Nyström;ATGNN;1;", "Nils Nyström\u0081;ATGNN;1;")
+                                                        << Losenord << int(RaceDayImportResult::Stoppad)
+                                                        << "Tävlingsfilen 250607aj.txt kan inte läsas, rad 40: tecknet U+0081*" << false;
+        QTest::newRow("UTF-8 with a Windows-1252 letter")
+            << DagAR << utf8(v75).replace("Nyström;ATGNN;1;", "Nystr\xF6m;ATGNN;1;") << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsfilen 250607aj.txt kan inte läsas, rad 40: en byte som inte är UTF-8 i en fil skriven som UTF-8*" << false;
+        // Each value within what its column holds: a number past its range or
+        // a text past its length refuses the file whole, named by its line.
+        QTest::newRow("a driver's wins past their column")
+            << DagAR << andrad(v75, "ATGÖK;120;", "ATGÖK;2147483648;") << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsfilen 250607aj.txt rad 3: '2147483648' ligger utanför vad kolumnen segrar rymmer (-2147483648–2147483647) "
+               "(K101;*"
+            << false;
+        QTest::newRow("odds past their column") << DagAR << andrad(v75, "3;A.12;45;", "3;A.12;99999999999;") << Losenord
+                                                << int(RaceDayImportResult::Stoppad)
+                                                << "Tävlingsfilen 250607aj.txt rad 7: '99999999999' ligger utanför vad kolumnen odds1 rymmer *"
+                                                << false;
+        QTest::newRow("a race number past its column") << DagAR << andrad(v75, "T2025-06-07;ÅR;6;", "T2025-06-07;ÅR;40000;")
+                                                       << Losenord << int(RaceDayImportResult::Stoppad)
+                                                       << "Tävlingsfilen 250607aj.txt rad 35: '40000' ligger utanför vad kolumnen lopp rymmer *"
+                                                       << false;
+        QTest::newRow("texts past their columns") << DagAR << nekade << Losenord << int(RaceDayImportResult::Stoppad)
+                                                  << "Tävlingsfilen 250607aj.txt rad 4: '" + langtNamn
+                                                         + "' ligger utanför vad kolumnen namn rymmer (högst *"
+                                                  << false;
         QTest::newRow("refused account") << DagAR << v75 << "fel" << int(RaceDayImportResult::Stoppad)
                                          << "Medlemskontot godtogs inte av %h. *" << false;
     }
@@ -717,15 +781,6 @@ private Q_SLOTS:
         } else {
             QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07'"), 3);
             QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum s JOIN tvl t ON t.id = s.id WHERE t.datum = '2025-06-07'"), 3);
-        }
-        if (QByteArray(QTest::currentDataTag()) == "refused rows") {
-            // The driver's first record is refused; its second, with a name that fits, is stored.
-            QCOMPARE(varde("SELECT CONCAT(namn, ',', segrar) FROM kusk WHERE nr = 102").toString(), "Erik Adielsson-Ny,201");
-            QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2025-06-07'"), 4);
-            QCOMPARE(varde("SELECT segrar FROM kusk WHERE nr = 104").toInt(), 1);
-            QCOMPARE(r.ejSparade.size(), 2);
-            QVERIFY2(r.ejSparade[1].startsWith("250607aj.txt rad 16: PO'Neill Kronos;2;102;"), qPrintable(r.ejSparade[1]));
-            QVERIFY2(r.ejSparade[1].endsWith("(Data too long for column 'atgkod' at row 1)"), qPrintable(r.ejSparade[1]));
         }
         if (QByteArray(QTest::currentDataTag()) == "missing file")
             QVERIFY(status.panel0.contains(" " + entry + "  saknas"));
@@ -935,6 +990,31 @@ private Q_SLOTS:
         QCOMPARE(varde("SELECT CONCAT(namn, '|', atgkod, '|', kortnamn) FROM kusk WHERE nr = 301").toString(),
                  "Åke “Åkan” Svanstedt|ATGÿ|Å Svanstedt");
         QCOMPARE(varde("SELECT kusk FROM lopp").toString(), "ATGÿ");
+    }
+
+    // The race-day file saved again as UTF-8 (with or without its byte-order
+    // mark) stores the same names as the file the host writes.
+    void utf8FileStoredAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("fil");
+        QTest::newRow("UTF-8") << utf8(testfil("250607aj.txt"));
+        QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + utf8(testfil("250607aj.txt"));
+        QTest::newRow("Windows-1252") << testfil("250607aj.txt");
+    }
+    void utf8FileStoredAsWritten()
+    {
+        QFETCH(QByteArray, fil);
+        m_server->put("medlem/250607aj.txt", fil);
+        Recorder status;
+        const RaceDayImportResult r = importera({DagAR}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07' AND bana = 'ÅR'"), 3);
+        QVERIFY(horseId("Örnfjäll") > 0);
+        QVERIFY(horseId("Ängsbo Tösen") > 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM horse WHERE namn LIKE '%Ã%'"), 0);
+        QCOMPARE(varde("SELECT namn FROM kusk WHERE nr = 101").toString(), "Örjan Källström");
+        QCOMPARE(varde("SELECT namn FROM agare WHERE namn LIKE 'Ägar%'").toString(), "Ägarlaget Åsa");
     }
 
     // Names match without regard to case, but a letter that the Swedish
@@ -1273,6 +1353,10 @@ private Q_SLOTS:
                                          << "Medlemskontot godtogs inte av %h. Kontrollera användare och lösenord under "
                                             "Medlemskonto.\n\nHTTP/1.1 401 Unauthorized";
         QTest::newRow("odd lines") << QByteArray("\r\n2025-06-07 ÅR x\r\n") << Losenord << "";
+        QTest::newRow("NUL in a line") << testfil("veckan.txt") + QByteArray("2025-06-09 S\0 Solvalla\r\n", 24) << Losenord
+                                       << QStringLiteral("Veckolistan veckan.txt kan inte läsas, rad %1: tecknet U+0000 hör inte hemma i "
+                                                         "en medlemsfil.")
+                                              .arg(testfil("veckan.txt").count('\n') + 1);
     }
     void weekListErrors()
     {

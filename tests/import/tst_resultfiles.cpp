@@ -1,5 +1,7 @@
+#include "MemberFiles.h"
 #include "ResultFiles.h"
 
+#include <QFile>
 #include <QtTest>
 
 // The readers of the result list, the day's result file, the month list and
@@ -174,6 +176,41 @@ private Q_SLOTS:
                                       << "rad 3: lopp 4 på ÅR står redan på rad 2 (T;250607;ÅR;4;N;)";
         QTest::newRow("doubled payout") << ok + "U;250607;ÅR;V75;12000;540;80;10;\r\nU;250607;ÅR;V5;;;800;10;\r\n"
                                         << "rad 3: utdelningen för ÅR står redan på rad 2 (U;250607;ÅR;V5;;;800;10;)";
+        // Each value within what its column holds, and no odds, share, count or payout below 0.
+        QTest::newRow("negative odds") << ok + "P;250607;ÅR;4;2;2;15,0;-45;\r\n"
+                                       << "rad 2: oddset '-45' ligger utanför 0–2147483647 (P;250607;ÅR;4;2;2;15,0;-45;)";
+        QTest::newRow("odds past its column") << ok + "P;250607;ÅR;4;2;2;15,0;2147483648;\r\n"
+                                              << "rad 2: oddset '2147483648' ligger utanför 0–2147483647 (P;250607;ÅR;4;2;2;15,0;2147483648;)";
+        QTest::newRow("odds of twenty digits") << ok + "P;250607;ÅR;4;2;2;15,0;99999999999999999999;\r\n"
+                                               << "rad 2: '99999999999999999999' är inget heltal (P;250607;ÅR;4;2;2;15,0;99999999999999999999;)";
+        QTest::newRow("negative share") << ok + "P;250607;ÅR;4;2;2;15,0;45;3;-1;200;\r\n"
+                                        << "rad 2: streckprocenten '-1' ligger utanför 0–2147483647 (P;250607;ÅR;4;2;2;15,0;45;3;-1;200;)";
+        QTest::newRow("count past its column") << ok + "P;250607;ÅR;4;2;2;15,0;45;3;1;4294967296;\r\n"
+                                               << "rad 2: antalet '4294967296' ligger utanför 0–4294967295 (P;250607;ÅR;4;2;2;15,0;45;3;1;4294967296;)";
+        QTest::newRow("payout past its column") << ok + "U;250607;ÅR;V75;2147483648;540;80;10;\r\n"
+                                                << "rad 2: utdelningen '2147483648' ligger utanför 0–2147483647 (U;250607;ÅR;V75;2147483648;540;80;10;)";
+        QTest::newRow("payout for 8 past its column") << ok + "U;250607;ÅR;V86;1;1;1;1;2147483648;\r\n"
+                                                      << "rad 2: utdelningen '2147483648' ligger utanför 0–2147483647 (U;250607;ÅR;V86;1;1;1;1;2147483648;)";
+        QTest::newRow("negative payout") << ok + "U;250607;ÅR;V75;-5;540;80;10;\r\n"
+                                         << "rad 2: utdelningen '-5' ligger utanför 0–2147483647 (U;250607;ÅR;V75;-5;540;80;10;)";
+        // A track code with a blank or an invisible character would be another track.
+        QTest::newRow("doubled start, no-break space in the track code")
+            << ok + QStringLiteral("P;250607;ÅR\u00A0;4;1;2;15,0;45;\r\n")
+            << QStringLiteral("rad 2: bankoden 'ÅR\u00A0' innehåller tecknet U+00A0, som inte hör hemma i en bankod (P;250607;ÅR\u00A0;4;1;2;15,0;45;)");
+        QTest::newRow("zero-width space in the track code")
+            << ok + QStringLiteral("T;250607;Å\u200BR;4;L;\r\n")
+            << QStringLiteral("rad 2: bankoden 'Å\u200BR' innehåller tecknet U+200B, som inte hör hemma i en bankod (T;250607;Å\u200BR;4;L;)");
+        QTest::newRow("blank inside the track code") << ok + "U;250607;Å R;V75;1;1;1;1;\r\n"
+                                                     << "rad 2: bankoden 'Å R' innehåller tecknet U+0020, som inte hör hemma i en bankod (U;250607;Å R;V75;1;1;1;1;)";
+        // A byte no result file holds refuses it, wherever it stands.
+        QTest::newRow("NUL in the odds") << ok + QStringLiteral("P;250607;ÅR;4;2;2;15,0;4") + QChar(0) + QStringLiteral("5;\r\n")
+                                         << "rad 2: tecknet U+0000 hör inte hemma i en medlemsfil";
+        QTest::newRow("NUL after the last record") << ok + QChar(0) << "rad 2: tecknet U+0000 hör inte hemma i en medlemsfil";
+        QTest::newRow("a stray byte of a UTF-8 file") << ok + QStringLiteral("T;250607;ÅR;4;L\uFFFD;\r\n")
+                                                      << "rad 2: en byte som inte är UTF-8 i en fil skriven som UTF-8 hör inte hemma i en medlemsfil";
+        QTest::newRow("an HTML error line after the last record")
+            << ok + "<br /><b>Warning</b>: mysql_connect() in <b>/www/r.php</b>\r\n"
+            << "rad 2: okänd post (<br /><b>Warning</b>: mysql_connect() in <b>/www/r.php</b>)";
         // One day's file: its first line names the day.
         QTest::newRow("start of another day") << ok + "P;250608;ÅR;4;2;2;15,0;45;\r\n"
                                               << "rad 2: raden gäller 2025-06-08, filen 2025-06-07 (P;250608;ÅR;4;2;2;15,0;45;)";
@@ -252,6 +289,56 @@ private Q_SLOTS:
         QCOMPARE(r.datum, QStringLiteral("2025-06-07"));
     }
 
+    // Saved result files as the host sends them, in Windows-1252 and saved
+    // again as UTF-8, read alike; the same file with a byte no result file
+    // holds is refused whole.
+    void savedResultFiles_data()
+    {
+        QTest::addColumn<QString>("namn");
+        QTest::addColumn<QByteArray>("fran"); // bytes replaced ...
+        QTest::addColumn<QByteArray>("till"); // ... by these before reading
+        QTest::addColumn<QString>("error");
+        QTest::newRow("Windows-1252") << "R250607.txt" << QByteArray() << QByteArray() << QString();
+        QTest::newRow("UTF-8") << "R250607_utf8.txt" << QByteArray() << QByteArray() << QString();
+        QTest::newRow("UTF-8 with a byte-order mark") << "R250607_utf8.txt" << QByteArray("P;250607;\xC3\x85R;4;1;1")
+                                                      << QByteArray("\xEF\xBB\xBFP;250607;\xC3\x85R;4;1;1") << QString();
+        QTest::newRow("UTF-8 with a Windows-1252 letter") << "R250607_utf8.txt" << QByteArray("Spurtade")
+                                                          << QByteArray("Sp\xE4rtade")
+                                                          << "rad 7: en byte som inte är UTF-8 i en fil skriven som UTF-8 hör inte hemma i en medlemsfil";
+        QTest::newRow("NUL in a note") << "R250607.txt" << QByteArray("Vann") << QByteArrayLiteral("Va\0nn")
+                                       << "rad 1: tecknet U+0000 hör inte hemma i en medlemsfil";
+        QTest::newRow("an unused code of Windows-1252") << "R250607.txt" << QByteArray(";L;") << QByteArray(";L\x81;")
+                                                        << "rad 8: tecknet U+0081 hör inte hemma i en medlemsfil";
+        QTest::newRow("an error page line after the last record")
+            << "R250607.txt" << QByteArray("215;0;\r\n") << QByteArray("215;0;\r\n<b>Fatal error</b>\r\n")
+            << "rad 10: okänd post (<b>Fatal error</b>)";
+    }
+    void savedResultFiles()
+    {
+        QFETCH(QString, namn);
+        QFETCH(QByteArray, fran);
+        QFETCH(QByteArray, till);
+        QFETCH(QString, error);
+        QFile f(QStringLiteral(PEL_SOURCE_DIR "/tests/data/import/") + namn);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        if (!fran.isEmpty()) {
+            QVERIFY(bytes.contains(fran));
+            bytes.replace(fran, till);
+        }
+        const ResultFileRead r = readResultFile(decodeMemberText(bytes), QStringLiteral("R250607.txt"));
+        QCOMPARE(r.error, error);
+        if (!error.isEmpty()) {
+            QVERIFY(r.records.isEmpty());
+            return;
+        }
+        QCOMPARE(r.records.size(), 9);
+        QCOMPARE(r.records.first().start.bana, QStringLiteral("ÅR"));
+        QCOMPARE(r.records.first().start.notering, QStringLiteral("Vann lätt i mål"));
+        QCOMPARE(r.records.at(4).race.banforh, QStringLiteral("Lätt"));
+        QCOMPARE(r.records.last().payout.ratt7, QStringLiteral("215430"));
+    }
+
     void monthList()
     {
         MonthListRead r = readMonthList(QStringLiteral("201907\r\n201908"));
@@ -320,6 +407,16 @@ private Q_SLOTS:
                                                << "rad 2: raden gäller 2019-09-01, filen månaden 2019-08 (T2019-09-01;S;1;L;)";
         QTest::newRow("payout of another month") << "T2019-08-31;S;1;L;\r\nU2018-08-31;S;1;1;1;1\r\n"
                                                  << "rad 2: raden gäller 2018-08-31, filen månaden 2019-08 (U2018-08-31;S;1;1;1;1)";
+        QTest::newRow("negative odds") << "T2019-08-01;S;1;L;\r\nP3;1;14,5;-45;12;2;15;\r\n"
+                                       << "rad 2: oddset '-45' ligger utanför 0–2147483647 (P3;1;14,5;-45;12;2;15;)";
+        QTest::newRow("place odds past its column") << "T2019-08-01;S;1;L;\r\nP3;1;14,5;45;12;2;2147483648;\r\n"
+                                                    << "rad 2: platsoddset '2147483648' ligger utanför 0–2147483647 (P3;1;14,5;45;12;2;2147483648;)";
+        QTest::newRow("payout past its column") << "T2019-08-01;S;1;L;\r\nU2019-08-01;S;2147483648;1;1;1\r\n"
+                                                << "rad 2: utdelningen '2147483648' ligger utanför 0–2147483647 (U2019-08-01;S;2147483648;1;1;1)";
+        QTest::newRow("no-break space in the track code") << QStringLiteral("T2019-08-01;S\u00A0;1;L;\r\n")
+                                                          << QStringLiteral("rad 1: bankoden 'S\u00A0' innehåller tecknet U+00A0, som inte hör hemma i en bankod (T2019-08-01;S\u00A0;1;L;)");
+        QTest::newRow("NUL") << QStringLiteral("T2019-08-01;S;1;L;\r\nP3;1;14") + QChar(0) + QStringLiteral(",5;45;12;2;15;\r\n")
+                             << "rad 2: tecknet U+0000 hör inte hemma i en medlemsfil";
     }
     void readableMonthFiles_data()
     {

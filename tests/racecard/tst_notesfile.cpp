@@ -101,6 +101,18 @@ private Q_SLOTS:
                                         << QStringList{"1/4/11/Ett"} << 0;
         // A byte-order mark in front of a UTF-8 file is no part of its first line.
         QTest::newRow("BOM, utan rubrik") << QByteArray("\xEF\xBB\xBF" "2024-03-09\tS\t1\t4\tFörsta\r\n") << QStringList{"1/4/11/Första"} << 0;
+        QTest::newRow("rubrik med å, ä och ö") << QByteArray("Datum\tBana\tLopp\tHäst\tAnmärkning\r\n2024-03-09\tS\t1\t4\tEtt\r\n")
+                                               << QStringList{"1/4/11/Ett"} << 0;
+        // The program's own TAB export: quotes inside doubled, a formula-like note with its apostrophe.
+        QTest::newRow("egen export, dubblade citat") << QByteArray("\"datum\"\t\"bana\"\t\"lopp\"\t\"horseid\"\t\"anm\"\r\n"
+                                                                   "\"2024-03-09\"\t\"S\"\t1\t4\t\"Sa \"\"hej\"\"\tsen\"\r\n")
+                                                     << QStringList{"1/4/11/Sa \"hej\"\tsen"} << 0;
+        QTest::newRow("egen export, formel") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"'=1+1\"\r\n2024-03-09\tS\t2\t5\t\"'-Galopp\"\r\n")
+                                             << QStringList{"1/4/11/=1+1", "2/5/12/-Galopp"} << 0;
+        QTest::newRow("apostrof som användaren skrev") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t'Bra'\r\n2024-03-09\tS\t2\t5\t\"'x\"\r\n")
+                                                       << QStringList{"1/4/11/'Bra'", "2/5/12/'x"} << 0;
+        QTest::newRow("citerad anteckning med två tabbar") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"a\tb\tc\"\r\n")
+                                                           << QStringList{"1/4/11/a\tb\tc"} << 0;
         QTest::newRow("BOM och rubrik") << QByteArray("\xEF\xBB\xBF" "Datum\tBana\r\n2024-03-09\tS\t1\t4\tFörsta\r\n")
                                         << QStringList{"1/4/11/Första"} << 0;
         QTest::newRow("blanka efter sista radslutet") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n  ")
@@ -175,6 +187,30 @@ private Q_SLOTS:
         QTest::newRow("avklippt i rubriken") << QByteArray("Datum\tBa") << QStringLiteral("n.txt")
                                              << QStringLiteral("n.txt, rad 1: sista raden saknar radslut");
         // A byte-order mark does not make a Windows-1252 file UTF-8: its letter is named.
+        // The first line is a header only when it is one: a first note that
+        // does not read is refused as any other line, never taken for a header.
+        QTest::newRow("utan rubrik, bokstav före datumet") << QByteArray("X2024-03-09\tS\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
+                                                           << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: \"X2024-03-09\" är inget datum");
+        QTest::newRow("utan rubrik, nollbrett blanksteg före datumet")
+            << QByteArray("\xE2\x80\x8B" "2024-03-09\tS\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n") << QStringLiteral("n.txt")
+            << QStringLiteral("n.txt, rad 1: \"\u200B2024-03-09\" är inget datum");
+        QTest::newRow("utan rubrik, bana först") << QByteArray("S\t2024-03-09\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
+                                                 << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: \"S\" är inget datum");
+        QTest::newRow("utan rubrik, datum i ord") << QByteArray("nio mars 2024\tS\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
+                                                  << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: \"nio mars 2024\" är inget datum");
+        QTest::newRow("utan rubrik, arabiska siffror") << QByteArray("\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4-03-09\tS\t1\t4\tEtt\r\n")
+                                                       << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: ");
+        // Five fields: a TAB in a note that is not quoted whole starts a sixth.
+        QTest::newRow("sjätte fält") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\tx\r\n") << QStringLiteral("n.txt")
+                                     << QStringLiteral("n.txt, rad 2: raden har 6 fält");
+        QTest::newRow("tomt sjätte fält") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n2024-03-09\tS\t2\t5\tTvå\t\r\n")
+                                          << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 3: raden har 6 fält");
+        QTest::newRow("två citerade fält") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"Ett\"\t\"Två\"\r\n") << QStringLiteral("n.txt")
+                                           << QStringLiteral("n.txt, rad 2: raden har 6 fält");
+        QTest::newRow("citat bara i början") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"Ett\tTvå\r\n") << QStringLiteral("n.txt")
+                                             << QStringLiteral("n.txt, rad 2: raden har 6 fält");
+        QTest::newRow("sju fält på första raden utan rubrik") << QByteArray("2024-03-09\tS\t1\t4\tEtt\t12\t13\r\n")
+                                                              << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: raden har 7 fält");
         QTest::newRow("BOM i en Windows-1252-fil") << QByteArray("\xEF\xBB\xBF" "2024-03-09\tS\t1\t4\tL\xe5ngsam\r\n")
                                                    << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: filen är skriven som UTF-8 men byten 0xE5");
         QTest::newRow("inget lopp finns") << QByteArray("rubrik\r\n2024-03-11\tS\t1\t4\tA\r\n2024-03-12\tS\t1\t4\tB\r\n")

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void filnamnMedBlanksteg_data();
     void filnamnMedBlanksteg();
     void datumform();
+    void vardenBehallerSinCell();
     void guldfilOchTillbakalasning();
     void ersatterUtanKvarlamnadTemporarfil();
     void mappKanInteSkapas();
@@ -106,6 +107,19 @@ void TestSparatxt::datumform()
     const QString fil = html() + "/d.skv";
     s.sparatxt("SELECT id, datum, bana, typ, datum AS DATUM2, CAST('1999-01-02 10:11:12' AS DATETIME) AS Datum FROM tvldag", fil);
     QCOMPARE(las(fil), QByteArray("Id;Datum;Bana;Typ;Datum2;Datum\r\n1;20190810;\xC5;;2019-08-10;19990102"));
+}
+
+// The list opens in a spreadsheet: a value holding ";", a quote or a line
+// break keeps its cell, and a text that reads as a formula gets an apostrophe;
+// numbers stay numbers.
+void TestSparatxt::vardenBehallerSinCell()
+{
+    Tfrmsystem2 s(*m_dm);
+    const QString fil = html() + "/c.skv";
+    s.sparatxt("SELECT 'Bra;=1+1' AS a, '=1+1' AS b, CONCAT('x', CHAR(13 USING utf8mb4), '@SUM(1)') AS c, "
+               "'5\" kort' AS d, -3 AS e, '-x' AS f",
+               fil);
+    QCOMPARE(las(fil), QByteArray("A;B;C;D;E;F\r\n\"Bra;=1+1\";'=1+1;\"x\r@SUM(1)\";\"5\"\" kort\";-3;'-x"));
 }
 
 // The list of a data system against its golden file, and read back field by field.

@@ -1,6 +1,7 @@
 #include "ReportOutput.h"
 #include "Windows1252.h"
 #include "BandedReport.h"
+#include "CsvWriter.h"
 #include "ErrorBox.h"
 #include "SafeSave.h"
 #include "SpreadsheetXml.h"
@@ -71,15 +72,6 @@ QByteArray rtfText(const QString &s)
         }
     }
     return ut;
-}
-
-QString csvField(const QString &s, QChar sep)
-{
-    if (!s.contains(sep) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')))
-        return s;
-    QString q = s;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 // The ending of a filter's first pattern: "pdf" for "PDF (*.pdf)".
@@ -197,21 +189,23 @@ void savePdf(const BandedReport &report, const QString &path)
 
 void saveText(const BandedReport &report, const QString &path, QChar separator)
 {
-    // A CSV file opens in a spreadsheet: a text that reads as a formula is
-    // kept a text there, while the report's numbers stay numbers.
-    const bool csv = separator != QLatin1Char('\t');
+    // Both the CSV and the TAB text open in a spreadsheet: a text that reads
+    // as a formula is kept a text there, a line break inside a value stays
+    // inside its cell, and the report's numbers stay numbers.
     QList<QList<std::optional<double>>> numbers;
     const QList<QStringList> lines = report.lines(nullptr, &numbers);
-    QString text;
+    CsvWriter csv(separator, QStringLiteral("\n"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringList fields;
         for (qsizetype k = 0; k < lines[i].size(); ++k) {
             const QString &s = lines[i][k];
-            fields << (csv ? csvField(numbers[i].value(k) ? s : SpreadsheetXml::delimitedText(s), separator) : s);
+            if (numbers[i].value(k))
+                csv.number(s);
+            else
+                csv.text(s);
         }
-        text += fields.join(separator) + QLatin1Char('\n');
+        csv.endRow();
     }
-    writeFile(path, text);
+    writeFile(path, csv.result());
 }
 
 void saveHtml(const BandedReport &report, const QString &path)
