@@ -37,10 +37,8 @@ double fraktion(double o, double l)
 
 std::optional<double> kommatal(const QString &text)
 {
-    if (!numerisk(text))
-        return std::nullopt;
-    double v = 0;
-    if (!asciiTal(kommatillpunkt(text.trimmed()), v) || !std::isfinite(v))
+    const std::optional<double> v = typatTal(text);
+    if (!v || *v < 0 || text.contains(u'-'))
         return std::nullopt;
     return v;
 }
