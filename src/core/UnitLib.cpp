@@ -1,5 +1,6 @@
 #include "UnitLib.h"
 
+#include "SvenskaTal.h"
 #include "Talfel.h"
 
 #include <QStringList>

@@ -87,11 +87,6 @@ bool numerisk(const QString &s);
 // blanks), blanks around it allowed, and within 32 bits. Nothing else reads:
 // "12,5", "10.000", "1 00", "1e3", "abc", an empty text.
 std::optional<int> typatHeltal(const QString &s);
-// A decimal number typed the same way, with a decimal comma and at least one
-// digit after it when it has a fraction ("1 234,5", "-0,25", "12"). A point
-// is no decimal mark here ("12.5" and "10.000" do not read), nor is an
-// exponent; nothing reads that is beyond a double.
-std::optional<double> typatTal(const QString &s);
 bool numerisk2(const QString &s);
 double texttilltal(const QString &s);
 // A number written in plain ASCII ("-1.5", "2e3", "5."; a leading '+' allowed), the

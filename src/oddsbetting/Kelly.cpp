@@ -1,5 +1,6 @@
 #include "Kelly.h"
 
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 
 #include <cfenv>

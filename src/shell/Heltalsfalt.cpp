@@ -1,6 +1,7 @@
 #include "Heltalsfalt.h"
 
 #include "ErrorBox.h"
+#include "SvenskaTal.h"
 #include "Talfel.h"
 #include "UnitLib.h"
 

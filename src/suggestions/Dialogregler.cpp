@@ -1,5 +1,6 @@
 #include "Dialogregler.h"
 
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 #include "Talfel.h"
 

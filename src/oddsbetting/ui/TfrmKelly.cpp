@@ -10,6 +10,7 @@
 #include "KellyRapporter.h"
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
+#include "SvenskaTal.h"
 #include "Talfel.h"
 #include "Tdlgbank.h"
 #include "Tdlgtvldagar.h"

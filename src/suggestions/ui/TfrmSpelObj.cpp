@@ -17,6 +17,7 @@
 #include "PanelStatusBar.h"
 #include "SkrivSystem.h"
 #include "Spelforslag.h"
+#include "SvenskaTal.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
 #include "TspelF.h"
