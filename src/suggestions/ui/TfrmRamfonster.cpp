@@ -354,13 +354,14 @@ void TfrmRamfonster::Button3Click()
         fel(QStringLiteral("Insats måste anges"), Edit5);
         return;
     }
-    bool ok = false;
-    const qint64 insats = Edit5->text().trimmed().toLongLong(&ok);
-    if (!ok) {
+    // Kronor as typed, "10 000" too.
+    const std::optional<int> insats = typatHeltal(Edit5->text());
+    if (!insats) {
         fel(inteheltal(Edit5->text()), Edit5);
+        Edit5->selectAll();
         return;
     }
-    const Insatsram r = insatsram(m_starter, stoppade(), bockade(), antlopp, pris, insats);
+    const Insatsram r = insatsram(m_starter, stoppade(), bockade(), antlopp, pris, *insats);
     if (r.stoppUtanHast) {
         fel(QStringLiteral("Stopp i lopp %1 kräver minst en vald häst").arg(r.stoppUtanHast), Edit5);
         return;

@@ -281,14 +281,16 @@ TfrmSqlUrval::TfrmSqlUrval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             rad->addWidget(bort);
             static_cast<QVBoxLayout *>(lista->parentWidget()->layout())->addLayout(rad);
             connect(bort, &QPushButton::clicked, lista, [this, lista, belopp, fran] {
-                bool ok = false;
-                const qint64 b = belopp->text().trimmed().toLongLong(&ok);
-                if (!ok) {
+                // Kronor as typed, "10 000" too.
+                const std::optional<int> b = typatHeltal(belopp->text());
+                if (!b) {
                     fel(inteheltal(belopp->text()));
+                    belopp->setFocus();
+                    belopp->selectAll();
                     return;
                 }
                 try {
-                    const QList<Dag> over = dagarOverUtdelning(m_dm.db(), typ, fran, datum, b);
+                    const QList<Dag> over = dagarOverUtdelning(m_dm.db(), typ, fran, datum, *b);
                     for (int i = 0; i < lista->count(); ++i)
                         for (const Dag &d : over)
                             if (lista->item(i)->text() == d.datum + QLatin1Char(' ') + d.bana)
