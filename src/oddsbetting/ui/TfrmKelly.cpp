@@ -269,6 +269,9 @@ void TfrmKelly::fel(const QString &text, QWidget *fokus)
     ErrorBox::show(this, text);
     if (fokus)
         fokus->setFocus();
+    // A refused text is marked, so that what is typed next replaces it.
+    if (auto *e = qobject_cast<QLineEdit *>(fokus))
+        e->selectAll();
 }
 
 bool TfrmKelly::lasBank(std::optional<double> &bank)
