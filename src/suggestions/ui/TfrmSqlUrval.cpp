@@ -644,13 +644,15 @@ void TfrmSqlUrval::ToolBtnSokMallClick()
 
 void TfrmSqlUrval::ToolBtnOptimeraClick()
 {
-    bool ok1 = false, ok2 = false;
-    const int antvar = DBEdit7->text().trimmed().toInt(&ok1);
-    const int anttvl = DBEdit8->text().trimmed().toInt(&ok2);
-    if (!ok1 || !ok2) {
+    const std::optional<int> v = typatHeltal(DBEdit7->text()), t = typatHeltal(DBEdit8->text());
+    if (!v || !t) {
         fel(QStringLiteral("Antal variabler och Antal tävlingar måste vara heltal"));
+        QLineEdit *e = !v ? DBEdit7 : DBEdit8;
+        e->setFocus();
+        e->selectAll();
         return;
     }
+    const int antvar = *v, anttvl = *t;
     try {
         std::optional<Mall> mall = mallen();
         if (!mall)
@@ -673,12 +675,14 @@ void TfrmSqlUrval::ToolBtnOptimeraClick()
 
 void TfrmSqlUrval::Button1Click()
 {
-    bool ok = false;
-    const int anttvl = DBEdit8->text().trimmed().toInt(&ok);
-    if (!ok) {
+    const std::optional<int> antal = typatHeltal(DBEdit8->text());
+    if (!antal) {
         fel(QStringLiteral("Antal tävlingar måste vara ett heltal"));
+        DBEdit8->setFocus();
+        DBEdit8->selectAll();
         return;
     }
+    const int anttvl = *antal;
     try {
         const std::optional<QList<int>> v = valjDagar(perioddagar(m_dm.db(), typ, datum, bana, anttvl), tvldagarr);
         if (v)
