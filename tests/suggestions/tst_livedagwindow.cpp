@@ -13,6 +13,7 @@
 #include "TfrmSpelObj.h"
 #include "WindowTestFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -317,7 +318,7 @@ private Q_SLOTS:
     // "Insats" and "Systemnr" of "Skapa System" as the user types them: a
     // text that is no whole number of zero or more is refused in Swedish,
     // the dialog stays with the keyboard in the field and its text marked,
-    // and typing a stake over it and pressing Enter builds the frame.
+    // and typing a stake over it and pressing OK builds the frame.
     void theAutomaticFrameRefusesAStakeThatIsNoNumber_data()
     {
         QTest::addColumn<QString>("insats");
@@ -359,14 +360,15 @@ private Q_SLOTS:
             fokus << (f ? f->objectName() : QString());
             if (auto *e = qobject_cast<QLineEdit *>(f))
                 markerat << e->selectedText();
-            // Typed over the marked text, then Enter.
+            // Typed over the marked text (or the marked text deleted), then OK.
             auto *e = qobject_cast<QLineEdit *>(f);
             if (!e)
                 return int(QDialog::Rejected);
-            QTest::keyClicks(e, e == d.Edit1 ? QStringLiteral("100") : QString());
-            if (e == d.Edit2)
+            if (e == d.Edit1)
+                QTest::keyClicks(e, QStringLiteral("100"));
+            else
                 QTest::keyClick(e, Qt::Key_Backspace);
-            QTest::keyClick(e, Qt::Key_Return);
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
             return d.result();
         };
         w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
