@@ -220,9 +220,10 @@ private Q_SLOTS:
         {
             Probe p(nullptr);
             // The default is kept where the screen has room for it; a screen
-            // lower than 628 pixels moves it up to lie inside.
+            // narrower than 818 or lower than 628 pixels moves it to lie inside.
             const QRect skarm = p.screen()->availableGeometry();
-            QCOMPARE(p.geometry(), QRect(122, std::min(148, skarm.bottom() + 1 - 480), 696, 480));
+            QCOMPARE(p.geometry(), QRect(std::min(122, skarm.right() + 1 - 696), std::min(148, skarm.bottom() + 1 - 480), 696, 480));
+            QVERIFY(skarm.contains(p.geometry()));
             p.show();
             p.setGeometry(70, 80, 420, 320);
             p.close();
