@@ -166,9 +166,9 @@ void TfrmKellydd::resultat(double insats)
 
 void TfrmKellydd::ToolBtnBlixtClick()
 {
-    // An empty limit is none; "1,2,3" is refused, not taken for no limit.
-    std::optional<double> max;
-    if (!Editmax->text().trimmed().isEmpty() && !(max = Kelly::kommatal(Editmax->text()))) {
+    // "1,2,3" passes a test of digits and commas but is no limit: refused, not taken for 0.
+    const std::optional<double> max = Kelly::kommatal(Editmax->text());
+    if (!max) {
         fel(QStringLiteral("Enbart siffror kan användas"), Editmax);
         return;
     }
