@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // Numbers as a Swedish user reads and types them: a decimal comma, an ASCII
 // minus and, where grouped, a plain blank between the thousands
 // ("-1 234,50"). Qt's Swedish locale writes a typographic minus (U+2212) and
@@ -25,3 +27,11 @@ QString exakt(double v);
 QString exaktPunkt(double v);
 
 } // namespace SvenskaTal
+
+// A decimal number as a Swede types it into a field: the whole part as
+// typatHeltal reads it (an optional minus, the thousands set apart by single
+// blanks if at all), then, for a fraction, a decimal comma and at least one
+// digit ("1 234,5", "-0,25", "12"). A point is no decimal mark here ("12.5"
+// and "10.000" do not read), nor is an exponent. The decimal reader of every
+// field, beside typatHeltal for whole numbers.
+std::optional<double> typatTal(const QString &s);

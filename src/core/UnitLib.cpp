@@ -1,5 +1,6 @@
 #include "UnitLib.h"
 
+#include "SvenskaTal.h"
 #include "Talfel.h"
 
 #include <QStringList>
@@ -384,7 +385,12 @@ QString tillutf8(const QString &s)
 
 bool numerisk(const QString &s) { return onlyChars(s, u","); }
 
-std::optional<int> typatHeltal(const QString &s)
+namespace {
+// The typed whole part of a number: an optional minus and ASCII digits, the
+// thousands set apart by single blanks if at all; the digits with the minus,
+// or empty when the text is none. Blanks around it are cut first, the
+// no-break and narrow no-break spaces of copied Swedish text counting as blanks.
+QString typadeSiffror(const QString &s)
 {
     QString t = trimmed32(s);
     for (QChar &c : t)
@@ -400,14 +406,41 @@ std::optional<int> typatHeltal(const QString &s)
     for (qsizetype g = 0; g < grupper.size(); ++g) {
         const QString &grupp = grupper.at(g);
         if (grupp.isEmpty() || (grupper.size() > 1 && (g == 0 ? grupp.size() > 3 : grupp.size() != 3)))
-            return std::nullopt;
+            return {};
         for (QChar c : grupp)
             if (!isAsciiDigit(c))
-                return std::nullopt;
+                return {};
         siffror += grupp;
     }
+    return siffror;
+}
+} // namespace
+
+std::optional<int> typatHeltal(const QString &s)
+{
+    const QString siffror = typadeSiffror(s);
     int v = 0;
-    if (!parseWhole(siffror, v))
+    if (siffror.isEmpty() || !parseWhole(siffror, v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> typatTal(const QString &s)
+{
+    const QString t = trimmed32(s);
+    const qsizetype komma = t.indexOf(u',');
+    const QString hel = typadeSiffror(komma < 0 ? t : t.left(komma));
+    if (hel.isEmpty() || hel == QLatin1String("-"))
+        return std::nullopt;
+    QString text = hel;
+    if (komma >= 0) {
+        const QString del = t.mid(komma + 1);
+        if (del.isEmpty() || !std::all_of(del.cbegin(), del.cend(), isAsciiDigit))
+            return std::nullopt;
+        text += u'.' + del;
+    }
+    double v = 0;
+    if (!asciiTal(text, v) || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -1,5 +1,6 @@
 #include "Kelly.h"
 
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 
 #include <cfenv>
@@ -37,10 +38,8 @@ double fraktion(double o, double l)
 
 std::optional<double> kommatal(const QString &text)
 {
-    if (!numerisk(text))
-        return std::nullopt;
-    double v = 0;
-    if (!asciiTal(kommatillpunkt(text.trimmed()), v) || !std::isfinite(v))
+    const std::optional<double> v = typatTal(text);
+    if (!v || *v < 0 || text.contains(u'-'))
         return std::nullopt;
     return v;
 }

@@ -28,9 +28,10 @@ double fraktionsodds(int odds);
 // 0 for own odds of 0 or below.
 double fraktion(double o, double l);
 
-// A decimal the user typed with a comma ("1,5"): digits and commas only, as
-// the number test of the settings says; a point, a minus sign or an inner
-// blank fails it, and so does a text of two commas.
+// A decimal the user typed with a comma ("1,5"), read by typatTal, so that
+// kronor may have a blank between the thousands ("10 000"); none of the
+// Kelly numbers is below zero, so a minus fails it, as do a point, a blank
+// that does not part thousands and a text of two commas.
 std::optional<double> kommatal(const QString &text);
 // An odds limit of the settings in tenths; nothing when the text is empty or
 // not a number.

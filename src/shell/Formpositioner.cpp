@@ -2,10 +2,14 @@
 
 #include "SettingsSave.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
@@ -57,6 +61,37 @@ private:
     QRect m_rect;
 };
 
+// Where the window may lie: an MDI child within the frame's visible area, a
+// window of its own within the screen it opens on, less the task bar. Empty
+// when neither is known.
+QRect ytan(QWidget *ram)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(ram); sub && sub->mdiArea()) {
+        QWidget *vy = sub->mdiArea()->viewport();
+        if (sub->mdiArea()->isVisible() && !vy->rect().isEmpty())
+            return vy->rect();
+        // A frame not shown yet has no size of its own: the screen bounds it.
+        if (QScreen *skarm = sub->mdiArea()->screen())
+            return QRect(QPoint(0, 0), skarm->availableGeometry().size());
+        return {};
+    }
+    QScreen *skarm = ram->screen() ? ram->screen() : QGuiApplication::primaryScreen();
+    return skarm ? skarm->availableGeometry() : QRect();
+}
+
+// `r` moved, and shrunk where it is larger, to lie inside `yta`; as it
+// stands when `yta` is empty.
+QRect innanfor(const QRect &r, const QRect &yta)
+{
+    if (yta.isEmpty())
+        return r;
+    const int w = std::min(r.width(), yta.width());
+    const int h = std::min(r.height(), yta.height());
+    const int x = std::clamp(r.x(), yta.left(), yta.left() + yta.width() - w);
+    const int y = std::clamp(r.y(), yta.top(), yta.top() + yta.height() - h);
+    return QRect(x, y, w, h);
+}
+
 } // namespace
 
 QString formpositionerFil()
@@ -103,8 +138,12 @@ void laddaformpos(QWidget *form, int top, int left, int width, int height, const
     s.endGroup();
 
     ram->setWindowState(ram->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    ram->setGeometry(l, t, w, h);
-    NormalGeometri::for_(ram)->satt(QRect(l, t, w, h));
+    // A place kept from a larger screen, or a default larger than this one,
+    // would leave the window cut at the right and bottom: it is moved and
+    // shrunk to lie inside what the user sees.
+    const QRect r = innanfor(QRect(l, t, w, h), ytan(ram));
+    ram->setGeometry(r);
+    NormalGeometri::for_(ram)->satt(ram->geometry());
     if (initMax)
         ram->setWindowState(ram->windowState() | Qt::WindowMaximized);
 }

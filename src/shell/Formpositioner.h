@@ -16,8 +16,8 @@ void sparaformpos(QWidget *form);
 
 // Sets the window's top, left, width, height and caption from its section,
 // each with the given default when the key is missing, then makes it
-// maximised when InitMax is true and normal otherwise. Nothing is clamped to
-// the screen.
+// maximised when InitMax is true and normal otherwise; a place outside what
+// the user sees (the MDI frame's area, the screen) is moved and shrunk inside.
 void laddaformpos(QWidget *form, int top, int left, int width, int height, const QString &caption);
 
 // The store's file: <per-user config folder>/Pelmoran/formpositioner.ini

@@ -1,6 +1,7 @@
 #include "Heltalsfalt.h"
 
 #include "ErrorBox.h"
+#include "SvenskaTal.h"
 #include "Talfel.h"
 #include "UnitLib.h"
 
@@ -18,13 +19,43 @@ std::optional<int> heltalAvText(QWidget *fonster, const QString &text, std::opti
     return std::nullopt;
 }
 
+namespace {
+void taFokus(QLineEdit *falt)
+{
+    falt->setFocus();
+    falt->selectAll();
+}
+} // namespace
+
+void avvisaFalt(QLineEdit *falt, const QString &text)
+{
+    ErrorBox::show(falt, text);
+    taFokus(falt);
+}
+
 std::optional<int> heltalIFalt(QLineEdit *falt, std::optional<int> tomt)
 {
     const std::optional<int> v = heltalAvText(falt, falt->text(), tomt);
-    if (!v) {
-        falt->setFocus();
-        falt->selectAll();
-    }
+    if (!v)
+        taFokus(falt);
+    return v;
+}
+
+std::optional<double> talAvText(QWidget *fonster, const QString &text, std::optional<double> tomt)
+{
+    if (tomt && text.trimmed().isEmpty())
+        return tomt;
+    if (const std::optional<double> v = typatTal(text))
+        return v;
+    ErrorBox::show(fonster, intetal(text));
+    return std::nullopt;
+}
+
+std::optional<double> talIFalt(QLineEdit *falt, std::optional<double> tomt)
+{
+    const std::optional<double> v = talAvText(falt, falt->text(), tomt);
+    if (!v)
+        taFokus(falt);
     return v;
 }
 

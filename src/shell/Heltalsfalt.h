@@ -16,6 +16,10 @@ class QWidget;
 // means; without it an empty field is refused too.
 std::optional<int> heltalIFalt(QLineEdit *falt, std::optional<int> tomt = std::nullopt);
 
+// A field whose text its window refuses: `text` in the error box, the
+// keyboard in the field and its text marked for typing over.
+void avvisaFalt(QLineEdit *falt, const QString &text);
+
 // The same for a text from elsewhere in the window (a grid cell): the box is
 // shown over `fonster`.
 std::optional<int> heltalAvText(QWidget *fonster, const QString &text, std::optional<int> tomt = std::nullopt);
@@ -25,3 +29,11 @@ std::optional<int> heltalAvText(QWidget *fonster, const QString &text, std::opti
 // `varde` (empty when that is what an empty cell means) without a new
 // change signal. False when refused.
 bool heltalICell(QWidget *fonster, QTableWidgetItem *cell, int &varde, std::optional<int> tomt = std::nullopt);
+
+// The decimal number a user typed into a window's field, read by typatTal
+// ("1 234,5"; "12.5" and letters are no number), refused as heltalIFalt
+// refuses a whole number, with "'abc' är inget tal".
+std::optional<double> talIFalt(QLineEdit *falt, std::optional<double> tomt = std::nullopt);
+
+// The same for a text from elsewhere in the window: the box is shown over `fonster`.
+std::optional<double> talAvText(QWidget *fonster, const QString &text, std::optional<double> tomt = std::nullopt);

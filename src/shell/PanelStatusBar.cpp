@@ -3,9 +3,13 @@
 #include <QLabel>
 #include <QLayout>
 
+#include <algorithm>
+
 namespace {
 // A panel has its width from the window's design, and grows when its text
-// needs more, so that a long message is read whole.
+// needs more, so that a long message is read whole. On a screen too narrow
+// for the designed widths the panels give way (down to a few letters each)
+// rather than push the window's right edge, with its buttons, off the screen.
 class Panel : public QLabel
 {
 public:
@@ -13,13 +17,19 @@ public:
         : QLabel(parent)
         , m_width(width)
     {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        setMinimumWidth(width);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        resize(width, QLabel::sizeHint().height());
     }
     QSize sizeHint() const override { return atLeastDesigned(QLabel::sizeHint()); }
-    QSize minimumSizeHint() const override { return atLeastDesigned(QLabel::minimumSizeHint()); }
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QLabel::minimumSizeHint();
+        s.setWidth(std::min(m_width, MinstaBredd));
+        return s;
+    }
 
 private:
+    static constexpr int MinstaBredd = 50;
     QSize atLeastDesigned(QSize s) const
     {
         s.setWidth(qMax(m_width, s.width()));

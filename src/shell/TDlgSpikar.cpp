@@ -1,5 +1,8 @@
 #include "TDlgSpikar.h"
 
+#include "Heltalsfalt.h"
+#include "Talfel.h"
+#include "UnitLib.h"
 #include "Webbplats.h"
 
 #include <QGridLayout>
@@ -54,7 +57,7 @@ TDlgSpikar::TDlgSpikar(QWidget *parent) : QDialog(parent)
     auto *l = new QVBoxLayout(this);
     l->addLayout(g);
     l->addLayout(knapprad({OKBtn, CancelBtn, HelpBtn}));
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKBtn, &QPushButton::clicked, this, &TDlgSpikar::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this,
             [] { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("egnaspikarsparlopp2.htm"))); });
@@ -79,3 +82,23 @@ std::array<std::array<QString, 3>, 9> TDlgSpikar::falt() const
 }
 
 #include "moc_TDlgSpikar.cpp"
+
+void TDlgSpikar::OKBtnClick()
+{
+    // A post is a whole number: "1,5" or letters would be taken for no post at all.
+    for (int leg = 1; leg <= 8; ++leg)
+        for (QLineEdit *e : Edit[std::size_t(leg)]) {
+            if (e->isHidden() || e->text().trimmed().isEmpty())
+                continue;
+            const std::optional<int> v = typatHeltal(e->text());
+            if (!v) {
+                avvisaFalt(e, inteheltal(e->text()));
+                return;
+            }
+            if (*v < 0) {
+                avvisaFalt(e, QStringLiteral("Enbart siffror kan anges"));
+                return;
+            }
+        }
+    accept();
+}

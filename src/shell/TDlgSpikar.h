@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "Val av spikar/sparlopp": three post fields per leg, no logic of its own.
+// "Val av spikar/sparlopp": three post fields per leg, checked to be numbers.
 // The bet-suggestion window's "Skapa System" and the data-system wizard both
 // take their own bankers and picked legs from it.
 class TDlgSpikar : public QDialog
@@ -23,4 +23,7 @@ public:
     // Hides the legs after `legs`.
     void visaAvdelningar(int legs);
     std::array<std::array<QString, 3>, 9> falt() const;
+    // OK: every filled field of the legs shown must be a post number, else it
+    // is refused in Swedish and keeps the keyboard.
+    void OKBtnClick();
 };

@@ -1,5 +1,6 @@
 #include "Dialogregler.h"
 
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 #include "Talfel.h"
 
@@ -12,6 +13,9 @@ QString ranktalFel(const QString &text)
         return QStringLiteral("Ranktal måste anges");
     if (!numerisk(text))
         return QStringLiteral("Enbart siffror kan anges");
+    // Digits and commas that are still no number ("1,2,3", ",5") are not read as 0.
+    if (!typatTal(text))
+        return intetal(text);
     return {};
 }
 
@@ -27,11 +31,10 @@ std::optional<int> ramdialogNr(const std::vector<int> &nummer, bool nyRam, int v
 namespace {
 int heltal(const QString &s)
 {
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> v = typatHeltal(s);
+    if (!v)
         throw std::invalid_argument(inteheltal(s).toStdString());
-    return v;
+    return *v;
 }
 } // namespace
 
@@ -43,10 +46,9 @@ EgnaSpikar lasEgna(const std::array<std::array<QString, 3>, 9> &falt)
         if (f[0].trimmed().isEmpty())
             continue;
         if (f[1].trimmed().isEmpty()) {
-            if (numerisk(f[0])) {
-                e.spikar[std::size_t(leg)] = texttillheltal(f[0]);
-                ++e.spikant;
-            }
+            // A banker that is no post ("1,5", letters) is refused, not taken as post 0.
+            e.spikar[std::size_t(leg)] = heltal(f[0]);
+            ++e.spikant;
             continue;
         }
         e.sparlopp[std::size_t(leg)][0] = heltal(f[0]);
@@ -64,9 +66,24 @@ Automatfel automatspelFel(int antalSpikar, int spiktyp, bool egna, const QString
         return {QStringLiteral("Inget ifyllt i dialogen"), Automatfel::Insats};
     if (antalSpikar > 0 && spiktyp == 0 && !egna)
         return {QStringLiteral("Spiktyp måste anges"), Automatfel::Spiktyp};
-    if (!insats.trimmed().isEmpty() && !numerisk(insats))
-        return {QStringLiteral("Enbart siffror kan anges"), Automatfel::Insats};
-    if (!systemnr.trimmed().isEmpty() && !numerisk(systemnr))
-        return {QStringLiteral("Enbart siffror kan anges"), Automatfel::Systemnr};
+    if (const QString f = automatTalFel(insats); !f.isEmpty())
+        return {f, Automatfel::Insats};
+    if (const QString f = automatTalFel(systemnr); !f.isEmpty())
+        return {f, Automatfel::Systemnr};
     return {};
 }
+
+QString automatTalFel(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<int> v = typatHeltal(text);
+    if (!v)
+        return inteheltal(text);
+    // A sign is no digit: neither a stake nor a system number is below zero.
+    if (*v < 0)
+        return QStringLiteral("Enbart siffror kan anges");
+    return {};
+}
+
+int automatTal(const QString &text) { return automatTalFel(text).isEmpty() ? typatHeltal(text).value_or(0) : 0; }

@@ -28,10 +28,10 @@ struct EgnaSpikar
     int spikant = 0;                             // legs with an own banker
     bool egna = false;                           // at least one own banker
 };
-// First field empty: nothing. First filled and second empty: a banker when the
-// field holds only digits and commas. First and second filled: a restricted
-// leg of the two (and the third when filled); a field there that is no number
-// throws std::invalid_argument with the conversion message.
+// First field empty: nothing. First filled and second empty: a banker.
+// First and second filled: a restricted leg of the two (and the third when
+// filled). A filled field that is no whole number throws
+// std::invalid_argument with "'x' är inget heltal".
 EgnaSpikar lasEgna(const std::array<std::array<QString, 3>, 9> &falt);
 
 // "Skapa System": the first check OK fails, in the dialog's order, with the
@@ -45,3 +45,10 @@ struct Automatfel
 // `antalSpikar` the chosen item of "Antal spikar" (0 the empty item), `spiktyp`
 // that of "Spiktyp " (0 empty), `egna` whether own bankers were read.
 Automatfel automatspelFel(int antalSpikar, int spiktyp, bool egna, const QString &insats, const QString &systemnr);
+// "Insats" and "Systemnr" of that dialog: empty, or a whole number of zero or
+// more as typed (blanks between the thousands allowed, "10 000"). The
+// message for a text that is neither, empty when it passes: "'12,5' är inget
+// heltal", or "Enbart siffror kan anges" for a minus.
+QString automatTalFel(const QString &text);
+// The field's number once the dialog has passed it; 0 for an empty field.
+int automatTal(const QString &text);

@@ -1,4 +1,5 @@
 #include "UnitLib.h"
+#include "SvenskaTal.h"
 #include "Talfel.h"
 
 #include <cmath>
@@ -298,6 +299,43 @@ private Q_SLOTS:
         QFETCH(int, tal);
         const std::optional<int> v = typatHeltal(text);
         QCOMPARE(v.has_value(), tal != -1 || text == QLatin1String("-1"));
+        if (v)
+            QCOMPARE(*v, tal);
+    }
+
+    // The decimal reader beside it: the same whole part, a decimal comma.
+    void typedDecimal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("tal");
+        QTest::newRow("whole") << "12" << true << 12.0;
+        QTest::newRow("decimal comma") << "12,5" << true << 12.5;
+        QTest::newRow("grouped with a fraction") << "1 234,25" << true << 1234.25;
+        QTest::newRow("no-break space") << QString("10\u00a0000,5") << true << 10000.5;
+        QTest::newRow("minus") << "-0,25" << true << -0.25;
+        QTest::newRow("beyond 32 bits") << "99999999999" << true << 99999999999.0;
+        QTest::newRow("blanks around") << " 3,5 " << true << 3.5;
+        QTest::newRow("decimal point") << "12.5" << false << 0.0;
+        QTest::newRow("point grouping") << "10.000" << false << 0.0;
+        QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+        QTest::newRow("comma alone") << "," << false << 0.0;
+        QTest::newRow("no digit before the comma") << ",5" << false << 0.0;
+        QTest::newRow("no digit after the comma") << "5," << false << 0.0;
+        QTest::newRow("group of two") << "10 00,5" << false << 0.0;
+        QTest::newRow("exponent") << "1e3" << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("digit and letter") << "5x" << false << 0.0;
+        QTest::newRow("minus alone") << "-" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+    }
+    void typedDecimal()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, tal);
+        const std::optional<double> v = typatTal(text);
+        QCOMPARE(v.has_value(), ok);
         if (v)
             QCOMPARE(*v, tal);
     }

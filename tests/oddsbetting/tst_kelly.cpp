@@ -73,6 +73,10 @@ private Q_SLOTS:
         QTest::newRow("empty refused") << "" << false << 0.0;
         QTest::newRow("inner blank refused") << "1 5" << false << 0.0;
         QTest::newRow("two commas") << "1,5,3" << false << 0.0;
+        QTest::newRow("kronor with thousands apart") << "10 000" << true << 10000.0;
+        QTest::newRow("decimal after thousands") << "1 234,5" << true << 1234.5;
+        QTest::newRow("minus zero refused") << "-0" << false << 0.0;
+        QTest::newRow("letters refused") << "abc" << false << 0.0;
     }
     void commaNumbers()
     {

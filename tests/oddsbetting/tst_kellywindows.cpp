@@ -617,6 +617,80 @@ private Q_SLOTS:
         QTRY_VERIFY(opt.isNull());
     }
 
+    // "Bank" as the user types it, in the calculator and in the sweep: kronor
+    // may have a blank between the thousands; a text that is no number is
+    // refused in Swedish with the keyboard left in the field and the text
+    // marked, and the calculator then fills no rows.
+    void bankTyped_data()
+    {
+        QTest::addColumn<QString>("fonster");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("kalkylator: letters") << "kalkylator" << "abc" << "'abc' är inget tal";
+        QTest::newRow("kalkylator: decimal point") << "kalkylator" << "12.5" << "'12.5' är inget tal";
+        QTest::newRow("kalkylator: two commas") << "kalkylator" << "1,2,3" << "'1,2,3' är inget tal";
+        QTest::newRow("kalkylator: below zero") << "kalkylator" << "-5" << "Belopp måste anges";
+        QTest::newRow("kalkylator: thousands apart") << "kalkylator" << "10 000" << "";
+        QTest::newRow("optimering: letters") << "optimering" << "abc" << "'abc' är inget tal";
+        QTest::newRow("optimering: empty") << "optimering" << "" << "'' är inget tal";
+        QTest::newRow("optimering: below zero") << "optimering" << "-5" << "'-5' är inget tal";
+        QTest::newRow("optimering: thousands apart") << "optimering" << "10 000" << "";
+    }
+    void bankTyped()
+    {
+        QFETCH(QString, fonster);
+        QFETCH(QString, bank);
+        QFETCH(QString, fel);
+        QLineEdit *falt = nullptr;
+        QToolButton *berakna = nullptr;
+        TfrmKelly *w = nullptr;
+        QPointer<Tfrmkellyoptimering> opt;
+        if (fonster == QLatin1String("kalkylator")) {
+            w = fromMenu();
+            QVERIFY(w);
+            w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+            w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+            falt = w->EditBank;
+            berakna = w->ToolBtnBlixt;
+        } else {
+            opt = new Tfrmkellyoptimering(*m_dm);
+            opt->setAttribute(Qt::WA_DeleteOnClose);
+            opt->DateTill->setDate(QDate(2019, 8, 11));
+            opt->show();
+            QVERIFY(QTest::qWaitForWindowActive(opt));
+            falt = opt->EditBank;
+            berakna = opt->ToolBtnBlixt;
+        }
+        g_sammanfattningar.clear();
+        falt->setFocus();
+        falt->selectAll();
+        QTest::keyClick(falt, Qt::Key_Delete);
+        QTest::keyClicks(falt, bank);
+        QTest::mouseClick(berakna, Qt::LeftButton);
+        if (fel.isEmpty()) {
+            QCOMPARE(g_fel, QStringList());
+            if (w) {
+                QCOMPARE(w->rader.size(), 2);
+                QVERIFY(w->rader.at(0).kr);
+                QCOMPARE(*w->rader.at(0).kr, 312.5);
+            } else {
+                QCOMPARE(g_sammanfattningar, QStringList{"Klart: 127 körningar, Oddsmin 10, Oddsmax 50."});
+                opt->close();
+            }
+            return;
+        }
+        QCOMPARE(g_fel, QStringList{fel});
+        QCOMPARE(QApplication::focusWidget(), falt);
+        QCOMPARE(falt->selectedText(), bank);
+        if (w) {
+            QVERIFY(w->rader.isEmpty());
+            QCOMPARE(w->DBGrid1->rowCount(), 0);
+        } else {
+            QCOMPARE(g_sammanfattningar, QStringList());
+            opt->close();
+        }
+    }
+
     void startTimes()
     {
         TfrmKelly *w = fromMenu();

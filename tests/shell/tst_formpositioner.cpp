@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -164,12 +165,42 @@ private Q_SLOTS:
         QCOMPARE(q->windowTitle(), QStringLiteral("Diagram: Vinst% per spår"));
     }
 
-    void negativePositionIsNotClamped()
+    // A place kept from another screen comes back inside the frame's visible
+    // area: moved in, and shrunk where it is larger than the area.
+    void aPlaceOutsideTheFrameComesBackInside_data()
     {
-        Probe *p = openProbe();
-        frame(p)->setGeometry(-40, -30, 300, 200);
-        frame(p)->close();
-        QCOMPARE(frame(openProbe())->geometry(), QRect(-40, -30, 300, 200));
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("left of and above") << "vänster";
+        QTest::newRow("beyond the right and bottom") << "höger";
+        QTest::newRow("larger than the frame") << "större";
+        QTest::newRow("inside stays") << "inuti";
+    }
+    void aPlaceOutsideTheFrameComesBackInside()
+    {
+        QFETCH(QString, fall);
+        const QSize v = m_meny->mdiArea()->viewport()->size();
+        QRect sparad, vantad;
+        if (fall == QLatin1String("vänster")) {
+            sparad = QRect(-40, -30, 300, 200);
+            vantad = QRect(0, 0, 300, 200);
+        } else if (fall == QLatin1String("höger")) {
+            sparad = QRect(v.width() - 100, v.height() - 50, 300, 200);
+            vantad = QRect(v.width() - 300, v.height() - 200, 300, 200);
+        } else if (fall == QLatin1String("större")) {
+            sparad = QRect(10, 10, v.width() + 500, v.height() + 400);
+            vantad = QRect(QPoint(0, 0), v);
+        } else {
+            sparad = vantad = QRect(40, 25, 333, 222);
+        }
+        QSettings s = store();
+        s.beginGroup(QStringLiteral("frmProbe"));
+        s.setValue("Top", sparad.y());
+        s.setValue("Left", sparad.x());
+        s.setValue("Width", sparad.width());
+        s.setValue("Height", sparad.height());
+        s.endGroup();
+        s.sync();
+        QCOMPARE(frame(openProbe())->geometry(), vantad);
     }
 
     void releasedByStangallaSavesNothing()
@@ -188,7 +219,11 @@ private Q_SLOTS:
     {
         {
             Probe p(nullptr);
-            QCOMPARE(p.geometry(), QRect(122, 148, 696, 480));
+            // The default is kept where the screen has room for it; a screen
+            // narrower than 818 or lower than 628 pixels moves it to lie inside.
+            const QRect skarm = p.screen()->availableGeometry();
+            QCOMPARE(p.geometry(), QRect(std::min(122, skarm.right() + 1 - 696), std::min(148, skarm.bottom() + 1 - 480), 696, 480));
+            QVERIFY(skarm.contains(p.geometry()));
             p.show();
             p.setGeometry(70, 80, 420, 320);
             p.close();

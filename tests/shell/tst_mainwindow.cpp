@@ -135,9 +135,14 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Pelmoran"));
     }
 
+    // The designed widths where the window has room for them; on a narrow
+    // screen the panels give way (the 800-pixel window test).
     void statusBarPanels()
     {
         Tfrmmeny w;
+        w.resize(1200, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.setStatusPanel(3, QStringLiteral(" Databas = plv"));
         QCOMPARE(w.statusPanel(3), QStringLiteral(" Databas = plv"));
         auto *p3 = w.findChild<QLabel *>(QStringLiteral("StatusPanel3"));

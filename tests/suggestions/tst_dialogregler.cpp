@@ -1,4 +1,5 @@
 #include "Dialogregler.h"
+#include "Talfel.h"
 
 #include <QtTest>
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
         QTest::newRow("letters refused") << "tolv" << "Enbart siffror kan anges";
         QTest::newRow("empty") << "" << "Ranktal måste anges";
         QTest::newRow("blanks only") << "  " << "Ranktal måste anges";
+        QTest::newRow("two commas") << "1,2,3" << "'1,2,3' är inget tal";
+        QTest::newRow("a comma alone") << "," << "',' är inget tal";
     }
     void rankingLimit()
     {
@@ -67,8 +70,6 @@ private Q_SLOTS:
         QTest::newRow("banker 4 in leg 2, restricted 3, 7 in leg 5")
             << QStringList{"2:4::", "5:3:7:"} << Lista{0, 4, 0, 0, 0, 0, 0, 0} << "5:3,7,0" << 1;
         QTest::newRow("three fields") << QStringList{"1:1:2:3"} << Lista{0, 0, 0, 0, 0, 0, 0, 0} << "1:1,2,3" << 0;
-        QTest::newRow("a banker that is no number is nothing") << QStringList{"3:x::"} << Lista{0, 0, 0, 0, 0, 0, 0, 0} << ""
-                                                               << 0;
         QTest::newRow("only the second field: nothing") << QStringList{"4::6:"} << Lista{0, 0, 0, 0, 0, 0, 0, 0} << "" << 0;
         QTest::newRow("bankers in V86 legs") << QStringList{"1:7::", "8:12::"} << Lista{7, 0, 0, 0, 0, 0, 0, 12} << "" << 2;
     }
@@ -98,6 +99,26 @@ private Q_SLOTS:
         QCOMPARE(e.spikant, spikant);
         QCOMPARE(e.egna, spikant > 0);
     }
+    // A banker that is no post is refused as the restricted legs are, never taken as post 0.
+    void aBankerThatIsNoNumberStops_data()
+    {
+        QTest::addColumn<QString>("spik");
+        QTest::newRow("letters") << "x";
+        QTest::newRow("decimal comma") << "1,5";
+        QTest::newRow("a comma alone") << ",";
+    }
+    void aBankerThatIsNoNumberStops()
+    {
+        QFETCH(QString, spik);
+        std::array<std::array<QString, 3>, 9> f;
+        f[3][0] = spik;
+        try {
+            lasEgna(f);
+            QFAIL("no error");
+        } catch (const std::invalid_argument &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), inteheltal(spik));
+        }
+    }
     void aRestrictedLegThatIsNoNumberStops()
     {
         std::array<std::array<QString, 3>, 9> f;
@@ -124,10 +145,17 @@ private Q_SLOTS:
         QTest::newRow("two bankers, no source") << 2 << 0 << false << "" << "" << "Spiktyp måste anges"
                                                 << int(Automatfel::Spiktyp);
         QTest::newRow("own bankers need no source") << 2 << 0 << true << "" << "" << "" << int(Automatfel::Ingen);
-        QTest::newRow("stake not numeric") << 0 << 0 << false << "100 kr" << "" << "Enbart siffror kan anges"
+        QTest::newRow("stake not numeric") << 0 << 0 << false << "100 kr" << "" << "'100 kr' är inget heltal"
                                            << int(Automatfel::Insats);
-        QTest::newRow("system number not numeric") << 1 << 1 << false << "100" << "7a" << "Enbart siffror kan anges"
+        QTest::newRow("system number not numeric") << 1 << 1 << false << "100" << "7a" << "'7a' är inget heltal"
                                                    << int(Automatfel::Systemnr);
+        QTest::newRow("stake with a decimal comma") << 0 << 0 << false << "12,5" << "" << "'12,5' är inget heltal"
+                                                    << int(Automatfel::Insats);
+        QTest::newRow("stake beyond 32 bits") << 0 << 0 << false << "99999999999" << ""
+                                              << "'99999999999' är inget heltal" << int(Automatfel::Insats);
+        QTest::newRow("negative stake") << 0 << 0 << false << "-5" << "" << "Enbart siffror kan anges"
+                                        << int(Automatfel::Insats);
+        QTest::newRow("stake with thousands apart") << 0 << 0 << false << "10 000" << "" << "" << int(Automatfel::Ingen);
         QTest::newRow("stake alone") << 0 << 0 << false << "1000" << "" << "" << int(Automatfel::Ingen);
     }
     void createSystemChecks()

@@ -13,6 +13,7 @@
 #include "TfrmSpelObj.h"
 #include "WindowTestFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -312,6 +313,78 @@ private Q_SLOTS:
         w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
         QCOMPARE(forifyllt, (QStringList{QString(), QStringLiteral("100")}));
         QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 2"));
+    }
+
+    // "Insats" and "Systemnr" of "Skapa System" as the user types them: a
+    // text that is no whole number of zero or more is refused in Swedish,
+    // the dialog stays with the keyboard in the field and its text marked,
+    // and typing a stake over it and pressing OK builds the frame.
+    void theAutomaticFrameRefusesAStakeThatIsNoNumber_data()
+    {
+        QTest::addColumn<QString>("insats");
+        QTest::addColumn<QString>("systemnr");
+        QTest::addColumn<QString>("fel");
+        QTest::addColumn<QString>("falt");
+        QTest::newRow("decimal comma") << "12,5" << "" << "'12,5' är inget heltal" << "Edit1";
+        QTest::newRow("beyond 32 bits") << "99999999999" << "" << "'99999999999' är inget heltal" << "Edit1";
+        QTest::newRow("letters") << "abc" << "" << "'abc' är inget heltal" << "Edit1";
+        QTest::newRow("commas only") << "," << "" << "',' är inget heltal" << "Edit1";
+        QTest::newRow("negative") << "-5" << "" << "Enbart siffror kan anges" << "Edit1";
+        QTest::newRow("thousands apart") << "10 000" << "" << "" << "";
+        QTest::newRow("system number with a comma") << "100" << "1,5" << "'1,5' är inget heltal" << "Edit2";
+    }
+    void theAutomaticFrameRefusesAStakeThatIsNoNumber()
+    {
+        QFETCH(QString, insats);
+        QFETCH(QString, systemnr);
+        QFETCH(QString, fel);
+        QFETCH(QString, falt);
+        TfrmSpelObj *w = dagMedRam();
+        QStringList fokus, markerat;
+        bool oppenEfterFel = false;
+        w->visaAutomatdialog = [&](Tdlgautomatspel &d) {
+            d.show();
+            d.activateWindow();
+            QTest::qWaitForWindowActive(&d);
+            d.Edit1->setFocus();
+            QTest::keyClicks(d.Edit1, insats);
+            if (!systemnr.isEmpty()) {
+                d.Edit2->setFocus();
+                QTest::keyClicks(d.Edit2, systemnr);
+            }
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+            if (d.result() == QDialog::Accepted)
+                return d.result();
+            oppenEfterFel = d.isVisible();
+            QWidget *f = QApplication::focusWidget();
+            fokus << (f ? f->objectName() : QString());
+            if (auto *e = qobject_cast<QLineEdit *>(f))
+                markerat << e->selectedText();
+            // Typed over the marked text (or the marked text deleted), then OK.
+            auto *e = qobject_cast<QLineEdit *>(f);
+            if (!e)
+                return int(QDialog::Rejected);
+            if (e == d.Edit1)
+                QTest::keyClicks(e, QStringLiteral("100"));
+            else
+                QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+            return d.result();
+        };
+        w->findChild<QToolButton *>(QStringLiteral("ToolBtnSkapaRam"))->click();
+        if (fel.isEmpty()) {
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
+            QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 1"));
+            QCOMPARE(w->view().utv.kostnad, 10000);
+            return;
+        }
+        QCOMPARE(g_errors, QStringList{fel});
+        QVERIFY(oppenEfterFel);
+        QCOMPARE(fokus, QStringList{falt});
+        QCOMPARE(markerat, QStringList{falt == QLatin1String("Edit1") ? insats : systemnr});
+        // The stake typed over the refused text builds the frame of a stake of 100.
+        QCOMPARE(w->StatusBar1->text(4), QString(" Ram: 1"));
+        QCOMPARE(w->StatusBar1->text(2), QString(" Pris: 72"));
     }
 
     // " . . . ." of "Skapa System" opens the reduced-system picker on the legs

@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QScopeGuard>
+#include <QApplication>
 #include <QtTest>
 
 #include <map>
@@ -216,6 +217,55 @@ private Q_SLOTS:
         m_w->valjDag(1);
         QVERIFY(g_errors.isEmpty());
         QVERIFY(!m_w->cell(1, 1).isEmpty());
+    }
+
+    // "Val av spikar/sparlopp" as the user fills it: a post that is no whole
+    // number is refused in Swedish, and the dialog stays with the keyboard in
+    // the field and its text marked; nothing is taken for post 0.
+    void spikdialogenAvvisar_data()
+    {
+        QTest::addColumn<QString>("spik");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("letters") << "x" << "'x' är inget heltal";
+        QTest::newRow("decimal comma") << "1,5" << "'1,5' är inget heltal";
+        QTest::newRow("beyond 32 bits") << "99999999999" << "'99999999999' är inget heltal";
+        QTest::newRow("below zero") << "-3" << "Enbart siffror kan anges";
+        QTest::newRow("a post") << "4" << "";
+    }
+    void spikdialogenAvvisar()
+    {
+        QFETCH(QString, spik);
+        QFETCH(QString, fel);
+        g_errors.clear();
+        m_w->view().val = {};
+        QString fokus, markerat;
+        bool oppen = false;
+        m_w->visaSpikdialog = [&](TDlgSpikar &d) {
+            d.show();
+            d.activateWindow();
+            QTest::qWaitForWindowActive(&d);
+            d.Edit[2][0]->setFocus();
+            QTest::keyClicks(d.Edit[2][0], spik);
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+            oppen = d.isVisible();
+            if (QWidget *f = QApplication::focusWidget()) {
+                fokus = f->objectName();
+                if (auto *e = qobject_cast<QLineEdit *>(f))
+                    markerat = e->selectedText();
+            }
+            return d.result();
+        };
+        m_w->ToolBtnSpik->click();
+        if (fel.isEmpty()) {
+            QVERIFY(g_errors.isEmpty());
+            QCOMPARE(m_w->view().val.spikar[2], 4);
+            return;
+        }
+        QCOMPARE(g_errors, QStringList{fel});
+        QVERIFY(oppen);
+        QCOMPARE(fokus, QStringLiteral("Edit2"));
+        QCOMPARE(markerat, spik);
+        QCOMPARE(m_w->view().val.spikar[2], 0);
     }
 
     void spikdialogen()

@@ -12,6 +12,7 @@
 #include "TDlgXML.h"
 #include "Tdm.h"
 #include "Tfrmpengar.h"
+#include "UnitLib.h"
 #include "Webbplats.h"
 #include "Talfel.h"
 
@@ -99,12 +100,12 @@ void TfrmDataSystem::skapaspelfil()
                                                     ds::schemaLocation(BetFileCommands::schemaHost()));
         const QString from = dlg.Edit1->text().trimmed();
         if (!from.isEmpty()) {
-            bool ok = false;
-            val.from = from.toInt(&ok);
-            if (!ok) {
+            const std::optional<int> v = typatHeltal(from);
+            if (!v) {
                 meddela(inteheltal(from));
                 return;
             }
+            val.from = *v;
         }
         // The file goes where the dialog said it would.
         const QString mapp = dlg.EditAtgpath->text().trimmed();

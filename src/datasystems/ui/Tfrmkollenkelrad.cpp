@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "Heltalsfalt.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "SystemChecks.h"
@@ -180,12 +181,10 @@ void Tfrmkollenkelrad::ToolBtnBlixtClick()
         return;
     std::array<int, ds::kMaxLegs> picks{};
     for (int l = 0; l < antlopp && l < ds::kMaxLegs; ++l) {
-        bool ok = false;
-        picks[std::size_t(l)] = Edit[std::size_t(l)]->text().trimmed().toInt(&ok);
-        if (!ok) {
-            meddela(QStringLiteral("'%1' är inte ett heltal.").arg(Edit[std::size_t(l)]->text()));
+        const std::optional<int> v = heltalIFalt(Edit[std::size_t(l)]);
+        if (!v)
             return;
-        }
+        picks[std::size_t(l)] = *v;
     }
     const std::vector<ds::Coupon> &kuponger = m_ds->kuponger;
     ProgressBar1->setRange(0, std::max<int>(1, int(kuponger.size())));

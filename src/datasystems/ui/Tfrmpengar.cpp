@@ -10,6 +10,7 @@
 #include "Tdlgvinstrader.h"
 #include "Tdm.h"
 #include "TfrmDataSystem.h"
+#include "UnitLib.h"
 #include "Webbplats.h"
 #include "WindowOpeners.h"
 #include "report/ReportOutput.h"
@@ -197,13 +198,12 @@ void Tfrmpengar::ToolBtnBlixtClick()
         const QString t = it ? it->text().trimmed() : QString();
         if (t.isEmpty())
             break;
-        bool ok = false;
-        const int v = t.toInt(&ok);
-        if (!ok) {
+        const std::optional<int> v = typatHeltal(t);
+        if (!v) {
             meddela(inteheltal(t));
             return;
         }
-        ratt.push_back(v);
+        ratt.push_back(*v);
     }
 
     ds::GradingDay nu;
@@ -301,9 +301,8 @@ void Tfrmpengar::ToolBtnprintClick()
         const QTableWidgetItem *it = DBGridRattrad->item(0, l - 1);
         const QString cell = it ? it->text().trimmed() : QString();
         QString hast;
-        bool ok = false;
-        const int w = cell.toInt(&ok);
-        if (ok && w > 0 && first > 0) {
+        const int w = typatHeltal(cell).value_or(0);
+        if (w > 0 && first > 0) {
             try {
                 hast = m_dm.gethorsebytvlidspar(first + l - 1, w);
             } catch (const DbError &) {

@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "Heltalsfalt.h"
 #include "Tdm.h"
+#include "UnitLib.h"
 #include "Webbplats.h"
 
 #include <QAbstractButton>
@@ -814,13 +815,14 @@ void TdlgSParlopp2::OKBtnClick()
         return;
     }
     // Whole numbers only: a comma would pass a digit check but is no number of horses.
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!ok || n < 0 || t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('+')) || t.contains(QLatin1Char('-'))) {
+    const std::optional<int> antal = typatHeltal(t);
+    if (!antal || *antal < 0) {
         meddela(QStringLiteral("Enbart siffror kan användas"));
         Edit1->setFocus();
+        Edit1->selectAll();
         return;
     }
+    const int n = *antal;
     if (n != m_dm.sparlopp) {
         try {
             m_dm.updsparlopp(QString::number(n));

@@ -241,9 +241,8 @@ void TfrmAISOdds::CheckBox1Click()
         Timer1->stop();
         return;
     }
-    bool ok = false;
-    const int minuter = Edit1->text().trimmed().toInt(&ok);
-    if (!ok || minuter <= 0 || minuter > 24 * 60) {
+    const int minuter = typatHeltal(Edit1->text()).value_or(0);
+    if (minuter <= 0 || minuter > 24 * 60) {
         CheckBox1->setChecked(Timer1->isActive());
         ErrorBox::show(this, QStringLiteral("\"%1\" är inget giltigt antal minuter").arg(Edit1->text()));
         return;

@@ -184,9 +184,8 @@ void Tfrmplodds::CheckBox1Click()
         Timerauto->stop();
         return;
     }
-    bool ok = false;
-    const int minuter = Edit1->text().trimmed().toInt(&ok);
-    if (!ok || minuter <= 0 || minuter > 24 * 60) {
+    const int minuter = typatHeltal(Edit1->text()).value_or(0);
+    if (minuter <= 0 || minuter > 24 * 60) {
         CheckBox1->setChecked(Timerauto->isActive());
         ErrorBox::show(this, QStringLiteral("\"%1\" är inget giltigt antal minuter").arg(Edit1->text()));
         return;

@@ -127,9 +127,9 @@ void TdlgOddsBevakning::cellAndrad(int rad, int kolumn)
     if (m_fyller || rad < 0 || rad >= m_rader.size() || (kolumn != KolOdds && kolumn != KolProc))
         return;
     const QString t = DBGrid1->item(rad, kolumn)->text().trimmed();
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!t.isEmpty() && (!ok || v < 0)) {
+    const std::optional<int> tal = typatHeltal(t);
+    const int v = tal.value_or(0);
+    if (!t.isEmpty() && (!tal || v < 0)) {
         ErrorBox::show(this, QStringLiteral("Enbart heltal kan anges"));
         ladda();
         return;

@@ -4,12 +4,14 @@
 #include "DBNavigator.h"
 #include "DbError.h"
 #include "ErrorBox.h"
-#include "Heltalsfalt.h"
 #include "Formpositioner.h"
+#include "Heltalsfalt.h"
 #include "KellyLager.h"
 #include "KellyRapporter.h"
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
+#include "SvenskaTal.h"
+#include "Talfel.h"
 #include "Tdlgbank.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
@@ -267,6 +269,25 @@ void TfrmKelly::fel(const QString &text, QWidget *fokus)
     ErrorBox::show(this, text);
     if (fokus)
         fokus->setFocus();
+    // A refused text is marked, so that what is typed next replaces it.
+    if (auto *e = qobject_cast<QLineEdit *>(fokus))
+        e->selectAll();
+}
+
+bool TfrmKelly::lasBank(std::optional<double> &bank)
+{
+    bank.reset();
+    const QString t = EditBank->text();
+    if (t.trimmed().isEmpty())
+        return true;
+    if ((bank = Kelly::kommatal(t)))
+        return true;
+    // A bank written as a number but below zero says what the saving says of it.
+    if (typatTal(t))
+        avvisaFalt(EditBank, QStringLiteral("Belopp måste anges"));
+    else
+        avvisaFalt(EditBank, intetal(t));
+    return false;
 }
 
 void TfrmKelly::visaRader()
@@ -309,9 +330,13 @@ void TfrmKelly::ToolBtnBlixtClick()
     LabelVinst->setText(QStringLiteral(" = "));
     const auto safety = Kelly::kommatal(EditSafety->text());
     if (!safety) {
-        fel(QStringLiteral("Enbart siffror kan användas"), EditSafety);
+        avvisaFalt(EditSafety, QStringLiteral("Enbart siffror kan användas"));
         return;
     }
+    // A bank that is no number fills no rows: without a word they would only lack their kronor.
+    std::optional<double> bank;
+    if (!lasBank(bank))
+        return;
     rader.clear();
     bool ok = false;
     const int rank = ComboBoxRank->currentText().trimmed().toInt(&ok);
@@ -328,7 +353,7 @@ void TfrmKelly::ToolBtnBlixtClick()
         return std::tie(a.datum, a.bana, a.lopp, a.rank) < std::tie(b.datum, b.bana, b.lopp, b.rank);
     });
     const Kelly::Resultat res = Kelly::berakna(
-        starter, kalla(), urval(), KellyLager::installning(m_dm), Kelly::kommatal(EditBank->text()), *safety,
+        starter, kalla(), urval(), KellyLager::installning(m_dm), bank, *safety,
         [this](const Kelly::Start &s) { return KellyLager::loppodds(m_dm, s); });
     rader = res.rader;
     m_beraknad = true;
@@ -355,7 +380,9 @@ void TfrmKelly::ToolButton3Click()
         return;
     }
     double insatt = 0, utbetalt = 0;
-    const auto bank = EditBank->text().trimmed().isEmpty() ? std::nullopt : Kelly::kommatal(EditBank->text());
+    std::optional<double> bank;
+    if (!lasBank(bank))
+        return;
     Kelly::manuell(rader, bank, insatt, utbetalt);
     EditVinst->setText(KellyUi::tal(utbetalt, 2));
     EditInsats->setText(KellyUi::tal(insatt, 2));
@@ -424,9 +451,8 @@ void TfrmKelly::ToolButton1Click()
     }
     const Kelly::Rad *r = aktuellRad();
     if (!r || !r->kr || *r->kr <= 0) {
-        bool ok = false;
-        const int b = EditBank->text().trimmed().toInt(&ok);
-        if (ok && b < 0)
+        const std::optional<int> b = typatHeltal(EditBank->text());
+        if (b && *b < 0)
             fel(QStringLiteral("Belopp måste anges"), EditBank);
         else
             fel(QStringLiteral("Vald rad är inte spelbar. Insats måste anges."));

@@ -90,6 +90,9 @@ private:
     void typKlick(QCheckBox *box);
     void tomrader();
     void fel(const QString &text, QWidget *fokus = nullptr);
+    // The bank edit: nothing when empty, else its number; false, with a word
+    // and the keyboard in the edit, when it is none or below zero.
+    bool lasBank(std::optional<double> &bank);
     bool sparaRad(const Kelly::Rad &r);
 
     Tdm &m_dm;

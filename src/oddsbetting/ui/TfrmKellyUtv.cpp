@@ -6,10 +6,12 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "Heltalsfalt.h"
 #include "KellyLager.h"
 #include "KellyRapporter.h"
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
+#include "Talfel.h"
 #include "Tdm.h"
 #include "Tfrmkellyoptimering.h"
 #include "UnitLib.h"
@@ -171,8 +173,13 @@ void TfrmKellyUtv::ToolBtnBlixtClick()
     StatusBar1->setText(0, QString());
     const auto safety = Kelly::kommatal(EditSafety->text());
     if (!safety) {
-        ErrorBox::show(this, QStringLiteral("Enbart siffror kan användas"));
-        EditSafety->setFocus();
+        avvisaFalt(EditSafety, QStringLiteral("Enbart siffror kan användas"));
+        return;
+    }
+    // An empty bank runs without one; a bank that is no number is refused, not run without a word.
+    std::optional<double> bank;
+    if (!EditBank->text().trimmed().isEmpty() && !(bank = Kelly::kommatal(EditBank->text()))) {
+        avvisaFalt(EditBank, intetal(EditBank->text()));
         return;
     }
     Kelly::Urval u;
@@ -198,7 +205,6 @@ void TfrmKellyUtv::ToolBtnBlixtClick()
     }
     QApplication::restoreOverrideCursor();
     ProgressBar1->setRange(0, int(starter.size()));
-    const auto bank = EditBank->text().trimmed().isEmpty() ? std::nullopt : Kelly::kommatal(EditBank->text());
     resultat = Kelly::utvardera(starter, kalla, u, KellyLager::installning(m_dm), bank, *safety,
                                 [this](const Kelly::Start &s) { return KellyLager::loppodds(m_dm, s); });
     if (bank)

@@ -137,6 +137,9 @@ void TfrmKellydd::fel(const QString &text, QWidget *fokus)
     ErrorBox::show(this, text);
     if (fokus)
         fokus->setFocus();
+    // A refused text is marked, so that what is typed next replaces it.
+    if (auto *e = qobject_cast<QLineEdit *>(fokus))
+        e->selectAll();
 }
 
 void TfrmKellydd::visa()
@@ -163,11 +166,12 @@ void TfrmKellydd::resultat(double insats)
 
 void TfrmKellydd::ToolBtnBlixtClick()
 {
-    if (!numerisk(Editmax->text())) {
+    // "1,2,3" passes a test of digits and commas but is no limit: refused, not taken for 0.
+    const std::optional<double> max = Kelly::kommatal(Editmax->text());
+    if (!max) {
         fel(QStringLiteral("Enbart siffror kan användas"), Editmax);
         return;
     }
-    const auto max = Kelly::kommatal(Editmax->text());
     StatusBar1->setText(0, QString());
     const auto marg = Kelly::kommatal(Editmarg->text());
     if (!marg) {

@@ -3,9 +3,11 @@
 #include "Clock.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Heltalsfalt.h"
 #include "KellyLager.h"
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
+#include "Talfel.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 #include "WindowRun.h"
@@ -172,18 +174,17 @@ int Tfrmkellyoptimering::ToolBtnBlixtClick()
         b = 0;
     const auto bank = Kelly::kommatal(EditBank->text());
     if (!bank) {
-        ErrorBox::show(this, QStringLiteral("'") + EditBank->text() + QStringLiteral("' är inget giltigt tal"));
+        avvisaFalt(EditBank, intetal(EditBank->text()));
         return 0;
     }
     const int fas = Kelly::forstaFas(EditMinVarde->text(), EditMaxVarde->text());
-    bool okMin = true, okMax = true;
     std::optional<int> mi, ma;
     if (fas >= 2)
-        mi = EditMinVarde->text().trimmed().toInt(&okMin);
+        mi = typatHeltal(EditMinVarde->text());
     if (fas == 3)
-        ma = EditMaxVarde->text().trimmed().toInt(&okMax);
-    if (!okMin || !okMax) {
-        ErrorBox::show(this, QStringLiteral("Oddsmin och Oddsmax måste vara heltal"));
+        ma = typatHeltal(EditMaxVarde->text());
+    if ((fas >= 2 && !mi) || (fas == 3 && !ma)) {
+        avvisaFalt(fas >= 2 && !mi ? EditMinVarde : EditMaxVarde, QStringLiteral("Oddsmin och Oddsmax måste vara heltal"));
         return 0;
     }
     if (!m_starter) {

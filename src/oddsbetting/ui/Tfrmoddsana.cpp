@@ -1,5 +1,6 @@
 #include "Tfrmoddsana.h"
 #include "GridTabbing.h"
+#include "Heltalsfalt.h"
 #include "SvenskaTal.h"
 
 #include "ClientDataSet.h"
@@ -140,14 +141,13 @@ Tdlgstartodds::Tdlgstartodds(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(d
 
 void Tdlgstartodds::accept()
 {
-    bool ok = false;
-    const int v = DBEdit1->text().trimmed().toInt(&ok);
+    const std::optional<int> andel = typatHeltal(DBEdit1->text());
     // The share is a whole percent of the pool.
-    if (!ok || v < 0 || v > 100) {
-        ErrorBox::show(this, QStringLiteral("Enbart heltal 0 - 100 kan anges"));
-        DBEdit1->setFocus();
+    if (!andel || *andel < 0 || *andel > 100) {
+        avvisaFalt(DBEdit1, QStringLiteral("Enbart heltal 0 - 100 kan anges"));
         return;
     }
+    const int v = *andel;
     try {
         sparaStartproc(m_dm, v);
     } catch (const DbError &e) {

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "Heltalsfalt.h"
 #include "MdiBarn.h"
 #include "OddsFonster.h"
 #include "PanelStatusBar.h"
@@ -55,7 +56,15 @@ QString tal(double v, int dec)
 QString tomNoll(int v) { return v == 0 ? QString() : QString::number(v); }
 double svensktTal(const QString &t, bool *ok)
 {
-    return QLocale(QLocale::Swedish, QLocale::Sweden).toDouble(t.trimmed(), ok);
+    const std::optional<double> v = typatTal(t);
+    *ok = v.has_value();
+    return v.value_or(0);
+}
+int svensktHeltal(const QString &t, bool *ok)
+{
+    const std::optional<int> v = typatHeltal(t);
+    *ok = v.has_value();
+    return v.value_or(0);
 }
 } // namespace
 
@@ -121,13 +130,14 @@ void TdlgStabilitet::accept()
     const std::optional<int> grans = tolkaStabilitetsgrans(EditStab->text());
     Stabparm p;
     bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
-    p.startproc = EditStartproc->text().trimmed().toInt(&ok1);
+    p.startproc = svensktHeltal(EditStartproc->text(), &ok1);
     p.negodds = svensktTal(EditNegodds->text(), &ok2);
     p.posodds = svensktTal(EditPosodds->text(), &ok3);
-    p.stabmaxodds = EditStabmaxodds->text().trimmed().toInt(&ok4);
+    p.stabmaxodds = svensktHeltal(EditStabmaxodds->text(), &ok4);
     if (!grans || !ok1 || !ok2 || !ok3 || !ok4) {
-        ErrorBox::show(this, QStringLiteral("Enbart tal kan anges"));
-        (grans ? EditStartproc : EditStab)->setFocus();
+        // The keyboard goes to the first field that is no number.
+        QLineEdit *fel = !grans ? EditStab : !ok1 ? EditStartproc : !ok2 ? EditNegodds : !ok3 ? EditPosodds : EditStabmaxodds;
+        avvisaFalt(fel, QStringLiteral("Enbart tal kan anges"));
         return;
     }
     p.stabilitet = *grans;

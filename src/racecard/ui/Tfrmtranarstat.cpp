@@ -1,4 +1,6 @@
 #include "Tfrmtranarstat.h"
+#include "Heltalsfalt.h"
+#include "UnitLib.h"
 #include "Verktygsknapp.h"
 #include "Clock.h"
 #include "DbError.h"
@@ -69,12 +71,12 @@ Tfrmtranarstat::Tfrmtranarstat(QMdiArea *mdi, Tdm &dm)
 
 bool Tfrmtranarstat::lasMinimum(int &n)
 {
-    bool ok = false;
-    n = Edit1->text().trimmed().toInt(&ok);
-    if (!ok || n < 0) {
-        ErrorBox::show(this, QStringLiteral("Minst antal starter måste vara ett heltal"));
+    const std::optional<int> v = typatHeltal(Edit1->text());
+    if (!v || *v < 0) {
+        avvisaFalt(Edit1, QStringLiteral("Minst antal starter måste vara ett heltal"));
         return false;
     }
+    n = *v;
     return true;
 }
 

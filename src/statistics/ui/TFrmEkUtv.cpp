@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "Heltalsfalt.h"
 #include "PanelStatusBar.h"
 #include "SvenskaTal.h"
 #include "Tabellrapport.h"
@@ -123,17 +124,14 @@ void TFrmEkUtv::ToolBtnBlixtClick()
         Edit1->setFocus();
         return;
     }
-    const QLocale sv(QLocale::Swedish, QLocale::Sweden);
-    bool ok = false;
     EkVal val;
-    val.insats = sv.toDouble(Edit1->text().trimmed(), &ok);
-    if (!ok)
-        val.insats = Edit1->text().trimmed().toDouble(&ok);
-    if (!ok) {
-        ErrorBox::show(this, QStringLiteral("Enbart siffror kan användas"));
-        Edit1->setFocus();
+    // Kronor as typed: "10 000" and "12,5" read; a text that is none keeps the keyboard.
+    const std::optional<double> insats = typatTal(Edit1->text());
+    if (!insats) {
+        avvisaFalt(Edit1, QStringLiteral("Enbart siffror kan användas"));
         return;
     }
+    val.insats = *insats;
     maxhastar = ComboBox3->currentText().toInt();
     val.maxhastar = maxhastar;
     val.typ = RadioButton2->isChecked() ? QStringLiteral("V65") : RadioButton1->isChecked() ? QStringLiteral("V5")

@@ -10,6 +10,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "Heltalsfalt.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
 #include "Tabellrapport.h"
@@ -286,12 +287,9 @@ Tfrmteechartstaplar *TfrmRsumStat::nyGraf()
 
 bool TfrmRsumStat::prisandeltest(bool netto)
 {
-    bool ok = false;
-    const int grans = Edit2->text().trimmed().toInt(&ok);
-    if (!ok) {
-        ErrorBox::show(this, inteheltal(Edit2->text()));
+    const std::optional<int> grans = heltalIFalt(Edit2);
+    if (!grans)
         return false;
-    }
     const QList<RsRad> rader = rsrader(m_dm.db(), valdTyp(), startid(m_dm.db(), DateTimePicker1->date().toString(Datumformat)));
     if (rader.isEmpty()) {
         ErrorBox::show(this, QStringLiteral("Beräkna tabell rsumstat med blixten"));
@@ -304,7 +302,7 @@ bool TfrmRsumStat::prisandeltest(bool netto)
                                    : QStringLiteral("Beräkna med blixten. Tabell rsumstat ej komplett."));
         return false;
     }
-    Label1->setText(prisandel(rader, grans, Edit2->text()));
+    Label1->setText(prisandel(rader, *grans, Edit2->text()));
     return true;
 }
 
@@ -353,26 +351,25 @@ void TfrmRsumStat::ranksummaallaratt()
 
 bool TfrmRsumStat::lasanalys(RsAnalys &a)
 {
-    const QLocale sv(QLocale::Swedish, QLocale::Sweden);
-    bool ok = false;
-    a.prisgrans = sv.toDouble(Edit2->text().trimmed(), &ok);
-    if (!ok)
-        a.prisgrans = Edit2->text().trimmed().toDouble(&ok);
-    if (!ok) {
-        ErrorBox::show(this, intetal(Edit2->text()));
+    const std::optional<double> pris = talIFalt(Edit2);
+    if (!pris)
         return false;
-    }
-    a.maxhastar = cbxmaxhastar->currentText().toInt();
+    a.prisgrans = *pris;
+    a.maxhastar = cbxmaxhastar->currentText().toInt(); // the lists' own items
     a.spikar = cbxspikar->currentText().toInt();
-    auto tal = [&sv](const QString &t) -> std::optional<double> {
-        if (t.trimmed().isEmpty())
-            return std::nullopt;
-        return sv.toDouble(t.trimmed());
-    };
-    a.segrar = tal(cbxsegrar->currentText());
-    a.procent = tal(Editprocent->text());
-    a.v75segrar = tal(cbxv75segrar->currentText());
-    a.v75procent = tal(Editv75procent->text());
+    auto val = [](const QComboBox *c) { return c->currentIndex() > 0 ? std::optional<double>(c->currentText().toInt()) : std::nullopt; };
+    a.segrar = val(cbxsegrar);
+    a.v75segrar = val(cbxv75segrar);
+    // A percent that is no number is refused, not taken as 0 %; empty is no limit.
+    for (auto [falt, mal] : {std::pair{Editprocent, &a.procent}, std::pair{Editv75procent, &a.v75procent}}) {
+        mal->reset();
+        if (falt->text().trimmed().isEmpty())
+            continue;
+        const std::optional<double> v = talIFalt(falt);
+        if (!v)
+            return false;
+        *mal = v;
+    }
     if (!Edit3->text().trimmed().isEmpty()) {
         if (!lasintervall(Edit3->text(), a.t1, a.t2)) {
             ErrorBox::show(this, inteheltal(Edit3->text()));

@@ -203,6 +203,7 @@ void Tdlgranktal::OKBtnClick()
     if (!fel.isEmpty()) {
         ErrorBox::show(this, fel);
         Edit1->setFocus();
+        Edit1->selectAll();
         return;
     }
     accept();
@@ -306,12 +307,14 @@ void Tdlgautomatspel::OKBtnClick()
         return;
     }
     ErrorBox::show(this, f.text);
-    if (f.falt == Automatfel::Insats)
-        Edit1->setFocus();
-    else if (f.falt == Automatfel::Spiktyp)
+    if (f.falt == Automatfel::Spiktyp) {
         ComboBox6->setFocus();
-    else
-        Edit2->setFocus();
+        return;
+    }
+    // The refused text is marked, so that what is typed next replaces it.
+    QLineEdit *e = f.falt == Automatfel::Insats ? Edit1 : Edit2;
+    e->setFocus();
+    e->selectAll();
 }
 
 void Tdlgautomatspel::egnaLasta(const std::array<std::array<QString, 3>, 9> &falt)

@@ -10,6 +10,7 @@
 #include "PanelStatusBar.h"
 #include "Ramuppskattning.h"
 #include "Tdm.h"
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
 #include "Talfel.h"
@@ -354,13 +355,14 @@ void TfrmRamfonster::Button3Click()
         fel(QStringLiteral("Insats måste anges"), Edit5);
         return;
     }
-    bool ok = false;
-    const qint64 insats = Edit5->text().trimmed().toLongLong(&ok);
-    if (!ok) {
+    // Kronor as typed, "10 000" too.
+    const std::optional<int> insats = typatHeltal(Edit5->text());
+    if (!insats) {
         fel(inteheltal(Edit5->text()), Edit5);
+        Edit5->selectAll();
         return;
     }
-    const Insatsram r = insatsram(m_starter, stoppade(), bockade(), antlopp, pris, insats);
+    const Insatsram r = insatsram(m_starter, stoppade(), bockade(), antlopp, pris, *insats);
     if (r.stoppUtanHast) {
         fel(QStringLiteral("Stopp i lopp %1 kräver minst en vald häst").arg(r.stoppUtanHast), Edit5);
         return;
@@ -472,29 +474,28 @@ void TfrmRamfonster::fel(const QString &text, QWidget *fokus)
         fokus->setFocus();
 }
 
+// Read as typed, "1 234,5" too; a stray letter or minus is refused, not dropped.
 bool TfrmRamfonster::tal(QLineEdit *e, double &v)
 {
-    QString t = siffrorkomma(e->text());
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    v = t.toDouble(&ok);
-    if (!ok) {
+    const std::optional<double> x = typatTal(e->text());
+    if (!x) {
         fel(intetal(e->text()), e);
+        e->selectAll();
         return false;
     }
+    v = *x;
     return true;
 }
 
 bool TfrmRamfonster::heltalFalt(QLineEdit *e, int &v)
 {
-    const QString t = siffrorkomma(e->text());
-    bool ok = !t.contains(QLatin1Char(','));
-    const int x = ok ? t.toInt(&ok) : 0;
-    if (!ok) {
+    const std::optional<int> x = typatHeltal(e->text());
+    if (!x) {
         fel(inteheltal(e->text()), e);
+        e->selectAll();
         return false;
     }
-    v = x;
+    v = *x;
     return true;
 }
 

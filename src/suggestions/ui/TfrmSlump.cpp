@@ -355,13 +355,15 @@ void TfrmSlump::settspikar(const TDlgSpikar &d)
         const QString a = k[0].trimmed(), b = k[1].trimmed(), c = k[2].trimmed();
         if (a.isEmpty())
             continue;
+        // The dialog passed only whole numbers; an empty third field is no horse.
+        const auto post = [](const QString &t) { return typatHeltal(t).value_or(0); };
         if (!b.isEmpty()) {
-            // Chosen horses that are no post numbers cannot be drawn: they are left out.
-            val.sparlopp[std::size_t(leg)] = {a.toInt(), b.toInt(), c.toInt()};
+            // A post 0 cannot be drawn: the restricted leg is left out.
+            val.sparlopp[std::size_t(leg)] = {post(a), post(b), post(c)};
             if (val.sparlopp[std::size_t(leg)][0] <= 0)
                 val.sparlopp[std::size_t(leg)] = {};
-        } else if (numerisk(a)) {
-            val.spikar[std::size_t(leg)] = a.toInt();
+        } else {
+            val.spikar[std::size_t(leg)] = post(a);
         }
     }
     m_view->val = val;

@@ -9,6 +9,7 @@
 #include "PanelStatusBar.h"
 #include "Progress.h"
 #include "Slumptabell.h"
+#include "SvenskaTal.h"
 #include "Tdm.h"
 #include "Webbplats.h"
 
@@ -125,9 +126,9 @@ void TfrmSlumptal::cellAndrad(int row, int col)
     if (m_fyller || col < 2)
         return;
     static const char *const kolumner[] = {"v75", "v5", "v86"};
-    bool ok = false;
-    const double v = DBGrid1->item(row, col)->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok) {
+    const std::optional<double> tal = typatTal(DBGrid1->item(row, col)->text());
+    const double v = tal.value_or(0);
+    if (!tal) {
         ErrorBox::show(this, QStringLiteral("Ogiltigt tal: ") + DBGrid1->item(row, col)->text());
         visa();
         return;

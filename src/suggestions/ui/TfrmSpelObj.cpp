@@ -11,11 +11,13 @@
 
 #include "DbError.h"
 #include "Dialoger.h"
+#include "Dialogregler.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "SkrivSystem.h"
 #include "Spelforslag.h"
+#include "SvenskaTal.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
 #include "TspelF.h"
@@ -898,7 +900,7 @@ void TfrmSpelObj::ToolBtnRanktalClick()
         Tdlgranktal dlg(m_dm.ub2, m_dm.ub3, this);
         if (visaModal(dlg) != QDialog::Accepted)
             return;
-        const double grans = kommatillpunkt(dlg.Edit1->text().trimmed()).toDouble();
+        const double grans = typatTal(dlg.Edit1->text()).value_or(0); // the dialog passed only a number
         const double ovre = m_dm.getmaxranktal(m_view->datum(), m_view->bana(), m_view->typ());
         const Spelforslag::Ranktalsval r = m_view->valjRanktal(grans, ovre);
         visaRam();
@@ -1263,16 +1265,12 @@ void TfrmSpelObj::ToolBtntrollClick()
     }
     if (visaAutomatdialog(dlg) != QDialog::Accepted)
         return;
-    auto heltal = [](const QString &text) {
-        const QString t = text.trimmed();
-        return !t.isEmpty() && numerisk(t) ? texttillheltal(t) : 0;
-    };
     Spelforslag::Automatval val;
     val.spikant = std::max(dlg.ComboBox3->currentIndex(), 0);
     val.spiktyp = std::max(dlg.ComboBox6->currentIndex(), 0);
     val.maxhastar = dlg.ComboBox5->currentIndex() > 0 ? dlg.ComboBox5->currentIndex() : 15;
-    val.kostnad = heltal(dlg.Edit1->text());
-    val.systemnr = heltal(dlg.Edit2->text());
+    val.kostnad = automatTal(dlg.Edit1->text());
+    val.systemnr = automatTal(dlg.Edit2->text());
     if (dlg.egna)
         val.spikar = dlg.spikar;
     val.sparlopp = dlg.sparlopp;

@@ -281,14 +281,16 @@ TfrmSqlUrval::TfrmSqlUrval(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             rad->addWidget(bort);
             static_cast<QVBoxLayout *>(lista->parentWidget()->layout())->addLayout(rad);
             connect(bort, &QPushButton::clicked, lista, [this, lista, belopp, fran] {
-                bool ok = false;
-                const qint64 b = belopp->text().trimmed().toLongLong(&ok);
-                if (!ok) {
+                // Kronor as typed, "10 000" too.
+                const std::optional<int> b = typatHeltal(belopp->text());
+                if (!b) {
                     fel(inteheltal(belopp->text()));
+                    belopp->setFocus();
+                    belopp->selectAll();
                     return;
                 }
                 try {
-                    const QList<Dag> over = dagarOverUtdelning(m_dm.db(), typ, fran, datum, b);
+                    const QList<Dag> over = dagarOverUtdelning(m_dm.db(), typ, fran, datum, *b);
                     for (int i = 0; i < lista->count(); ++i)
                         for (const Dag &d : over)
                             if (lista->item(i)->text() == d.datum + QLatin1Char(' ') + d.bana)
@@ -642,13 +644,15 @@ void TfrmSqlUrval::ToolBtnSokMallClick()
 
 void TfrmSqlUrval::ToolBtnOptimeraClick()
 {
-    bool ok1 = false, ok2 = false;
-    const int antvar = DBEdit7->text().trimmed().toInt(&ok1);
-    const int anttvl = DBEdit8->text().trimmed().toInt(&ok2);
-    if (!ok1 || !ok2) {
+    const std::optional<int> v = typatHeltal(DBEdit7->text()), t = typatHeltal(DBEdit8->text());
+    if (!v || !t) {
         fel(QStringLiteral("Antal variabler och Antal tävlingar måste vara heltal"));
+        QLineEdit *e = !v ? DBEdit7 : DBEdit8;
+        e->setFocus();
+        e->selectAll();
         return;
     }
+    const int antvar = *v, anttvl = *t;
     try {
         std::optional<Mall> mall = mallen();
         if (!mall)
@@ -671,12 +675,14 @@ void TfrmSqlUrval::ToolBtnOptimeraClick()
 
 void TfrmSqlUrval::Button1Click()
 {
-    bool ok = false;
-    const int anttvl = DBEdit8->text().trimmed().toInt(&ok);
-    if (!ok) {
+    const std::optional<int> antal = typatHeltal(DBEdit8->text());
+    if (!antal) {
         fel(QStringLiteral("Antal tävlingar måste vara ett heltal"));
+        DBEdit8->setFocus();
+        DBEdit8->selectAll();
         return;
     }
+    const int anttvl = *antal;
     try {
         const std::optional<QList<int>> v = valjDagar(perioddagar(m_dm.db(), typ, datum, bana, anttvl), tvldagarr);
         if (v)

@@ -1,4 +1,5 @@
 #include "TfrmVariabelstatistik.h"
+#include "Heltalsfalt.h"
 #include "Verktygsknapp.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
@@ -196,12 +197,10 @@ void TfrmVariabelstatistik::exekvera()
     int g = 0;
     const bool medGrans = vinnare && !Edit3->text().trimmed().isEmpty();
     if (medGrans) {
-        bool ok = false;
-        const int h = Edit3->text().trimmed().toInt(&ok);
-        if (!ok) {
-            ErrorBox::show(this, QStringLiteral("'%1' är inte ett giltigt heltal").arg(Edit3->text()));
+        const std::optional<int> tal = heltalIFalt(Edit3);
+        if (!tal)
             return;
-        }
+        const int h = *tal;
         double granstal = 0;
         if (Variabelstatistik::grans(r, plus, h, granstal, g))
             Edit4->setText(QLocale(QLocale::Swedish).toString(granstal, 'f', 2));

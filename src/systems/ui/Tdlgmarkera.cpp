@@ -1,5 +1,7 @@
 #include "Tdlgmarkera.h"
 #include "ErrorBox.h"
+#include "Heltalsfalt.h"
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
 
@@ -47,18 +49,16 @@ void Tdlgmarkera::OKBtnClick()
 {
     const QString t = Edit1->text().trimmed();
     QString fel;
-    bool ok = false;
-    // The digit test lets a decimal comma through: "12,5" is the limit 12.5.
-    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    // Kronor as typed: "12,5" is the limit 12.5, "10 000" ten thousand.
+    const std::optional<double> v = typatTal(t);
     if (t.isEmpty())
         fel = QStringLiteral("Vinst måste anges");
-    else if (!numerisk(t) || !ok)
+    else if (!v || *v < 0)
         fel = QStringLiteral("Enbart siffror kan användas");
     if (!fel.isEmpty()) {
-        ErrorBox::show(this, fel);
-        Edit1->setFocus();
+        avvisaFalt(Edit1, fel);
         return;
     }
-    m_grans = v;
+    m_grans = *v;
     accept();
 }

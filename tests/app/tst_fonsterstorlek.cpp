@@ -1,0 +1,304 @@
+#include "ButtonDay.h"
+#include "Clock.h"
+#include "Formpositioner.h"
+#include "Menyfonster.h"
+#include "Tdlgtvldagar.h"
+#include "TfrmSpelObj.h"
+#include "Tfrmmeny.h"
+#include "UrlCatcher.h"
+#include "WindowOpeners.h"
+#include "WindowRun.h"
+#include "WindowTestFixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList g_errors;
+void recordError(QWidget *, const QString &text) { g_errors << text; }
+
+QString namn(const QWidget *w)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
+}
+
+QString text(const QRect &r) { return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// A window that does not lie inside `yta`, described for the failure list.
+QString utanfor(const QWidget *w, const QRect &r, const QRect &yta)
+{
+    if (yta.contains(r))
+        return {};
+    return QStringLiteral("%1: %2 outside %3 (minimum %4×%5)")
+        .arg(namn(w), text(r), text(yta))
+        .arg(w->minimumSizeHint().width())
+        .arg(w->minimumSizeHint().height());
+}
+
+// Answers every modal window while it is shown, after noting whether it fits
+// the screen: questions are answered no, a dialog is confirmed the first time
+// it is seen (so that the race-day picker and the choices before a window
+// let it open), then cancelled.
+class Svarare : public QObject
+{
+public:
+    Svarare()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            const QString fel = utanfor(w, w->frameGeometry(), w->screen()->availableGeometry());
+            if (!fel.isEmpty() && !utanfor_.contains(fel))
+                utanfor_ << fel;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                box->reject();
+                return;
+            }
+            auto *d = qobject_cast<QDialog *>(w);
+            if (!d) {
+                w->close();
+                return;
+            }
+            if (!m_sedda.contains(d->windowTitle())) {
+                m_sedda << d->windowTitle();
+                auto *ok = d->findChild<QAbstractButton *>(QStringLiteral("OKBtn"));
+                if (ok && ok->isEnabled() && ok->isVisible()) {
+                    ok->click();
+                    return;
+                }
+            }
+            d->reject();
+        });
+        m_timer.start();
+    }
+    QStringList utanfor_;
+
+private:
+    QTimer m_timer;
+    QSet<QString> m_sedda;
+};
+} // namespace
+
+// The program on a screen of 800×600: the main window fits it with its
+// buttons in sight, and every window its menu opens lies inside the frame
+// (or, a window of its own, inside the screen), also where the store kept a
+// place from a larger screen.
+class TestFonsterstorlek : public QObject, public WindowTestFixture
+{
+    Q_OBJECT
+
+    FixedClock m_klocka{buttonDayNoon()};
+    UrlCatcher m_browser;
+    QTemporaryDir m_config;
+    std::unique_ptr<Tfrmmeny> m_meny;
+    std::unique_ptr<Tdlgtvldagar> m_picker;
+    QSet<QString> m_namn; // the windows the menu opened
+
+    QList<QAction *> menyPoster() const
+    {
+        QList<QAction *> poster;
+        QList<QMenu *> menyer;
+        for (QAction *a : m_meny->menuBar()->actions())
+            if (a->menu())
+                menyer << a->menu();
+        while (!menyer.isEmpty()) {
+            QMenu *m = menyer.takeFirst();
+            for (QAction *a : m->actions()) {
+                if (a->menu())
+                    menyer << a->menu();
+                else if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !a->objectName().isEmpty())
+                    poster << a;
+            }
+        }
+        return poster;
+    }
+
+    void stangAlla()
+    {
+        m_meny->stangalla();
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != m_meny.get() && t->isVisible() && !t->inherits("QMenu"))
+                t->close();
+        QCoreApplication::processEvents();
+    }
+
+    // Every window now open that does not lie inside what the user sees.
+    // Their names are kept, for the store's sections.
+    QStringList utanforNu()
+    {
+        QStringList fel;
+        const QRect yta = m_meny->mdiArea()->viewport()->rect();
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (s->isVisible()) {
+                m_namn << s->widget()->objectName();
+                if (const QString f = utanfor(s->widget(), s->geometry(), yta); !f.isEmpty())
+                    fel << f;
+            }
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != m_meny.get() && t->isVisible() && !t->inherits("QMenu") && t->isWindow()) {
+                m_namn << t->objectName();
+                if (const QString f = utanfor(t, t->frameGeometry(), t->screen()->availableGeometry()); !f.isEmpty())
+                    fel << f;
+            }
+        return fel;
+    }
+
+    // Each menu item's windows, opened one item at a time.
+    QStringList oppnaAlla()
+    {
+        Svarare svarare;
+        QStringList fel;
+        for (QAction *post : menyPoster()) {
+            if (post->objectName() == QLatin1String("Stngalla1"))
+                continue;
+            stangAlla();
+            post->trigger();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (const QString &f : utanforNu())
+                if (!fel.contains(f))
+                    fel << post->objectName() + QStringLiteral(": ") + f;
+        }
+        stangAlla();
+        for (const QString &f : std::as_const(svarare.utanfor_))
+            fel << QStringLiteral("dialog: ") + f;
+        return fel;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("fonsterstorlek"),
+                                {.errorBox = recordError, .clock = &m_klocka, .mdiSize = QSize()});
+        WindowRun::setSummaryHandler([](QWidget *, const QString &) {});
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "open");
+        insertButtonDay(db(), *m_dm);
+        m_meny = std::make_unique<Tfrmmeny>();
+        m_picker = std::make_unique<Tdlgtvldagar>(m_meny.get());
+        m_picker->setDataSet(m_dm->dstvldag);
+        dlgtvldagar = m_picker.get();
+        kopplaMenyfonster(*m_meny, *m_dm);
+        WindowOpeners::setOddssida([](const WindowOpeners::Oddssida &) {});
+        QCOMPARE(m_meny->screen()->availableGeometry().size(), QSize(800, 600));
+    }
+    void cleanupTestCase()
+    {
+        stangAlla();
+        WindowOpeners::rensa();
+        dlgtvldagar = nullptr;
+        m_picker.reset();
+        m_meny.reset();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        WindowRun::setSummaryHandler(nullptr);
+        closeFixture();
+    }
+
+    // Maximised on the screen, the main window is no wider or taller than it,
+    // with no window open and with the status panels' texts written.
+    void theMainWindowFitsTheScreen()
+    {
+        m_meny->setStatusPanel(3, QStringLiteral(" Databas = fonsterstorlek"));
+        m_meny->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(m_meny.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(50);
+        const QSize minst = m_meny->minimumSizeHint();
+        QVERIFY2(minst.width() <= 800 && minst.height() <= 600,
+                 qPrintable(QStringLiteral("minimum %1×%2").arg(minst.width()).arg(minst.height())));
+        QVERIFY2(QRect(0, 0, 800, 600).contains(m_meny->frameGeometry()), qPrintable(text(m_meny->frameGeometry())));
+    }
+
+    // Every window of the menu, at its own first place and size.
+    void everyWindowFitsAtItsDefaults()
+    {
+        QFile::remove(formpositionerFil());
+        const QStringList fel = oppnaAlla();
+        QVERIFY2(fel.isEmpty(), qPrintable(QStringLiteral("\n") + fel.join(QStringLiteral("\n"))));
+    }
+
+    // The same windows where the store kept a place and size of a 1600×1000
+    // screen, at its right and bottom.
+    void everyWindowFitsWhereALargerScreenLeftIt()
+    {
+        QVERIFY(!m_namn.isEmpty());
+        QSettings s(formpositionerFil(), QSettings::IniFormat);
+        for (const QString &g : std::as_const(m_namn)) {
+            s.beginGroup(g);
+            s.setValue(QStringLiteral("Left"), 900);
+            s.setValue(QStringLiteral("Top"), 500);
+            s.setValue(QStringLiteral("Width"), 700);
+            s.setValue(QStringLiteral("Height"), 480);
+            s.setValue(QStringLiteral("InitMax"), false);
+            s.endGroup();
+        }
+        s.sync();
+        const QStringList fel = oppnaAlla();
+        QVERIFY2(fel.isEmpty(), qPrintable(QStringLiteral("\n") + fel.join(QStringLiteral("\n"))));
+    }
+
+    // "Spelförslag" maximised shows all it has: every tool button, each
+    // "Stopp Avd" and each leg button, none behind the tool bar's ">>".
+    void spelforslagMaximisedShowsEverything()
+    {
+        stangAlla();
+        m_meny->menyPost(QStringLiteral("Spelfrslag1"))->trigger();
+        QCoreApplication::processEvents();
+        TfrmSpelObj *w = nullptr;
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (auto *o = qobject_cast<TfrmSpelObj *>(s->widget()))
+                w = o;
+        QVERIFY(w);
+        w->parentWidget()->showMaximized();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(50);
+        m_meny->grab().save(QDir::temp().filePath(QStringLiteral("fonsterstorlek_spelforslag.png")));
+        const QRect synligt = w->rect();
+        QStringList dolda;
+        auto syns = [&](QWidget *k, const QString &vad) {
+            const QRect r(k->mapTo(w, QPoint(0, 0)), k->size());
+            if (!k->isVisible() || !synligt.contains(r))
+                dolda << QStringLiteral("%1 at %2").arg(vad, text(r));
+        };
+        for (QToolBar *tb : w->findChildren<QToolBar *>()) {
+            if (!tb->isVisible())
+                continue;
+            auto *ext = tb->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            if (ext && ext->isVisible())
+                dolda << QStringLiteral("the tool bar's >>");
+            for (QAction *a : tb->actions())
+                if (QWidget *k = tb->widgetForAction(a); k && a->isVisible() && !a->isSeparator())
+                    syns(k, k->objectName() + QStringLiteral(" \"") + k->toolTip() + u'"');
+        }
+        for (int leg = 1; leg <= 8; ++leg) {
+            syns(w->CheckBox[std::size_t(leg)], w->CheckBox[std::size_t(leg)]->text());
+            syns(w->AvdKnapp[std::size_t(leg)], QStringLiteral("leg button %1").arg(leg));
+        }
+        QVERIFY2(dolda.isEmpty(), qPrintable(QStringLiteral("\n") + dolda.join(QStringLiteral("\n"))));
+        stangAlla();
+    }
+};
+
+QTEST_MAIN(TestFonsterstorlek)
+#include "tst_fonsterstorlek.moc"
