@@ -167,6 +167,8 @@ SeasonGenerator::Counts SeasonGenerator::generate(const Db &db, const Size &size
     {
         const char *const typer[] = {"V", "A", "N", "T", "G", "1", "2", "3"};
         const double varden[] = {1.02, 0.98, 1.015, 1.04, 1.03, 1.01, 1.02, 1.03};
+        // The factors of a new database (all 1) make way for the season's own.
+        db.exec(QStringLiteral("DELETE FROM omr"));
         BulkInsert omr(db, QStringLiteral("INSERT INTO omr (id, typ, dist, varde) VALUES "), 4);
         int id = 0;
         for (int t = 0; t < 8; ++t)

@@ -136,6 +136,17 @@ void seed(const Db &db)
     run(db, QStringLiteral(":/db/seed"));
 }
 
+int fillConversionFactors(const Db &db)
+{
+    int added = 0;
+    QFile f(QStringLiteral(":/db/seed/05_conversion_factors.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Omräkningstalens rader saknas i programmet"));
+    for (const QString &s : splitStatements(f.fileName(), QString::fromUtf8(f.readAll())))
+        added += db.exec(s).numRowsAffected();
+    return added;
+}
+
 bool createIfMissing(const Db &db, const QString &name)
 {
     if (!Connection::isPlainIdentifier(name))
@@ -154,6 +165,7 @@ bool createIfMissing(const Db &db, const QString &name)
     else {
         widenColumns(db);
         keyMachineTimeRows(db);
+        fillConversionFactors(db);
     }
     return fresh;
 }

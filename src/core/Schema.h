@@ -17,9 +17,14 @@ QStringList splitStatements(const QString &fileName, const QString &text);
 void apply(const Db &db);
 // Inserts the rows a new database must hold.
 void seed(const Db &db);
+// Adds the rows of `omr` that a database made before they were seeded lacks:
+// one per pair of typ and dist the conversion-factor window edits, factor 1.
+// Returns the rows added. Throws DbError.
+int fillConversionFactors(const Db &db);
 
 // Creates the database when it is missing, with its tables and first rows, and
-// widens the columns of one made by an older schema (widenColumns). Returns true when it was new (or had no tables). `db` is connected to the server.
+// widens the columns of one made by an older schema (widenColumns) and adds its
+// missing conversion factors (fillConversionFactors). Returns true when it was new (or had no tables). `db` is connected to the server.
 bool createIfMissing(const Db &db, const QString &name);
 
 // The names of the tables the schema files create, in file order.

@@ -288,14 +288,9 @@ int taBortHast(const std::vector<Stabrad> &rader, int *favorit)
     return val;
 }
 
-bool sattBort(const Tdm &dm, int progid, const QString &bort)
+void sattBort(const Tdm &dm, int progid, const QString &bort)
 {
-    try {
-        dm.db().exec(QStringLiteral("UPDATE prog SET bort = ? WHERE id = ?"), {bort, progid});
-        return true;
-    } catch (const DbError &) {
-        return false;
-    }
+    dm.db().exec(QStringLiteral("UPDATE prog SET bort = ? WHERE id = ?"), {bort, progid});
 }
 
 std::optional<int> tolkaStabilitetsgrans(const QString &text)

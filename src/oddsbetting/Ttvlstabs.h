@@ -68,9 +68,9 @@ int laggTillHast(const std::vector<Stabrad> &rader);
 // the largest stability above 0; on equal values the earlier.
 int taBortHast(const std::vector<Stabrad> &rader, int *favorit = nullptr);
 
-// The hand mark of one start; a refused write is passed over (the window
-// shows the mark all the same). Gives false when it was refused.
-bool sattBort(const Tdm &dm, int progid, const QString &bort);
+// Stores the hand mark of one start. Throws DbError when it is refused: the
+// window then leaves the grid as it was.
+void sattBort(const Tdm &dm, int progid, const QString &bort);
 
 // "Inställning stabilitetsvärden": the limit as typed, with the decimal
 // comma: digits and at most one comma. Ten times the value, halves to even;

@@ -200,10 +200,7 @@ QString berakdgrFel(Tdm &dm, QString &text, const QDate &idag)
 
 void sparaKuskdgr(Tdm &dm, int dagar)
 {
+    // The setting holds for this run even when it cannot be stored; the caller says so.
     dm.kuskdgr = dagar;
-    try {
-        dm.db().exec(QStringLiteral("UPDATE installning SET kuskdgr = ? WHERE id = 1"), {dagar});
-    } catch (const DbError &) {
-        // The setting holds for this run all the same.
-    }
+    dm.db().exec(QStringLiteral("UPDATE installning SET kuskdgr = ? WHERE id = 1"), {dagar});
 }

@@ -69,6 +69,6 @@ int forstaHastFran(Tdm &dm, const QString &namn);
 QString berakdgrFel(Tdm &dm, QString &text, const QDate &idag);
 // The same check without the limit.
 QString siffrorFel(const QString &text);
-// Keeps the days of the driver and horse statistics in the data module and,
-// errors ignored, in the settings row.
+// Keeps the days of the driver and horse statistics in the data module and
+// in the settings row. Throws DbError when the row refuses them.
 void sparaKuskdgr(Tdm &dm, int dagar);

@@ -47,11 +47,7 @@ QList<Mote> moten(Tdm &dm)
 
 void tomMoten(Tdm &dm)
 {
-    try {
-        dm.db().exec(QStringLiteral("DELETE FROM inbmoten"));
-    } catch (const DbError &) {
-        // The report then also shows earlier rows; the run goes on.
-    }
+    dm.db().exec(QStringLiteral("DELETE FROM inbmoten"));
 }
 
 QList<Lopp> loppen(Tdm &dm, const QString &from, const QString &tom, const QString &bana)
@@ -139,12 +135,8 @@ QList<QStringList> ranklista(Tdm &dm, const QString &datum, const QString &bana,
 
 void uppdateraTranare(Tdm &dm, int tvlid)
 {
-    try {
-        dm.db().exec(QStringLiteral("UPDATE prog p JOIN horse h ON h.id = p.horseid SET p.tranarnr = h.tranarid WHERE p.tvlid = ?"),
-                     {tvlid});
-    } catch (const DbError &) {
-        // The list then names the trainer stored before.
-    }
+    dm.db().exec(QStringLiteral("UPDATE prog p JOIN horse h ON h.id = p.horseid SET p.tranarnr = h.tranarid WHERE p.tvlid = ?"),
+                 {tvlid});
 }
 
 QList<bool> sidbrytningar(const QList<int> &starterPerLopp)

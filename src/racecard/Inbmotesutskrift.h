@@ -21,7 +21,8 @@ struct Mote
 };
 // The rows of `inbmoten` by race and post. Throws DbError.
 QList<Mote> moten(Tdm &dm);
-// Empties `inbmoten`; a failure is passed over.
+// Empties `inbmoten`. Throws DbError: a report printed after a failure would
+// show earlier rows as this race's.
 void tomMoten(Tdm &dm);
 
 struct Lopp
@@ -49,7 +50,7 @@ const QStringList &ranklistfalt();
 // Each row holds the texts of ranklistfalt(). Throws DbError.
 QList<QStringList> ranklista(Tdm &dm, const QString &datum, const QString &bana, const QString &typ, bool baraAvd,
                              Sortering sortering);
-// Refreshes the trainer of the race's starts from their horses; a failure is passed over.
+// Refreshes the trainer of the race's starts from their horses. Throws DbError.
 void uppdateraTranare(Tdm &dm, int tvlid);
 // Which races (by their index in `starterPerLopp`) begin on a new page: a race
 // begins one when 20 to 30 rows were printed since the last such break.

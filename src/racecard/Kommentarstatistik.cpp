@@ -181,14 +181,11 @@ int sparaPlaceringar(Tdm &dm, Progress &progress)
     progress.start(QStringLiteral(" Placeringar"), int(rader.size()));
     int n = 0;
     for (const auto &[id, lopp] : rader) {
-        try {
-            const QString plac = dm.getplacering(lopp.first, lopp.second);
-            if (!plac.isEmpty()) {
-                db.exec(QStringLiteral("UPDATE kommentar SET plac = ? WHERE id = ?"), {plac.left(2), id});
-                ++n;
-            }
-        } catch (const DbError &) {
-            // The row keeps its empty placing; the next run tries again.
+        // A refusal ends the run with its reason; the rows done stand, and the next run takes the rest.
+        const QString plac = dm.getplacering(lopp.first, lopp.second);
+        if (!plac.isEmpty()) {
+            db.exec(QStringLiteral("UPDATE kommentar SET plac = ? WHERE id = ?"), {plac.left(2), id});
+            ++n;
         }
         progress.advance();
     }

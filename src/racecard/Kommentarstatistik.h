@@ -39,6 +39,7 @@ QList<double> vinstandelar(const QList<Regel> &regler);
 void sparaTexter(Tdm &dm, const QList<Regel> &regler);
 
 // "Spara placering": the placing of every comment text still without one. Returns the rows filled.
+// Throws DbError at the first refusal; the rows filled before it stay.
 int sparaPlaceringar(Tdm &dm, Progress &progress);
 
 } // namespace Kommentarstatistik

@@ -143,7 +143,7 @@ bool uppdaterautd(Tdm &dm, int utdid)
     return true;
 }
 
-int uppdateraAlla(Tdm &dm, Progress &progress)
+int uppdateraAlla(Tdm &dm, Progress &progress, QStringList *misslyckade)
 {
     const Db &db = dm.db();
     QList<int> dagar;
@@ -156,10 +156,12 @@ int uppdateraAlla(Tdm &dm, Progress &progress)
     for (int id : dagar) {
         try {
             uppdaterautd(dm, id);
-        } catch (const DbError &) {
-            // A failing day is passed over; the others are filled.
+            ++klara;
+        } catch (const DbError &e) {
+            // A failing day is passed over, and named; the others are filled.
+            if (misslyckade)
+                *misslyckade << QStringLiteral("tävlingsdag %1: %2").arg(id).arg(e.text());
         }
-        ++klara;
         if (!progress.advance())
             break;
     }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class Progress;
 class Tdm;
@@ -36,8 +37,9 @@ int valjDag(Tdm &dm, int tvldagid);
 // the row has no race day. Throws DbError.
 bool uppdaterautd(Tdm &dm, int utdid);
 // The same for every row with a race day, failing rows passed over; the
-// number of race days done.
-int uppdateraAlla(Tdm &dm, Progress &progress);
+// number of race days written. Each day that failed goes into `misslyckade`
+// with the server's reason.
+int uppdateraAlla(Tdm &dm, Progress &progress, QStringList *misslyckade = nullptr);
 
 // The winners' bet shares (v40) of a day's legs, in race order, at most 8.
 QList<QVariant> streckp(Tdm &dm, const QString &datum, const QString &bana, const QString &typ);

@@ -834,11 +834,9 @@ void StartListEditor::removeStart()
     const int spar = ds.asInteger(QStringLiteral("spar"));
     const int horseid = ds.asInteger(QStringLiteral("horseid"));
     m_dm.struken(id, tvlid, spar, horseid);
-    try {
-        m_dm.db().exec(QStringLiteral("DELETE FROM prog WHERE id = ?"), {id});
-    } catch (const DbError &) {
-        // Scratching has removed it already; this only makes sure.
-    }
+    // A start scratched before keeps its row in `prog` until this delete: the
+    // grid drops it only when the delete went through.
+    m_dm.db().exec(QStringLiteral("DELETE FROM prog WHERE id = ?"), {id});
     ds.deleteRecord();
     if (m_dsStrukna->isOpen()) {
         m_dsStrukna->refresh();

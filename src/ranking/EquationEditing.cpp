@@ -12,14 +12,6 @@ namespace {
 
 const QString Datum = QStringLiteral("yyyy-MM-dd");
 
-void tyst(const Db &db, const QString &sql, const QVariantList &v)
-{
-    try {
-        db.exec(sql, v);
-    } catch (const DbError &) {
-    }
-}
-
 void skapakonstant(Tdm &dm, int mlrid)
 {
     if (!mlrradexist(dm, mlrid, 0, QStringLiteral("_")))
@@ -206,12 +198,12 @@ QString kontrollkolumner(Tdm &dm, const QList<MlrradRad> &termer)
 void sattberoende(Tdm &dm, int beroende)
 {
     dm.beroende = beroende == 2 ? 2 : 1;
-    tyst(dm.db(), QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {dm.beroende});
+    dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {dm.beroende});
 }
 
 void sattberaknavinnare(Tdm &dm, bool pa)
 {
-    tyst(dm.db(), QStringLiteral("UPDATE installning SET beraknavinnare = ? WHERE id = 1"), {pa ? 1 : 0});
+    dm.db().exec(QStringLiteral("UPDATE installning SET beraknavinnare = ? WHERE id = 1"), {pa ? 1 : 0});
 }
 
 bool lasberaknavinnare(Tdm &dm)

@@ -87,7 +87,7 @@ QString kontrollkolumner(Tdm &dm, const QList<MlrradRad> &termer);
 // A name as a quoted identifier of the database.
 QString citeradIdentifierare(const QString &namn);
 
-// The settings the window switches; their errors are passed over.
+// The settings the window switches. Throws DbError when the settings row refuses them.
 void sattberoende(Tdm &dm, int beroende);
 void sattberaknavinnare(Tdm &dm, bool pa);
 // The setting "Beräkna vinnare". Throws DbError.

@@ -48,12 +48,9 @@ int hogstaId(Tdm &dm)
 
 void aktivera(Tdm &dm, int id)
 {
+    // The group is active for this run even when it cannot be stored; the caller says so.
     dm.ekvgrp = id;
-    try {
-        dm.db().exec(QStringLiteral("UPDATE installning SET ekvgrp = ? WHERE id = 1"), {id});
-    } catch (const DbError &) {
-        // The group is active for this run all the same.
-    }
+    dm.db().exec(QStringLiteral("UPDATE installning SET ekvgrp = ? WHERE id = 1"), {id});
 }
 
 QString statustext(Tdm &dm)
@@ -97,23 +94,18 @@ bool kanTasBort(const Tdm &dm, int id)
 void raderaEkvationer(Tdm &dm, int id)
 {
     const Db &db = dm.db();
+    // The equations go whole with their terms, or stay whole.
+    Transaction tx(db);
     QList<int> ekvationer;
-    try {
+    {
         QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM mlr WHERE ekvgrp = ?"), {id});
         while (q.next())
             ekvationer << q.value(0).toInt();
-    } catch (const DbError &) {
     }
-    for (int mlrid : ekvationer) {
-        try {
-            db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ?"), {mlrid});
-        } catch (const DbError &) {
-        }
-    }
-    try {
-        db.exec(QStringLiteral("DELETE FROM mlr WHERE ekvgrp = ?"), {id});
-    } catch (const DbError &) {
-    }
+    for (int mlrid : ekvationer)
+        db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ?"), {mlrid});
+    db.exec(QStringLiteral("DELETE FROM mlr WHERE ekvgrp = ?"), {id});
+    tx.commit();
 }
 
 namespace {

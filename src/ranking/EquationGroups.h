@@ -27,8 +27,8 @@ Kontroll kontrollera(Tdm &dm, const QString &franRad, const QString &tillRad);
 // The highest group number stored; 0 when there is none. Throws DbError.
 int hogstaId(Tdm &dm);
 
-// Makes `id` the active group on the data module and in the settings row (a
-// failing update of the settings row is ignored).
+// Makes `id` the active group on the data module and in the settings row.
+// Throws DbError when the row refuses it (the data module keeps it).
 void aktivera(Tdm &dm, int id);
 
 // " Ekvationsgrupp " and the active group's name, as the status bar shows it;
@@ -49,8 +49,8 @@ QString rankningHindras(Tdm &dm);
 // ranking would then look for its equations in a group that is gone.
 bool kanTasBort(const Tdm &dm, int id);
 
-// Deletes the equations and their terms of a deleted group; each failing
-// statement is ignored.
+// Deletes the equations and their terms of a deleted group, all or none.
+// Throws DbError.
 void raderaEkvationer(Tdm &dm, int id);
 
 // Copies every equation of group `fran` that group `till` does not already

@@ -6,14 +6,6 @@
 
 namespace {
 
-void tyst(const Db &db, const QString &sql, const QVariantList &values = {})
-{
-    try {
-        db.exec(sql, values);
-    } catch (const DbError &) {
-    }
-}
-
 bool storreArBattre(int metod) { return metod == 1 || metod == 4 || metod == 5; }
 
 } // namespace
@@ -75,7 +67,7 @@ EquationMultiOptimizer::Val EquationMultiOptimizer::valjbasta(int mlrid, const M
     const int termer = termrader(mlrid);
     if (rader.size() > val.steg + 4 && termer > 1)
         for (qsizetype i = rader.size() - 2; i < rader.size(); ++i)
-            tyst(db, QStringLiteral("DELETE FROM optvar WHERE varid = ? AND proc = ?"), {rader[i].var.varid, rader[i].var.proc});
+            db.exec(QStringLiteral("DELETE FROM optvar WHERE varid = ? AND proc = ?"), {rader[i].var.varid, rader[i].var.proc});
     if (val.taBortFeltecken)
         for (const Rad &r : rader) {
             if (!r.felTecken)
@@ -86,7 +78,7 @@ EquationMultiOptimizer::Val EquationMultiOptimizer::valjbasta(int mlrid, const M
                            .toInt()
                        > 0)
                 continue;
-            tyst(db, QStringLiteral("DELETE FROM optvar WHERE varid = ? AND proc = ?"), {r.var.varid, r.var.proc});
+            db.exec(QStringLiteral("DELETE FROM optvar WHERE varid = ? AND proc = ?"), {r.var.varid, r.var.proc});
         }
 
     qsizetype bast = 0;
@@ -100,7 +92,7 @@ EquationMultiOptimizer::Val EquationMultiOptimizer::valjbasta(int mlrid, const M
             break;
     }
     const Rad &vald = rader[bast];
-    tyst(db, QStringLiteral("DELETE FROM optres WHERE id = ?"), {vald.id});
+    db.exec(QStringLiteral("DELETE FROM optres WHERE id = ?"), {vald.id});
     return Val{true, vald.figur, vald.var};
 }
 
@@ -118,13 +110,13 @@ void EquationMultiOptimizer::sparaoptval(int mlrid, int nr, const OptVariabel &v
     const double proc = antlopp > 0 ? vinnare * 100.0 / antlopp : 0;
     const double f = h.value(2).toDouble();
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM optval WHERE mlrid = ? AND nr = ?"), {mlrid, nr}).toInt() == 0)
-        tyst(db, QStringLiteral("INSERT INTO optval (mlrid, nr, varid, proc, vinnare, vinnarproc, fvarde) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-             {mlrid, nr, var.varid, var.proc, vinnare, proc, f});
+        db.exec(QStringLiteral("INSERT INTO optval (mlrid, nr, varid, proc, vinnare, vinnarproc, fvarde) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {mlrid, nr, var.varid, var.proc, vinnare, proc, f});
     else
-        tyst(db, QStringLiteral("UPDATE optval SET varid = ?, proc = ?, vinnare = ?, vinnarproc = ?, fvarde = ? "
-                                "WHERE mlrid = ? AND nr = ?"),
-             {var.varid, var.proc, vinnare, proc, f, mlrid, nr});
+        db.exec(QStringLiteral("UPDATE optval SET varid = ?, proc = ?, vinnare = ?, vinnarproc = ?, fvarde = ? "
+                               "WHERE mlrid = ? AND nr = ?"),
+                {var.varid, var.proc, vinnare, proc, f, mlrid, nr});
 }
 
 MultiResultat EquationMultiOptimizer::kor(const OptKorning &bas, const MultiVal &val)
@@ -141,7 +133,7 @@ MultiResultat EquationMultiOptimizer::kor(const OptKorning &bas, const MultiVal 
     if (termer > 1) {
         optstartant = termer - 1;
     } else {
-        tyst(db, QStringLiteral("DELETE FROM optval WHERE mlrid = ?"), {mlrid});
+        db.exec(QStringLiteral("DELETE FROM optval WHERE mlrid = ?"), {mlrid});
     }
 
     // sattstartvarde
@@ -168,7 +160,7 @@ MultiResultat EquationMultiOptimizer::kor(const OptKorning &bas, const MultiVal 
         test.snittvarden = metod != 1;
         if (opt.testvariabler().isEmpty()) {
             // No candidate is left: the test run would have nothing to try.
-            tyst(db, QStringLiteral("DELETE FROM optres WHERE mlrid = ?"), {mlrid});
+            db.exec(QStringLiteral("DELETE FROM optres WHERE mlrid = ?"), {mlrid});
             res.slutPaKandidater = true;
             break;
         }

@@ -14,14 +14,6 @@ namespace {
 
 const QString Tidigast = QStringLiteral("1994-01-01");
 
-void tyst(const Db &db, const QString &sql, const QVariantList &values = {})
-{
-    try {
-        db.exec(sql, values);
-    } catch (const DbError &) {
-    }
-}
-
 int variabel(int varid)
 {
     const int n = varid > 200 ? varid - 200 : varid;
@@ -566,7 +558,7 @@ QList<OptVariabel> EquationOptimizer::testvariabler() const
 void EquationOptimizer::sparavinnare(int mlrid, const OptVinnare &v)
 {
     const Db &db = m_dm.db();
-    tyst(db, QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
+    db.exec(QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
     Transaction tr(db);
     for (const auto &[tvlid, spar] : v.rader)
         db.exec(QStringLiteral("INSERT INTO vinnare (mlrid, tvlid, spar) VALUES (?, ?, ?)"), {mlrid, tvlid, spar});
@@ -592,16 +584,16 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
     urval.bortdivision = versaler(k.bortdivision.trimmed());
     urval.from = k.from;
     urval.tom = k.tom;
-    tyst(db, QStringLiteral("UPDATE mlr SET bortdivision = ? WHERE id = ?"), {urval.bortdivision, k.mlrid});
+    db.exec(QStringLiteral("UPDATE mlr SET bortdivision = ? WHERE id = ?"), {urval.bortdivision, k.mlrid});
 
     const QList<OptVariabel> termlista = termer(k.mlrid);
     bool enbart = k.enbartEkvation;
     QList<OptVariabel> test;
     if (!enbart) {
-        tyst(db, QStringLiteral("DELETE FROM optres WHERE mlrid = ?"), {k.mlrid});
+        db.exec(QStringLiteral("DELETE FROM optres WHERE mlrid = ?"), {k.mlrid});
         // A variable the equation holds already, raw or in percent, is no candidate.
         for (const OptVariabel &t : termlista)
-            tyst(db, QStringLiteral("DELETE FROM optvar WHERE varid = ?"), {t.varid});
+            db.exec(QStringLiteral("DELETE FROM optvar WHERE varid = ?"), {t.varid});
         test = testvariabler();
         enbart = test.isEmpty();
     }
@@ -634,7 +626,7 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
         if (double(c.antal) / res.totantal < 0.75) {
             c.forFa = true;
             res.meddelanden << namn + QStringLiteral(" För få värden (%1)").arg(c.antal);
-            tyst(db, QStringLiteral("DELETE FROM optvar WHERE id = ?"), {tv.id});
+            db.exec(QStringLiteral("DELETE FROM optvar WHERE id = ?"), {tv.id});
         } else if (!c.fit.ok || c.fit.fvalue == 0) {
             c.fel = true;
             res.meddelanden << QStringLiteral("Fel vid regressionsberäkning");
@@ -714,20 +706,20 @@ OptResultat EquationOptimizer::enbart(const OptKorning &k, const OptUrval &urval
         return res;
     }
     res.fvarde = double(fit.fvalue);
-    tyst(db, QStringLiteral("UPDATE mlr SET antal = ?, fvarde = ?, beraktomdatum = ? WHERE id = ?"),
-         {fit.antal, res.fvarde, k.tom, k.mlrid});
+    db.exec(QStringLiteral("UPDATE mlr SET antal = ?, fvarde = ?, beraktomdatum = ? WHERE id = ?"),
+            {fit.antal, res.fvarde, k.tom, k.mlrid});
     // sparakoefficienter: each automatic row takes the figures of its own
     // column; a manual row keeps what was entered.
     for (int i = 0; i < termlista.size(); ++i) {
         if (termlista[i].manuell != QLatin1String("A"))
             continue;
         const std::size_t c = std::size_t(i + 1);
-        tyst(db, QStringLiteral("UPDATE mlrrad SET bvarde = ?, medel = ?, varians = ?, tvarde = ?, sign = ? WHERE id = ?"),
-             {double(fit.b[c]), double(fit.medel[c]), double(fit.se[c]), double(fit.t[c]), tecken(std::fabs(fit.t[c])),
-              termlista[i].id});
+        db.exec(QStringLiteral("UPDATE mlrrad SET bvarde = ?, medel = ?, varians = ?, tvarde = ?, sign = ? WHERE id = ?"),
+                {double(fit.b[c]), double(fit.medel[c]), double(fit.se[c]), double(fit.t[c]), tecken(std::fabs(fit.t[c])),
+                 termlista[i].id});
     }
-    tyst(db, QStringLiteral("UPDATE mlrrad SET medel = ?, sign = '_' WHERE mlrid = ? AND varid = 0 AND manuell = 'A'"),
-         {double(fit.medel[0]), k.mlrid});
+    db.exec(QStringLiteral("UPDATE mlrrad SET medel = ?, sign = '_' WHERE mlrid = ? AND varid = 0 AND manuell = 'A'"),
+            {double(fit.medel[0]), k.mlrid});
 
     if (k.snittvarden) {
         m_progress.setText(QStringLiteral(" Snittvärden beräknas "));
@@ -747,11 +739,10 @@ OptResultat EquationOptimizer::enbart(const OptKorning &k, const OptUrval &urval
         res.snitt = snittberak(OptUtvardering::Lagrad, ut->rader(), e, [&](int tvlid) { return ut->lopp(tvlid); },
                                ut->kolumner(), vunna);
         sparavinnare(k.mlrid, vunna);
-        tyst(db,
-             QStringLiteral("UPDATE mlr SET bortfall = ?, antal = ?, antlopp = ?, snittodds = ?, platsodds = ?, "
-                            "antplats = ? WHERE id = ?"),
-             {res.snitt.sumvinnare, fit.antal, res.snitt.antlopp, res.snitt.snittodds, res.snitt.platsodds,
-              res.snitt.antplats, k.mlrid});
+        db.exec(QStringLiteral("UPDATE mlr SET bortfall = ?, antal = ?, antlopp = ?, snittodds = ?, platsodds = ?, "
+                               "antplats = ? WHERE id = ?"),
+                {res.snitt.sumvinnare, fit.antal, res.snitt.antlopp, res.snitt.snittodds, res.snitt.platsodds,
+                 res.snitt.antplats, k.mlrid});
     }
     return res;
 }

@@ -11,14 +11,6 @@ namespace OptimeringListor {
 
 namespace {
 
-void tyst(const Db &db, const QString &sql, const QVariantList &values = {})
-{
-    try {
-        db.exec(sql, values);
-    } catch (const DbError &) {
-    }
-}
-
 int nastaOptvarid(const Tdm &dm) { return dm.getlastoptvarid() + 1; }
 
 // The variables' names and signs, read once for a list with a row per
@@ -78,7 +70,7 @@ bool tillatenvariabel(int typ, int id)
     return true;
 }
 
-void tomtestvariabler(const Tdm &dm) { tyst(dm.db(), QStringLiteral("DELETE FROM optvar")); }
+void tomtestvariabler(const Tdm &dm) { dm.db().exec(QStringLiteral("DELETE FROM optvar")); }
 
 int hemtaalla(const Tdm &dm, const QList<Variabel> &variabler, int typ, const QString &startsatt)
 {
@@ -116,7 +108,7 @@ int hemtaegna(const Tdm &dm)
 void sparatestvariabler(const Tdm &dm)
 {
     const Db &db = dm.db();
-    tyst(db, QStringLiteral("DELETE FROM opttest"));
+    db.exec(QStringLiteral("DELETE FROM opttest"));
     db.exec(QStringLiteral("INSERT INTO opttest (id, varid, proc) SELECT id, varid, proc FROM optvar ORDER BY id"));
 }
 

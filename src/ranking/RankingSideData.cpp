@@ -70,11 +70,9 @@ QString kommentartext(int kommid, int typ, const QString &kommentar1, const QStr
 int skapakommentarer(Tdm &dm, const QString &datum, int first, int last)
 {
     const Db &db = dm.db();
-    try {
-        db.exec(QStringLiteral("DELETE FROM kommentar WHERE tvlid BETWEEN ? AND ?"), {first, last});
-    } catch (const DbError &) {
-        // The new comments are written all the same.
-    }
+    // The day's comments are replaced whole or stay as they were.
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM kommentar WHERE tvlid BETWEEN ? AND ?"), {first, last});
     int id = dm.getlastkommentarid();
 
     struct Traff
@@ -109,19 +107,15 @@ int skapakommentarer(Tdm &dm, const QString &datum, int first, int last)
         if (t.kommid == 5)
             varde = getrakasegrar(dm, QString::number(t.horseid), datum);
         const QString text = kommentartext(t.kommid, t.typ, t.kommentar1, t.kommentar2, namn, varde, spar);
-        try {
-            if (dm.kommexists(QString::number(t.tvlid), QString::number(t.spar), text))
-                continue;
-            if (varde == QLatin1String("0"))
-                continue;
-            ++id;
-            db.exec(QStringLiteral("INSERT INTO kommentar (id, tvlid, spar, anm) VALUES (?, ?, ?, ?)"),
-                    {id, t.tvlid, t.spar, text});
-            ++lagrade;
-        } catch (const DbError &) {
-            // One comment less; the others are stored.
-        }
+        if (dm.kommexists(QString::number(t.tvlid), QString::number(t.spar), text))
+            continue;
+        if (varde == QLatin1String("0"))
+            continue;
+        ++id;
+        db.exec(QStringLiteral("INSERT INTO kommentar (id, tvlid, spar, anm) VALUES (?, ?, ?, ?)"), {id, t.tvlid, t.spar, text});
+        ++lagrade;
     }
+    tx.commit();
     return lagrade;
 }
 

@@ -36,9 +36,10 @@ QString kommentartext(int kommid, int typ, const QString &kommentar1, const QStr
 // Replaces the comments of the races first..last with the texts of the day's
 // rule hits (kommstat rows with typ at least 1), dated `datum` for the count
 // of straight wins. A hit whose value is "0" stores nothing; a start that
-// already has exactly that text keeps it and gets no copy. A failing delete
-// or insert is passed over. Returns the number of comments stored. Throws
-// DbError when the hits cannot be read.
+// already has exactly that text keeps it and gets no copy. The day's comments
+// are replaced in one transaction. Returns the number of comments stored.
+// Throws DbError when the hits cannot be read or a comment is refused: the
+// comments are then as they were.
 int skapakommentarer(Tdm &dm, const QString &datum, int first, int last);
 
 // ---- prizes ----

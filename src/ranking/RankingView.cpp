@@ -475,11 +475,9 @@ int RankingView::ranka(const Tdm::Summastatus &status)
 void RankingView::setBeroende(int beroende)
 {
     m_dm.beroende = beroende;
-    try {
-        m_dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
-    } catch (const DbError &) {
-        // The data module keeps the new value for the run all the same.
-    }
+    // The data module keeps the new value for the run even when it cannot be stored;
+    // the caller says so.
+    m_dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
     if (dayShown())
         loadRace();
 }

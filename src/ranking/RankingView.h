@@ -82,7 +82,7 @@ public:
     int ranka(const Tdm::Summastatus &status);
 
     // The dependent variable: 1 placing, 2 time. Written to the settings row
-    // (a failure is ignored); the current race is loaded again and ordered.
+    // (a refusal throws DbError, the value kept); the current race is loaded again and ordered.
     void setBeroende(int beroende);
 
     // Saves the header: the day's type and turnover to tvldag; the race's

@@ -108,8 +108,5 @@ QList<AbcdRad> laddaabcd(const Db &db, QChar typ)
 void sparaberoende(Tdm &dm, int beroende)
 {
     dm.beroende = beroende;
-    try {
-        dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
-    } catch (const DbError &) {
-    }
+    dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
 }

@@ -37,6 +37,7 @@ struct AbcdRad
 int berakabcd(Tdm &dm, const AbcdVal &val);
 // The rows of a grouping, by key.
 QList<AbcdRad> laddaabcd(const Db &db, QChar typ);
-// Stores the dependent variable (1 placing, 2 time) for the whole program; a
-// failed store is passed over, as the setting is only the default of the next start.
+// Stores the dependent variable (1 placing, 2 time) for the whole program.
+// Throws DbError when the settings row refuses it; the value holds for this
+// run all the same, and the window says it was not stored.
 void sparaberoende(Tdm &dm, int beroende);

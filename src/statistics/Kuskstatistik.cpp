@@ -46,10 +46,7 @@ void sparakuskdgr(Tdm &dm, int dagar)
     if (dagar == dm.kuskdgr)
         return;
     dm.kuskdgr = dagar;
-    try {
-        dm.db().exec(QStringLiteral("UPDATE installning SET kuskdgr = ? WHERE id = 1"), {dagar});
-    } catch (const DbError &) {
-    }
+    dm.db().exec(QStringLiteral("UPDATE installning SET kuskdgr = ? WHERE id = 1"), {dagar});
 }
 
 QString kontrolleradagar(const QString &text, int sedan)

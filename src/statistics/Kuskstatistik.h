@@ -20,8 +20,8 @@ const QStringList &kuskbanor();
 // stored. Returns the rows written. Throws DbError.
 int kuskstatistik(Tdm &dm, int dagar);
 
-// Stores the days of driver statistics when they changed. The settings
-// row's error is passed over, as a failed store only costs the default next time.
+// Stores the days of driver statistics when they changed. Throws DbError when
+// the settings row refuses them; the data module keeps them for this run.
 void sparakuskdgr(Tdm &dm, int dagar);
 
 // Why a number of days cannot be used, or empty when it can: `sedan` is the

@@ -242,12 +242,10 @@ double Spelforslag::lasCeller(const std::array<QStringList, 9> &celler)
 
 void Spelforslag::setBeroende(int beroende)
 {
+    // The data module keeps the new value for the run even when it cannot be stored;
+    // the caller says so.
     m_dm.beroende = beroende;
-    try {
-        m_dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
-    } catch (const DbError &) {
-        // The data module keeps the new value for the run all the same.
-    }
+    m_dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
 }
 
 void Spelforslag::kollavinnare()

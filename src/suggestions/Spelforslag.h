@@ -98,7 +98,7 @@ public:
     QString namn(int leg, int spar) const;
 
     // The dependent variable of the ranking, 1 placing, 2 time: kept for the
-    // run and in the settings row (a failure there is ignored).
+    // run and in the settings row (a refusal there throws DbError).
     void setBeroende(int beroende);
 
     // ---- counting and status ----

@@ -233,10 +233,8 @@ void sortera(std::vector<Dag> &dagar, Sortering s)
 
 void svarighet::sattBeroende(Tdm &dm, int beroende)
 {
+    // The data module keeps the new value for the run even when it cannot be stored;
+    // the caller says so.
     dm.beroende = beroende;
-    try {
-        dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
-    } catch (const DbError &) {
-        // The data module keeps the new value for the run all the same.
-    }
+    dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {beroende});
 }

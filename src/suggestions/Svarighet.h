@@ -79,7 +79,7 @@ enum class Sortering { Ranksumma, Utdelning, Svarighetsgrad, Datum };
 void sortera(std::vector<Dag> &dagar, Sortering s);
 
 // The dependent variable chosen in the window: the data module's and the
-// settings row's (a failing update of the row is let pass).
+// settings row's. Throws DbError when the row refuses it (the data module keeps it).
 void sattBeroende(Tdm &dm, int beroende);
 
 } // namespace svarighet

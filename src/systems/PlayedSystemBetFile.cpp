@@ -107,12 +107,7 @@ bool sparaatgpath(Tdm &dm, const QString &folder)
     if (folder == dm.atgpath)
         return false;
     dm.atgpath = folder;
-    try {
-        dm.db().exec(QStringLiteral("UPDATE installning SET atgpath = ? WHERE id = 1"), {folder});
-    } catch (const DbError &) {
-        // The folder is a convenience for the next dialog; the file itself does not depend on it.
-        return false;
-    }
+    dm.db().exec(QStringLiteral("UPDATE installning SET atgpath = ? WHERE id = 1"), {folder});
     return true;
 }
 

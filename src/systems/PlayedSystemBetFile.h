@@ -66,8 +66,9 @@ QString readyFolder(const Tdm &dm);
 
 // Stores a folder typed in the bet-file dialog as the program-wide bet-file
 // folder (Tdm::atgpath and installning.atgpath of row 1) when it differs. The
-// folder is a bound value. A failing update leaves the row as it was; the
-// folder stays in Tdm for this run. Returns whether the row was written.
+// folder is a bound value. Returns whether the row was written. Throws
+// DbError when the update is refused: the row stays as it was and the folder
+// stays in Tdm for this run, and the dialog says it was not stored.
 bool sparaatgpath(Tdm &dm, const QString &folder);
 
 } // namespace PlayedSystemBetFile

@@ -151,8 +151,10 @@ int mtidvinnare(Tdm &dm, const MtidVinnareVal &val, Progress &progress, const Mt
                 if (h.mtidrank) {
                     try {
                         h.mtidrank(n.tvlid);
-                    } catch (const DbError &) {
+                    } catch (const DbError &e) {
                         // The ranking is redone by the next update; the correction stands.
+                        if (h.ejRankat)
+                            h.ejRankat(n.tvlid, e.text());
                     }
                 }
             }

@@ -17,8 +17,10 @@ struct MtidVinnareVal
 struct MtidVinnareHandelser
 {
     std::function<void(int, const QString &)> panel;
-    // Ranks the machine times of a race again; its failure is not the run's.
+    // Ranks the machine times of a race again; its failure is not the run's,
+    // but is told to `ejRankat` with the server's reason.
     std::function<void(int tvlid)> mtidrank;
+    std::function<void(int tvlid, const QString &fel)> ejRankat;
 };
 
 // Corrects the best-time reference (`besta` of `mtid`) of races whose winner

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "KmTid.h"
 #include "Progress.h"
+#include "Schema.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -64,23 +65,48 @@ bool omrfaltVarde(const QString &text, double &varde)
     return ok;
 }
 
+QString omrfaltNamn(int i)
+{
+    static const char *const grupper[8] = {"Volt", "Auto", "Något", "Tung", "Galopp", "20 m", "40 m", "60 m"};
+    static const char *const distanser[4] = {"1640", "2140", "2640", "3140"};
+    return QString::fromUtf8(grupper[i / 4]) + u' ' + QString::fromLatin1(distanser[i % 4]);
+}
+
+int omrraderFinns(Tdm &dm)
+{
+    return Schema::fillConversionFactors(dm.db());
+}
+
 QList<int> sparaomrtider(Tdm &dm, const Omrfalt &falt)
 {
     QList<int> ejSparade;
-    for (int i = 0; i < 32; ++i) {
-        double v = 0;
-        if (!omrfaltVarde(falt[i], v)) {
-            // An empty field is simply not stored; text the user typed is reported.
-            if (!falt[i].trimmed().isEmpty())
-                ejSparade << i;
-            continue;
-        }
-        try {
+    QStringList utanRad;
+    {
+        // All fields or none: a window that says the factors are saved must not
+        // leave half of them behind.
+        Transaction tx(dm.db());
+        for (int i = 0; i < 32; ++i) {
+            double v = 0;
+            if (!omrfaltVarde(falt[i], v)) {
+                // An empty field is simply not stored; text the user typed is reported.
+                if (!falt[i].trimmed().isEmpty())
+                    ejSparade << i;
+                continue;
+            }
             dm.db().exec(QStringLiteral("UPDATE omr SET varde = ? WHERE typ = ? AND dist = ?"),
                          {v, omrfaltTyp(i), omrfaltDist(i)});
-        } catch (const DbError &) {
-            // One field that cannot be written does not keep the others from being stored.
+            // An update that finds the value already there changes no row; only a
+            // missing row means the factor was not stored.
+            if (dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM omr WHERE typ = ? AND dist = ?"),
+                               {omrfaltTyp(i), omrfaltDist(i)})
+                    .toInt()
+                == 0)
+                utanRad << omrfaltNamn(i);
         }
+        if (!utanRad.isEmpty())
+            throw DbError(QStringLiteral("Omräkningstalen sparades inte: tabellen omr saknar raden för ")
+                          + utanRad.join(QStringLiteral(", ")));
+        tx.commit();
     }
     // Conversions read the new factors from now on.
     dm.glomomrtabeller();

@@ -25,9 +25,19 @@ Omrfalt laddaomr(Tdm &dm);
 // point are a factor; anything else (empty included) is not.
 bool omrfaltVarde(const QString &text, double &varde);
 
+// Field i's caption as the window shows it: group and distance, "Volt 1640".
+QString omrfaltNamn(int i);
+
+// Adds the rows of `omr` that a database made before they were seeded lacks
+// (factor 1, as a conversion reads a missing row), so that every field has its
+// row to be saved in. Returns the rows added. Throws DbError.
+int omrraderFinns(Tdm &dm);
+
 // Stores every field that holds a factor in its row of `omr` (rows are only
-// updated). Returns the fields that were not stored because their text, not empty, is not a
-// factor, so that the window can say so. A failing update is passed over.
+// updated), all in one transaction. Returns the fields that were not stored
+// because their text, not empty, is not a factor, so that the window can say
+// so. Throws DbError, and stores nothing, when an update is refused or a
+// field's row is missing (the text names those fields).
 QList<int> sparaomrtider(Tdm &dm, const Omrfalt &falt);
 
 // A computed factor as the window shows it: three decimals, a comma.
@@ -35,7 +45,8 @@ QString omrfaltText(double varde);
 
 // Computes the factors afresh from every horse's past races into `falt`
 // (fields without samples keep their text; "Volt" and "Auto" always get a
-// value) and then stores them as sparaomrtider does. The progress counts
+// value) and then stores them as sparaomrtider does (a DbError of the save
+// leaves `falt` computed but nothing stored). The progress counts
 // horses; the run cannot be interrupted. `panel` gets the status texts.
 QList<int> TIDPERDIST2(Tdm &dm, Omrfalt &falt, Progress &progress,
                        const std::function<void(const QString &)> &panel = {});

@@ -113,16 +113,13 @@ VerkligtSparResultat verkligtspar(Tdm &dm, const QString &from, const QString &t
     res.starter = int(starter.size());
     if (!andringar.empty()) {
         visa(1, QStringLiteral(" Lagrar i databas"));
-        try {
-            Transaction tx(dm.db());
-            for (const Andring &a : andringar)
-                dm.db().execKept(QStringLiteral("UPDATE lopp SET verklspar = ?, spar = ?, tillagg = ? WHERE id = ?"),
-                                 {a.verklspar, a.spar, QString::number(a.tillagg), a.id});
-            tx.commit();
-            res.andrade = int(andringar.size());
-        } catch (const DbError &) {
-            // The lines stay as they were; the run says nothing of it.
-        }
+        // All lines or none; a refusal ends the run with its reason, before it says it is done.
+        Transaction tx(dm.db());
+        for (const Andring &a : andringar)
+            dm.db().execKept(QStringLiteral("UPDATE lopp SET verklspar = ?, spar = ?, tillagg = ? WHERE id = ?"),
+                             {a.verklspar, a.spar, QString::number(a.tillagg), a.id});
+        tx.commit();
+        res.andrade = int(andringar.size());
     }
     if (!starter.empty()) {
         const Start &s = starter.back();

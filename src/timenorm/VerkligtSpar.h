@@ -30,8 +30,8 @@ struct VerkligtSparResultat
 // (`lopp`, same horse, date, track and race number), where the line's actual
 // post differs; starts without an actual post are passed over. The past-race
 // lines are read once and matched in memory; the changes are stored together
-// at the end, and a failure there leaves every line as it was (`andrade` is
-// then 0). `panel` gets the status texts of panels 1 to 3. The run cannot be
-// interrupted.
+// at the end in one transaction. Throws DbError when they are refused: every
+// line is then as it was and the run does not say " KLART!". `panel` gets the
+// status texts of panels 1 to 3. The run cannot be interrupted.
 VerkligtSparResultat verkligtspar(Tdm &dm, const QString &from, const QString &tom, Progress &progress,
                                   const std::function<void(int, const QString &)> &panel = {});

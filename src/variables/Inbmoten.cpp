@@ -137,15 +137,11 @@ void inbmoten(Tdm &dm, int tvlid, const QString &datum, bool utskr)
                             auto it = namn.find(s.horseid);
                             if (it == namn.end())
                                 it = namn.insert(s.horseid, dm.gethorsenamn(s.horseid));
-                            try {
-                                db.exec(QStringLiteral("INSERT INTO inbmoten (id, datum, bana, lopp, horse, spar, kusk, odds, tid, plac) "
-                                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                        {sistaid + 1, s.datum, s.bana, s.lopp, *it, s.spar, s.atgkod, s.v25, s.tid, s.plac});
-                                ++sistaid;
-                                rapporterade.insert(nyckel);
-                            } catch (const DbError &) {
-                                // The report goes on without this line.
-                            }
+                            db.exec(QStringLiteral("INSERT INTO inbmoten (id, datum, bana, lopp, horse, spar, kusk, odds, tid, plac) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    {sistaid + 1, s.datum, s.bana, s.lopp, *it, s.spar, s.atgkod, s.v25, s.tid, s.plac});
+                            ++sistaid;
+                            rapporterade.insert(nyckel);
                         }
                     }
                     const int hv = placvarde(egen.plac);
@@ -165,10 +161,6 @@ void inbmoten(Tdm &dm, int tvlid, const QString &datum, bool utskr)
         const auto [forlorade, vunna] = resultat.value(s.horseid, {0, 0});
         if (!s.v8.isNull() && !s.v9.isNull() && s.v8.toInt() == forlorade && s.v9.toInt() == vunna)
             continue;
-        try {
-            dm.preparedExec(QStringLiteral("UPDATE prog SET v8 = ?, v9 = ? WHERE id = ?"), {forlorade, vunna, s.id});
-        } catch (const DbError &) {
-            // The start keeps what it had; the others are still written.
-        }
+        dm.preparedExec(QStringLiteral("UPDATE prog SET v8 = ?, v9 = ? WHERE id = ?"), {forlorade, vunna, s.id});
     }
 }

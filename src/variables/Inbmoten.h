@@ -11,8 +11,9 @@ class Tdm;
 // without a known horse (id 0) gets 0 and 0. With `utskr` the starts of those
 // earlier races by the other horses are also stored in the report table
 // `inbmoten`, once per race and start number, rows of earlier runs included.
-// A failing report insert or start update is passed over; an invalid `datum`
-// throws std::invalid_argument and a failing read throws DbError.
+// An invalid `datum` throws std::invalid_argument; a failing read, report
+// insert or start update throws DbError (a report or a start's counts left
+// short would be shown as the race's).
 void inbmoten(Tdm &dm, int tvlid, const QString &datum, bool utskr);
 
 // The highest id of `inbmoten`, 0 when the table is empty; the caller adds one.

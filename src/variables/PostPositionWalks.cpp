@@ -106,11 +106,8 @@ void sparrad(ClientDataSet &ds, int &nastaId, const char *forstaFalt, const QStr
 // Auto starts have no handicap; rows that such starts were counted under are dropped.
 void taBortAutoTillagg(Tdm &dm, const QString &sql)
 {
-    try {
-        dm.db().exec(sql);
-    } catch (const DbError &) {
-        // The rows are harmless where they stay; the walk's counts stand.
-    }
+    // A row left would stand in the table as counts of auto starts with handicap.
+    dm.db().exec(sql);
 }
 
 struct Start

@@ -45,7 +45,12 @@ public:
     RegisterBatch &operator=(const RegisterBatch &) = delete;
 
     ClientDataSet &ds() { return m_ds; }
-    void save() { m_ds.applyUpdates(); }
+    // A counter that cannot be saved fails the walk: a stamp over lost counts would never be made good.
+    void save()
+    {
+        if (m_ds.applyUpdates() > 0)
+            throw DbError(m_ds.lastError());
+    }
     void done() { m_ok = true; }
 
 private:
@@ -350,20 +355,14 @@ void banberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
                 QStringList sets;
                 QVariantList values;
                 figurer(ds, "segrar", "proc", q.value(3), q.value(4), "v6", "v5", sets, values);
-                try {
-                    skrivstart(dm, id, sets, values);
-                } catch (const DbError &) {
-                    // A start that cannot take its figures does not stop the walk.
-                }
+                // A start that cannot take its figures fails the walk, as in the other walks:
+                // a stamp over it would never make it good.
+                skrivstart(dm, id, sets, values);
                 if (raknas)
                     raknastart(ds, "starter", "segrar", "proc", arvinst(plac), 20);
             } else {
-                if (q.value(3).isNull() || q.value(4).isNull() || q.value(3).toInt() != 0 || q.value(4).toInt() != 0) {
-                    try {
-                        dm.preparedExec(QStringLiteral("UPDATE prog SET v5 = 0, v6 = 0 WHERE id = ?"), {id});
-                    } catch (const DbError &) {
-                    }
-                }
+                if (q.value(3).isNull() || q.value(4).isNull() || q.value(3).toInt() != 0 || q.value(4).toInt() != 0)
+                    dm.preparedExec(QStringLiteral("UPDATE prog SET v5 = 0, v6 = 0 WHERE id = ?"), {id});
                 // Saved at once, with what is pending, so that the next new code gets the next id.
                 const bool vinst = raknas && arvinst(plac);
                 ds.append();

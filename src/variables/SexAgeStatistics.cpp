@@ -109,10 +109,12 @@ void kornalder(Tdm &dm, Progress &progress, Resultatgrans *grans)
         ++gatt;
         if (gatt % 100 == 0)
             progress.advance(100);
-        if (gatt % 1000 == 0)
-            ds.applyUpdates();
+        // A counter that cannot be saved fails the walk: a stamp over lost counts would never be made good.
+        if (gatt % 1000 == 0 && ds.applyUpdates() > 0)
+            throw DbError(ds.lastError());
     }
-    ds.applyUpdates();
+    if (ds.applyUpdates() > 0)
+        throw DbError(ds.lastError());
     Resultatgrans stampad;
     if (hadeDatum || raknade > 0) {
         stampad = {hadeDatum ? qMax(klart, fran) : klart, vantar};

@@ -303,6 +303,50 @@ private Q_SLOTS:
         w->close();
     }
 
+    // A mark the database refuses is not shown: the grid keeps what is stored
+    // and the error box says so. Once the table takes it, the same click marks.
+    void aRefusedMarkIsNotShown_data()
+    {
+        QTest::addColumn<QString>("knapp");
+        QTest::newRow("Ta bort häst") << "ToolBtnTaBort";
+        QTest::newRow("Lägg till häst") << "ToolBtnLaggTill";
+    }
+    void aRefusedMarkIsNotShown()
+    {
+        QFETCH(QString, knapp);
+        auto *w = visa(new Tfrmstabb(m_mdi.get(), *m_dm));
+        w->laddaDag("2026-12-12", "S", 1);
+        const auto lagrade = [this] {
+            QStringList m;
+            for (int s = 1; s <= 6; ++s)
+                m << db().scalar("SELECT bort FROM prog WHERE id = ?", {10100 + s}).toString();
+            return m;
+        };
+        const auto visade = [&] {
+            QStringList m;
+            for (int r = 0; r < 6; ++r)
+                m << cell(w->DBGrid1, r, 8);
+            return m;
+        };
+        const QStringList fore = visade();
+        QCOMPARE(lagrade(), fore);
+        db().execDirect("CREATE TRIGGER bort_nekas BEFORE UPDATE ON prog FOR EACH ROW "
+                        "IF NOT (NEW.bort <=> OLD.bort) THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'bort nekas'; END IF");
+        auto *b = w->findChild<QToolButton *>(knapp);
+        QVERIFY(b);
+        b->click();
+        db().execDirect("DROP TRIGGER bort_nekas");
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.first().contains("Markeringen sparades inte") && g_errors.first().contains("bort nekas"),
+                 qPrintable(g_errors.first()));
+        QCOMPARE(visade(), fore);
+        QCOMPARE(lagrade(), fore);
+        b->click();
+        QVERIFY(visade() != fore);
+        QCOMPARE(lagrade(), visade());
+        w->close();
+    }
+
     void watchDialog()
     {
         exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (2, '2026-12-11', 'S', 'V4'), (3, '2026-12-13', 'J', 'V5')");

@@ -295,13 +295,19 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT atgpath FROM installning WHERE id = 1").toString(), QStringLiteral("ändrad"));
     }
 
-    // A folder the column cannot hold is not stored; the run keeps it.
+    // A folder the column cannot hold is not stored, and the caller hears of it; the run keeps it.
     void sparaatgpathRefused()
     {
         db().exec("UPDATE installning SET atgpath = 'tidigare' WHERE id = 1");
         m_dm->atgpath = QStringLiteral("tidigare");
         const QString lang = QStringLiteral("/") + QString(80, QLatin1Char('x')) + QStringLiteral("/");
-        QVERIFY(!PlayedSystemBetFile::sparaatgpath(*m_dm, lang));
+        bool nekad = false;
+        try {
+            PlayedSystemBetFile::sparaatgpath(*m_dm, lang);
+        } catch (const DbError &) {
+            nekad = true;
+        }
+        QVERIFY(nekad);
         QCOMPARE(m_dm->atgpath, lang);
         QCOMPARE(db().scalar("SELECT atgpath FROM installning WHERE id = 1").toString(), QStringLiteral("tidigare"));
     }

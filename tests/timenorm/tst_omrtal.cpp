@@ -1,5 +1,6 @@
 #include "Omrtal.h"
 #include "Progress.h"
+#include "Schema.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
@@ -68,6 +69,80 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_t.reset();
+    }
+
+    // First, on the database as it was made: the window has a row for every field to save in.
+    void aNewDatabaseHoldsARowForEveryField()
+    {
+        QCOMPARE(m_t->db().scalar("SELECT COUNT(DISTINCT typ, dist) FROM omr").toInt(), 32);
+        Omrfalt f = laddaomr(*m_dm);
+        for (int i = 0; i < 32; ++i)
+            QCOMPARE(f[i], QStringLiteral("1"));
+        f[faltIndex("T3")] = QStringLiteral("1,04");
+        sparaomrtider(*m_dm, f);
+        QCOMPARE(lagrat("T3"), 1.04);
+    }
+
+    // A database made before the rows were seeded gets the missing ones, with
+    // factor 1, when it is set up or when the window opens; rows it has stay.
+    void anOlderDatabaseGetsTheMissingRows_data()
+    {
+        QTest::addColumn<bool>("setUp");
+        QTest::newRow("set-up of an existing database") << true;
+        QTest::newRow("the window opening") << false;
+    }
+    void anOlderDatabaseGetsTheMissingRows()
+    {
+        QFETCH(bool, setUp);
+        const Db &db = m_t->db();
+        db.exec("DELETE FROM omr");
+        db.exec("INSERT INTO omr (id, typ, dist, varde) VALUES (3, 'A', '2', 1.2), (40, 'X', '1', 9)");
+        if (setUp)
+            QVERIFY(!Schema::createIfMissing(db, m_t->databaseName()));
+        else
+            QCOMPARE(omrraderFinns(*m_dm), 31);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM omr").toInt(), 33);
+        QCOMPARE(db.scalar("SELECT COUNT(DISTINCT typ, dist) FROM omr WHERE typ <> 'X'").toInt(), 32);
+        QCOMPARE(lagrat("A2"), 1.2);
+        QCOMPARE(lagrat("V1"), 1.0);
+        QCOMPARE(db.scalar("SELECT MIN(id) FROM omr WHERE id <> 3").toInt(), 40);
+        QCOMPARE(omrraderFinns(*m_dm), 0);
+    }
+
+    // A save stores every field or none, and says why when it cannot: a missing
+    // row, or an update the server refuses. The factors of the other fields stay.
+    void aSaveThatCannotStoreSaysSo_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("row missing") << "" << "Galopp 3140";
+        QTest::newRow("update refused")
+            << "CREATE TRIGGER omr_nekas BEFORE UPDATE ON omr FOR EACH ROW "
+               "IF NEW.typ = 'G' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'omr nekas'; END IF"
+            << "omr nekas";
+    }
+    void aSaveThatCannotStoreSaysSo()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, text);
+        nollstall();
+        const Db &db = m_t->db();
+        if (trigger.isEmpty())
+            db.exec("DELETE FROM omr WHERE typ = 'G' AND dist = '4'");
+        else
+            db.execDirect(trigger);
+        Omrfalt f = laddaomr(*m_dm);
+        f[faltIndex("V1")] = QStringLiteral("1,25");
+        f[faltIndex("G4")] = QStringLiteral("1,1");
+        QString fel;
+        try {
+            sparaomrtider(*m_dm, f);
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        db.execDirect("DROP TRIGGER IF EXISTS omr_nekas");
+        QVERIFY2(fel.contains(text), qPrintable(fel));
+        QCOMPARE(lagrat("V1"), 0.5);
     }
 
     void loadsTheStoredFactors()

@@ -105,6 +105,76 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
+    // A store the server refuses reaches the error box, and the window shows
+    // nothing as stored: no computed factor in a field, no " KLART!".
+    void aRefusedStoreIsNotShown_data()
+    {
+        QTest::addColumn<QString>("knapp");
+        QTest::addColumn<QString>("tabell");
+        QTest::newRow("Omräkningstal tider: Spara") << "ToolBtnstaplar" << "omr";
+        QTest::newRow("Omräkningstal tider: Beräkna") << "ToolBtnSearch" << "omr";
+        QTest::newRow("Beräkning av verkligt Spår: Starta") << "Button1" << "lopp";
+    }
+    void aRefusedStoreIsNotShown()
+    {
+        QFETCH(QString, knapp);
+        QFETCH(QString, tabell);
+        const Db &db = m_t->db();
+        // The factors are put back afterwards: the windows tested later convert with them.
+        QList<QVariantList> faktorer;
+        for (QSqlQuery q = db.exec("SELECT id, typ, dist, varde FROM omr"); q.next();)
+            faktorer << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)};
+        db.exec("DELETE FROM omr");
+        for (int i = 0; i < 32; ++i)
+            db.exec("INSERT INTO omr (id, typ, dist, varde) VALUES (?, ?, ?, 0.5)", {i + 1, omrfaltTyp(i), omrfaltDist(i)});
+        db.exec("DELETE FROM horse");
+        db.exec("DELETE FROM tvl WHERE id = 72");
+        db.exec("DELETE FROM prog WHERE id = 72");
+        db.exec("DELETE FROM lopp WHERE id = 72");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt) VALUES (72, '2025-05-02', 'S', 3, 'V')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, verklspar) VALUES (72, 72, 172, 5, 40, 3)");
+        db.exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, verklspar, tillagg) "
+                "VALUES (72, 172, '2025-05-02', 'S', 3, 1, NULL, '0')");
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<QWidget> w;
+        if (tabell == u"omr")
+            w = new TFrmOmr(&mdi, *m_dm);
+        else
+            w = new TfrmVerkligtSpar(&mdi, *m_dm);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        if (auto *omrw = qobject_cast<TFrmOmr *>(w.data()))
+            omrw->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("1,05"));
+        else
+            static_cast<TfrmVerkligtSpar *>(w.data())->DateTimePicker2->setDate(QDate(2025, 6, 30));
+        db.execDirect(QStringLiteral("CREATE TRIGGER nekas BEFORE UPDATE ON %1 FOR EACH ROW "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'skrivningen nekas'")
+                          .arg(tabell));
+        auto *b = w->findChild<QAbstractButton *>(knapp);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        db.execDirect("DROP TRIGGER nekas");
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.first().contains(QStringLiteral("skrivningen nekas")), qPrintable(g_boxes.first()));
+        if (auto *omrw = qobject_cast<TFrmOmr *>(w.data())) {
+            QCOMPARE(omr("V", "2"), 0.5);
+            // The computed 1,000 of an empty database is not shown.
+            QCOMPARE(omrw->findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(), QStringLiteral("1,05"));
+            QCOMPARE(omrw->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("0,5"));
+        } else {
+            QVERIFY(db.scalar("SELECT verklspar FROM lopp WHERE id = 72").isNull());
+            QVERIFY(!static_cast<TfrmVerkligtSpar *>(w.data())->StatusBar1->text(3).contains(QStringLiteral("KLART")));
+        }
+        w->close();
+        QTRY_VERIFY(w.isNull());
+        for (const char *t : {"tvl", "prog", "lopp"})
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE id = 72").arg(QLatin1String(t)));
+        db.exec("DELETE FROM omr");
+        for (const QVariantList &f : std::as_const(faktorer))
+            db.exec("INSERT INTO omr (id, typ, dist, varde) VALUES (?, ?, ?, ?)", f);
+        m_dm->glomomrtabeller();
+    }
+
     void conversionTestChecksItsInput_data()
     {
         QTest::addColumn<QString>("tid");

@@ -106,6 +106,31 @@ private Q_SLOTS:
                      .toString(),
                  expected);
     }
+    // A store the server refuses ends the run with its reason: no line changed,
+    // and the run never says it is done.
+    void aRefusedStoreSaysSo()
+    {
+        const Db &db = m_t->db();
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt) VALUES (4, '2025-06-01', 'S', 1, 'V')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, verklspar) VALUES (8, 4, 8, 3, 0, 2), (9, 4, 9, 4, 0, 3)");
+        db.exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, verklspar, tillagg) VALUES "
+                "(18, 8, '2025-06-01', 'S', 1, 1, NULL, '0'), (19, 9, '2025-06-01', 'S', 1, 1, NULL, '0')");
+        db.execDirect("CREATE TRIGGER lopp_nekas BEFORE UPDATE ON lopp FOR EACH ROW "
+                      "IF NEW.id = 19 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'lopp nekas'; END IF");
+        QMap<int, QString> panel;
+        QString fel;
+        try {
+            NullProgress p;
+            verkligtspar(*m_dm, "2025-06-01", "2025-06-01", p, [&](int i, const QString &t) { panel[i] = t; });
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        db.execDirect("DROP TRIGGER lopp_nekas");
+        QVERIFY2(fel.contains("lopp nekas"), qPrintable(fel));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM lopp WHERE id IN (18, 19) AND verklspar IS NULL").toInt(), 2);
+        QVERIFY(!panel.value(3).contains(QStringLiteral("KLART")));
+    }
+
     void reportsTheRun()
     {
         QCOMPARE(m_res.starter, 5);

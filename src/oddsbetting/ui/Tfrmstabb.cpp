@@ -504,6 +504,17 @@ void Tfrmstabb::ToolBtnInstClick()
         m_dm.curdagid = dagid;
 }
 
+bool Tfrmstabb::sparaMarkering(int progid, const QString &bort)
+{
+    try {
+        sattBort(m_dm, progid, bort);
+        return true;
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Markeringen sparades inte:\n") + e.text());
+        return false;
+    }
+}
+
 void Tfrmstabb::ToolBtnLaggTillClick()
 {
     const QList<Tprogoa *> l = starter();
@@ -514,7 +525,8 @@ void Tfrmstabb::ToolBtnLaggTillClick()
     if (val < 0)
         return;
     Tprogoa *p = l[val];
-    sattBort(m_dm, p->id, QString());
+    if (!sparaMarkering(p->id, QString()))
+        return;
     p->bort.clear();
     visaStarter();
 }
@@ -531,7 +543,8 @@ void Tfrmstabb::ToolBtnTaBortClick()
     if (val < 0)
         return;
     Tprogoa *p = l[val];
-    sattBort(m_dm, p->id, QStringLiteral("X"));
+    if (!sparaMarkering(p->id, QStringLiteral("X")))
+        return;
     p->bort = QStringLiteral("X");
     visaStarter();
 }

@@ -89,6 +89,8 @@ protected:
 private:
     void visaStarter();
     void ritaDiagram();
+    // A hand mark stored, or the error box and false: the grid shows only what was stored.
+    bool sparaMarkering(int progid, const QString &bort);
 
     Tdm &m_dm;
     std::unique_ptr<Ttvloas> m_tvloas;

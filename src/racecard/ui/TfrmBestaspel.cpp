@@ -145,8 +145,8 @@ void TfrmBestaspel::ToolBtnSaveClick()
         return;
     try {
         m_dm.db().exec(QStringLiteral("UPDATE installning SET maxinsats = ? WHERE id = 1"), {*maxinsats});
-    } catch (const DbError &) {
-        // The stake is used for this run all the same.
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
     }
 }
 

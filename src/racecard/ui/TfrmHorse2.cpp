@@ -425,8 +425,13 @@ void TfrmHorse2::toolbtnblixtClick()
     if (visaDagar(d) != QDialog::Accepted)
         return;
     const int n = d.Edit1->text().trimmed().toInt();
-    if (n != m_dm.kuskdgr)
-        sparaKuskdgr(m_dm, n);
+    if (n != m_dm.kuskdgr) {
+        try {
+            sparaKuskdgr(m_dm, n);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+        }
+    }
 }
 
 void TfrmHorse2::ToolBtnAtgClick()

@@ -635,7 +635,12 @@ void TfrmTavling::ToolBtnPrintClick()
     const int tvlid = m_editor->currentRace();
     if (!m_editor->dayShown() || tvlid <= 0)
         return;
-    Inbmotesutskrift::tomMoten(m_dm);
+    try {
+        Inbmotesutskrift::tomMoten(m_dm);
+    } catch (const DbError &e) {
+        report(e.text());
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Tqrinbmoten qr(m_dm);
     try {

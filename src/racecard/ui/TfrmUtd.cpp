@@ -187,8 +187,13 @@ void TfrmUtd::ToolBtnHelpClick()
 {
     const QVariant id = m_model->key(currentRow());
     int klara = 0;
-    WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) { klara = Payouts::uppdateraAlla(m_dm, r.progress()); });
+    QStringList misslyckade;
+    WindowRun::run(this, m_running, ProgressBar1,
+                   [&](WindowRun &r) { klara = Payouts::uppdateraAlla(m_dm, r.progress(), &misslyckade); });
     StatusBar1->setText(2, QStringLiteral("Antal ") + QString::number(klara));
+    if (!misslyckade.isEmpty())
+        ErrorBox::show(this, QStringLiteral("%1 tävlingsdagar uppdaterades inte:\n").arg(misslyckade.size())
+                                 + misslyckade.join(QLatin1Char('\n')));
     ProgressBar1->hide();
     lasOm(id);
 }

@@ -251,7 +251,8 @@ void TFrmExcel::beroende(bool tid)
     m_dm.beroende = tid ? 2 : 1;
     try {
         m_dm.db().exec(QStringLiteral("UPDATE installning SET beroende = ? WHERE id = 1"), {m_dm.beroende});
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
     }
 }
 

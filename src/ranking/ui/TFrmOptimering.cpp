@@ -575,7 +575,11 @@ void TFrmOptimering::smalaId()
 
 void TFrmOptimering::ToolBtnEmptyClick()
 {
-    OptimeringListor::tomtestvariabler(m_dm);
+    try {
+        OptimeringListor::tomtestvariabler(m_dm);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+    }
     lasTest();
 }
 

@@ -101,9 +101,14 @@ TfrmEkvgrp::TfrmEkvgrp(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
     connect(dsEkvgrp, &ClientDataSet::newRecord, this, &TfrmEkvgrp::nyttId);
     connect(dsEkvgrp, &ClientDataSet::afterDelete, this, [this] {
-        if (m_raderas)
-            EquationGroups::raderaEkvationer(m_dm, m_raderas);
-        m_raderas = 0;
+        const int raderas = std::exchange(m_raderas, 0);
+        if (!raderas)
+            return;
+        try {
+            EquationGroups::raderaEkvationer(m_dm, raderas);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, QStringLiteral("Gruppens ekvationer togs inte bort:\n") + e.text());
+        }
     });
     // A new group is named first: the keyboard goes to the new row's name.
     connect(DBNavigator1, &DBNavigator::clicked, this, [this](DBNavigator::Button b) {
@@ -226,7 +231,13 @@ void TfrmEkvgrp::DBGrid1DblClick()
             return;
         }
     }
-    EquationGroups::aktivera(m_dm, dsEkvgrp->fieldByName(QStringLiteral("id")).toInt());
+    try {
+        EquationGroups::aktivera(m_dm, dsEkvgrp->fieldByName(QStringLiteral("id")).toInt());
+    } catch (const DbError &e) {
+        visaAktiv();
+        ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+        return;
+    }
     visaAktiv();
     try {
         m_dm.statustext(0, EquationGroups::statustext(m_dm));

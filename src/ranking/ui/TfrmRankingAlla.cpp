@@ -186,8 +186,13 @@ void TfrmRankingAlla::DateTimePicker1Change()
 void TfrmRankingAlla::RadioGroup1Click()
 {
     const int valt = RBTid->isChecked() ? 2 : 1;
-    if (valt != m_dm.beroende)
+    if (valt == m_dm.beroende)
+        return;
+    try {
         sattberoende(m_dm, valt);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+    }
 }
 
 void TfrmRankingAlla::ToolBtnBlixtClick()

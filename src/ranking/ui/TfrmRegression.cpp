@@ -966,13 +966,21 @@ void TfrmRegression::ToolbtnBeraknaallaClick()
 
 void TfrmRegression::RadioGroup1Click()
 {
-    sattberoende(m_dm, RBTid->isChecked() ? 2 : 1);
+    try {
+        sattberoende(m_dm, RBTid->isChecked() ? 2 : 1);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+    }
     ToolBtnEmptyClick();
 }
 
 void TfrmRegression::DBCheckBox1Click()
 {
-    sattberaknavinnare(m_dm, DBCheckBox1->isChecked());
+    try {
+        sattberaknavinnare(m_dm, DBCheckBox1->isChecked());
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+    }
 }
 
 void TfrmRegression::closeEvent(QCloseEvent *e)

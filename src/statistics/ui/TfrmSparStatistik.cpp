@@ -165,7 +165,11 @@ void TfrmKuskban::ToolBtnBlixtClick()
     const QString svar = fragadagar(nu);
     if (svar.isEmpty())
         return;
-    sparakuskdgr(m_dm, svar.toInt());
+    try {
+        sparakuskdgr(m_dm, svar.toInt());
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+    }
     Timer1->start();
 }
 

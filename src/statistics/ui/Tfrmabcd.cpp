@@ -136,12 +136,22 @@ Tfrmabcd::Tfrmabcd(QMdiArea *mdi, Tdm &dm, QWidget *parent)
             DBGrid1->setHorizontalHeaderItem(0, new QTableWidgetItem(gruppnamn()));
         });
     connect(RadioButton4, &QRadioButton::toggled, this, [this](bool pa) {
-        if (pa)
+        if (!pa)
+            return;
+        try {
             sparaberoende(m_dm, 1);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+        }
     });
     connect(RadioButton5, &QRadioButton::toggled, this, [this](bool pa) {
-        if (pa)
+        if (!pa)
+            return;
+        try {
             sparaberoende(m_dm, 2);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+        }
     });
     visaVerktygsknapp(ToolBtnEmpty, false);
     laddaformpos(this, 20, 30, 788, 480, QStringLiteral("Statistik per ABCD"));

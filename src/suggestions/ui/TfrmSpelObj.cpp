@@ -1215,7 +1215,11 @@ void TfrmSpelObj::NyRanking(bool franTimer)
 
 void TfrmSpelObj::DBRadioGroup1Change(int beroende)
 {
-    m_view->setBeroende(beroende);
+    try {
+        m_view->setBeroende(beroende);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+    }
     if (m_view->dagLaddad())
         ToolBtnBlixtClick();
 }

@@ -236,11 +236,19 @@ TfrmSvarighetsgrad::TfrmSvarighetsgrad(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &TfrmSvarighetsgrad::Timer1Timer);
     connect(RadioGroup1Knappar, &QButtonGroup::idClicked, this, &TfrmSvarighetsgrad::valjForm);
     connect(RBPlacering, &QRadioButton::clicked, this, [this] {
-        sattBeroende(m_dm, 1);
+        try {
+            sattBeroende(m_dm, 1);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+        }
         berakna();
     });
     connect(RBTid, &QRadioButton::clicked, this, [this] {
-        sattBeroende(m_dm, 2);
+        try {
+            sattBeroende(m_dm, 2);
+        } catch (const DbError &e) {
+            ErrorBox::show(this, QStringLiteral("Inställningen sparades inte:\n") + e.text());
+        }
         berakna();
     });
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmSvarighetsgrad::berakna);

@@ -2,6 +2,7 @@
 
 #include "BetFile.h"
 #include "BetFileCommands.h"
+#include "DbError.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
 #include "PlayedSystemBetFile.h"
@@ -96,7 +97,12 @@ void TDlgXML::OKBtnClick()
         return;
     }
     m_betmultiplier = *m;
-    PlayedSystemBetFile::sparaatgpath(m_dm, EditAtgpath->text());
+    try {
+        PlayedSystemBetFile::sparaatgpath(m_dm, EditAtgpath->text());
+    } catch (const DbError &e) {
+        // The bet file does not depend on the stored folder: it is written all the same.
+        ErrorBox::show(this, QStringLiteral("Katalogen sparades inte som spelfilskatalog:\n") + e.text());
+    }
     accept();
 }
 

@@ -468,6 +468,8 @@ void TfrmRedusystem::closeEvent(QCloseEvent *e)
         const int tomma = TemplateStore::tommaKuponger(m_dm);
         if (tomma > 0 && fragaTaBortTomma(tomma))
             TemplateStore::taBortTommaKuponger(m_dm);
-    } catch (const DbError &) { }
+    } catch (const DbError &e) {
+        fel(this, e);
+    }
     TfrmMall2::closeEvent(e);
 }

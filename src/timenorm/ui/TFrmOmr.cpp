@@ -109,6 +109,8 @@ TFrmOmr::TFrmOmr(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         laggTillMdi(mdi, this);
     laddaformpos(this, 20, 30, 620, 420, QStringLiteral("Omräkningstal tider"));
     try {
+        // A database made before the factors were seeded has no rows to save them in.
+        omrraderFinns(m_dm);
         const Omrfalt falt = laddaomr(m_dm);
         for (int i = 0; i < 32; ++i)
             Edit[i]->setText(falt[i]);
@@ -123,7 +125,7 @@ void TFrmOmr::visaEjSparade(const QList<int> &falt)
         return;
     QStringList namn;
     for (int i : falt)
-        namn << QStringLiteral("%1 %2").arg(QString::fromUtf8(Grupper[i / 4]), QString::fromLatin1(Distanser[i % 4]));
+        namn << omrfaltNamn(i);
     meddela(QStringLiteral("Följande fält är inte ett tal och sparades inte:\n") + namn.join(QStringLiteral(", ")));
 }
 

@@ -86,18 +86,23 @@ TfrmMtidVinnare::TfrmMtidVinnare(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 
 void TfrmMtidVinnare::Button1Click()
 {
-    WindowRun::run(this, m_running, ProgressBar1, [this](WindowRun &r) {
+    QStringList ejRankade;
+    WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
         MtidVinnareVal val{DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
                            Edit1->text(), Edit2->text(), Edit3->text()};
         MtidVinnareHandelser h;
         h.panel = [this](int p, const QString &t) { StatusBar1->setText(p, t); };
         h.mtidrank = [this](int tvlid) { skapamtidrank(m_dm, QString::number(tvlid)); };
+        h.ejRankat = [&](int tvlid, const QString &fel) { ejRankade << QStringLiteral("lopp %1: %2").arg(tvlid).arg(fel); };
         try {
             mtidvinnare(m_dm, val, r.progress(), h);
         } catch (const std::invalid_argument &) {
             r.fail(QStringLiteral("Tid felangiven"));
         }
     });
+    if (!ejRankade.isEmpty())
+        ErrorBox::show(this, QStringLiteral("Maskintiderna rankades inte om i %1 lopp:\n").arg(ejRankade.size())
+                                 + ejRankade.join(QLatin1Char('\n')));
 }
 
 void TfrmMtidVinnare::closeEvent(QCloseEvent *e)
