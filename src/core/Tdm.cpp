@@ -6,15 +6,19 @@
 #include "TdmHost.h"
 #include "UnitEnds.h"
 #include "ClientDataSet.h"
+#include "JobSlot.h"
 
 #include <QDir>
 #include <stdexcept>
+#include <unordered_map>
 
 Tdm::Tdm(TdmHost *host, const QString &programDir)
     : m_host(host)
     , m_programDir(programDir)
     , m_db(QString::fromLatin1(ConnectionName))
 {
+    // The program has one data module; the first one made keeps the rule for the event loop.
+    JobSlot::of(*this).claimProgram();
     dsinstallning = makeDataSet("ProviderInstallning", "id");
     dsparm = makeDataSet("ProviderParm", "id");
     dspath = makeDataSet("ProviderPath", "id");
@@ -42,10 +46,31 @@ void Tdm::closeCached()
         ds->close();
 }
 
+namespace {
+// The job slot of each data module, made with it and gone with it.
+std::unordered_map<const Tdm *, std::unique_ptr<JobSlot>> &jobSlots()
+{
+    static std::unordered_map<const Tdm *, std::unique_ptr<JobSlot>> slots;
+    return slots;
+}
+} // namespace
+
+JobSlot &JobSlot::of(const Tdm &dm)
+{
+    std::unique_ptr<JobSlot> &slot = jobSlots()[&dm];
+    if (!slot)
+        slot = std::make_unique<JobSlot>();
+    return *slot;
+}
+
 Tdm::~Tdm()
 {
     closeConnection();
+<<<<<<< HEAD
     TdmCopies::detach(*this);
+=======
+    jobSlots().erase(this);
+>>>>>>> s10c
 }
 
 void Tdm::DataModuleCreate()

@@ -1,4 +1,5 @@
 #include "BarProgress.h"
+#include "PanelStatusBar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 
 namespace {
 constexpr int PumpIntervalMs = 200;
+RunInputGuard *g_current = nullptr;
 
 QMdiSubWindow *frameOf(QWidget *w)
 {
@@ -51,13 +53,22 @@ QWidget *startingWindow()
 RunInputGuard::RunInputGuard(QObject *parent)
     : QObject(parent)
     , m_window(startingWindow())
+    , m_job(JobSlot::program(), m_window ? m_window->windowTitle() : QString())
+    , m_outer(g_current)
 {
+    g_current = this;
     resume();
 }
 
 RunInputGuard::~RunInputGuard()
 {
     suspend();
+    g_current = m_outer;
+}
+
+RunInputGuard *RunInputGuard::current()
+{
+    return g_current;
 }
 
 void RunInputGuard::suspend()
@@ -214,6 +225,14 @@ void BarProgress::finish()
 {
     if (m_bar)
         m_bar->setValue(0);
+}
+
+void sayWhenWaiting(JobSlot &slot, QTimer *timer, PanelStatusBar *bar, int panel)
+{
+    QObject::connect(&slot, &JobSlot::waiting, bar, [timer, bar, panel](QTimer *t, const QString &job) {
+        if (t == timer)
+            bar->setText(panel, JobSlot::waitingText(job));
+    });
 }
 
 #include "moc_BarProgress.cpp"

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "JobSlot.h"
 #include "Progress.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
+class PanelStatusBar;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QWidget;
 
 // While a run holds the one UI thread: other input to the program's windows
 // is held back, Escape asks the run to stop, and the windows are repainted
-// at most every few hundred milliseconds.
+// at most every few hundred milliseconds. The run holds the data module's job
+// slot meanwhile, so that a timer's tick in the repaint starts nothing: it
+// waits for the run to end.
 class RunInputGuard : public QObject
 {
     Q_OBJECT
@@ -20,6 +25,9 @@ class RunInputGuard : public QObject
 public:
     explicit RunInputGuard(QObject *parent = nullptr);
     ~RunInputGuard() override;
+
+    // The run going on now, the innermost when runs nest; null between runs.
+    static RunInputGuard *current();
 
     bool cancelled() const { return m_cancelled; }
     // Lets input through again while the run shows a modal box, and holds it back after.
@@ -44,6 +52,8 @@ private:
 
     QElapsedTimer m_sincePump;
     QPointer<QWidget> m_window;
+    JobSlot::Hold m_job;
+    RunInputGuard *m_outer;
     bool m_cancelled = false;
     bool m_installed = false;
     // A press on the frame went through: its release follows it there.
@@ -73,3 +83,8 @@ private:
     int m_value = 0;
     int m_total = 0;
 };
+
+// A window's timer whose tick waits for another job (JobSlot) says so in
+// panel `panel` of the window's status bar; the tick's own texts follow
+// when it runs.
+void sayWhenWaiting(JobSlot &slot, QTimer *timer, PanelStatusBar *bar, int panel);

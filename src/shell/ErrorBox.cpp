@@ -1,4 +1,8 @@
 #include "ErrorBox.h"
+#include "DbErrorBox.h"
+
+#include "DbError.h"
+#include "UnitErrors.h"
 
 #include <QMessageBox>
 
@@ -15,6 +19,18 @@ void show(QWidget *parent, const QString &text)
     }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Fel"), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void show(QWidget *parent, const DbError &e)
+{
+    show(parent, text(e));
+}
+
+QString text(const DbError &e)
+{
+    if (!UnitErrors::connectionLost(e) || e.text() == DbError::noConnectionText())
+        return e.text();
+    return DbError::noConnectionText() + QStringLiteral("\n\n") + e.text();
 }
 
 void setHandler(Handler h)

@@ -118,6 +118,7 @@ void GaugeProgress::start(const QString &text, int total)
     m_cancelled = false;
     if (!m_running) {
         m_running = true;
+        m_job = std::make_unique<JobSlot::Hold>(JobSlot::program(), text);
         qApp->installEventFilter(this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
@@ -145,6 +146,7 @@ void GaugeProgress::finish()
         qApp->removeEventFilter(this);
         QApplication::restoreOverrideCursor();
         m_running = false;
+        m_job.reset();
     }
     m_gauge.Gauge1->setProgress(m_gauge.Gauge1->maxValue());
     m_gauge.hide();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "JobSlot.h"
 #include "Progress.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
+
+#include <memory>
 
 // The needle dial `Gauge1`: yellow face, blue needle, the percentage done
 // written on it.
@@ -83,4 +86,6 @@ private:
     int m_done = 0;
     bool m_running = false;
     bool m_cancelled = false;
+    // The data module's job slot, held from start to finish.
+    std::unique_ptr<JobSlot::Hold> m_job;
 };

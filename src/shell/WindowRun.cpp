@@ -1,6 +1,7 @@
 #include "WindowRun.h"
 
 #include "DbError.h"
+#include "DbErrorBox.h"
 #include "ErrorBox.h"
 
 #include <QMessageBox>
@@ -31,6 +32,8 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
 {
     if (busy)
         return Busy;
+    // The closing box belongs to the run: a timer's job waits until it is answered.
+    JobSlot::Hold job(JobSlot::program(), window ? window->windowTitle() : QString());
     busy = true;
     QString error;
     QString closing;
@@ -41,7 +44,7 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
         try {
             work(r);
         } catch (const DbError &e) {
-            r.m_error = e.text();
+            r.m_error = ErrorBox::text(e);
         }
         error = r.m_error;
         stopped = r.m_stopped;

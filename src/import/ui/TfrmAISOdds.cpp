@@ -142,6 +142,7 @@ TfrmAISOdds::TfrmAISOdds(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &TfrmAISOdds::Timer1Timer);
     connect(ToolBtnHelp, &QToolButton::clicked, this, &TfrmAISOdds::ToolBtnHelpClick);
     connect(ToolBtnSearch, &QToolButton::clicked, this, &TfrmAISOdds::ToolBtnSearchClick);
+    sayWhenWaiting(JobSlot::of(m_dm), Timer1, StatusBar1, 0);
     m_bevakning = std::make_unique<Oddsbevakning>(m_dm);
 
     m_files = [] { return std::unique_ptr<MemberFiles>(new MemberArea(loadMemberAccount())); };
@@ -227,6 +228,8 @@ void TfrmAISOdds::laddaddodds()
 
 void TfrmAISOdds::Button1Click()
 {
+    // Both files are one job: a tick that falls due after the odds file waits for the daily-double file too.
+    JobSlot::Hold job(&JobSlot::of(m_dm), windowTitle());
     m_guard.run([this] {
         hamtaodds();
         laddaddodds();

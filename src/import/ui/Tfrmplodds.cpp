@@ -128,6 +128,7 @@ Tfrmplodds::Tfrmplodds(Tdm &dm, const QString &homepath, QWidget *parent)
     connect(ButtonFtpvard, &QPushButton::clicked, this, &Tfrmplodds::ButtonFtpvardClick);
     connect(CheckBox1, &QCheckBox::clicked, this, &Tfrmplodds::CheckBox1Click);
     connect(Timerauto, &QTimer::timeout, this, &Tfrmplodds::TimerautoTimer);
+    sayWhenWaiting(JobSlot::of(m_dm), Timerauto, StatusBar1, 0);
 
     m_ftp = [] { return std::unique_ptr<FtpFiles>(new FtpArea(loadFtpHost(), loadMemberAccount())); };
 

@@ -317,6 +317,7 @@ void TfrmDD::buildUi()
     connect(CheckBoxGreen, &QCheckBox::clicked, this, &TfrmDD::CheckBoxGreenClick);
     connect(Timer1, &QTimer::timeout, this, &TfrmDD::Timer1Timer);
     connect(TimerDD, &QTimer::timeout, this, &TfrmDD::TimerDDTimer);
+    sayWhenWaiting(JobSlot::of(m_dm), TimerDD, StatusBar1, 1);
     connect(Timerkup, &QTimer::timeout, this, &TfrmDD::TimerkupTimer);
     // Fresh odds from the odds window: a double that is set up reads the
     // operator's odds again once the import has returned to the event loop.

@@ -1,4 +1,5 @@
 #include "Tfrmoddsana.h"
+#include "BarProgress.h"
 #include "GridTabbing.h"
 #include "Heltalsfalt.h"
 #include "SvenskaTal.h"
@@ -252,6 +253,7 @@ Tfrmoddsana::Tfrmoddsana(QMdiArea *mdi, Tdm &dm, QWidget *parent) : QWidget(pare
     enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Tfrmoddsana::DBGrid1DblClick);
     connect(Timer1, &QTimer::timeout, this, &Tfrmoddsana::Timer1Timer);
+    sayWhenWaiting(JobSlot::of(m_dm), Timer1, StatusBar1, 0);
 
     valjTavlingsdag = [this] {
         std::unique_ptr<Tdlgtvldagar> egen;

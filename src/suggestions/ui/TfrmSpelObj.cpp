@@ -1,4 +1,5 @@
 #include "TfrmSpelObj.h"
+#include "BarProgress.h"
 #include "EquationGroups.h"
 #include "Verktygsknapp.h"
 
@@ -219,6 +220,7 @@ TfrmSpelObj::TfrmSpelObj(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     TimerOdds->setObjectName(QStringLiteral("TimerOdds"));
     TimerOdds->setInterval(300000);
     connect(TimerOdds, &QTimer::timeout, this, &TfrmSpelObj::TimerOddsTimer);
+    sayWhenWaiting(JobSlot::of(m_dm), TimerOdds, StatusBar1, 4);
     visaAutomatdialog = [](Tdlgautomatspel &d) { return d.exec(); };
     // Fresh odds from an import switch the timer on; one already running
     // keeps its pace, or imports every few minutes would put its tick off for ever.
