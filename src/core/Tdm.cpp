@@ -66,11 +66,8 @@ JobSlot &JobSlot::of(const Tdm &dm)
 Tdm::~Tdm()
 {
     closeConnection();
-<<<<<<< HEAD
     TdmCopies::detach(*this);
-=======
     jobSlots().erase(this);
->>>>>>> s10c
 }
 
 void Tdm::DataModuleCreate()

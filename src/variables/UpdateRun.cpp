@@ -680,9 +680,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // The race as the server holds it, kept so until its commit: another
                 // client that deletes it waits for the race. A race deleted since the
                 // period was read has nothing to write: it is not counted, and what
-                // the run keeps of the races it measures is read again without it.
+                // the run keeps of the races it measures is read again without it
+                // (the unit's rollback, as it leaves, has the data module forget it).
                 if (!db.scalar(QStringLiteral("SELECT id FROM tvl WHERE id = ? LOCK IN SHARE MODE"), {tvlid}).isValid()) {
-                    glomRacetsSpar();
                     r.borttagna << datum + QLatin1Char(' ') + loppbana + QStringLiteral(" lopp ") + lopp;
                     return true;
                 }
