@@ -131,6 +131,15 @@ bool Tdm::initieradm()
             if (m_host)
                 m_host->showError(QStringLiteral("Maskintidstabellen kunde inte få en rad per lopp:\n") + e.text());
         }
+        // A database made before the conversion factors were seeded has no rows
+        // for the factor window to save into; conversions run with factor 1 until
+        // the user sets them.
+        try {
+            Schema::fillConversionFactors(m_db);
+        } catch (const DbError &e) {
+            if (m_host)
+                m_host->showError(QStringLiteral("Omräkningstalen kunde inte läggas upp:\n") + e.text());
+        }
         loadCached();
         return true;
     } catch (const DbError &e) {
