@@ -349,13 +349,24 @@ private Q_SLOTS:
         HorseHistoryStore::skrivMtid(dm());
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 4);
 
-        // A refused row ends the race: the error is the caller's.
+        // A refused row is the past race's, not the race's that measured it: it is
+        // passed over, kept to be named as that race's, and the look-up finds no row.
         exec("CREATE TRIGGER mtid_nej BEFORE INSERT ON mtid FOR EACH ROW "
-             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'mtid refused'");
+             "IF NEW.bana = 'M' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'mtid refused'; END IF");
         auto utanTrigger = qScopeGuard([this] { exec("DROP TRIGGER IF EXISTS mtid_nej"); });
-        kopia->mtidradLast("2025-05-01", "M", "2", {});
+        for (const char *bana : {"M", "N"})
+            kopia->mtidradLast("2025-05-01", bana, "2", {});
         lagramaskintid(dm(), "2025-05-01", "M", "2", 300, 290, 2);
-        QVERIFY_THROWS_EXCEPTION(DbError, HorseHistoryStore::skrivMtid(dm()));
+        lagramaskintid(dm(), "2025-05-01", "N", "2", 300, 290, 2);
+        HorseHistoryStore::skrivMtid(dm());
+        const QList<HorseHistoryStore::NekadMtid> nekade = HorseHistoryStore::nekadeMtid(dm());
+        QCOMPARE(nekade.size(), 1);
+        QCOMPARE(nekade.first().bana + ' ' + nekade.first().lopp + ' ' + nekade.first().fel, QStringLiteral("M 2 mtid refused"));
+        QVERIFY(HorseHistoryStore::nekadeMtid(dm()).isEmpty());
+        QVERIFY(kopia->mtidrad("2025-05-01", "M", "2", rad) && !rad.finns);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid WHERE bana = 'N'").toInt(), 1);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 5);
+        exec("DELETE FROM mtid WHERE bana = 'N'");
         // Outside a run the insert goes at once, and so does its error.
         dm().horseHistory = nullptr;
         QVERIFY_THROWS_EXCEPTION(DbError, lagramaskintid(dm(), "2025-05-02", "M", "2", 300, 290, 2));
