@@ -501,8 +501,11 @@ void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)
     // steps: a group made, made active or fitted in a window shows when the
     // user moves on to the next.
     QObject::connect(meny.mdiArea(), &QMdiArea::subWindowActivated, &meny, [&meny, &dm] {
-        if (dm.connected() && meny.statusPanel(0).startsWith(QLatin1String(" Ekvationsgrupp")))
+        if (dm.connected() && meny.statusPanel(0).startsWith(QLatin1String(" Ekvationsgrupp"))) {
+            // The group is read as a job is: a connection the server dropped meanwhile is opened again first.
+            dm.db().reconnectIfLost();
             dm.statustext(0, EquationGroups::statustext(dm));
+        }
     });
 }
 

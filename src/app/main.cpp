@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "ApplicationSetup.h"
 #include "ErrorBox.h"
 #include "HastPerKuskKoppling.h"
@@ -14,7 +15,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmoran"));
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
     ApplicationSetup::apply(app);

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "DbErrorBox.h"
 #include "ErrorBox.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
@@ -254,7 +255,7 @@ void Tfrmmeny::kor(const Oppnare &oppna)
             m_dm->db().reconnectIfLost();
         oppna();
     } catch (const DbError &e) {
-        ErrorBox::show(this, e.text());
+        ErrorBox::show(this, e);
     } catch (const std::exception &e) {
         ErrorBox::show(this, QString::fromUtf8(e.what()));
     }
