@@ -821,8 +821,10 @@ private Q_SLOTS:
             }
             void showError(const QString &) override {}
         } huvudfonster;
-        exec("DELETE FROM mlrrad");
-        exec("DELETE FROM mlr");
+        // The races of the fixture, whatever the cases before left.
+        for (const char *t : {"tvl", "prog", "tvlsum", "tvlkva", "mlr", "mlrrad", "vinnare", "winest"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        fixtur();
         exec("DELETE FROM ekvgrp WHERE id = 1");
         exec("INSERT INTO ekvgrp (id, namn) VALUES (1, 'Vinter')");
         exec("UPDATE installning SET beroende = 1, placvinnare = 1, plac = 9, ekvgrp = 1 WHERE id = 1");
