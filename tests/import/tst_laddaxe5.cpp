@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         const QByteArray fil = "5\r\n"
                                "D2025-06-08;S;V4;;;12:20;;;;;;;\r\n"
-                               "K901;A driver whose name is far too long for any column of the register;ATG;\r\n"
+                               "K901;A driver whose wins are written in words;ATG;tre;\r\n"
                                "T2025-06-08;S;1;A;M;B;;1;0;0;;50000;;12:30;\r\n"
                                "PLunch Horse;1;901;\r\n";
         m_server->put(QStringLiteral("medlem/250608s.txt"), fil);

@@ -447,7 +447,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // "%h" is the host; a last "*" for any rest
         const QString ok = "P;250607;ÅR;4;1;1;14,5;45;2;18;1500;Vann enkelt;";
         const QString u = "U;250607;ÅR;V75;12000;540;0;25;";
-        QTest::newRow("truncated file") << "2025-06-07" << fil({ok, "D4"}).append("P;250607;ÅR;4;2;3;15")
+        QTest::newRow("truncated file") << "2025-06-07" << fil({ok, "D4"}).append(ansi("P;250607;ÅR;4;2;3;15"))
                                         << Losenord << "Resultatfilen R250607.txt kan inte läsas, inget av den sparades: rad 3: raden är ofullständig (*";
         // Every line ends with a line break: without one the last line is what a cut transfer left.
         QTest::newRow("scratching cut short") << "2025-06-07" << fil({ok, u}).append("D1") << Losenord

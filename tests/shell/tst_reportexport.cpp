@@ -288,6 +288,56 @@ private Q_SLOTS:
         QCOMPARE(csv, vantat);
     }
 
+    // A value holding CR, LF, the separator or a quote stays in its cell and
+    // its row in both the CSV and the TAB text, and nothing after it runs as
+    // a formula. One row per case, read back by LibreOffice once per file.
+    void delimitedValuesKeepTheirCells()
+    {
+        const QList<std::pair<QString, QString>> fall{
+            // the value, the cell as shown with its line breaks left out
+            {QStringLiteral("a\r=1+1"), QStringLiteral("a=1+1")},
+            {QStringLiteral("a\r\n=1+1"), QStringLiteral("a=1+1")},
+            {QStringLiteral("a\n=1+1"), QStringLiteral("a=1+1")},
+            {QStringLiteral("\r=1+1"), QStringLiteral("'=1+1")},
+            {QStringLiteral("\t=1+1"), QStringLiteral("'\t=1+1")},
+            {QStringLiteral("Bra;=1+1"), QStringLiteral("Bra;=1+1")},
+            {QStringLiteral("Bra\t=1+1"), QStringLiteral("Bra\t=1+1")},
+            {QStringLiteral("x\";=1+1"), QStringLiteral("x\";=1+1")},
+        };
+        ReportTable rader{{QStringLiteral("hast"), QStringLiteral("nr")}};
+        for (qsizetype i = 0; i < fall.size(); ++i)
+            rader.addRow({fall.at(i).first, QString::number(i + 1)});
+        BandedReport r;
+        r.title = QStringLiteral("Celler");
+        r.source = &rader;
+        ReportItem hast;
+        hast.width = 40;
+        hast.field = QStringLiteral("hast");
+        ReportItem nr = hast;
+        nr.x = 60;
+        nr.field = QStringLiteral("nr");
+        r.bands = {{ReportBand::Detail, 5, {hast, nr}}};
+        const QString fil = m_dir.filePath(QStringLiteral("celler.csv"));
+        ReportOutput::saveText(r, fil, u';');
+        QString fel;
+        const QList<QStringList> csv = libreOfficeCsv(fil, fel, QStringLiteral("CSV:59,34,76,1,,1053"));
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        QCOMPARE(csv.size(), fall.size());
+        for (qsizetype i = 0; i < fall.size(); ++i) {
+            QCOMPARE(csv.at(i).size(), 2);
+            QCOMPARE(QString(csv.at(i).at(0)).remove(u'\r').remove(u'\n'), fall.at(i).second);
+            QCOMPARE(csv.at(i).at(1), QString::number(i + 1));
+        }
+        // The TAB text by the same writer: the same cells, quoted where a TAB, a quote or a line break is inside.
+        const QString txt = m_dir.filePath(QStringLiteral("celler.txt"));
+        ReportOutput::saveText(r, txt, u'\t');
+        QFile f(txt);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("\"a\r=1+1\"\t1\n\"a\r\n=1+1\"\t2\n\"a\n=1+1\"\t3\n\"'\r=1+1\"\t4\n\"'\t=1+1\"\t5\n"
+                                "Bra;=1+1\t6\n\"Bra\t=1+1\"\t7\n\"x\"\";=1+1\"\t8\n"));
+    }
+
     void rtfReadsBack()
     {
         const QString fil = m_dir.filePath(QStringLiteral("rapport.rtf"));

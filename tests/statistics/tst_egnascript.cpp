@@ -6,6 +6,7 @@
 #include "Tdm.h"
 #include "LocalDbServer.h"
 #include "NoKeyringStore.h"
+#include "SpreadsheetReadBack.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -475,7 +476,8 @@ private Q_SLOTS:
                      QStringLiteral("Egna script körs som pelannan på servern 127.0.0.1, med alla det kontots rättigheter. "
                                     "Programmet granskar varje sats, också i procedurer, funktioner och triggrar, innan den "
                                     "körs, och kör inget script medan databasen har procedurer, funktioner, triggrar eller "
-                                    "vyer som ett annat konto har skapat."));
+                                    "vyer som ett annat konto har skapat, eller som gör det som ett script inte får göra, "
+                                    "vem som än har skapat dem."));
             const ScriptKonnection k(program);
             QVERIFY(!k.scriptkonto());
             QCOMPARE(k.konto(), QStringLiteral("pelannan"));
@@ -604,6 +606,116 @@ private Q_SLOTS:
         QCOMPARE(skrivna, 0);
     }
 
+    // On a server the program cannot make accounts on, an account that may
+    // name another as the maker can make objects that run as the program's
+    // own account: each is read by the rules as a script's own statement,
+    // whoever made it, and one the rules refuse stands in the way until a
+    // script drops it. "%1" in `skapa` is the program's account as the server
+    // names it.
+    void ownAccountObjectsAreReadOnAnotherServer_data()
+    {
+        QTest::addColumn<QString>("skapa");   // as root, in plvannan, beside the table egen_t
+        QTest::addColumn<QString>("objekt");  // empty: the rules let it through
+        QTest::addColumn<QString>("script");  // reaches the object
+        QTest::addColumn<QString>("taBort");
+        QTest::newRow("procedure writing another database")
+            << "CREATE DEFINER = %1 PROCEDURE pp() INSERT INTO plvgranne.t VALUES (1)" << "PROCEDURE pp" << "CALL pp()"
+            << "DROP PROCEDURE pp";
+        QTest::newRow("procedure writing another database, name quoted")
+            << "CREATE DEFINER = %1 PROCEDURE pp() INSERT INTO `plvgranne`.`t` VALUES (1)" << "PROCEDURE pp" << "CALL pp()"
+            << "DROP PROCEDURE pp";
+        QTest::newRow("procedure building its statement")
+            << "DELIMITER //\nCREATE DEFINER = %1 PROCEDURE pq() BEGIN PREPARE s FROM 'INSERT INTO plvgranne.t VALUES (1)'; "
+               "EXECUTE s; END//\nDELIMITER ;\n"
+            << "PROCEDURE pq" << "CALL pq()" << "DROP PROCEDURE pq";
+        QTest::newRow("procedure changing the server") << "CREATE DEFINER = %1 PROCEDURE pg() SET GLOBAL max_connections = 151"
+                                                       << "PROCEDURE pg" << "CALL pg()" << "DROP PROCEDURE pg";
+        QTest::newRow("function writing another database")
+            << "DELIMITER //\nCREATE DEFINER = %1 FUNCTION ff() RETURNS INT MODIFIES SQL DATA "
+               "BEGIN INSERT INTO plvgranne.t VALUES (1); RETURN 1; END//\nDELIMITER ;\n"
+            << "FUNCTION ff" << "SELECT ff()" << "DROP FUNCTION ff";
+        QTest::newRow("trigger writing another database")
+            << "CREATE DEFINER = %1 TRIGGER tg AFTER INSERT ON egen_t FOR EACH ROW INSERT INTO plvgranne.t VALUES (NEW.a)"
+            << "TRIGGER tg" << "INSERT INTO egen_t VALUES (1)" << "DROP TRIGGER tg";
+        QTest::newRow("view reading another database")
+            << "CREATE DEFINER = %1 SQL SECURITY DEFINER VIEW vv AS SELECT a FROM plvgranne.t" << "VIEW vv"
+            << "SELECT * FROM vv" << "DROP VIEW vv";
+        QTest::newRow("view run as its reader, made by root")
+            << "CREATE DEFINER = root@localhost SQL SECURITY INVOKER VIEW vv AS SELECT a FROM plvgranne.t" << "VIEW vv"
+            << "SELECT * FROM vv" << "DROP VIEW vv";
+        // What the rules let through runs, whoever made it.
+        QTest::newRow("procedure on the program's own table")
+            << "CREATE DEFINER = %1 PROCEDURE pok() INSERT INTO egen_t VALUES (1)" << "" << "CALL pok()"
+            << "DROP PROCEDURE pok";
+        QTest::newRow("view of the program's own table") << "CREATE DEFINER = %1 VIEW vok AS SELECT a FROM egen_t" << ""
+                                                         << "SELECT * FROM vok" << "DROP VIEW vok";
+        QTest::newRow("trigger on the program's own table")
+            << "CREATE DEFINER = %1 TRIGGER tok BEFORE INSERT ON egen_t FOR EACH ROW SET NEW.a = NEW.a + 1" << ""
+            << "INSERT INTO egen_t VALUES (1)" << "DROP TRIGGER tok";
+    }
+    void ownAccountObjectsAreReadOnAnotherServer()
+    {
+        QFETCH(QString, skapa);
+        QFETCH(QString, objekt);
+        QFETCH(QString, script);
+        QFETCH(QString, taBort);
+        LocalDbServer *server = annanServer();
+        QVERIFY(server);
+        const QString namn = QStringLiteral("egen_rattighet");
+        Connection::open(namn, {QStringLiteral("127.0.0.1"), QStringLiteral("pelannan"), QStringLiteral("Annan2026"),
+                                QStringLiteral("plvannan"), server->port(), {}});
+        const auto granne = [&] { return Db(namn).scalar("SELECT COUNT(*) FROM plvgranne.t").toInt(); };
+        QString jag = Db(namn).scalar("SELECT CURRENT_USER()").toString();
+        const qsizetype at = jag.lastIndexOf(u'@');
+        jag = QStringLiteral("'%1'@'%2'").arg(jag.left(at), jag.mid(at + 1));
+        // A row that failed before its drop leaves nothing for the next.
+        QVERIFY2(server->sql("USE plvannan;\nDROP TABLE IF EXISTS egen_t; DROP VIEW IF EXISTS vv, vok; DROP FUNCTION IF EXISTS ff; "
+                             "DROP PROCEDURE IF EXISTS pp; DROP PROCEDURE IF EXISTS pq; DROP PROCEDURE IF EXISTS pg; "
+                             "DROP PROCEDURE IF EXISTS pok; DELETE FROM plvgranne.t;\nCREATE TABLE egen_t (a INT);\n"
+                             + (skapa.contains(QLatin1String("%1")) ? skapa.arg(jag) : skapa).toUtf8()
+                             + (skapa.endsWith(u'\n') ? "" : ";\n")),
+                 qPrintable(server->error()));
+        const auto kor = [](const ScriptKonnection &k, const QString &text) {
+            if (scriptslag(kommandoord(text)) == ScriptSlag::Fraga) {
+                ClientDataSet ds(k.db());
+                oppnascript(k, ds, text);
+            } else {
+                korscript(k, text);
+            }
+        };
+        {
+            const Db program(namn);
+            {
+                const ScriptKonnection k(program);
+                QVERIFY(!k.scriptkonto());
+                QVERIFY2(k.framlingar().isEmpty(), qPrintable(k.framlingar().join(u',')));
+                if (!objekt.isEmpty()) {
+                    QCOMPARE(k.underkanda().size(), 1);
+                    QVERIFY2(k.underkanda().first().startsWith(objekt + QStringLiteral(" (")), qPrintable(k.underkanda().first()));
+                    try {
+                        kor(k, script);
+                        QFAIL("not refused");
+                    } catch (const ScriptFel &e) {
+                        QVERIFY2(e.text.contains(objekt) && e.text.contains("pelannan"), qPrintable(e.text));
+                    } catch (const DbError &e) {
+                        QFAIL(qPrintable(QStringLiteral("ran: ") + e.text()));
+                    }
+                } else {
+                    QCOMPARE(k.underkanda(), QStringList());
+                    kor(k, script);
+                }
+                // Dropping is what a script may do; then the rest runs.
+                korscript(k, taBort);
+            }
+            const ScriptKonnection k(program);
+            QVERIFY(k.underkanda().isEmpty());
+            korscript(k, "DROP TABLE egen_t");
+        }
+        // Nothing reached the other database.
+        QCOMPARE(granne(), 0);
+        Connection::close(namn);
+    }
+
     void fileNames_data()
     {
         QTest::addColumn<QString>("namn");
@@ -651,6 +763,62 @@ private Q_SLOTS:
         oppnascript(k, formler, "SELECT '=1+1' AS a, '@SUM(1)' AS b, '-x' AS c, -3 AS d, -2.5e0 AS e, '-' AS f");
         sparaskv(formler, skv);
         QCOMPARE(las(skv), QByteArray("A;B;C;D;E;F\r\n'=1+1;'@SUM(1);'-x;-3;-2,5;-\r\n"));
+    }
+
+    // Both exports open in a spreadsheet cell by cell: a value holding the
+    // separator, a quote or a line break stays in its cell and its row, and
+    // no text runs as a formula. Read back by LibreOffice as a user opens
+    // them (Windows-1252, Swedish), one row per case.
+    void exportsOpenCellByCell()
+    {
+        const QList<std::pair<QString, QString>> fall{
+            // SQL giving the value, the cell shown with its line breaks left out
+            {QStringLiteral("'Bra;=1+1'"), QStringLiteral("Bra;=1+1")},
+            {QStringLiteral("CONCAT('Bra', CHAR(9 USING utf8mb4), '=1+1')"), QStringLiteral("Bra\t=1+1")},
+            {QStringLiteral("CONCAT('a', CHAR(13 USING utf8mb4), '=1+1')"), QStringLiteral("a=1+1")},
+            {QStringLiteral("CONCAT('a', CHAR(10 USING utf8mb4), '=1+1')"), QStringLiteral("a=1+1")},
+            {QStringLiteral("CONCAT(CHAR(13 USING utf8mb4), '=1+1')"), QStringLiteral("'=1+1")},
+            {QStringLiteral("'5\" kort;=2+2'"), QStringLiteral("5\" kort;=2+2")},
+            {QStringLiteral("'=1+1'"), QStringLiteral("'=1+1")},
+            {QStringLiteral("'=SUM(1;2)'"), QStringLiteral("'=SUM(1;2)")},
+            {QStringLiteral("' =1+1'"), QStringLiteral("' =1+1")},
+        };
+        QStringList delar;
+        for (qsizetype i = 0; i < fall.size(); ++i)
+            delar << QStringLiteral("SELECT CONVERT(%1 USING utf8mb4) AS anm, %2 AS nr").arg(fall.at(i).first).arg(i + 1);
+        const ScriptKonnection k(db());
+        ClientDataSet ds(db());
+        try {
+            oppnascript(k, ds, delar.join(QStringLiteral(" UNION ALL ")));
+        } catch (const ScriptFel &e) {
+            QFAIL(qPrintable(e.text));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        const QString mapp = m_dir.path() + QLatin1Char('/');
+        const auto utanRadbrytning = [](QString s) { return s.remove(u'\r').remove(u'\n'); };
+        const QString fil = exportfilnamn(mapp, QStringLiteral("Celler"), QStringLiteral(".skv"));
+        sparaskv(ds, fil);
+        // The spreadsheet is told the file's form by its filter; a copy under
+        // an ending it opens as text, with the same bytes.
+        const QString kopia = mapp + QStringLiteral("Celler_skv.csv");
+        QFile::remove(kopia);
+        QVERIFY(QFile::copy(fil, kopia));
+        QString fel;
+        const QList<QStringList> rader = libreOfficeCsv(kopia, fel, QStringLiteral("CSV:59,34,1,1,,1053"));
+        QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        QCOMPARE(rader.size(), fall.size() + 1);
+        for (qsizetype i = 0; i < fall.size(); ++i) {
+            QCOMPARE(rader.at(i + 1).size(), 2);
+            QCOMPARE(utanRadbrytning(rader.at(i + 1).at(0)), fall.at(i).second);
+            QCOMPARE(rader.at(i + 1).at(1), QString::number(i + 1));
+        }
+        // The TAB file by the same writer: its texts quoted as always, quotes inside doubled.
+        const QString txt = exportfilnamn(mapp, QStringLiteral("Celler"), QStringLiteral(".txt"));
+        sparatab(ds, txt);
+        const QByteArray t = las(txt);
+        QVERIFY2(t.startsWith("\"anm\"\t\"nr\"\r\n\"Bra;=1+1\"\t1\r\n\"Bra\t=1+1\"\t2\r\n\"a\r=1+1\"\t3\r\n"), t.constData());
+        QVERIFY2(t.contains("\r\n\"'\r=1+1\"\t5\r\n\"5\"\" kort;=2+2\"\t6\r\n\"'=1+1\"\t7\r\n"), t.constData());
     }
 
     // Numbers as a spreadsheet reads them back, letters in the Windows code page.
