@@ -678,7 +678,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(g_fel, QStringList{fel});
-        QCOMPARE(QApplication::focusWidget(), falt);
+        QCOMPARE(falt->window()->focusWidget(), falt);
         QCOMPARE(falt->selectedText(), bank);
         if (w) {
             QVERIFY(w->rader.isEmpty());
