@@ -277,8 +277,11 @@ private Q_SLOTS:
         w->parentWidget()->showMaximized();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTest::qWait(50);
-        m_meny->grab().save(QDir::temp().filePath(QStringLiteral("fonsterstorlek_spelforslag.png")));
-        const QRect synligt = w->rect();
+        // What the user sees of the window: its own rectangle within the frame's area.
+        QWidget *vy = m_meny->mdiArea()->viewport();
+        const QRect synligt = w->rect() & QRect(w->mapFrom(vy, QPoint(0, 0)), vy->size());
+        QVERIFY2(w->minimumSizeHint().width() <= vy->width(),
+                 qPrintable(QStringLiteral("minimum %1 > %2").arg(w->minimumSizeHint().width()).arg(vy->width())));
         QStringList dolda;
         auto syns = [&](QWidget *k, const QString &vad) {
             const QRect r(k->mapTo(w, QPoint(0, 0)), k->size());
@@ -299,6 +302,7 @@ private Q_SLOTS:
             syns(w->CheckBox[std::size_t(leg)], w->CheckBox[std::size_t(leg)]->text());
             syns(w->AvdKnapp[std::size_t(leg)], QStringLiteral("leg button %1").arg(leg));
         }
+        m_meny->grab().save(QDir::temp().filePath(QStringLiteral("fonsterstorlek_spelforslag.png")));
         QVERIFY2(dolda.isEmpty(), qPrintable(QStringLiteral("in %1 (frame %2, area %3)\n")
                                                  .arg(text(synligt), text(w->parentWidget()->geometry()),
                                                       text(m_meny->mdiArea()->viewport()->rect()))
