@@ -50,6 +50,18 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        // A window of its own gets its frame from the window manager when it
+        // is shown: the frame, too, is moved inside the screen then.
+        if (o == m_ram && e->type() == QEvent::Show && m_ram->isWindow() && !m_visad) {
+            m_visad = true;
+            if (QScreen *skarm = m_ram->screen()) {
+                const QRect yta = skarm->availableGeometry(), ram = m_ram->frameGeometry();
+                const QPoint flytt(std::min(0, yta.right() - ram.right()) + std::max(0, yta.left() - ram.left()),
+                                   std::min(0, yta.bottom() - ram.bottom()) + std::max(0, yta.top() - ram.top()));
+                if (!flytt.isNull())
+                    m_ram->move(m_ram->pos() + flytt);
+            }
+        }
         if (o == m_ram && (e->type() == QEvent::Move || e->type() == QEvent::Resize)
             && !(m_ram->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
             m_rect = m_ram->geometry();
@@ -59,6 +71,7 @@ protected:
 private:
     QWidget *m_ram;
     QRect m_rect;
+    bool m_visad = false;
 };
 
 // Where the window may lie: an MDI child within the frame's visible area, a
@@ -76,7 +89,9 @@ QRect ytan(QWidget *ram)
         return {};
     }
     QScreen *skarm = ram->screen() ? ram->screen() : QGuiApplication::primaryScreen();
-    return skarm ? skarm->availableGeometry() : QRect();
+    if (!skarm)
+        return {};
+    return skarm->availableGeometry();
 }
 
 // `r` moved, and shrunk where it is larger, to lie inside `yta`; as it
@@ -141,7 +156,10 @@ void laddaformpos(QWidget *form, int top, int left, int width, int height, const
     // A place kept from a larger screen, or a default larger than this one,
     // would leave the window cut at the right and bottom: it is moved and
     // shrunk to lie inside what the user sees.
-    const QRect r = innanfor(QRect(l, t, w, h), ytan(ram));
+    // A window never gets less than it needs; what it needs is placed inside as well.
+    QRect r(l, t, w, h);
+    r.setSize(r.size().expandedTo(ram->minimumSizeHint()).expandedTo(ram->minimumSize()));
+    r = innanfor(r, ytan(ram));
     ram->setGeometry(r);
     NormalGeometri::for_(ram)->satt(ram->geometry());
     if (initMax)

@@ -202,6 +202,8 @@ private Q_SLOTS:
         kopplaMenyfonster(*m_meny, *m_dm);
         WindowOpeners::setOddssida([](const WindowOpeners::Oddssida &) {});
         QCOMPARE(m_meny->screen()->availableGeometry().size(), QSize(800, 600));
+        m_meny->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(m_meny.get()));
     }
     void cleanupTestCase()
     {
@@ -220,8 +222,6 @@ private Q_SLOTS:
     void theMainWindowFitsTheScreen()
     {
         m_meny->setStatusPanel(3, QStringLiteral(" Databas = fonsterstorlek"));
-        m_meny->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(m_meny.get()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTest::qWait(50);
         const QSize minst = m_meny->minimumSizeHint();
@@ -263,6 +263,10 @@ private Q_SLOTS:
     void spelforslagMaximisedShowsEverything()
     {
         stangAlla();
+        // No day loaded: all eight legs are shown, as on a day of eight legs.
+        const int dag = m_dm->curdagid;
+        m_dm->curdagid = 0;
+        auto aterstall = qScopeGuard([&] { m_dm->curdagid = dag; });
         m_meny->menyPost(QStringLiteral("Spelfrslag1"))->trigger();
         QCoreApplication::processEvents();
         TfrmSpelObj *w = nullptr;
@@ -273,8 +277,11 @@ private Q_SLOTS:
         w->parentWidget()->showMaximized();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTest::qWait(50);
-        m_meny->grab().save(QDir::temp().filePath(QStringLiteral("fonsterstorlek_spelforslag.png")));
-        const QRect synligt = w->rect();
+        // What the user sees of the window: its own rectangle within the frame's area.
+        QWidget *vy = m_meny->mdiArea()->viewport();
+        const QRect synligt = w->rect() & QRect(w->mapFrom(vy, QPoint(0, 0)), vy->size());
+        QVERIFY2(w->minimumSizeHint().width() <= vy->width(),
+                 qPrintable(QStringLiteral("minimum %1 > %2").arg(w->minimumSizeHint().width()).arg(vy->width())));
         QStringList dolda;
         auto syns = [&](QWidget *k, const QString &vad) {
             const QRect r(k->mapTo(w, QPoint(0, 0)), k->size());
@@ -295,10 +302,31 @@ private Q_SLOTS:
             syns(w->CheckBox[std::size_t(leg)], w->CheckBox[std::size_t(leg)]->text());
             syns(w->AvdKnapp[std::size_t(leg)], QStringLiteral("leg button %1").arg(leg));
         }
-        QVERIFY2(dolda.isEmpty(), qPrintable(QStringLiteral("\n") + dolda.join(QStringLiteral("\n"))));
+        m_meny->grab().save(QDir::temp().filePath(QStringLiteral("fonsterstorlek_spelforslag.png")));
+        QVERIFY2(dolda.isEmpty(), qPrintable(QStringLiteral("in %1 (frame %2, area %3)\n")
+                                                 .arg(text(synligt), text(w->parentWidget()->geometry()),
+                                                      text(m_meny->mdiArea()->viewport()->rect()))
+                                             + dolda.join(QStringLiteral("\n"))));
         stangAlla();
     }
 };
 
-QTEST_MAIN(TestFonsterstorlek)
+// The screen of 800×600 the test is about, set before the application
+// opens its screens.
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    const QString fil = dir.filePath(QStringLiteral("skarm.json"));
+    QFile f(fil);
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    f.write(R"({"screens": [{"name": "skarm", "x": 0, "y": 0, "width": 800, "height": 600,
+                "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + fil).toUtf8());
+    QApplication app(argc, argv);
+    TestFonsterstorlek t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_fonsterstorlek.moc"

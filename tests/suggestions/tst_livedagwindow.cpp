@@ -356,7 +356,8 @@ private Q_SLOTS:
             if (d.result() == QDialog::Accepted)
                 return d.result();
             oppenEfterFel = d.isVisible();
-            QWidget *f = QApplication::focusWidget();
+            // The dialog's own focus: what takes the keyboard while it is active.
+            QWidget *f = d.focusWidget();
             fokus << (f ? f->objectName() : QString());
             if (auto *e = qobject_cast<QLineEdit *>(f))
                 markerat << e->selectedText();

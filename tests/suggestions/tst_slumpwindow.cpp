@@ -248,7 +248,7 @@ private Q_SLOTS:
             QTest::keyClicks(d.Edit[2][0], spik);
             QTest::mouseClick(d.OKBtn, Qt::LeftButton);
             oppen = d.isVisible();
-            if (QWidget *f = QApplication::focusWidget()) {
+            if (QWidget *f = d.focusWidget()) {
                 fokus = f->objectName();
                 if (auto *e = qobject_cast<QLineEdit *>(f))
                     markerat = e->selectedText();

@@ -282,11 +282,14 @@ void TfrmDD::buildUi()
     spel->addWidget(cboRank2, 1, 2);
     spel->addWidget(CheckBoxenkel, 2, 0, 1, 2);
     spel->addWidget(CheckBoxGreen, 2, 2, 1, 3);
+    // The play settings under the day, so that the window fits a screen of 800 pixels.
     auto *topp = new QHBoxLayout;
     topp->addLayout(dag);
     topp->addWidget(RadioGroup1);
-    topp->addLayout(spel);
     topp->addStretch(1);
+    auto *spelrad = new QHBoxLayout;
+    spelrad->addLayout(spel);
+    spelrad->addStretch(1);
     auto *grids = new QHBoxLayout;
     grids->addWidget(StringGrid1);
     grids->addWidget(StringGrid3);
@@ -294,6 +297,7 @@ void TfrmDD::buildUi()
     lay->setContentsMargins(4, 0, 4, 0);
     lay->addWidget(ToolBar1);
     lay->addLayout(topp);
+    lay->addLayout(spelrad);
     lay->addLayout(grids, 1);
     lay->addWidget(ProgressBar1);
     lay->addWidget(StatusBar1);

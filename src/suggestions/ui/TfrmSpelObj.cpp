@@ -344,7 +344,9 @@ void TfrmSpelObj::buildFields()
     rad1->addStretch();
 
     auto *stopp = new QGridLayout;
-    stopp->setContentsMargins(4, 0, 4, 0);
+    // Eight legs side by side within a window maximised on a screen of 800 pixels.
+    stopp->setContentsMargins(2, 0, 2, 0);
+    stopp->setHorizontalSpacing(0);
     for (int leg = 1; leg <= 8; ++leg) {
         auto *c = new QCheckBox(QStringLiteral("Stopp Avd %1").arg(leg), this);
         c->setObjectName(QStringLiteral("CheckBox%1").arg(leg));
@@ -353,6 +355,7 @@ void TfrmSpelObj::buildFields()
         auto *b = new QPushButton(QString::number(leg), this);
         b->setObjectName(QStringLiteral("AvdKnapp%1").arg(leg));
         b->setEnabled(false); // on once a day is shown
+        b->setMinimumWidth(24); // the leg's number needs no more than that
         AvdKnapp[std::size_t(leg)] = b;
         stopp->addWidget(c, 0, leg - 1);
         stopp->addWidget(b, 1, leg - 1);
