@@ -437,7 +437,9 @@ private Q_SLOTS:
     {
         QString sida = QString::fromUtf8(testfil(QStringLiteral("res_v86_utdelning.html")));
         sida.replace(QStringLiteral("V86"), QStringLiteral("V75")).replace(QStringLiteral("2026-12-16"), QStringLiteral("2026-03-14"));
-        sida.replace(QStringLiteral("Order By Stable"), QStringLiteral("&Ouml;rnfj&auml;ll"));
+        // The first leg's winner as the day holds it: Örnfjäll, start number 1.
+        sida.replace(QStringLiteral("3&nbsp;<A href=\"/HastDetaljServlet?view=resultat&id=1000\">Order By Stable"),
+                     QStringLiteral("1&nbsp;<A href=\"/HastDetaljServlet?view=resultat&id=1000\">&Ouml;rnfj&auml;ll"));
         sida.remove(QRegularExpression(QStringLiteral("<TR><TD>8</TD>[^\\n]*\\n")));
         return sida.toUtf8();
     }
@@ -469,7 +471,7 @@ private Q_SLOTS:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 12345);
         QCOMPARE(q.value(1).toInt(), 789);
-        QCOMPARE(q.value(2).toInt(), 3);
+        QCOMPARE(q.value(2).toInt(), 1);
         QCOMPARE(q.value(3).toInt(), 9);
         m_t->db().exec("DELETE FROM utd");
         m_meny->stangalla();

@@ -426,7 +426,7 @@ private Q_SLOTS:
         QTest::newRow("no page") << QByteArray() << "svarade med fel";
         QTest::newRow("the odds page") << hel << "";
         QTest::newRow("an error page") << QByteArray("<html><body><h1>Tekniskt fel</h1></body></html>")
-                                       << "anger inte i sin rubrik vilken dag";
+                                       << "ingen DD-oddstabell";
         QTest::newRow("cut off") << hel.left(hel.indexOf("&nbsp;2&nbsp;")) << "ofullständig";
         QTest::newRow("another track's page") << ddOddsPage(3, 4, ddOddsCell, ddOmsrad, QStringLiteral("<h2>DD J&auml;gersro 2025-06-07</h2>")).toUtf8()
                                               << "Sidan gäller inte Solvalla";
