@@ -34,7 +34,7 @@ void Tdm::installningglobala()
     bortdivision = v(11).toString();
     sparlopp = qint16(v(12).toInt());
     atgpath = v(13).toString();
-    helptype = 2; // the column is read but the program always uses the web help
+    helptype = 2; // the column is read, but help is the web help in every case
     bank = v(15).toDouble();
     safety = v(16).toDouble();
     mininsats = v(17).toInt();

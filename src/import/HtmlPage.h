@@ -78,7 +78,7 @@ public:
     // `banor` are the names of the tracks the program knows (its track
     // register, handed in by the caller): a heading that names one of them
     // besides the page's own track may be about that one. The operator's
-    // tracks the program always knows count as well, so a register that
+    // tracks, which are known without a register, count as well, so one that
     // lacks a track, or no register at all, still has them.
     explicit HtmlPage(const QString &html, const QStringList &banor = {});
 
