@@ -50,13 +50,9 @@ QList<TermRad> lasTermer(const Db &db, int mlrid)
     return out;
 }
 
-// Statements whose failure the program passes over.
-void tyst(const Db &db, const QString &sql, const QVariantList &values)
+QString sparadesInte(const QString &nycklar, const DbError &e)
 {
-    try {
-        db.exec(sql, values);
-    } catch (const DbError &) {
-    }
+    return QStringLiteral("Ekvationen %1 sparades inte: %2").arg(nycklar, e.text());
 }
 
 int narmasteJamna(long double v)
@@ -210,13 +206,39 @@ FitOutcome EquationFitter::berakna(EquationSelection &sel)
         sel.tom = idag();
         sel.tomidag = true;
     }
-    const int mlrid = huvud(QString::number(m_dm.beroende), sel);
-    if (flyttad)
-        tyst(m_dm.db(), QStringLiteral("UPDATE mlr SET beraktomdatum = ?, dagensdatum = 1 WHERE id = ?"), {idag(), mlrid});
-    tyst(m_dm.db(), QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
-    m_vinnareFor = mlrid;
-    m_vinnare.clear();
-    FitOutcome o = passa(mlrid, sel);
+    return nollaOchPassa(huvud(QString::number(m_dm.beroende), sel), sel, flyttad);
+}
+
+FitOutcome EquationFitter::nollaOchPassa(int mlrid, EquationSelection &sel, bool flyttad)
+{
+    // The emptied list of races won belongs with the fit that fills it again:
+    // a fit that cannot be stored leaves the old list beside the old figures.
+    // A fit that ends early for want of observations keeps the emptied list.
+    const Db &db = m_dm.db();
+    FitOutcome o;
+    try {
+        Transaction tr(db);
+        if (flyttad)
+            db.exec(QStringLiteral("UPDATE mlr SET beraktomdatum = ?, dagensdatum = 1 WHERE id = ?"), {idag(), mlrid});
+        db.exec(QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
+        m_vinnareFor = mlrid;
+        m_vinnare.clear();
+        o = passa(mlrid, sel);
+        if (o.status == FitOutcome::SparadesInte)
+            return o;
+        tr.commit();
+    } catch (const DbError &e) {
+        m_vinnareFor = 0;
+        m_vinnare.clear();
+        o = FitOutcome{};
+        o.mlrid = mlrid;
+        o.nycklar = sel.startsatt + sel.distans + sel.division + sel.bana;
+        o.status = FitOutcome::SparadesInte;
+        o.meddelande = sparadesInte(o.nycklar, e);
+        m_progress.setText(QString());
+        m_progress.finish();
+        return o;
+    }
     o.tomAndrad = flyttad;
     return o;
 }
@@ -434,24 +456,36 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
         se << (*svar)[2][std::size_t(i + 1)];
         t << (*svar)[3][std::size_t(i + 1)];
     }
-    sparakoefficienter(ids, b, medel, se, t, konstantId, (*svar)[1][0]);
+    // Coefficients, head figures and races won are kept together or not at
+    // all: a window must never show an equation as fitted that was not stored.
+    try {
+        Transaction tr(db);
+        sparakoefficienter(ids, b, medel, se, t, konstantId, (*svar)[1][0]);
+        o.antal = n;
+        o.fvarde = double(mlr.fvalue);
+        db.exec(QStringLiteral("UPDATE mlr SET antal = ?, datum = ?, fvarde = ?, beraktomdatum = ? WHERE id = ?"),
+                {n, idag(), o.fvarde, tom, mlrid});
+        m_progress.finish();
 
-    o.antal = n;
-    o.fvarde = double(mlr.fvalue);
-    tyst(db,
-         QStringLiteral("UPDATE mlr SET antal = ?, datum = ?, fvarde = ?, beraktomdatum = ? WHERE id = ?"),
-         {n, idag(), o.fvarde, tom, mlrid});
-    m_progress.finish();
-
-    if (sel.beraknavinnare) {
-        m_progress.setText(QStringLiteral(" Beräknar antal vinnare"));
-        o.utvardering = snittberak(mlrid, sel);
-        o.utvarderad = true;
-        tyst(db,
-             QStringLiteral("UPDATE mlr SET bortfall = ?, antal = ?, antlopp = ?, snittodds = ?, platsodds = ?, "
-                            "antplats = ? WHERE id = ?"),
-             {o.utvardering.sumvinnare, n, o.utvardering.antlopp, o.utvardering.snittodds, o.utvardering.platsodds,
-              o.utvardering.antplats, mlrid});
+        if (sel.beraknavinnare) {
+            m_progress.setText(QStringLiteral(" Beräknar antal vinnare"));
+            o.utvardering = snittberak(mlrid, sel);
+            o.utvarderad = true;
+            db.exec(QStringLiteral("UPDATE mlr SET bortfall = ?, antal = ?, antlopp = ?, snittodds = ?, platsodds = ?, "
+                                   "antplats = ? WHERE id = ?"),
+                    {o.utvardering.sumvinnare, n, o.utvardering.antlopp, o.utvardering.snittodds,
+                     o.utvardering.platsodds, o.utvardering.antplats, mlrid});
+        }
+        tr.commit();
+    } catch (const DbError &e) {
+        // The list of races won held in memory went back with the transaction.
+        m_vinnareFor = 0;
+        m_vinnare.clear();
+        o.antal = 0;
+        o.fvarde = 0;
+        o.utvarderad = false;
+        o.utvardering = Evaluation{};
+        return avbryt(FitOutcome::SparadesInte, sparadesInte(o.nycklar, e));
     }
     m_progress.setText(QString());
     return o;
@@ -463,12 +497,11 @@ void EquationFitter::sparakoefficienter(const QList<int> &aktiva, const QList<lo
 {
     const Db &db = m_dm.db();
     for (int i = 0; i < aktiva.size(); ++i)
-        tyst(db,
-             QStringLiteral("UPDATE mlrrad SET bvarde = ?, medel = ?, varians = ?, tvarde = ?, sign = ? WHERE id = ?"),
-             {double(b[i]), double(medel[i]), double(se[i]), double(t[i]), signifikans(double(std::fabs(t[i]))),
-              aktiva[i]});
+        db.exec(QStringLiteral("UPDATE mlrrad SET bvarde = ?, medel = ?, varians = ?, tvarde = ?, sign = ? WHERE id = ?"),
+                {double(b[i]), double(medel[i]), double(se[i]), double(t[i]), signifikans(double(std::fabs(t[i]))),
+                 aktiva[i]});
     if (konstantId)
-        tyst(db, QStringLiteral("UPDATE mlrrad SET medel = ?, sign = '_' WHERE id = ?"), {double(medelY), konstantId});
+        db.exec(QStringLiteral("UPDATE mlrrad SET medel = ?, sign = '_' WHERE id = ?"), {double(medelY), konstantId});
 }
 
 bool EquationFitter::sparavinnare(int mlrid, int tvlid, int spar)
@@ -482,9 +515,9 @@ bool EquationFitter::sparavinnare(int mlrid, int tvlid, int spar)
     }
     if (m_vinnare.contains(tvlid))
         return false;
+    // A race counts as won only once its line in the list is written.
+    m_dm.db().exec(QStringLiteral("INSERT INTO vinnare (mlrid, tvlid, spar) VALUES (?, ?, ?)"), {mlrid, tvlid, spar});
     m_vinnare.insert(tvlid);
-    // The race counts as won even when its line in the list cannot be written.
-    tyst(m_dm.db(), QStringLiteral("INSERT INTO vinnare (mlrid, tvlid, spar) VALUES (?, ?, ?)"), {mlrid, tvlid, spar});
     return true;
 }
 
@@ -664,7 +697,6 @@ QList<EquationFitter::Huvud> EquationFitter::gruppensHuvuden() const
 
 QList<FitOutcome> EquationFitter::beraknaalla(const QString &modell)
 {
-    const Db &db = m_dm.db();
     QList<Huvud> huvuden = gruppensHuvuden();
 
     QList<FitOutcome> ut;
@@ -677,14 +709,8 @@ QList<FitOutcome> EquationFitter::beraknaalla(const QString &modell)
         if (flyttad) {
             h.sel.tom = idag();
             h.sel.tomidag = true;
-            tyst(db, QStringLiteral("UPDATE mlr SET beraktomdatum = ?, dagensdatum = 1 WHERE id = ?"), {idag(), h.id});
         }
-        tyst(db, QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {h.id});
-        m_vinnareFor = h.id;
-        m_vinnare.clear();
-        FitOutcome o = passa(h.id, h.sel);
-        o.tomAndrad = flyttad;
-        ut << o;
+        ut << nollaOchPassa(h.id, h.sel, flyttad);
     }
     m_progress.setText(QString());
     return ut;

@@ -57,7 +57,8 @@ struct RaceStart
 
 struct FitOutcome
 {
-    enum Status { Klar, IngaVariabler, ObservationerSaknas, ForFaObservationer, FvardeNoll, PlaceringSaknas };
+    // SparadesInte: the database refused the fit's results; none of them was kept.
+    enum Status { Klar, IngaVariabler, ObservationerSaknas, ForFaObservationer, FvardeNoll, PlaceringSaknas, SparadesInte };
     Status status = Klar;
     QString meddelande; // the error box's text; empty when the fit is stored
     int mlrid = 0;
@@ -73,8 +74,9 @@ struct FitOutcome
 
 // Fits, evaluates and refits the equations of the regression window, and
 // builds their win estimates. Reports in `progress` (the window's progress bar
-// and status panel). Database errors of the statements the program lets fail
-// quietly are passed over; any other reaches the caller as DbError.
+// and status panel). A fit keeps all of its results or none: when the database
+// refuses one, the fit ends as SparadesInte with the reason in Swedish; other
+// database errors reach the caller as DbError.
 class EquationFitter
 {
 public:
@@ -94,6 +96,7 @@ public:
     RaceOutcome ranktalberak(int mlrid, int tvlid, const EquationScorer &scorer, const QList<RaceStart> &starts,
                              const RaceSums &sums);
     // Adds the race to the equation's races won; false when it is there already.
+    // A refused line reaches the caller as DbError: the race is not counted.
     bool sparavinnare(int mlrid, int tvlid, int spar);
     // Refits every head of the active group and dependent variable that fits
     // the model mask, in id order.
@@ -127,6 +130,9 @@ private:
     };
     int huvud(const QString &typ, const EquationSelection &sel);
     FitOutcome passa(int mlrid, EquationSelection &sel);
+    // berakna and beraknaalla alike: stores the moved "Tom" date, empties the
+    // equation's races won, then fits.
+    FitOutcome nollaOchPassa(int mlrid, EquationSelection &sel, bool flyttad);
     void sparakoefficienter(const QList<int> &aktiva, const QList<long double> &b, const QList<long double> &medel,
                             const QList<long double> &se, const QList<long double> &t, int konstantId,
                             long double medelY);

@@ -741,6 +741,79 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT antlopp FROM mlr WHERE id = ?", {ak}).toInt(), 3);
     }
 
+    // A refused write of the fit's results leaves the equation as it was
+    // stored before, all of it, and says so in Swedish; the refit of all
+    // equations reports it as well.
+    void refusedWriteKeepsNothing_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("allaEkvationer");
+        const QString koef = QStringLiteral("BEFORE UPDATE ON mlrrad FOR EACH ROW BEGIN IF NEW.varid = 0 THEN "
+                                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END");
+        const QString huvud = QStringLiteral("BEFORE UPDATE ON mlr FOR EACH ROW BEGIN IF NOT (NEW.antlopp <=> OLD.antlopp) "
+                                             "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END");
+        const QString vinnare = QStringLiteral("BEFORE INSERT ON vinnare FOR EACH ROW "
+                                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'");
+        const QString rensa = QStringLiteral("BEFORE DELETE ON vinnare FOR EACH ROW "
+                                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'");
+        QTest::newRow("konstantraden") << koef << false;
+        QTest::newRow("utvarderingen i huvudet") << huvud << false;
+        QTest::newRow("vunna lopp") << vinnare << false;
+        QTest::newRow("tomma vunna lopp") << rensa << false;
+        QTest::newRow("alla: konstantraden") << koef << true;
+        QTest::newRow("alla: vunna lopp") << vinnare << true;
+    }
+    void refusedWriteKeepsNothing()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, allaEkvationer);
+        const int placeringar[4][4] = {{1, 2, 4, 3}, {2, 1, 3, 4}, {1, 3, 2, 4}, {1, 2, 3, 4}};
+        for (int r = 0; r < 4; ++r) {
+            Lopp l{r + 1};
+            for (int i = 0; i < 4; ++i)
+                l.starter << Start{QString::number(placeringar[r][i]), {{1, i + 1}}, {}, i + 1, 30, 12};
+            skrivLopp(l);
+        }
+        const int id = ekvation("AK1S", {{0, "_"}, {1, "_"}});
+        exec("UPDATE mlrrad SET bvarde = 7, medel = 7 WHERE mlrid = ?", {id});
+        exec("INSERT INTO vinnare (mlrid, tvlid, spar) VALUES (?, 9, 1)", {id});
+        exec("UPDATE installning SET beraknavinnare = 1 WHERE id = 1");
+
+        db().execDirect(QStringLiteral("CREATE TRIGGER vagra_fit ") + trigger);
+        const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra_fit"); });
+        FitOutcome o;
+        if (allaEkvationer) {
+            const QList<FitOutcome> ut = EquationFitter(*m_dm, m_progress).beraknaalla("XXXX");
+            QCOMPARE(ut.size(), 1);
+            o = ut[0];
+        } else {
+            EquationSelection sel = urval("AK1S");
+            sel.beraknavinnare = true;
+            o = EquationFitter(*m_dm, m_progress).berakna(sel);
+        }
+        QCOMPARE(o.status, FitOutcome::SparadesInte);
+        QVERIFY2(o.meddelande.startsWith(QStringLiteral("Ekvationen AK1S sparades inte: ")), qPrintable(o.meddelande));
+        QVERIFY2(o.meddelande.contains(QStringLiteral("vagrad")), qPrintable(o.meddelande));
+        QVERIFY(!o.utvarderad);
+        QCOMPARE(term(id, 1, "bvarde").toDouble(), 7.0);
+        QCOMPARE(term(id, 0, "medel").toDouble(), 7.0);
+        QVERIFY(scalar("SELECT datum FROM mlr WHERE id = ?", {id}).isNull());
+        QVERIFY(scalar("SELECT antlopp FROM mlr WHERE id = ?", {id}).toInt() == 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = ?", {id}).toInt(), 1);
+        QCOMPARE(scalar("SELECT tvlid FROM vinnare WHERE mlrid = ?", {id}).toInt(), 9);
+
+        // Once the database takes the writes again, the same fit is stored whole.
+        db().execDirect("DROP TRIGGER vagra_fit");
+        EquationSelection sel = urval("AK1S");
+        sel.beraknavinnare = true;
+        o = EquationFitter(*m_dm, m_progress).berakna(sel);
+        QCOMPARE(o.status, FitOutcome::Klar);
+        QVERIFY(term(id, 1, "bvarde").toDouble() != 7.0);
+        QCOMPARE(scalar("SELECT datum FROM mlr WHERE id = ?", {id}).toDate(), QDate(2024, 6, 1));
+        QCOMPARE(scalar("SELECT antlopp FROM mlr WHERE id = ?", {id}).toInt(), 4);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = ?", {id}).toInt(), o.utvardering.sumvinnare);
+    }
+
     void winestFewStarts_data()
     {
         QTest::addColumn<QList<int>>("vinnarrank"); // per race of eight

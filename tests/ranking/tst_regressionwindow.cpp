@@ -408,6 +408,36 @@ private Q_SLOTS:
             exec(QStringLiteral("DELETE FROM %1 = 700").arg(QLatin1String(t)));
     }
 
+    // A fit the database will not store is said in the error box; the
+    // equation keeps its earlier figures.
+    void aFitThatIsNotStoredIsSaid()
+    {
+        g_fel.clear();
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, berakfromdatum, "
+             "beraktomdatum, dagensdatum) VALUES (710, 1, 1, 'A', 'K', '1', 'Z', '_', '1994-01-01', '2024-06-01', '1')");
+        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell, bvarde) VALUES (711, 710, 0, '_', 'A', 0), "
+             "(712, 710, 1, '_', 'A', 5)");
+        db().execDirect("CREATE TRIGGER vagra_konstant BEFORE UPDATE ON mlrrad FOR EACH ROW BEGIN "
+                        "IF NEW.id = 711 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'; END IF; END");
+        const auto bort = qScopeGuard([this] {
+            db().execDirect("DROP TRIGGER IF EXISTS vagra_konstant");
+            for (const char *t : {"mlrrad WHERE mlrid", "vinnare WHERE mlrid", "mlr WHERE id"})
+                exec(QStringLiteral("DELETE FROM %1 = 710").arg(QLatin1String(t)));
+        });
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *m_dm);
+        w->show();
+        QVERIFY(w->gatill(710));
+        knapp(w, "ToolBtnBlixt");
+        QCOMPARE(g_fel.size(), 1);
+        QVERIFY2(g_fel.first().startsWith(QStringLiteral("Ekvationen AK1Z sparades inte: ")), qPrintable(g_fel.first()));
+        QVERIFY2(g_fel.first().contains(QStringLiteral("vagrad")), qPrintable(g_fel.first()));
+        QCOMPARE(scalar("SELECT bvarde FROM mlrrad WHERE id = 712").toDouble(), 5.0);
+        QVERIFY(scalar("SELECT fvarde FROM mlr WHERE id = 710").isNull());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = 710").toInt(), 0);
+        w->close();
+    }
+
     // With "Tom idag" ticked the stored end date stays; switching the
     // dependent variable stores the setting, empties the window, and the
     // picker then lists the other kind of equations.

@@ -764,8 +764,12 @@ void TfrmRegression::ToolBtnHelpClick()
             // races hold: the own odds of the next ranking read them.
             EquationFitter fitter(m_dm, progress);
             const QString modell = parmmodell(m_dm);
-            fitter.beraknaalla(modell);
+            QStringList ejSparade;
+            for (const FitOutcome &o : fitter.beraknaalla(modell))
+                if (o.status == FitOutcome::SparadesInte)
+                    ejSparade << o.meddelande;
             fitter.winestalla(modell, arbetsmapp());
+            fel = ejSparade.join(QLatin1Char('\n'));
         } catch (const DbError &e) {
             fel = QStringLiteral("Errormessage: ") + e.text();
         }
