@@ -83,6 +83,9 @@ QRect ytan(QWidget *ram)
         QWidget *vy = sub->mdiArea()->viewport();
         if (sub->mdiArea()->isVisible() && !vy->rect().isEmpty())
             return vy->rect();
+        // A frame given its size before it is shown bounds its windows already.
+        if (sub->mdiArea()->testAttribute(Qt::WA_Resized) && !sub->mdiArea()->rect().isEmpty())
+            return sub->mdiArea()->rect();
         // A frame not shown yet has no size of its own: the screen bounds it.
         if (QScreen *skarm = sub->mdiArea()->screen())
             return QRect(QPoint(0, 0), skarm->availableGeometry().size());

@@ -63,6 +63,10 @@ private:
         const int n = int(k.size());
         // What the bar asks for beyond its width, shared over the buttons; once
         // more when the bar's own measure has moved with them.
+        // A button never grows past the width it was made with.
+        for (QToolButton *b : k)
+            if (!b->property("pelRitadBredd").isValid())
+                b->setProperty("pelRitadBredd", b->maximumWidth());
         for (int varv = 0; varv < 3; ++varv) {
             const int nu = k.first()->maximumWidth();
             const int over = m_tb->sizeHint().width() - m_tb->contentsRect().width();
@@ -74,7 +78,7 @@ private:
             if (bredd == nu)
                 break;
             for (QToolButton *b : k) {
-                b->setFixedWidth(bredd);
+                b->setFixedWidth(std::min(bredd, std::max(b->property("pelRitadBredd").toInt(), MinstaBredd)));
                 const int ikon = bredd >= 30 ? 24 : bredd >= 26 ? 20 : 16;
                 b->setIconSize(QSize(ikon, ikon));
             }

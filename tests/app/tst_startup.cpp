@@ -618,6 +618,9 @@ private Q_SLOTS:
 
     void windowReopenedAtAnotherSizeComesBackAtIt()
     {
+        // A frame that holds the size the window is given.
+        m_meny->resize(800, 760);
+        QCoreApplication::processEvents();
         m_meny->menyPost("Startlista2")->trigger();
         QMdiSubWindow *sub = children().value(0);
         QVERIFY(sub);

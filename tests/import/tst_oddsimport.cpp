@@ -1396,8 +1396,12 @@ private Q_SLOTS:
         QString odds;
         for (int i = 1; i <= 15; ++i)
             odds += QStringLiteral("%1;").arg(10 * i);
-        m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"),
-                   huvud + "\r\n" + ansi({"P250607;ÅR;4;1;35;12;", "O250607;ÅR;4;20000;;" + odds, "D250607;ÅR;5;"}).chopped(2));
+        // A file that starts with a byte-order mark is UTF-8 throughout.
+        const QStringList rader = {"P250607;ÅR;4;1;35;12;", "O250607;ÅR;4;20000;;" + odds, "D250607;ÅR;5;"};
+        const QByteArray text = huvud.startsWith("\xef\xbb\xbf")
+                                    ? (rader.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()
+                                    : ansi(rader);
+        m_ftp->put(QStringLiteral("medlem/oddsfil3.txt"), huvud + "\r\n" + text.chopped(2));
         const OddsImportResult r = ftpAsIs();
         QCOMPARE(r.ejSparade, QStringList());
         QCOMPARE(r.message, QString());

@@ -95,6 +95,9 @@ private Q_SLOTS:
         auto *sb = w.findChild<PanelStatusBar *>(QStringLiteral("StatusBar1"));
         QVERIFY(sb);
         QCOMPARE(sb->count(), 4);
+        // The panels have their designed widths once the window is laid out at its size.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int widths[] = {160, 160, 160, 50};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(sb->panel(i)->width(), widths[i]);

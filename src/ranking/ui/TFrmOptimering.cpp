@@ -40,6 +40,8 @@
 #include <QRadioButton>
 #include <QTime>
 #include <QToolBar>
+
+#include <algorithm>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -567,8 +569,11 @@ void TFrmOptimering::skapavariabler()
 void TFrmOptimering::smalaId()
 {
     const int bredd = DBGridVar->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
-    if (DBGridVar->model() && DBGridVar->model()->columnCount() > 1)
+    if (DBGridVar->model() && DBGridVar->model()->columnCount() > 1) {
         DBGridVar->setColumnWidth(1, bredd);
+        // The names' column gives way so that the id stays in sight in a narrow window.
+        DBGridVar->setColumnWidth(0, std::min(DBGridVar->columnWidth(0), 90));
+    }
     if (DBGridTest->model() && DBGridTest->model()->columnCount() > 0)
         DBGridTest->setColumnWidth(0, bredd);
 }
