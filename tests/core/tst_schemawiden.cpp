@@ -114,7 +114,7 @@ class TestSchemaWiden : public QObject
         f.write(data);
     }
 
-    // Opens the database as the program does or as the set-up does; returns the ALTERs it ran.
+    // Opens the database through the data module or through the set-up; returns the ALTERs it ran.
     int open(const QString &via, RecordingHost *host = nullptr, const QString &user = QString())
     {
         if (via == QLatin1String("dbinit")) {

@@ -237,7 +237,7 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }
-        // The data module connects as the program does, with its cached race days and sums open.
+        // The data module connects as at start-up, with its cached race days and sums open.
         m_dm = m_t->connectDataModule(m_dir.path());
         QVERIFY(m_dm);
     }

@@ -77,7 +77,7 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
         }
-        // The data module connects as the program does, so its sum caches are open.
+        // The data module connects as at start-up, so its sum caches are open.
         m_dm = m_t->connectDataModule(m_dir.path());
         QVERIFY(m_dm);
         QVERIFY(m_dm->dstvlsum->isOpen());
