@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -81,6 +83,17 @@ QHash<QString, quint64> &generations()
 QHash<QString, QString> &lostConnections()
 {
     static auto *l = new QHash<QString, QString>;
+    return *l;
+}
+// Why each lost connection was lost, or why it could not be opened again.
+QHash<QString, DbError> &lostReasons()
+{
+    static auto *l = new QHash<QString, DbError>;
+    return *l;
+}
+QSet<QString> &reopeningNow()
+{
+    static auto *l = new QSet<QString>;
     return *l;
 }
 QHash<QString, ReopenListener> &listeners()
@@ -320,13 +333,16 @@ void open(const QString &connectionName, const Params &p)
 void close(const QString &connectionName)
 {
     lostConnections().remove(connectionName);
+    lostReasons().remove(connectionName);
     if (!QSqlDatabase::contains(connectionName))
         return;
-    Db::forgetStatements(connectionName);
     {
+        // Closed before its statements are let go: the client library then
+        // frees their handles without asking a server that may be gone.
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();
     }
+    Db::forgetStatements(connectionName);
     QSqlDatabase::removeDatabase(connectionName);
 }
 
@@ -338,12 +354,18 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
     // The same connection object keeps its settings, and the driver its
     // statements' handles, which the client library has marked as gone.
     lostConnections().insert(connectionName, schema);
-    Db::forgetStatements(connectionName);
+    reopeningNow().insert(connectionName);
+    const auto done = qScopeGuard([&connectionName] { reopeningNow().remove(connectionName); });
     ++generations()[connectionName];
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    // Closed first, so that letting the statements go asks nothing of the lost server.
     db.close();
-    if (!login(db))
-        throw openError(db);
+    Db::forgetStatements(connectionName);
+    if (!login(db)) {
+        const DbError e = openError(db);
+        lostReasons().insert(connectionName, e);
+        throw e;
+    }
     requireTls(db);
     startSession(db);
     if (!schema.isEmpty() && schema != db.databaseName()) {
@@ -362,6 +384,7 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
         throw;
     }
     lostConnections().remove(connectionName);
+    lostReasons().remove(connectionName);
     if (const ReopenListener l = listeners().value(connectionName))
         l();
 }
@@ -369,6 +392,25 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
 bool isLost(const QString &connectionName)
 {
     return lostConnections().contains(connectionName);
+}
+
+void markLost(const QString &connectionName, const QString &schema, const QString &reason)
+{
+    if (!QSqlDatabase::contains(connectionName) || reopeningNow().contains(connectionName))
+        return;
+    if (!lostConnections().contains(connectionName))
+        lostConnections().insert(connectionName, schema);
+    lostReasons().insert(connectionName, DbError(reason, 2006));
+}
+
+bool reopening(const QString &connectionName)
+{
+    return reopeningNow().contains(connectionName);
+}
+
+DbError notOpenError(const QString &connectionName)
+{
+    return lostReasons().value(connectionName, DbError(DbError::noConnectionText()));
 }
 
 quint64 generation(const QString &connectionName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QString>
 
 #include <functional>
@@ -41,8 +43,19 @@ void close(const QString &connectionName);
 // then counts as lost and the next reopen tries again. Db::reconnectIfLost
 // decides when.
 void reopen(const QString &connectionName, const QString &schema = {});
-// Whether the connection was open once and a reopen of it has not got through.
+// Whether the connection was open once and a reopen of it has not got through,
+// or a statement on it met a server that had let it go (markLost).
 bool isLost(const QString &connectionName);
+// Called when a statement met a connection the server no longer holds
+// (`reason`, the client library's text): the next statement outside a unit
+// of work opens it again (Db), in `schema` when it is given.
+void markLost(const QString &connectionName, const QString &schema, const QString &reason);
+// True while reopen() sets the connection's session up again.
+bool reopening(const QString &connectionName);
+// What a statement on a connection that is not open meets: the program's
+// words, with the reason the connection was lost or could not be opened
+// again as the error's text when there is one.
+DbError notOpenError(const QString &connectionName);
 // Counts the opens of a connection: statements prepared under another count
 // belong to a connection that is gone.
 quint64 generation(const QString &connectionName);

@@ -28,8 +28,20 @@ DbError::DbError(const QString &text)
 {
 }
 
+namespace {
+// A connection that is gone is told in the program's words first
+// (DbError::noConnectionText()), whoever shows the error; the server's or the
+// client library's text follows under them.
+QString leadForLostConnection(const QString &text, int code)
+{
+    if (!UnitErrors::connectionLost(code) || text.startsWith(DbError::noConnectionText()))
+        return text;
+    return DbError::noConnectionText() + QStringLiteral("\n\n") + textOrUnexplained(text);
+}
+} // namespace
+
 DbError::DbError(const QString &text, int code)
-    : DbError(text)
+    : DbError(leadForLostConnection(text, code))
 {
     m_code = code;
 }
@@ -72,12 +84,23 @@ QHash<QString, DbError> &endedUnits()
     return *s;
 }
 
+// The database chosen since the open, as the client library last heard of it; empty when it cannot tell.
+QString trackedSchema(const MYSQL *m)
+{
+    const bool tracked = m && (m->server_capabilities & CLIENT_SESSION_TRACKING) && (m->client_flag & CLIENT_SESSION_TRACKING);
+    return tracked && m->db ? QString::fromUtf8(m->db) : QString();
+}
+
 // An error that ends the unit ends the open transaction for good: every later
 // statement and the commit meet it until the caller rolls back.
 void endUnitOn(const QString &connectionName, const DbError &e)
 {
     if (UnitErrors::endsUnit(e) && openTransactions().contains(connectionName))
         endedUnits().insert(connectionName, e);
+    // The session is gone: the next statement outside a unit opens it again.
+    if (UnitErrors::connectionLost(e.code()))
+        Connection::markLost(connectionName, trackedSchema(mysqlHandle(QSqlDatabase::database(connectionName, false))),
+                             e.text());
 }
 
 void throwIfEnded(const QString &connectionName)
@@ -554,12 +577,25 @@ QSqlDatabase Db::database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+namespace {
+// The connection as it is, open, never opened again (a commit belongs to the session it began in).
+QSqlDatabase databaseAsOpen(const QString &connectionName)
+{
+    QSqlDatabase d = QSqlDatabase::database(connectionName, false);
+    if (!d.isOpen())
+        throw Connection::notOpenError(connectionName);
+    return d;
+}
+} // namespace
+
 QSqlDatabase Db::openDatabase() const
 {
-    QSqlDatabase d = database();
-    if (!d.isOpen())
-        throw DbError(DbError::noConnectionText());
-    return d;
+    // Outside a unit a statement may go to a new session: the one the server
+    // let go (a restart, a kill, a statement that met it gone) is opened
+    // again. A unit's statements never move to another session.
+    if (!Connection::reopening(m_connectionName))
+        reconnectIfLost();
+    return databaseAsOpen(m_connectionName);
 }
 
 QSqlQuery Db::exec(const QString &sql, const QVariantList &values) const
@@ -627,7 +663,7 @@ void Db::begin() const
     } else {
         settle();
         if (!d.transaction())
-            throw DbError(d.lastError());
+            failStatement(m_connectionName, DbError(d.lastError()));
     }
     openTransactions().insert(m_connectionName);
 }
@@ -650,7 +686,7 @@ void Db::commit() const
     throwIfEnded(m_connectionName);
     // Committed or not, the transaction is over: a failed commit leaves nothing open on the server.
     openTransactions().remove(m_connectionName);
-    QSqlDatabase d = openDatabase();
+    QSqlDatabase d = databaseAsOpen(m_connectionName);
     if (Pipeline *p = pipelineOf(m_connectionName); p && !p->idle()) {
         p->savepoints = 0;
         // Begun and never used: nothing reached the server, nothing to commit.
@@ -675,7 +711,7 @@ void Db::commit() const
         }
     }
     if (!d.commit())
-        throw DbError(d.lastError());
+        failStatement(m_connectionName, DbError(d.lastError()));
     slut.taken = true;
 }
 
@@ -716,14 +752,15 @@ bool Db::reconnectIfLost() const
     // A commit still answering: the connection is in use, its answer tells whether it holds.
     if (const Pipeline *p = pipelineOf(m_connectionName); p && p->unanswered)
         return false;
-    QSqlDatabase d = database();
-    if (!d.isOpen()) {
-        // A reopen that was refused is tried again; a connection never opened is not ours to open.
-        if (!Connection::isLost(m_connectionName))
-            return false;
+    // A reopen that was refused is tried again, as is a connection a statement found gone.
+    if (Connection::isLost(m_connectionName)) {
         Connection::reopen(m_connectionName);
         return true;
     }
+    QSqlDatabase d = database();
+    // A connection never opened is not ours to open.
+    if (!d.isOpen())
+        return false;
     MYSQL *m = mysqlHandle(d);
     if (!m)
         return false;
@@ -737,10 +774,7 @@ bool Db::reconnectIfLost() const
     }
     if (mysql_ping(m) == 0)
         return false;
-    // The database chosen since the open, as the client library last heard of it.
-    const bool tracked = (m->server_capabilities & CLIENT_SESSION_TRACKING) && (m->client_flag & CLIENT_SESSION_TRACKING);
-    const QString schema = tracked && m->db ? QString::fromUtf8(m->db) : QString();
-    Connection::reopen(m_connectionName, schema);
+    Connection::reopen(m_connectionName, trackedSchema(m));
     return true;
 }
 

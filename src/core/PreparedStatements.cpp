@@ -18,15 +18,14 @@ QString sqlErrorText(const QSqlError &e)
 }
 
 DbError::DbError(const QSqlError &error)
-    : DbError(sqlErrorText(error))
+    : DbError(sqlErrorText(error), error.nativeErrorCode().toInt())
 {
-    m_code = error.nativeErrorCode().toInt();
 }
 
 QSqlQuery &PreparedStatements::exec(const QSqlDatabase &d, const QString &sql, const QVariantList &values, const QString &key)
 {
     if (!d.isOpen())
-        throw DbError(DbError::noConnectionText());
+        throw Connection::notOpenError(d.connectionName());
     // Writes that wait for their transaction's commit go first: this one may read them.
     Db(d.connectionName()).sendWaiting();
     const quint64 generation = Connection::generation(d.connectionName());

@@ -98,10 +98,12 @@ QSqlQuery &Tdm::timeStatement(const QString &sql, const QVariantList &values)
         m_tidsatsrader.insert(sql, q);
         return *q;
     }
+    m_db.sendWaiting();
+    // Outside a unit, a connection the server let go is opened again first.
+    m_db.reconnectIfLost();
     const QSqlDatabase d = m_db.database();
     if (!d.isOpen())
-        throw DbError(DbError::noConnectionText());
-    m_db.sendWaiting();
+        throw Connection::notOpenError(m_db.connectionName());
     // A statement prepared before the connection was opened again belongs to the lost one.
     const quint64 generation = Connection::generation(m_db.connectionName());
     HeldStatement &slot = m_tidsatser[sql];

@@ -28,7 +28,7 @@ void show(QWidget *parent, const DbError &e)
 
 QString text(const DbError &e)
 {
-    if (!UnitErrors::connectionLost(e) || e.text() == DbError::noConnectionText())
+    if (!UnitErrors::connectionLost(e) || e.text().startsWith(DbError::noConnectionText()))
         return e.text();
     return DbError::noConnectionText() + QStringLiteral("\n\n") + e.text();
 }

@@ -1,4 +1,7 @@
 #include "Clock.h"
+#include "Connection.h"
+#include "Db.h"
+#include "UnitErrors.h"
 #include "CredentialStore.h"
 #include "DateEntry.h"
 #include "DbError.h"
@@ -119,6 +122,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_meny.get()));
         g_boxes.clear();
     }
+    void init()
+    {
+        // A lost connection's statements are let go without asking the server that is gone.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("unable to free statement handle")));
+    }
     void cleanupTestCase()
     {
         if (m_meny)
@@ -199,21 +207,59 @@ private Q_SLOTS:
         g_summaries.clear();
         w->DateTimePicker1->setDate(QDate(2025, 6, 7));
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
-        // Told in the program's words; the server's own text follows where the client library gave one.
-        QVERIFY(!g_boxes.isEmpty());
-        for (const QString &box : std::as_const(g_boxes))
-            QVERIFY2(box.startsWith(DbError::noConnectionText()), qPrintable(box));
+        // Told in the program's words, with why under them; the same again at the next click.
+        QVERIFY2(g_boxes.size() == 1, qPrintable(g_boxes.join("\n----\n")));
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_boxes.size(), 2);
+        for (const QString &box : std::as_const(g_boxes)) {
+            QVERIFY2(box.startsWith(DbError::noConnectionText() + QStringLiteral("\n\n")), qPrintable(box));
+            QVERIFY2(box.size() > DbError::noConnectionText().size() + 2, qPrintable(box));
+        }
         QVERIFY(g_summaries.isEmpty());
 
-        // With the server back, the next window the menu opens gets the connection again.
+        // With the server back, the same window's button works again: its
+        // first statement opens the connection again.
         QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
         g_boxes.clear();
+        QVERIFY(w);
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(g_summaries, QStringList{QStringLiteral("Klart: 1 lopp uppdaterat med 2 starter på 1 tävlingsdag.")});
+
+        // And so does the next window the menu opens.
+        g_summaries.clear();
         w = oppnaUppdatering();
         QVERIFY(w);
         w->DateTimePicker1->setDate(QDate(2025, 6, 7));
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QCOMPARE(g_summaries, QStringList{QStringLiteral("Klart: 1 lopp uppdaterat med 2 starter på 1 tävlingsdag.")});
+    }
+
+    // Reads after the server let the connection go while the program stood
+    // idle (a restart, a kill, a cut line): the read opens the connection
+    // again, without a unit of work or a new window to do it.
+    void aReadAfterARestartOpensTheConnectionAgain()
+    {
+        const Db &db = m_dm->db();
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog")).toInt(), 2);
+        QCOMPARE(db.exec(QStringLiteral("SELECT COUNT(*) FROM horse")).next(), true);
+
+        // Killed from another session while idle.
+        const qint64 id = db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        QVERIFY2(m_server.sql("KILL CONNECTION " + QByteArray::number(id)), qPrintable(m_server.error()));
+        QTest::qWait(50);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog")).toInt(), 2);
+        QVERIFY(db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != id);
+
+        // A line cut as a broken network cuts it.
+        const qint64 id2 = db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        QVERIFY(cutConnection(db));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog")).toInt(), 2);
+        QVERIFY(db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != id2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog")).toInt(), 2);
+        QVERIFY(!Connection::isLost(db.connectionName()));
     }
 };
 

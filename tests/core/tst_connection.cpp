@@ -143,11 +143,13 @@ private Q_SLOTS:
             QVERIFY2(!e.text().trimmed().isEmpty(), "a refused reopen without the driver's text");
         }
         QVERIFY(Connection::isLost(m_t->connectionName()));
+        // A statement outside a unit tries the server again, and says why it is not there.
         try {
             db().scalar(QStringLiteral("SELECT 1"));
             QFAIL("a statement on a lost connection went through");
         } catch (const DbError &e) {
-            QCOMPARE(e.text(), DbError::noConnectionText());
+            QVERIFY2(e.text().startsWith(DbError::noConnectionText() + QStringLiteral("\n\n")), qPrintable(e.text()));
+            QVERIFY2(e.text().size() > DbError::noConnectionText().size() + 2, qPrintable(e.text()));
         }
         // The server is back.
         d.setHostName(host);

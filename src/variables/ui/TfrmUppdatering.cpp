@@ -1,4 +1,5 @@
 #include "TfrmUppdatering.h"
+#include "UnitErrors.h"
 
 #include "BarProgress.h"
 #include "Clock.h"
@@ -226,17 +227,20 @@ void TfrmUppdatering::ToolBtnBlixtClick()
                               + CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.dagar);
         run.report(gjort, {QStringLiteral("lopp"), QStringLiteral("lopp")}, r.avbruten, r.lopp);
     });
-    runUpdkonhv();
+    runUpdkonhv(utfall == WindowRun::Failed);
     if (utfall == WindowRun::Done)
         close();
 }
 
-void TfrmUppdatering::runUpdkonhv()
+void TfrmUppdatering::runUpdkonhv(bool runFailed)
 {
     NullProgress ingen;
     try {
         updkonhv(m_dm, ingen);
     } catch (const DbError &e) {
+        // A run that failed has told the user the connection is gone: one box says it once.
+        if (runFailed && UnitErrors::connectionLost(e))
+            return;
         ErrorBox::show(this, e.text());
     }
 }

@@ -54,7 +54,7 @@ protected:
 
 private:
     // Fills the stallion-and-gelding count of races still without it, after a run or without one.
-    void runUpdkonhv();
+    void runUpdkonhv(bool runFailed = false);
     // Runs one of the single updates with the progress bar and the repaint guard,
     // then shows its collected errors (or the error that stopped it) in one box.
     // One of the single runs: its database messages in one box at the end;
