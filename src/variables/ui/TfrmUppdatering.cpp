@@ -7,6 +7,7 @@
 #include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
+#include "RefusedRows.h"
 #include "SexAgeStatistics.h"
 #include "SingleUpdates.h"
 #include "Svarighetsgrad.h"
@@ -102,6 +103,12 @@ QString felmeddelande(const Uppdateringsresultat &r)
         if (r.nekadeMaskintider.size() > Visas)
             t += QStringLiteral("\n… och %1 till").arg(r.nekadeMaskintider.size() - Visas);
     }
+    // The races were written; these rows of them hold what they held before.
+    if (!r.avvisade.isEmpty()) {
+        if (!t.isEmpty())
+            t += QLatin1Char('\n');
+        t += avvisadeText(r.avvisade);
+    }
     if (r.nyaForbindelser > 0)
         t += QStringLiteral("\nFörbindelsen med databasen bröts och öppnades igen (%1).")
                  .arg(CountedWord{QStringLiteral("gång"), QStringLiteral("gånger")}.count(r.nyaForbindelser));
@@ -112,7 +119,7 @@ QString felmeddelande(const Uppdateringsresultat &r)
 
 bool medFel(const Uppdateringsresultat &r)
 {
-    return r.felLopp > 0 || r.felDagslut > 0 || !r.nekadeMaskintider.isEmpty();
+    return r.felLopp > 0 || r.felDagslut > 0 || !r.nekadeMaskintider.isEmpty() || !r.avvisade.isEmpty();
 }
 } // namespace
 
@@ -247,6 +254,7 @@ void TfrmUppdatering::enskild(const std::function<Enskilt(Progress &)> &kor)
         return;
     m_running = true;
     QStringList fel;
+    QStringList avvisade;
     {
         RunInputGuard guard;
         guard.watch(this);
@@ -254,6 +262,7 @@ void TfrmUppdatering::enskild(const std::function<Enskilt(Progress &)> &kor)
         try {
             const Enskilt r = kor(progress);
             fel = r.fel;
+            avvisade = r.avvisade;
             if (r.avbruten)
                 StatusBar1->setText(1, QStringLiteral(" Avbruten"));
         } catch (const DbError &e) {
@@ -262,9 +271,14 @@ void TfrmUppdatering::enskild(const std::function<Enskilt(Progress &)> &kor)
         ProgressBar1->setValue(0);
     }
     m_running = false;
+    QString t;
     if (!fel.isEmpty())
-        ErrorBox::show(this, fel.size() == 1 ? fel.first()
-                                             : QStringLiteral("%1 fel. Första felet: %2").arg(fel.size()).arg(fel.first()));
+        t = fel.size() == 1 ? fel.first() : QStringLiteral("%1 fel. Första felet: %2").arg(fel.size()).arg(fel.first());
+    // The units were written; these rows of them hold what they held before.
+    if (!avvisade.isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral("\n\n")) + avvisadeText(avvisade);
+    if (!t.isEmpty())
+        ErrorBox::show(this, t);
 }
 
 void TfrmUppdatering::ToolBtntrollClick()
@@ -277,7 +291,7 @@ void TfrmUppdatering::ToolBtntrollClick()
     enskild([&](Progress &p) {
         const Antalstreckresultat r = uppdateraantalstreckprocent(m_dm, from, tom, p);
         nyTom = r.tom;
-        return Enskilt{r.fel, r.avbruten};
+        return Enskilt{r.fel, r.avbruten, r.avvisade};
     });
     const QDate d = QDate::fromString(nyTom, Datumformat);
     if (d.isValid() && d != DateTimePicker2->date()) {
@@ -294,7 +308,7 @@ void TfrmUppdatering::ToolButton1Click()
     enskild([&](Progress &p) {
         const Gradresultat r =
             uppdaterasvarighetsgrad(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
-        return Enskilt{r.fel, r.avbruten};
+        return Enskilt{r.fel, r.avbruten, {}};
     });
 }
 
@@ -308,7 +322,7 @@ void TfrmUppdatering::ToolButton3Click()
     enskild([&](Progress &p) {
         const Enskildresultat r =
             uppdaterapoangsnitt(m_dm, from, tom, bana, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
-        return Enskilt{r.fel, r.avbruten};
+        return Enskilt{r.fel, r.avbruten, r.avvisade};
     });
 }
 
@@ -319,7 +333,7 @@ void TfrmUppdatering::ToolButton5Click()
     enskild([&](Progress &p) {
         const Enskildresultat r =
             uppdateraintaktrank(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
-        return Enskilt{r.fel, r.avbruten};
+        return Enskilt{r.fel, r.avbruten, r.avvisade};
     });
 }
 
