@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RaceWrites.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
 #include "UnitErrors.h"
 
@@ -27,9 +28,11 @@ public:
 
     // Writes every row in one statement. When the table refuses it, each row is
     // written on its own and a refused row is passed over, as one statement per
-    // row would have done. Returns the number of rows refused. An error that
-    // ends the unit (UnitErrors::endsUnit) is thrown: after it the rows would
-    // be written outside the caller's transaction.
+    // row would have done, and named to the run's RefusedRows. Returns the
+    // number of rows refused. An error that ends the unit (UnitErrors::endsUnit)
+    // is thrown: after it the rows would be written outside the caller's
+    // transaction. While the data module keeps a race's writes, their refusals
+    // are met and named when those are written (RaceWrites::write).
     int writeIgnoringErrors(Tdm &dm) const
     {
         if (m_ids.isEmpty())
@@ -59,6 +62,7 @@ public:
                 } catch (const DbError &e) {
                     if (!UnitErrors::refusedRow(e))
                         throw;
+                    RefusedRows::note(dm, QStringLiteral("prog"), m_ids.at(i), e);
                     ++refused;
                 }
             }

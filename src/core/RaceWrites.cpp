@@ -1,6 +1,7 @@
 #include "RaceWrites.h"
 
 #include "ClientDataSet.h"
+#include "RefusedRows.h"
 #include "SqlLiteral.h"
 #include "Tdm.h"
 #include "UnitErrors.h"
@@ -396,6 +397,7 @@ bool RaceWrites::write()
                 } catch (const DbError &e) {
                     if (!UnitErrors::refusedRow(e))
                         throw;
+                    RefusedRows::note(m_dm, QStringLiteral("prog"), r.id, e);
                 }
             }
         }

@@ -37,7 +37,8 @@ public:
     void add(int progid, const QList<int> &columns, const QVariantList &values);
     // One step's new values of `columns` for the rows `ids` (values in the order
     // of the columns). With `passOverRefused`, a row the table refuses is passed
-    // over and the others are still written, as the step on its own does.
+    // over and the others are still written, as the step on its own does; the
+    // row is named to the run's RefusedRows.
     void addStep(const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values, bool passOverRefused);
 
     // A column every start of the one statement takes from an expression of its

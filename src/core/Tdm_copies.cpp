@@ -126,15 +126,16 @@ void TdmCopies::detach(Tdm &dm)
 namespace {
 struct Glom : UnitListener
 {
-    explicit Glom(std::function<void()> f) : m_glom(std::move(f)) {}
+    Glom(std::function<void()> f, bool delar) : m_glom(std::move(f)), m_delar(delar) {}
     // A part rolled back to its savepoint leaves such a copy to its unit,
-    // which may be reading it still.
+    // which may be reading it still, unless the copy says otherwise.
     void undone(bool whole) override
     {
-        if (whole && m_glom)
+        if ((whole || m_delar) && m_glom)
             m_glom();
     }
     std::function<void()> m_glom;
+    bool m_delar;
 };
 } // namespace
 
@@ -148,7 +149,16 @@ KeptCopy::KeptCopy(Tdm &dm, UnitListener *copy)
 
 KeptCopy::KeptCopy(Tdm &dm, std::function<void()> forget)
     : m_dm(&dm)
-    , m_own(std::make_unique<Glom>(std::move(forget)))
+    , m_own(std::make_unique<Glom>(std::move(forget), false))
+    , m_copy(m_own.get())
+{
+    if (const std::shared_ptr<Kopior> k = alla().value(m_dm))
+        k->m_andra.append(m_copy);
+}
+
+KeptCopy::KeptCopy(Tdm &dm, Parts, std::function<void()> forget)
+    : m_dm(&dm)
+    , m_own(std::make_unique<Glom>(std::move(forget), true))
     , m_copy(m_own.get())
 {
     if (const std::shared_ptr<Kopior> k = alla().value(m_dm))

@@ -65,6 +65,12 @@ public:
     KeptCopy(Tdm &dm, UnitListener *copy);
     // For a copy that is simply forgotten whenever a whole unit is undone.
     KeptCopy(Tdm &dm, std::function<void()> forget);
+    // For a copy that is forgotten whenever a unit is undone, also when only a
+    // part of it is rolled back to its savepoint: the copy of a run whose units
+    // are savepoints of a longer transaction, or that reads it again at no
+    // harm to the part still running.
+    enum Parts { AlsoParts };
+    KeptCopy(Tdm &dm, Parts, std::function<void()> forget);
     ~KeptCopy();
     KeptCopy(const KeptCopy &) = delete;
     KeptCopy &operator=(const KeptCopy &) = delete;

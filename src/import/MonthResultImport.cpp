@@ -5,6 +5,7 @@
 #include "ImportStatus.h"
 #include "MemberFiles.h"
 #include "Progress.h"
+#include "RefusedRows.h"
 #include "ResultFiles.h"
 #include "ResultPayouts.h"
 #include "TableLayout.h"
@@ -273,6 +274,8 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
             MonthResultImportResult delta;
             int antal = r.antal;
             lines.start(QString(), int(fil.records.size()));
+            // The starts whose time placings are refused are passed over, and named once the month is kept.
+            RefusedRows avvisade(m_dm);
             try {
                 Transaction t(db);
                 Manadsfil skrivare(m_dm, delta);
@@ -294,6 +297,8 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
                                QStringLiteral("Månadsfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
             }
             ++r.months;
+            for (const QString &a : std::as_const(avvisade.rows))
+                r.avvisade << filnamn + QStringLiteral(": ") + a;
             r.antal = antal;
             r.ucnt += delta.ucnt;
             r.raderad += delta.raderad;
@@ -306,6 +311,8 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
     }
     monthProgress.finish();
     lines.finish();
+    if (!r.avvisade.isEmpty())
+        r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + avvisadeText(r.avvisade);
     r.status0 = QStringLiteral(" Antal %1  Uppdaterade %2").arg(r.antal).arg(r.ucnt);
     if (r.outcome == MonthResultImportResult::Avbruten)
         r.status0 = QStringLiteral(" Avbruten.") + r.status0;

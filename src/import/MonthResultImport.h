@@ -27,6 +27,9 @@ struct MonthResultImportResult
     int ucnt = 0;        // starts whose placing, time, odds or bet shares changed
     int raderad = 0;     // scratched starts removed
     int utdelningar = 0; // payout rows written
+    // Starts of the months kept whose time placings the table refused, passed
+    // over: "resmYYMM.txt: table id N: reason"; told in `message` too.
+    QStringList avvisade;
     QString status0, status1; // the end texts of the two status panels
 };
 

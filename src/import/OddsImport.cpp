@@ -16,11 +16,13 @@
 #include "Progress.h"
 #include "RaceRanking.h"
 #include "RaceRanks.h"
+#include "RefusedRows.h"
 #include "SafeSave.h"
 #include "SqlLiteral.h"
 #include "StartUpdate.h"
 #include "TableLayout.h"
 #include "Tdm.h"
+#include "UnitEnds.h"
 #include "UnitErrors.h"
 #include "UnitLib.h"
 
@@ -801,14 +803,11 @@ void Korning::ranka()
     Rankningskorning korning(m_dm);
     // Each race's transaction below is rolled back whole on an error.
     korning.setInomAnroparensEnhet(true);
-    auto glomSummor = [this, &korning] {
-        // The cached sums may hold what was rolled back: they are read again when next asked.
-        if (m_dm.dstvlsum)
-            m_dm.dstvlsum->close();
-        if (m_dm.dsTvlKva)
-            m_dm.dsTvlKva->close();
-        korning.setMedskrivningar({});
-    };
+    // The data module reads its sums again itself when a race is rolled back.
+    // The caller's writes handed to the next race ranked are no copy of the
+    // server's: a race that failed before its ranking took them must not
+    // leave them to the next one.
+    auto slappMedskrivningar = [&korning] { korning.setMedskrivningar({}); };
     for (Dag &dag : dagar) {
         if (!m_bruten.isEmpty())
             break;
@@ -841,8 +840,11 @@ void Korning::ranka()
         const int v91falt = dsprog.fieldIndex(QStringLiteral("v91"));
         const QList<int> oddsfalt = dsprog.fieldIndexes(oddsnamn());
         // The loaded starts may hold what a race rolled back wrote into them:
-        // then they are read again before the next try or race.
+        // then they are read again before the next try or race. Whatever is
+        // rolled back (the race's transaction, or a part of it), the table
+        // tells best what they hold.
         bool lasOm = false;
+        const KeptCopy startkopia(m_dm, KeptCopy::AlsoParts, [&lasOm] { lasOm = true; });
         auto staPa = [&](int tvlid) {
             if (lasOm) {
                 dsprog.open();
@@ -959,20 +961,26 @@ void Korning::ranka()
                 QStringLiteral("%1 %2 lopp %3").arg(dag.datum, dag.bana).arg(dstvl.fieldByName(QStringLiteral("lopp")).toInt());
             const auto vantar = m_vantande.find(tvlid);
             Vantande *v = vantar == m_vantande.end() ? nullptr : vantar->second.get();
+            // The rows a ranked race's steps passed over, named with the race.
+            auto avvisade = [&](const RefusedRows &rader) {
+                for (const QString &a : rader.rows)
+                    m_r.ejSparade << loppet + QStringLiteral(": ") + a;
+            };
             for (int forsok = 0;;) try {
+                RefusedRows forbigangna(m_dm);
                 staPa(tvlid);
                 // A try that fails leaves the race's counts as they were.
                 Loppsiffror sum = v ? v->sum : Loppsiffror{};
                 rankaLoppet(tvlid, v, sum, false);
                 ++m_r.rankade;
+                avvisade(forbigangna);
                 if (v) {
                     lagg(sum);
                     m_vantande.erase(tvlid);
                 }
                 break;
             } catch (const DbError &e) {
-                glomSummor();
-                lasOm = true;
+                slappMedskrivningar();
                 if (m_larm)
                     m_larm->nyHamtning();
                 if (UnitErrors::endsUnit(e)) {
@@ -997,14 +1005,15 @@ void Korning::ranka()
                 if (v && !skrivVantande(tvlid))
                     break;
                 try {
+                    RefusedRows forbigangna(m_dm);
                     staPa(tvlid);
                     const WritesAtOnce direkt(m_db);
                     Loppsiffror ingen;
                     rankaLoppet(tvlid, nullptr, ingen, true);
                     ++m_r.rankade;
+                    avvisade(forbigangna);
                 } catch (const DbError &andra) {
-                    glomSummor();
-                    lasOm = true;
+                    slappMedskrivningar();
                     m_r.ejSparade << QStringLiteral("Rankningen av %1: %2").arg(loppet, andra.text());
                 }
                 break;

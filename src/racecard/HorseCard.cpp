@@ -42,10 +42,18 @@ QString maskintidBattreText(const QString &maskintid, const QString &basta)
 
 HastkortData laddaHastkort(Tdm &dm, int horseid, const QString &datum, const QString &bana, bool uppdateraV75)
 {
-    if (uppdateraV75)
-        updv75segrar(dm, QString::number(horseid));
+    QString v75Fel;
+    if (uppdateraV75) {
+        // The card still shows the horse: with the counts the row holds.
+        try {
+            updv75segrar(dm, QString::number(horseid));
+        } catch (const DbError &e) {
+            v75Fel = e.text();
+        }
+    }
     const Db &db = dm.db();
     HastkortData d;
+    d.v75Fel = v75Fel;
     d.horse = radMap(db, QStringLiteral("SELECT * FROM horse WHERE id = ?"), {horseid});
     d.finns = !d.horse.isEmpty();
     if (!d.finns)

@@ -29,11 +29,16 @@ struct HastkortData
     QString rekord, maskintidBattre;
     // The newest start's post-adjusted times and its km time.
     QString spartid, spartid2, restid;
+    // Why the recounted V75 record was not stored (the server's text); empty
+    // when it was, or was not recounted. The horse row then holds, and the
+    // card shows, the counts stored before.
+    QString v75Fel;
 };
 
 // Reads the horse `horseid` as of `datum` with the track `bana` for the time
 // routine. `uppdateraV75` first recounts its V75 record (showing a horse from
-// another window); the card's own search does not. Throws DbError.
+// another window); the card's own search does not. A recount that is not
+// stored is told in `v75Fel` and the horse is read as it is. Throws DbError.
 HastkortData laddaHastkort(Tdm &dm, int horseid, const QString &datum, const QString &bana, bool uppdateraV75);
 
 // The texts of the card's boxes to be saved: the horse's own fields by column,

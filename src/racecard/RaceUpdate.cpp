@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "RaceRanking.h"
 #include "RaceRanks.h"
+#include "RefusedRows.h"
 #include "StartListEditor.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
@@ -46,7 +47,7 @@ Loppmarken loppmarken(const ClientDataSet &dsprog)
     return m;
 }
 
-void uppdateravariabler(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &status)
+QStringList uppdateravariabler(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &status)
 {
     Tdm &dm = editor.dm();
     const Db &db = dm.db();
@@ -62,6 +63,8 @@ void uppdateravariabler(StartListEditor &editor, Progress &progress, const std::
     };
 
     ProgressScope slut(progress);
+    // The rows its steps pass over, told once the race is stored.
+    RefusedRows avvisade(dm);
     // A race that fails is rolled back whole; the data module forgets the
     // copies it touched (the registers, the sums, the drivers' starts).
     Transaction tx(db);
@@ -124,4 +127,5 @@ void uppdateravariabler(StartListEditor &editor, Progress &progress, const std::
         tx.commit();
     }
     editor.reloadStarters();
+    return avvisade.rows;
 }

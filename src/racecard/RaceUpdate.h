@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QString>
 
 #include <functional>
@@ -30,5 +32,7 @@ Loppmarken loppmarken(const ClientDataSet &dsprog);
 // progress counts the starts and two steps; `status` gets the texts of the
 // window's fourth status panel. At the end the editor's starters are loaded
 // again. The caller makes sure no edit is pending (they would be lost with the
-// reload) and that a race is shown.
-void uppdateravariabler(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &status);
+// reload) and that a race is shown. Returns the rows the table refused that
+// the race's steps passed over ("table id N: reason"): the race was stored
+// without them.
+QStringList uppdateravariabler(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &status);

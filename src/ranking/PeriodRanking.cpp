@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Progress.h"
 #include "RaceRanking.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
 #include "UnitErrors.h"
 #include "UnitLib.h"
@@ -113,6 +114,8 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
             bool direkt = false;
             int forsok = 0;
             for (;;) {
+                // The rows the race's steps pass over, named once it is stored.
+                RefusedRows avvisade(dm);
                 try {
                     std::optional<WritesAtOnce> enVarGang;
                     if (direkt)
@@ -127,6 +130,8 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
                     dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
                     korning.rankaLopp(tvlid, dstvl, dsprog);
                     ++res.lopp;
+                    for (const QString &a : std::as_const(avvisade.rows))
+                        res.avvisade << namn + QStringLiteral(": ") + a;
                     break;
                 } catch (const DbError &e) {
                     if (!forsta)

@@ -22,6 +22,10 @@ struct PeriodRankingResultat
     // The races left as they were: "yyyy-mm-dd BANA lopp N: reason", in the
     // order met, the reason being the race's first error.
     QStringList ejRankade;
+    // Rows the table refused that a ranked race's steps passed over:
+    // "yyyy-mm-dd BANA lopp N: table id M: reason". The race was stored
+    // without them.
+    QStringList avvisade;
     // Why the run stopped before its end (the connection could not be opened
     // again); empty when it did not.
     QString stoppad;

@@ -6,6 +6,7 @@
 #include "EquationScorer.h"
 #include "PerRaceSums.h"
 #include "RaceWrites.h"
+#include "RefusedRows.h"
 #include "RaceRanks.h"
 #include "TRanks.h"
 #include "Tdm.h"
@@ -458,6 +459,8 @@ void vinstchanssteg(Tdm &dm, const Lopp &l)
     } catch (const DbError &e) {
         if (UnitErrors::endsUnit(e))
             throw;
+        // The race keeps its ranking; its win-chance figures stay as they were, and are named.
+        RefusedRows::note(dm, QStringLiteral("prog"), QStringLiteral("vinstchanserna i lopp-id %1").arg(l.tvlid), e);
     }
 }
 
@@ -580,15 +583,6 @@ void mostimportant(Tdm &dm, const QString &datum, QString &bana, QString &typ)
 
 namespace {
 
-// The cached sums may hold the race's sums written in a unit that is rolled
-// back: they are read again at the next use.
-void glomSummor(Tdm &dm)
-{
-    dm.dstvlsum->close();
-    dm.dsTvlKva->close();
-    dm.summadatum.clear();
-}
-
 // dm.beroende for one race when 1 or 2 is asked for.
 class Beroende
 {
@@ -651,34 +645,30 @@ int rankaLoppStegvis(Tdm &dm, int tvlid, int beroende)
 {
     const Beroende b(dm, beroende);
     const Db &db = dm.db();
+    // Its rollback, should a step fail, has the data module read its sums again.
     Transaction tx(db);
-    try {
-        ClientDataSet dstvl(db);
-        dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE id = ?"));
-        dstvl.setParams({tvlid});
-        dstvl.open();
-        ClientDataSet dstvldag(db);
-        dstvldag.setProviderName(QStringLiteral("ProviderTvldag"));
-        dstvldag.setCommandText(QStringLiteral("SELECT * FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1"));
-        dstvldag.setParams({sqldatum(dstvl.fieldByName(QStringLiteral("datum"))), dstvl.fieldByName(QStringLiteral("bana"))});
-        dstvldag.open();
-        ClientDataSet dsprog(db);
-        dsprog.setProviderName(QStringLiteral("ProviderProg"));
-        dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
-        dsprog.setParams({tvlid});
-        dsprog.open();
+    ClientDataSet dstvl(db);
+    dstvl.setProviderName(QStringLiteral("ProviderTvl"));
+    dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE id = ?"));
+    dstvl.setParams({tvlid});
+    dstvl.open();
+    ClientDataSet dstvldag(db);
+    dstvldag.setProviderName(QStringLiteral("ProviderTvldag"));
+    dstvldag.setCommandText(QStringLiteral("SELECT * FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1"));
+    dstvldag.setParams({sqldatum(dstvl.fieldByName(QStringLiteral("datum"))), dstvl.fieldByName(QStringLiteral("bana"))});
+    dstvldag.open();
+    ClientDataSet dsprog(db);
+    dsprog.setProviderName(QStringLiteral("ProviderProg"));
+    dsprog.setCommandText(QStringLiteral("SELECT * FROM prog WHERE tvlid = ? ORDER BY spar, id"));
+    dsprog.setParams({tvlid});
+    dsprog.open();
 
-        const int resultat = ranka2(dm, tvlid, dstvldag, dstvl, dsprog);
-        QString ekv, ant, datum, vinnare, plats, mlrid;
-        getekvationsinfo(dm, dstvl, QString(), ekv, ant, datum, vinnare, plats, mlrid);
-        skapaplvodds(dm, QString::number(tvlid), mlrid);
-        tx.commit();
-        return resultat;
-    } catch (...) {
-        glomSummor(dm);
-        throw;
-    }
+    const int resultat = ranka2(dm, tvlid, dstvldag, dstvl, dsprog);
+    QString ekv, ant, datum, vinnare, plats, mlrid;
+    getekvationsinfo(dm, dstvl, QString(), ekv, ant, datum, vinnare, plats, mlrid);
+    skapaplvodds(dm, QString::number(tvlid), mlrid);
+    tx.commit();
+    return resultat;
 }
 
 int rankaLopp(Tdm &dm, int tvlid, int beroende)
@@ -731,7 +721,9 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
     std::optional<Transaction> tx;
     if (!m_inomAnroparensEnhet || !db.inTransaction())
         tx.emplace(db);
-    try {
+    // The race's unit: its rollback (this one's or the caller's) has the data
+    // module read its sums again, which the race's steps wrote into.
+    {
         Lopp l;
         l.tvlid = tvlid;
         const QString tvldatum = sqldatum(dstvl.isEmpty() ? QVariant() : dstvl.fieldByName(QStringLiteral("datum")));
@@ -809,6 +801,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
                     // fails whole rather than write on.
                     if (UnitErrors::endsUnit(e))
                         throw;
+                    RefusedRows::note(dm, QStringLiteral("prog"), QStringLiteral("vinstchanserna i lopp-id %1").arg(tvlid), e);
                     // What the dropped steps sent on their own is not known.
                     skrevForbi = true;
                     skriv.reset();
@@ -879,8 +872,5 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
             tx->commit();
         m_laddadeSomLagrade = iTakt && !skrevForbi;
         return resultat;
-    } catch (...) {
-        glomSummor(dm);
-        throw;
     }
 }

@@ -1,6 +1,7 @@
 #include "RankingView.h"
 #include "ClientDataSet.h"
 #include "RaceRanking.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
 #include "Trankings.h"
 
@@ -441,7 +442,7 @@ RankingView::Ekvationsfakta RankingView::nymodell()
 
 // ---------------- ranking ----------------
 
-int RankingView::ranka(const Tdm::Summastatus &status)
+int RankingView::ranka(const Tdm::Summastatus &status, QStringList *avvisade)
 {
     const int tvlid = currentRace();
     if (tvlid <= 0)
@@ -461,9 +462,12 @@ int RankingView::ranka(const Tdm::Summastatus &status)
 
     int resultat = IngenEkvation;
     {
+        RefusedRows forbigangna(m_dm);
         Transaction tx(m_dm.db());
         resultat = ranka2(m_dm, tvlid, *m_dsTvldag, *m_dsTvl, dsProg);
         tx.commit();
+        if (avvisade)
+            *avvisade = forbigangna.rows;
     }
     dsProg.close();
     m_rankings->uppdatera(tvlid);

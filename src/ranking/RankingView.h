@@ -3,6 +3,7 @@
 #include "Tdm.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -79,7 +80,9 @@ public:
     // work: stored whole, or (on a DbError, which is thrown) left as it was.
     // `status` tells the reopening of the per-race sums. The rows are
     // refreshed and ordered by the model's value. Returns the ranka2 result.
-    int ranka(const Tdm::Summastatus &status);
+    // The rows the table refused that the ranking's steps passed over go to
+    // `avvisade` ("table id N: reason") when it is given.
+    int ranka(const Tdm::Summastatus &status, QStringList *avvisade = nullptr);
 
     // The dependent variable: 1 placing, 2 time. Written to the settings row
     // (a refusal throws DbError, the value kept); the current race is loaded again and ordered.

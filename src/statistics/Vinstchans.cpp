@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Progress.h"
+#include "RefusedRows.h"
 #include "StatSql.h"
 #include "Tdm.h"
 #include "WinChance.h"
@@ -98,9 +99,13 @@ Vinstchansskrivning skrivvinstchans(Tdm &dm, const QString &from, const QString 
     progress.start(QString(), s.totalt);
     for (int id : std::as_const(lopp)) {
         {
+            // A start the table refuses keeps its values, and is named once the race is written.
+            RefusedRows avvisade(dm);
             Transaction tx(db);
             updvinstchans(dm, id);
             tx.commit();
+            for (const QString &a : std::as_const(avvisade.rows))
+                s.avvisade << QStringLiteral("lopp-id %1: %2").arg(id).arg(a);
         }
         ++s.lopp;
         if (!progress.advance(1)) {

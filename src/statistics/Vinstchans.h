@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class Db;
 class Progress;
@@ -40,6 +41,9 @@ struct Vinstchansskrivning
     int lopp = 0;     // races written
     int totalt = 0;   // races of the period
     bool avbruten = false;
+    // Starts of written races whose values the table refused, passed over:
+    // "lopp-id N: table id M: reason".
+    QStringList avvisade;
 };
 // Writes every race of `from` .. `tom` its starts' win chance and own odds
 // from the table as it now stands, race by race in id order, one unit of work

@@ -141,9 +141,11 @@ public:
         int rankade = 0;
         QList<int> utanEkvation;
         QStringList fel;
+        // Rows the table refused that a ranked leg's steps passed over: "Avd N: table id M: reason".
+        QStringList avvisade;
         QList<QPair<int, int>> saknas; // (leg, start number)
         double hogsta = 0;             // largest ranking value in the frame
-        bool felfri() const { return utanEkvation.isEmpty() && fel.isEmpty(); }
+        bool felfri() const { return utanEkvation.isEmpty() && fel.isEmpty() && avvisade.isEmpty(); }
     };
     // "Ny ranking": ranks every leg race again under the data module's
     // dependent variable, reads the current ranking (also after the bet-stop

@@ -9,6 +9,7 @@
 #include "DbError.h"
 #include "Progress.h"
 #include "RaceRanking.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
 #include "Tfrmsystem2.h"
 #include "TspelF.h"
@@ -40,10 +41,14 @@ Spelforslag::Omrankning Spelforslag::nyRanking(int ranktyp, Progress &progress)
     Rankningskorning korning(m_dm);
     for (const auto &[tvlid, leg] : lopp) {
         try {
+            // The rows the race's steps pass over are named once it is stored.
+            RefusedRows avvisade(m_dm);
             if (korning.rankaLopp(tvlid) == IngenEkvation)
                 o.utanEkvation << leg;
             else
                 ++o.rankade;
+            for (const QString &a : std::as_const(avvisade.rows))
+                o.avvisade << QStringLiteral("Avd %1: %2").arg(leg).arg(a);
         } catch (const DbError &e) {
             // The race is left as it was; the others are ranked all the same.
             o.fel << QStringLiteral("Avd %1: %2").arg(leg).arg(e.text());

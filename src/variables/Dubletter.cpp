@@ -1,7 +1,9 @@
 #include "Dubletter.h"
 
 #include "Clock.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 
 #include <QHash>
@@ -30,18 +32,29 @@ bool sammaDagOchBana(const Loppsrad &a, const Loppsrad &b)
         && versaler(a.bana) == versaler(b.bana);
 }
 
-// The number of rows removed; a failing delete removes none and the pass goes on.
-int forsokRadera(const Db &db, int id)
+// The line as the user finds it again: its id, day, track and race.
+QString loppsrad(const Loppsrad &r)
+{
+    return QStringLiteral("id %1 (%2 %3 lopp %4)").arg(r.id).arg(r.datum, r.bana).arg(r.lopp);
+}
+
+// The number of rows removed; a failing delete removes none, is named, and the pass goes on.
+int forsokRadera(Tdm &dm, const Loppsrad &rad)
 {
     try {
-        return db.execAffected(QStringLiteral("DELETE FROM lopp WHERE id = ?"), {id});
-    } catch (const DbError &) {
+        return dm.db().execAffected(QStringLiteral("DELETE FROM lopp WHERE id = ?"), {rad.id});
+    } catch (const DbError &e) {
+        // A lost connection or a lock waited for in vain is no refusal of the line: it ends the run.
+        if (!UnitErrors::refusedRow(e))
+            throw;
+        RefusedRows::note(dm, QStringLiteral("lopp"), loppsrad(rad) + QStringLiteral(" togs inte bort"), e);
         return 0;
     }
 }
 
-int rensaLoppsrader(const Db &db, const QString &from, const QString &tom)
+int rensaLoppsrader(Tdm &dm, const QString &from, const QString &tom)
 {
+    const Db &db = dm.db();
     QList<Loppsrad> rader;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT id, horseid, datum, bana, lopp, tid FROM lopp WHERE datum >= ? AND datum <= ? "
@@ -66,10 +79,15 @@ int rensaLoppsrader(const Db &db, const QString &from, const QString &tom)
     for (const Loppsrad &rad : std::as_const(rader)) {
         const qsizetype komma = rad.tid.indexOf(u',');
         if (komma >= 0) {
+            const QString tid = QString(rad.tid).remove(komma, 1);
             try {
-                db.exec(QStringLiteral("UPDATE lopp SET tid = ? WHERE id = ?"), {QString(rad.tid).remove(komma, 1), rad.id});
-            } catch (const DbError &) {
+                db.exec(QStringLiteral("UPDATE lopp SET tid = ? WHERE id = ?"), {tid, rad.id});
+            } catch (const DbError &e) {
                 // The line keeps its time text.
+                if (!UnitErrors::refusedRow(e))
+                    throw;
+                RefusedRows::note(dm, QStringLiteral("lopp"),
+                                  loppsrad(rad) + QStringLiteral(" fick inte tiden %1 för %2").arg(tid, rad.tid), e);
             }
         }
         if (!foregaende || !sammaDagOchBana(*foregaende, rad)) {
@@ -83,7 +101,7 @@ int rensaLoppsrader(const Db &db, const QString &from, const QString &tom)
                              .toInt();
         if (lopp == 0) {
             // The line before names a race that was never run.
-            borttagna += forsokRadera(db, f.id);
+            borttagna += forsokRadera(dm, f);
             foregaende = rad;
             continue;
         }
@@ -97,7 +115,7 @@ int rensaLoppsrader(const Db &db, const QString &from, const QString &tom)
                                      {f.horseid, f.datum, bana, f.lopp})
                                .toInt();
         if (linjer >= 2) {
-            const int n = forsokRadera(db, rad.id);
+            const int n = forsokRadera(dm, rad);
             borttagna += n;
             if (n == 0)
                 foregaende = rad;
@@ -325,7 +343,7 @@ void slaSammanTranare(Tdm &dm)
 
 int loppdubleter(Tdm &dm, const QString &from, const QString &tom)
 {
-    int borttagna = rensaLoppsrader(dm.db(), from, tom);
+    int borttagna = rensaLoppsrader(dm, from, tom);
     borttagna += slaSammanHastar(dm);
     rensaOdds(dm, from);
     slaSammanTranare(dm);
@@ -354,9 +372,5 @@ void updv75segrar(Tdm &dm, const QString &horseid)
             ++segrar;
     }
     const int proc = starter > 0 ? segrar * 100 / starter : 0;
-    try {
-        db.exec(QStringLiteral("UPDATE horse SET v75starter = ?, v75segrar = ?, v75proc = ? WHERE id = ?"), {starter, segrar, proc, id});
-    } catch (const DbError &) {
-        // The horse card shows the counts it had.
-    }
+    db.exec(QStringLiteral("UPDATE horse SET v75starter = ?, v75segrar = ?, v75proc = ? WHERE id = ?"), {starter, segrar, proc, id});
 }

@@ -20,12 +20,15 @@ class Tdm;
 //  4. trainers of one name become the first of them: its starts and wins
 //     take over the others', and horses and starts point at it.
 // Each merge of pass 2 and pass 4 is one transaction. The time rewrites and
-// deletions of pass 1 pass over their own failures; any other failure throws
-// DbError and ends the run, keeping what was done before it.
+// deletions of pass 1 pass over the table's refusals, each named to the
+// caller's RefusedRows (the line and the server's text), so that the caller
+// can say which lines stay as they were; any other failure throws DbError and
+// ends the run, keeping what was done before it.
 int loppdubleter(Tdm &dm, const QString &from, const QString &tom);
 
 // Recounts the horse's starts in V75 legs 2 to 7 of this calendar year up to
 // yesterday, its wins among them and the win percentage (whole number, 0
 // without starts) into `v75starter`, `v75segrar` and `v75proc`. An id that is
-// not a whole number, or a failing update, changes nothing.
+// not a whole number changes nothing. Throws DbError when the starts cannot be
+// read or the row refuses the counts: the row keeps those it had.
 void updv75segrar(Tdm &dm, const QString &horseid);

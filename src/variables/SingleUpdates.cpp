@@ -4,7 +4,9 @@
 #include "Db.h"
 #include "Progress.h"
 #include "RaceRanks.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 #include "WinChance.h"
 
@@ -19,19 +21,29 @@
 namespace {
 
 // Runs one race's (or day's) work in its own transaction; an error rolls it back
-// and is kept for the window instead of ending the run.
+// and is kept for the window instead of ending the run. The rows its steps
+// passed over, refused by the table, are named once it is written, as the
+// unit `namn`'s.
 template<typename Work>
-void enhet(const Db &db, Enskildresultat &r, Work &&work)
+void enhet(Tdm &dm, const QString &namn, Enskildresultat &r, Work &&work)
 {
+    RefusedRows avvisade(dm);
     try {
-        Transaction tx(db);
+        Transaction tx(dm.db());
         work();
         tx.commit();
         ++r.behandlade;
+        for (const QString &a : std::as_const(avvisade.rows))
+            r.avvisade << namn + QStringLiteral(": ") + a;
     } catch (const DbError &e) {
         ++r.misslyckade;
         r.fel << e.text();
     }
+}
+
+QString loppId(int id)
+{
+    return QStringLiteral("lopp-id %1").arg(id);
 }
 
 void visa(const Statustext &status, int panel, const QString &text)
@@ -75,7 +87,7 @@ bool andrad(const QVariant &lagrad, qint64 nytt)
     return lagrad.isNull() || lagrad.toLongLong() != nytt;
 }
 
-void poangsnittlopp(Tdm &dm, int tvlid, int antilopp, Enskildresultat &r)
+void poangsnittlopp(Tdm &dm, int tvlid, int antilopp)
 {
     const Db &db = dm.db();
     QList<Start> starter;
@@ -165,8 +177,11 @@ void poangsnittlopp(Tdm &dm, int tvlid, int antilopp, Enskildresultat &r)
             db.exec(QStringLiteral("UPDATE prog SET ") + kolumner.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"),
                     varden);
         } catch (const DbError &e) {
-            // The refused start keeps its values; the rest of the race is still written.
-            r.fel << e.text();
+            // The refused start keeps its values, and is named; the rest of the race is
+            // still written. An error that ends the race's transaction ends the race.
+            if (!UnitErrors::refusedRow(e))
+                throw;
+            RefusedRows::note(dm, QStringLiteral("prog"), s.progid, e);
         }
     }
 }
@@ -188,7 +203,7 @@ Antalstreckresultat uppdateraantalstreckprocent(Tdm &dm, const QString &from, co
     }
     progress.start(QString(), int(lopp.size()));
     for (int id : lopp) {
-        enhet(db, r, [&] { skapaantalstreckprocent(dm, QString::number(id)); });
+        enhet(dm, loppId(id), r, [&] { skapaantalstreckprocent(dm, QString::number(id)); });
         if (!progress.advance()) {
             r.avbruten = true;
             break;
@@ -220,7 +235,8 @@ Antalstreckresultat uppdateraantalstreckprocent(Tdm &dm, const QString &from, co
     progress.start(QString(), int(dagar.size()));
     Enskildresultat dagresultat;
     for (const Dag &d : dagar) {
-        enhet(db, dagresultat, [&] { skapavinstsannolikhet(dm, d.id, d.datum, d.bana, d.typ); });
+        enhet(dm, d.datum + QLatin1Char(' ') + d.bana, dagresultat,
+              [&] { skapavinstsannolikhet(dm, d.id, d.datum, d.bana, d.typ); });
         if (!progress.advance()) {
             r.avbruten = true;
             break;
@@ -230,6 +246,7 @@ Antalstreckresultat uppdateraantalstreckprocent(Tdm &dm, const QString &from, co
     r.dagar = dagresultat.behandlade;
     r.misslyckade += dagresultat.misslyckade;
     r.fel << dagresultat.fel;
+    r.avvisade << dagresultat.avvisade;
     return r;
 }
 
@@ -255,7 +272,8 @@ Enskildresultat uppdateraintaktrank(Tdm &dm, const QString &from, const QString 
     for (const Lopp &l : lopp) {
         visa(status, 0, l.datum);
         visa(status, 1, l.bana + QLatin1Char(' ') + l.lopp);
-        enhet(db, r, [&] { skapaintaktrank(dm, QString::number(l.id)); });
+        enhet(dm, l.datum + QLatin1Char(' ') + l.bana + QStringLiteral(" lopp ") + l.lopp, r,
+              [&] { skapaintaktrank(dm, QString::number(l.id)); });
         if (!progress.advance()) {
             r.avbruten = true;
             break;
@@ -294,7 +312,7 @@ Enskildresultat uppdaterapoangsnitt(Tdm &dm, const QString &from, const QString 
     for (const Lopp &l : lopp) {
         if (finnsgradbana(l.bana)) {
             visa(status, 1, QString::number(++raknade));
-            enhet(db, r, [&] { poangsnittlopp(dm, l.id, l.antilopp, r); });
+            enhet(dm, loppId(l.id), r, [&] { poangsnittlopp(dm, l.id, l.antilopp); });
         }
         if (!progress.advance()) {
             r.avbruten = true;

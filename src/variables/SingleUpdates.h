@@ -25,6 +25,9 @@ struct Enskildresultat
     int behandlade = 0;   // races (or race days) whose work went through
     int misslyckade = 0;  // races (or race days) rolled back after an error
     QStringList fel;      // the database's messages, for one box at the end
+    // Rows the table refused that a written unit's steps passed over:
+    // "unit: table id N: the server's text".
+    QStringList avvisade;
     bool avbruten = false; // stopped (Escape) after the last unit it finished
 };
 

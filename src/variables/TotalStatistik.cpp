@@ -5,6 +5,7 @@
 #include "Lasttid.h"
 #include "PerRaceSums.h"
 #include "PostPositionWalks.h"
+#include "RefusedRows.h"
 #include "Progress.h"
 #include "RegisterWalks.h"
 #include "SexAgeStatistics.h"
@@ -12,6 +13,7 @@
 #include "StatisticResets.h"
 #include "Tdm.h"
 #include "TimeStatementScope.h"
+#include "UnitEnds.h"
 #include "UnitLib.h"
 #include "Verklspar.h"
 
@@ -225,6 +227,7 @@ public:
         , m_progress(progress)
         , m_status(status)
         , m_reg(dm)
+        , m_kopior(dm, KeptCopy::AlsoParts, [this] { glomKopior(); })
     {
     }
 
@@ -246,13 +249,13 @@ private:
     void stampla(const QString &tom);
     void tavlingsdag(const Tavlingsdag &dag);
     void lopp(const Tavlingsdag &dag, const Lopp &l);
-    void start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s, const Hast *h, bool &tiderRorda);
+    void start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s, const Hast *h);
     void register_(Uppdatering &u, ClientDataSet &ds, int nyckel, const char *procKol, int procIndex, const char *vinstKol,
                    int vinstIndex, const char *starter, const char *segrar, const char *proc, bool raknas, bool vinst,
                    int troskel);
     static void nyRad(ClientDataSet &ds, std::initializer_list<std::pair<const char *, QVariant>> varden);
-    void efterFel(const std::exception &e, bool tiderRorda, bool summorRorda);
-    void glomKopior(bool tider, bool summor);
+    void efterFel(const std::exception &e);
+    void glomKopior();
 
     Tdm &m_dm;
     Progress &m_progress;
@@ -266,6 +269,9 @@ private:
     bool m_slut = false; // stopped on a day after m_klart: the current race was the last
     bool m_hemmabanorSatta = false; // the data module's copy of the horses no longer holds them
     Totalstatistikresultat m_res;
+    // Each race is a savepoint of its date's transaction: what its rollback,
+    // or the date's, took back is forgotten as the server tells of it.
+    KeptCopy m_kopior;
 };
 
 void Korning::stampla(const QString &tom)
@@ -300,7 +306,7 @@ void Korning::register_(Uppdatering &u, ClientDataSet &ds, int nyckel, const cha
         raknastart(ds, starter, segrar, proc, vinst, troskel);
 }
 
-void Korning::start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s, const Hast *h, bool &tiderRorda)
+void Korning::start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s, const Hast *h)
 {
     const QString &datum = dag.datum;
     const QString plac = s.at(KPlac).toString();
@@ -382,7 +388,6 @@ void Korning::start(const Tavlingsdag &dag, const Lopp &l, const QVariantList &s
     if (m_berak.galler(Maskintid, datum)) {
         QString tid1, tid2, tid3, tid4, senplac;
         int sentvlid = 0;
-        tiderRorda = true;
         lasttid2(m_dm, s.at(KHorseid).toInt(), datum, dag.bana.toString(), QString::number(l.lopp), s.at(KV43).toString(), l.distans,
                  l.id, tid1, tid2, tid3, tid4, senplac, sentvlid);
         stoppa();
@@ -403,8 +408,8 @@ void Korning::lopp(const Tavlingsdag &dag, const Lopp &l)
                                  + QString::number(l.lopp));
     m_status.setPanelText(2, QStringLiteral(" Beräknade ") + QString::number(m_res.lopp));
 
-    bool tiderRorda = false;
-    bool summorRorda = false;
+    // Rows the race's steps pass over, named once it is written.
+    RefusedRows avvisade(m_dm);
     try {
         Transaction tx(m_dm.db());
         std::vector<QVariantList> starter;
@@ -462,45 +467,43 @@ void Korning::lopp(const Tavlingsdag &dag, const Lopp &l)
             for (const QVariantList &s : starter) {
                 stoppa();
                 const auto h = hastar.constFind(s.at(KHorseid).toInt());
-                start(dag, l, s, h == hastar.constEnd() ? nullptr : &*h, tiderRorda);
+                start(dag, l, s, h == hastar.constEnd() ? nullptr : &*h);
             }
         }
-        summorRorda = true;
         summorkvadrater3(m_dm, l.id);
         m_reg.spara();
         tx.commit();
+        for (const QString &a : std::as_const(avvisade.rows))
+            m_res.avvisade << dag.datum + QLatin1Char(' ') + dag.bana.toString() + QStringLiteral(" lopp ") + QString::number(l.lopp)
+                                  + QStringLiteral(": ") + a;
     } catch (const std::exception &e) {
-        efterFel(e, tiderRorda, summorRorda);
+        efterFel(e);
     }
 }
 
-void Korning::efterFel(const std::exception &e, bool tiderRorda, bool summorRorda)
+void Korning::efterFel(const std::exception &e)
 {
     ++m_res.fel;
     if (m_res.forstaFel.isEmpty()) {
         const auto *db = dynamic_cast<const DbError *>(&e);
         m_res.forstaFel = db ? db->text() : QString::fromLocal8Bit(e.what());
     }
-    glomKopior(tiderRorda, summorRorda);
+    // The next keys are read again: a rolled-back race may have taken some.
+    // A read of the server, so not among what a rollback forgets (which
+    // must not touch the server).
     m_nastaSparId = m_dm.getlastsparid();
     m_nastaBanId = m_dm.getlastbanid();
 }
 
-// What a rollback took back must not stay in the data module's copies: they
-// are read again. The register copies are closed and opened at their next
-// use; the machine-time logs and the sums, written through at once, likewise.
-void Korning::glomKopior(bool tider, bool summor)
+// What a rollback took back must not stay in the run's copies: the register
+// copies, counted into and written at the race's end, are closed and opened
+// at their next use; so are the machine-time logs, written through at once.
+// (The data module reads its sums again itself, and forgets the logs itself
+// when a whole unit is undone, not a race's savepoint alone.)
+void Korning::glomKopior()
 {
     m_reg.slapp();
-    if (tider) {
-        m_dm.dsutlmtid().close();
-        m_dm.dsmtidchg().close();
-    }
-    if (summor) {
-        for (ClientDataSet *ds : {m_dm.dstvlsum, m_dm.dsTvlKva})
-            if (ds && ds->isOpen())
-                ds->refresh();
-    }
+    m_dm.stangTidkopior();
 }
 
 void Korning::tavlingsdag(const Tavlingsdag &dag)
@@ -513,7 +516,7 @@ void Korning::tavlingsdag(const Tavlingsdag &dag)
         while (q.next())
             lista.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toInt()});
     } catch (const DbError &e) {
-        efterFel(e, false, false);
+        efterFel(e);
         return;
     }
     for (const Lopp &l : lista) {
@@ -629,12 +632,8 @@ Totalstatistikresultat Korning::kor()
         }
         avslutaDatum();
     } catch (...) {
+        // Its rollback has the run's copies forgotten.
         datumTx.reset();
-        try {
-            glomKopior(true, true);
-        } catch (const std::exception &) {
-            // The first failure is the one to report.
-        }
         throw;
     }
     m_reg.klar();

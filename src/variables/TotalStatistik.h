@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Progress;
 class Tdm;
@@ -24,6 +25,9 @@ struct Totalstatistikresultat
     QString forstaFel;     // the database's text of the first of them
     QString raknatTom;     // the date the statistics are computed up to now; empty when nothing was stamped
     QString vantarPa;      // the first race before today without its result, which holds the count back; empty when none
+    // Rows the table refused that a counted race's steps passed over (its
+    // starts' actual posts): "yyyy-mm-dd track lopp N: table id M: reason".
+    QStringList avvisade;
 };
 
 // Brings every walk-forward statistic up to date in one pass: race day by race

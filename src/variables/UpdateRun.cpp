@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "CountedWord.h"
 #include "Clock.h"
 #include "DriverFigures.h"
 #include "KmTid.h"
@@ -10,6 +11,7 @@
 #include "RaceHistoryCache.h"
 #include "RaceRanks.h"
 #include "RaceWrites.h"
+#include "RefusedRows.h"
 #include "Spartid.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
@@ -275,6 +277,8 @@ void sparaBana(Tdm &dm, const QList<int> &lopp)
     } catch (const DbError &e) {
         if (!UnitErrors::refusedRow(e))
             throw;
+        RefusedRows::note(dm, QStringLiteral("prog"), QStringLiteral("banan för starterna i %1").arg(
+                              CountedWord{QStringLiteral("lopp"), QStringLiteral("lopp")}.count(lopp.size())), e);
     }
 }
 
@@ -616,6 +620,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         QVariant division;
         int starter = 0;
         bool utanBana = false;
+        int avvisade = 0; // the rows it named as refused, last in r.avvisade
     };
     std::optional<Skickat> skickat;
     // The race sent before was refused at its commit (rolled back on the
@@ -625,6 +630,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         skickat.reset();
         r.starter -= s.starter;
         --r.lopp;
+        r.avvisade.resize(r.avvisade.size() - s.avvisade);
         dag.summerade.removeOne(s.tvlid);
         if (s.utanBana)
             dag.utanBana.removeOne(s.tvlid);
@@ -663,6 +669,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             std::optional<WritesAtOnce> direkt;
             if (forsok >= 2)
                 direkt.emplace(db);
+            // The rows the race's steps pass over: named once the race is written.
+            RefusedRows avvisade(dm);
             try {
                 forbindIgen();
                 // As the server holds it, when the connection was opened again.
@@ -770,6 +778,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
                 dag.summerade << tvlid;
                 ++r.lopp;
+                for (const QString &a : std::as_const(avvisade.rows))
+                    r.avvisade << datum + QLatin1Char(' ') + loppbana + QStringLiteral(" lopp ") + lopp + QStringLiteral(": ") + a;
                 for (const HorseHistoryStore::NekadMtid &n : nekade)
                     nekadMaskintid(n);
                 r.starter += dsprog.recordCount();
@@ -778,7 +788,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     dag.utanBana << tvlid;
                 skickat.reset();
                 if (vantar)
-                    skickat = Skickat{i, tvlid, division, int(dsprog.recordCount()), dagensBana};
+                    skickat = Skickat{i, tvlid, division, int(dsprog.recordCount()), dagensBana, int(avvisade.rows.size())};
                 return true;
             } catch (const std::exception &e) {
                 // What the race wrote is undone (the data module forgot its copies).
@@ -903,10 +913,13 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             bool obesvarad = false;
             for (int forsok = 1;; ++forsok) {
                 bool commitSkickad = false;
+                RefusedRows avvisade(dm);
                 try {
                     forbindIgen();
                     dagslut(dm, dag, commitSkickad);
                     sparaBana(dm, dag.utanBana);
+                    for (const QString &a : std::as_const(avvisade.rows))
+                        r.avvisade << dag.datum + QLatin1Char(' ') + dag.bana + QStringLiteral(" dagens avslutning: ") + a;
                     break;
                 } catch (const std::exception &e) {
                     ovisst = ovisst || forlorad(e);

@@ -37,6 +37,11 @@ struct Uppdateringsresultat
     // the races they belong to, once each, "yyyy-mm-dd track lopp N: reason".
     // The races that measured them were written without them.
     QStringList nekadeMaskintider;
+    // Rows the table refused that the steps of a written race or day's end
+    // passed over, each "yyyy-mm-dd track lopp N: table id M: reason" (or
+    // "yyyy-mm-dd track dagens avslutning: ..."). The race was written without
+    // them: those rows hold what they held before.
+    QStringList avvisade;
     // Races ("yyyy-mm-dd track lopp N") another client deleted after the run
     // read the period, before their turn: nothing written, not counted.
     QStringList borttagna;

@@ -3,7 +3,9 @@
 #include "BatchUpdate.h"
 #include "ClientDataSet.h"
 #include "RaceWrites.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 
 #include <QSqlQuery>
 
@@ -21,14 +23,25 @@ int raceId(const QString &tvlid)
     return tvlid.trimmed().toInt();
 }
 
-bool tyst(Tdm &dm, const QString &sql, const QVariantList &values)
+// A write whose refusal the step passes over: the rows stay as they were and
+// are named (`tabell`, `rad`) to the run's RefusedRows. An error that ends the
+// unit of work is the caller's: after it nothing more may be written in it.
+bool tyst(Tdm &dm, const QString &tabell, const QString &rad, const QString &sql, const QVariantList &values)
 {
     try {
         dm.preparedExec(sql, values);
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (!UnitErrors::refusedRow(e))
+            throw;
+        RefusedRows::note(dm, tabell, rad, e);
         return false;
     }
+}
+
+QString loppetsStarter(int tvlid)
+{
+    return QStringLiteral("starterna i lopp-id %1").arg(tvlid);
 }
 
 } // namespace
@@ -193,7 +206,10 @@ bool skapawinp2(Tdm &dm, ClientDataSet &dsprog, int tvlid)
         if (const RaceWrites *kept = dm.raceWrites)
             kept->sendPending({QStringLiteral("pvalue")});
         dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(tvlid));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (!UnitErrors::refusedRow(e))
+            throw;
+        RefusedRows::note(dm, QStringLiteral("prog"), loppetsStarter(tvlid) + QStringLiteral(" (P2-klass)"), e);
         return true;
     }
     if (!saker)
@@ -221,7 +237,10 @@ void skapawinp2(Tdm &dm, const QString &tvlid)
     // A CALL cannot be prepared over this driver: the id, a whole number, is written into it.
     try {
         dm.db().execDirect(QStringLiteral("CALL skapa_pvalue2(%1)").arg(id));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (!UnitErrors::refusedRow(e))
+            throw;
+        RefusedRows::note(dm, QStringLiteral("prog"), loppetsStarter(id) + QStringLiteral(" (P2-klass)"), e);
     }
 }
 
@@ -422,7 +441,7 @@ void skrivSH(Tdm &dm, int id)
 {
     // A start without own odds or ranking value has nothing to divide by: it gets 0
     // instead of failing the statement for the whole race.
-    tyst(dm,
+    tyst(dm, QStringLiteral("prog"), loppetsStarter(id),
          QStringLiteral("UPDATE prog SET v86 = CASE WHEN pvalue * v65 = 0 THEN 0 ELSE `rank` * 1000 / (pvalue * v65) END, "
                         "v87 = CASE WHEN tidsrank * v65 = 0 THEN 0 ELSE 1000 * ranktid / (tidsrank * v65) END WHERE tvlid = ?"),
          {id});
@@ -433,11 +452,14 @@ void skrivSH(Tdm &dm, int id)
     } catch (const DbError &) {
     }
     if (s1 != 0 && s2 != 0)
-        tyst(dm, QStringLiteral("UPDATE prog SET v86 = v86 * 100 / ?, v87 = v87 * 100 / ? WHERE tvlid = ?"), {s1, s2, id});
+        tyst(dm, QStringLiteral("prog"), loppetsStarter(id),
+             QStringLiteral("UPDATE prog SET v86 = v86 * 100 / ?, v87 = v87 * 100 / ? WHERE tvlid = ?"), {s1, s2, id});
     else if (s1 != 0)
-        tyst(dm, QStringLiteral("UPDATE prog SET v86 = v86 * 100 / ? WHERE tvlid = ?"), {s1, id});
+        tyst(dm, QStringLiteral("prog"), loppetsStarter(id), QStringLiteral("UPDATE prog SET v86 = v86 * 100 / ? WHERE tvlid = ?"),
+             {s1, id});
     else if (s2 != 0)
-        tyst(dm, QStringLiteral("UPDATE prog SET v87 = v87 * 100 / ? WHERE tvlid = ?"), {s2, id});
+        tyst(dm, QStringLiteral("prog"), loppetsStarter(id), QStringLiteral("UPDATE prog SET v87 = v87 * 100 / ? WHERE tvlid = ?"),
+             {s2, id});
 }
 
 } // namespace
@@ -484,7 +506,10 @@ void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid)
         try {
             kept->sendPending({QStringLiteral("v65"), QStringLiteral("pvalue"), QStringLiteral("rank"),
                                QStringLiteral("tidsrank"), QStringLiteral("ranktid")});
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // The kept writes meet their refusal again, and are named, when the race writes them.
+            if (!UnitErrors::refusedRow(e))
+                throw;
         }
     }
     skrivSH(dm, tvlid);
@@ -518,5 +543,6 @@ void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString 
     while (q.next())
         sh += q.value(0).toDouble();
     if (sh > 0)
-        tyst(dm, QStringLiteral("UPDATE tvldag SET sh = ? WHERE id = ? AND NOT (sh <=> ?)"), {sh, id, sh});
+        tyst(dm, QStringLiteral("tvldag"), QStringLiteral("id %1").arg(id),
+             QStringLiteral("UPDATE tvldag SET sh = ? WHERE id = ? AND NOT (sh <=> ?)"), {sh, id, sh});
 }

@@ -26,7 +26,9 @@ void updvinstchans(Tdm &dm, const ClientDataSet &dsprog, const ClientDataSet &ds
 // start is left as it is. Errors propagate.
 void updvinstchansII(Tdm &dm, int tvlid);
 
-// pvalue2 (1..16) of every start through the stored procedure skapa_pvalue2; errors are passed over.
+// pvalue2 (1..16) of every start through the stored procedure skapa_pvalue2; the
+// table's refusal is passed over and named to the run's RefusedRows, and an
+// error that ends the unit of work (a deadlock, a lost connection) is thrown.
 // A race whose stored classes are those the procedure would give is not handed to it.
 void skapawinp2(Tdm &dm, const QString &tvlid);
 // The same for a race whose starts the caller has loaded (all `prog` columns):
@@ -48,7 +50,9 @@ void gettvlsum8687(Tdm &dm, const QString &tvlid, int &sum1, int &sum2);
 
 // v86 = rank * 1000 / (pvalue * v65) and v87 = 1000 * ranktid / (tidsrank * v65),
 // then each scaled so that the race's values sum to 100. A start whose divisor
-// is 0 gets 0, and a race whose sum is 0 is not scaled. Errors are passed over.
+// is 0 gets 0, and a race whose sum is 0 is not scaled. Refused writes are
+// passed over and named to the run's RefusedRows; an error that ends the unit
+// of work is thrown.
 // The result is worked out from one read first: a race whose values would stay
 // as they are is not written.
 void skapaSHRank(Tdm &dm, const QString &tvlid);

@@ -376,6 +376,33 @@ private Q_SLOTS:
         QCOMPARE(g_errors, QStringList());
     }
 
+    // The card opens on the horse when its recounted V75 record is refused,
+    // shows the counts the row holds and says that the new ones were not saved.
+    void refusedV75CountsAreTold()
+    {
+        db().exec("UPDATE horse SET v75starter = 9, v75segrar = 8, v75proc = 88 WHERE id = 1");
+        db().execDirect("CREATE TRIGGER v75_nekas BEFORE UPDATE ON horse FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'skrivningen nekas'");
+        const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS v75_nekas"); });
+        auto *k = openFromMenu<TfrmHorse2>("Hstar1");
+        QVERIFY(k);
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        QCOMPARE(k->PanelNamn->text(), QStringLiteral("ÖRNFJÄLL"));
+        QCOMPARE(g_errors.size(), 1);
+        QVERIFY2(g_errors.first().contains(QStringLiteral("sparades inte: skrivningen nekas")), qPrintable(g_errors.first()));
+        QCOMPARE(k->box("v75starter")->text(), QStringLiteral("9"));
+        QCOMPARE(k->box("v75segrar")->text(), QStringLiteral("8"));
+        QCOMPARE(k->box("v75proc")->text(), QStringLiteral("88"));
+        // Without the refusal the card shows the recount (one leg-3 start this year, not won), as stored.
+        db().execDirect("DROP TRIGGER v75_nekas");
+        g_errors.clear();
+        k->initialize(1, QStringLiteral("2026-03-16"), QStringLiteral("S"));
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(k->box("v75starter")->text(), QStringLiteral("1"));
+        QCOMPARE(db().scalar("SELECT CONCAT_WS(':', v75starter, v75segrar, v75proc) FROM horse WHERE id = 1").toString(),
+                 QStringLiteral("1:0:0"));
+    }
+
     void horseWithoutPastRaces()
     {
         auto *k = openFromMenu<TfrmHorse2>("Hstar1");

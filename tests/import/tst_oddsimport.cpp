@@ -635,7 +635,8 @@ private Q_SLOTS:
 
     // A start whose win-chance figure the table refuses is passed over, as the
     // step does on its own: the race is ranked, its odds stored, and the
-    // other starts take the figure.
+    // other starts take the figure. The start passed over is named, with its
+    // race and the server's reason.
     void refusedStepRowPassedOver()
     {
         const QVariant modell = totalekvationer();
@@ -649,7 +650,8 @@ private Q_SLOTS:
         const QStringList fil{"Oddsfil 14:35", "P250607;ÅR;4;1;35;12;", "P250607;ÅR;5;1;60;12;", "P250607;ÅR;5;2;45;20;",
                               "P250607;ÅR;6;1;20;60;"};
         const OddsImportResult r = http(fil);
-        QCOMPARE(r.ejSparade, QStringList());
+        QCOMPARE(r.ejSparade, QStringList{"2025-06-07 ÅR lopp 5: prog id 111: inte den"});
+        QVERIFY2(r.message.contains("prog id 111: inte den"), qPrintable(r.message));
         QCOMPARE(r.rankade, 3);
         QCOMPARE(r.uppdaterade, 4);
         QCOMPARE(kol(111, "v25").toInt(), 60);

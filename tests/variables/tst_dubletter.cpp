@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "Dubletter.h"
 #include "FieldSizes.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
@@ -132,6 +133,36 @@ private Q_SLOTS:
         // The failed deletion is passed over, and the line of race 6 is no duplicate of race 4.
         QCOMPARE(loppdubleter(*m_dm, "2025-03-01", "2025-03-31"), 0);
         QCOMPARE(lista("SELECT id FROM lopp ORDER BY id"), QStringLiteral("1 2 3"));
+    }
+
+    // A line the table will not change or delete is passed over, and named with the server's text.
+    void refusedLinesAreNamed_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("kvar");      // id:tid of the lines left
+        QTest::addColumn<QStringList>("namnda"); // what the run names
+        QTest::newRow("a delete") << "BEFORE DELETE ON lopp FOR EACH ROW IF OLD.id = 2 THEN "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raderingen stoppad'; END IF"
+                                  << "1:152 2:152 3:149"
+                                  << QStringList{"lopp id 2 (2025-03-01 S lopp 4) togs inte bort: raderingen stoppad"};
+        QTest::newRow("a time rewrite") << "BEFORE UPDATE ON lopp FOR EACH ROW IF OLD.id = 3 THEN "
+                                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'tiden stoppad'; END IF"
+                                        << "1:152 3:14,9"
+                                        << QStringList{"lopp id 3 (2025-03-01 S lopp 6) fick inte tiden 149 för 14,9: tiden stoppad"};
+    }
+    void refusedLinesAreNamed()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, kvar);
+        QFETCH(QStringList, namnda);
+        lopp("2025-03-01 S 4,2025-03-01 S 6");
+        db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, tid) VALUES (1, 7, '2025-03-01', 'S', 4, '152'), "
+                  "(2, 7, '2025-03-01', 'S', 4, '152'), (3, 7, '2025-03-01', 'S', 6, '14,9')");
+        db().execDirect("CREATE TRIGGER stoppa_radering " + trigger);
+        RefusedRows avvisade(*m_dm);
+        loppdubleter(*m_dm, "2025-03-01", "2025-03-31");
+        QCOMPARE(lista("SELECT id, tid FROM lopp ORDER BY id"), kvar);
+        QCOMPARE(avvisade.rows, namnda);
     }
 
     void horses_data()
@@ -300,6 +331,21 @@ private Q_SLOTS:
         }
         updv75segrar(*m_dm, "5");
         QCOMPARE(lista("SELECT v75starter, v75segrar, v75proc FROM horse WHERE id = 5"), forvantat);
+    }
+
+    void aRefusedV75RecordIsThrown()
+    {
+        db().exec("INSERT INTO horse (id, namn, v75starter, v75segrar, v75proc) VALUES (5, 'ALFA', 9, 9, 9)");
+        db().execDirect("CREATE TRIGGER stoppa_radering BEFORE UPDATE ON horse FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raden stoppad'");
+        QString fel;
+        try {
+            updv75segrar(*m_dm, "5");
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        QCOMPARE(fel, QStringLiteral("raden stoppad"));
+        QCOMPARE(lista("SELECT v75starter, v75segrar, v75proc FROM horse"), QStringLiteral("9:9:9"));
     }
 
     void v75RecordOfABadIdChangesNothing()

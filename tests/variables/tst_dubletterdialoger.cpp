@@ -91,6 +91,24 @@ private Q_SLOTS:
         QCOMPARE(dlg.StatusBar1->text(1), QString());
     }
 
+    void aLineThatWillNotGoIsNamed()
+    {
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (1, '2025-03-01', 'S', 4)");
+        db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, tid) VALUES (1, 7, '2025-03-01', 'S', 4, '152'), "
+                  "(2, 7, '2025-03-01', 'S', 4, '152')");
+        db().execDirect("CREATE TRIGGER stoppa_radering BEFORE DELETE ON lopp FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raderingen stoppad'");
+        Tdlgdubletter dlg(*m_dm);
+        dlg.show();
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        // Nothing was deleted, and the line that stays is named with the server's reason.
+        QCOMPARE(dlg.StatusBar1->text(1), QStringLiteral(" 0 borttagna"));
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("1 rad avvisades av databasen:\n"
+                                                     "lopp id 2 (2025-03-01 S lopp 4) togs inte bort: raderingen stoppad")});
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM lopp").toInt(), 2);
+    }
+
     void fillsInStarterCounts()
     {
         db().exec("INSERT INTO tvl (id, datum, bana, lopp, antilopp) VALUES (1, '2025-02-28', 'S', 1, 0), "

@@ -210,8 +210,13 @@ private Q_SLOTS:
         QCOMPARE(kolumn("v94", 502), "20,10");
         QCOMPARE(r.behandlade, 2);
         QCOMPARE(r.misslyckade, 1);
-        QCOMPARE(r.fel.size(), 2);
-        QVERIFY(r.fel.at(1).contains("lopp 501"));
+        // The race that failed is told with its error; the start passed over is named with its row and reason.
+        QCOMPARE(r.fel.size(), 1);
+        QVERIFY(r.fel.at(0).contains("lopp 501"));
+        const QString start = varde("SELECT id FROM prog WHERE tvlid = 500 AND horseid = 2");
+        QCOMPARE(r.avvisade.size(), 1);
+        QVERIFY2(r.avvisade.at(0).startsWith("lopp-id 500: prog id " + start + ": ") && r.avvisade.at(0).contains("v95"),
+                 qPrintable(r.avvisade.at(0)));
     }
 
     void secondRunWritesNothing()

@@ -11,6 +11,7 @@
 #include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "TotalStatistik.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -26,12 +27,17 @@
 // its day) must not decide what the run writes the second time.
 namespace {
 
-enum class Jobb { Uppdatera, Summor, Oddsbevakning };
+enum class Jobb { Uppdatera, Summor, Oddsbevakning, Totalstatistik };
 
 struct TystStatus : ImportStatus
 {
     void setStatusText(int, const QString &) override {}
     void showError(const QString &) override {}
+};
+
+struct TystaPaneler : StatusPanels
+{
+    void setPanelText(int, const QString &) override {}
 };
 
 // The odds of the V4 day's four legs, six starters each.
@@ -106,7 +112,8 @@ class TestUnitCopies : public QObject
     static void fixtur(Jobb jobb, const Db &db, Tdm &dm)
     {
         for (const char *t : {"tvldag", "tvl", "prog", "horse", "struken", "tvlsum", "tvlkva", "mlr", "mlrrad", "winest",
-                              "odds", "oddsbevak", "oddslarm", "kuskbyte"})
+                              "odds", "oddsbevak", "oddslarm", "kuskbyte", "hingst", "agare", "tranare", "ban", "age", "spar",
+                              "lopp", "utlmtid"})
             db.execDirect(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         switch (jobb) {
         case Jobb::Uppdatera:
@@ -150,6 +157,24 @@ class TestUnitCopies : public QObject
             dm.ekvgrp = 1;
             dm.curdagid = 0;
             break;
+        case Jobb::Totalstatistik:
+            // Two race days counted from nothing: the registers, the starts' figures and
+            // the sums of race 12 (the second day) build on what race 11 counted.
+            db.exec("UPDATE berakdatum SET datum = NULL, bana = NULL");
+            db.exec("INSERT INTO hingst (id, namn) VALUES (1, 'Far'), (2, 'Morfar')");
+            db.exec("INSERT INTO tranare (id, namn) VALUES (1, 'T1')");
+            db.exec("INSERT INTO agare (id, namn) VALUES (1, 'A1'), (2, 'A2')");
+            db.exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla')");
+            db.exec("INSERT INTO horse (id, namn, hingstid, morfarid, tranarid, agarid, hemmabana, sex, fodd) VALUES "
+                    "(1, 'Ett', 1, 2, 1, 1, 'S', 'H', 2018), (2, 'Två', 1, 0, 1, 2, 'S', 'V', 2017), "
+                    "(3, 'Tre', 2, 1, 1, 1, 'S', 'S', 2019)");
+            db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-03-09', 'S', 'V75'), (2, '2024-03-16', 'S', 'V75')");
+            db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans) VALUES "
+                    "(11, '2024-03-09', 'S', 1, 'A', 'M'), (12, '2024-03-16', 'S', 1, 'A', 'M')");
+            db.exec("INSERT INTO prog (id, tvlid, horseid, spar, verklspar, v43, plac) VALUES "
+                    "(111, 11, 1, 1, 1, 0, '1'), (112, 11, 2, 2, 2, 0, '2'), (113, 11, 3, 3, 3, 0, '3'), "
+                    "(121, 12, 1, 1, 1, 0, '2'), (122, 12, 2, 2, 2, 0, '1'), (123, 12, 3, 3, 3, 0, '0')");
+            break;
         }
         dm.stangvarcacher();
         dm.stangTidkopior();
@@ -185,6 +210,14 @@ class TestUnitCopies : public QObject
                 const OddsImportResult r = imp.apply(readOddsFile(oddsfil(), OddsSource::Http), OddsSource::Http);
                 if (!r.ejSparade.isEmpty())
                     return r.ejSparade.join(u'\n');
+                break;
+            }
+            case Jobb::Totalstatistik: {
+                NullProgress p;
+                TystaPaneler s;
+                const Totalstatistikresultat r = totalstatistik(dm, p, s);
+                if (r.fel > 0)
+                    return r.forstaFel;
                 break;
             }
             }
@@ -251,6 +284,7 @@ private Q_SLOTS:
         QTest::newRow("Summor & kvadrater") << Jobb::Summor << mars << "tvlkva" << "NEW.id = 12" << false;
         QTest::newRow("Oddsbevakning, Tabort Ja") << Jobb::Oddsbevakning << QDateTime(QDate(2026, 12, 12), QTime(14, 0))
                                                   << "prog" << "NEW.tvlid = 101" << true;
+        QTest::newRow("Totalstatistik") << Jobb::Totalstatistik << mars << "tvlsum" << "NEW.id = 12" << false;
     }
     void rerunEndsAsAnUndisturbedRun()
     {

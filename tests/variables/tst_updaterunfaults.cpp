@@ -383,6 +383,47 @@ private Q_SLOTS:
         igenSomReferensen();
     }
 
+    // The table refuses one start's machine-time rank, a step that passes a
+    // refused row over: the race is written without it, and the run counts
+    // and names the row, with its race and the server's text. With the
+    // trigger gone, a second run ends as an undisturbed one.
+    void refusedRankIsNamedWithItsRace_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("writes with the commit") << false;
+        QTest::newRow("writes at once") << true;
+    }
+    void refusedRankIsNamedWithItsRace()
+    {
+        QFETCH(bool, atOnce);
+        const int rangade = m_b->db().scalar("SELECT COUNT(*) FROM prog WHERE v68 IS NOT NULL").toInt();
+        QVERIFY(rangade > 4);
+        QSqlQuery q = m_b->db().exec(QStringLiteral("SELECT p.id, t.datum, t.bana, t.lopp FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                                    "WHERE p.v68 IS NOT NULL ORDER BY p.id LIMIT 1 OFFSET %1")
+                                         .arg(rangade / 2));
+        QVERIFY(q.next());
+        const int progid = q.value(0).toInt();
+        const QString loppet = q.value(1).toDate().toString(Qt::ISODate) + ' ' + q.value(2).toString() + " lopp "
+                               + q.value(3).toString();
+        const QVariant fore = a().scalar("SELECT v68 FROM prog WHERE id = ?", {progid});
+        a().execDirect(QStringLiteral("CREATE TRIGGER prog_nekas BEFORE UPDATE ON prog FOR EACH ROW "
+                                      "IF NEW.id = %1 AND NOT (NEW.v68 <=> OLD.v68) THEN "
+                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rangen nekas'; END IF")
+                           .arg(progid));
+        auto utan = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS prog_nekas"); });
+        NullProgress progress;
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = korSamlat(progress, status, atOnce);
+        QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
+        QCOMPARE(r.felLopp, 0);
+        QCOMPARE(r.lopp, m_antalLopp);
+        QCOMPARE(r.avvisade, QStringList{loppet + ": prog id " + QString::number(progid) + ": rangen nekas"});
+        QCOMPARE(a().scalar("SELECT v68 FROM prog WHERE id = ?", {progid}), fore);
+        utan.dismiss();
+        a().execDirect("DROP TRIGGER prog_nekas");
+        igenSomReferensen();
+    }
+
     // The table refuses a race's own writes: the race is left as it was,
     // its driver ranks too, and the day's end ranks the drivers of the
     // day's other races, which were written, as if the race had no starts.

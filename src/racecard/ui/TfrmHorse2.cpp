@@ -360,6 +360,11 @@ void TfrmHorse2::visa(int horseid, const QString &datum, const QString &bana, bo
     }
     setHastKnappar(true);
     toolbtnsave->setEnabled(false);
+    // The card stays with the counts the row holds; the user learns that the recount was not kept.
+    if (!d.v75Fel.isEmpty())
+        ErrorBox::show(this, QStringLiteral("Hästens V75-starter och segrar i år räknades om men sparades inte: %1\n"
+                                            "Kortet visar de siffror som redan fanns sparade.")
+                                 .arg(d.v75Fel));
 }
 
 void TfrmHorse2::initialize(int horseid, const QString &datum, const QString &bana)

@@ -14,6 +14,7 @@
 #include "BarProgress.h"
 #include "PanelStatusBar.h"
 #include "RaceUpdate.h"
+#include "RefusedRows.h"
 #include "StartListEditor.h"
 #include "Tdlgprogdelete.h"
 #include "Tdlgtvldagar.h"
@@ -892,7 +893,8 @@ void TfrmTavling::ToolBtnBlixtClick()
         RunInputGuard guard;
         BarProgress bar(ProgressBar1, guard);
         try {
-            uppdateravariabler(*m_editor, bar, [this](const QString &text) { StatusBar1->setText(3, text); });
+            // The race was stored; rows of it the database refused hold what they held before.
+            fel = avvisadeText(uppdateravariabler(*m_editor, bar, [this](const QString &text) { StatusBar1->setText(3, text); }));
         } catch (const DbError &e) {
             fel = e.text();
         } catch (const std::exception &e) {

@@ -12,6 +12,7 @@
 #include "PanelStatusBar.h"
 #include "EquationGroups.h"
 #include "RaceRanking.h"
+#include "RefusedRows.h"
 #include "RankingChart.h"
 #include "RankingSideData.h"
 #include "RankingView.h"
@@ -588,8 +589,9 @@ void TfrmRanking::ToolBtnBlixtClick()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int resultat = IngenEkvation;
+    QStringList avvisade;
     try {
-        resultat = m_view->ranka([this](const QString &t) { StatusBar1->setText(5, t); });
+        resultat = m_view->ranka([this](const QString &t) { StatusBar1->setText(5, t); }, &avvisade);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         report(QStringLiteral("Errormessage: ") + e.text());
@@ -604,6 +606,9 @@ void TfrmRanking::ToolBtnBlixtClick()
         const QString saknas = EquationGroups::rankningHindras(m_dm);
         report(saknas.isEmpty() ? QStringLiteral("Ekvationen finns inte") : saknas);
     }
+    // The race was ranked; these rows of it hold what they held before.
+    if (!avvisade.isEmpty())
+        report(avvisadeText(avvisade));
     showOdds();
     // A ranking posts every row again: what it changed is the window's to save.
     ToolBtnHelp->setEnabled(true);

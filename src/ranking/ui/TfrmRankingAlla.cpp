@@ -9,6 +9,7 @@
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "PeriodRanking.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
 #include "Webbplats.h"
 #include "WindowRun.h"
@@ -224,6 +225,9 @@ void TfrmRankingAlla::ToolBtnBlixtClick()
             if (!res.avbruten && res.stoppad.isEmpty())
                 gjort += QStringLiteral(" på ") + dagar.count(res.dagar);
             gjort += ejRankadeText(res.ejRankade);
+            // The races were stored; these rows of them hold what they held before.
+            if (!res.avvisade.isEmpty())
+                gjort += QStringLiteral(";\n") + avvisadeText(res.avvisade);
             if (!res.stoppad.isEmpty())
                 r.fail(QStringLiteral("Förbindelsen med databasen bröts: %1\nKörningen stannade efter %2.").arg(res.stoppad, gjort));
             else

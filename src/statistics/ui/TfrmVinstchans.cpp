@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
 #include "TdlgVinstchans.h"
 #include "TfrmP2rank.h"
@@ -160,6 +161,8 @@ void TfrmVinstchans::ToolButton1Click()
         if (!v.datum2.isEmpty())
             ant = v.antal;
         StatusBar1->setText(1, QStringLiteral(" ") + QString::number(ant) + QStringLiteral(" variabelvärden sparade i databasen"));
+        if (!s.avvisade.isEmpty())
+            r.aside([&] { ErrorBox::show(this, avvisadeText(s.avvisade)); });
         r.report(QString::number(s.lopp) + QStringLiteral(" lopp fick vinstchans och egna odds"), {QStringLiteral("lopp"), QStringLiteral("lopp")}, s.avbruten);
     });
 }

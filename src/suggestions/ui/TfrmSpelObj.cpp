@@ -16,6 +16,7 @@
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
+#include "RefusedRows.h"
 #include "SkrivSystem.h"
 #include "Spelforslag.h"
 #include "SvenskaTal.h"
@@ -1206,6 +1207,8 @@ void TfrmSpelObj::NyRanking(bool franTimer)
     for (int leg : std::as_const(o.utanEkvation))
         rader << QStringLiteral("Avd %1 kunde inte rankas: ingen ekvation passar loppet.").arg(leg);
     rader << o.fel;
+    if (!o.avvisade.isEmpty())
+        rader << avvisadeText(o.avvisade);
     for (const auto &[leg, spar] : std::as_const(o.saknas))
         rader << QStringLiteral("Avd %1: nr %2 finns inte i den nya rankingen och står kvar sist.").arg(leg).arg(spar);
     if (!franTimer) {

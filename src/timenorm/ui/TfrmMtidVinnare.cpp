@@ -9,6 +9,7 @@
 #include "MtidVinnare.h"
 #include "PanelStatusBar.h"
 #include "RaceRanks.h"
+#include "RefusedRows.h"
 #include "Tdm.h"
 #include "WindowRun.h"
 
@@ -87,12 +88,19 @@ TfrmMtidVinnare::TfrmMtidVinnare(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 void TfrmMtidVinnare::Button1Click()
 {
     QStringList ejRankade;
+    QStringList avvisade;
     WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
         MtidVinnareVal val{DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat),
                            Edit1->text(), Edit2->text(), Edit3->text()};
         MtidVinnareHandelser h;
         h.panel = [this](int p, const QString &t) { StatusBar1->setText(p, t); };
-        h.mtidrank = [this](int tvlid) { skapamtidrank(m_dm, QString::number(tvlid)); };
+        h.mtidrank = [&](int tvlid) {
+            // A start whose rank the table refuses keeps the one it had, and is named.
+            RefusedRows nekade(m_dm);
+            skapamtidrank(m_dm, QString::number(tvlid));
+            for (const QString &a : std::as_const(nekade.rows))
+                avvisade << QStringLiteral("lopp %1: %2").arg(tvlid).arg(a);
+        };
         h.ejRankat = [&](int tvlid, const QString &fel) { ejRankade << QStringLiteral("lopp %1: %2").arg(tvlid).arg(fel); };
         try {
             mtidvinnare(m_dm, val, r.progress(), h);
@@ -100,9 +108,13 @@ void TfrmMtidVinnare::Button1Click()
             r.fail(QStringLiteral("Tid felangiven"));
         }
     });
+    QString t;
     if (!ejRankade.isEmpty())
-        ErrorBox::show(this, QStringLiteral("Maskintiderna rankades inte om i %1 lopp:\n").arg(ejRankade.size())
-                                 + ejRankade.join(QLatin1Char('\n')));
+        t = QStringLiteral("Maskintiderna rankades inte om i %1 lopp:\n").arg(ejRankade.size()) + ejRankade.join(QLatin1Char('\n'));
+    if (!avvisade.isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral("\n\n")) + avvisadeText(avvisade);
+    if (!t.isEmpty())
+        ErrorBox::show(this, t);
 }
 
 void TfrmMtidVinnare::closeEvent(QCloseEvent *e)

@@ -5,6 +5,7 @@
 #include "Dubletter.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
+#include "RefusedRows.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -70,14 +71,22 @@ void Tdlgdubletter::OKBtnClick()
     StatusBar1->repaint();
     QString fel;
     int antal = 0;
-    try {
-        antal = loppdubleter(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat));
-    } catch (const DbError &e) {
-        fel = e.text();
+    QStringList avvisade;
+    {
+        // The lines the database would not change or delete stay as they were: they are named below.
+        RefusedRows overhoppade(m_dm);
+        try {
+            antal = loppdubleter(m_dm, DateTimePicker1->date().toString(Datumformat), DateTimePicker2->date().toString(Datumformat));
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        avvisade = overhoppade.rows;
     }
     QApplication::restoreOverrideCursor();
     if (!fel.isEmpty()) {
         StatusBar1->setText(1, QString());
+        if (!avvisade.isEmpty())
+            fel += QStringLiteral("\n\n") + avvisadeText(avvisade);
         ErrorBox::show(this, fel);
         return;
     }
@@ -85,6 +94,8 @@ void Tdlgdubletter::OKBtnClick()
     StatusBar1->setText(1, QStringLiteral(" ") + QString::number(antal) + QStringLiteral(" borttagna"));
     CancelBtn->setDefault(true);
     CancelBtn->setFocus();
+    if (!avvisade.isEmpty())
+        ErrorBox::show(this, avvisadeText(avvisade));
 }
 
 void Tdlgdubletter::CancelBtnClick()

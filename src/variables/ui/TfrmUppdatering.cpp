@@ -8,6 +8,7 @@
 #include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
+#include "RefusedRows.h"
 #include "SexAgeStatistics.h"
 #include "SingleUpdates.h"
 #include "Svarighetsgrad.h"
@@ -103,6 +104,12 @@ QString felmeddelande(const Uppdateringsresultat &r)
         if (r.nekadeMaskintider.size() > Visas)
             t += QStringLiteral("\n… och %1 till").arg(r.nekadeMaskintider.size() - Visas);
     }
+    // The races were written; these rows of them hold what they held before.
+    if (!r.avvisade.isEmpty()) {
+        if (!t.isEmpty())
+            t += QLatin1Char('\n');
+        t += avvisadeText(r.avvisade);
+    }
     if (r.nyaForbindelser > 0)
         t += QStringLiteral("\nFörbindelsen med databasen bröts och öppnades igen (%1).")
                  .arg(CountedWord{QStringLiteral("gång"), QStringLiteral("gånger")}.count(r.nyaForbindelser));
@@ -113,7 +120,7 @@ QString felmeddelande(const Uppdateringsresultat &r)
 
 bool medFel(const Uppdateringsresultat &r)
 {
-    return r.felLopp > 0 || r.felDagslut > 0 || !r.nekadeMaskintider.isEmpty();
+    return r.felLopp > 0 || r.felDagslut > 0 || !r.nekadeMaskintider.isEmpty() || !r.avvisade.isEmpty();
 }
 } // namespace
 
@@ -251,6 +258,7 @@ void TfrmUppdatering::enskild(const std::function<Enskilt(Progress &)> &kor)
         return;
     m_running = true;
     QStringList fel;
+    QStringList avvisade;
     {
         RunInputGuard guard;
         guard.watch(this);
@@ -258,6 +266,7 @@ void TfrmUppdatering::enskild(const std::function<Enskilt(Progress &)> &kor)
         try {
             const Enskilt r = kor(progress);
             fel = r.fel;
+            avvisade = r.avvisade;
             if (r.avbruten)
                 StatusBar1->setText(1, QStringLiteral(" Avbruten"));
         } catch (const DbError &e) {
@@ -266,9 +275,14 @@ void TfrmUppdatering::enskild(const std::function<Enskilt(Progress &)> &kor)
         ProgressBar1->setValue(0);
     }
     m_running = false;
+    QString t;
     if (!fel.isEmpty())
-        ErrorBox::show(this, fel.size() == 1 ? fel.first()
-                                             : QStringLiteral("%1 fel. Första felet: %2").arg(fel.size()).arg(fel.first()));
+        t = fel.size() == 1 ? fel.first() : QStringLiteral("%1 fel. Första felet: %2").arg(fel.size()).arg(fel.first());
+    // The units were written; these rows of them hold what they held before.
+    if (!avvisade.isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral("\n\n")) + avvisadeText(avvisade);
+    if (!t.isEmpty())
+        ErrorBox::show(this, t);
 }
 
 void TfrmUppdatering::ToolBtntrollClick()
@@ -281,7 +295,7 @@ void TfrmUppdatering::ToolBtntrollClick()
     enskild([&](Progress &p) {
         const Antalstreckresultat r = uppdateraantalstreckprocent(m_dm, from, tom, p);
         nyTom = r.tom;
-        return Enskilt{r.fel, r.avbruten};
+        return Enskilt{r.fel, r.avbruten, r.avvisade};
     });
     const QDate d = QDate::fromString(nyTom, Datumformat);
     if (d.isValid() && d != DateTimePicker2->date()) {
@@ -298,7 +312,7 @@ void TfrmUppdatering::ToolButton1Click()
     enskild([&](Progress &p) {
         const Gradresultat r =
             uppdaterasvarighetsgrad(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
-        return Enskilt{r.fel, r.avbruten};
+        return Enskilt{r.fel, r.avbruten, {}};
     });
 }
 
@@ -312,7 +326,7 @@ void TfrmUppdatering::ToolButton3Click()
     enskild([&](Progress &p) {
         const Enskildresultat r =
             uppdaterapoangsnitt(m_dm, from, tom, bana, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
-        return Enskilt{r.fel, r.avbruten};
+        return Enskilt{r.fel, r.avbruten, r.avvisade};
     });
 }
 
@@ -323,7 +337,7 @@ void TfrmUppdatering::ToolButton5Click()
     enskild([&](Progress &p) {
         const Enskildresultat r =
             uppdateraintaktrank(m_dm, from, tom, p, [this](int panel, const QString &t) { StatusBar1->setText(panel, t); });
-        return Enskilt{r.fel, r.avbruten};
+        return Enskilt{r.fel, r.avbruten, r.avvisade};
     });
 }
 

@@ -63,6 +63,7 @@ private:
     {
         QStringList fel;
         bool avbruten = false;
+        QStringList avvisade; // rows passed over, named
     };
     void enskild(const std::function<Enskilt(Progress &)> &kor);
 

@@ -8,6 +8,7 @@
 #include "JpegBild.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
+#include "RefusedRows.h"
 #include "TotalStatistik.h"
 #include "Webbplats.h"
 #include "WindowRun.h"
@@ -119,10 +120,14 @@ void Tfrmtotalstatistik::beraknaalla()
     StatusBar1->repaint();
     if (utfall != WindowRun::Done)
         return;
+    QString t;
     if (r.fel > 0)
-        ErrorBox::show(this, QStringLiteral("%1 lopp kunde inte beräknas och lämnades som de var. Första felet:\n%2")
-                                 .arg(r.fel)
-                                 .arg(r.forstaFel));
+        t = QStringLiteral("%1 lopp kunde inte beräknas och lämnades som de var. Första felet:\n%2").arg(r.fel).arg(r.forstaFel);
+    // The races were counted; these rows of them hold what they held before.
+    if (!r.avvisade.isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral("\n\n")) + avvisadeText(r.avvisade);
+    if (!t.isEmpty())
+        ErrorBox::show(this, t);
 }
 
 void Tfrmtotalstatistik::ToolBtnBlixtClick()
