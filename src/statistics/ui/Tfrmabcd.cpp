@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -286,7 +287,8 @@ QWidget *Tfrmabcd::ToolButton2Click()
     }
     l->addWidget(rubrik);
     l->addWidget(g, 1);
-    w->resize(900, 480);
+    // Its width shows the groups side by side; on a smaller screen it stays inside.
+    w->resize(QSize(900, 480).boundedTo(w->screen()->availableGeometry().size()));
     w->show();
     return w;
 }
