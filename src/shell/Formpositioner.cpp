@@ -1,4 +1,5 @@
 #include "Formpositioner.h"
+#include "InnanforSkarmen.h"
 
 #include "SettingsSave.h"
 
@@ -120,6 +121,12 @@ QRect innanfor(const QRect &r, const QRect &yta)
 }
 
 } // namespace
+
+void innanforSkarmen(QWidget *window)
+{
+    if (window && window->isWindow())
+        NormalGeometri::for_(window);
+}
 
 QString formpositionerFil()
 {

@@ -12,6 +12,7 @@
 #include "Tfrmmeny.h"
 #include "Tfrmteechartstaplar.h"
 #include "UrlCatcher.h"
+#include "VillkorDialoger.h"
 #include "WindowOpeners.h"
 #include "WindowRun.h"
 #include "WindowTestFixture.h"
@@ -170,6 +171,22 @@ class TestFonsterstorlek : public QObject, public WindowTestFixture
         return fel;
     }
 
+    // The store's places of `fonster` as a 1600×1000 screen left them, at its right and bottom.
+    static void storreSkarmsPlats(const QStringList &fonster)
+    {
+        QSettings s(formpositionerFil(), QSettings::IniFormat);
+        for (const QString &g : fonster) {
+            s.beginGroup(g);
+            s.setValue(QStringLiteral("Left"), 900);
+            s.setValue(QStringLiteral("Top"), 500);
+            s.setValue(QStringLiteral("Width"), 700);
+            s.setValue(QStringLiteral("Height"), 480);
+            s.setValue(QStringLiteral("InitMax"), false);
+            s.endGroup();
+        }
+        s.sync();
+    }
+
     // Each menu item's windows, opened one item at a time.
     QStringList oppnaAlla()
     {
@@ -249,17 +266,7 @@ private Q_SLOTS:
     void everyWindowFitsWhereALargerScreenLeftIt()
     {
         QVERIFY(!m_namn.isEmpty());
-        QSettings s(formpositionerFil(), QSettings::IniFormat);
-        for (const QString &g : std::as_const(m_namn)) {
-            s.beginGroup(g);
-            s.setValue(QStringLiteral("Left"), 900);
-            s.setValue(QStringLiteral("Top"), 500);
-            s.setValue(QStringLiteral("Width"), 700);
-            s.setValue(QStringLiteral("Height"), 480);
-            s.setValue(QStringLiteral("InitMax"), false);
-            s.endGroup();
-        }
-        s.sync();
+        storreSkarmsPlats(QStringList(m_namn.values()));
         const QStringList fel = oppnaAlla();
         QVERIFY2(fel.isEmpty(), qPrintable(QStringLiteral("\n") + fel.join(QStringLiteral("\n"))));
     }
@@ -272,7 +279,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fonster");
         QTest::addColumn<bool>("storreSkarm");
         for (const char *f : {"frmdsram", "frmIntervallUtdelning", "frmdlgraderkvar", "frmKommAvd", "frmVisaKomm",
-                              "FrmTeeChartSex", "FrmTeeChart", "frmteechartstaplar"}) {
+                              "FrmTeeChartSex", "FrmTeeChart", "frmteechartstaplar", "dlgkeep"}) {
             QTest::addRow("%s at its first place", f) << QString::fromLatin1(f) << false;
             QTest::addRow("%s where a larger screen left it", f) << QString::fromLatin1(f) << true;
         }
@@ -283,17 +290,8 @@ private Q_SLOTS:
         QFETCH(bool, storreSkarm);
         stangAlla();
         QFile::remove(formpositionerFil());
-        if (storreSkarm) {
-            QSettings s(formpositionerFil(), QSettings::IniFormat);
-            s.beginGroup(fonster);
-            s.setValue(QStringLiteral("Left"), 900);
-            s.setValue(QStringLiteral("Top"), 500);
-            s.setValue(QStringLiteral("Width"), 700);
-            s.setValue(QStringLiteral("Height"), 480);
-            s.setValue(QStringLiteral("InitMax"), false);
-            s.endGroup();
-            s.sync();
-        }
+        if (storreSkarm)
+            storreSkarmsPlats({fonster});
         QMdiArea *mdi = m_meny->mdiArea();
         auto datasystem = [&]() -> TfrmDataSystem * {
             m_meny->menyPost(QStringLiteral("Datasystem1"))->trigger();
@@ -340,8 +338,14 @@ private Q_SLOTS:
             visa(new TFrmTeeChartSex(mdi));
         } else if (fonster == QLatin1String("FrmTeeChart")) {
             visa(new TfrmOddshistorik(mdi));
-        } else {
+        } else if (fonster == QLatin1String("frmteechartstaplar")) {
             visa(new Tfrmteechartstaplar(m_meny.get()));
+        } else {
+            // The data system's "Villkor" for horses and drivers to keep.
+            auto *d = new Tdlgkeep(ds::VillkorData{}, 7, m_meny.get());
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            d->setModal(false);
+            d->show();
         }
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

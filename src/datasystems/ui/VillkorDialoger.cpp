@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Heltalsfalt.h"
+#include "InnanforSkarmen.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -510,8 +510,9 @@ Tdlgkeep::Tdlgkeep(const ds::VillkorData &data, int loppant, QWidget *parent)
     v->addWidget(DBGrid1, 1);
     v->addLayout(btns);
     v->addWidget(StatusBar1);
+    resize(860, 380);
     // The legs' columns want the width; a smaller screen keeps the whole dialog in sight.
-    resize(QSize(860, 380).boundedTo(screen()->availableGeometry().size()));
+    innanforSkarmen(this);
 
     connect(NavFirst, &QToolButton::clicked, this, [this] { gaTill(0); });
     connect(NavPrior, &QToolButton::clicked, this, [this] { gaTill(m_pos - 1); });

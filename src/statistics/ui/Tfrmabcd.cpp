@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "InnanforSkarmen.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
 #include "Tfrmteechartstaplar.h"
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -288,7 +288,8 @@ QWidget *Tfrmabcd::ToolButton2Click()
     l->addWidget(rubrik);
     l->addWidget(g, 1);
     // Its width shows the groups side by side; on a smaller screen it stays inside.
-    w->resize(QSize(900, 480).boundedTo(w->screen()->availableGeometry().size()));
+    w->resize(900, 480);
+    innanforSkarmen(w);
     w->show();
     return w;
 }
