@@ -1,4 +1,5 @@
 #include "MemberFiles.h"
+#include "Utf8Granskning.h"
 #include "Windows1252.h"
 
 #include "CredentialStore.h"
@@ -191,35 +192,6 @@ QString memberErrorText(const HttpError &e, const QString &host, const QString &
     return e.text().isEmpty() ? vad : vad + QStringLiteral("\n\n") + e.text();
 }
 
-namespace {
-// Whether `bytes` hold at least one whole UTF-8 sequence of two or more
-// bytes: a file written as UTF-8, whatever else it holds.
-bool harUtf8Sekvens(const QByteArray &bytes)
-{
-    const qsizetype n = bytes.size();
-    const auto at = [&](qsizetype i) { return i < n ? uchar(bytes.at(i)) : uchar(0); };
-    for (qsizetype i = 0; i < n; ++i) {
-        const uchar c = at(i);
-        int foljer = 0;
-        uchar min = 0x80, max = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF)
-            foljer = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            foljer = 2, min = c == 0xE0 ? 0xA0 : 0x80, max = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4)
-            foljer = 3, min = c == 0xF0 ? 0x90 : 0x80, max = c == 0xF4 ? 0x8F : 0xBF;
-        if (foljer == 0 || at(i + 1) < min || at(i + 1) > max)
-            continue;
-        bool hel = true;
-        for (int k = 2; hel && k <= foljer; ++k)
-            hel = at(i + k) >= 0x80 && at(i + k) <= 0xBF;
-        if (hel)
-            return true;
-    }
-    return false;
-}
-} // namespace
-
 QString decodeMemberText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -230,7 +202,7 @@ QString decodeMemberText(const QByteArray &bytes)
         return t;
     // UTF-8 with a stray byte is neither code page: read as UTF-8, the
     // stray byte stays U+FFFD, and the readers refuse the file for it.
-    if (harUtf8Sekvens(bytes))
+    if (granskaUtf8(bytes).utf8)
         return t;
     return Windows1252::decode(bytes);
 }

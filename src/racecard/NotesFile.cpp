@@ -5,6 +5,7 @@
 #include "Progress.h"
 #include "SpreadsheetXml.h"
 #include "Tdm.h"
+#include "Utf8Granskning.h"
 #include "Windows1252.h"
 
 #include <QDate>
@@ -108,38 +109,15 @@ std::optional<NoteringRad> lasRad(const QString &rad, int nr, QString *fel)
 // sequence at all is an 8-bit file, and 0 too: its letters are its own.
 int utf8Fel(const QByteArray &b, uchar *felbyte)
 {
+    const Utf8Granskning g = granskaUtf8(b);
+    if (!g.utf8 || g.fel < 0)
+        return 0;
+    *felbyte = uchar(b.at(g.fel));
     int rad = 1;
-    int forstaFel = 0;
-    bool utf8 = false;
-    const qsizetype n = b.size();
-    const auto at = [&](qsizetype i) { return i < n ? uchar(b.at(i)) : uchar(0); };
-    for (qsizetype i = 0; i < n; ++i) {
-        const uchar c = at(i);
-        if (c == '\n' || (c == '\r' && at(i + 1) != '\n'))
+    for (qsizetype i = 0; i < g.fel; ++i)
+        if (b.at(i) == '\n' || (b.at(i) == '\r' && b.at(i + 1) != '\n'))
             ++rad;
-        if (c < 0x80)
-            continue;
-        // The shortest form only, no surrogates, nothing above U+10FFFF.
-        int foljer = -1;
-        uchar min = 0x80, max = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF)
-            foljer = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            foljer = 2, min = c == 0xE0 ? 0xA0 : 0x80, max = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4)
-            foljer = 3, min = c == 0xF0 ? 0x90 : 0x80, max = c == 0xF4 ? 0x8F : 0xBF;
-        bool hel = foljer > 0 && at(i + 1) >= min && at(i + 1) <= max;
-        for (int k = 2; hel && k <= foljer; ++k)
-            hel = at(i + k) >= 0x80 && at(i + k) <= 0xBF;
-        if (hel) {
-            utf8 = true;
-            i += foljer;
-        } else if (!forstaFel) {
-            forstaFel = rad;
-            *felbyte = c;
-        }
-    }
-    return utf8 ? forstaFel : 0;
+    return rad;
 }
 
 // A header line: column names, so at least one letter and no digit of any

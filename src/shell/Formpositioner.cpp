@@ -1,4 +1,5 @@
 #include "Formpositioner.h"
+#include "InnanforSkarmen.h"
 
 #include "SettingsSave.h"
 
@@ -51,11 +52,20 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         // A window of its own gets its frame from the window manager when it
-        // is shown: the frame, too, is moved inside the screen then.
+        // is shown: the frame, too, is brought inside the screen then, the
+        // window giving up what its frame has over, never what it needs.
         if (o == m_ram && e->type() == QEvent::Show && m_ram->isWindow() && !m_visad) {
             m_visad = true;
             if (QScreen *skarm = m_ram->screen()) {
-                const QRect yta = skarm->availableGeometry(), ram = m_ram->frameGeometry();
+                const QRect yta = skarm->availableGeometry();
+                const QSize over(std::max(0, m_ram->frameGeometry().width() - yta.width()),
+                                 std::max(0, m_ram->frameGeometry().height() - yta.height()));
+                if ((over.width() > 0 || over.height() > 0)
+                    && !(m_ram->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                    m_ram->resize((m_ram->size() - over)
+                                      .expandedTo(m_ram->minimumSizeHint())
+                                      .expandedTo(m_ram->minimumSize()));
+                const QRect ram = m_ram->frameGeometry();
                 const QPoint flytt(std::min(0, yta.right() - ram.right()) + std::max(0, yta.left() - ram.left()),
                                    std::min(0, yta.bottom() - ram.bottom()) + std::max(0, yta.top() - ram.top()));
                 if (!flytt.isNull())
@@ -111,6 +121,12 @@ QRect innanfor(const QRect &r, const QRect &yta)
 }
 
 } // namespace
+
+void innanforSkarmen(QWidget *window)
+{
+    if (window && window->isWindow())
+        NormalGeometri::for_(window);
+}
 
 QString formpositionerFil()
 {

@@ -2,10 +2,17 @@
 #include "Clock.h"
 #include "Formpositioner.h"
 #include "Menyfonster.h"
+#include "TFrmTeeChartSex.h"
 #include "Tdlgtvldagar.h"
+#include "TfrmDataSystem.h"
+#include "TfrmIntervallUtdelning.h"
+#include "TfrmOddshistorik.h"
 #include "TfrmSpelObj.h"
+#include "Tfrmdlgraderkvar.h"
 #include "Tfrmmeny.h"
+#include "Tfrmteechartstaplar.h"
 #include "UrlCatcher.h"
+#include "VillkorDialoger.h"
 #include "WindowOpeners.h"
 #include "WindowRun.h"
 #include "WindowTestFixture.h"
@@ -164,6 +171,22 @@ class TestFonsterstorlek : public QObject, public WindowTestFixture
         return fel;
     }
 
+    // The store's places of `fonster` as a 1600×1000 screen left them, at its right and bottom.
+    static void storreSkarmsPlats(const QStringList &fonster)
+    {
+        QSettings s(formpositionerFil(), QSettings::IniFormat);
+        for (const QString &g : fonster) {
+            s.beginGroup(g);
+            s.setValue(QStringLiteral("Left"), 900);
+            s.setValue(QStringLiteral("Top"), 500);
+            s.setValue(QStringLiteral("Width"), 700);
+            s.setValue(QStringLiteral("Height"), 480);
+            s.setValue(QStringLiteral("InitMax"), false);
+            s.endGroup();
+        }
+        s.sync();
+    }
+
     // Each menu item's windows, opened one item at a time.
     QStringList oppnaAlla()
     {
@@ -243,18 +266,93 @@ private Q_SLOTS:
     void everyWindowFitsWhereALargerScreenLeftIt()
     {
         QVERIFY(!m_namn.isEmpty());
-        QSettings s(formpositionerFil(), QSettings::IniFormat);
-        for (const QString &g : std::as_const(m_namn)) {
-            s.beginGroup(g);
-            s.setValue(QStringLiteral("Left"), 900);
-            s.setValue(QStringLiteral("Top"), 500);
-            s.setValue(QStringLiteral("Width"), 700);
-            s.setValue(QStringLiteral("Height"), 480);
-            s.setValue(QStringLiteral("InitMax"), false);
-            s.endGroup();
-        }
-        s.sync();
+        storreSkarmsPlats(QStringList(m_namn.values()));
         const QStringList fel = oppnaAlla();
+        QVERIFY2(fel.isEmpty(), qPrintable(QStringLiteral("\n") + fel.join(QStringLiteral("\n"))));
+    }
+
+    // Windows that other windows open, each opened as its opener opens it: at
+    // its first place and size, and where the store kept a place of a
+    // 1600×1000 screen, at its right and bottom.
+    void windowsOpenedFromWindowsFit_data()
+    {
+        QTest::addColumn<QString>("fonster");
+        QTest::addColumn<bool>("storreSkarm");
+        for (const char *f : {"frmdsram", "frmIntervallUtdelning", "frmdlgraderkvar", "frmKommAvd", "frmVisaKomm",
+                              "FrmTeeChartSex", "FrmTeeChart", "frmteechartstaplar", "dlgkeep"}) {
+            QTest::addRow("%s at its first place", f) << QString::fromLatin1(f) << false;
+            QTest::addRow("%s where a larger screen left it", f) << QString::fromLatin1(f) << true;
+        }
+    }
+    void windowsOpenedFromWindowsFit()
+    {
+        QFETCH(QString, fonster);
+        QFETCH(bool, storreSkarm);
+        stangAlla();
+        QFile::remove(formpositionerFil());
+        if (storreSkarm)
+            storreSkarmsPlats({fonster});
+        QMdiArea *mdi = m_meny->mdiArea();
+        auto datasystem = [&]() -> TfrmDataSystem * {
+            m_meny->menyPost(QStringLiteral("Datasystem1"))->trigger();
+            QCoreApplication::processEvents();
+            for (QMdiSubWindow *s : mdi->subWindowList())
+                if (auto *d = qobject_cast<TfrmDataSystem *>(s->widget()))
+                    return d;
+            return nullptr;
+        };
+        auto visa = [](QWidget *w) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                sub->show();
+            w->show();
+        };
+        if (fonster == QLatin1String("frmdsram")) {
+            // "Visa Ramen" of a chosen V75 system.
+            TfrmDataSystem *d = datasystem();
+            QVERIFY(d);
+            d->typ = QStringLiteral("V75");
+            d->loppant = 7;
+            d->Edittyp->setText(d->typ);
+            QVERIFY(d->ToolBtnRamClick());
+        } else if (fonster == QLatin1String("frmIntervallUtdelning")) {
+            TfrmDataSystem *d = datasystem();
+            QVERIFY(d);
+            visa(new TfrmIntervallUtdelning(mdi, *d));
+        } else if (fonster == QLatin1String("frmdlgraderkvar")) {
+            TfrmDataSystem *d = datasystem();
+            QVERIFY(d);
+            visa(new Tfrmdlgraderkvar(mdi, *d));
+        } else if (fonster == QLatin1String("frmKommAvd")) {
+            WindowOpeners::Kommentaravd k;
+            k.datum = QStringLiteral("2025-06-10");
+            k.bana = QStringLiteral("S");
+            k.typ = QStringLiteral("V75");
+            QVERIFY(WindowOpeners::kommentaravd(k));
+        } else if (fonster == QLatin1String("frmVisaKomm")) {
+            WindowOpeners::Visakomm v;
+            v.datum = QStringLiteral("2025-06-10");
+            v.bana = QStringLiteral("S");
+            v.typ = QStringLiteral("V75");
+            QVERIFY(WindowOpeners::visakomm(v));
+        } else if (fonster == QLatin1String("FrmTeeChartSex")) {
+            visa(new TFrmTeeChartSex(mdi));
+        } else if (fonster == QLatin1String("FrmTeeChart")) {
+            visa(new TfrmOddshistorik(mdi));
+        } else if (fonster == QLatin1String("frmteechartstaplar")) {
+            visa(new Tfrmteechartstaplar(m_meny.get()));
+        } else {
+            // The data system's "Villkor" for horses and drivers to keep.
+            auto *d = new Tdlgkeep(ds::VillkorData{}, 7, m_meny.get());
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            d->setModal(false);
+            d->show();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_namn.clear();
+        const QStringList fel = utanforNu();
+        QVERIFY2(m_namn.contains(fonster), qPrintable(QStringList(m_namn.values()).join(QStringLiteral(", "))));
+        stangAlla();
         QVERIFY2(fel.isEmpty(), qPrintable(QStringLiteral("\n") + fel.join(QStringLiteral("\n"))));
     }
 

@@ -160,6 +160,58 @@ private Q_SLOTS:
         }
     }
 
+    // A start number typed into a leg is read as every whole number the user
+    // types: a cell that begins with none is refused in Swedish and opened
+    // again with its text marked, and the frame keeps the horse it had.
+    void aCellWithoutAStartNumberIsRefused_data()
+    {
+        QTest::addColumn<QString>("typat");
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("letters") << "abc" << "'abc' är inget heltal";
+        QTest::newRow("a decimal comma") << "4,5" << "'4,5' är inget heltal";
+        QTest::newRow("a letter before the digit, then a name") << "x4 Namn" << "'x4' är inget heltal";
+    }
+    void aCellWithoutAStartNumberIsRefused()
+    {
+        QFETCH(QString, typat);
+        QFETCH(QString, ruta);
+        m_f->dag(1, "V75", 101, 10);
+        m_dm->curdagid = 1;
+        TfrmSpelObj *w = open();
+        QVERIFY(w->view().dagLaddad());
+        QApplication::setActiveWindow(m_mdi.get());
+        w->setCell(2, 1, QStringLiteral("4"));
+        QCOMPARE(kolumn(w, 2).size(), 1);
+        w->StringGrid3->setFocus();
+        w->StringGrid3->setCurrentCell(1, 1);
+        QTRY_VERIFY(w->StringGrid3->hasFocus());
+        QTest::keyClick(w->StringGrid3, Qt::Key_F2);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ed, Qt::Key_Delete);
+        QTest::keyClicks(ed, typat);
+        QTest::keyClick(ed, Qt::Key_Return);
+        QTRY_COMPARE(g_errors, QStringList{ruta});
+
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget())
+                    && qobject_cast<QLineEdit *>(QApplication::focusWidget())->text() == typat);
+        ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(w->StringGrid3->isAncestorOf(ed));
+        QCOMPARE(w->StringGrid3->currentRow(), 1);
+        QCOMPARE(w->StringGrid3->currentColumn(), 1);
+        QCOMPARE(ed->selectedText(), typat);
+        QCOMPARE(kolumn(w, 2).size(), 1);
+        QVERIFY(kolumn(w, 2).first().startsWith(QStringLiteral(" 4")));
+
+        // Typed over with a start number, the cell takes it into the frame.
+        QTest::keyClicks(ed, QStringLiteral("6"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        QTRY_VERIFY(!kolumn(w, 2).isEmpty() && kolumn(w, 2).first().startsWith(QStringLiteral(" 6")));
+        QCOMPARE(kolumn(w, 2).size(), 1);
+        QCOMPARE(g_errors.size(), 1);
+    }
+
     // Ranked first, then built, saved and fetched back through the window.
     void buildSaveAndFetchAFrame()
     {

@@ -6,6 +6,7 @@
 #include "PanelStatusBar.h"
 #include "TFrmOmr.h"
 #include "DBGrid.h"
+#include "GridTabbing.h"
 #include "TfrmMaskintid.h"
 #include "WindowOpeners.h"
 #include "TfrmMtidVinnare.h"
@@ -324,6 +325,85 @@ private Q_SLOTS:
         QCOMPARE(av->rowCount(), 15);
         QVERIFY(w->ProgressBar1->isHidden());
         QVERIFY(!w->ToolBtnSave->isEnabled());
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // A factor typed into the grid is read as every decimal the user types:
+    // text that is none is refused in Swedish, the cell stays open with the
+    // text marked, and neither the grid nor the table changes.
+    void postConversionCellRefusesWhatIsNoNumber_data()
+    {
+        QTest::addColumn<QString>("typat");
+        QTest::addColumn<int>("lamnas");
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("letters, Enter") << "abc" << int(Qt::Key_Return) << "'abc' är inget tal";
+        QTest::newRow("a decimal point, Tab") << "1.5" << int(Qt::Key_Tab) << "'1.5' är inget tal";
+        QTest::newRow("empty, Enter") << "" << int(Qt::Key_Enter) << "'' är inget tal";
+        QTest::newRow("a letter after the digits, a click on another cell") << "1,2x" << 0 << "'1,2x' är inget tal";
+    }
+    void postConversionCellRefusesWhatIsNoNumber()
+    {
+        QFETCH(QString, typat);
+        QFETCH(int, lamnas);
+        QFETCH(QString, ruta);
+        // Tab leaves a grid as it does in the program.
+        GridTabbing::install(*qApp);
+        const Db &db = m_t->db();
+        db.exec("DELETE FROM omrspar");
+        db.exec("INSERT INTO omrspar (id, typ, dist, spar, varde) VALUES (1, 'A', 2, 1, 1.1), (2, 'A', 2, 2, 0.9)");
+        QMdiArea mdi;
+        mdi.resize(900, 600);
+        mdi.show();
+        QPointer<TfrmOmrSpar> w = new TfrmOmrSpar(&mdi, *m_dm);
+        w->bekrafta = [](const QString &) { return false; };
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->showMaximized();
+        QApplication::setActiveWindow(&mdi);
+        QVERIFY(QTest::qWaitForWindowActive(&mdi));
+        auto *t = w->findChild<QTableWidget *>(QStringLiteral("dsAutoVolt"));
+        QVERIFY(t);
+        QCOMPARE(t->rowCount(), 2);
+        int kol = 1;
+        while (kol < t->columnCount() && t->item(0, kol)->data(Qt::EditRole).toDouble() != 1.1)
+            ++kol;
+        QVERIFY(kol < t->columnCount());
+        t->scrollToItem(t->item(0, kol));
+
+        t->setFocus();
+        t->setCurrentCell(0, kol);
+        QTRY_COMPARE(QApplication::focusWidget(), t);
+        QTest::keyClick(t, Qt::Key_F2);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QCOMPARE(ed->text(), QStringLiteral("1,1"));
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ed, Qt::Key_Delete);
+        QTest::keyClicks(ed, typat);
+        if (lamnas)
+            QTest::keyClick(ed, Qt::Key(lamnas));
+        else
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(1, kol)).center());
+        QTRY_COMPARE(g_boxes, QStringList{ruta});
+
+        // The refused cell is the one being edited, its text marked for typing over.
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(t->isAncestorOf(ed));
+        QCOMPARE(t->currentRow(), 0);
+        QCOMPARE(t->currentColumn(), kol);
+        QCOMPARE(ed->text(), typat);
+        QCOMPARE(ed->selectedText(), typat);
+        QCOMPARE(t->item(0, kol)->data(Qt::EditRole).toDouble(), 1.1);
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+
+        // Typed over with a number, the cell takes it and the table keeps it.
+        QTest::keyClicks(ed, QStringLiteral("1,25"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        QTRY_COMPARE(t->item(0, kol)->data(Qt::EditRole).toDouble(), 1.25);
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        QTest::mouseClick(w->ToolBtnSave, Qt::LeftButton);
+        QCOMPARE(db.scalar("SELECT varde FROM omrspar WHERE typ = 'A' AND dist = 2 AND spar = 1").toDouble(), 1.25);
         w->close();
         QTRY_VERIFY(w.isNull());
     }

@@ -2,6 +2,7 @@
 #include "TfrmDataSystem.h"
 
 #include "DbError.h"
+#include "Formpositioner.h"
 #include "FrameView.h"
 #include "Tdm.h"
 #include "Tfrmdsram.h"
@@ -34,19 +35,25 @@ Tfrmdsram *TfrmDataSystem::ToolBtnRamClick()
     w->RadioGroup1->setVisible(realtid);
     w->typ = Edittyp->text();
     w->antlopp = loppant;
-    w->setWindowTitle(w->typ + QLatin1Char(' ') + Editdatum->text() + QLatin1Char(' ') + Editbana->text());
+    const QString titel = w->typ + QLatin1Char(' ') + Editdatum->text() + QLatin1Char(' ') + Editbana->text();
+    w->setWindowTitle(titel);
     w->initiera();
     w->rub = notes;
     w->RadioGroup1Click(0);
     QMdiArea *mdi = nullptr;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         mdi = sub->mdiArea();
+    QMdiSubWindow *sub = nullptr;
     if (mdi) {
-        QMdiSubWindow *sub = mdi->addSubWindow(w);
+        sub = mdi->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->move(166, 112);
-        sub->show();
     }
+    // The frame opens where the user left it, inside what the screen shows;
+    // its title is always the day's own, never one kept from another day.
+    laddaformpos(w, 112, 166, 936, 622, titel);
+    w->setWindowTitle(titel);
+    if (sub)
+        sub->show();
     w->show();
     return w;
 }

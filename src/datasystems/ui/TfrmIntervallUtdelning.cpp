@@ -2,12 +2,14 @@
 
 #include "BandText.h"
 #include "ErrorBox.h"
+#include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "RowTables.h"
 #include "TfrmDataSystem.h"
 #include "Webbplats.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -87,8 +89,9 @@ TfrmIntervallUtdelning::TfrmIntervallUtdelning(QMdiArea *mdi, TfrmDataSystem &ds
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
 
-    if (QMdiSubWindow *sub = laggTillMdi(mdi, this))
-        sub->setGeometry(390, 200, 354 + 60, 275);
+    if (mdi)
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 200, 390, 354 + 60, 275, windowTitle());
 }
 
 bool TfrmIntervallUtdelning::eventFilter(QObject *o, QEvent *e)
@@ -197,3 +200,9 @@ void TfrmIntervallUtdelning::Button3Click()
 void TfrmIntervallUtdelning::Button4Click() { close(); }
 
 void TfrmIntervallUtdelning::Button5Click() { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("onskadutdelning.htm"))); }
+
+void TfrmIntervallUtdelning::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    QWidget::closeEvent(e);
+}

@@ -46,6 +46,7 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     std::optional<double> bound(QLineEdit *payout);

@@ -4,12 +4,14 @@
 #include "Clock.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
 #include "TfrmDataSystem.h"
 #include "Webbplats.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -102,8 +104,9 @@ Tfrmdlgraderkvar::Tfrmdlgraderkvar(QMdiArea *mdi, TfrmDataSystem &ds)
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
 
-    if (QMdiSubWindow *sub = laggTillMdi(mdi, this))
-        sub->setGeometry(390, 200, 384 + 60, 295);
+    if (mdi)
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 200, 390, 384 + 60, 295, windowTitle());
 }
 
 bool Tfrmdlgraderkvar::eventFilter(QObject *o, QEvent *e)
@@ -210,3 +213,9 @@ void Tfrmdlgraderkvar::Button1Click()
 void Tfrmdlgraderkvar::Button2Click() { close(); }
 
 void Tfrmdlgraderkvar::Button3Click() { Webbplats::oppna(Webbplats::hjalpsida(QStringLiteral("kvarvarandesystem.htm"))); }
+
+void Tfrmdlgraderkvar::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    QWidget::closeEvent(e);
+}

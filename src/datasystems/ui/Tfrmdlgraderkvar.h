@@ -52,6 +52,7 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     std::optional<double> figure(QLineEdit *payout);

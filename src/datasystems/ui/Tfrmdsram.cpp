@@ -3,6 +3,7 @@
 
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "SystemPrint.h"
 #include "Tdm.h"
@@ -32,7 +33,6 @@ Tfrmdsram::Tfrmdsram(Tdm &dm, TfrmDataSystem &system, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmdsram"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(936, 622);
 
     StringGrid1 = new QTableWidget(1 + ds::kViewRows, ds::kMaxLegs, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -231,6 +231,7 @@ void Tfrmdsram::closeEvent(QCloseEvent *e)
 {
     if (andrad && m_system && m_system->Timer3)
         m_system->Timer3->start();
+    sparaformpos(this);
     QWidget::closeEvent(e);
 }
 

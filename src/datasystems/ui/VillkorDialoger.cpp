@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Heltalsfalt.h"
+#include "InnanforSkarmen.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
@@ -510,6 +511,8 @@ Tdlgkeep::Tdlgkeep(const ds::VillkorData &data, int loppant, QWidget *parent)
     v->addLayout(btns);
     v->addWidget(StatusBar1);
     resize(860, 380);
+    // The legs' columns want the width; a smaller screen keeps the whole dialog in sight.
+    innanforSkarmen(this);
 
     connect(NavFirst, &QToolButton::clicked, this, [this] { gaTill(0); });
     connect(NavPrior, &QToolButton::clicked, this, [this] { gaTill(m_pos - 1); });

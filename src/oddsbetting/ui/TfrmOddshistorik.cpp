@@ -1,7 +1,9 @@
 #include "TfrmOddshistorik.h"
 
+#include "Formpositioner.h"
 #include "MdiBarn.h"
 
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -27,9 +29,9 @@ TfrmOddshistorik::TfrmOddshistorik(QMdiArea *mdi, QWidget *parent) : QWidget(par
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(Chart1);
-    resize(600, 380);
     if (mdi)
-        laggTillMdi(mdi, this)->resize(600, 380);
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 0, 0, 600, 380, windowTitle());
 }
 
 void TfrmOddshistorik::visa(const QString &titel, const QList<Oddspunkt> &punkter)
@@ -65,3 +67,9 @@ void TfrmOddshistorik::visa(const QString &titel, const QList<Oddspunkt> &punkte
 
 QString TfrmOddshistorik::titel() const { return Chart1->chart()->title(); }
 int TfrmOddshistorik::antalPunkter() const { return int(Series1->count()); }
+
+void TfrmOddshistorik::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    QWidget::closeEvent(e);
+}

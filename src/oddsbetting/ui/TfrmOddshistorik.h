@@ -22,4 +22,7 @@ public:
     void visa(const QString &titel, const QList<Oddspunkt> &punkter);
     QString titel() const;
     int antalPunkter() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };

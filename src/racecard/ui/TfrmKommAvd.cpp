@@ -2,9 +2,11 @@
 
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "Formpositioner.h"
 #include "Kommentarer.h"
 #include "MdiBarn.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -28,10 +30,9 @@ TfrmKommAvd::TfrmKommAvd(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(ListView1);
-    QWidget *ram = this;
     if (mdi)
-        ram = laggTillMdi(mdi, this);
-    ram->setGeometry(100, 50, 520, 310);
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 50, 100, 520, 310, windowTitle());
 }
 
 void TfrmKommAvd::visa()
@@ -51,4 +52,10 @@ bool TfrmKommAvd::event(QEvent *e)
         }
     }
     return QWidget::event(e);
+}
+
+void TfrmKommAvd::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    QWidget::closeEvent(e);
 }

@@ -26,6 +26,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     Tdm &m_dm;

@@ -1,8 +1,10 @@
 #include "TfrmVisaKomm.h"
 
+#include "Formpositioner.h"
 #include "Kommentarer.h"
 #include "MdiBarn.h"
 
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,10 +24,9 @@ TfrmVisaKomm::TfrmVisaKomm(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(ListView1);
-    QWidget *ram = this;
     if (mdi)
-        ram = laggTillMdi(mdi, this);
-    ram->setGeometry(550, 0, 425, 500);
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 0, 550, 425, 500, windowTitle());
 }
 
 void TfrmVisaKomm::initiera(const QString &datum, const QString &bana, const QString &typ, int first, int last)
@@ -43,4 +44,10 @@ void TfrmVisaKomm::visa()
     // The whole day, whatever range the opener had in hand.
     for (const Kommentarer::Rad &r : Kommentarer::visakomm(m_dm, p_datum, p_bana, p_first, p_last))
         new QTreeWidgetItem(ListView1, {r.avd, r.kommentar});
+}
+
+void TfrmVisaKomm::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    QWidget::closeEvent(e);
 }

@@ -21,6 +21,9 @@ public:
     // Throws DbError.
     void visa();
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     Tdm &m_dm;
     QString p_datum, p_bana, p_typ;

@@ -1,5 +1,6 @@
 #include "TFrmTeeChartSex.h"
 
+#include "Formpositioner.h"
 #include "MdiBarn.h"
 
 #include <QBarCategoryAxis>
@@ -7,6 +8,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -30,10 +32,9 @@ TFrmTeeChartSex::TFrmTeeChartSex(QMdiArea *mdi, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(Chart1);
-    QWidget *ram = this;
     if (mdi)
-        ram = laggTillMdi(mdi, this);
-    ram->resize(700, 450);
+        laggTillMdi(mdi, this);
+    laddaformpos(this, 0, 0, 700, 450, windowTitle());
 }
 
 QChart *TFrmTeeChartSex::chart() const
@@ -74,4 +75,10 @@ void TFrmTeeChartSex::satt(const QStringList &etiketter, const QList<double> &hi
     y->setRange(0, hi > 0 ? hi : 1);
     c->addAxis(y, Qt::AlignLeft);
     serie->attachAxis(y);
+}
+
+void TFrmTeeChartSex::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    QWidget::closeEvent(e);
 }

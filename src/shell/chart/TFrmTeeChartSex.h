@@ -23,4 +23,7 @@ public:
     // The categories and the three series' values; the axes follow.
     void satt(const QStringList &etiketter, const QList<double> &hingstar, const QList<double> &valacker,
               const QList<double> &ston);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };

@@ -1,9 +1,11 @@
 #include "Tfrmteechartstaplar.h"
 
 #include "BarChart.h"
+#include "Formpositioner.h"
 #include "PanelStatusBar.h"
 
 #include <QChart>
+#include <QCloseEvent>
 #include <QColor>
 #include <QLegend>
 #include <QPainter>
@@ -42,7 +44,13 @@ Tfrmteechartstaplar::Tfrmteechartstaplar(QWidget *parent)
     l->addWidget(Button1, 0, Qt::AlignLeft);
     l->addWidget(StatusBar1);
     connect(Button1, &QPushButton::clicked, this, &Tfrmteechartstaplar::skrivUt);
-    resize(900, 500);
+    laddaformpos(this, 60, 60, 900, 500, windowTitle());
+}
+
+void Tfrmteechartstaplar::closeEvent(QCloseEvent *e)
+{
+    sparaformpos(this);
+    QWidget::closeEvent(e);
 }
 
 QChart *Tfrmteechartstaplar::chart() const

@@ -39,6 +39,9 @@ public:
     // Prints the chart in landscape.
     void skrivUt();
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     void bygg();
 

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
+#include "InnanforSkarmen.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
 #include "Tfrmteechartstaplar.h"
@@ -286,7 +287,9 @@ QWidget *Tfrmabcd::ToolButton2Click()
     }
     l->addWidget(rubrik);
     l->addWidget(g, 1);
+    // Its width shows the groups side by side; on a smaller screen it stays inside.
     w->resize(900, 480);
+    innanforSkarmen(w);
     w->show();
     return w;
 }

@@ -14,6 +14,7 @@
 #include "Dialoger.h"
 #include "Dialogregler.h"
 #include "ErrorBox.h"
+#include "Heltalsfalt.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
 #include "RefusedRows.h"
@@ -627,9 +628,27 @@ void TfrmSpelObj::ToolBtnhastperKuskClick()
 
 void TfrmSpelObj::cellAndrad(int row, int col)
 {
-    Q_UNUSED(col);
     if (m_fyller || row < 1)
         return;
+    // A cell holds a start number, typed alone or shown before the horse's
+    // name. Text that begins with no whole number is refused as a field
+    // refuses it, and the cell is opened again with that text, rather than
+    // the horse leaving the frame without a word.
+    const QString typat = StringGrid3->item(row, col)->text();
+    const QString nr = typat.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (!nr.isEmpty() && !typatHeltal(nr)) {
+        visaRam();
+        heltalAvText(this, nr);
+        QTimer::singleShot(0, StringGrid3, [this, row, col, typat] {
+            StringGrid3->setCurrentCell(row, col);
+            StringGrid3->editItem(StringGrid3->item(row, col));
+            if (auto *ed = qobject_cast<QLineEdit *>(StringGrid3->indexWidget(StringGrid3->model()->index(row, col)))) {
+                ed->setText(typat);
+                ed->selectAll();
+            }
+        });
+        return;
+    }
     // A start number typed into the grid becomes a horse of the frame at once.
     ToolBtnHemtaClick();
 }

@@ -8,6 +8,7 @@
 #include "OmrSparBygg.h"
 #include "OmrSparTabell.h"
 #include "PanelStatusBar.h"
+#include "TalCellDelegat.h"
 #include "TfrmOmrSparTest.h"
 #include "TfrmVerkligtSpar.h"
 #include "Webbplats.h"
@@ -15,13 +16,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -42,42 +41,24 @@ QToolButton *knapp(QToolBar *bar, const char *namn, const QString &tips, QStyle:
     return b;
 }
 
-// Shows a cell with its column's decimals and a comma, and reads a typed value
-// with a comma or a point; text that is not a number leaves the cell as it was.
-class VardeDelegat : public QStyledItemDelegate
+// Shows a cell with its column's decimals and a comma; a typed value is read
+// as every decimal the user types, and text that is none is refused in the cell.
+class VardeDelegat : public TalCellDelegat
 {
 public:
-    VardeDelegat(int grid, QObject *parent) : QStyledItemDelegate(parent), m_grid(grid) {}
+    VardeDelegat(int grid, QObject *parent) : TalCellDelegat(Decimal, parent), m_grid(grid) {}
     QString displayText(const QVariant &value, const QLocale &) const override
     {
         return value.toString();
     }
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        TalCellDelegat::initStyleOption(option, index);
         if (index.column() > 0)
             option->text = QString::number(index.data(Qt::EditRole).toDouble(), 'f',
                                            omrsparDecimaler(m_grid, index.column() - 1))
                                .replace(u'.', u',');
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return new QLineEdit(parent);
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        static_cast<QLineEdit *>(editor)->setText(
-            QString::number(index.data(Qt::EditRole).toDouble(), 'g', 15).replace(u'.', u','));
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        QString t = static_cast<QLineEdit *>(editor)->text().trimmed();
-        t.replace(u',', u'.');
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        if (ok)
-            model->setData(index, v, Qt::EditRole);
     }
 
 private:
