@@ -242,7 +242,7 @@ void requireTls(QSqlDatabase &db)
         return;
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(q.lastError());
     if (!q.next() || q.value(1).toString().isEmpty()) {
         const QString server = serverText(db);
         q = QSqlQuery();
@@ -261,7 +261,7 @@ void startSession(QSqlDatabase &db)
     if (!q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
                                "NO_ZERO_IN_DATE,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION'"))
         || !q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_swedish_ci")))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(q.lastError());
 }
 } // namespace
 
@@ -373,7 +373,7 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
             throw DbError(QStringLiteral("Ogiltigt databasnamn: ") + schema);
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("USE `%1`").arg(schema)))
-            throw DbError(sqlErrorText(q.lastError()));
+            throw DbError(q.lastError());
     }
     try {
         // What the connection held comes back before the program's first

@@ -803,7 +803,7 @@ QString Db::currentSchema() const
     QSqlQuery q(d);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT DATABASE()")))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(q.lastError());
     return q.next() ? q.value(0).toString() : QString();
 }
 

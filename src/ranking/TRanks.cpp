@@ -1,5 +1,7 @@
 #include "TRanks.h"
 
+#include "PreparedStatements.h"
+
 #include "UnitErrors.h"
 #include "Db.h"
 
@@ -47,14 +49,13 @@ void TRanks::numrera(const Db *db, bool tid)
         if (it == forberedda.end()) {
             QSqlQuery q(db->database());
             if (!q.prepare(sql))
-                throw DbError(q.lastError().text());
+                failStatement(db->connectionName(), DbError(q.lastError()));
             it = forberedda.insert(sql, q);
         }
         for (int i = 0; i < v.size(); ++i)
             it->bindValue(i, v[i]);
         if (!it->exec())
-            throw DbError(it->lastError().databaseText().isEmpty() ? it->lastError().text()
-                                                                   : it->lastError().databaseText());
+            failStatement(db->connectionName(), DbError(it->lastError()));
     };
     int numrerade = 0;
     while (numrerade < Count()) {

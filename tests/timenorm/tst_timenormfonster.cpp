@@ -306,6 +306,17 @@ private Q_SLOTS:
         QVERIFY(!w.isNull());
         QCOMPARE(fragor, QStringList{QStringLiteral("Gjorda ändringar har ej sparats. Vill du spara först?")});
 
+        // A save the server refuses leaves the edits unsaved, and Save on to try again.
+        db.execDirect("CREATE TRIGGER nekas BEFORE UPDATE ON omrspar FOR EACH ROW "
+                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'skrivningen nekas'");
+        QTest::mouseClick(w->ToolBtnSave, Qt::LeftButton);
+        db.execDirect("DROP TRIGGER nekas");
+        QCOMPARE(g_boxes.size(), 1);
+        QVERIFY2(g_boxes.first().contains(QStringLiteral("skrivningen nekas")), qPrintable(g_boxes.first()));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        QCOMPARE(db.scalar("SELECT varde FROM omrspar WHERE typ = 'V2N' AND dist = 3 AND spar = 3").toDouble(), 1.1);
+        g_boxes.clear();
+
         QTest::mouseClick(w->ToolBtnSave, Qt::LeftButton);
         QVERIFY(!w->ToolBtnSave->isEnabled());
         QCOMPARE(db.scalar("SELECT varde FROM omrspar WHERE typ = 'V2N' AND dist = 3 AND spar = 3").toDouble(), 1.234);

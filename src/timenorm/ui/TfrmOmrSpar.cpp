@@ -184,7 +184,9 @@ void TfrmOmrSpar::toolbtnSaveClick()
     try {
         sparaomrspar(m_dm, rader);
     } catch (const DbError &e) {
+        // Nothing was saved: the factors stay changed and can be saved again.
         ErrorBox::show(this, e.text());
+        return;
     }
     ToolBtnSave->setEnabled(false);
 }
