@@ -291,7 +291,9 @@ void open(const QString &connectionName, const Params &p)
     db.setUserName(p.user);
     db.setPassword(p.password);
     db.setDatabaseName(p.database);
-    QStringList options;
+    // A statement after a lost connection tries the server again: a host that
+    // does not answer at all holds the window no longer than this.
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10")};
     if (local && p.port <= 0 && qgetenv("MYSQL_UNIX_PORT").isEmpty()) {
         const QString sock = privateSocketPath();
         if (QFileInfo::exists(sock))

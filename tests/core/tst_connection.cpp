@@ -5,6 +5,7 @@
 #include "TestDb.h"
 
 #include <QSqlDatabase>
+#include <QTcpServer>
 #include <QSqlQuery>
 #include <QtTest>
 #include <functional>
@@ -164,6 +165,26 @@ private Q_SLOTS:
     }
 
     // Every way a statement reaches a connection that is not open ends in a text.
+    // A host that takes the connection and never says a word (a hung server,
+    // a firewall that swallows the traffic) is given up, with the program's
+    // words: a window whose statement tries the server again is not held.
+    void aServerThatNeverAnswersIsGivenUp()
+    {
+        QTcpServer tyst;
+        QVERIFY(tyst.listen(QHostAddress::LocalHost));
+        Connection::Params p = TestDb::serverParams();
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = tyst.serverPort();
+        p.sslCa.clear();
+        try {
+            Connection::open(QStringLiteral("test_connection_tyst"), p);
+            QFAIL("a server that never answered was opened");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith(DbError::noConnectionText() + QStringLiteral("\n\n")), qPrintable(e.text()));
+        }
+        Connection::close(QStringLiteral("test_connection_tyst"));
+    }
+
     void errorsOnAClosedConnectionCarryText_data()
     {
         QTest::addColumn<int>("way");
