@@ -1,4 +1,5 @@
 #include "CsvWriter.h"
+#include "Taltyper.h"
 
 #include "SpreadsheetXml.h"
 
@@ -60,20 +61,5 @@ void CsvWriter::textRow(const QStringList &values, Quote quote)
 
 bool CsvWriter::numberType(const QMetaType &type)
 {
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return arHeltalstyp(type) || arDecimaltyp(type);
 }

@@ -1,4 +1,5 @@
 #include "LokalaKopior.h"
+#include "Taltyper.h"
 
 #include "ClientDataSet.h"
 #include "Clock.h"
@@ -44,27 +45,14 @@ enum class Slag { Heltal, Decimal, Datum, Text };
 
 Slag slagAv(const QSqlField &f)
 {
-    switch (f.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Bool:
+    const QMetaType t = f.metaType();
+    if (arHeltalstyp(t) || t.id() == QMetaType::Bool)
         return Slag::Heltal;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (arDecimaltyp(t))
         return Slag::Decimal;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
+    if (t.id() == QMetaType::QDate || t.id() == QMetaType::QDateTime)
         return Slag::Datum;
-    default:
-        return Slag::Text;
-    }
+    return Slag::Text;
 }
 
 struct Kolumn

@@ -1,4 +1,5 @@
 #include "RegisterModel.h"
+#include "Taltyper.h"
 
 #include <QDateTime>
 #include <QSqlField>
@@ -8,29 +9,6 @@ namespace {
 QString nyckeltext(const QVariant &v)
 {
     return v.toString();
-}
-
-bool arDecimal(QMetaType t)
-{
-    return t.id() == QMetaType::Double || t.id() == QMetaType::Float;
-}
-
-bool arHeltal(QMetaType t)
-{
-    switch (t.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // "%" and "_" in a name are letters, not wildcards.
@@ -245,7 +223,7 @@ QVariant RegisterModel::data(const QModelIndex &index, int role) const
         if (x.metaType().id() == QMetaType::QDateTime && x.toDateTime().time() == QTime(0, 0))
             return x.toDateTime().date().toString(Qt::ISODate);
         const int dec = m_regdef.columns[index.column()].decimals;
-        if (arDecimal(x.metaType()) || (index.column() < m_types.size() && arDecimal(m_types[index.column()])))
+        if (arDecimaltyp(x.metaType()) || (index.column() < m_types.size() && arDecimaltyp(m_types[index.column()])))
             return m_locale.toString(x.toDouble(), 'f', dec < 0 ? QLocale::FloatingPointShortest : dec);
         return x;
     }
@@ -255,7 +233,7 @@ QVariant RegisterModel::data(const QModelIndex &index, int role) const
     }
     case Qt::TextAlignmentRole:
         if (index.column() < m_types.size()
-            && (arHeltal(m_types[index.column()]) || arDecimal(m_types[index.column()])))
+            && (arHeltalstyp(m_types[index.column()]) || arDecimaltyp(m_types[index.column()])))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:
@@ -295,7 +273,7 @@ QVariant RegisterModel::convert(const QVariant &typed, int column) const
         return typed;
     const QString t = typed.toString().trimmed();
     const QMetaType typ = column < m_types.size() ? m_types[column] : QMetaType();
-    if (arHeltal(typ) || arDecimal(typ)) {
+    if (arHeltalstyp(typ) || arDecimaltyp(typ)) {
         if (t.isEmpty())
             return column < m_regdef.columns.size() && m_regdef.columns[column].zeroWhenEmpty ? QVariant(0) : QVariant(typ);
         QString p = t;

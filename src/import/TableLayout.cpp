@@ -1,4 +1,5 @@
 #include "TableLayout.h"
+#include "Taltyper.h"
 
 #include "Db.h"
 #include "Talfel.h"
@@ -24,30 +25,15 @@ TableLayout TableLayout::read(const Db &db, const char *table)
     for (int i = 0; i < rec.count(); ++i) {
         Column c;
         c.name = rec.fieldName(i);
-        switch (rec.field(i).metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::UChar:
-        case QMetaType::SChar:
+        const QMetaType typ = rec.field(i).metaType();
+        if (arHeltalstyp(typ))
             c.kind = Integer;
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        else if (arDecimaltyp(typ))
             c.kind = Decimal;
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
+        else if (typ.id() == QMetaType::QDate || typ.id() == QMetaType::QDateTime)
             c.kind = Date;
-            break;
-        default:
+        else
             c.kind = Text;
-            break;
-        }
         t.m_columns.append(c);
         names << c.name;
     }
