@@ -49,12 +49,6 @@ QString avvisadeText(const QStringList &rows)
 {
     if (rows.isEmpty())
         return {};
-    constexpr qsizetype Visas = 20;
-    QString t = CountedWord{QStringLiteral("rad avvisades"), QStringLiteral("rader avvisades")}.count(rows.size())
-                + QStringLiteral(" av databasen:");
-    for (qsizetype i = 0; i < rows.size() && i < Visas; ++i)
-        t += u'\n' + rows.at(i);
-    if (rows.size() > Visas)
-        t += QStringLiteral("\n… och %1 till").arg(rows.size() - Visas);
-    return t;
+    return CountedWord{QStringLiteral("rad avvisades"), QStringLiteral("rader avvisades")}.count(rows.size())
+           + QStringLiteral(" av databasen:") + listedLines(rows);
 }

@@ -1,5 +1,6 @@
 #include "OddsImport.h"
 
+#include "CountedWord.h"
 #include "OddsNotifier.h"
 
 #include "BatchUpdate.h"
@@ -1149,13 +1150,7 @@ void Korning::run(const OddsFileContent &file)
 
 QString bortfallText(const QStringList &rader, const QString &vad)
 {
-    constexpr int Visas = 20;
-    QString t = vad;
-    for (int i = 0; i < rader.size() && i < Visas; ++i)
-        t += u'\n' + rader.at(i);
-    if (rader.size() > Visas)
-        t += QStringLiteral("\n… och %1 till").arg(rader.size() - Visas);
-    return t;
+    return vad + listedLines(rader);
 }
 
 // The web host's page for a file it does not have.

@@ -1,5 +1,6 @@
 #include "RaceDayImport.h"
 
+#include "CountedWord.h"
 #include "ClientDataSet.h"
 #include "FieldSizes.h"
 #include "FileNames.h"
@@ -112,14 +113,9 @@ QString annanTavlingsdag(const QList<MemberLine> &rader, const QString &datum, c
 // What the end of a run tells of the lines it could not store.
 QString ejSparadeText(const QStringList &rader)
 {
-    constexpr int Visas = 20;
-    QString t = rader.size() == 1 ? QStringLiteral("1 rad kunde inte sparas:")
-                                  : QStringLiteral("%1 rader kunde inte sparas:").arg(rader.size());
-    for (int i = 0; i < rader.size() && i < Visas; ++i)
-        t += u'\n' + rader.at(i);
-    if (rader.size() > Visas)
-        t += QStringLiteral("\n… och %1 till").arg(rader.size() - Visas);
-    return t;
+    const QString t = rader.size() == 1 ? QStringLiteral("1 rad kunde inte sparas:")
+                                        : QStringLiteral("%1 rader kunde inte sparas:").arg(rader.size());
+    return t + listedLines(rader);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "TfrmRankingAlla.h"
 
+#include "CountedWord.h"
 #include "Clock.h"
 #include "DbError.h"
 #include "EquationEditing.h"
@@ -47,15 +48,9 @@ QDateEdit *datumval(QWidget *parent, const char *namn, const QDate &datum)
 // The races left as they were, after the count of those ranked.
 QString ejRankadeText(const QStringList &lopp)
 {
-    constexpr int Visas = 20;
     if (lopp.isEmpty())
         return QString();
-    QString t = QStringLiteral("; %1 lopp kunde inte rankas:").arg(lopp.size());
-    for (int i = 0; i < lopp.size() && i < Visas; ++i)
-        t += u'\n' + lopp.at(i);
-    if (lopp.size() > Visas)
-        t += QStringLiteral("\n… och %1 till").arg(lopp.size() - Visas);
-    return t;
+    return QStringLiteral("; %1 lopp kunde inte rankas:").arg(lopp.size()) + listedLines(lopp);
 }
 
 QCheckBox *typval(QWidget *parent, const char *namn, const QString &text)

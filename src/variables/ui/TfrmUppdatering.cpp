@@ -1,4 +1,5 @@
 #include "TfrmUppdatering.h"
+#include "CountedWord.h"
 #include "UnitErrors.h"
 
 #include "BarProgress.h"
@@ -88,21 +89,14 @@ QString felmeddelande(const Uppdateringsresultat &r)
                  .arg(CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.felDagslut));
     }
     // Which ones, so that they can be run again; a long list is cut short.
-    constexpr qsizetype Visas = 20;
-    for (qsizetype i = 0; i < r.misslyckade.size() && i < Visas; ++i)
-        t += QLatin1Char('\n') + r.misslyckade.at(i);
-    if (r.misslyckade.size() > Visas)
-        t += QStringLiteral("\n… och %1 till").arg(r.misslyckade.size() - Visas);
+    t += listedLines(r.misslyckade);
     // The races measured them and were written; the rows of past races they measured are not.
     if (!r.nekadeMaskintider.isEmpty()) {
         if (!t.isEmpty())
             t += QLatin1Char('\n');
         t += QStringLiteral("Maskintiden för %1 kunde inte sparas:")
                  .arg(CountedWord{QStringLiteral("lopp"), QStringLiteral("lopp")}.count(int(r.nekadeMaskintider.size())));
-        for (qsizetype i = 0; i < r.nekadeMaskintider.size() && i < Visas; ++i)
-            t += QLatin1Char('\n') + r.nekadeMaskintider.at(i);
-        if (r.nekadeMaskintider.size() > Visas)
-            t += QStringLiteral("\n… och %1 till").arg(r.nekadeMaskintider.size() - Visas);
+        t += listedLines(r.nekadeMaskintider);
     }
     // The races were written; these rows of them hold what they held before.
     if (!r.avvisade.isEmpty()) {
