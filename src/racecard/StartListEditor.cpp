@@ -4,6 +4,7 @@
 #include "Startvariabler.h"
 #include "Tdm.h"
 #include "Tstartls.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 
 #include <QDate>
@@ -74,6 +75,34 @@ QVariant bindable(const QVariant &v)
     return v;
 }
 
+// The name the grid gives a column of prog, for telling the user which cell.
+QString columnTitle(const QString &column)
+{
+    static const QHash<QString, QString> titles = {
+        {"atgkod", "Atgkod"}, {"rank", "Rank"},       {"pvalue", "Ranktal"}, {"plac", "Plac"}, {"tid", "Tid"},
+        {"tidsrank", "Tidranktal"}, {"ranktid", "Tidsrank"}, {"stid", "Stid"}, {"diff", "Diff"}, {"spar", "Spår"}};
+    if (const auto it = titles.constFind(column); it != titles.cend())
+        return *it;
+    if (column.startsWith(QLatin1Char('v'))) {
+        bool ok = false;
+        const int n = column.mid(1).toInt(&ok);
+        if (ok)
+            return StartListEditor::variableTitle(n);
+    }
+    return column;
+}
+
+QString shownValue(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double) {
+        QLocale sv(QLocale::Swedish, QLocale::Sweden);
+        sv.setNumberOptions(QLocale::OmitGroupSeparator);
+        return sv.toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    const QString t = v.toString();
+    return t.isEmpty() ? QStringLiteral("tomt") : t;
+}
+
 QString legColumnOf(const QString &typ)
 {
     if (typ == QLatin1String("V86"))
@@ -86,6 +115,26 @@ QString legColumnOf(const QString &typ)
 }
 
 } // namespace
+
+StartersChangedMeanwhile::StartersChangedMeanwhile(QStringList changed, QStringList gone)
+    : std::runtime_error("Starter har ändrats sedan loppet visades")
+    , m_changed(std::move(changed))
+    , m_gone(std::move(gone))
+{
+}
+
+QString StartersChangedMeanwhile::question() const
+{
+    QString t;
+    if (!m_changed.isEmpty())
+        t += QStringLiteral("Sedan loppet visades har ett annat jobb eller en annan användare ändrat det du ändrat i:\n")
+             + m_changed.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+    if (!m_gone.isEmpty())
+        t += QStringLiteral("Finns inte längre i databasen och kan inte sparas:\n") + m_gone.join(QLatin1Char('\n'))
+             + QStringLiteral("\n\n");
+    t += QStringLiteral("Ja sparar dina värden. Nej sparar ingenting och visar loppets starter som databasen har dem nu.");
+    return t;
+}
 
 StartListEditor::StartListEditor(Tdm &dm, QObject *parent)
     : QObject(parent)
@@ -178,6 +227,7 @@ void StartListEditor::closeDay()
     m_opening = false;
     m_shownDay = 0;
     m_raceSnapshot.clear();
+    m_unanswered.clear();
     m_refused.clear();
     m_loadedRace = -1;
     setChanged(false);
@@ -216,6 +266,8 @@ void StartListEditor::openScratched()
 
 void StartListEditor::openRaces()
 {
+    // Read from the server: whatever an unanswered save left is what it shows.
+    m_unanswered.clear();
     m_dsTvl->setIndexFieldNames(QString());
     m_dsTvl->setParams({m_datum, m_bana});
     m_dsTvl->open();
@@ -590,12 +642,8 @@ void StartListEditor::takeSnapshot()
     const int idField = m_dsTvl->fieldIndex(QStringLiteral("id"));
     if (idField < 0)
         return;
-    for (int r = 0; r < m_dsTvl->recordCount(); ++r) {
-        QVariantList values;
-        for (int f = 0; f < m_dsTvl->fieldCount(); ++f)
-            values << m_dsTvl->value(r, f);
-        m_raceSnapshot.insert(m_dsTvl->value(r, idField).toInt(), values);
-    }
+    for (int r = 0; r < m_dsTvl->recordCount(); ++r)
+        m_raceSnapshot.insert(m_dsTvl->value(r, idField).toInt(), rowValues(r));
 }
 
 bool StartListEditor::racesPending() const
@@ -649,11 +697,14 @@ bool StartListEditor::dayPending() const
 
 // ---------------- save ----------------
 
-void StartListEditor::save()
+void StartListEditor::save(OthersChanges others)
 {
     const Db &db = m_dm.db();
     if (m_dsTvl->isOpen() && (m_dsTvl->state() == ClientDataSet::Edit || m_dsTvl->state() == ClientDataSet::Insert))
         m_dsTvl->post();
+    // A save whose commit went unanswered may have added races: the server is
+    // asked which it holds before anything is worked out from what is shown.
+    settleUnanswered();
 
     // A value the race could not take is still on screen: saving the race without it would store another.
     for (auto it = m_refused.constBegin(); it != m_refused.constEnd(); ++it)
@@ -695,6 +746,7 @@ void StartListEditor::save()
     // Races added by hand: their columns, the id comes at the insert.
     QList<QList<ColumnValue>> newRaces;
     qsizetype currentNew = -1; // the current race when it is one of them
+    QList<int> newRaceRows;    // their rows in the races
     if (m_dsTvl->isOpen()) {
         const int idField = m_dsTvl->fieldIndex(QStringLiteral("id"));
         QSet<int> present;
@@ -712,6 +764,7 @@ void StartListEditor::save()
                 if (r == m_dsTvl->currentRow())
                     currentNew = newRaces.size();
                 newRaces << columns;
+                newRaceRows << r;
                 continue;
             }
             RaceWrite w{id, {}};
@@ -730,15 +783,19 @@ void StartListEditor::save()
     }
 
     // Each starter row updates a copy of its own entry, found by the start's id:
-    // the start number in the grid may be edited or repeated.
-    std::vector<std::pair<Tstartl *, std::unique_ptr<Tstartl>>> starters;
+    // the start number in the grid may be edited or repeated. Only the starts
+    // with a cell the user changed are written, and of them only those cells.
+    struct StarterWrite
+    {
+        Tstartl *entry;
+        std::unique_ptr<Tstartl> copy;
+        QStringList columns;
+        bool gone = false;
+    };
+    std::vector<StarterWrite> starters;
     if (m_dsprogobj->isOpen()) {
         for (int r = 0; r < m_dsprogobj->recordCount(); ++r) {
-            const int id = m_dsprogobj->value(r, 0).toInt();
-            Tstartl *entry = nullptr;
-            for (int i = 0; i < m_startls->Count() && !entry; ++i)
-                if (m_startls->GetObject(i)->id == id)
-                    entry = m_startls->GetObject(i);
+            Tstartl *entry = m_startls->getstartlbyid(m_dsprogobj->value(r, 0).toInt());
             if (!entry)
                 continue;
             auto copy = std::make_unique<Tstartl>(*entry);
@@ -747,13 +804,46 @@ void StartListEditor::save()
                 if (!text.isEmpty())
                     copy->andra(f, text);
             }
-            starters.emplace_back(entry, std::move(copy));
+            QStringList columns = copy->changedColumns(*entry);
+            if (!columns.isEmpty())
+                starters.push_back({entry, std::move(copy), std::move(columns)});
         }
     }
 
     QList<int> addedRaces;
     {
         Transaction tx(db);
+        // What the server holds of the starts to be written, locked until the
+        // commit: a cell the user changed that someone else has changed too
+        // since the race was shown is not written over unasked.
+        if (!starters.empty()) {
+            QList<int> ids;
+            for (const StarterWrite &w : starters)
+                ids << w.entry->id;
+            Tstartls now;
+            now.fetchstartsForUpdate(db, ids);
+            QStringList changed, gone;
+            for (StarterWrite &w : starters) {
+                const QString start = QStringLiteral("spår %1 %2").arg(w.entry->spar).arg(w.entry->horse);
+                const Tstartl *held = now.getstartlbyid(w.entry->id);
+                if (!held) {
+                    w.gone = true;
+                    gone << start;
+                    continue;
+                }
+                QStringList cells;
+                for (const QString &c : std::as_const(w.columns)) {
+                    const QVariant stored = held->columnValue(c);
+                    // Holding what this save writes is no change by another: a save whose answer was lost.
+                    if (stored != w.entry->columnValue(c) && stored != w.copy->columnValue(c))
+                        cells << columnTitle(c) + QStringLiteral(" (nu ") + shownValue(stored) + QLatin1Char(')');
+                }
+                if (!cells.isEmpty())
+                    changed << start + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
+            }
+            if ((!changed.isEmpty() || !gone.isEmpty()) && others == OthersChanges::Refuse)
+                throw StartersChangedMeanwhile(changed, gone);
+        }
         for (const ColumnValue &c : std::as_const(dayWrites))
             db.exec(QStringLiteral("UPDATE tvldag SET %1 = ? WHERE id = ?").arg(c.column), {c.value, m_shownDay});
         for (int id : std::as_const(deletedRaces)) {
@@ -785,16 +875,40 @@ void StartListEditor::save()
             values << w.id;
             db.exec(QStringLiteral("UPDATE tvl SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"), values);
         }
-        for (const auto &s : starters)
-            s.second->savestartlista(db);
-        tx.commit();
+        for (const StarterWrite &w : starters)
+            if (!w.gone)
+                w.copy->savestartlista(db, *w.entry);
+        try {
+            tx.commit();
+        } catch (const DbError &e) {
+            if (!UnitErrors::connectionLost(e))
+                throw;
+            // The server may have taken the commit and its answer been lost on
+            // the way. The races added get the ids they were given, so that the
+            // next save can ask the server whether it holds them.
+            m_unanswered.clear();
+            for (qsizetype k = 0; k < addedRaces.size(); ++k) {
+                m_dsTvl->setLoadedValue(newRaceRows.at(k), QStringLiteral("id"), addedRaces.at(k));
+                m_unanswered.insert(addedRaces.at(k), rowValues(newRaceRows.at(k)));
+            }
+            throw DbError(QStringLiteral("Databasen svarade inte när ändringarna sparades, så det går inte att avgöra "
+                                         "om de sparades. Spara igen när förbindelsen är tillbaka: då frågar programmet "
+                                         "först databasen vad den har.\n")
+                              + e.text(),
+                          e.code());
+        }
     }
 
-    // Written: memory now matches the database.
-    for (auto &s : starters) {
-        const int i = m_startls->IndexOf(s.first);
-        if (i >= 0)
-            m_startls->SetObject(i, std::move(s.second));
+    // Written: memory now matches the database, even should reading it again fail.
+    for (qsizetype k = 0; k < addedRaces.size(); ++k)
+        m_dsTvl->setLoadedValue(newRaceRows.at(k), QStringLiteral("id"), addedRaces.at(k));
+    if (!addedRaces.isEmpty() || !raceWrites.isEmpty() || !deletedRaces.isEmpty())
+        takeSnapshot();
+    m_unanswered.clear();
+    for (StarterWrite &w : starters) {
+        const int i = m_startls->IndexOf(w.entry);
+        if (i >= 0 && !w.gone)
+            m_startls->SetObject(i, std::move(w.copy));
     }
     if (!dayWrites.isEmpty() && m_dsTvldag->isOpen()) {
         m_dsTvldag->refresh();
@@ -820,6 +934,61 @@ void StartListEditor::save()
     }
     m_refused.clear();
     setChanged(false);
+    // The grid shows the starts as the table now holds them, with what a job
+    // wrote in the cells the user left alone.
+    if (!starters.empty() && currentRace() == m_loadedRace)
+        reloadStartersKeepingRow();
+}
+
+void StartListEditor::reloadStartersKeepingRow()
+{
+    const int row = m_dsprogobj->currentRow();
+    const int id = row >= 0 ? m_dsprogobj->value(row, 0).toInt() : 0;
+    try {
+        loadStarters(currentRace());
+    } catch (const DbError &e) {
+        // What was saved stays saved; the grid shows what the user typed.
+        Q_EMIT failed(e.text());
+        return;
+    }
+    if (id > 0)
+        m_dsprogobj->locate(QStringLiteral("id"), {id});
+    Q_EMIT startersReloaded();
+}
+
+void StartListEditor::dropStarterEdits()
+{
+    reloadStartersKeepingRow();
+    setChanged(racesPending() || dayPending());
+}
+
+QVariantList StartListEditor::rowValues(int row) const
+{
+    QVariantList values;
+    for (int f = 0; f < m_dsTvl->fieldCount(); ++f)
+        values << m_dsTvl->value(row, f);
+    return values;
+}
+
+void StartListEditor::settleUnanswered()
+{
+    if (m_unanswered.isEmpty() || !m_dsTvl->isOpen())
+        return;
+    const int datum = m_dsTvl->fieldIndex(QStringLiteral("datum"));
+    const int bana = m_dsTvl->fieldIndex(QStringLiteral("bana"));
+    const int lopp = m_dsTvl->fieldIndex(QStringLiteral("lopp"));
+    QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT id, datum, bana, lopp FROM tvl WHERE id IN (%1)")
+                                     .arg(Db::placeholders(m_unanswered.size())),
+                                 Db::values(m_unanswered.keys()));
+    while (q.next()) {
+        const auto sent = m_unanswered.constFind(q.value(0).toInt());
+        // The race the save added, not one another client added under the same id since.
+        if (sent == m_unanswered.cend() || !sameValue(q.value(1), sent->at(datum)) || !sameValue(q.value(2), sent->at(bana))
+            || !sameValue(q.value(3), sent->at(lopp)))
+            continue;
+        m_raceSnapshot.insert(sent.key(), *sent);
+    }
+    m_unanswered.clear();
 }
 
 // ---------------- removing a start ----------------

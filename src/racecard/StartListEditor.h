@@ -8,11 +8,32 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 class ClientDataSet;
 class Tdm;
 class Tstartls;
+
+// A save found starts that someone else (a job ranking the race, the odds
+// import, another window or program copy) has written since the race was
+// shown, in the very cells the user changed, or starts that are gone from
+// the table. Nothing was written.
+class StartersChangedMeanwhile : public std::runtime_error
+{
+public:
+    StartersChangedMeanwhile(QStringList changed, QStringList gone);
+    // "spår 1 Örnfjäll: Ranktal (nu 6,09)", one line per start.
+    const QStringList &changed() const { return m_changed; }
+    // "spår 4 Bellman", one per start that is no longer in the table.
+    const QStringList &gone() const { return m_gone; }
+    // What the window asks the user, in Swedish.
+    QString question() const;
+
+private:
+    QStringList m_changed;
+    QStringList m_gone;
+};
 
 // What the start-list window "StartLista" does, without its widgets: the shown
 // race day, its races and the starters of the current race, the edits the user
@@ -112,9 +133,21 @@ public:
     bool isChanged() const { return m_changed; }
 
     // ---- save and delete ----
-    // Throws DbError (the server's text) or std::invalid_argument (a value
-    // that is not a number); nothing is written then and every edit stays.
-    void save();
+    // What a save does with a cell the user changed that someone else has
+    // written since the race was shown: refuses the save (Refuse), or writes
+    // the user's value over it (Overwrite), as the user chose.
+    enum class OthersChanges { Refuse, Overwrite };
+    // Writes what the user changed and nothing else: of the starters only the
+    // cells changed, so that a NULL stays NULL and what a job wrote meanwhile
+    // in the other cells stays; then shows the starters as the table holds
+    // them. Throws DbError (the server's text), std::invalid_argument (a value
+    // that is not a number) or StartersChangedMeanwhile; nothing is written
+    // then and every edit stays. When the commit's answer is lost, the races
+    // it added are asked for at the next save before anything is added again.
+    void save(OthersChanges others = OthersChanges::Refuse);
+    // Drops the edits of the starters and shows them as the table holds them;
+    // the edits of the race day and its races still wait.
+    void dropStarterEdits();
     // Records the current starter row as scratched, removes its start and
     // the row. The entry stays in startls(). Throws DbError.
     void removeStart();
@@ -141,6 +174,9 @@ private:
     void loadStarters(int tvlid);
     void openScratched();
     void takeSnapshot();
+    QVariantList rowValues(int row) const;
+    void settleUnanswered();
+    void reloadStartersKeepingRow();
     bool racesPending() const;
     // Whether race `id` (0: one added and not yet saved) is among the day's races.
     bool raceShown(int id) const;
@@ -168,6 +204,9 @@ private:
 
     // The races as last read from the database, by id, for finding what changed.
     QHash<int, QVariantList> m_raceSnapshot;
+    // The races added by a save whose commit went unanswered, by the id they
+    // were given, with the values sent: held by the server or not, to be asked.
+    QHash<int, QVariantList> m_unanswered;
     // Values typed into a race's controls that its fields could not hold, by
     // race and field, with the reason; they keep save() from writing.
     using RaceField = std::pair<int, QString>;

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <limits>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -83,50 +84,103 @@ void Tstartl::andra(int faltnr, const QString &varde)
         va[size_t(faltnr - 24)] = whole32(varde);
 }
 
-void Tstartl::savestartlista(const Db &db) const
+namespace {
+
+// How a column of prog is written from an entry: always as it stands, or
+// only while it holds something (a text not blank, a number not 0), so that
+// an emptied cell never clears what the table holds.
+enum class WhenWritten { Always, NotBlank, NotZero };
+
+struct SavedColumn
 {
+    QString name;
+    WhenWritten when;
+    QVariant (*field)(const Tstartl &) = nullptr;
+    int variable = 0; // n for the column vn, read from va[n]
+
+    QVariant value(const Tstartl &s) const { return variable > 0 ? QVariant(s.va[size_t(variable)]) : field(s); }
+};
+
+const std::vector<SavedColumn> &savedColumns()
+{
+    static const std::vector<SavedColumn> columns = [] {
+        std::vector<SavedColumn> c = {
+            {"tvlid", WhenWritten::Always, [](const Tstartl &s) { return QVariant(s.tvlid); }},
+            {"horseid", WhenWritten::Always, [](const Tstartl &s) { return QVariant(s.horseid); }},
+            {"spar", WhenWritten::Always, [](const Tstartl &s) { return QVariant(int(s.spar)); }},
+            {"kusk", WhenWritten::Always, [](const Tstartl &s) { return QVariant(s.kusk); }},
+            {"pvalue", WhenWritten::Always, [](const Tstartl &s) { return QVariant(s.pvalue); }},
+            {"verklspar", WhenWritten::Always, [](const Tstartl &s) { return QVariant(int(s.verklspar)); }},
+            {"rank", WhenWritten::Always, [](const Tstartl &s) { return QVariant(int(s.rank)); }},
+            {"stid", WhenWritten::Always, [](const Tstartl &s) { return QVariant(int(s.stid)); }},
+            {"diff", WhenWritten::Always, [](const Tstartl &s) { return QVariant(int(s.diff)); }},
+            {"tidsplac", WhenWritten::Always, [](const Tstartl &s) { return QVariant(s.tidsplac); }},
+            {"avdv75", WhenWritten::Always, [](const Tstartl &s) { return QVariant(int(s.avdv75)); }},
+            {"tid", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.tid); }},
+            {"plac", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.plac); }},
+            {"atgkod", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.atgkod); }},
+            {"bort", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.bort); }},
+            {"bana", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.bana); }},
+            {"odds1", WhenWritten::NotZero, [](const Tstartl &s) { return QVariant(int(s.odds1)); }},
+            {"ranktid", WhenWritten::NotZero, [](const Tstartl &s) { return QVariant(int(s.ranktid)); }},
+            {"pvalue2", WhenWritten::NotZero, [](const Tstartl &s) { return QVariant(s.pvalue2); }},
+            {"tidsrank", WhenWritten::NotZero, [](const Tstartl &s) { return QVariant(s.tidsrank); }},
+            {"tidsrank2", WhenWritten::NotZero, [](const Tstartl &s) { return QVariant(s.tidsrank2); }},
+        };
+        for (int n = 1; n <= Tstartl::SavedVariables; ++n)
+            c.push_back({QStringLiteral("v%1").arg(n), WhenWritten::Always, nullptr, n});
+        return c;
+    }();
+    return columns;
+}
+
+bool writable(const SavedColumn &c, const QVariant &v)
+{
+    switch (c.when) {
+    case WhenWritten::Always: return true;
+    case WhenWritten::NotBlank: return !v.toString().trimmed().isEmpty();
+    case WhenWritten::NotZero: return v.toDouble() != 0;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList Tstartl::changedColumns(const Tstartl &loaded) const
+{
+    QStringList out;
+    for (const SavedColumn &c : savedColumns()) {
+        const QVariant v = c.value(*this);
+        if (v != c.value(loaded) && writable(c, v))
+            out << c.name;
+    }
+    return out;
+}
+
+QVariant Tstartl::columnValue(const QString &column) const
+{
+    for (const SavedColumn &c : savedColumns())
+        if (column == c.name)
+            return c.value(*this);
+    return {};
+}
+
+bool Tstartl::savestartlista(const Db &db, const Tstartl &loaded) const
+{
+    const QStringList columns = changedColumns(loaded);
+    if (columns.isEmpty())
+        return true;
     QStringList sets;
     QVariantList values;
-    auto set = [&](const char *column, const QVariant &value) {
-        sets << QString::fromLatin1(column) + QStringLiteral(" = ?");
-        values << value;
-    };
-    set("tvlid", tvlid);
-    set("horseid", horseid);
-    set("spar", int(spar));
-    set("kusk", kusk);
-    set("pvalue", pvalue);
-    set("verklspar", int(verklspar));
-    set("rank", int(rank));
-    set("stid", int(stid));
-    set("diff", int(diff));
-    set("tidsplac", tidsplac);
-    set("avdv75", int(avdv75));
-    for (int n = 1; n <= SavedVariables; ++n) {
-        sets << QStringLiteral("v%1 = ?").arg(n);
-        values << va[size_t(n)];
+    for (const QString &c : columns) {
+        // The names come from the table above, never from outside.
+        sets << QLatin1Char('`') + c + QStringLiteral("` = ?");
+        values << columnValue(c);
     }
-    auto hasText = [](const QString &s) { return !s.trimmed().isEmpty(); };
-    if (hasText(tid))
-        set("tid", tid);
-    if (hasText(plac))
-        set("plac", plac);
-    if (hasText(atgkod))
-        set("atgkod", atgkod);
-    if (hasText(bort))
-        set("bort", bort);
-    if (hasText(bana))
-        set("bana", bana);
-    if (odds1 != 0)
-        set("odds1", int(odds1));
-    if (ranktid != 0)
-        set("ranktid", int(ranktid));
-    if (pvalue2 != 0)
-        set("pvalue2", pvalue2);
-    if (tidsrank != 0)
-        set("tidsrank", tidsrank);
-    if (tidsrank2 != 0)
-        set("tidsrank2", tidsrank2);
     values << id;
-    db.exec(QStringLiteral("UPDATE prog SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?"), values);
+    const QString sql = QStringLiteral("UPDATE prog SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = ?");
+    if (db.execAffected(sql, values) > 0)
+        return true;
+    // The server counts changed rows: a row that already holds the values was found all the same.
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog WHERE id = ?"), {id}).toInt() > 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <array>
@@ -57,8 +59,18 @@ public:
     // the field then keeps its value.
     void andra(int faltnr, const QString &varde);
 
-    // Writes the entry over its prog row (by id). The texts, odds1, ranktid,
-    // pvalue2, tidsrank and tidsrank2 are left out while empty or 0, so the
-    // stored value stays. Throws DbError when the server refuses the row.
-    void savestartlista(const Db &db) const;
+    // The prog columns in which this entry differs from `loaded` (the same
+    // start as read when its race was shown) and which a save writes: the
+    // texts, odds1, ranktid, pvalue2, tidsrank and tidsrank2 are left out
+    // while empty or 0, so that the stored value stays. Every other column is
+    // left out too: a column the user did not change keeps what the table
+    // holds, NULL included, and what a job wrote there since the load.
+    QStringList changedColumns(const Tstartl &loaded) const;
+    // The entry's value of one of the columns changedColumns() names (a
+    // variable vn as the number it holds); invalid for any other name.
+    QVariant columnValue(const QString &column) const;
+    // Writes the columns changedColumns(loaded) names to the entry's prog row
+    // (by id), nothing else; nothing at all when none changed. Returns
+    // whether the row was there. Throws DbError when the server refuses it.
+    bool savestartlista(const Db &db, const Tstartl &loaded) const;
 };

@@ -2,6 +2,8 @@
 
 #include "Tstartl.h"
 
+#include <QList>
+
 #include <memory>
 #include <vector>
 
@@ -28,11 +30,18 @@ public:
     int Remove(const Tstartl *Obj);
     // The first entry in list order with that start number, or nullptr.
     Tstartl *getstartlbyspar(int spar) const;
+    // The entry of the start with that id (prog.id), or nullptr.
+    Tstartl *getstartlbyid(int id) const;
 
     // Appends the starters of race `tvlid` with their horse names, by start
     // number. Returns whether any row was read. Throws DbError; the entries
     // read before the error stay.
     bool fetchstartl(const Db &db, int tvlid);
+    // Appends the starts with these ids as the table holds them now, each
+    // row locked until the caller's transaction ends; the horse names stay
+    // empty. What a save compares with the starts as it loaded them. Returns
+    // whether any row was read. Throws DbError.
+    bool fetchstartsForUpdate(const Db &db, const QList<int> &ids);
     // Appends one entry (only `kusk` set) per driver above 0 of the starts of
     // races `first`..`last`, in the order each driver first appears by race
     // and start number. Returns whether any entry was added. Throws DbError.

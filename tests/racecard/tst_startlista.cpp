@@ -194,8 +194,11 @@ private Q_SLOTS:
         Tstartl *s = l->getstartlbyspar(1);
         QVERIFY(s);
         QVERIFY(s->tid.isEmpty());
-        s->savestartlista(db());
+        const Tstartl loaded = *s;
+        s->rank = 5;
+        QVERIFY(s->savestartlista(db(), loaded));
         QCOMPARE(cell("SELECT tid FROM prog WHERE id = 121").toString(), QStringLiteral("0"));
+        QCOMPARE(cell("SELECT rank FROM prog WHERE id = 121").toInt(), 5);
     }
 
     void andraThenSave_data()
@@ -238,8 +241,9 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         auto l = load(12);
         Tstartl *s = l->getstartlbyspar(3);
+        const Tstartl loaded = *s;
         s->andra(faltnr, varde);
-        s->savestartlista(db());
+        QVERIFY(s->savestartlista(db(), loaded));
         // The column comes from the table above, never from outside.
         const QVariant v = cell(QStringLiteral("SELECT %1 FROM prog WHERE id = 123").arg(column));
         if (v.typeId() == QMetaType::Double)
@@ -253,9 +257,11 @@ private Q_SLOTS:
         auto l = load(12);
         Tstartl *s = l->getstartlbyspar(3);
         const QVariantList before = progRow(123);
+        const Tstartl loaded = *s;
         for (int f : {0, 1, 2, 3, 86, 88, 89, 116, -1})
             s->andra(f, QStringLiteral("77"));
-        s->savestartlista(db());
+        QCOMPARE(s->changedColumns(loaded), QStringList());
+        s->savestartlista(db(), loaded);
         QCOMPARE(progRow(123), before);
     }
 
@@ -263,6 +269,7 @@ private Q_SLOTS:
     {
         auto l = load(12);
         Tstartl *s = l->getstartlbyspar(2);
+        const Tstartl loaded = *s;
         s->tid = QStringLiteral("  ");
         s->plac.clear();
         s->atgkod.clear();
@@ -273,7 +280,7 @@ private Q_SLOTS:
         s->tidsrank = 0;
         s->tidsrank2 = 0;
         s->kusk = 0;
-        s->savestartlista(db());
+        s->savestartlista(db(), loaded);
         QSqlQuery q = db().exec("SELECT tid, plac, atgkod, bort, odds1, ranktid, pvalue2, tidsrank, tidsrank2, bana, kusk "
                                 "FROM prog WHERE id = 122");
         QVERIFY(q.next());
@@ -287,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(q.value(7).toDouble(), 2.5);
         QCOMPARE(q.value(8).toDouble(), 3.5);
         QCOMPARE(q.value(9).toString(), QStringLiteral("S"));
-        // The always-written columns are written as they stand, 0 included.
+        // A changed driver is written as it stands, 0 included.
         QCOMPARE(q.value(10).toInt(), 0);
     }
 

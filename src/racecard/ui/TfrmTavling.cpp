@@ -853,12 +853,26 @@ void TfrmTavling::ToolButton1Click()
 
 void TfrmTavling::ToolBtnSaveClick()
 {
-    try {
-        m_editor->save();
-    } catch (const DbError &e) {
-        report(e.text());
-    } catch (const std::exception &e) {
-        report(QString::fromUtf8(e.what()));
+    auto others = StartListEditor::OthersChanges::Refuse;
+    for (;;) {
+        try {
+            m_editor->save(others);
+        } catch (const StartersChangedMeanwhile &e) {
+            // Asked once: the answer Yes writes the user's values over them.
+            if (others == StartListEditor::OthersChanges::Refuse
+                && QMessageBox::question(this, QStringLiteral("Bekräfta"), e.question(), QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No)
+                       == QMessageBox::Yes) {
+                others = StartListEditor::OthersChanges::Overwrite;
+                continue;
+            }
+            m_editor->dropStarterEdits();
+        } catch (const DbError &e) {
+            report(e.text());
+        } catch (const std::exception &e) {
+            report(QString::fromUtf8(e.what()));
+        }
+        return;
     }
 }
 
