@@ -556,6 +556,103 @@ private Q_SLOTS:
         QCOMPARE(wholeDay(), after);
     }
 
+    // Another client ranks the race while the editor shows it; the user
+    // then changes one cell. The save writes that cell alone: the ranked
+    // values stay, and so does every NULL.
+    void saveWritesOnlyTheChangedCells()
+    {
+        auto e = editorOnDay1();
+        ClientDataSet &ds = *e->dsprogobj();
+        db().exec("UPDATE prog SET pvalue = 6.09, `rank` = 1, stid = 141, diff = 2, tidsplac = 1.5, v68 = 3 WHERE id = 121");
+        db().exec("UPDATE prog SET pvalue = 0.5, `rank` = 3, v2 = 17 WHERE id = 123");
+        const QVariantList others = tableDump(QStringLiteral("SELECT * FROM prog WHERE id <> 123 ORDER BY id"));
+        QVariantList start3 = progRow(123);
+        const int nulls = count("SELECT SUM(v3 IS NULL) + SUM(v13 IS NULL) + SUM(v26 IS NULL) + SUM(ranktid IS NULL) "
+                                "+ SUM(tid IS NULL) FROM prog WHERE tvlid = 12");
+        QVERIFY(nulls > 0);
+        setStarter(ds, 3, QStringLiteral("va43"), 20);
+        e->save();
+
+        QCOMPARE(tableDump(QStringLiteral("SELECT * FROM prog WHERE id <> 123 ORDER BY id")), others);
+        start3[db().exec("SELECT * FROM prog LIMIT 0").record().indexOf(QStringLiteral("v43"))] = 20;
+        QCOMPARE(progRow(123), start3);
+        QCOMPARE(count("SELECT SUM(v3 IS NULL) + SUM(v13 IS NULL) + SUM(v26 IS NULL) + SUM(ranktid IS NULL) "
+                       "+ SUM(tid IS NULL) FROM prog WHERE tvlid = 12"),
+                 nulls);
+        // The grid shows the starts as they are stored now.
+        QCOMPARE(ds.value(rowOfSpar(ds, 1), QStringLiteral("pvalue")).toDouble(), 6.09);
+        QCOMPARE(ds.value(rowOfSpar(ds, 3), QStringLiteral("va43")).toInt(), 20);
+        QCOMPARE(ds.value(rowOfSpar(ds, 3), QStringLiteral("va2")).toInt(), 17);
+        QVERIFY(!e->isChanged());
+    }
+
+    // The user changed a cell that another client has written since the race
+    // was shown: the save writes nothing and names the start and the cell;
+    // asked again to write over, it writes the user's value; left, the
+    // starters show what the table holds.
+    void cellChangedByAnotherIsNotWrittenOverUnasked()
+    {
+        auto e = editorOnDay1();
+        ClientDataSet &ds = *e->dsprogobj();
+        db().exec("UPDATE prog SET pvalue = 6.09, v43 = 5 WHERE id = 122");
+        setStarter(ds, 2, QStringLiteral("pvalue"), 4.5);
+        setStarter(ds, 3, QStringLiteral("rank"), 7);
+        e->setRaceField(QStringLiteral("starttid"), QStringLiteral("17:05"));
+        const QVariantList before = wholeDay();
+        try {
+            e->save();
+            QFAIL("saved");
+        } catch (const StartersChangedMeanwhile &x) {
+            QCOMPARE(x.changed(), QStringList{QStringLiteral("spår 2 Åsa O'Hara: Ranktal (nu 6,09)")});
+            QVERIFY(x.gone().isEmpty());
+            QVERIFY2(x.question().contains(QStringLiteral("spår 2 Åsa O'Hara")), qPrintable(x.question()));
+        }
+        QCOMPARE(wholeDay(), before);
+        QVERIFY(e->isChanged());
+
+        e->save(StartListEditor::OthersChanges::Overwrite);
+        QCOMPARE(cell("SELECT pvalue FROM prog WHERE id = 122").toDouble(), 4.5);
+        // What the other wrote in a cell the user left stays.
+        QCOMPARE(cell("SELECT v43 FROM prog WHERE id = 122").toInt(), 5);
+        QCOMPARE(cell("SELECT `rank` FROM prog WHERE id = 123").toInt(), 7);
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 12").toString(), QStringLiteral("17:05"));
+
+        // Left as the other wrote it: the starters' edits go, the race's wait.
+        db().exec("UPDATE prog SET pvalue = 8.25 WHERE id = 122");
+        setStarter(ds, 2, QStringLiteral("pvalue"), 1.75);
+        e->setRaceField(QStringLiteral("starttid"), QStringLiteral("17:10"));
+        QVERIFY_THROWS_EXCEPTION(StartersChangedMeanwhile, e->save());
+        e->dropStarterEdits();
+        QCOMPARE(ds.value(rowOfSpar(ds, 2), QStringLiteral("pvalue")).toDouble(), 8.25);
+        QVERIFY(e->isChanged());
+        e->save();
+        QCOMPARE(cell("SELECT pvalue FROM prog WHERE id = 122").toDouble(), 8.25);
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 12").toString(), QStringLiteral("17:10"));
+    }
+
+    // A start removed by another client since the race was shown: its edits
+    // cannot be saved, and the save says so rather than counting them written.
+    void startGoneSinceShownIsNamed()
+    {
+        auto e = editorOnDay1();
+        ClientDataSet &ds = *e->dsprogobj();
+        db().exec("DELETE FROM prog WHERE id = 123");
+        setStarter(ds, 3, QStringLiteral("rank"), 9);
+        setStarter(ds, 1, QStringLiteral("rank"), 6);
+        try {
+            e->save();
+            QFAIL("saved");
+        } catch (const StartersChangedMeanwhile &x) {
+            QVERIFY(x.changed().isEmpty());
+            QCOMPARE(x.gone(), QStringList{QStringLiteral("spår 3 Zäta Ärlig")});
+        }
+        QCOMPARE(cell("SELECT `rank` FROM prog WHERE id = 121").toInt(), 2);
+        e->save(StartListEditor::OthersChanges::Overwrite);
+        QCOMPARE(cell("SELECT `rank` FROM prog WHERE id = 121").toInt(), 6);
+        QCOMPARE(count("SELECT COUNT(*) FROM prog WHERE id = 123"), 0);
+        QCOMPARE(ds.recordCount(), 2);
+    }
+
     void emptiedCellKeepsStoredValue()
     {
         auto e = editorOnDay1();

@@ -1,0 +1,126 @@
+"""A line between a client and the test's MariaDB server that can lose a commit.
+
+Listens on 127.0.0.1 at a free port (printed on the first line) and passes
+every connection on to the server's Unix socket, byte for byte. A line on
+standard input arms it for the next COMMIT a client sends:
+
+  after   the COMMIT goes to the server, which commits; its answer is thrown
+          away and the client's connection closed, as when a line breaks
+          between the server's answer and the client
+  before  the client's connection is closed before the COMMIT reaches the
+          server, which then rolls the transaction back
+
+It answers "armed" when it has taken the line, and "cut after" or "cut before"
+once it has cut a connection.
+
+Usage: lost_answer_proxy.py SERVER_SOCKET
+"""
+import socket
+import sys
+import threading
+
+lock = threading.Lock()
+armed = {'mode': None}
+
+
+def say(text):
+    with lock:
+        sys.stdout.write(text + '\n')
+        sys.stdout.flush()
+
+
+def is_commit(payload):
+    # COM_QUERY (3) with the statement's text.
+    return payload[:1] == b'\x03' and payload[1:].strip().rstrip(b';').strip().upper() == b'COMMIT'
+
+
+def close(*socks):
+    for s in socks:
+        try:
+            s.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        try:
+            s.close()
+        except OSError:
+            pass
+
+
+def serve(client, server_socket):
+    up = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        up.connect(server_socket)
+    except OSError:
+        close(client)
+        return
+    conn = {'swallow': False}
+
+    def to_client():
+        try:
+            while True:
+                data = up.recv(65536)
+                if not data:
+                    break
+                if conn['swallow']:
+                    # The server has committed and answered: the answer is lost.
+                    close(client, up)
+                    say('cut after')
+                    return
+                client.sendall(data)
+        except OSError:
+            pass
+        close(client, up)
+
+    threading.Thread(target=to_client, daemon=True).start()
+    buf = b''
+    try:
+        while True:
+            data = client.recv(65536)
+            if not data:
+                break
+            buf += data
+            while len(buf) >= 4:
+                size = buf[0] | buf[1] << 8 | buf[2] << 16
+                if len(buf) < 4 + size:
+                    break
+                packet, buf = buf[:4 + size], buf[4 + size:]
+                mode = None
+                if is_commit(packet[4:]):
+                    with lock:
+                        mode, armed['mode'] = armed['mode'], None
+                if mode == 'before':
+                    close(client, up)
+                    say('cut before')
+                    return
+                if mode == 'after':
+                    conn['swallow'] = True
+                up.sendall(packet)
+    except OSError:
+        pass
+    if not conn['swallow']:
+        close(client, up)
+
+
+def commands():
+    for line in sys.stdin:
+        word = line.strip()
+        if word in ('after', 'before'):
+            with lock:
+                armed['mode'] = word
+            say('armed')
+
+
+def main():
+    server_socket = sys.argv[1]
+    listener = socket.socket()
+    listener.bind(('127.0.0.1', 0))
+    listener.listen(16)
+    print(listener.getsockname()[1], flush=True)
+    threading.Thread(target=commands, daemon=True).start()
+    while True:
+        client, _ = listener.accept()
+        threading.Thread(target=serve, args=(client, server_socket), daemon=True).start()
+
+
+if __name__ == '__main__':
+    main()
