@@ -128,6 +128,29 @@ class TestTfrmTavling : public QObject, public WindowTestFixture
         auto *model = w->DBGrid2->dataSetModel();
         return model->setData(model->index(rowOfSpar(w, spar), model->columnOfField(field)), value);
     }
+    // Types `text` into a start's cell of the right-hand grid, as a user does
+    // on the cell that has the keyboard, and presses Enter.
+    static bool typeRight(TfrmTavling *w, int spar, const QString &field, const QString &text)
+    {
+        auto *model = w->DBGrid2->dataSetModel();
+        const QModelIndex i = model->index(rowOfSpar(w, spar), model->columnOfField(field));
+        if (w->DBGrid2->model() != model || !i.isValid() || text.isEmpty())
+            return false;
+        QApplication::setActiveWindow(w->window());
+        w->DBGrid2->setFocus();
+        for (int k = 0; k < 100 && QApplication::focusWidget() != w->DBGrid2; ++k)
+            QTest::qWait(10);
+        w->DBGrid2->setCurrentIndex(i);
+        QTest::keyClicks(w->DBGrid2, text.left(1));
+        QWidget *editor = QApplication::focusWidget();
+        if (!qobject_cast<QLineEdit *>(editor) || !w->DBGrid2->isAncestorOf(editor))
+            return false;
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view ends the edit once it is back in its event loop.
+        QCoreApplication::processEvents();
+        return true;
+    }
     static QString header(DBGrid *g, const QString &field)
     {
         auto *model = g->dataSetModel();
@@ -314,6 +337,43 @@ private Q_SLOTS:
         QVERIFY(cell("SELECT dd1 FROM tvldag WHERE id = 1").isNull());
         QCOMPARE(cell("SELECT dd2 FROM tvldag WHERE id = 1").toInt(), 4);
         QCOMPARE(w->EditForstapris->text(), QStringLiteral("250000"));
+    }
+
+    // The user types a start's ranking value while another client ranks the
+    // race. Spara asks, naming the start and the cell: No writes nothing and
+    // shows what the table holds; Yes writes the user's value. Either way the
+    // cells the user left keep what the other wrote.
+    void cellWrittenByAnotherIsAskedAbout()
+    {
+        m_dm->curtvlid = 12;
+        TfrmTavling *w = open();
+        QVERIFY(typeRight(w, 2, QStringLiteral("pvalue"), QStringLiteral("4,5")));
+        QVERIFY(w->ToolBtnSave->isEnabled());
+        db().exec("UPDATE prog SET pvalue = 6.09, `rank` = 3 WHERE id = 122");
+        QString asked;
+        whenModal([&asked](QWidget *dlg) {
+            auto *box = qobject_cast<QMessageBox *>(dlg);
+            asked = box ? box->text() : QString();
+            if (box)
+                box->button(QMessageBox::No)->click();
+        });
+        w->ToolBtnSave->click();
+        QVERIFY2(asked.contains(QStringLiteral("spår 2 Åsa O'Hara: Ranktal (nu 6,09)")), qPrintable(asked));
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(cell("SELECT pvalue FROM prog WHERE id = 122").toDouble(), 6.09);
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        auto *model = w->DBGrid2->dataSetModel();
+        QCOMPARE(model->index(rowOfSpar(w, 2), model->columnOfField("pvalue")).data().toString(), QStringLiteral("6,09"));
+
+        QVERIFY(typeRight(w, 2, QStringLiteral("pvalue"), QStringLiteral("4,5")));
+        db().exec("UPDATE prog SET pvalue = 7.5 WHERE id = 122");
+        answer(QMessageBox::Yes);
+        w->ToolBtnSave->click();
+        QCOMPARE(g_errors, QStringList());
+        QVERIFY(!w->ToolBtnSave->isEnabled());
+        QCOMPARE(cell("SELECT pvalue FROM prog WHERE id = 122").toDouble(), 4.5);
+        QCOMPARE(cell("SELECT `rank` FROM prog WHERE id = 122").toInt(), 3);
+        QCOMPARE(model->index(rowOfSpar(w, 2), model->columnOfField("rank")).data().toInt(), 3);
     }
 
     void failedSaveKeepsSpara()
