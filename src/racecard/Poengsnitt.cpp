@@ -25,6 +25,7 @@ void initiera(Tdm &dm, int tvlid, Vy &vy)
     std::stable_sort(vy.starter.begin(), vy.starter.end(), [](const Start &a, const Start &b) { return a.startnr < b.startnr; });
     int n = 0;
     int summa = 0;
+    vy.lagrat.clear();
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT p.spar, p.v93, p.v94, p.v95, p.v96, p.v97, h.namn, p.horseid FROM prog p "
                                              "LEFT JOIN horse h ON h.id = p.horseid WHERE p.tvlid = ? ORDER BY p.spar"),
@@ -43,6 +44,7 @@ void initiera(Tdm &dm, int tvlid, Vy &vy)
             it->hardhet2 = tal(q.value(3));
             it->rank = tal(q.value(4));
             it->horseid = q.value(7).toInt();
+            vy.lagrat.insert(nr, {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
             if (!q.value(5).isNull())
                 it->betyg = tal(q.value(5));
             ++n;
@@ -102,11 +104,17 @@ void initiera(Tdm &dm, int tvlid, Vy &vy)
     }
 }
 
-void spara(Tdm &dm, int tvlid, const QList<Start> &starter)
+void spara(Tdm &dm, int tvlid, const QList<Start> &starter, QHash<int, QVariantList> &lagrat)
 {
     static const char *const Kolumner[] = {"v93", "v94", "v95", "v96", "v97"};
+    const auto samma = [](const QVariant &a, const QVariant &b) {
+        if (a.isNull() || b.isNull())
+            return a.isNull() == b.isNull();
+        return a.toDouble() == b.toDouble();
+    };
     for (const Start &s : starter) {
         const QString varden[] = {s.poeng, s.hardhet, s.hardhet2, s.rank, s.betyg};
+        const auto forut = lagrat.constFind(s.startnr);
         for (int i = 0; i < 5; ++i) {
             const QString t = varden[i].trimmed();
             QVariant v;
@@ -116,8 +124,14 @@ void spara(Tdm &dm, int tvlid, const QList<Start> &starter)
                 v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
             else
                 continue;
+            if (forut != lagrat.cend() && forut->size() == 5 && samma(v, forut->at(i)))
+                continue;
             dm.db().exec(QStringLiteral("UPDATE prog SET %1 = ? WHERE tvlid = ? AND spar = ?").arg(QLatin1String(Kolumner[i])),
                          {v, tvlid, s.startnr});
+            QVariantList &nu = lagrat[s.startnr];
+            if (nu.size() != 5)
+                nu = QVariantList(5);
+            nu[i] = v;
         }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QVariantList>
 #include <QString>
 
 class Tdm;
@@ -37,6 +39,9 @@ struct Vy
     QList<Start> starter;     // by hardness after initiera
     QList<Tidigare> tidigare;
     int summa = 0;            // "Poängsumma"
+    // v93..v97 of each start (by start number) as the table held them when
+    // initiera read them, or as the last save wrote them.
+    QHash<int, QVariantList> lagrat;
 };
 
 // Computes the view for race `tvlid`. Rows already in `vy` are matched by
@@ -44,8 +49,11 @@ struct Vy
 // race of one starter, gives hardness 0 there. Throws DbError.
 void initiera(Tdm &dm, int tvlid, Vy &vy);
 
-// Saves each start's figures: an empty text sets the column to null, a number
-// sets it, any other text leaves it. Throws DbError at the row that failed.
-void spara(Tdm &dm, int tvlid, const QList<Start> &starter);
+// Saves each start's figures that differ from `lagrat` (what the table held
+// when they were read): an empty text sets the column to null, a number sets
+// it, any other text leaves it. A figure left as it was read is not written,
+// so that what the update run wrote there since stays. `lagrat` then holds
+// what was written. Throws DbError at the row that failed.
+void spara(Tdm &dm, int tvlid, const QList<Start> &starter, QHash<int, QVariantList> &lagrat);
 
 } // namespace Poengsnitt

@@ -199,6 +199,43 @@ private Q_SLOTS:
         QCOMPARE(vy.summa, 0);
     }
 
+    // The update run writes a start's points while the view stands open; the
+    // user then grades another start and saves. The points the run wrote
+    // stay: the save writes the figures that differ from what it read.
+    void pointsSaveKeepsWhatTheRunWroteMeanwhile()
+    {
+        db().exec("DELETE FROM tvl");
+        db().exec("DELETE FROM prog");
+        db().exec("DELETE FROM horse");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp, antilopp) VALUES (10, '2026-03-01', 'S', 1, 3)");
+        db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Ett'), (2, 'Två'), (3, 'Tre')");
+        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v93, v94, v95, v96, v97) VALUES "
+                  "(1, 10, 1, 1, 10, 25, NULL, 3, NULL), (2, 10, 2, 2, 20, 20, NULL, 2, NULL), "
+                  "(3, 10, 3, 3, 30, 15, NULL, 1, 4)");
+        auto *w = new Tfrmpoengsnitt(m_mdi.get(), *m_dm);
+        w->tvlid = 10;
+        w->initiera();
+        db().exec("UPDATE prog SET v93 = 99 WHERE id = 1");
+        int rad = -1;
+        for (int r = 0; r < w->dsrcstart->rowCount(); ++r)
+            if (w->dsrcstart->index(r, 0).data().toInt() == 2)
+                rad = r;
+        QVERIFY(rad >= 0);
+        QVERIFY(w->dsrcstart->setData(w->dsrcstart->index(rad, 6), QStringLiteral("7")));
+        w->spara();
+        QCOMPARE(g_errors, QStringList());
+        QSqlQuery q = db().exec("SELECT spar, v93, v94, v95, v96, v97 FROM prog WHERE tvlid = 10 ORDER BY spar");
+        QStringList sparat;
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < 6; ++i)
+                v << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+            sparat << v.join(':');
+        }
+        QCOMPARE(sparat, (QStringList{"1:99:25:null:3:null", "2:20:20:null:2:7", "3:30:15:null:1:4"}));
+        w->close();
+    }
+
     // At its size as opened the start list has the room under the navigator;
     // the navigator keeps the height of its buttons.
     void pointsViewNavigatorKeepsItsHeight()

@@ -242,7 +242,7 @@ void Tfrmpoengsnitt::spara()
     // A change still being made is part of what is saved.
     if (dsstart->state() != ClientDataSet::Browse)
         dsstart->post();
-    Poengsnitt::spara(m_dm, tvlid, starter());
+    Poengsnitt::spara(m_dm, tvlid, starter(), m_vy.lagrat);
 }
 
 void Tfrmpoengsnitt::ToolBtnBeraknaClick()
