@@ -436,21 +436,48 @@ int kontrollera(const Bankfalt &f, Kelly::Installning &ut)
     return -1;
 }
 
-void sparaInstallning(Tdm &dm, const Kelly::Installning &inst)
+void sparaInstallning(Tdm &dm, const Kelly::Installning &inst, const Kelly::Installning &visad)
 {
-    dm.db().exec(QStringLiteral("UPDATE installning SET bank = ?, safety = ?, plvfaktor = ?, kellygrans = ?, mininsats = ?, "
-                                "favoritspel = ?, oddslow = ?, oddshigh = ? WHERE id = 1"),
-                 {inst.bank, inst.safety, inst.plvfaktor, inst.kellygrans, inst.mininsats, inst.favoritspel ? 1 : 0,
-                  inst.oddslow, inst.oddshigh});
-    dm.bank = inst.bank;
+    QStringList kolumner;
+    QVariantList varden;
+    const auto andrad = [&](const char *kolumn, const QVariant &ny, const QVariant &forut) {
+        if (ny == forut)
+            return false;
+        kolumner << QString::fromLatin1(kolumn) + QStringLiteral(" = ?");
+        varden << ny;
+        return true;
+    };
+    const bool bank = andrad("bank", inst.bank, visad.bank);
+    const bool safety = andrad("safety", inst.safety, visad.safety);
+    const bool plvfaktor = andrad("plvfaktor", inst.plvfaktor, visad.plvfaktor);
+    const bool kellygrans = andrad("kellygrans", inst.kellygrans, visad.kellygrans);
+    const bool mininsats = andrad("mininsats", inst.mininsats, visad.mininsats);
+    const bool favoritspel = andrad("favoritspel", inst.favoritspel ? 1 : 0, visad.favoritspel ? 1 : 0);
+    const bool oddslow = andrad("oddslow", inst.oddslow, visad.oddslow);
+    const bool oddshigh = andrad("oddshigh", inst.oddshigh, visad.oddshigh);
+    if (!kolumner.isEmpty())
+        dm.db().exec(QStringLiteral("UPDATE installning SET ") + kolumner.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = 1"),
+                     varden);
+    // The bank as the table holds it: a bet graded since the dialog opened is in it.
+    if (bank)
+        dm.bank = inst.bank;
+    else
+        lasBank(dm);
     // A safety, factor or smallest stake of 0 reads as its default, as at start.
-    dm.safety = inst.safety == 0 ? 1.0 : inst.safety;
-    dm.plvfaktor = inst.plvfaktor == 0 ? 1.0 : inst.plvfaktor;
-    dm.mininsats = inst.mininsats == 0 ? 5 : inst.mininsats;
-    dm.kellygrans = inst.kellygrans;
-    dm.favoritspel = inst.favoritspel ? 1 : 0;
-    dm.oddslow = inst.oddslow;
-    dm.oddshigh = inst.oddshigh;
+    if (safety)
+        dm.safety = inst.safety == 0 ? 1.0 : inst.safety;
+    if (plvfaktor)
+        dm.plvfaktor = inst.plvfaktor == 0 ? 1.0 : inst.plvfaktor;
+    if (mininsats)
+        dm.mininsats = inst.mininsats == 0 ? 5 : inst.mininsats;
+    if (kellygrans)
+        dm.kellygrans = inst.kellygrans;
+    if (favoritspel)
+        dm.favoritspel = inst.favoritspel ? 1 : 0;
+    if (oddslow)
+        dm.oddslow = inst.oddslow;
+    if (oddshigh)
+        dm.oddshigh = inst.oddshigh;
 }
 
 Kelly::Installning installning(const Tdm &dm)

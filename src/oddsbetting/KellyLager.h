@@ -106,8 +106,11 @@ struct Bankfalt
     bool favoritspel = false;
 };
 int kontrollera(const Bankfalt &f, Kelly::Installning &ut);
-// Writes the eight settings in one update and into the data module.
-void sparaInstallning(Tdm &dm, const Kelly::Installning &inst);
+// Writes the settings that differ from `visad` (what the dialog showed when
+// it opened) in one update and into the data module; a setting the user left
+// keeps what the table holds, such as a bank that a graded bet has changed
+// since. The data module's bank follows the table.
+void sparaInstallning(Tdm &dm, const Kelly::Installning &inst, const Kelly::Installning &visad);
 // The data module's settings as the calculators use them.
 Kelly::Installning installning(const Tdm &dm);
 

@@ -81,6 +81,10 @@ class TestKellyWindows : public QObject
     FixedClock m_clock{QDateTime(QDate(2019, 8, 11), QTime(9, 30, 0))};
 
     void exec(const QString &sql, const QVariantList &v = {}) const { m_t->db().exec(sql, v); }
+    double safetyInTable() const
+    {
+        return m_t->db().scalar(QStringLiteral("SELECT safety FROM installning WHERE id = 1")).toDouble();
+    }
     double bankInTable() const
     {
         return m_t->db().scalar(QStringLiteral("SELECT bank FROM installning WHERE id = 1")).toDouble();
@@ -404,6 +408,50 @@ private Q_SLOTS:
         QCOMPARE(m_dm->safety, 1.5);
         QCOMPARE(w->EditSafety->text(), QStringLiteral("1,50"));
         QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT safety FROM installning WHERE id = 1")).toDouble(), 1.5);
+        exec("UPDATE installning SET safety = 2 WHERE id = 1");
+        m_dm->safety = 2;
+    }
+
+    // A bet is graded while the bank dialog or the daily-double window's bank
+    // fields stand open; the user changes the safety margin only. The bank in
+    // the table keeps the graded payout, and the data module follows it.
+    void bankGradedMeanwhileStays()
+    {
+        exec("UPDATE installning SET bank = 10000, safety = 2 WHERE id = 1");
+        m_dm->bank = 10000;
+        m_dm->safety = 2;
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->visaModal = [this](QDialog *d) {
+            auto *b = qobject_cast<Tdlgbank *>(d);
+            if (!b)
+                return int(QDialog::Rejected);
+            exec("UPDATE installning SET bank = bank + 1560 WHERE id = 1");
+            b->EditSafety->selectAll();
+            QTest::keyClicks(b->EditSafety, QStringLiteral("1,5"));
+            QTest::mouseClick(b->OKBtn, Qt::LeftButton);
+            return b->result();
+        };
+        w->ToolButton5->click();
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 11560.0);
+        QCOMPARE(safetyInTable(), 1.5);
+        QCOMPARE(m_dm->bank, 11560.0);
+
+        TfrmKellydd dd(*m_dm, [] { return QList<Kelly::DdIn>(); });
+        exec("UPDATE installning SET bank = bank + 440 WHERE id = 1");
+        dd.Editmarg->selectAll();
+        QTest::keyClicks(dd.Editmarg, QStringLiteral("1,25"));
+        QTest::mouseClick(dd.Button1, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 12000.0);
+        QCOMPARE(safetyInTable(), 1.25);
+        QCOMPARE(m_dm->bank, 12000.0);
+        // A bank the user types is written as typed.
+        dd.Editbank->selectAll();
+        QTest::keyClicks(dd.Editbank, QStringLiteral("9000"));
+        QTest::mouseClick(dd.Button1, Qt::LeftButton);
+        QCOMPARE(bankInTable(), 9000.0);
         exec("UPDATE installning SET safety = 2 WHERE id = 1");
         m_dm->safety = 2;
     }

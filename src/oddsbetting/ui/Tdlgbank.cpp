@@ -50,15 +50,24 @@ Tdlgbank::Tdlgbank(Tdm &dm, QWidget *parent)
     knappar->addWidget(OKBtn);
     knappar->addWidget(CancelBtn);
     form->addRow(knappar);
+    // What the fields say as opened: a field the user leaves is not written.
+    m_visad = KellyLager::installning(dm);
+    Kelly::Installning lasta;
+    if (KellyLager::kontrollera(falt(), lasta) < 0)
+        m_visad = lasta;
     connect(OKBtn, &QPushButton::clicked, this, &Tdlgbank::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &Tdlgbank::reject);
 }
 
+KellyLager::Bankfalt Tdlgbank::falt() const
+{
+    return {EditBank->text(),  EditSafety->text(), EditMininsats->text(), EditFaktor->text(),
+            EditGrans->text(), EditOddslow->text(), EditOddshigh->text(), CheckBoxFavorit->isChecked()};
+}
+
 void Tdlgbank::accept()
 {
-    const KellyLager::Bankfalt f{EditBank->text(),    EditSafety->text(),  EditMininsats->text(),
-                                 EditFaktor->text(),  EditGrans->text(),   EditOddslow->text(),
-                                 EditOddshigh->text(), CheckBoxFavorit->isChecked()};
+    const KellyLager::Bankfalt f = falt();
     Kelly::Installning inst;
     const int felfalt = KellyLager::kontrollera(f, inst);
     if (felfalt >= 0) {
@@ -68,7 +77,7 @@ void Tdlgbank::accept()
         return;
     }
     try {
-        KellyLager::sparaInstallning(m_dm, inst);
+        KellyLager::sparaInstallning(m_dm, inst, m_visad);
     } catch (const DbError &e) {
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Kelly.h"
+#include "KellyLager.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -9,7 +12,8 @@ class Tdm;
 
 // "Bank": the Kelly settings (bank, safety margin, smallest stake, factor and
 // its limit, the favourite rule, the odds limits). OK checks every field and
-// writes all of them in one update; a field that fails keeps the dialog open.
+// writes those the user changed in one update; a field that fails keeps the
+// dialog open.
 class Tdlgbank : public QDialog
 {
     Q_OBJECT
@@ -24,5 +28,8 @@ public:
     void accept() override;
 
 private:
+    KellyLager::Bankfalt falt() const;
+
     Tdm &m_dm;
+    Kelly::Installning m_visad;
 };

@@ -102,6 +102,8 @@ TfrmKellydd::TfrmKellydd(Tdm &dm, std::function<QList<Kelly::DdIn>()> valda, QWi
 
     Editbank->setText(QString::number(qint64(Kelly::rund(dm.bank))));
     Editmarg->setText(KellyUi::tal(dm.safety, 2, false));
+    m_visadBank = Editbank->text();
+    m_visadMarg = Editmarg->text();
     visaRapport = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
 
     // The stakes are computed a second after the window opens.
@@ -238,14 +240,22 @@ void TfrmKellydd::Button1Click()
         fel(QStringLiteral("Enbart siffror kan anges"), Editmarg);
         return;
     }
+    // Only what the user changed of the two is written: the bank the table
+    // holds may have moved with a graded bet since the window showed it.
+    Kelly::Installning visad = KellyLager::installning(m_dm);
+    Kelly::Installning inst = visad;
+    visad.bank = Kelly::kommatal(m_visadBank).value_or(visad.bank);
+    visad.safety = Kelly::kommatal(m_visadMarg).value_or(visad.safety);
+    inst.bank = *bank;
+    inst.safety = *marg;
     try {
-        m_dm.db().exec(QStringLiteral("UPDATE installning SET bank = ?, safety = ? WHERE id = 1"), {*bank, *marg});
+        KellyLager::sparaInstallning(m_dm, inst, visad);
     } catch (const DbError &e) {
         fel(QStringLiteral("Errormessage: ") + e.text());
         return;
     }
-    m_dm.bank = *bank;
-    m_dm.safety = *marg == 0 ? 1.0 : *marg;
+    m_visadBank = Editbank->text();
+    m_visadMarg = Editmarg->text();
     StatusBar1->setText(0, QStringLiteral(" Uppgifter i Bank sparade"));
 }
 

@@ -30,6 +30,8 @@ public:
     TfrmKellydd(Tdm &dm, std::function<QList<Kelly::DdIn>()> valda, QWidget *parent = nullptr);
 
     QLineEdit *Editdatum, *Editbana, *Edittyp, *Editmax, *Editbank, *Editmarg;
+    // The bank and safety texts as last shown from or written to the table.
+    QString m_visadBank, m_visadMarg;
     QLineEdit *Edit2, *Edit3, *Edit4; // "Vinst", "Insats", "Netto"
     QCheckBox *CheckBox1;             // "Tabort tomrader"
     QTableWidget *DBGrid1;
