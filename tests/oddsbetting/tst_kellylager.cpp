@@ -311,7 +311,16 @@ private Q_SLOTS:
         QCOMPARE(KellyLager::kontrollera(f, in), fel);
         if (fel >= 0)
             return;
-        KellyLager::sparaInstallning(*m_dm, in);
+        // Shown with other values in every field, the dialog writes them all.
+        Kelly::Installning visad;
+        visad.bank = -1;
+        visad.safety = -1;
+        visad.mininsats = -1;
+        visad.favoritspel = false;
+        visad.plvfaktor = -1;
+        visad.kellygrans = -1;
+        visad.oddslow = visad.oddshigh = QStringLiteral("?");
+        KellyLager::sparaInstallning(*m_dm, in, visad);
         QSqlQuery q = db().exec(QStringLiteral("SELECT bank, safety, mininsats, plvfaktor, kellygrans, favoritspel, oddslow, "
                                                "COALESCE(oddshigh, 'null') FROM installning WHERE id = 1"));
         QVERIFY(q.next());
