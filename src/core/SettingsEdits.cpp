@@ -137,54 +137,96 @@ std::optional<Fel> kontrollera(const Beroende &b)
     return std::nullopt;
 }
 
-void sparaBeroende(Tdm &dm, Beroende &b)
+namespace {
+
+// The columns of `installning` the dialog writes, in the order of kolumner,
+// from its fields; a field that holds no value of its kind gives NULL (a
+// setting read from a row that lacked it).
+QVariantList beroendeVarden(const Tdm &dm, Beroende &b)
 {
-    const int beroende = b.tid ? 2 : 1;
-    const int tidstillagg = *tidstillaggTiondelar(b.tidstillagg);
-    const int oplacerad = *heltal(b.plac);
-    const int oplaceradtid = *heltal(b.tidplac);
-    const int placvinnare = *heltal(b.placvinnare);
-    const int bestatidantal = *heltal(b.bestatidantal);
-    const int ekvgrp = heltal(b.ekvgrp).value_or(0);
-    const int mtidtyp = b.maskintid ? 2 : 1;
-    int mtidant = 5;
+    const auto varde = [](const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); };
+    QVariant mtidant = 5;
     if (numerisk(b.mtidant.trimmed()) && heltal(b.mtidant))
         mtidant = *heltal(b.mtidant);
     else
         b.mtidant = QStringLiteral("5");
-    int mtidfors = dm.mtidfors;
+    QVariant mtidfors = dm.mtidfors;
     if (numerisk(b.mtidfors.trimmed()) && heltal(b.mtidfors))
         mtidfors = *heltal(b.mtidfors);
-    const QVariant overlagsen = b.overlagsen.trimmed().isEmpty() ? QVariant() : QVariant(*tal(b.overlagsen));
+    const QVariant overlagsen = b.overlagsen.trimmed().isEmpty() || !tal(b.overlagsen) ? QVariant() : QVariant(*tal(b.overlagsen));
+    return {varde(heltal(b.placvinnare)), b.tid ? 2 : 1, varde(heltal(b.plac)), varde(heltal(b.tidplac)),
+            varde(tidstillaggTiondelar(b.tidstillagg)), varde(heltal(b.bestatidantal)), heltal(b.ekvgrp).value_or(0),
+            b.maskintid ? 2 : 1, mtidant, mtidfors, overlagsen};
+}
+
+const char *const BeroendeKolumner[] = {"placvinnare", "beroende", "plac", "tidplac", "tid", "bestatidantal",
+                                        "ekvgrp", "mtidtyp", "mtidant", "mtidmaxfors", "overlagsen"};
+
+} // namespace
+
+void sparaBeroende(Tdm &dm, Beroende &b, const Beroende &lasta)
+{
+    const QVariantList varden = beroendeVarden(dm, b);
+    Beroende forut = lasta;
+    const QVariantList lastaVarden = beroendeVarden(dm, forut);
+    const auto samma = [](const QVariant &x, const QVariant &y) {
+        if (x.isNull() || y.isNull())
+            return x.isNull() == y.isNull();
+        return x.toDouble() == y.toDouble();
+    };
 
     const Db &db = dm.db();
+    // Which settings this save writes: on a row that exists, those the user
+    // changed, so that a setting another window or program copy changed since
+    // the dialog opened keeps its value; on a new row, every one.
+    std::array<bool, 11> skrivs{};
     {
         Transaction t(db);
-        const QVariantList varden{placvinnare, beroende, oplacerad, oplaceradtid, tidstillagg, bestatidantal, ekvgrp,
-                                  mtidtyp,     mtidant,  mtidfors,  overlagsen};
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM installning WHERE id = 1")).toInt() > 0)
-            db.exec(QStringLiteral("UPDATE installning SET placvinnare = ?, beroende = ?, plac = ?, tidplac = ?, tid = ?, "
-                                   "bestatidantal = ?, ekvgrp = ?, mtidtyp = ?, mtidant = ?, mtidmaxfors = ?, overlagsen = ? "
-                                   "WHERE id = 1"),
-                    varden);
-        else
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM installning WHERE id = 1")).toInt() > 0) {
+            QStringList sets;
+            QVariantList bundna;
+            for (int i = 0; i < 11; ++i) {
+                if (samma(varden.at(i), lastaVarden.at(i)))
+                    continue;
+                skrivs[size_t(i)] = true;
+                sets << QString::fromLatin1(BeroendeKolumner[i]) + QStringLiteral(" = ?");
+                bundna << varden.at(i);
+            }
+            if (!sets.isEmpty())
+                db.exec(QStringLiteral("UPDATE installning SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = 1"),
+                        bundna);
+        } else {
+            skrivs.fill(true);
             db.exec(QStringLiteral("INSERT INTO installning (placvinnare, beroende, plac, tidplac, tid, bestatidantal, ekvgrp, "
                                    "mtidtyp, mtidant, mtidmaxfors, overlagsen, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
                     varden);
+        }
         t.commit();
     }
-    dm.beroende = beroende;
-    dm.tidstillagg = tidstillagg;
-    dm.oplacerad = oplacerad;
-    dm.oplaceradtid = oplaceradtid;
-    dm.placvinnare = placvinnare;
-    dm.bestatidantal = bestatidantal;
-    dm.ekvgrp = ekvgrp;
-    dm.mtidtyp = mtidtyp;
-    dm.mtidant = mtidant;
-    dm.mtidfors = mtidfors;
-    if (!overlagsen.isNull())
-        dm.overlagsen = overlagsen.toDouble();
+    // The data module takes what was written; what was not keeps its value.
+    const auto heltalet = [&varden](int i) { return varden.at(i).toInt(); };
+    if (skrivs[0])
+        dm.placvinnare = heltalet(0);
+    if (skrivs[1])
+        dm.beroende = heltalet(1);
+    if (skrivs[2])
+        dm.oplacerad = heltalet(2);
+    if (skrivs[3])
+        dm.oplaceradtid = heltalet(3);
+    if (skrivs[4])
+        dm.tidstillagg = heltalet(4);
+    if (skrivs[5])
+        dm.bestatidantal = heltalet(5);
+    if (skrivs[6])
+        dm.ekvgrp = heltalet(6);
+    if (skrivs[7])
+        dm.mtidtyp = heltalet(7);
+    if (skrivs[8])
+        dm.mtidant = heltalet(8);
+    if (skrivs[9])
+        dm.mtidfors = heltalet(9);
+    if (skrivs[10] && !varden.at(10).isNull())
+        dm.overlagsen = varden.at(10).toDouble();
     // The log of replaced machine times starts empty once per run; clearing
     // the box does not stop the logging until the program ends.
     if (dm.mtidfil == 0 && b.utvardering) {

@@ -59,8 +59,11 @@ std::optional<Fel> kontrollera(const Beroende &b);
 // number becomes 5; a "försämring" that is no number keeps the field's
 // value. Ticking "Utvärdering" the first time in the run empties `mtidchg`.
 // Call only when kontrollera found nothing. Throws DbError when the row
-// cannot be written; the fields are then left as they were.
-void sparaBeroende(Tdm &dm, Beroende &b);
+// cannot be written; the fields are then left as they were. Of a row that
+// exists only the settings that differ from `lasta` (what the dialog showed
+// when it opened) are written, so that a setting another window or program
+// copy changed since keeps its value.
+void sparaBeroende(Tdm &dm, Beroende &b, const Beroende &lasta);
 
 // "Urval": the mask of `parm`.`modell`, "X" for a ticked box, "Z" for one
 // that is not, in the order Startsätt, Distans, Division, Bana.

@@ -121,6 +121,7 @@ TDlgBeroende::TDlgBeroende(Tdm &dm, QWidget *parent)
     lay->addLayout(knappar);
 
     const SettingsEdits::Beroende b = SettingsEdits::lasBeroende(m_dm);
+    m_lasta = b;
     (b.tid ? RadioTid : RadioPlacering)->setChecked(true);
     EditPlac->setText(b.plac);
     EditTidplac->setText(b.tidplac);
@@ -166,11 +167,13 @@ bool TDlgBeroende::SparaBtnClick()
         return false;
     }
     try {
-        SettingsEdits::sparaBeroende(m_dm, b);
+        SettingsEdits::sparaBeroende(m_dm, b, m_lasta);
     } catch (const DbError &e) {
         ErrorBox::show(this, QStringLiteral("Inställningarna kunde inte sparas:\n") + e.text());
         return false;
     }
     EditMtidant->setText(b.mtidant);
+    // Saved: a second save measures against what is now stored.
+    m_lasta = b;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsEdits.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -41,4 +43,6 @@ public:
 
 private:
     Tdm &m_dm;
+    // The settings as the dialog read them, or as it last saved them.
+    SettingsEdits::Beroende m_lasta;
 };

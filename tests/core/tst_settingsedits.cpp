@@ -174,7 +174,7 @@ private Q_SLOTS:
         b.utvardering = true;
         m_dm->mtidfil = 0;
         QVERIFY(!kontrollera(b));
-        sparaBeroende(*m_dm, b);
+        sparaBeroende(*m_dm, b, lasBeroende(*m_dm));
         QCOMPARE(rad("SELECT beroende, plac, tidplac, tid, placvinnare, bestatidantal, ekvgrp, mtidtyp, mtidant, mtidmaxfors, "
                      "overlagsen FROM installning WHERE id = 1"),
                  QStringLiteral("2|12|10|15|1|6|3|2|5|20|0.6"));
@@ -185,14 +185,35 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtidchg").toInt(), 0);
         // Ticked again in the same run: the log is kept.
         db().exec("INSERT INTO mtidchg (id) VALUES (2)");
+        const Beroende sparad = b;
         b.tidstillagg = QStringLiteral("1,25");
-        sparaBeroende(*m_dm, b);
+        sparaBeroende(*m_dm, b, sparad);
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtidchg").toInt(), 1);
         QCOMPARE(db().scalar("SELECT tid FROM installning WHERE id = 1").toInt(), 12);
         const Beroende las = lasBeroende(*m_dm);
         QCOMPARE(las.tidstillagg, QStringLiteral("1,2"));
         QVERIFY(las.tid);
         QVERIFY(las.maskintid);
+    }
+
+    // Another program copy activates an equation group and switches the
+    // dependent variable while the dialog stands open; the user changes the
+    // placing of an unplaced horse only. What the other copy set stays.
+    void settingsChangedMeanwhileStay()
+    {
+        db().exec("DELETE FROM installning");
+        Beroende b = fylld();
+        sparaBeroende(*m_dm, b, lasBeroende(*m_dm));
+        const Beroende visad = lasBeroende(*m_dm);
+        QCOMPARE(visad.ekvgrp, QStringLiteral("3"));
+        db().exec("UPDATE installning SET ekvgrp = 7, beroende = 2, overlagsen = NULL WHERE id = 1");
+        Beroende ny = visad;
+        ny.plac = QStringLiteral("11");
+        sparaBeroende(*m_dm, ny, visad);
+        QCOMPARE(rad("SELECT beroende, plac, ekvgrp, COALESCE(overlagsen, 'null') FROM installning WHERE id = 1"),
+                 QStringLiteral("2|11|7|null"));
+        QCOMPARE(m_dm->oplacerad, 11);
+        QCOMPARE(m_dm->ekvgrp, 3);
     }
 
     // A write that fails leaves the data module's fields as they were.
@@ -203,7 +224,7 @@ private Q_SLOTS:
         const int fore = m_dm->tidstillagg;
         db().execDirect("CREATE TRIGGER installning_stopp BEFORE UPDATE ON installning FOR EACH ROW "
                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'");
-        QVERIFY_THROWS_EXCEPTION(DbError, sparaBeroende(*m_dm, b));
+        QVERIFY_THROWS_EXCEPTION(DbError, sparaBeroende(*m_dm, b, lasBeroende(*m_dm)));
         db().execDirect("DROP TRIGGER installning_stopp");
         QCOMPARE(m_dm->tidstillagg, fore);
     }
