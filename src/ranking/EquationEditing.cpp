@@ -99,13 +99,20 @@ QString nytthuvud(Tdm &dm, const QString &startsatt, const QString &distans, con
     return QString();
 }
 
-void sparahuvud(Tdm &dm, int id, const QString &bortdivision, int bortutdelning, const QDate &from, const QDate &tom,
-                bool dagensdatum)
+void sparahuvud(Tdm &dm, int id, const QString &bortdivision, int bortutdelning, const QDate &from,
+                const std::optional<QDate> &tom, bool dagensdatum)
 {
+    if (!tom) {
+        dm.db().exec(QStringLiteral("UPDATE mlr SET bortdivision = ?, bortutdelning = ?, berakfromdatum = ?, "
+                                    "dagensdatum = ? WHERE id = ?"),
+                     {EquationFitter::stadaBortdivision(bortdivision), bortutdelning, from.toString(Datum),
+                      dagensdatum ? 1 : 0, id});
+        return;
+    }
     dm.db().exec(QStringLiteral("UPDATE mlr SET bortdivision = ?, bortutdelning = ?, berakfromdatum = ?, "
                                 "beraktomdatum = ?, dagensdatum = ? WHERE id = ?"),
                  {EquationFitter::stadaBortdivision(bortdivision), bortutdelning, from.toString(Datum),
-                  tom.toString(Datum), dagensdatum ? 1 : 0, id});
+                  tom->toString(Datum), dagensdatum ? 1 : 0, id});
 }
 
 void taborthuvud(Tdm &dm, int id)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Tdm;
 struct MlrradRad;
 
@@ -53,9 +55,10 @@ QStringList banakoder();
 QString nytthuvud(Tdm &dm, const QString &startsatt, const QString &distans, const QString &division,
                   const QString &bana, const QString &bortdivision, int &id);
 // Stores what the user may change on a head after it is made: the period and
-// the excluded classes. Throws DbError.
-void sparahuvud(Tdm &dm, int id, const QString &bortdivision, int bortutdelning, const QDate &from, const QDate &tom,
-                bool dagensdatum);
+// the excluded classes. Without `tom` (the period runs to today) the stored
+// end date stays as the last fit wrote it. Throws DbError.
+void sparahuvud(Tdm &dm, int id, const QString &bortdivision, int bortutdelning, const QDate &from,
+                const std::optional<QDate> &tom, bool dagensdatum);
 // Deletes the head and its terms. Throws DbError.
 void taborthuvud(Tdm &dm, int id);
 

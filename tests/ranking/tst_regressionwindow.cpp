@@ -438,7 +438,8 @@ private Q_SLOTS:
         w->close();
     }
 
-    // With "Tom idag" ticked the stored end date stays; switching the
+    // With "Tom idag" ticked the stored end date stays, also one a fit wrote
+    // after the window read it; switching the
     // dependent variable stores the setting, empties the window, and the
     // picker then lists the other kind of equations.
     void periodAndDependentVariable()
@@ -454,8 +455,10 @@ private Q_SLOTS:
         QVERIFY(w->DBCheckBox2->isChecked());
         QCOMPARE(w->DateTimePicker2->date(), QDate(2024, 6, 1));
         w->DateTimePicker2->setDate(QDate(2024, 3, 1));
+        // A fit in another window moves the stored end date after the window read it: that date stays too.
+        exec("UPDATE mlr SET beraktomdatum = '2024-02-15' WHERE id = ?", {id});
         knapp(w, "NavPost");
-        QCOMPARE(scalar("SELECT beraktomdatum FROM mlr WHERE id = ?", {id}).toDate(), QDate(2024, 2, 1));
+        QCOMPARE(scalar("SELECT beraktomdatum FROM mlr WHERE id = ?", {id}).toDate(), QDate(2024, 2, 15));
         w->DBCheckBox2->setChecked(false);
         w->DateTimePicker2->setDate(QDate(2024, 3, 1));
         knapp(w, "NavPost");

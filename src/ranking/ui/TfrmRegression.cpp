@@ -618,8 +618,9 @@ void TfrmRegression::sparaHuvud()
         const int id = aktuelltId();
         if (id <= 0)
             return;
+        // Run to today: the end date is the last fit's, as the table holds it, not the copy shown.
         sparahuvud(m_dm, id, DBEbortdivision->text(), *utdelning, DateTimePicker1->date(),
-                   DBCheckBox2->isChecked() ? m_huvuden[m_rad].beraktomdatum : DateTimePicker2->date(),
+                   DBCheckBox2->isChecked() ? std::nullopt : std::optional<QDate>(DateTimePicker2->date()),
                    DBCheckBox2->isChecked());
         laddaHuvuden(id);
     } catch (const DbError &e) {
@@ -716,7 +717,7 @@ void TfrmRegression::ToolBtnBlixtClick()
         BarProgress progress(ProgressBar1, guard, StatusBar1->panel(3));
         try {
             sparahuvud(m_dm, h.id, sel.bortdivision, *utdelning, DateTimePicker1->date(),
-                       sel.tomidag ? h.beraktomdatum : DateTimePicker2->date(), sel.tomidag);
+                       sel.tomidag ? std::nullopt : std::optional<QDate>(DateTimePicker2->date()), sel.tomidag);
             o = EquationFitter(m_dm, progress).berakna(sel);
         } catch (const DbError &e) {
             fel = QStringLiteral("Errormessage: ") + e.text();
