@@ -558,8 +558,9 @@ QList<OptVariabel> EquationOptimizer::testvariabler() const
 void EquationOptimizer::sparavinnare(int mlrid, const OptVinnare &v)
 {
     const Db &db = m_dm.db();
-    db.exec(QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
+    // The equation's winners are replaced whole or stay as they were.
     Transaction tr(db);
+    db.exec(QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
     for (const auto &[tvlid, spar] : v.rader)
         db.exec(QStringLiteral("INSERT INTO vinnare (mlrid, tvlid, spar) VALUES (?, ?, ?)"), {mlrid, tvlid, spar});
     tr.commit();
