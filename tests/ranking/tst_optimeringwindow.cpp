@@ -545,6 +545,7 @@ private Q_SLOTS:
         QTest::newRow("Välj testvariabler: Alla variabler") << "optvar" << "ToolBtnValj" << 0;
         QTest::newRow("Sök: the equation's last test run") << "optvar" << "ToolBtnSearch" << -1;
         QTest::newRow("Beräkna: the equation's winners") << "vinnare" << "ToolBtnBlixt" << -1;
+        QTest::newRow("Beräkna: the equation's test results") << "optres" << "ToolBtnBlixt" << -1;
     }
     void aRefusedRowKeepsTheList()
     {
