@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "Tdm.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -80,6 +81,26 @@ void taBort(Tdm &dm, int id, int rad)
     t.commit();
 }
 
+Variabel variabel(const Tdm &dm, const QString &variabel)
+{
+    // The catalogue holds names with digits (KuskV75P, P2SH, v95), so the
+    // stored text is looked up as it stands. A row written as a number, blanks
+    // and a name ("19 KuskV75P") stands for the name after the number.
+    const QString namn = variabel.trimmed();
+    QString tkn, id;
+    dm.getvariabelidtkn(namn, tkn, id);
+    if (!id.isEmpty())
+        return {id.toInt(), namn};
+    static const QRegularExpression numrerad(QStringLiteral("^\\d+\\s+(\\S.*)$"));
+    const QRegularExpressionMatch m = numrerad.match(namn);
+    if (m.hasMatch()) {
+        const QString utanNummer = m.captured(1);
+        dm.getvariabelidtkn(utanNummer, tkn, id);
+        return {id.isEmpty() ? -1 : id.toInt(), utanNummer};
+    }
+    return {-1, namn};
+}
+
 Stapeldiagram stapeldiagram(Tdm &dm, int id, int tvlid, int beroende)
 {
     Stapeldiagram d;
@@ -93,12 +114,9 @@ Stapeldiagram stapeldiagram(Tdm &dm, int id, int tvlid, int beroende)
     QStringList kolumner;
     QList<int> index;
     for (const Rad &r : variabler) {
-        QString namn;
-        for (const QChar c : r.variabel)
-            if (c.unicode() > 64)
-                namn += c;
-        const int varid = dm.getvariabelID(namn);
-        d.serier << Serie{namn, {}};
+        const Variabel v = variabel(dm, r.variabel);
+        const int varid = v.id;
+        d.serier << Serie{v.namn, {}};
         if (varid >= 1 && varid <= 99) {
             index << int(kolumner.size());
             kolumner << QStringLiteral("v%1").arg(varid);

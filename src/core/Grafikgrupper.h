@@ -55,9 +55,20 @@ struct Stapeldiagram
     QList<Serie> serier;
     bool forMangaVariabler = false; // "Högst 15 variabler kan väljas"
 };
+// The catalogue variable a group row names: its id (-1 when the catalogue
+// holds no such name) and the name found. The row's text is looked up as it
+// stands; a text made of a number, blanks and a name ("19 KuskV75P") is looked
+// up by the name. Throws DbError.
+struct Variabel
+{
+    int id = -1;
+    QString namn;
+};
+Variabel variabel(const Tdm &dm, const QString &variabel);
+
 // The group's variables for the starts of race `tvlid`, ordered by rank
-// (`beroende` 1) or time rank. A name keeps only its letters when it is looked
-// up; a name that is no per-start variable gives an empty series. Throws DbError.
+// (`beroende` 1) or time rank, each looked up by variabel(); a name that is no
+// per-start variable gives a series of zeros. Throws DbError.
 Stapeldiagram stapeldiagram(Tdm &dm, int id, int tvlid, int beroende);
 
 } // namespace Grafikgrupper

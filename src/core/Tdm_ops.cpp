@@ -172,7 +172,10 @@ void Tdm::sparastarttid(const QString &datum, const QString &bana, const QString
         return;
     sparaDagensStarttid(dagid, tid);
     QList<int> races;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND starttid IS NULL ORDER BY lopp, id"),
+    // A race without a start time: none from the race-day file (NULL) or one
+    // emptied in the race editor ('').
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND (starttid IS NULL OR starttid = '') "
+                                           "ORDER BY lopp, id"),
                             {datum, bana});
     while (q.next())
         races << q.value(0).toInt();

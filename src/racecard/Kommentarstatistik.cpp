@@ -76,8 +76,12 @@ void berakna(Tdm &dm, Progress &progress)
     db.exec(QStringLiteral("UPDATE kommstat k JOIN prog p ON p.tvlid = k.tvlid AND p.spar = k.spar SET k.plac = p.plac "
                            "WHERE (k.plac IS NULL OR k.plac = '') AND p.plac IS NOT NULL AND p.plac <> ''"));
     progress.advance();
-    db.exec(QStringLiteral("UPDATE kommstat k JOIN prog p ON p.tvlid = k.tvlid AND p.spar = k.spar SET k.odds = p.v25 "
-                           "WHERE k.odds IS NULL AND p.v25 IS NOT NULL"));
+    // A hit's odds are its start's final odds: they are known once the race
+    // has been run, and they replace any odds a run took before that. A hit
+    // whose race has not been run has none yet.
+    db.exec(QStringLiteral("UPDATE kommstat k JOIN prog p ON p.tvlid = k.tvlid AND p.spar = k.spar "
+                           "SET k.odds = IF(p.plac IS NOT NULL AND p.plac <> '', p.v25, NULL) "
+                           "WHERE NOT (k.odds <=> IF(p.plac IS NOT NULL AND p.plac <> '', p.v25, NULL))"));
     progress.advance();
     db.exec(QStringLiteral("UPDATE kommstat SET plac = '9' WHERE plac IN ('0', 'O', 'd')"));
     progress.advance();
@@ -168,28 +172,35 @@ void sparaTexter(Tdm &dm, const QList<Regel> &regler)
     t.commit();
 }
 
-int sparaPlaceringar(Tdm &dm, Progress &progress)
+Placeringar sparaPlaceringar(Tdm &dm, Progress &progress)
 {
     const Db &db = dm.db();
     QList<std::pair<int, std::pair<int, int>>> rader;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT id, tvlid, spar FROM kommentar WHERE plac = ''"));
+        // Every writer of comment texts leaves plac NULL until this run
+        // fills it; an empty text means the same. A race's heading has no
+        // start and so no placing to take.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id, tvlid, spar FROM kommentar WHERE (plac IS NULL OR plac = '') "
+                                             "AND spar IS NOT NULL ORDER BY id"));
         while (q.next())
             rader << std::pair{q.value(0).toInt(), std::pair{q.value(1).toInt(), q.value(2).toInt()}};
     }
     ProgressScope scope(progress);
     progress.start(QStringLiteral(" Placeringar"), int(rader.size()));
-    int n = 0;
+    Placeringar r;
     for (const auto &[id, lopp] : rader) {
         // A refusal ends the run with its reason; the rows done stand, and the next run takes the rest.
         const QString plac = dm.getplacering(lopp.first, lopp.second);
         if (!plac.isEmpty()) {
             db.exec(QStringLiteral("UPDATE kommentar SET plac = ? WHERE id = ?"), {plac.left(2), id});
-            ++n;
+            ++r.sparade;
         }
-        progress.advance();
+        if (!progress.advance()) {
+            r.avbruten = true;
+            break;
+        }
     }
-    return n;
+    return r;
 }
 
 } // namespace Kommentarstatistik

@@ -38,8 +38,14 @@ QList<double> vinstandelar(const QList<Regel> &regler);
 // The rules' names and templates, together. Throws DbError.
 void sparaTexter(Tdm &dm, const QList<Regel> &regler);
 
-// "Spara placering": the placing of every comment text still without one. Returns the rows filled.
-// Throws DbError at the first refusal; the rows filled before it stay.
-int sparaPlaceringar(Tdm &dm, Progress &progress);
+// "Spara placering": the placing of every comment text of a start still
+// without one (plac NULL or empty), taken from its start. Escape stops after
+// the current row. Throws DbError at the first refusal; the rows filled before it stay.
+struct Placeringar
+{
+    int sparade = 0; // comment texts given a placing
+    bool avbruten = false;
+};
+Placeringar sparaPlaceringar(Tdm &dm, Progress &progress);
 
 } // namespace Kommentarstatistik

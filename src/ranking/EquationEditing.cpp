@@ -117,8 +117,13 @@ void sparahuvud(Tdm &dm, int id, const QString &bortdivision, int bortutdelning,
 
 void taborthuvud(Tdm &dm, int id)
 {
-    dm.db().exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ?"), {id});
-    dm.db().exec(QStringLiteral("DELETE FROM mlr WHERE id = ?"), {id});
+    // The head and its terms go together: a head left without its terms would
+    // still be picked for ranking.
+    const Db &db = dm.db();
+    Transaction tr(db);
+    db.exec(QStringLiteral("DELETE FROM mlrrad WHERE mlrid = ?"), {id});
+    db.exec(QStringLiteral("DELETE FROM mlr WHERE id = ?"), {id});
+    tr.commit();
 }
 
 TermTillagg laggtillterm(Tdm &dm, int mlrid, int varid, bool procent)

@@ -558,8 +558,9 @@ QList<OptVariabel> EquationOptimizer::testvariabler() const
 void EquationOptimizer::sparavinnare(int mlrid, const OptVinnare &v)
 {
     const Db &db = m_dm.db();
-    db.exec(QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
+    // The equation's winners are replaced whole or stay as they were.
     Transaction tr(db);
+    db.exec(QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
     for (const auto &[tvlid, spar] : v.rader)
         db.exec(QStringLiteral("INSERT INTO vinnare (mlrid, tvlid, spar) VALUES (?, ?, ?)"), {mlrid, tvlid, spar});
     tr.commit();
@@ -589,6 +590,10 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
     const QList<OptVariabel> termlista = termer(k.mlrid);
     bool enbart = k.enbartEkvation;
     QList<OptVariabel> test;
+    // The equation's results of the last test run are replaced by this run's:
+    // a run the database stops leaves the old ones. A run the user stops keeps
+    // the candidates it got through.
+    Transaction tr(db);
     if (!enbart) {
         db.exec(QStringLiteral("DELETE FROM optres WHERE mlrid = ?"), {k.mlrid});
         // A variable the equation holds already, raw or in percent, is no candidate.
@@ -598,8 +603,10 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
         enbart = test.isEmpty();
     }
     res.enbartEkvation = enbart;
-    if (enbart)
+    if (enbart) {
+        tr.commit();
         return this->enbart(k, urval, termlista);
+    }
 
     m_progress.setText(QStringLiteral(" Öppnar tävlingsregister"));
     std::unique_ptr<OptObservationer> obs = m_kalla(m_dm, urval, termlista, test);
@@ -607,6 +614,7 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
     if (res.totantal == 0) {
         res.status = OptResultat::IngaObservationer;
         res.meddelanden << QStringLiteral("Observationer saknas");
+        tr.commit();
         return res;
     }
     m_progress.start(QStringLiteral(" Beräknar regression"), int(test.size()));
@@ -677,6 +685,7 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
     }
     if (k.snittvarden && !res.avbruten)
         sparavinnare(k.mlrid, sista);
+    tr.commit();
     return res;
 }
 

@@ -75,9 +75,10 @@ void tomtestvariabler(const Tdm &dm) { dm.db().exec(QStringLiteral("DELETE FROM 
 int hemtaalla(const Tdm &dm, const QList<Variabel> &variabler, int typ, const QString &startsatt)
 {
     const Db &db = dm.db();
+    // The list is replaced whole or stays as it was.
+    Transaction tr(db);
     tomtestvariabler(dm);
     int id = dm.getlastoptvarid();
-    Transaction tr(db);
     for (const Variabel &v : variabler) {
         if (v.id <= 0 || !tillatenvariabel(typ, v.id))
             continue;
@@ -91,25 +92,41 @@ int hemtaalla(const Tdm &dm, const QList<Variabel> &variabler, int typ, const QS
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM optvar")).toInt();
 }
 
-int hemtaegna(const Tdm &dm)
+namespace {
+// Replaces the test list with the rows `sql` reads (varid, proc), in one
+// unit: a list half filled, or emptied and never filled, is no list the user chose.
+int fyllTestlista(const Tdm &dm, const QString &sql, const QVariantList &varden)
 {
     const Db &db = dm.db();
+    Transaction tr(db);
     tomtestvariabler(dm);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT varid, proc FROM opttest ORDER BY id"));
-    int antal = 0;
-    while (q.next()) {
-        db.exec(QStringLiteral("INSERT INTO optvar (id, varid, proc) VALUES (?, ?, ?)"),
-                {nastaOptvarid(dm), q.value(0).toInt(), q.value(1).toString()});
-        ++antal;
+    QList<std::pair<int, QString>> rader;
+    {
+        QSqlQuery q = db.exec(sql, varden);
+        while (q.next())
+            rader << std::pair{q.value(0).toInt(), q.value(1).toString()};
     }
-    return antal;
+    int id = dm.getlastoptvarid();
+    for (const auto &[varid, proc] : std::as_const(rader))
+        db.exec(QStringLiteral("INSERT INTO optvar (id, varid, proc) VALUES (?, ?, ?)"), {++id, varid, proc});
+    tr.commit();
+    return int(rader.size());
+}
+} // namespace
+
+int hemtaegna(const Tdm &dm)
+{
+    return fyllTestlista(dm, QStringLiteral("SELECT varid, proc FROM opttest ORDER BY id"), {});
 }
 
 void sparatestvariabler(const Tdm &dm)
 {
     const Db &db = dm.db();
+    // The saved set is replaced whole: a copy that fails leaves the old set.
+    Transaction tr(db);
     db.exec(QStringLiteral("DELETE FROM opttest"));
     db.exec(QStringLiteral("INSERT INTO opttest (id, varid, proc) SELECT id, varid, proc FROM optvar ORDER BY id"));
+    tr.commit();
 }
 
 bool laggtill(const Tdm &dm, int varid, const QString &proc)
@@ -144,16 +161,7 @@ bool flyttatillekvation(const Tdm &dm, int mlrid, int optvarid)
 
 int hamtaoptres(const Tdm &dm, int mlrid)
 {
-    const Db &db = dm.db();
-    tomtestvariabler(dm);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT varid, proc FROM optres WHERE mlrid = ? ORDER BY id"), {mlrid});
-    int antal = 0;
-    while (q.next()) {
-        db.exec(QStringLiteral("INSERT INTO optvar (id, varid, proc) VALUES (?, ?, ?)"),
-                {nastaOptvarid(dm), q.value(0).toInt(), q.value(1).toString()});
-        ++antal;
-    }
-    return antal;
+    return fyllTestlista(dm, QStringLiteral("SELECT varid, proc FROM optres WHERE mlrid = ? ORDER BY id"), {mlrid});
 }
 
 QString visatnamn(const Tdm &dm, int varid, int beroende)

@@ -30,18 +30,22 @@ bool tillatenvariabel(int typ, int id);
 void tomtestvariabler(const Tdm &dm);
 // Fills the test list from `variabler` by the choice `typ`, each variable raw
 // and in percent; for an auto-start equation (`startsatt` "A") not 43 and 243.
-// Returns the number of test variables.
+// Returns the number of test variables. The list is replaced in one
+// transaction: on DbError it stays as it was.
 int hemtaalla(const Tdm &dm, const QList<Variabel> &variabler, int typ, const QString &startsatt);
-// "Egna variabler": the test list becomes the saved own set.
+// "Egna variabler": the test list becomes the saved own set, in one
+// transaction (on DbError the list stays as it was).
 int hemtaegna(const Tdm &dm);
-// "Spara testvariabler": the own set becomes the test list.
+// "Spara testvariabler": the test list becomes the saved own set, in one
+// transaction: on DbError the old set stays.
 void sparatestvariabler(const Tdm &dm);
 // A double click on the catalogue: false when the list holds it already.
 bool laggtill(const Tdm &dm, int varid, const QString &proc);
 // A double click on the test list: the test variable becomes an automatic term
 // of the equation. False, and nothing changes, when the equation holds it.
 bool flyttatillekvation(const Tdm &dm, int mlrid, int optvarid);
-// Picking an equation: the test list becomes the variables of its last test run.
+// Picking an equation: the test list becomes the variables of its last test
+// run, in one transaction (on DbError the list stays as it was).
 int hamtaoptres(const Tdm &dm, int mlrid);
 
 // The name shown for a term or test variable: the catalogue name, "2" after a

@@ -196,10 +196,12 @@ OmrSparResultat diffar2(Tdm &dm, Progress &progress, const OmrSparPanel &panel)
     };
     QList<Lagning> lagningar;
 
+    // Races of a known class other than cold-blooded: a class the race-day
+    // file left out (NULL) or the race editor emptied ('') is not known.
     QSqlQuery q = dm.db().exec(QStringLiteral(
         "SELECT p.horseid, p.tvlid, p.spar, p.tid, p.v43, p.verklspar, p.plac, t.startsatt, t.distans, t.banforh "
         "FROM prog p JOIN tvl t ON t.id = p.tvlid "
-        "WHERE t.division IS NOT NULL AND t.division <> 'K' ORDER BY p.horseid"));
+        "WHERE t.division IS NOT NULL AND t.division NOT IN ('', 'K') ORDER BY p.horseid"));
     size_t nastaHast = 0;
     int aktuell = 0;
     bool iHast = false;

@@ -74,12 +74,13 @@ private Q_SLOTS:
         w->ToolBtnBlixt->click();
         QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join('\n')));
         const QString forsta = tableDigest(db(), {"kommreg", "kommstat"});
-        // The unplaced letters are stored as 9; the race not yet run keeps no placing (null reads as 0).
+        // The unplaced letters are stored as 9; the race not yet run has no placing and no final odds
+        // yet, though its start holds odds of the moment (null reads as 0).
         QSqlQuery q = db().exec("SELECT id, plac, numplac, odds FROM kommstat ORDER BY id");
         QStringList k;
         while (q.next())
             k << QString("%1:%2:%3:%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
-        QCOMPARE(k, (QStringList{"1:1:1:35", "2:2:2:80", "3:1:1:45", "4:9:9:150", "5:9:9:200", "6:9:9:99", "7::0:20"}));
+        QCOMPARE(k, (QStringList{"1:1:1:35", "2:2:2:80", "3:1:1:45", "4:9:9:150", "5:9:9:200", "6:9:9:99", "7::0:0"}));
 
         const auto r1 = regel(1);
         QCOMPARE(r1.antal, 2);

@@ -653,6 +653,22 @@ private Q_SLOTS:
         QCOMPARE(ds.recordCount(), 2);
     }
 
+    // A start time emptied in the editor leaves the race without one: the
+    // day's start time given later fills it as it fills a race the race-day
+    // file gave none.
+    void startTimeEmptiedInTheEditorIsFilledLater()
+    {
+        auto e = editorOnDay1();
+        // The text of the window's emptied edit.
+        e->setRaceField(QStringLiteral("starttid"), QStringLiteral(""));
+        e->save();
+        QVERIFY(cell("SELECT starttid FROM tvl WHERE id = 12").toString().trimmed().isEmpty());
+        dm().sparastarttid(QStringLiteral("2024-03-09"), QStringLiteral("S"), QStringLiteral("15:40"));
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 12").toString(), QStringLiteral("15:40"));
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 11").toString(), QStringLiteral("16:05"));
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 13").toString(), QStringLiteral("16:55"));
+    }
+
     void emptiedCellKeepsStoredValue()
     {
         auto e = editorOnDay1();

@@ -117,6 +117,24 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad"), 0);
     }
 
+    // A head the table will not let go keeps its terms: the two go together or not at all.
+    void headRefusedKeepsItsTerms()
+    {
+        laggtillterm(*m_dm, 1, 1, false);
+        db().execDirect("CREATE TRIGGER nekas BEFORE DELETE ON mlr FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raden nekas'");
+        QString fel;
+        try {
+            taborthuvud(*m_dm, 1);
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        db().execDirect("DROP TRIGGER nekas");
+        QVERIFY2(fel.contains(QStringLiteral("raden nekas")), qPrintable(fel));
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlr"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad WHERE mlrid = 1"), 2);
+    }
+
     void termStays_data()
     {
         QTest::addColumn<int>("varid");

@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QRandomGenerator>
@@ -528,6 +529,80 @@ private Q_SLOTS:
                 s->close();
         db().exec("DELETE FROM mlrrad WHERE mlrid = 1 AND varid IN (4, 5)");
         db().exec("DELETE FROM optval");
+        w->close();
+    }
+
+    // A list the window replaces (the test list, the saved own set, the
+    // equation's winners) is replaced whole or stays as it was: the table
+    // refusing one of the new rows leaves the old rows, and the window says why.
+    void aRefusedRowKeepsTheList_data()
+    {
+        QTest::addColumn<QString>("tabell");
+        QTest::addColumn<QString>("knapp");
+        QTest::addColumn<int>("typ"); // the choice of "Välj testvariabler"
+        QTest::newRow("Spara testvariabler") << "opttest" << "ToolBtnSpara" << -1;
+        QTest::newRow("Välj testvariabler: Egna variabler") << "optvar" << "ToolBtnValj" << 2;
+        QTest::newRow("Välj testvariabler: Alla variabler") << "optvar" << "ToolBtnValj" << 0;
+        QTest::newRow("Sök: the equation's last test run") << "optvar" << "ToolBtnSearch" << -1;
+        QTest::newRow("Beräkna: the equation's winners") << "vinnare" << "ToolBtnBlixt" << -1;
+        QTest::newRow("Beräkna: the equation's test results") << "optres" << "ToolBtnBlixt" << -1;
+    }
+    void aRefusedRowKeepsTheList()
+    {
+        QFETCH(QString, tabell);
+        QFETCH(QString, knapp);
+        QFETCH(int, typ);
+        const auto stangResultat = [this] {
+            for (QMdiSubWindow *s : m_mdi->subWindowList())
+                if (qobject_cast<TfrmOptres *>(s->widget()))
+                    s->close();
+        };
+        g_boxes.clear();
+        db().exec("DELETE FROM vinnare");
+        db().exec("DELETE FROM optres");
+        // The equation's test run over v4, v5 and v6 in percent, then these saved as the own set.
+        TFrmOptimering *w = medTestvariabler();
+        w->ChkProcent->setChecked(true);
+        w->laggTillTest(5); // v6 in percent
+        w->ChkProcent->setChecked(false);
+        w->bekrafta = [](const QString &) { return true; };
+        w->ChkEnbart->setChecked(false);
+        w->ChkSnitt->setChecked(true);
+        w->ToolBtnBlixt->click();
+        stangResultat();
+        QVERIFY(db().scalar("SELECT COUNT(*) FROM optres WHERE mlrid = 1 AND varid = 5").toInt() > 0);
+        QVERIFY(db().scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = 1").toInt() > 0);
+        w->ToolBtnSpara->click();
+        // The test list now v1 and v5: a copy of it meets v5 after a row has
+        // gone in. A second test run keeps the list that found winners.
+        if (knapp != u"ToolBtnBlixt") {
+            w->ToolBtnEmpty->click();
+            w->laggTillTest(0); // v1
+            w->laggTillTest(4); // v5
+        }
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+
+        const QString innehall = QStringLiteral("SELECT COUNT(*), COALESCE(GROUP_CONCAT(CONCAT_WS(':', %1) ORDER BY %1 SEPARATOR ' '), '') "
+                                                "FROM %2")
+                                     .arg(tabell == u"vinnare" ? QStringLiteral("mlrid, tvlid, spar") : QStringLiteral("id, varid, proc"),
+                                          tabell);
+        const QVariantList fore = rad(innehall.toUtf8().constData());
+        QVERIFY(fore.at(0).toInt() > 0);
+        const QString villkor = tabell == u"vinnare" ? QStringLiteral("NEW.tvlid > 1") : QStringLiteral("NEW.varid = 5");
+        db().execDirect(QStringLiteral("CREATE TRIGGER nekas BEFORE INSERT ON %1 FOR EACH ROW IF %2 THEN "
+                                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raden nekas'; END IF")
+                            .arg(tabell, villkor));
+        const auto utanTrigger = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS nekas"); });
+        w->valjTestvariabler = [typ](int &t) {
+            t = typ;
+            return true;
+        };
+        w->valjEkvation = [](const QString &) { return 1; };
+        g_boxes.clear();
+        w->findChild<QToolButton *>(knapp)->click();
+        stangResultat();
+        QVERIFY2(g_boxes.join('\n').contains(QStringLiteral("raden nekas")), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(rad(innehall.toUtf8().constData()), fore);
         w->close();
     }
 };

@@ -1,4 +1,5 @@
 #include "Grafikgrupper.h"
+#include "Schema.h"
 #include "Tdlggrafgrupp.h"
 #include "TestDb.h"
 #include "TfrmGrafikGrupp.h"
@@ -111,8 +112,8 @@ private Q_SLOTS:
         db().exec("DELETE FROM grafgrp");
         db().exec("DELETE FROM grafrad");
         db().exec("INSERT INTO grafgrp (id, grupp) VALUES (7, 'Test')");
-        // Digits and blanks in a stored name are dropped before the look-up.
-        db().exec("INSERT INTO grafrad (id, rad, variabel) VALUES (7, 1, 'VarB'), (7, 2, ' Var3C')");
+        // A row made of a number, a blank and a name is looked up by the name.
+        db().exec("INSERT INTO grafrad (id, rad, variabel) VALUES (7, 1, 'VarB'), (7, 2, '3 VarC')");
         db().exec("INSERT INTO prog (id, tvlid, horseid, spar, rank, ranktid, v2, v3) VALUES "
                   "(1, 50, 1, 1, 2, 1, 10, 100), (2, 50, 2, 2, 1, 2, 20, 200)");
         const Grafikgrupper::Stapeldiagram g = Grafikgrupper::stapeldiagram(*m_dm, 7, 50, 1);
@@ -165,6 +166,94 @@ private Q_SLOTS:
         QCOMPARE(g.serier.size(), 1);
         QCOMPARE(g.serier.at(0).titel, QStringLiteral("Provvariabel"));
         QCOMPARE(g.serier.at(0).varden, ritas ? (QList<double>{7, 9}) : (QList<double>{0, 0}));
+    }
+
+    // The catalogue of a new database names variables with digits in them.
+    // Each is added to a group as the window offers it, by a double click in
+    // "Alla Variabler", and drawn with the starters' values of its column.
+    void catalogueNamesWithDigits_data()
+    {
+        QTest::addColumn<QString>("namn");
+        QTest::addColumn<int>("varid");
+        QTest::newRow("KuskV75P") << "KuskV75P" << 19;
+        QTest::newRow("KuskV75S") << "KuskV75S" << 20;
+        QTest::newRow("V75P") << "V75P" << 47;
+        QTest::newRow("V75Seg") << "V75Seg" << 48;
+        QTest::newRow("V75Starter") << "V75Starter" << 49;
+        QTest::newRow("Egen1") << "Egen1" << 59;
+        QTest::newRow("Egen2") << "Egen2" << 60;
+        QTest::newRow("P2SH") << "P2SH" << 90;
+        QTest::newRow("v95") << "v95" << 95;
+        QTest::newRow("v97") << "v97" << 97;
+        QTest::newRow("v98") << "v98" << 98;
+        QTest::newRow("v99") << "v99" << 99;
+        QTest::newRow("letters only") << "Galopp" << 7;
+    }
+    void catalogueNamesWithDigits()
+    {
+        QFETCH(QString, namn);
+        QFETCH(int, varid);
+        db().exec("DELETE FROM variab");
+        Schema::seed(db());
+        QCOMPARE(db().scalar("SELECT id FROM variab WHERE namn = ?", {namn}).toInt(), varid);
+        db().exec("DELETE FROM grafgrp");
+        db().exec("DELETE FROM grafrad");
+        db().exec("DELETE FROM prog");
+        db().exec(QStringLiteral("INSERT INTO prog (id, tvlid, horseid, spar, rank, ranktid, v%1) VALUES "
+                                 "(1, 60, 1, 1, 2, 2, 11), (2, 60, 2, 2, 1, 1, 22)")
+                      .arg(varid));
+
+        auto *w = new TfrmGrafikGrupp(m_mdi.get(), *m_dm);
+        m_mdi->show();
+        w->parentWidget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_mdi.get()));
+        w->oppna();
+        w->NavNy->click();
+        QTest::keyClicks(w->EditGrupp, QStringLiteral("Siffror"));
+        QTest::keyClick(w->EditGrupp, Qt::Key_Tab);
+        const int grupp = w->aktuellGrupp();
+        const QList<QListWidgetItem *> hittade = w->DBGrid2->findItems(namn, Qt::MatchExactly);
+        QCOMPARE(hittade.size(), 1);
+        w->DBGrid2->scrollToItem(hittade.first());
+        const QRect ruta = w->DBGrid2->visualItemRect(hittade.first());
+        // As the platform delivers a double click: a click first, then the double click.
+        QTest::mouseClick(w->DBGrid2->viewport(), Qt::LeftButton, {}, ruta.center());
+        QTest::mouseDClick(w->DBGrid2->viewport(), Qt::LeftButton, {}, ruta.center());
+        QCOMPARE(rader(grupp), QStringList{"1:" + namn});
+        QVERIFY(g_errors.isEmpty());
+        w->close();
+
+        const Grafikgrupper::Stapeldiagram g = Grafikgrupper::stapeldiagram(*m_dm, grupp, 60, 1);
+        QCOMPARE(g.etiketter, (QStringList{"2", "1"}));
+        QCOMPARE(g.serier.size(), 1);
+        QCOMPARE(g.serier.at(0).titel, namn);
+        QCOMPARE(g.serier.at(0).varden, (QList<double>{22, 11}));
+    }
+
+    // The name is looked up as the row holds it; only a number and blanks
+    // before a name are passed over. A name the catalogue does not hold draws zeros.
+    void storedRowLookedUp_data()
+    {
+        QTest::addColumn<QString>("rad");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<int>("varid");
+        QTest::newRow("as it stands") << "KuskV75P" << "KuskV75P" << 19;
+        QTest::newRow("number and blank before") << "19 KuskV75P" << "KuskV75P" << 19;
+        QTest::newRow("number and blanks before") << "90  P2SH" << "P2SH" << 90;
+        QTest::newRow("blanks around") << " v95 " << "v95" << 95;
+        QTest::newRow("digits dropped: another name") << "KuskVP" << "KuskVP" << -1;
+        QTest::newRow("not in the catalogue") << "Saknas1" << "Saknas1" << -1;
+    }
+    void storedRowLookedUp()
+    {
+        QFETCH(QString, rad);
+        QFETCH(QString, titel);
+        QFETCH(int, varid);
+        db().exec("DELETE FROM variab");
+        Schema::seed(db());
+        const Grafikgrupper::Variabel v = Grafikgrupper::variabel(*m_dm, rad);
+        QCOMPARE(v.namn, titel);
+        QCOMPARE(v.id, varid);
     }
 };
 

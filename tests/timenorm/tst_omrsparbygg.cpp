@@ -190,6 +190,34 @@ private Q_SLOTS:
         QVERIFY(cell("V", 4, 15, "varde").isNull() && cell("V", 4, 15, "tid").isNull() && cell("V", 4, 15, "segerp").isNull());
     }
 
+    // A race whose class is not known counts nowhere, whether the race-day
+    // file left it out (NULL) or the race editor emptied it (an empty text, as
+    // the editor stores an emptied field).
+    void unknownClassCountsNowhere_data()
+    {
+        QTest::addColumn<QVariant>("division");
+        QTest::addColumn<bool>("raknas");
+        QTest::newRow("class B") << QVariant("B") << true;
+        QTest::newRow("left out") << QVariant() << false;
+        QTest::newRow("emptied") << QVariant("") << false;
+        QTest::newRow("blanks") << QVariant("  ") << false;
+        QTest::newRow("cold-blooded") << QVariant("K") << false;
+    }
+    void unknownClassCountsNowhere()
+    {
+        QFETCH(QVariant, division);
+        QFETCH(bool, raknas);
+        horses({1});
+        start(1, "A", "M", "150a", 1);
+        start(1, "A", "M", "152a", 1);
+        start(1, "A", "M", "153a", 7, "1", 0, {}, division);
+        NullProgress progress;
+        diffar2(*m_dm, progress);
+        QCOMPARE(cell("A", 2, 7, "varde").isNull(), !raknas);
+        if (raknas)
+            QCOMPARE(cell("A", 2, 7, "varde").toDouble(), 153 / 151.0);
+    }
+
     // A refused row leaves the table as it was before the run.
     void failureKeepsTheOldTable()
     {

@@ -17,6 +17,7 @@
 #include "Tdm.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
+#include "WindowRun.h"
 
 #include <QApplication>
 #include <QChart>
@@ -254,14 +255,11 @@ void TfrmKommreg::ToolBtndlgClick()
 void TfrmKommreg::ToolBtnSaveClick()
 {
     ProgressBar1->show();
-    RunInputGuard guard;
-    guard.watch(this);
-    BarProgress progress(ProgressBar1, guard);
-    try {
-        Kommentarstatistik::sparaPlaceringar(m_dm, progress);
-    } catch (const DbError &e) {
-        ErrorBox::show(this, e.text());
-    }
+    WindowRun::run(this, m_sparar, ProgressBar1, [this](WindowRun &r) {
+        const Kommentarstatistik::Placeringar p = Kommentarstatistik::sparaPlaceringar(m_dm, r.progress());
+        r.report(CountedWord{QStringLiteral("placering sparad"), QStringLiteral("placeringar sparade")}.count(p.sparade),
+                 {QStringLiteral("kommentar"), QStringLiteral("kommentarer")}, p.avbruten);
+    });
     ProgressBar1->hide();
 }
 

@@ -56,4 +56,5 @@ private:
     QMdiArea *m_mdi;
     QList<Kommentarstatistik::Regel> m_regler;
     QPointer<TFrmTeeChartSex> m_diagram;
+    bool m_sparar = false; // "Spara placering" under way
 };
