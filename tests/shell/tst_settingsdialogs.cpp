@@ -123,6 +123,44 @@ private Q_SLOTS:
         QVERIFY(db().scalar("SELECT plac FROM installning WHERE id = 1").isNull());
     }
 
+    // Numbers are typed as in every field: blanks between the thousands are
+    // taken ("10 000"), and a count of machine times that is no whole number
+    // is refused rather than replaced by 5 without a word.
+    void variableSettingsReadNumbersAsEveryField()
+    {
+        g_boxes.clear();
+        TDlgBeroende d(*m_dm);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QApplication::setActiveWindow(&d);
+        const auto skriv = [](QLineEdit *e, const QString &text) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            QTest::keyClicks(e, text);
+        };
+        skriv(d.EditPlac, QStringLiteral("12"));
+        skriv(d.EditTidplac, QStringLiteral("10"));
+        skriv(d.EditTid, QStringLiteral("1,5"));
+        skriv(d.EditPlacvinnare, QStringLiteral("1"));
+        skriv(d.EditBestatidantal, QStringLiteral("6"));
+        skriv(d.EditOverlagsen, QStringLiteral("1 000,5"));
+        skriv(d.EditMtidant, QStringLiteral("tio"));
+        QTest::mouseClick(d.SparaBtn, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList{"'tio' är inget heltal"});
+        QTRY_COMPARE(d.focusWidget(), d.EditMtidant);
+        skriv(d.EditMtidant, QStringLiteral("10 000"));
+        QTest::mouseClick(d.SparaBtn, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList{"'tio' är inget heltal"});
+        QCOMPARE(db().scalar("SELECT mtidant FROM installning WHERE id = 1").toInt(), 10000);
+        QCOMPARE(db().scalar("SELECT overlagsen FROM installning WHERE id = 1").toDouble(), 1000.5);
+        QCOMPARE(m_dm->mtidant, 10000);
+        skriv(d.EditPlacvinnare, QStringLiteral("1 000"));
+        QTest::mouseClick(d.SparaBtn, Qt::LeftButton);
+        QCOMPARE(g_boxes.size(), 1);
+        QCOMPARE(db().scalar("SELECT placvinnare FROM installning WHERE id = 1").toInt(), 1000);
+    }
+
     // Every button the dialog shows does something: no button stands there
     // only to say that it does nothing.
     void variableSettingsShowOnlyWorkingButtons()
