@@ -482,6 +482,7 @@ private Q_SLOTS:
         QVERIFY(g_fel.first().startsWith(QStringLiteral("Inget sparades: ")));
         QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 0);
         QCOMPARE(mdiWindow<Tfrmkellydb>(), nullptr);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("10 000"));
 
         // "Bank" stores the bank as the user types it.
         g_fel.clear();

@@ -525,7 +525,9 @@ void TfrmKelly::ToolBtnAllaClick()
     } catch (const DbError &e) {
         fel(QStringLiteral("Errormessage: ") + e.text());
     }
-    visaBank();
+    // A refused save leaves the bank typed for the user to set with "Bank".
+    if (!annan || sparat > 0)
+        visaBank();
     if (annan)
         annanBank();
     if (sparat > 0)
