@@ -110,11 +110,10 @@ EgnaVal settspikar(const std::array<std::array<QString, 3>, 9> &falt)
 {
     EgnaVal e;
     auto tal = [&](const QString &t) {
-        bool ok = false;
-        const int v = t.trimmed().toInt(&ok);
-        if (!ok && e.fel.isEmpty())
+        const std::optional<int> v = typatHeltal(t);
+        if (!v && e.fel.isEmpty())
             e.fel = inteheltal(t);
-        return ok ? v : 0;
+        return v.value_or(0);
     };
     for (int leg = 1; leg <= kMaxLegs; ++leg) {
         const auto &f = falt[std::size_t(leg)];
