@@ -1103,6 +1103,25 @@ private Q_SLOTS:
         s.spel = spel;
         Sokvagar::save(m_t->db(), s);
         atg2->close();
+
+        // A bank below zero is named as negative, in the run and in "Spara";
+        // the sums are the last run's also when it finds no bet.
+        g_fel.clear();
+        QVERIFY(!k->Edit3->text().isEmpty() && k->Edit3->text() != QStringLiteral("0,00"));
+        for (auto *knapp : {static_cast<QAbstractButton *>(k->ToolBtnBlixt), static_cast<QAbstractButton *>(k->Button1)}) {
+            k->Editbank->setText(QStringLiteral("-3"));
+            knapp->click();
+        }
+        QCOMPARE(g_fel, (QStringList{"'-3' är ett negativt belopp", "'-3' är ett negativt belopp"}));
+        QCOMPARE(bankInTable(), 10000.0);
+        g_fel.clear();
+        k->Editmax->setText(QStringLiteral("0"));
+        k->Editbank->setText(QStringLiteral("10000"));
+        k->ToolBtnBlixt->click();
+        QCOMPARE(g_fel, QStringList());
+        for (const Kelly::DdRad &r : std::as_const(k->dskelly))
+            QVERIFY(!r.kr.has_value() || *r.kr == 0);
+        QCOMPARE(k->Edit3->text(), QStringLiteral("0,00"));
         k->close();
     }
 
