@@ -99,8 +99,9 @@ void TDlgXML::OKBtnClick()
         return;
     }
     // Checked here, with the dialog still open, so that a mistyped number
-    // is typed again with everything else as it stands.
-    if (kupongantal > 0) {
+    // is typed again with everything else as it stands. A file chosen with
+    // "Visa XML" is only shown: nothing is sent then.
+    if (kupongantal > 0 && vald.isEmpty()) {
         QString fel;
         const std::optional<int> fran = BetFile::parseFirstCoupon(Edit1->text(), kupongantal, &fel);
         if (!fran) {
@@ -113,7 +114,7 @@ void TDlgXML::OKBtnClick()
     }
     // A folder that cannot be made is said here too, before the folder typed is gone.
     const QString mapp = EditAtgpath->text().trimmed();
-    if (!mapp.isEmpty() && !QDir().mkpath(mapp)) {
+    if (vald.isEmpty() && !mapp.isEmpty() && !QDir().mkpath(mapp)) {
         ErrorBox::show(this, QStringLiteral("Kan inte skapa katalog ") + mapp);
         EditAtgpath->setFocus();
         return;
