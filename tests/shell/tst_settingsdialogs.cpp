@@ -12,6 +12,7 @@
 #include "TfrmBerakDatum.h"
 #include "Tfrmdatabaser.h"
 #include "TfrmExtraSpelform.h"
+#include "WindowKeys.h"
 #include "WindowTestFixture.h"
 
 #include <QApplication>
@@ -150,9 +151,17 @@ private Q_SLOTS:
         QCOMPARE(g_boxes, QStringList{"'tio' är inget heltal"});
         QTRY_COMPARE(d.focusWidget(), d.EditMtidant);
         skriv(d.EditMtidant, QStringLiteral("10 000"));
-        QTest::mouseClick(d.SparaBtn, Qt::LeftButton);
+        // An Alt key is no text in a dialog either; the dialog's own access
+        // key still presses its button.
+        WindowKeys::install(*qApp);
+        d.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&d));
+        QTest::keyClick(d.EditMtidant, Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(d.EditMtidant->text(), QStringLiteral("10 000"));
+        QTest::keyClick(d.EditMtidant, Qt::Key_S, Qt::AltModifier); // "&Spara", pressed as a click shows
+        QTRY_COMPARE(db().scalar("SELECT mtidant FROM installning WHERE id = 1").toInt(), 10000);
+        QCOMPARE(d.EditMtidant->text(), QStringLiteral("10 000"));
         QCOMPARE(g_boxes, QStringList{"'tio' är inget heltal"});
-        QCOMPARE(db().scalar("SELECT mtidant FROM installning WHERE id = 1").toInt(), 10000);
         QCOMPARE(db().scalar("SELECT overlagsen FROM installning WHERE id = 1").toDouble(), 1000.5);
         QCOMPARE(m_dm->mtidant, 10000);
         skriv(d.EditPlacvinnare, QStringLiteral("1 000"));
