@@ -570,6 +570,7 @@ private Q_SLOTS:
             if (!dlg)
                 return;
             svarat = true;
+            oppen = dlg->Edit1->isVisible(); // asked of a data system
             dlg->EditAtgpath->setFocus();
             dlg->EditAtgpath->selectAll();
             QTest::keyClicks(dlg->EditAtgpath, mapp);
