@@ -1,4 +1,5 @@
 #include "ExtraSpelform.h"
+#include "UnitLib.h"
 
 #include "Db.h"
 #include "Tdm.h"
@@ -22,9 +23,8 @@ Resultat spara(Tdm &dm, const QDate &datum, const QString &bankod, const QString
     const QString bana = bankod.trimmed().toUpper();
     if (bana.isEmpty())
         return fel(QStringLiteral("Bana måste anges!"), "EditBankod");
-    bool ok = false;
-    const int forsta = loppnr.trimmed().toInt(&ok);
-    if (!ok || forsta < 1)
+    const int forsta = typatHeltal(loppnr).value_or(0);
+    if (forsta < 1)
         return fel(QStringLiteral("Loppnr för Avd 1 måste vara ett heltal!"), "EditLoppnr");
     const QString d = datum.toString(Qt::ISODate);
     if (dm.gettvldag(d, bana) == 0)

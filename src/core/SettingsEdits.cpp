@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "DbError.h"
+#include "SvenskaTal.h"
 #include "Talfel.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -11,16 +12,14 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <tuple>
+
 namespace SettingsEdits {
 
 namespace {
 
-std::optional<int> heltal(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
+// Whole numbers as every field reads them: "10 000" is ten thousand.
+std::optional<int> heltal(const QString &text) { return typatHeltal(text); }
 
 QString talText(double v)
 {
@@ -42,14 +41,7 @@ void cache(ClientDataSet *ds, const QString &falt, const QVariant &varde)
 
 } // namespace
 
-std::optional<double> tal(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch())
-        return std::nullopt;
-    return kommatillpunkt(t).toDouble();
-}
+std::optional<double> tal(const QString &text) { return typatTal(text); }
 
 std::optional<int> tidstillaggTiondelar(const QString &sek)
 {
@@ -98,6 +90,17 @@ Beroende lasBeroende(Tdm &dm)
     return b;
 }
 
+namespace {
+// The settings row keeps placings and counts as SMALLINT.
+constexpr int SmallintMax = 32767;
+
+Fel forStort(const char *falt, const QString &text, int hogst)
+{
+    return Fel{QString::fromLatin1(falt), QStringLiteral("'%1' går inte att spara: högst %2, minst 0")
+                                              .arg(text.trimmed(), SvenskaTal::heltal(hogst, true))};
+}
+} // namespace
+
 std::optional<Fel> kontrollera(const Beroende &b)
 {
     // Field by field in the dialog's order: a text that is typed but no
@@ -123,6 +126,8 @@ std::optional<Fel> kontrollera(const Beroende &b)
             return Fel{QString::fromLatin1(k.falt), QString::fromUtf8(k.tomt)};
         if (k.heltal && !heltal(k.text))
             return Fel{QString::fromLatin1(k.falt), inteheltal(k.text)};
+        if (k.heltal && k.placering && *heltal(k.text) > SmallintMax)
+            return forStort(k.falt, k.text, SmallintMax);
         if (k.placering && *heltal(k.text) < 1)
             return Fel{QString::fromLatin1(k.falt), QString::fromUtf8(k.placering)
                                                         + QStringLiteral(" måste vara 1 eller mer, inte ")
@@ -132,6 +137,17 @@ std::optional<Fel> kontrollera(const Beroende &b)
     }
     if (!b.ekvgrp.trimmed().isEmpty() && !heltal(b.ekvgrp))
         return Fel{QStringLiteral("EditEkvgrp"), QStringLiteral("Ekvationsgrupp måste vara ett heltal")};
+    // The machine time's counts may be left empty (5 tider, the present
+    // försämring); typed, they are whole numbers, not passed over.
+    for (const auto &[text, falt, hogst] : {std::tuple{&b.mtidant, "EditMtidant", SmallintMax},
+                                            std::tuple{&b.mtidfors, "EditMtidfors", 65535}}) {
+        if (text->trimmed().isEmpty())
+            continue;
+        if (!heltal(*text))
+            return Fel{QString::fromLatin1(falt), inteheltal(*text)};
+        if (*heltal(*text) > hogst || *heltal(*text) < 0)
+            return forStort(falt, *text, hogst);
+    }
     if (!b.overlagsen.trimmed().isEmpty() && !tal(b.overlagsen))
         return Fel{QStringLiteral("EditOverlagsen"), QStringLiteral("Överlägsen vinnartid måste vara ett tal")};
     return std::nullopt;
@@ -146,12 +162,12 @@ QVariantList beroendeVarden(const Tdm &dm, Beroende &b)
 {
     const auto varde = [](const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); };
     QVariant mtidant = 5;
-    if (numerisk(b.mtidant.trimmed()) && heltal(b.mtidant))
+    if (heltal(b.mtidant))
         mtidant = *heltal(b.mtidant);
     else
         b.mtidant = QStringLiteral("5");
     QVariant mtidfors = dm.mtidfors;
-    if (numerisk(b.mtidfors.trimmed()) && heltal(b.mtidfors))
+    if (heltal(b.mtidfors))
         mtidfors = *heltal(b.mtidfors);
     const QVariant overlagsen = b.overlagsen.trimmed().isEmpty() || !tal(b.overlagsen) ? QVariant() : QVariant(*tal(b.overlagsen));
     return {varde(heltal(b.placvinnare)), b.tid ? 2 : 1, varde(heltal(b.plac)), varde(heltal(b.tidplac)),

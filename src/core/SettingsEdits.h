@@ -13,8 +13,8 @@ class Tdm;
 // shows or nothing, and a failing write is reported, never passed over.
 namespace SettingsEdits {
 
-// A number as the user types it, decimal comma or point: "1,5" is 1.5.
-// Nothing when it is no number.
+// A number as the user types it, read by typatTal: "1,5" is 1.5, "1 234,5"
+// has its thousands apart. Nothing when it is no number.
 std::optional<double> tal(const QString &text);
 
 // "Tidstillägg" in seconds as whole tenths, halves to the even neighbour:
@@ -51,13 +51,14 @@ struct Fel
 };
 
 // The first edit that stops a save: an empty required edit ("Placering
-// måste anges" ...), or a number edit that holds no whole number.
+// måste anges" ...), or a number edit that holds no whole number (read as
+// every field reads one: "10 000" is a whole number, "2,5" is not).
 std::optional<Fel> kontrollera(const Beroende &b);
 
 // Sets the data module's fields and writes row 1 of `installning` (updated,
-// or inserted when missing). "Antal tider" of the machine time that is no
-// number becomes 5; a "försämring" that is no number keeps the field's
-// value. Ticking "Utvärdering" the first time in the run empties `mtidchg`.
+// or inserted when missing). "Antal tider" of the machine time left empty
+// becomes 5; a "försämring" left empty keeps the field's value (kontrollera
+// refuses either typed as no whole number). Ticking "Utvärdering" the first time in the run empties `mtidchg`.
 // Call only when kontrollera found nothing. Throws DbError when the row
 // cannot be written; the fields are then left as they were. Of a row that
 // exists only the settings that differ from `lasta` (what the dialog showed

@@ -1,4 +1,5 @@
 #include "CountLimits.h"
+#include "UnitLib.h"
 
 #include <QLocale>
 
@@ -17,9 +18,9 @@ CountLimits setabcdkontroll(const QStringList &texts, int loppant)
     std::array<int, 12> v{};
     for (int i = 0; i < 12; ++i) {
         const QString t = i < texts.size() ? texts.at(i).trimmed() : QString();
-        bool ok = false;
-        const int n = t.toInt(&ok);
-        if (!ok || n < 0 || n > kMaxLegs) {
+        const std::optional<int> tal = typatHeltal(t);
+        const int n = tal.value_or(-1);
+        if (!tal || n < 0 || n > kMaxLegs) {
             CountLimits fel;
             fel.fel = QStringLiteral("Gränsen %1 är \"%2\", inte ett heltal 0-8. Reduceringen görs inte.")
                           .arg(QString::fromUtf8(kBoxName[i]), t);

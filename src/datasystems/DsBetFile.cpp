@@ -82,13 +82,22 @@ int writeBetFile(const std::vector<Coupon> &coupons, const QString &typ, int leg
     const QString location =
         choice.schemaLocation.trimmed().isEmpty() ? schemaLocation(issuer.schemaHost) : choice.schemaLocation.trimmed();
 
+    // A file without a coupon is no bet: refused before anything is written,
+    // whether the list is empty or "from" lies beyond its end.
+    const int fran = std::max(choice.from, 1);
+    if (legs < 1 || coupons.empty())
+        throw BetFileError(BetFile::noCoupons());
+    QString fel;
+    if (!BetFile::parseFirstCoupon(QString::number(fran), int(coupons.size()), &fel))
+        throw BetFileError(fel);
+
     BetFileWriter w(path);
     w.begin(issuerAttributes(typ, issuer, location));
     int couponid = 0;
     int skrivna = 0;
     for (const Coupon &c : coupons) {
         ++couponid;
-        if (couponid < choice.from)
+        if (couponid < fran)
             continue;
         std::vector<BetFileAttributes> ben;
         for (int l = 0; l < legs; ++l) {

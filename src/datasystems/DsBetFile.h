@@ -55,9 +55,11 @@ BetFileAttributes legAttributes(int legno, const QString &marks, bool reserves, 
 // Writes the coupons as the bet file `path`. A coupon's couponid is its
 // place in the list (1 for the first), also when the coupons before `from`
 // are left out; legno counts the legs 1..`legs`. Refuses, leaving nothing at
-// `path`, a bet type without a coupon element, a multiplier outside 1..100
-// and a start number the marks cannot show (the coupon would be sent without
-// that horse). Returns the number of coupons written. Throws BetFileError.
+// `path`, a bet type without a coupon element, a multiplier outside 1..100,
+// a start number the marks cannot show (the coupon would be sent without
+// that horse), and a file that would hold no coupon (no coupons, no legs, or
+// `from` beyond the last coupon). Returns the number of coupons written.
+// Throws BetFileError.
 int writeBetFile(const std::vector<Coupon> &coupons, const QString &typ, int legs, const QString &bana,
                  const QString &datum, const DsBetFileChoice &choice, const BetFileIssuer &issuer,
                  const QString &path);

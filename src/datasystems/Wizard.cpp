@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "RankData.h"
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 #include "Talfel.h"
 
@@ -26,13 +27,14 @@ VizardFel vizardFel(const QString &insats, int antalSpikar, int spiktyp, bool eg
 
 bool insatsTal(const QString &text, double &kr)
 {
+    // Read as every field reads a number ("1 000", "1,5"; not "1,5,0" nor
+    // "1.5"); a stake is not below zero.
     const QString t = text.trimmed();
-    if (!numerisk(t))
+    const std::optional<double> v = typatTal(t);
+    if (!v || *v < 0 || t.startsWith(u'-'))
         return false;
-    bool ok = false;
-    // "1,5,0" has only digits and commas but is no number.
-    kr = QLocale(QLocale::Swedish, QLocale::Sweden).toDouble(t, &ok);
-    return ok;
+    kr = *v;
+    return true;
 }
 
 std::array<int, kMaxLegs> valjSpikar(const Db &db, const QString &datum, const QString &bana, const QString &typ,
@@ -108,11 +110,10 @@ EgnaVal settspikar(const std::array<std::array<QString, 3>, 9> &falt)
 {
     EgnaVal e;
     auto tal = [&](const QString &t) {
-        bool ok = false;
-        const int v = t.trimmed().toInt(&ok);
-        if (!ok && e.fel.isEmpty())
+        const std::optional<int> v = typatHeltal(t);
+        if (!v && e.fel.isEmpty())
             e.fel = inteheltal(t);
-        return ok ? v : 0;
+        return v.value_or(0);
     };
     for (int leg = 1; leg <= kMaxLegs; ++leg) {
         const auto &f = falt[std::size_t(leg)];

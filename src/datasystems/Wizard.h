@@ -22,7 +22,8 @@ struct VizardFel
 // of "Spiktyp " (0 empty), `egnaspikar` whether the bankers were picked by hand.
 VizardFel vizardFel(const QString &insats, int antalSpikar, int spiktyp, bool egnaspikar);
 
-// The stake typed: digits with a decimal comma. False for anything else.
+// The stake typed, read as every field reads a number ("1 000", "12,5"), 0
+// or more. False for anything else.
 bool insatsTal(const QString &text, double &kr);
 
 // The banker choices of "Spiktyp ".

@@ -1,6 +1,8 @@
 #include "KellyLager.h"
 
 #include "Db.h"
+#include "SvenskaTal.h"
+#include "Talfel.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -160,7 +162,9 @@ int utdrad(const Tdm &dm, const QString &datum, const QString &bana)
     return id;
 }
 
-bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc)
+bool sammaBelopp(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
+
+Sparat spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc, const std::optional<double> &bank)
 {
     const Db &db = dm.db();
     const double kr = Kelly::rund(rad.kr.value_or(0));
@@ -170,8 +174,22 @@ bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellyca
         // (and one saving at the same moment fails on the key, debiting nothing).
         if (db.scalar(QStringLiteral("SELECT 1 FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? FOR UPDATE"),
                       {datum, rad.bana, rad.lopp, rad.spar})
-                .isValid())
-            return false;
+                .isValid()) {
+            t.commit();
+            lasBank(dm);
+            return Sparat::RedanSpelad;
+        }
+        // The bank row is held until the stake is taken off, so that the
+        // bank compared is the bank charged.
+        if (bank) {
+            const double lagrad =
+                db.scalar(QStringLiteral("SELECT COALESCE(bank, 0) FROM installning WHERE id = 1 FOR UPDATE")).toDouble();
+            if (!sammaBelopp(lagrad, *bank)) {
+                t.commit();
+                dm.bank = lagrad;
+                return Sparat::AnnanBank;
+            }
+        }
         db.exec(
             QStringLiteral("INSERT INTO kelly (datum, bana, lopp, spar, typ, horse, plvodds, atgodds, atg_p, "
                            "plv_p, rank, avd, kellycalc, stake, kr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -184,7 +202,7 @@ bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellyca
         t.commit();
     }
     lasBank(dm);
-    return true;
+    return Sparat::Ja;
 }
 
 QList<Spel> lista(const Tdm &dm, const QString &datum)
@@ -314,8 +332,9 @@ std::optional<QVariant> tolka(SpelFalt falt, const QString &text, QString *fel)
             *fel = m;
         return std::nullopt;
     };
-    const QString siffror = QStringLiteral("Enbart siffror kan användas");
     const QVariant tom;
+    // Every number is read as every field of the program reads it: whole
+    // numbers by typatHeltal, decimals by typatTal ("1 234", "12,5").
     switch (falt) {
     case SpelFalt::Avd:
     case SpelFalt::Rank:
@@ -323,13 +342,14 @@ std::optional<QVariant> tolka(SpelFalt falt, const QString &text, QString *fel)
     case SpelFalt::Atgodds: {
         if (t.isEmpty())
             return tom;
-        bool ok = false;
-        const int v = t.toInt(&ok);
-        if (!ok || v < 0 || !numerisk(t) || t.contains(u','))
-            return nej(QStringLiteral("Enbart heltal kan anges"));
-        if ((falt == SpelFalt::Avd || falt == SpelFalt::Rank) && v > 65535)
-            return nej(QStringLiteral("Enbart heltal kan anges"));
-        return QVariant(v);
+        const std::optional<int> v = typatHeltal(t);
+        if (!v)
+            return nej(inteheltal(t));
+        if (*v < 0)
+            return nej(negativttal(t));
+        if ((falt == SpelFalt::Avd || falt == SpelFalt::Rank) && *v > 65535)
+            return nej(QStringLiteral("Högst 65535 kan anges"));
+        return QVariant(*v);
     }
     case SpelFalt::Horse:
         if (t.size() > 50)
@@ -348,27 +368,31 @@ std::optional<QVariant> tolka(SpelFalt falt, const QString &text, QString *fel)
     case SpelFalt::Stake: {
         if (t.isEmpty())
             return tom;
-        const auto v = Kelly::kommatal(t);
+        const std::optional<double> v = typatTal(t);
         if (!v)
-            return nej(siffror);
+            return nej(intetal(t));
+        if (*v < 0 || t.startsWith(u'-'))
+            return nej(negativttal(t));
         return QVariant(*v);
     }
     case SpelFalt::Kr:
     case SpelFalt::Utd: {
-        // The list shows kronor grouped by blanks; they may come back typed.
-        const QString u = QString(t).remove(u' ').remove(QChar(0xA0));
-        if (u.isEmpty()) {
+        // Whole kronor, as the bet is stored and the list shows it ("1 234"):
+        // "12,5" is refused, not stored as 12 without a word.
+        if (t.isEmpty()) {
             if (falt == SpelFalt::Kr)
                 return nej(QStringLiteral("Belopp måste anges"));
             return tom;
         }
-        const auto v = Kelly::kommatal(u);
+        const std::optional<int> v = typatHeltal(t);
         if (!v)
-            return nej(siffror);
-        return QVariant(Kelly::rund(*v));
+            return nej(inteheltal(t));
+        if (*v < 0 || t.startsWith(u'-'))
+            return nej(negativtbelopp(t));
+        return QVariant(double(*v));
     }
     }
-    return nej(siffror);
+    return nej(intetal(t));
 }
 
 bool andra(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar, SpelFalt falt, const QVariant &varde)

@@ -53,11 +53,25 @@ int raknaLopp(const Tdm &dm, const QString &datum, const QString &bana, int lopp
 // The payout row of the race day of `datum` and `bana` (utd.id = the race
 // day's id), made when it is missing; 0 when there is no such race day.
 int utdrad(const Tdm &dm, const QString &datum, const QString &bana);
+// What a save did.
+enum class Sparat {
+    Ja,          // saved, and the stake taken off the bank
+    RedanSpelad, // the bet was saved before; nothing changed
+    AnnanBank,   // the stored bank is not the one the stake was sized on; nothing changed
+};
 // Saves a work row as a bet of `datum` (kr rounded to whole kronor, halves to
-// even) and takes it off the bank. False, with nothing changed, when the bet
-// is already saved. `medKellycalc` false for the combined-odds window, which
-// leaves it empty. Throws DbError; nothing is changed then.
-bool spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc = true);
+// even) and takes it off the bank. `medKellycalc` false for the combined-odds
+// window, which leaves it empty. `bank`, when given, is the bank the window
+// sized the stake on, less what it has saved since: a stake is a share of
+// one bank, and taking it off another (one that another window or program
+// changed, or one never stored) would leave a wrong amount of money, so the
+// stored bank must be that one to the öre. The data module's bank is the
+// stored one afterwards, whatever the answer. Throws DbError; nothing is
+// changed then.
+Sparat spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc = true,
+             const std::optional<double> &bank = std::nullopt);
+// Whether two amounts of money are the same to the öre.
+bool sammaBelopp(double a, double b);
 // The saved bets of a date in datum, bana, lopp, spar order.
 QList<Spel> lista(const Tdm &dm, const QString &datum);
 // Deletes every bet of the date; the bank is not changed. Returns the count.
@@ -71,9 +85,10 @@ bool taBort(Tdm &dm, const QString &datum, const QString &bana, int lopp, int sp
 // race, post) is not among them, as the bet file and the grading find the
 // bet by it.
 enum class SpelFalt { Avd, Horse, Rank, Plvodds, Atgodds, Placering, Spelad, Stake, Kr, Utd };
-// A text typed into the list as the column's value: whole numbers for the
-// leg, rank and odds, the decimal comma for the stake percent, whole kronor
-// (halves to even) for the stake and the payout, "1" or empty for "Spelad",
+// A text typed into the list as the column's value, read as every field
+// reads numbers: whole numbers for the leg, rank and odds, a decimal for the
+// stake percent, whole kronor for the stake and the payout ("12,5" is no
+// whole krona: refused), none below zero, "1" or empty for "Spelad",
 // at most two characters for the place and 50 for the name. Empty clears a
 // column that may be empty; the stake in kronor may not. Nothing when the
 // text is refused; `fel` then holds the message.

@@ -110,10 +110,10 @@ QString text(const QVariant &v)
 Utfall fyll(Tdm &dm, const Val &val, Progress &progress)
 {
     const Db &db = dm.db();
-    bool ok = false;
-    const int antal = val.antalStarter.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> typat = typatHeltal(val.antalStarter);
+    if (!typat)
         throw AntalFel(inteheltal(val.antalStarter).toStdString());
+    const int antal = *typat;
 
     int first = 0, last = 0;
     if (val.baraAvdelningar)

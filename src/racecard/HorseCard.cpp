@@ -182,10 +182,9 @@ QString siffrorFel(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QStringLiteral("Antal dagar måste anges");
-    for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QStringLiteral("Enbart siffror kan användas");
-    if (t.size() > 6)
+    // Read as every field reads a whole number: "10 000" is ten thousand.
+    const std::optional<int> n = typatHeltal(t);
+    if (!n || *n < 0 || t.startsWith(u'-') || *n > 999999)
         return QStringLiteral("Enbart siffror kan användas");
     return {};
 }
@@ -194,12 +193,10 @@ QString berakdgrFel(Tdm &dm, QString &text, const QDate &idag)
 {
     if (const QString fel = siffrorFel(text); !fel.isEmpty())
         return fel;
-    const QString t = text.trimmed();
     const QDate forsta = QDate::fromString(dm.getmintvldatum().left(10), Qt::ISODate);
     const qint64 max = forsta.isValid() ? forsta.daysTo(idag) : 0;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok || n > max) {
+    const std::optional<int> n = typatHeltal(text);
+    if (!n || *n > max) {
         text = QString::number(max);
         return QStringLiteral("Max ") + QString::number(max) + QStringLiteral(" dagar kan anges");
     }

@@ -69,3 +69,14 @@ bool heltalICell(QWidget *fonster, QTableWidgetItem *cell, int &varde, std::opti
     cell->setText(tomt && varde == *tomt ? QString() : QString::number(varde));
     return false;
 }
+
+std::optional<double> beloppIFalt(QLineEdit *falt, std::optional<double> tomt)
+{
+    const std::optional<double> v = talIFalt(falt, tomt);
+    // "-0" is below nothing, but no amount is written with a minus.
+    if (v && (*v < 0 || falt->text().trimmed().startsWith(u'-'))) {
+        avvisaFalt(falt, negativtbelopp(falt->text()));
+        return std::nullopt;
+    }
+    return v;
+}

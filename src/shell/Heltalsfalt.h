@@ -37,3 +37,9 @@ std::optional<double> talIFalt(QLineEdit *falt, std::optional<double> tomt = std
 
 // The same for a text from elsewhere in the window: the box is shown over `fonster`.
 std::optional<double> talAvText(QWidget *fonster, const QString &text, std::optional<double> tomt = std::nullopt);
+
+// An amount of money typed into a field (a bank, a stake): a number as
+// talIFalt reads it, 0 or more. Below zero it is refused as negative
+// ("'-3' är ett negativt belopp"), the field taking the keyboard as for a
+// text that is no number.
+std::optional<double> beloppIFalt(QLineEdit *falt, std::optional<double> tomt = std::nullopt);

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -88,6 +89,29 @@ bool enterPressesButton(QWidget *w, const QKeyEvent *k)
         return false;
     static_cast<QAbstractButton *>(w)->click();
     return true;
+}
+
+// An Alt key combination is a command, never text: Alt with a letter, digit
+// or sign, without Ctrl or Meta (Ctrl+Alt is AltGr on some keyboards, which
+// does type the signs printed on the keys). On macOS Option types letters of
+// its own, so there it is text after all.
+bool altKommando(const QKeyEvent *k)
+{
+#ifdef Q_OS_MACOS
+    Q_UNUSED(k);
+    return false;
+#else
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    return (mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)) && k->key() < Qt::Key_Escape;
+#endif
+}
+
+// Menus take their own letters; everything else that would make a letter of an
+// Alt key (a line edit, a spin box, a grid cell's editor, a grid that starts
+// editing on any key or searches by the letter) is kept from it.
+bool menyHanterar(const QWidget *w)
+{
+    return qobject_cast<const QMenu *>(w) || qobject_cast<const QMenuBar *>(w);
 }
 
 // Escape stops a run or a page fetch in the windows that have them, so it
@@ -175,6 +199,17 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
             return false;
         if (enterPressesButton(w, k))
             return true;
+        // An Alt key that reaches a control as a key press was taken by no
+        // access key of its window (those come first, as shortcuts). In the
+        // main window and its child windows the menu bar had its chance too;
+        // from a window of its own beside the main window the key opens the
+        // main window's menu, as the menu bar there would. Either way it
+        // types nothing: without this a line edit took Alt+U as a "u".
+        if (altKommando(k) && !menyHanterar(w)) {
+            if (isSeparateWindow(w->window()) && !QApplication::activePopupWidget())
+                openMenu(mainWindow(), k->key());
+            return true;
+        }
         // A child window inside the main window that let Escape pass, with
         // every control in it, closes on it as a separate window does.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && k->key() == Qt::Key_Escape
@@ -195,8 +230,6 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
                 w->close();
             return true;
         }
-        if (mods == Qt::AltModifier && k->key() < Qt::Key_Escape)
-            return openMenu(mainWindow(), k->key());
         return false;
     }
     case QEvent::Hide:

@@ -15,6 +15,8 @@ class QWidget;
 // in no window at all when no window manager hands the focus back. Enter on a
 // focused button presses it, as Space does, in every window. Installed
 // once on the application, it covers every window, those made later included.
+// An Alt key combination is never text in any window: what no access key of
+// the window took is kept from its fields and grids.
 class WindowKeys : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,8 @@
 #include "BetFile.h"
 
+#include "Talfel.h"
+#include "UnitLib.h"
+
 #include <algorithm>
 #include <QFileInfo>
 
@@ -32,15 +35,30 @@ namespace BetFile {
 
 std::optional<int> parseBetMultiplier(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 3)
+    const std::optional<int> n = typatHeltal(text);
+    if (!n || *n < MinBetMultiplier || *n > MaxBetMultiplier)
         return std::nullopt;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    const int n = t.toInt();
-    if (n < MinBetMultiplier || n > MaxBetMultiplier)
+    return n;
+}
+
+QString noCoupons() { return QStringLiteral("Inga kuponger har skapats"); }
+
+std::optional<int> parseFirstCoupon(const QString &text, int coupons, QString *fel)
+{
+    const auto nej = [fel](const QString &m) -> std::optional<int> {
+        if (fel)
+            *fel = m;
         return std::nullopt;
+    };
+    if (coupons < 1)
+        return nej(noCoupons());
+    if (text.trimmed().isEmpty())
+        return 1;
+    const std::optional<int> n = typatHeltal(text);
+    if (!n)
+        return nej(inteheltal(text));
+    if (*n < 1 || *n > coupons)
+        return nej(QStringLiteral("Skicka kuponger from nr måste vara ett heltal från 1 till %1").arg(coupons));
     return n;
 }
 

@@ -63,6 +63,15 @@ inline constexpr int MaxBetMultiplier = 100;
 // range above; nothing otherwise.
 std::optional<int> parseBetMultiplier(const QString &text);
 
+// "Skicka kuponger from nr" of a system of `coupons` coupons, as typed: empty
+// for every coupon (1), else a whole number from 1 to `coupons`, so that the
+// file always holds at least one coupon. Nothing when the text is refused, or
+// when there is no coupon to send; `fel` then says why.
+std::optional<int> parseFirstCoupon(const QString &text, int coupons, QString *fel = nullptr);
+// What a bet file with no coupon is refused with: an empty `<betcoupons>` is
+// no bet, whatever the operator's site makes of it.
+QString noCoupons();
+
 // `value` as attribute text: & < > " ' as entities, tab, line feed and
 // carriage return and every character beyond ASCII as numeric references.
 // Throws BetFileError for a character XML cannot carry at all (other control

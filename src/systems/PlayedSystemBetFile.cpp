@@ -60,6 +60,9 @@ int write(const PlayedSystem &system, const BetFileChoice &choice, const BetFile
     const int langd = BetFile::marksLength(system.typ);
     const QString trackcode = getbannr(system.bana);
 
+    // A file without a coupon is no bet: nothing is written for it.
+    if (system.coupons.empty())
+        throw BetFileError(BetFile::noCoupons());
     BetFileWriter w(path);
     w.begin(BetFile::issuerAttributes(issuer));
     int couponid = 0;

@@ -53,7 +53,7 @@ PlayedSystem read(const Tdm &dm, int ramid);
 // Refuses, with nothing left at `path`, a bet type without a coupon element, a
 // multiplier outside 1..100 and a start number the marks cannot show (outside
 // 1..15, 1..20 for V4): a file that silently leaves a horse out is not the
-// bet the user made. Throws BetFileError.
+// bet the user made; nor is a file without a coupon written. Throws BetFileError.
 int write(const PlayedSystem &system, const BetFileChoice &choice, const BetFileIssuer &issuer, const QString &path);
 
 // The folder bet files of played systems go to: the spel entry of the path

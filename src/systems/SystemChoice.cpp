@@ -3,6 +3,8 @@
 #include "Db.h"
 #include "Progress.h"
 #include "Tdm.h"
+#include "SvenskaTal.h"
+#include "Talfel.h"
 #include "UnitLib.h"
 
 #include <QHash>
@@ -12,42 +14,33 @@
 
 namespace SystemChoice {
 
-namespace {
-
-// A number as the dialogs take it: digits with a decimal comma.
-std::optional<double> tal(const QString &text)
+Villkor villkor(const QString &systemnr, const QString &garderade, const QString &pris, const QString &typ,
+                std::optional<Urvalsfel> *fel)
 {
-    if (!numerisk(text))
-        return std::nullopt;
-    bool ok = false;
-    const double v = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
-std::optional<int> heltal(const QString &text)
-{
-    if (!numerisk(text))
-        return std::nullopt;
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-} // namespace
-
-Villkor villkor(const QString &systemnr, const QString &garderade, const QString &pris, const QString &typ)
-{
+    const auto felet = [fel](Urvalsfel::Falt f, const QString &text) {
+        if (fel && !*fel)
+            *fel = Urvalsfel{f, text};
+    };
+    if (fel)
+        fel->reset();
     Villkor v;
-    v.nr = heltal(systemnr);
-    if (v.nr)
-        return v;
+    if (!systemnr.trimmed().isEmpty()) {
+        v.nr = typatHeltal(systemnr);
+        if (v.nr)
+            return v;
+        felet(Urvalsfel::Systemnr, inteheltal(systemnr));
+    }
     if (!garderade.trimmed().isEmpty()) {
         // An editable box: a text that is no number names no template.
-        bool ok = false;
-        const int g = garderade.trimmed().toInt(&ok);
-        v.garderade = ok ? g : -1;
+        v.garderade = typatHeltal(garderade).value_or(-1);
+        if (!typatHeltal(garderade))
+            felet(Urvalsfel::Garderade, inteheltal(garderade));
     }
-    v.prisHogst = tal(pris);
+    if (!pris.trimmed().isEmpty()) {
+        v.prisHogst = typatTal(pris);
+        if (!v.prisHogst)
+            felet(Urvalsfel::Pris, intetal(pris));
+    }
     v.typ = typ.trimmed();
     return v;
 }

@@ -42,9 +42,23 @@ struct Villkor
     bool tomt() const { return !nr && !garderade && !prisHogst && typ.isEmpty(); }
 };
 
-// The selection typed in the dialog: "Systemnr" when it holds a number decides
-// alone; otherwise "Garderade", "Pris <" (a number) and "Typ" where filled in.
-Villkor villkor(const QString &systemnr, const QString &garderade, const QString &pris, const QString &typ);
+// A field of the selection holding a text that is no number, and what it is
+// refused with ("'abc' är inget tal").
+struct Urvalsfel
+{
+    enum Falt { Systemnr, Garderade, Pris } falt;
+    QString text;
+};
+
+// The selection typed in the dialog: "Systemnr" when it holds a whole number
+// decides alone; otherwise "Garderade", "Pris <" (a number) and "Typ" where
+// filled in. Numbers are read as every field reads them (typatHeltal,
+// typatTal: "1 500" and "5,5"). A field that is filled in but holds no
+// number is named in `fel`, the first in the dialog's order, so that it is
+// refused rather than passed over; the selection then names no template by
+// that field.
+Villkor villkor(const QString &systemnr, const QString &garderade, const QString &pris, const QString &typ,
+                std::optional<Urvalsfel> *fel = nullptr);
 
 // The templates meeting `v`, in number order.
 QList<Rad> lasLista(Tdm &dm, const Villkor &v);

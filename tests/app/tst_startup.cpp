@@ -279,6 +279,49 @@ private Q_SLOTS:
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
+    // An Alt key is a command, never text: in "Odds FTP" with the keyboard in
+    // "Intervall", Alt+U opens the main window's "Underhåll" and the interval
+    // stays as typed; an Alt key that no menu has types nothing either.
+    void altKeysInOddsFtpTypeNothing()
+    {
+        WindowKeys::install(*qApp);
+        m_meny->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_meny.get());
+        m_meny->menyPost("Odds1")->trigger();
+        auto *w = m_meny->findChild<Tfrmplodds *>();
+        QVERIFY(w && w->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w));
+        w->Edit1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->Edit1));
+        w->Edit1->selectAll();
+        QTest::keyClicks(w->Edit1, QStringLiteral("5"));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("5"));
+
+        QTest::keyClick(w->Edit1, Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(w->Edit1->text(), QStringLiteral("5"));
+        QTRY_VERIFY(m_meny->menuBar()->activeAction());
+        QCOMPARE(m_meny->menuBar()->activeAction()->text(), QStringLiteral("&Underhåll"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        w->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w));
+        w->Edit1->setFocus();
+        w->Edit1->end(false);
+        // No menu has Q; with Shift too it is no text.
+        QTest::keyClick(w->Edit1, Qt::Key_Q, Qt::AltModifier);
+        QTest::keyClick(w->Edit1, Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(w->Edit1->text(), QStringLiteral("5"));
+        QVERIFY(!QApplication::activePopupWidget());
+        // A key without Alt is typed as ever.
+        QTest::keyClicks(w->Edit1, QStringLiteral("0"));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("50"));
+        w->close();
+        QTRY_COMPARE(QApplication::activeWindow(), m_meny.get());
+    }
+
     // Cancelled in its dialog, the ranking-winners report shows nothing.
     void rankingWinnersCancelledOpensNoReport()
     {

@@ -107,6 +107,9 @@ private Q_SLOTS:
         // Typed but no number, with a later edit empty: the typed one is named.
         QTest::newRow("letters in placing, time placing empty") << 11 << "EditPlac" << "'x' är inget heltal";
         QTest::newRow("decimal in best time") << 12 << "EditBestatidantal" << "'2,5' är inget heltal";
+        // The machine time's counts may be left empty, but what is typed is read.
+        QTest::newRow("letters in machine times") << 13 << "EditMtidant" << "'x' är inget heltal";
+        QTest::newRow("decimal in worsening") << 14 << "EditMtidfors" << "'2,5' är inget heltal";
     }
     void firstEditThatStopsTheSave()
     {
@@ -122,8 +125,12 @@ private Q_SLOTS:
         } else if (tom == 11) {
             b.plac = QStringLiteral("x");
             b.tidplac.clear();
-        } else {
+        } else if (tom == 12) {
             b.bestatidantal = QStringLiteral("2,5");
+        } else if (tom == 13) {
+            b.mtidant = QStringLiteral("x");
+        } else {
+            b.mtidfors = QStringLiteral("2,5");
         }
         const std::optional<Fel> f = kontrollera(b);
         QVERIFY(f);
@@ -170,7 +177,7 @@ private Q_SLOTS:
         Beroende b = fylld();
         b.tid = true;
         b.maskintid = true;
-        b.mtidant = QStringLiteral("x");
+        b.mtidant.clear(); // left empty: five times
         b.utvardering = true;
         m_dm->mtidfil = 0;
         QVERIFY(!kontrollera(b));

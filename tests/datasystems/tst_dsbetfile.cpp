@@ -300,7 +300,8 @@ private Q_SLOTS:
         QTest::newRow("from 1") << 1 << "1 2 3 4 5 6 7 8 9 10";
         QTest::newRow("empty: all") << 0 << "1 2 3 4 5 6 7 8 9 10";
         QTest::newRow("the last") << 10 << "10";
-        QTest::newRow("beyond the last") << 11 << "";
+        // A file with no coupon is no bet: refused, nothing written.
+        QTest::newRow("beyond the last") << 11 << "-";
     }
     void fromACoupon()
     {
@@ -312,6 +313,18 @@ private Q_SLOTS:
         const QString path = m_dir.filePath("from.xml");
         ds::DsBetFileChoice val;
         val.from = from;
+        if (ids == u"-") {
+            QFile::remove(path);
+            try {
+                ds::writeBetFile(k, QStringLiteral("V4"), 4, QStringLiteral("S"), QStringLiteral("2026-12-12"), val,
+                                 issuer(), path);
+                QFAIL("a file without coupons was written");
+            } catch (const BetFileError &e) {
+                QCOMPARE(e.text(), QStringLiteral("Skicka kuponger from nr måste vara ett heltal från 1 till 10"));
+            }
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
         const int skrivna = ds::writeBetFile(k, QStringLiteral("V4"), 4, QStringLiteral("S"), QStringLiteral("2026-12-12"),
                                              val, issuer(), path);
         const ReadFile r = readBack(path);
@@ -325,6 +338,30 @@ private Q_SLOTS:
         }
         QCOMPARE(l.join(QLatin1Char(' ')), ids);
         QCOMPARE(skrivna, int(l.size()));
+    }
+
+    // A system without coupons, or without legs, writes no file and leaves an
+    // earlier one of that name as it was.
+    void noCouponNoFile()
+    {
+        const QString path = m_dir.filePath("tom.xml");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("tidigare");
+        }
+        for (int legs : {4, 0}) {
+            const std::vector<Coupon> k =
+                legs ? std::vector<Coupon>{} : std::vector<Coupon>{coupon(1, QStringLiteral("1;1;1;1"))};
+            try {
+                ds::writeBetFile(k, QStringLiteral("V4"), legs, QStringLiteral("S"), QStringLiteral("2026-12-12"), {},
+                                 issuer(), path);
+                QFAIL("a file without coupons was written");
+            } catch (const BetFileError &e) {
+                QCOMPARE(e.text(), QStringLiteral("Inga kuponger har skapats"));
+            }
+            QCOMPARE(readAll(path), QByteArray("tidigare"));
+        }
     }
 
     // What cannot be sent as the user meant it leaves no file, and an earlier

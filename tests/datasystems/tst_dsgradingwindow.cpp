@@ -18,6 +18,7 @@
 #include "Tfrmutdbrowser.h"
 #include "HttpClient.h"
 #include "Tfrmpengar.h"
+#include "WhenModal.h"
 #include "WindowTestFixture.h"
 #include "report/BandedReport.h"
 
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -510,11 +512,13 @@ private Q_SLOTS:
         QCOMPARE(d->StatusBar1->text(2), QStringLiteral(" XML-fil till ATG skapad. 4 kuponger."));
 
         // A "from" that is no number writes nothing, nor does a multiplier
-        // beyond the dialog's range (the dialog refuses it).
+        // beyond the dialog's range (the dialog refuses both).
         QVERIFY(QFile::remove(vantad));
         from = QStringLiteral("fem");
         d->skapaspelfil();
-        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("'fem' är inget heltal")});
+        QCOMPARE(g_errors, QStringList{QStringLiteral("'fem' är inget heltal")});
+        QCOMPARE(m_meddelanden, QStringList());
+        g_errors.clear();
         from.clear();
         multiplier = QStringLiteral("1000");
         d->skapaspelfil();
@@ -544,6 +548,72 @@ private Q_SLOTS:
         QCOMPARE(sida->url, annan);
         QVERIFY(sida->WebBrowser1->toPlainText().contains(QStringLiteral("<Bet>Å</Bet>")));
         QCOMPARE(QDir(m_spel.path()).entryList(QDir::Files), QStringList{QStringLiteral("annan.xml")});
+    }
+
+    // "Skicka kuponger from nr" typed as a user types it: what is no whole
+    // number from 1 to the number of coupons is said while the dialog stays
+    // open, with the folder as typed, until a number that is; the file then
+    // holds the coupons from it, each under its place in the list. A system
+    // without coupons writes no file and asks nothing.
+    void fromNumberIsCheckedInTheDialog()
+    {
+        TfrmDataSystem *d = reduceratSystem();
+        QVERIFY(d);
+        QCOMPARE(d->kuponger.size(), std::size_t(4));
+        g_errors.clear();
+        const QString mapp = m_spel.filePath(QStringLiteral("fran"));
+        QStringList kvar;   // what the dialog held after each refused OK
+        bool oppen = true;  // the dialog stayed open after every refusal
+        bool svarat = false;
+        whenModal([&](QWidget *w) {
+            auto *dlg = qobject_cast<TDlgXML *>(w);
+            if (!dlg)
+                return;
+            svarat = true;
+            oppen = dlg->Edit1->isVisible(); // asked of a data system
+            dlg->EditAtgpath->setFocus();
+            dlg->EditAtgpath->selectAll();
+            QTest::keyClicks(dlg->EditAtgpath, mapp);
+            for (const char *text : {"abc", "12,5", "-3", "10 000", "0", "3"}) {
+                dlg->Edit1->setFocus();
+                dlg->Edit1->selectAll();
+                QTest::keyClicks(dlg->Edit1, QString::fromUtf8(text));
+                QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+                if (QByteArray(text) == "3")
+                    break;
+                oppen = oppen && dlg->isVisible() && dlg->result() != QDialog::Accepted;
+                kvar << dlg->EditAtgpath->text() + QLatin1Char('|') + dlg->Edit1->selectedText()
+                            + (dlg->focusWidget() == dlg->Edit1 ? QStringLiteral("|fokus") : QString());
+            }
+        });
+        d->findChild<QToolButton *>(QStringLiteral("ToolBtnXml"))->click();
+        QVERIFY(svarat);
+        QVERIFY(oppen);
+        const QString utanfor = QStringLiteral("Skicka kuponger from nr måste vara ett heltal från 1 till 4");
+        QCOMPARE(g_errors, (QStringList{QStringLiteral("'abc' är inget heltal"), QStringLiteral("'12,5' är inget heltal"),
+                                        utanfor, utanfor, utanfor}));
+        QCOMPARE(kvar, (QStringList{mapp + QStringLiteral("|abc|fokus"), mapp + QStringLiteral("|12,5|fokus"),
+                                    mapp + QStringLiteral("|-3|fokus"), mapp + QStringLiteral("|10 000|fokus"),
+                                    mapp + QStringLiteral("|0|fokus")}));
+        QVERIFY2(m_meddelanden.isEmpty(), qPrintable(m_meddelanden.join(u'\n')));
+        QCOMPARE(d->StatusBar1->text(2), QStringLiteral(" XML-fil till ATG skapad. 2 kuponger."));
+        QCOMPARE(QFileInfo(d->spelfil).absolutePath(), mapp);
+        const ReadFile r = readBack(d->spelfil);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.coupons.size(), std::size_t(2));
+        QCOMPARE(attribute(r.coupons[0].attributes, "couponid"), QStringLiteral("3"));
+        QCOMPARE(attribute(r.coupons[1].attributes, "couponid"), QStringLiteral("4"));
+
+        // No coupon: said at once, no dialog, no file.
+        QVERIFY(QFile::remove(d->spelfil));
+        d->kuponger.clear();
+        int dialoger = 0;
+        d->korXmlDialog = [&](TDlgXML &) { return ++dialoger; };
+        d->skapaspelfil();
+        QCOMPARE(dialoger, 0);
+        QCOMPARE(m_meddelanden, QStringList{QStringLiteral("Inga kuponger har skapats")});
+        QCOMPARE(QDir(mapp).entryList(QDir::Files), QStringList());
+        QVERIFY(QDir(mapp).removeRecursively());
     }
 
     // Without a bet-file folder in the path row the dialog offers the program's

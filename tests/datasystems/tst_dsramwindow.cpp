@@ -327,7 +327,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("rad");
         QTest::newRow("tom") << "" << "Kupongnr måste anges" << 0;
         QTest::newRow("bokstav") << "12a" << "Enbart siffror kan användas" << 0;
-        QTest::newRow("komma") << "1,2" << "Kupongnumret finns ej" << 0;
+        // A decimal is no coupon number: said as such, not as a coupon that is missing.
+        QTest::newRow("komma") << "1,2" << "'1,2' är inget heltal" << 0;
+        QTest::newRow("tusental") << "1 000" << "Kupongnumret finns ej" << 0;
         QTest::newRow("saknas") << "17" << "Kupongnumret finns ej" << 0;
         QTest::newRow("12") << " 12 " << "" << 11;
     }

@@ -118,26 +118,49 @@ private Q_SLOTS:
     // Saving takes the stake (rounded, halves to even) off the bank once.
     void saveDebitsOnce()
     {
-        QVERIFY(KellyLager::spara(*m_dm, rad(4, 3, 312.5), QStringLiteral("2024-05-04")));
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 312.5), QStringLiteral("2024-05-04")), KellyLager::Sparat::Ja);
         QCOMPARE(m_dm->bank, 9688.0);
         QCOMPARE(bankInTable(), 9688.0);
         QCOMPARE(db().scalar(QStringLiteral("SELECT kr FROM kelly")).toDouble(), 312.0);
         // The second press finds the key: nothing saved, nothing debited.
-        QVERIFY(!KellyLager::spara(*m_dm, rad(4, 3, 312.5), QStringLiteral("2024-05-04")));
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 312.5), QStringLiteral("2024-05-04")), KellyLager::Sparat::RedanSpelad);
         QCOMPARE(bankInTable(), 9688.0);
         QVERIFY(KellyLager::finns(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), 4, 3));
         // Saved without kellycalc by the combined-odds window.
-        QVERIFY(KellyLager::spara(*m_dm, rad(4, 7, 0), QStringLiteral("2024-05-04"), false));
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 7, 0), QStringLiteral("2024-05-04"), false), KellyLager::Sparat::Ja);
         QCOMPARE(bankInTable(), 9688.0);
         QVERIFY(db().scalar(QStringLiteral("SELECT kellycalc FROM kelly WHERE spar = 7")).isNull());
+    }
+
+    // A stake is taken off the bank it was sized on and no other: a stored
+    // bank that differs (by more than part of an öre) saves nothing.
+    void saveChargesOnlyTheBankItWasSizedOn()
+    {
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04"), true, 12000.0),
+                 KellyLager::Sparat::AnnanBank);
+        QCOMPARE(bankInTable(), 10000.0);
+        QCOMPARE(m_dm->bank, 10000.0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 0);
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04"), true, 10000.004),
+                 KellyLager::Sparat::Ja);
+        QCOMPARE(bankInTable(), 9687.0);
+        // The stored bank changed elsewhere shows in the data module after a refusal.
+        exec("UPDATE installning SET bank = 500 WHERE id = 1");
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 7, 100), QStringLiteral("2024-05-04"), true, 9687.0),
+                 KellyLager::Sparat::AnnanBank);
+        QCOMPARE(m_dm->bank, 500.0);
+        QCOMPARE(bankInTable(), 500.0);
+        // An already saved bet is that, whatever the bank.
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04"), true, 1.0),
+                 KellyLager::Sparat::RedanSpelad);
     }
 
     // 313 kr at final odds 45: utd 1408 (1408.5 to even), credited once.
     void gradingCreditsOnce()
     {
-        QVERIFY(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04")));
-        QVERIFY(KellyLager::spara(*m_dm, rad(4, 7, 100), QStringLiteral("2024-05-04")));
-        QVERIFY(KellyLager::spara(*m_dm, rad(6, 1, 50), QStringLiteral("2024-05-04")));
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04")), KellyLager::Sparat::Ja);
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 7, 100), QStringLiteral("2024-05-04")), KellyLager::Sparat::Ja);
+        QCOMPARE(KellyLager::spara(*m_dm, rad(6, 1, 50), QStringLiteral("2024-05-04")), KellyLager::Sparat::Ja);
         QCOMPARE(bankInTable(), 10000.0 - 463);
         const KellyLager::Gradering g = KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"));
         QCOMPARE(g.graderade, 2); // race 6 has no result yet
@@ -191,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, poster);
         QFETCH(double, bank);
         for (const auto &[lopp, spar] : {std::pair{4, 3}, std::pair{4, 7}, std::pair{6, 1}})
-            QVERIFY(KellyLager::spara(*m_dm, rad(lopp, spar, 100), QStringLiteral("2024-05-04")));
+            QCOMPARE(KellyLager::spara(*m_dm, rad(lopp, spar, 100), QStringLiteral("2024-05-04")), KellyLager::Sparat::Ja);
         QCOMPARE(KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S")).kredit, 450.0);
         QCOMPARE(bankInTable(), 10000.0 - 300 + 450);
         for (int p : poster)
@@ -211,7 +234,7 @@ private Q_SLOTS:
         using F = KellyLager::SpelFalt;
         QTest::newRow("stake raised") << int(F::Kr) << "400" << "400" << -87.0;
         QTest::newRow("stake raised past a thousand, typed as shown") << int(F::Kr) << "1 000" << "1000" << -687.0;
-        QTest::newRow("stake halves to even") << int(F::Kr) << "312,5" << "312" << 1.0;
+        QTest::newRow("own odds, thousands apart") << int(F::Plvodds) << "1 000" << "1000" << 0.0;
         QTest::newRow("payout corrected") << int(F::Utd) << "1500" << "1500" << 92.0;
         QTest::newRow("payout cleared") << int(F::Utd) << "" << "null" << -1408.0;
         QTest::newRow("stake percent") << int(F::Stake) << "3,5" << "3.5" << 0.0;
@@ -227,7 +250,7 @@ private Q_SLOTS:
         QFETCH(QString, lagrat);
         QFETCH(double, bankflytt);
         static const char *const Kolumn[] = {"avd", "horse", "rank", "plvodds", "atgodds", "placering", "spelad", "stake", "kr", "utd"};
-        QVERIFY(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04")));
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04")), KellyLager::Sparat::Ja);
         KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"));
         const double fore = bankInTable();
         QCOMPARE(fore, 10000.0 - 313 + 1408);
@@ -250,12 +273,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fel");
         using F = KellyLager::SpelFalt;
-        QTest::newRow("stake with a point") << int(F::Kr) << "1.5" << "Enbart siffror kan användas";
-        QTest::newRow("negative stake") << int(F::Kr) << "-5" << "Enbart siffror kan användas";
+        // Numbers are read as in every field; a stake is whole kronor, so
+        // "312,5" is refused rather than stored as 312 without a word.
+        QTest::newRow("stake with a point") << int(F::Kr) << "1.5" << "'1.5' är inget heltal";
+        QTest::newRow("stake with a decimal comma") << int(F::Kr) << "312,5" << "'312,5' är inget heltal";
+        QTest::newRow("negative stake") << int(F::Kr) << "-5" << "'-5' är ett negativt belopp";
+        QTest::newRow("negative payout") << int(F::Utd) << "-1" << "'-1' är ett negativt belopp";
         QTest::newRow("stake emptied") << int(F::Kr) << "" << "Belopp måste anges";
-        QTest::newRow("percent with a point") << int(F::Stake) << "1.5" << "Enbart siffror kan användas";
-        QTest::newRow("odds with a comma") << int(F::Atgodds) << "4,5" << "Enbart heltal kan anges";
-        QTest::newRow("rank as a word") << int(F::Rank) << "ett" << "Enbart heltal kan anges";
+        QTest::newRow("percent with a point") << int(F::Stake) << "1.5" << "'1.5' är inget tal";
+        QTest::newRow("negative percent") << int(F::Stake) << "-1,5" << "'-1,5' är ett negativt tal";
+        QTest::newRow("odds with a comma") << int(F::Atgodds) << "4,5" << "'4,5' är inget heltal";
+        QTest::newRow("negative odds") << int(F::Plvodds) << "-45" << "'-45' är ett negativt tal";
+        QTest::newRow("rank as a word") << int(F::Rank) << "ett" << "'ett' är inget heltal";
         QTest::newRow("place of three") << int(F::Placering) << "100" << "Högst 2 tecken kan anges";
         QTest::newRow("played as 2") << int(F::Spelad) << "2" << "Spelad anges med 1";
     }
@@ -274,7 +303,7 @@ private Q_SLOTS:
     // already credited is not credited a second time.
     void regradeAfterPlaceCleared()
     {
-        QVERIFY(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04")));
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 313), QStringLiteral("2024-05-04")), KellyLager::Sparat::Ja);
         KellyLager::gradera(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"));
         QCOMPARE(bankInTable(), 10000.0 - 313 + 1408);
         QVERIFY(KellyLager::andra(*m_dm, QStringLiteral("2024-05-04"), QStringLiteral("S"), 4, 3,

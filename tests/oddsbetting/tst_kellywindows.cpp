@@ -20,6 +20,7 @@
 #include "Tfrmkellyoptimering.h"
 #include "Tfrmmeny.h"
 #include "WindowOpeners.h"
+#include "WindowKeys.h"
 #include "WindowRun.h"
 #include "report/BandedReport.h"
 
@@ -40,7 +41,10 @@
 #include <QXmlStreamReader>
 #include <QToolBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 #include <memory>
@@ -298,7 +302,7 @@ private Q_SLOTS:
         r.odds = 50;
         r.kr = 312;
         r.stake = 3.12;
-        QVERIFY(KellyLager::spara(*m_dm, r, QStringLiteral("2019-08-11")));
+        QCOMPARE(KellyLager::spara(*m_dm, r, QStringLiteral("2019-08-11")), KellyLager::Sparat::Ja);
         QCOMPARE(bankInTable(), 9688.0);
         Tfrmkellydb db(m_meny->mdiArea(), *m_dm, QStringLiteral("2019-08-11"), QStringLiteral("S"), QStringLiteral("V75"));
         QCOMPARE(db.spel.size(), 1);
@@ -313,8 +317,11 @@ private Q_SLOTS:
         QCOMPARE(bankInTable(), 9600.0);
         QCOMPARE(w->EditBank->text(), QStringLiteral("9600"));
 
+        // The sums above the list follow the stored stake.
+        QCOMPARE(db.EditInsats->text(), QStringLiteral("400"));
+
         db.DBGrid1->item(0, Kr)->setText(QStringLiteral("1.5"));
-        QCOMPARE(g_fel, QStringList{"Enbart siffror kan användas"});
+        QCOMPARE(g_fel, QStringList{"'1.5' är inget heltal"});
         QCOMPARE(cellText(db.DBGrid1, 0, Kr), QStringLiteral("400"));
         QCOMPARE(bankInTable(), 9600.0);
 
@@ -485,6 +492,310 @@ private Q_SLOTS:
         QVERIFY2(fel.isEmpty(), qPrintable(fel.join(QStringLiteral(", "))));
         w->close();
         QTRY_VERIFY(!p);
+    }
+
+    // A bank typed into the calculator that is not the stored bank: the
+    // stakes of the run are shares of the typed bank, so the save takes
+    // nothing off the stored one and says which bank it holds; set with
+    // "Bank", the save charges the bank the stakes were sized on. A stored
+    // bank that another window changed after the run is refused the same way.
+    void typedBankIsTheBankCharged()
+    {
+        setBank(0); // a new database
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("0"));
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+        w->findChild<QRadioButton *>(QStringLiteral("RadioOdds1"))->click();
+        QCOMPARE(w->rader.size(), 2);
+        QVERIFY(!w->rader.at(0).kr || *w->rader.at(0).kr == 0);
+
+        w->EditBank->setFocus();
+        w->EditBank->selectAll();
+        QTest::keyClicks(w->EditBank, QStringLiteral("10 000"));
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(*w->rader.at(0).kr, 312.5);
+        w->DBGrid1->setCurrentCell(0, 0);
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList{"Inget sparades: insatserna är beräknade på banken 10 000 kr, men den sparade banken "
+                                    "är 0 kr. Ändra banken med \"Bank\" och beräkna igen."});
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 0);
+        QCOMPARE(bankInTable(), 0.0);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("10 000"));
+        // Nor does "Lämna in alla" save any.
+        g_fel.clear();
+        QTest::mouseClick(w->ToolBtnAlla, Qt::LeftButton);
+        QCOMPARE(g_fel.size(), 1);
+        QVERIFY(g_fel.first().startsWith(QStringLiteral("Inget sparades: ")));
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 0);
+        QCOMPARE(mdiWindow<Tfrmkellydb>(), nullptr);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("10 000"));
+
+        // "Bank" stores the bank as the user types it.
+        g_fel.clear();
+        w->visaModal = [](QDialog *d) {
+            auto *b = qobject_cast<Tdlgbank *>(d);
+            if (!b)
+                return int(QDialog::Rejected);
+            b->EditBank->setFocus();
+            b->EditBank->selectAll();
+            QTest::keyClicks(b->EditBank, QStringLiteral("10 000"));
+            QTest::mouseClick(b->OKBtn, Qt::LeftButton);
+            return b->result();
+        };
+        QTest::mouseClick(w->ToolButton5, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 10000.0);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("10000"));
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        w->DBGrid1->setCurrentCell(0, 0);
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 9688.0);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("9688"));
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT kr FROM kelly WHERE lopp = 3")).toDouble(), 312.0);
+
+        // Another window credits a payout after the run: the next stake of
+        // the run was sized on a bank that is no longer there.
+        exec("UPDATE installning SET bank = bank + 1000 WHERE id = 1");
+        QVERIFY(w->rader.at(1).kr && *w->rader.at(1).kr > 0);
+        w->DBGrid1->setCurrentCell(1, 0);
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList{"Inget sparades: insatserna är beräknade på banken 9 688 kr, men den sparade banken "
+                                    "är 10 688 kr. Ändra banken med \"Bank\" och beräkna igen."});
+        QCOMPARE(bankInTable(), 10688.0);
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 1);
+        // Run again on the bank as it stands, the stake is saved.
+        g_fel.clear();
+        w->visaBank();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        w->DBGrid1->setCurrentCell(1, 0);
+        const double kr = Kelly::rund(*w->rader.at(1).kr);
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 10688.0 - kr);
+
+        // A bank below zero is refused as that, when saving too.
+        w->EditBank->setFocus();
+        w->EditBank->selectAll();
+        QTest::keyClicks(w->EditBank, QStringLiteral("-3"));
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList{"'-3' är ett negativt belopp"});
+        QCOMPARE(w->focusWidget(), w->EditBank);
+    }
+
+    // The sums above the calculator's rows are the last run's: a run that
+    // finds no stake (the bank emptied) shows none, not the run before it.
+    void sumsAreTheLastRuns()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY(w->EditInsats->text() != QStringLiteral("0"));
+        QVERIFY(!w->EditInsats->text().isEmpty());
+        w->EditBank->setFocus();
+        w->EditBank->selectAll();
+        QTest::keyClick(w->EditBank, Qt::Key_Delete);
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList());
+        QVERIFY(!w->rader.isEmpty());
+        for (const Kelly::Rad &r : std::as_const(w->rader))
+            QVERIFY(!r.kr);
+        QCOMPARE(w->EditVinst->text(), QStringLiteral("0"));
+        QCOMPARE(w->EditInsats->text(), QStringLiteral("0"));
+        QCOMPARE(w->EditNetto->text(), QStringLiteral("0"));
+
+        // The back-test: a run without a bank shows no sums of the run before.
+        w->ToolButton6->click();
+        TfrmKellyUtv *utv = mdiWindow<TfrmKellyUtv>();
+        QVERIFY(utv);
+        utv->DateFran->setDate(QDate(2019, 8, 1));
+        utv->DateTill->setDate(QDate(2019, 8, 11));
+        utv->EditBank->setText(QStringLiteral("10000"));
+        utv->ToolBtnBlixtClick();
+        QVERIFY(!utv->EditInsats->text().isEmpty());
+        utv->EditBank->clear();
+        utv->ToolBtnBlixtClick();
+        QCOMPARE(utv->EditVinst->text(), QString());
+        QCOMPARE(utv->EditInsats->text(), QString());
+        QCOMPARE(utv->EditNetto->text(), QString());
+    }
+
+    // The sweep's figures are its own: a second sweep over a period without
+    // a winning limit shows none of the first one's.
+    void sweepFiguresAreTheLastSweeps()
+    {
+        QPointer<Tfrmkellyoptimering> opt = new Tfrmkellyoptimering(*m_dm);
+        opt->setAttribute(Qt::WA_DeleteOnClose);
+        // Closed however the test ends, so that later tests find no sweep of this one.
+        const auto stang = qScopeGuard([&opt] {
+            if (opt)
+                opt->close();
+        });
+        opt->EditBank->setText(QStringLiteral("10000"));
+        opt->DateTill->setDate(QDate(2019, 8, 11));
+        opt->show();
+        QCOMPARE(opt->ToolBtnBlixtClick(), 59 + 67 + 1);
+        QCOMPARE(opt->EditMinVarde->text(), QStringLiteral("10"));
+        QVERIFY(!opt->EditNetto->text().isEmpty());
+        // Again from phase 1, over days without a start.
+        opt->EditMinVarde->clear();
+        opt->DateFran->setDate(QDate(2018, 1, 1));
+        opt->DateTill->setDate(QDate(2018, 1, 2));
+        opt->ToolBtnBlixtClick();
+        for (QLineEdit *e : {opt->EditVinst, opt->EditInsats, opt->EditNetto, opt->EditMinAntal, opt->EditMinVinst,
+                             opt->EditMaxVarde, opt->EditMaxAntal, opt->EditMaxVinst, opt->EditGransAntal,
+                             opt->EditGransVinst, opt->EditFaktorAntal, opt->EditFaktorVinst})
+            QVERIFY2(e->text().isEmpty() || e->text() == QStringLiteral("0"),
+                     qPrintable(e->objectName() + QStringLiteral(": ") + e->text()));
+        QCOMPARE(opt->EditMinVarde->text(), QString());
+        opt->close();
+        QTRY_VERIFY(!opt);
+    }
+
+    // A saved stake typed as "12,5" is no whole krona: refused in Swedish, the
+    // stored stake, the bank and the sums stay; a whole number typed in the
+    // cell is stored and the sums follow it.
+    void savedStakeIsWholeKronor()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        Kelly::Rad r;
+        r.bana = QStringLiteral("S");
+        r.typ = QStringLiteral("V75");
+        r.lopp = 3;
+        r.spar = 1;
+        r.horse = QStringLiteral("Häst 1-1");
+        r.plvodds = 40;
+        r.odds = 50;
+        r.kr = 312;
+        r.stake = 3.12;
+        QCOMPARE(KellyLager::spara(*m_dm, r, QStringLiteral("2019-08-11")), KellyLager::Sparat::Ja);
+        auto *db = new Tfrmkellydb(m_meny->mdiArea(), *m_dm, QStringLiteral("2019-08-11"), QStringLiteral("S"),
+                                   QStringLiteral("V75"));
+        db->show();
+        enum { Kr = 11 };
+        QCOMPARE(db->EditInsats->text(), QStringLiteral("312"));
+        QLineEdit *ed = openCellEditor(db->DBGrid1, 0, Kr);
+        QVERIFY(ed);
+        typeOverCell(ed, QStringLiteral("12,5"));
+        QTRY_COMPARE(g_fel, QStringList{"'12,5' är inget heltal"});
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT kr FROM kelly")).toDouble(), 312.0);
+        QCOMPARE(bankInTable(), 9688.0);
+        QCOMPARE(cellText(db->DBGrid1, 0, Kr), QStringLiteral("312"));
+        QCOMPARE(db->EditInsats->text(), QStringLiteral("312"));
+
+        g_fel.clear();
+        ed = openCellEditor(db->DBGrid1, 0, Kr);
+        QVERIFY(ed);
+        typeOverCell(ed, QStringLiteral("1 250"));
+        QTRY_COMPARE(m_t->db().scalar(QStringLiteral("SELECT kr FROM kelly")).toDouble(), 1250.0);
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 10000.0 - 1250);
+        QCOMPARE(db->EditInsats->text(), QStringLiteral("1 250"));
+        QCOMPARE(db->EditNetto->text(), QStringLiteral("-1 250"));
+        QCOMPARE(w->EditBank->text(), QStringLiteral("8750"));
+        db->close();
+    }
+
+    // The bank dialog opens with every digit of the settings, in the form its
+    // OK reads: a bank of a million is not "1e+06", refused as no number.
+    void bankDialogShowsEveryDigit()
+    {
+        setBank(1000000);
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("1000000"));
+        QString visad;
+        w->visaModal = [&visad](QDialog *d) {
+            auto *b = qobject_cast<Tdlgbank *>(d);
+            if (!b)
+                return int(QDialog::Rejected);
+            visad = b->EditBank->text();
+            QTest::mouseClick(b->OKBtn, Qt::LeftButton);
+            return b->result();
+        };
+        QTest::mouseClick(w->ToolButton5, Qt::LeftButton);
+        QCOMPARE(visad, QStringLiteral("1000000"));
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 1000000.0);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("1000000"));
+    }
+
+    // The main menu's Alt keys type no letter: in the calculator's bank (a
+    // window inside the main window), in the saved-bets list's cells and in
+    // the sweep's bank (a window of its own, from which they open the main
+    // window's menu).
+    void altKeysTypeNoLetter()
+    {
+        WindowKeys::install(*qApp);
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        m_meny->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_meny.get()));
+        w->EditBank->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->EditBank));
+        w->EditBank->selectAll();
+        QTest::keyClicks(w->EditBank, QStringLiteral("10 000"));
+        QTest::keyClick(w->EditBank, Qt::Key_Q, Qt::AltModifier); // no menu has Q
+        QCOMPARE(w->EditBank->text(), QStringLiteral("10 000"));
+        QTest::keyClick(w->EditBank, Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("10 000"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(m_meny->menuBar()->activeAction()->text(), QStringLiteral("&Underhåll"));
+        stangMenyer();
+
+        // A list that opens a cell on any key opens none on an Alt key.
+        Kelly::Rad r;
+        r.bana = QStringLiteral("S");
+        r.lopp = 3;
+        r.spar = 1;
+        r.horse = QStringLiteral("Häst 1-1");
+        r.kr = 100;
+        QCOMPARE(KellyLager::spara(*m_dm, r, QStringLiteral("2019-08-11")), KellyLager::Sparat::Ja);
+        auto *db = new Tfrmkellydb(m_meny->mdiArea(), *m_dm, QStringLiteral("2019-08-11"), QStringLiteral("S"),
+                                   QStringLiteral("V75"));
+        db->show();
+        db->DBGrid1->setFocus();
+        db->DBGrid1->setCurrentCell(0, 4);
+        QTest::keyClick(db->DBGrid1, Qt::Key_Q, Qt::AltModifier);
+        QVERIFY(!db->DBGrid1->indexWidget(db->DBGrid1->currentIndex())); // no cell opened
+        QTest::keyClick(db->DBGrid1, Qt::Key_Return);
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT horse FROM kelly")).toString(), QStringLiteral("Häst 1-1"));
+        QCOMPARE(cellText(db->DBGrid1, 0, 4), QStringLiteral("Häst 1-1"));
+        db->close();
+
+        // The sweep: Alt+F, S, Alt+U, U typed into "10 000" in the order.
+        QTest::mouseClick(w->ToolBtnOpt, Qt::LeftButton);
+        QPointer<Tfrmkellyoptimering> opt;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *o = qobject_cast<Tfrmkellyoptimering *>(t))
+                opt = o;
+        QVERIFY(opt);
+        opt->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(opt.data()));
+        opt->EditBank->setFocus();
+        opt->EditBank->selectAll();
+        QTest::keyClicks(opt->EditBank, QStringLiteral("10 000"));
+        QTest::keyClick(opt->EditBank, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(opt->EditBank->text(), QStringLiteral("10 000"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(m_meny->menuBar()->activeAction()->text(), QStringLiteral("&Fönster"));
+        stangMenyer();
+        opt->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(opt.data()));
+        opt->EditBank->setFocus();
+        opt->EditBank->end(false);
+        QTest::keyClick(opt->EditBank, Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(opt->EditBank->text(), QStringLiteral("10 000"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(m_meny->menuBar()->activeAction()->text(), QStringLiteral("&Underhåll"));
+        stangMenyer();
+        opt->close();
+        QTRY_VERIFY(!opt);
     }
 
     // Combined odds, back-test and sweep open from the calculator.
@@ -677,11 +988,12 @@ private Q_SLOTS:
         QTest::newRow("kalkylator: letters") << "kalkylator" << "abc" << "'abc' är inget tal";
         QTest::newRow("kalkylator: decimal point") << "kalkylator" << "12.5" << "'12.5' är inget tal";
         QTest::newRow("kalkylator: two commas") << "kalkylator" << "1,2,3" << "'1,2,3' är inget tal";
-        QTest::newRow("kalkylator: below zero") << "kalkylator" << "-5" << "Belopp måste anges";
+        QTest::newRow("kalkylator: below zero") << "kalkylator" << "-5" << "'-5' är ett negativt belopp";
+        QTest::newRow("kalkylator: minus zero") << "kalkylator" << "-0" << "'-0' är ett negativt belopp";
         QTest::newRow("kalkylator: thousands apart") << "kalkylator" << "10 000" << "";
         QTest::newRow("optimering: letters") << "optimering" << "abc" << "'abc' är inget tal";
         QTest::newRow("optimering: empty") << "optimering" << "" << "'' är inget tal";
-        QTest::newRow("optimering: below zero") << "optimering" << "-5" << "'-5' är inget tal";
+        QTest::newRow("optimering: below zero") << "optimering" << "-267" << "'-267' är ett negativt belopp";
         QTest::newRow("optimering: thousands apart") << "optimering" << "10 000" << "";
     }
     void bankTyped()
@@ -839,6 +1151,25 @@ private Q_SLOTS:
         s.spel = spel;
         Sokvagar::save(m_t->db(), s);
         atg2->close();
+
+        // A bank below zero is named as negative, in the run and in "Spara";
+        // the sums are the last run's also when it finds no bet.
+        g_fel.clear();
+        QVERIFY(!k->Edit3->text().isEmpty() && k->Edit3->text() != QStringLiteral("0,00"));
+        for (auto *knapp : {static_cast<QAbstractButton *>(k->ToolBtnBlixt), static_cast<QAbstractButton *>(k->Button1)}) {
+            k->Editbank->setText(QStringLiteral("-3"));
+            knapp->click();
+        }
+        QCOMPARE(g_fel, (QStringList{"'-3' är ett negativt belopp", "'-3' är ett negativt belopp"}));
+        QCOMPARE(bankInTable(), 10000.0);
+        g_fel.clear();
+        k->Editmax->setText(QStringLiteral("0"));
+        k->Editbank->setText(QStringLiteral("10000"));
+        k->ToolBtnBlixt->click();
+        QCOMPARE(g_fel, QStringList());
+        for (const Kelly::DdRad &r : std::as_const(k->dskelly))
+            QVERIFY(!r.kr.has_value() || *r.kr == 0);
+        QCOMPARE(k->Edit3->text(), QStringLiteral("0,00"));
         k->close();
     }
 
@@ -878,6 +1209,13 @@ private Q_SLOTS:
     }
 
 private:
+    void stangMenyer()
+    {
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
     void setBank(double b)
     {
         exec("UPDATE installning SET bank = ? WHERE id = 1", {b});

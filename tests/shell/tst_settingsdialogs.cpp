@@ -12,6 +12,7 @@
 #include "TfrmBerakDatum.h"
 #include "Tfrmdatabaser.h"
 #include "TfrmExtraSpelform.h"
+#include "WindowKeys.h"
 #include "WindowTestFixture.h"
 
 #include <QApplication>
@@ -121,6 +122,52 @@ private Q_SLOTS:
         QCOMPARE(g_boxes, QStringList{fel});
         QTRY_COMPARE(d.focusWidget(), e);
         QVERIFY(db().scalar("SELECT plac FROM installning WHERE id = 1").isNull());
+    }
+
+    // Numbers are typed as in every field: blanks between the thousands are
+    // taken ("10 000"), and a count of machine times that is no whole number
+    // is refused rather than replaced by 5 without a word.
+    void variableSettingsReadNumbersAsEveryField()
+    {
+        g_boxes.clear();
+        TDlgBeroende d(*m_dm);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QApplication::setActiveWindow(&d);
+        const auto skriv = [](QLineEdit *e, const QString &text) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            QTest::keyClicks(e, text);
+        };
+        skriv(d.EditPlac, QStringLiteral("12"));
+        skriv(d.EditTidplac, QStringLiteral("10"));
+        skriv(d.EditTid, QStringLiteral("1,5"));
+        skriv(d.EditPlacvinnare, QStringLiteral("1"));
+        skriv(d.EditBestatidantal, QStringLiteral("6"));
+        skriv(d.EditOverlagsen, QStringLiteral("1 000,5"));
+        skriv(d.EditMtidant, QStringLiteral("tio"));
+        QTest::mouseClick(d.SparaBtn, Qt::LeftButton);
+        QCOMPARE(g_boxes, QStringList{"'tio' är inget heltal"});
+        QTRY_COMPARE(d.focusWidget(), d.EditMtidant);
+        skriv(d.EditMtidant, QStringLiteral("10 000"));
+        // An Alt key is no text in a dialog either; the dialog's own access
+        // key still presses its button.
+        WindowKeys::install(*qApp);
+        d.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&d));
+        QTest::keyClick(d.EditMtidant, Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(d.EditMtidant->text(), QStringLiteral("10 000"));
+        QTest::keyClick(d.EditMtidant, Qt::Key_S, Qt::AltModifier); // "&Spara", pressed as a click shows
+        QTRY_COMPARE(db().scalar("SELECT mtidant FROM installning WHERE id = 1").toInt(), 10000);
+        QCOMPARE(d.EditMtidant->text(), QStringLiteral("10 000"));
+        QCOMPARE(g_boxes, QStringList{"'tio' är inget heltal"});
+        QCOMPARE(db().scalar("SELECT overlagsen FROM installning WHERE id = 1").toDouble(), 1000.5);
+        QCOMPARE(m_dm->mtidant, 10000);
+        skriv(d.EditPlacvinnare, QStringLiteral("1 000"));
+        QTest::mouseClick(d.SparaBtn, Qt::LeftButton);
+        QCOMPARE(g_boxes.size(), 1);
+        QCOMPARE(db().scalar("SELECT placvinnare FROM installning WHERE id = 1").toInt(), 1000);
     }
 
     // Every button the dialog shows does something: no button stands there

@@ -265,23 +265,26 @@ private Q_SLOTS:
                                                           "createddate createdtime schemaversion"));
     }
 
-    // A system without coupons still gives a whole file, with an empty coupon list.
+    // A system without coupons is no bet: no file is written for it (an empty
+    // coupon list would be uploaded and called made), and an earlier file of
+    // that name stays as it was.
     void noCoupons()
     {
         Sample s = sampleOf("V75");
         s.system.coupons.clear();
         const QString path = m_dir.filePath("tom.xml");
-        QCOMPARE(PlayedSystemBetFile::write(s.system, s.choice, issuer(), path), 0);
-        const QList<QByteArray> rader = readAll(path).split('\n');
-        QCOMPARE(rader.size(), 6); // five lines and what follows the last line end
-        QCOMPARE(rader.at(2), QByteArray("  <betcoupons>\r"));
-        QCOMPARE(rader.at(3), QByteArray("  </betcoupons>\r"));
-        QCOMPARE(rader.at(4), QByteArray("</issuer>\r"));
-        QCOMPARE(rader.at(5), QByteArray());
-        const ReadFile r = readBack(path);
-        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-        QVERIFY(r.betcoupons);
-        QCOMPARE(r.coupons.size(), size_t(0));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("tidigare");
+        }
+        try {
+            PlayedSystemBetFile::write(s.system, s.choice, issuer(), path);
+            QFAIL("a file without coupons was written");
+        } catch (const BetFileError &e) {
+            QCOMPARE(e.text(), QStringLiteral("Inga kuponger har skapats"));
+        }
+        QCOMPARE(readAll(path), QByteArray("tidigare"));
     }
 
     // "Med Reserver" ticked: every leg has both reserve attributes, empty where
@@ -365,6 +368,37 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, vantat);
         QCOMPARE(BetFile::parseBetMultiplier(text).value_or(0), vantat);
+    }
+
+    // "Skicka kuponger from nr" of a system of four coupons: empty is every
+    // coupon; a whole number from 1 to 4 as any field reads it; anything
+    // else is refused with the reason, and no coupon is nothing to send.
+    void parseFirstCoupon_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kuponger");
+        QTest::addColumn<int>("vantat"); // 0: refused
+        QTest::addColumn<QString>("fel");
+        const QString utanfor = QStringLiteral("Skicka kuponger from nr måste vara ett heltal från 1 till 4");
+        QTest::newRow("empty: all") << "" << 4 << 1 << "";
+        QTest::newRow("blanks: all") << "  " << 4 << 1 << "";
+        QTest::newRow("3") << " 3 " << 4 << 3 << "";
+        QTest::newRow("the last") << "4" << 4 << 4 << "";
+        QTest::newRow("letters") << "abc" << 4 << 0 << "'abc' är inget heltal";
+        QTest::newRow("decimal comma") << "12,5" << 4 << 0 << "'12,5' är inget heltal";
+        QTest::newRow("negative") << "-3" << 4 << 0 << utanfor;
+        QTest::newRow("0") << "0" << 4 << 0 << utanfor;
+        QTest::newRow("beyond the last") << "10 000" << 4 << 0 << utanfor;
+        QTest::newRow("no coupons") << "" << 0 << 0 << "Inga kuponger har skapats";
+    }
+    void parseFirstCoupon()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kuponger);
+        QFETCH(int, vantat);
+        QString fel;
+        QCOMPARE(BetFile::parseFirstCoupon(text, kuponger, &fel).value_or(0), vantat);
+        QTEST(fel, "fel");
     }
 
     // The writer itself refuses what the dialog refuses, and leaves no file.

@@ -246,10 +246,13 @@ private Q_SLOTS:
         const int kuponger = lagratSystem();
         QVERIFY(kuponger > 0);
         QString visatNamn, visadMapp;
+        bool franVisad = true;
         BetFileCommands::setDialogRunner([&](TDlgXML &d) {
             d.show();
             visatNamn = d.StatusBar1->text(0);
             visadMapp = d.EditAtgpath->text();
+            // A played system is sent whole: the dialog does not ask from which coupon.
+            franVisad = d.Edit1->isVisible();
             d.ComboBox1->setCurrentText(QStringLiteral("2"));
             d.CheckBox1->setChecked(false);
             m_klocka.set(QDateTime(QDate(2026, 12, 13), QTime(14, 6, 0)));
@@ -259,6 +262,7 @@ private Q_SLOTS:
         QString fil;
         const QString status = BetFileCommands::skapaXmlFil(nullptr, *m_dm, 5, &fil);
         QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join('\n')));
+        QVERIFY(!franVisad);
         QCOMPARE(status, QStringLiteral(" XML-fil till ATG skapad. %1 kuponger.").arg(kuponger));
         QCOMPARE(visatNamn, QStringLiteral(" V75 - 2026.12.12 - Solvalla (1213-140509).xml"));
         QCOMPARE(visadMapp, spelmapp());

@@ -249,6 +249,57 @@ private Q_SLOTS:
         QCOMPARE(g_fel, QStringList());
     }
 
+    // A selection field that holds no number is said so, with the field
+    // given the keyboard and the list left as it was: "Pris <" "abc" does not
+    // list every template, nor is a number typed with blanks passed over.
+    void selectionThatIsNoNumberIsSaid_data()
+    {
+        QTest::addColumn<QString>("falt");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel"); // empty: taken
+        QTest::addColumn<QStringList>("nr");
+        QTest::newRow("price as letters") << "EditPris" << "abc" << "'abc' är inget tal" << QStringList{"1", "2", "3"};
+        QTest::newRow("price with a point") << "EditPris" << "5.5" << "'5.5' är inget tal" << QStringList{"1", "2", "3"};
+        QTest::newRow("price with a comma") << "EditPris" << "5,5" << "" << QStringList{"1"};
+        QTest::newRow("price, thousands apart") << "EditPris" << "1 000" << "" << QStringList{"1", "2", "3"};
+        QTest::newRow("number as letters") << "EditSystemnr" << "tre" << "'tre' är inget heltal"
+                                           << QStringList{"1", "2", "3"};
+        QTest::newRow("number with a comma") << "EditSystemnr" << "1,5" << "'1,5' är inget heltal"
+                                             << QStringList{"1", "2", "3"};
+        QTest::newRow("guarded legs as a word") << "ComboBox1" << "två" << "'två' är inget heltal"
+                                                << QStringList{"1", "2", "3"};
+    }
+    void selectionThatIsNoNumberIsSaid()
+    {
+        QFETCH(QString, falt);
+        QFETCH(QString, text);
+        QFETCH(QString, fel);
+        QFETCH(QStringList, nr);
+        auto d = dialog();
+        db().exec("UPDATE redu SET pris = nr * 4 WHERE garderade = 2"); // 4, 8, 12
+        d->laddaGarderade(2);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QLineEdit *e = falt == u"ComboBox1" ? d->ComboBox1->lineEdit() : d->findChild<QLineEdit *>(falt);
+        QVERIFY(e);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+        QTest::mouseClick(d->ToolBtnUrval, Qt::LeftButton);
+        QCOMPARE(g_fel, fel.isEmpty() ? QStringList() : QStringList{fel});
+        QCOMPARE(kolumn(d->DBGrid1, 0), nr);
+        if (!fel.isEmpty()) {
+            QVERIFY(e->hasFocus());
+            // Nor does OK choose a template past a number that does not read.
+            if (falt == u"EditSystemnr") {
+                QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+                QCOMPARE(d->result(), int(QDialog::Rejected));
+                QCOMPARE(g_fel.size(), 2);
+            }
+        }
+    }
+
     // A number no template has leaves nothing chosen, and there is no OK without a choice.
     void okWithANumberNobodyHas()
     {

@@ -80,8 +80,14 @@ void TfrmDataSystem::skapaspelfil()
         const QDateTime nu = Clock::instance().now();
         const QString filnamn = BetFile::fileName(typ, datum, bannamn, nu);
 
+        // Nothing to send is said before the dialog asks anything.
+        if (kuponger.empty()) {
+            meddela(BetFile::noCoupons());
+            return;
+        }
         TDlgXML dlg(m_dm, this);
         dlg.filename = filnamn;
+        dlg.kupongantal = int(kuponger.size());
         // The path row's bet-file folder; without one the program's own folder.
         const QString spel = Sokvagar::load(m_dm.db()).spel.trimmed();
         dlg.EditAtgpath->setText(spel.isEmpty() ? Sokvagar::withTrailingSeparator(m_dm.programDir()) : spel);
@@ -98,15 +104,7 @@ void TfrmDataSystem::skapaspelfil()
         val.reserves = dlg.reserves();
         val.schemaLocation = Webbplats::installning(QStringLiteral("AtgSchemaDatasystem"),
                                                     ds::schemaLocation(BetFileCommands::schemaHost()));
-        const QString from = dlg.Edit1->text().trimmed();
-        if (!from.isEmpty()) {
-            const std::optional<int> v = typatHeltal(from);
-            if (!v) {
-                meddela(inteheltal(from));
-                return;
-            }
-            val.from = *v;
-        }
+        val.from = dlg.franKupong();
         // The file goes where the dialog said it would.
         const QString mapp = dlg.EditAtgpath->text().trimmed();
         // A folder typed that is not there yet is made, as the other bet files' folders are.

@@ -1,6 +1,7 @@
 // "Hästar i systemet", the coupon search, "Starttid", help, and the frame
 // view's changes carried into the frame.
 #include "TfrmDataSystem.h"
+#include "Talfel.h"
 
 #include "DsLagring.h"
 #include "FrameView.h"
@@ -59,12 +60,12 @@ void TfrmDataSystem::ButtonsokkupClick()
     int rad = -1;
     if (text.isEmpty()) {
         meddela(QStringLiteral("Kupongnr måste anges"));
-    } else if (!numerisk(text)) {
-        meddela(QStringLiteral("Enbart siffror kan användas"));
+    } else if (!typatHeltal(text)) {
+        // Digits with a comma are a number, but no coupon's.
+        meddela(numerisk(text) ? inteheltal(text) : QStringLiteral("Enbart siffror kan användas"));
     } else {
-        bool ok = false;
-        const int kup = text.toInt(&ok);
-        for (int i = 0; ok && i < int(kuponger.size()); ++i)
+        const int kup = *typatHeltal(text);
+        for (int i = 0; i < int(kuponger.size()); ++i)
             if (kuponger[std::size_t(i)].kup == kup) {
                 rad = i;
                 break;

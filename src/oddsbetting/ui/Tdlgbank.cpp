@@ -3,6 +3,8 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "KellyLager.h"
+#include "SvenskaTal.h"
+#include "Talfel.h"
 #include "Tdm.h"
 
 #include <QCheckBox>
@@ -22,11 +24,13 @@ Tdlgbank::Tdlgbank(Tdm &dm, QWidget *parent)
         e->setObjectName(namn);
         return e;
     };
-    EditBank = edit(QStringLiteral("EditBank"), QString::number(dm.bank));
-    EditSafety = edit(QStringLiteral("EditSafety"), QString::number(dm.safety).replace(u'.', u','));
+    // Every digit, with the decimal comma the OK reads: six significant
+    // digits ("1e+06" for a bank of a million) would not read back.
+    EditBank = edit(QStringLiteral("EditBank"), SvenskaTal::exakt(dm.bank));
+    EditSafety = edit(QStringLiteral("EditSafety"), SvenskaTal::exakt(dm.safety));
     EditMininsats = edit(QStringLiteral("EditMininsats"), QString::number(dm.mininsats));
-    EditFaktor = edit(QStringLiteral("EditFaktor"), QString::number(dm.plvfaktor).replace(u'.', u','));
-    EditGrans = edit(QStringLiteral("EditGrans"), QString::number(dm.kellygrans).replace(u'.', u','));
+    EditFaktor = edit(QStringLiteral("EditFaktor"), SvenskaTal::exakt(dm.plvfaktor));
+    EditGrans = edit(QStringLiteral("EditGrans"), SvenskaTal::exakt(dm.kellygrans));
     CheckBoxFavorit = new QCheckBox(QStringLiteral("Spela favoriten"), this);
     CheckBoxFavorit->setObjectName(QStringLiteral("CheckBoxFavorit"));
     CheckBoxFavorit->setChecked(dm.favoritspel == 1);
@@ -72,8 +76,14 @@ void Tdlgbank::accept()
     const int felfalt = KellyLager::kontrollera(f, inst);
     if (felfalt >= 0) {
         QLineEdit *falt[] = {EditBank, EditSafety, EditMininsats, EditFaktor, EditGrans, EditOddslow, EditOddshigh};
-        ErrorBox::show(this, QStringLiteral("Enbart siffror kan användas"));
-        falt[felfalt]->setFocus();
+        QLineEdit *e = falt[felfalt];
+        // A number below zero is named as such: it is written in digits.
+        const std::optional<double> v = typatTal(e->text());
+        ErrorBox::show(this, v && (*v < 0 || e->text().trimmed().startsWith(u'-'))
+                                 ? (felfalt == 0 || felfalt == 2 ? negativtbelopp(e->text()) : negativttal(e->text()))
+                                 : QStringLiteral("Enbart siffror kan användas"));
+        e->setFocus();
+        e->selectAll();
         return;
     }
     try {

@@ -43,6 +43,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 QPointer<TfrmKelly> frmKelly;
@@ -170,7 +171,7 @@ TfrmKelly::TfrmKelly(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     panel2Layout()->addWidget(DBGrid1, 1);
     DBNavigator1->hide();
 
-    EditBank->setText(QString::number(qint64(Kelly::rund(m_dm.bank))));
+    visaBank();
     EditSafety->setText(KellyUi::tal(m_dm.safety, 2, false));
 
     fraga = [this](const QString &text) {
@@ -277,17 +278,10 @@ void TfrmKelly::fel(const QString &text, QWidget *fokus)
 bool TfrmKelly::lasBank(std::optional<double> &bank)
 {
     bank.reset();
-    const QString t = EditBank->text();
-    if (t.trimmed().isEmpty())
+    if (EditBank->text().trimmed().isEmpty())
         return true;
-    if ((bank = Kelly::kommatal(t)))
-        return true;
-    // A bank written as a number but below zero says what the saving says of it.
-    if (typatTal(t))
-        avvisaFalt(EditBank, QStringLiteral("Belopp måste anges"));
-    else
-        avvisaFalt(EditBank, intetal(t));
-    return false;
+    bank = beloppIFalt(EditBank);
+    return bank.has_value();
 }
 
 void TfrmKelly::visaRader()
@@ -322,7 +316,15 @@ void TfrmKelly::visaRader()
     m_tyst = false;
 }
 
-void TfrmKelly::visaBank() { EditBank->setText(QString::number(qint64(Kelly::rund(m_dm.bank)))); }
+// The stored bank as it stands, every öre of it: a bank shown rounded would
+// not be the bank that a save compares with.
+void TfrmKelly::visaBank() { EditBank->setText(SvenskaTal::exakt(m_dm.bank)); }
+
+void TfrmKelly::nyKorning(const std::optional<double> &bank)
+{
+    m_korBank = bank;
+    m_sparatSedanKorning = 0;
+}
 
 void TfrmKelly::ToolBtnBlixtClick()
 {
@@ -357,11 +359,12 @@ void TfrmKelly::ToolBtnBlixtClick()
         [this](const Kelly::Start &s) { return KellyLager::loppodds(m_dm, s); });
     rader = res.rader;
     m_beraknad = true;
-    if (res.spel > 0) {
-        EditVinst->setText(KellyUi::tal(res.utbetalt, 0));
-        EditInsats->setText(KellyUi::tal(res.insatt, 0));
-        EditNetto->setText(KellyUi::tal(res.utbetalt - res.insatt, 0));
-    }
+    nyKorning(bank);
+    // The sums are this run's, also when it found no bet: figures left from
+    // an earlier run would stand beside rows that have no stakes.
+    EditVinst->setText(KellyUi::tal(res.utbetalt, 0));
+    EditInsats->setText(KellyUi::tal(res.insatt, 0));
+    EditNetto->setText(KellyUi::tal(res.utbetalt - res.insatt, 0));
     visaRader();
     if (CheckBoxTomrader->isChecked())
         tomrader();
@@ -384,6 +387,7 @@ void TfrmKelly::ToolButton3Click()
     if (!lasBank(bank))
         return;
     Kelly::manuell(rader, bank, insatt, utbetalt);
+    nyKorning(bank);
     EditVinst->setText(KellyUi::tal(utbetalt, 2));
     EditInsats->setText(KellyUi::tal(insatt, 2));
     EditNetto->setText(KellyUi::tal(utbetalt - insatt, 2));
@@ -438,9 +442,30 @@ void TfrmKelly::ButtonVinstClick()
                         + QStringLiteral(" = ") + KellyUi::tal(*r->kr * r->odds / 10, 0));
 }
 
-bool TfrmKelly::sparaRad(const Kelly::Rad &r)
+KellyLager::Sparat TfrmKelly::sparaRad(const Kelly::Rad &r)
 {
-    return KellyLager::spara(m_dm, r, datum());
+    // The stakes are shares of the bank the run was made with; what this
+    // window has saved since is off it already.
+    const KellyLager::Sparat s =
+        KellyLager::spara(m_dm, r, datum(), true, m_korBank.value_or(0) - m_sparatSedanKorning);
+    if (s == KellyLager::Sparat::Ja)
+        m_sparatSedanKorning += Kelly::rund(r.kr.value_or(0));
+    return s;
+}
+
+namespace {
+// An amount in a sentence: whole kronor grouped, öre only where there are some.
+QString kronor(double v)
+{
+    return SvenskaTal::tal(v, KellyLager::sammaBelopp(v, std::round(v)) ? 0 : 2, true);
+}
+} // namespace
+
+void TfrmKelly::annanBank()
+{
+    fel(QStringLiteral("Inget sparades: insatserna är beräknade på banken %1 kr, men den sparade banken är %2 kr. "
+                       "Ändra banken med \"Bank\" och beräkna igen.")
+            .arg(kronor(m_korBank.value_or(0) - m_sparatSedanKorning), kronor(m_dm.bank)));
 }
 
 void TfrmKelly::ToolButton1Click()
@@ -449,18 +474,22 @@ void TfrmKelly::ToolButton1Click()
         fel(QStringLiteral("Fältet Bank måste innehålla ett belopp"), EditBank);
         return;
     }
+    std::optional<double> bank;
+    if (!lasBank(bank))
+        return;
     const Kelly::Rad *r = aktuellRad();
     if (!r || !r->kr || *r->kr <= 0) {
-        const std::optional<int> b = typatHeltal(EditBank->text());
-        if (b && *b < 0)
-            fel(QStringLiteral("Belopp måste anges"), EditBank);
-        else
-            fel(QStringLiteral("Vald rad är inte spelbar. Insats måste anges."));
+        fel(QStringLiteral("Vald rad är inte spelbar. Insats måste anges."));
         return;
     }
     try {
-        if (!sparaRad(*r)) {
+        const KellyLager::Sparat s = sparaRad(*r);
+        if (s == KellyLager::Sparat::RedanSpelad) {
             fel(QStringLiteral("Raden är redan spelad"));
+            return;
+        }
+        if (s == KellyLager::Sparat::AnnanBank) {
+            annanBank();
             return;
         }
     } catch (const DbError &e) {
@@ -477,15 +506,30 @@ void TfrmKelly::ToolBtnAllaClick()
         fel(QStringLiteral("Fältet Bank måste innehålla ett belopp"), EditBank);
         return;
     }
+    std::optional<double> bank;
+    if (!lasBank(bank))
+        return;
     double sparat = 0;
+    bool annan = false;
     try {
-        for (const Kelly::Rad &r : std::as_const(rader))
-            if (r.kr && *r.kr > 0 && sparaRad(r))
+        for (const Kelly::Rad &r : std::as_const(rader)) {
+            if (!r.kr || *r.kr <= 0)
+                continue;
+            const KellyLager::Sparat s = sparaRad(r);
+            if (s == KellyLager::Sparat::Ja)
                 sparat += Kelly::rund(*r.kr);
+            // The bank does not come back to the run's by itself: the rest are not tried.
+            if ((annan = s == KellyLager::Sparat::AnnanBank))
+                break;
+        }
     } catch (const DbError &e) {
         fel(QStringLiteral("Errormessage: ") + e.text());
     }
-    visaBank();
+    // A refused save leaves the bank typed for the user to set with "Bank".
+    if (!annan || sparat > 0)
+        visaBank();
+    if (annan)
+        annanBank();
     if (sparat > 0)
         ToolBtnATGInlamningClick();
 }
@@ -542,6 +586,7 @@ void TfrmKelly::ToolBtnEmptyClick()
 {
     m_tyst = true;
     rader.clear();
+    nyKorning(std::nullopt);
     visaRader();
     CheckBoxAlla->setChecked(true);
     typKlick(CheckBoxAlla);
@@ -560,7 +605,7 @@ void TfrmKelly::ToolButton5Click()
     Tdlgbank dlg(m_dm, this);
     if (visaModal(&dlg) != QDialog::Accepted)
         return;
-    const QString bank = QString::number(m_dm.bank);
+    const QString bank = SvenskaTal::exakt(m_dm.bank);
     const QString safety = KellyUi::tal(m_dm.safety, 2, false);
     if (EditBank->text() != bank)
         EditBank->setText(bank);
@@ -593,7 +638,11 @@ void TfrmKelly::ToolButton2Click()
     }
     if (!r)
         return;
-    auto *w = new TfrmKellySam(m_mdi, m_dm, *this, *r);
+    // The shares there are of this bank: one that does not read opens nothing.
+    std::optional<double> bank;
+    if (!lasBank(bank))
+        return;
+    auto *w = new TfrmKellySam(m_mdi, m_dm, *this, *r, bank.value_or(0));
     w->show();
 }
 

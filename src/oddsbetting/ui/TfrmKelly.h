@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kelly.h"
+#include "KellyLager.h"
 #include "TfrmMall2.h"
 
 #include <QList>
@@ -93,11 +94,18 @@ private:
     // The bank edit: nothing when empty, else its number; false, with a word
     // and the keyboard in the edit, when it is none or below zero.
     bool lasBank(std::optional<double> &bank);
-    bool sparaRad(const Kelly::Rad &r);
+    KellyLager::Sparat sparaRad(const Kelly::Rad &r);
+    // A run's stakes come from `bank` (none: the run had none).
+    void nyKorning(const std::optional<double> &bank);
+    // The save refused: the stored bank is not the one the stakes came from.
+    void annanBank();
 
     Tdm &m_dm;
     QMdiArea *m_mdi;
     bool m_beraknad = false;
+    // The bank the rows' stakes were sized on, and what was saved from them since.
+    std::optional<double> m_korBank;
+    double m_sparatSedanKorning = 0;
     bool m_tyst = false; // set while boxes are changed by the program
 };
 

@@ -1,4 +1,5 @@
 #include "TfrmKellySam.h"
+#include "SvenskaTal.h"
 #include "GridTabbing.h"
 #include "Verktygsknapp.h"
 
@@ -20,7 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TfrmKellySam::TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kelly::Rad &aktuell, QWidget *parent)
+TfrmKellySam::TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kelly::Rad &aktuell, double bank,
+                           QWidget *parent)
     : TfrmMall2(mdi, parent)
     , m_dm(dm)
 {
@@ -33,7 +35,7 @@ TfrmKellySam::TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kell
     ToolBtnSave = KellyUi::knapp(ToolBar1, this, QStringLiteral("ToolBtnSave"), QStringLiteral("Spara i databas"));
     DBNavigator1->hide();
 
-    bank = Kelly::kommatal(opener.EditBank->text()).value_or(0);
+    this->bank = bank;
     bankod = opener.bankod();
     const auto edit = [this](const QString &namn, const QString &text) {
         auto *e = new QLineEdit(text, this);
@@ -168,6 +170,8 @@ void TfrmKellySam::ToolBtnBlixtClick()
     summa.rad.odds = s.odds;
     summa.rad.kellycalc = s.r;
     Kelly::fordela(markerade, s, bank);
+    m_korBank = bank;
+    m_sparat = 0;
     for (int i = 0; i < markerade.size(); ++i)
         rader[i].rad = markerade.at(i);
     rader.append(summa);
@@ -187,6 +191,8 @@ void TfrmKellySam::ToolButton1Click()
             continue;
         r.stake = f;
         if (m_dm.bank > 0) {
+            m_korBank = m_dm.bank;
+            m_sparat = 0;
             r.kr = f * m_dm.bank / 100;
             if (r.placering == u"1")
                 r.pay = *r.kr * r.odds / 10.0;
@@ -202,8 +208,21 @@ void TfrmKellySam::ToolBtnSaveClick()
         for (const Rad &x : std::as_const(rader)) {
             if (!x.vald || x.summa)
                 continue;
-            if (KellyLager::spara(m_dm, x.rad, x.rad.datum, false))
+            // A share is taken off the bank it was sized on, and no other.
+            const std::optional<double> vantad =
+                m_korBank ? std::optional<double>(*m_korBank - m_sparat) : std::nullopt;
+            const KellyLager::Sparat s = KellyLager::spara(m_dm, x.rad, x.rad.datum, false,
+                                                           x.rad.kr.value_or(0) != 0 ? vantad : std::nullopt);
+            if (s == KellyLager::Sparat::AnnanBank) {
+                ErrorBox::show(this, QStringLiteral("Inget mer sparades: andelarna är beräknade på banken %1 kr, men den "
+                                                    "sparade banken är %2 kr. Beräkna igen.")
+                                         .arg(SvenskaTal::exakt(vantad.value_or(0)), SvenskaTal::exakt(m_dm.bank)));
+                break;
+            }
+            if (s == KellyLager::Sparat::Ja) {
                 ++sparade;
+                m_sparat += Kelly::rund(x.rad.kr.value_or(0));
+            }
         }
     } catch (const DbError &e) {
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Kelly.h"
+
+#include <optional>
 #include "TfrmMall2.h"
 
 class QLineEdit;
@@ -26,7 +28,9 @@ public:
         bool summa = false; // the summary row "KellyCalc"
     };
 
-    TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kelly::Rad &aktuell, QWidget *parent = nullptr);
+    // `bank`: the opener's bank as read from its field.
+    TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kelly::Rad &aktuell, double bank,
+                 QWidget *parent = nullptr);
 
     QString bankod;
     double bank = 0;
@@ -43,4 +47,7 @@ public:
 
 private:
     Tdm &m_dm;
+    // The bank the rows' kronor were sized on, and what was saved from them since.
+    std::optional<double> m_korBank;
+    double m_sparat = 0;
 };

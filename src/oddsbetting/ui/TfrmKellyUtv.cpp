@@ -178,10 +178,8 @@ void TfrmKellyUtv::ToolBtnBlixtClick()
     }
     // An empty bank runs without one; a bank that is no number is refused, not run without a word.
     std::optional<double> bank;
-    if (!EditBank->text().trimmed().isEmpty() && !(bank = Kelly::kommatal(EditBank->text()))) {
-        avvisaFalt(EditBank, intetal(EditBank->text()));
+    if (!EditBank->text().trimmed().isEmpty() && !(bank = beloppIFalt(EditBank)))
         return;
-    }
     Kelly::Urval u;
     u.alla = CheckBoxAlla->isChecked();
     u.v75 = CheckBoxV75->isChecked();
@@ -209,10 +207,14 @@ void TfrmKellyUtv::ToolBtnBlixtClick()
                                 [this](const Kelly::Start &s) { return KellyLager::loppodds(m_dm, s); });
     if (bank)
         EditBank->setText(KellyUi::tal(resultat.bank, 2, false));
+    // The sums are this run's; a run without a bank or without a bet has none.
     if (resultat.spel > 0 && bank) {
         EditVinst->setText(KellyUi::tal(resultat.utbetalt, 2));
         EditInsats->setText(KellyUi::tal(resultat.insatt, 2));
         EditNetto->setText(KellyUi::tal(resultat.utbetalt - resultat.insatt, 2));
+    } else {
+        for (QLineEdit *e : {EditVinst, EditInsats, EditNetto})
+            e->clear();
     }
     visa();
     if (CheckBoxTomrader->isChecked())

@@ -1,4 +1,6 @@
 #include "TfrmKellydd.h"
+#include "SvenskaTal.h"
+#include "Talfel.h"
 
 #include "Clock.h"
 #include "DbError.h"
@@ -159,6 +161,16 @@ void TfrmKellydd::visa()
     }
 }
 
+namespace {
+// What a bank field that does not read is refused with: a number below zero
+// is named as negative, anything else with the window's own words.
+QString ejBelopp(const QString &text, const QString &annars)
+{
+    const std::optional<double> v = typatTal(text);
+    return v && (*v < 0 || text.trimmed().startsWith(u'-')) ? negativtbelopp(text) : annars;
+}
+} // namespace
+
 void TfrmKellydd::resultat(double insats)
 {
     Edit2->setText(KellyUi::tal(0.0, 2));
@@ -182,14 +194,14 @@ void TfrmKellydd::ToolBtnBlixtClick()
     }
     const auto bank = Kelly::kommatal(Editbank->text());
     if (!bank) {
-        fel(QStringLiteral("Enbart siffror kan användas"), Editbank);
+        fel(ejBelopp(Editbank->text(), QStringLiteral("Enbart siffror kan användas")), Editbank);
         return;
     }
     const Kelly::DdResultat res = Kelly::ddberakna(m_valda ? m_valda() : QList<Kelly::DdIn>{}, int(max.value_or(0)),
                                                    *bank, *marg, m_dm.plvfaktor, m_dm.kellygrans);
     dskelly = res.rader;
-    if (res.spel > 0)
-        resultat(res.insats);
+    // The sums are this run's, also when it found no bet.
+    resultat(res.insats);
     visa();
     if (CheckBox1->isChecked())
         CheckBox1->clicked(true);
@@ -228,7 +240,7 @@ void TfrmKellydd::Button1Click()
     }
     const auto bank = Kelly::kommatal(Editbank->text());
     if (!bank) {
-        fel(QStringLiteral("Enbart siffror kan anges"), Editbank);
+        fel(ejBelopp(Editbank->text(), QStringLiteral("Enbart siffror kan anges")), Editbank);
         return;
     }
     if (Editmarg->text().trimmed().isEmpty()) {

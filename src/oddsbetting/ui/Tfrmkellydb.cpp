@@ -120,7 +120,6 @@ Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QSt
     laddaformpos(this, 100, 230, 785, 640, QStringLiteral("Kellykalkylator sparad i DB"));
     setWindowTitle(QStringLiteral("Kellykalkylator sparad i DB"));
     lasSpel();
-    summor();
 }
 
 void Tfrmkellydb::fel(const QString &text, QWidget *fokus)
@@ -139,6 +138,9 @@ void Tfrmkellydb::lasSpel()
         spel.clear();
     }
     visa();
+    // The sums are of the bets as stored now: an edited stake, a grading or
+    // a deleted bet changes them.
+    summor();
 }
 
 void Tfrmkellydb::visa()

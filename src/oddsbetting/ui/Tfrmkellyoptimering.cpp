@@ -172,11 +172,9 @@ int Tfrmkellyoptimering::ToolBtnBlixtClick()
 {
     for (double &b : m_basta)
         b = 0;
-    const auto bank = Kelly::kommatal(EditBank->text());
-    if (!bank) {
-        avvisaFalt(EditBank, intetal(EditBank->text()));
+    const std::optional<double> bank = beloppIFalt(EditBank);
+    if (!bank)
         return 0;
-    }
     const int fas = Kelly::forstaFas(EditMinVarde->text(), EditMaxVarde->text());
     std::optional<int> mi, ma;
     if (fas >= 2)
@@ -187,12 +185,18 @@ int Tfrmkellyoptimering::ToolBtnBlixtClick()
         avvisaFalt(fas >= 2 && !mi ? EditMinVarde : EditMaxVarde, QStringLiteral("Oddsmin och Oddsmax måste vara heltal"));
         return 0;
     }
+    // Starts read for another period, type or rank count are not this sweep's.
+    const QString typ = ComboBoxTyp->currentIndex() <= 0 ? QString() : ComboBoxTyp->currentText();
+    const QString urval = isoText(DateFran->date()) + u'|' + isoText(DateTill->date()) + u'|' + typ + u'|'
+                          + ComboBoxRank->currentText();
+    if (m_starter && m_starterFor != urval)
+        m_starter.reset();
     if (!m_starter) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            const QString typ = ComboBoxTyp->currentIndex() <= 0 ? QString() : ComboBoxTyp->currentText();
             m_starter = KellyLager::svepstarter(m_dm, isoText(DateFran->date()), isoText(DateTill->date()),
                                                 ComboBoxRank->currentText().toInt(), typ);
+            m_starterFor = urval;
         } catch (const DbError &e) {
             QApplication::restoreOverrideCursor();
             ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
@@ -200,6 +204,18 @@ int Tfrmkellyoptimering::ToolBtnBlixtClick()
         }
         QApplication::restoreOverrideCursor();
     }
+    // The figures of the phases that run now are theirs alone: one left
+    // from an earlier sweep would stand for a phase that found nothing, and
+    // its net would be the mark the new sweep's results had to beat.
+    QList<QLineEdit *> nya{EditVinst,       EditInsats,      EditNetto,      EditFaktorVarde, EditFaktorAntal,
+                           EditFaktorVinst, EditGransVarde,  EditGransAntal, EditGransVinst};
+    if (fas == 1)
+        nya << EditMinAntal << EditMinVinst << EditMaxVarde << EditMaxAntal << EditMaxVinst;
+    else if (fas == 2)
+        nya << EditMaxAntal << EditMaxVinst;
+    for (QLineEdit *e : std::as_const(nya))
+        e->clear();
+    StatusBar1->setText(3, QString());
     int korningar = 0;
     // The bar counts the back-tests of the phase under way; the sweep ends with
     // a box that tells how many ran and which limits they found. Escape or

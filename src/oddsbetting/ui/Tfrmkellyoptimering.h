@@ -45,8 +45,10 @@ private:
     void visa(int fas, const Kelly::SvepKorning &k);
 
     Tdm &m_dm;
-    // The period's starts, read on the window's first run and kept.
+    // The period's starts, read on the first run and kept while the period,
+    // the type and the rank count stay as they were read with.
     std::optional<std::vector<Kelly::SvepStart>> m_starter;
+    QString m_starterFor;
     double m_basta[4] = {0, 0, 0, 0};
     bool m_running = false;
 };

@@ -1,4 +1,5 @@
 #include "Tdlgberakdgr.h"
+#include "UnitLib.h"
 #include "Clock.h"
 #include "DbError.h"
 #include "ErrorBox.h"
@@ -43,6 +44,8 @@ Tdlgberakdgr::Tdlgberakdgr(Tdm &dm, QWidget *parent)
     connect(OKBtn, &QPushButton::clicked, this, &Tdlgberakdgr::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+int Tdlgberakdgr::dagar() const { return typatHeltal(Edit1->text()).value_or(0); }
 
 void Tdlgberakdgr::OKBtnClick()
 {

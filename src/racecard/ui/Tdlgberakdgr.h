@@ -26,6 +26,8 @@ public:
     QPushButton *HelpBtn;
 
     void OKBtnClick();
+    // The days accepted by OK, read as the check read them.
+    int dagar() const;
     // Whether the number is held to the age of the database in days.
     bool begransa = true;
 

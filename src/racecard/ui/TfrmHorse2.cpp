@@ -429,7 +429,7 @@ void TfrmHorse2::toolbtnblixtClick()
     d.Edit1->setText(QString::number(m_dm.kuskdgr));
     if (visaDagar(d) != QDialog::Accepted)
         return;
-    const int n = d.Edit1->text().trimmed().toInt();
+    const int n = d.dagar();
     if (n != m_dm.kuskdgr) {
         try {
             sparaKuskdgr(m_dm, n);

@@ -125,7 +125,7 @@ void Tfrmtranarstat::ToolButton1Click()
     d.Edit1->setText(QString::number(m_period.dagar));
     if (visaDagar(d) != QDialog::Accepted)
         return;
-    const int dagar = d.Edit1->text().trimmed().toInt();
+    const int dagar = d.dagar();
     const bool andrad = dagar != m_period.dagar;
     m_period = TrainerStatistics::senasteDagar(m_period, dagar, Clock::instance().today());
     DateTimePicker1->setDate(m_period.fran);

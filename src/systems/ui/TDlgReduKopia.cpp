@@ -1,4 +1,5 @@
 #include "TDlgReduKopia.h"
+#include "UnitLib.h"
 #include "ErrorBox.h"
 #include "Webbplats.h"
 
@@ -39,9 +40,8 @@ TDlgReduKopia::TDlgReduKopia(int nr, int forslag, QWidget *parent)
 
 int TDlgReduKopia::till() const
 {
-    bool ok = false;
-    const int t = Edit1->text().trimmed().toInt(&ok);
-    return ok && t > 0 ? t : 0;
+    const std::optional<int> t = typatHeltal(Edit1->text());
+    return t && *t > 0 ? *t : 0;
 }
 
 void TDlgReduKopia::OKBtnClick()

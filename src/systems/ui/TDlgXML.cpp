@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,7 +50,7 @@ TDlgXML::TDlgXML(Tdm &dm, QWidget *parent)
     ComboBox1->setCurrentText(QStringLiteral("1"));
     CheckBox1->setChecked(true);
 
-    auto *falt = new QFormLayout;
+    auto *falt = m_falt = new QFormLayout;
     falt->addRow(QStringLiteral("Kuponger  X"), ComboBox1);
     falt->addRow(QString(), CheckBox1);
     falt->addRow(QStringLiteral("Skicka kuponger from nr"), Edit1);
@@ -81,6 +82,7 @@ bool TDlgXML::reserves() const
 void TDlgXML::showEvent(QShowEvent *e)
 {
     StatusBar1->setText(0, QLatin1Char(' ') + filename);
+    m_falt->setRowVisible(Edit1, kupongantal > 0);
     QDialog::showEvent(e);
 }
 
@@ -94,6 +96,27 @@ void TDlgXML::OKBtnClick()
                                  .arg(BetFile::MinBetMultiplier)
                                  .arg(BetFile::MaxBetMultiplier));
         ComboBox1->setFocus();
+        return;
+    }
+    // Checked here, with the dialog still open, so that a mistyped number
+    // is typed again with everything else as it stands. A file chosen with
+    // "Visa XML" is only shown: nothing is sent then.
+    if (kupongantal > 0 && vald.isEmpty()) {
+        QString fel;
+        const std::optional<int> fran = BetFile::parseFirstCoupon(Edit1->text(), kupongantal, &fel);
+        if (!fran) {
+            ErrorBox::show(this, fel);
+            Edit1->setFocus();
+            Edit1->selectAll();
+            return;
+        }
+        m_franKupong = *fran;
+    }
+    // A folder that cannot be made is said here too, before the folder typed is gone.
+    const QString mapp = EditAtgpath->text().trimmed();
+    if (vald.isEmpty() && !mapp.isEmpty() && !QDir().mkpath(mapp)) {
+        ErrorBox::show(this, QStringLiteral("Kan inte skapa katalog ") + mapp);
+        EditAtgpath->setFocus();
         return;
     }
     m_betmultiplier = *m;

@@ -35,9 +35,16 @@ public:
     QString filename; // shown in the status bar
     QString vald;     // the file picked with "Visa XML"; empty otherwise
     QString filepath; // the data-system writer's folder; the dialog does not read it
+    // The data-system writer's number of coupons: above 0, the dialog asks
+    // "Skicka kuponger from nr" and OK takes only a whole number from 1 to
+    // it (empty: every coupon). The other writers send every coupon, and the
+    // row is not shown to them.
+    int kupongantal = 0;
 
     // The multiplier accepted by OK (1 until then).
     int betmultiplier() const { return m_betmultiplier; }
+    // The first coupon to send, accepted by OK (1 until then).
+    int franKupong() const { return m_franKupong; }
     bool reserves() const;
 
     // The open-file dialog of "Visa XML" (tests answer it themselves): the
@@ -53,4 +60,6 @@ protected:
 private:
     Tdm &m_dm;
     int m_betmultiplier = 1;
+    int m_franKupong = 1;
+    class QFormLayout *m_falt = nullptr;
 };

@@ -310,10 +310,30 @@ void TdlgSystemval::beraknaPris()
     visa();
 }
 
+bool TdlgSystemval::urvalLases(const std::optional<SystemChoice::Urvalsfel> &fel)
+{
+    if (!fel)
+        return true;
+    QWidget *falt = fel->falt == SystemChoice::Urvalsfel::Systemnr    ? static_cast<QWidget *>(EditSystemnr)
+                    : fel->falt == SystemChoice::Urvalsfel::Garderade ? static_cast<QWidget *>(ComboBox1)
+                                                                      : static_cast<QWidget *>(EditPris);
+    ErrorBox::show(this, fel->text);
+    falt->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(falt))
+        e->selectAll();
+    else if (ComboBox1->lineEdit())
+        ComboBox1->lineEdit()->selectAll();
+    return false;
+}
+
 void TdlgSystemval::nyttUrval()
 {
+    std::optional<SystemChoice::Urvalsfel> fel;
     const SystemChoice::Villkor v = SystemChoice::villkor(
-        EditSystemnr->text(), ComboBox1->currentText(), EditPris->text(), EditTyp->text());
+        EditSystemnr->text(), ComboBox1->currentText(), EditPris->text(), EditTyp->text(), &fel);
+    // A field that holds no number is said, and the list stays as it is.
+    if (!urvalLases(fel))
+        return;
     if (!v.tomt())
         ladda(v);
     RadioAlla->setChecked(true);
@@ -360,7 +380,10 @@ void TdlgSystemval::markera()
 
 void TdlgSystemval::OKBtnClick()
 {
-    const SystemChoice::Villkor v = SystemChoice::villkor(EditSystemnr->text(), QString(), QString(), QString());
+    std::optional<SystemChoice::Urvalsfel> fel;
+    const SystemChoice::Villkor v = SystemChoice::villkor(EditSystemnr->text(), QString(), QString(), QString(), &fel);
+    if (!urvalLases(fel))
+        return;
     if (v.nr) {
         ladda(v);
         RadioAlla->setChecked(true);

@@ -76,6 +76,9 @@ public:
     void OKBtnClick();
 
 private:
+    // False, with the field named and given the keyboard, when the selection
+    // holds a text that is no number.
+    bool urvalLases(const std::optional<SystemChoice::Urvalsfel> &fel);
     void visa(int nr = 0);
     void ladda(const SystemChoice::Villkor &v);
 
