@@ -1,4 +1,5 @@
 #include "MonthResultImport.h"
+#include "DatabaseJob.h"
 
 #include "DbError.h"
 #include "HttpClient.h"
@@ -222,9 +223,12 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
 {
     MonthResultImportResult r;
     const Db &db = m_dm.db();
+    // The results feed the figures other jobs work out: none of them runs meanwhile.
+    std::unique_ptr<DatabaseJob> jobb;
     try {
         // The database is asked first: without it nothing is fetched.
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM utd WHERE id = 0"));
+        jobb = std::make_unique<DatabaseJob>(m_dm, QStringLiteral("resultatimporten"));
     } catch (const DbError &e) {
         r.outcome = MonthResultImportResult::Stoppad;
         r.message = e.text();

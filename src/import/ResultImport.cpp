@@ -1,4 +1,5 @@
 #include "ResultImport.h"
+#include "DatabaseJob.h"
 
 #include "BulkRows.h"
 #include "Clock.h"
@@ -493,6 +494,15 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
     const Db &db = m_dm.db();
     QString tidigast;
     bool stoppad = false;
+    // The results feed the figures other jobs work out: none of them runs meanwhile.
+    std::unique_ptr<DatabaseJob> jobb;
+    try {
+        jobb = std::make_unique<DatabaseJob>(m_dm, QStringLiteral("resultatimporten"));
+    } catch (const DbError &e) {
+        r.outcome = ResultImportResult::Stoppad;
+        r.message = e.text();
+        return r;
+    }
 
     files.start(QString(), int(dates.size()));
     for (int i = 0; i < dates.size() && !stoppad; ++i) {
