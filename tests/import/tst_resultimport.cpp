@@ -388,6 +388,70 @@ private Q_SLOTS:
         QCOMPARE(allaRader(egen->db()), ostord);
     }
 
+    // As for a day's file, for a month's: its commit's answer lost, the
+    // month is read in again, the message says so, and the tables end as
+    // after an undisturbed import.
+    void lostAnswerOfAMonthsCommitReadsItAgain()
+    {
+        m_server->put(QStringLiteral("medlem/resm2506.txt"),
+                      fil({"T2025-06-07;ÅR;4;G;", "P2;3;15,1;120;30;1;25;2500;", "D4", "T2025-06-05;BO;1", "P1;2;15,9;33;10;3;20;",
+                           "U2025-06-07;ÅR;12000;540;0;25;0;", "U2025-06-05;BO;0;4000;300;20"}));
+        Recorder ostordStatus;
+        QCOMPARE(hamtaManad({"202506"}, ostordStatus).outcome, MonthResultImportResult::Klar);
+        const QStringList ostord = allaRader();
+
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("manadsvar"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        grund(egen->db());
+        QProcess linje;
+        const int port = startPythonPeer(linje, QStringLiteral("mysql_cut_proxy.py"), {QString::number(server.port())},
+                                         QStringLiteral("mysql_cut_proxy"), &fel);
+        QVERIFY2(port > 0, qPrintable(fel));
+        const auto stoppa = qScopeGuard([&] { stopPythonPeer(linje); });
+        Connection::Params p;
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = port;
+        p.user = QStringLiteral("pel");
+        p.password = QStringLiteral("omstart");
+        p.database = egen->databaseName();
+        const QString forbindelse = QStringLiteral("manadsvar_linje");
+        std::unique_ptr<Tdm> dm;
+        try {
+            Connection::open(forbindelse, p);
+            dm = std::make_unique<Tdm>(nullptr, QString());
+            dm->useConnection(forbindelse);
+            dm->installningglobala();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        const auto behall = qScopeGuard([&] {
+            m_egnaDm.push_back(std::move(dm));
+            m_egna.push_back(std::move(egen));
+        });
+        linje.write("cut 1\n");
+        while (!linje.canReadLine() && linje.waitForReadyRead(5000)) {
+        }
+        QCOMPARE(linje.readLine().trimmed(), QByteArray("armed"));
+
+        Recorder status;
+        MemberArea area(konto());
+        NullProgress manader, lines;
+        const MonthResultImportResult r = MonthResultImport(*dm, area, status).run({"202506"}, manader, lines);
+        while (!linje.canReadLine() && linje.waitForReadyRead(2000)) {
+        }
+        QCOMPARE(linje.readLine().trimmed(), QByteArray("cut"));
+        QCOMPARE(r.outcome, MonthResultImportResult::Klar);
+        QCOMPARE(r.months, 1);
+        QCOMPARE(r.obesvarade, QStringList{QStringLiteral("resm2506.txt")});
+        QVERIFY2(r.message.contains(QStringLiteral("lästes in igen")), qPrintable(r.message));
+        QVERIFY2(!r.message.contains(QStringLiteral("inget av den sparades")), qPrintable(r.message));
+        egen->db().reconnectIfLost();
+        QCOMPARE(allaRader(egen->db()), ostord);
+    }
+
     // The day's time placings come from the starts as the file leaves them:
     // the same as the time placing of each race computes from the stored rows,
     // the scratched start left out.
