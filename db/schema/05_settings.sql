@@ -101,3 +101,14 @@ CREATE TABLE IF NOT EXISTS script (
   vy BLOB,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_swedish_ci;
+
+-- Who holds the database's job lock (DatabaseJob): one row per connection
+-- that holds it, so that another copy of the program that finds the lock
+-- taken can say which job on which computer has it.
+CREATE TABLE IF NOT EXISTS job_holder (
+  connection_id BIGINT UNSIGNED NOT NULL,
+  job VARCHAR(100),
+  computer VARCHAR(100),
+  since DATETIME,
+  PRIMARY KEY (connection_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_swedish_ci;

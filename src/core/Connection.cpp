@@ -348,6 +348,14 @@ void close(const QString &connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+namespace {
+quint64 &reopenCount()
+{
+    static quint64 n = 0;
+    return n;
+}
+} // namespace
+
 void reopen(const QString &connectionName, const QString &chosenSchema)
 {
     if (!QSqlDatabase::contains(connectionName))
@@ -387,8 +395,14 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
     }
     lostConnections().remove(connectionName);
     lostReasons().remove(connectionName);
+    ++reopenCount();
     if (const ReopenListener l = listeners().value(connectionName))
         l();
+}
+
+quint64 reopens()
+{
+    return reopenCount();
 }
 
 bool isLost(const QString &connectionName)

@@ -60,6 +60,10 @@ DbError notOpenError(const QString &connectionName);
 // belong to a connection that is gone.
 quint64 generation(const QString &connectionName);
 
+// The reopens that got through, of every connection, since the program
+// started: a run that finished compares it with the count it began with.
+quint64 reopens();
+
 // Told after a reopen got through, so that the program can say so.
 using ReopenListener = std::function<void()>;
 void setReopenListener(const QString &connectionName, ReopenListener listener);

@@ -1,4 +1,6 @@
 #include "MonthResultImport.h"
+#include "DatabaseJob.h"
+#include "UnitErrors.h"
 
 #include "DbError.h"
 #include "HttpClient.h"
@@ -222,9 +224,12 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
 {
     MonthResultImportResult r;
     const Db &db = m_dm.db();
+    // The results feed the figures other jobs work out: none of them runs meanwhile.
+    std::unique_ptr<DatabaseJob> jobb;
     try {
         // The database is asked first: without it nothing is fetched.
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM utd WHERE id = 0"));
+        jobb = std::make_unique<DatabaseJob>(m_dm, QStringLiteral("resultatimporten"));
     } catch (const DbError &e) {
         r.outcome = MonthResultImportResult::Stoppad;
         r.message = e.text();
@@ -273,28 +278,54 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
 
             MonthResultImportResult delta;
             int antal = r.antal;
-            lines.start(QString(), int(fil.records.size()));
             // The starts whose time placings are refused are passed over, and named once the month is kept.
             RefusedRows avvisade(m_dm);
-            try {
-                Transaction t(db);
-                Manadsfil skrivare(m_dm, delta);
-                skrivare.las(fil.forstaDatum);
-                for (const MonthRecord &rec : fil.records) {
-                    if (!lines.advance())
-                        throw ManadFel{MonthResultImportResult::Avbruten, QString()};
-                    if (rec.kind == MonthRecord::Payout)
-                        m_status.setStatusText(0, QStringLiteral(" ") + rec.payout.datum);
-                    skrivare.handle(rec);
-                    if (++antal % 100 == 0)
-                        m_status.setStatusText(0, QStringLiteral(" Antal %1").arg(antal));
+            // A month is one unit. A deadlock, a lock waited for in vain or a
+            // lost connection ends it: it is read in again, on a connection
+            // opened again. A month whose commit went and whose answer the lost
+            // connection took may be stored whole already; read in again it
+            // changes nothing of what is stored, and the message says so.
+            for (int forsok = 1;; ++forsok) {
+                bool commitSkickad = false;
+                delta = MonthResultImportResult();
+                antal = r.antal;
+                avvisade.rows.clear();
+                lines.start(QString(), int(fil.records.size()));
+                try {
+                    Transaction t(db);
+                    Manadsfil skrivare(m_dm, delta);
+                    skrivare.las(fil.forstaDatum);
+                    for (const MonthRecord &rec : fil.records) {
+                        if (!lines.advance())
+                            throw ManadFel{MonthResultImportResult::Avbruten, QString()};
+                        if (rec.kind == MonthRecord::Payout)
+                            m_status.setStatusText(0, QStringLiteral(" ") + rec.payout.datum);
+                        skrivare.handle(rec);
+                        if (++antal % 100 == 0)
+                            m_status.setStatusText(0, QStringLiteral(" Antal %1").arg(antal));
+                    }
+                    m_status.setStatusText(0, QStringLiteral(" Beräkning av Tider för tidsranking"));
+                    skrivare.tider();
+                    commitSkickad = true;
+                    t.commit();
+                    break;
+                } catch (const DbError &e) {
+                    const bool ovisst = commitSkickad && UnitErrors::connectionLost(e);
+                    if (UnitErrors::worthRetrying(e) && forsok < 3) {
+                        try {
+                            db.reconnectIfLost();
+                            if (ovisst && !r.obesvarade.contains(filnamn))
+                                r.obesvarade << filnamn;
+                            continue;
+                        } catch (const DbError &) {
+                        }
+                    }
+                    throw ManadFel{MonthResultImportResult::Stoppad,
+                                   ovisst ? QStringLiteral("Förbindelsen med databasen bröts när månadsfilen %1 sparades, och om den "
+                                                           "sparades går inte att avgöra: %2. Hämta månaden igen när databasen svarar.")
+                                                .arg(filnamn, e.text())
+                                          : QStringLiteral("Månadsfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
                 }
-                m_status.setStatusText(0, QStringLiteral(" Beräkning av Tider för tidsranking"));
-                skrivare.tider();
-                t.commit();
-            } catch (const DbError &e) {
-                throw ManadFel{MonthResultImportResult::Stoppad,
-                               QStringLiteral("Månadsfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
             }
             ++r.months;
             for (const QString &a : std::as_const(avvisade.rows))
@@ -311,6 +342,11 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
     }
     monthProgress.finish();
     lines.finish();
+    if (!r.obesvarade.isEmpty())
+        r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n"))
+            + QStringLiteral("Förbindelsen med databasen bröts när %1 sparades; svaret kom aldrig fram, så filen lästes in "
+                             "igen. Det som redan var sparat ändrades inte, och räkningarna gäller den andra inläsningen.")
+                  .arg(r.obesvarade.join(QStringLiteral(", ")));
     if (!r.avvisade.isEmpty())
         r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + avvisadeText(r.avvisade);
     r.status0 = QStringLiteral(" Antal %1  Uppdaterade %2").arg(r.antal).arg(r.ucnt);

@@ -30,6 +30,9 @@ struct MonthResultImportResult
     // Starts of the months kept whose time placings the table refused, passed
     // over: "resmYYMM.txt: table id N: reason"; told in `message` too.
     QStringList avvisade;
+    // Month files whose commit went unanswered (the connection was lost) and
+    // that were read in again on a connection opened again: said in the message.
+    QStringList obesvarade;
     QString status0, status1; // the end texts of the two status panels
 };
 
@@ -43,6 +46,11 @@ struct MonthResultImportResult
 // Each month file is one transaction: a file that cannot be fetched, read or
 // stored is not written at all and the run stops there with a message; the
 // months before it stay written.
+// A month whose transaction the server ends (a deadlock, a lock wait, a lost
+// connection, also one that took the answer of its commit) is read in again,
+// a few times, on a connection opened again: a second reading changes nothing
+// of what a first one stored. No other job that writes derived data runs
+// meanwhile (DatabaseJob).
 class MonthResultImport
 {
 public:

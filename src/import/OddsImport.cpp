@@ -1,4 +1,5 @@
 #include "OddsImport.h"
+#include "DatabaseJob.h"
 
 #include "CountedWord.h"
 #include "OddsNotifier.h"
@@ -1204,6 +1205,24 @@ OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource sourc
     if (!file.fel.isEmpty()) {
         r.outcome = OddsImportResult::Fel;
         r.message = file.fel + QStringLiteral(" Inget har ändrats.");
+        return r;
+    }
+    // The odds go in with their races' ranking: no other job may change those
+    // races meanwhile, of this copy of the program or another. A timer's
+    // fetch that finds the database taken tries again at its next tick.
+    std::unique_ptr<DatabaseJob> jobb;
+    try {
+        QString upptagen;
+        jobb = DatabaseJob::tryTake(m_dm, QStringLiteral("oddsimporten"), &upptagen);
+        if (!jobb) {
+            r.outcome = OddsImportResult::Upptagen;
+            r.message = DatabaseJob::busyText(upptagen) + QStringLiteral(" Inget har ändrats.");
+            m_status.setStatusText(0, QStringLiteral(" Väntar: databasen används av %1").arg(upptagen));
+            return r;
+        }
+    } catch (const DbError &e) {
+        r.outcome = OddsImportResult::Fel;
+        r.message = e.text();
         return r;
     }
     if (m_larm)

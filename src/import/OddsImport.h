@@ -19,6 +19,7 @@ struct OddsImportResult
         Klar,       // the file was read and applied (races that failed are in ejSparade)
         IngenFil,   // no answer, an empty answer or a missing file: nothing changed
         Fel,        // an error page, a refused account, a file cut short: nothing changed
+        Upptagen,   // another job holds the database (DatabaseJob): nothing changed; a timer tries at its next tick
     };
     Outcome outcome = Klar;
     // The error box to show; empty when there is none.

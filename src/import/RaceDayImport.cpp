@@ -1,4 +1,5 @@
 #include "RaceDayImport.h"
+#include "DatabaseJob.h"
 
 #include "CountedWord.h"
 #include "ClientDataSet.h"
@@ -18,7 +19,10 @@
 #include <QDate>
 #include <QSqlQuery>
 
+#include <QThread>
+
 #include <climits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -111,6 +115,53 @@ QString annanTavlingsdag(const QList<MemberLine> &rader, const QString &datum, c
 }
 
 // What the end of a run tells of the lines it could not store.
+// Whether the server holds a race day whose commit went unanswered: the rows
+// the day added (races, starts, the race day itself, under the ids the run
+// gave them) are there or not, all of them or none, since the day was one
+// transaction. A day that added none of those only changed rows already
+// there, which reading it again changes the same way: "not there". Opens a
+// lost connection again first (a few tries while the server starts).
+// Throws DbError when the server cannot be asked.
+bool dagenSparad(const Db &db, const RaceDayRecords::Saved &fore, const RaceDayRecords::Saved &efter, const QString &datum,
+                 const QString &bana)
+{
+    for (int forsok = 1;; ++forsok) {
+        try {
+            db.reconnectIfLost();
+            break;
+        } catch (const DbError &e) {
+            if (!UnitErrors::connectionLost(e) || forsok == 3)
+                throw;
+            QThread::msleep(1000);
+        }
+    }
+    if (efter.lasttvlid > fore.lasttvlid)
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tvl WHERE id > ? AND id <= ? AND datum = ? AND bana = ?"),
+                         {fore.lasttvlid, efter.lasttvlid, datum, bana})
+                   .toInt()
+               > 0;
+    if (efter.lastprogid > fore.lastprogid)
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                        "WHERE p.id > ? AND p.id <= ? AND t.datum = ? AND t.bana = ?"),
+                         {fore.lastprogid, efter.lastprogid, datum, bana})
+                   .toInt()
+               > 0;
+    if (efter.lasttvldagid > fore.lasttvldagid)
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag WHERE id > ? AND id <= ? AND datum = ? AND bana = ?"),
+                         {fore.lasttvldagid, efter.lasttvldagid, datum, bana})
+                   .toInt()
+               > 0;
+    return false;
+}
+
+QString obesvaradeText(const QStringList &dagar)
+{
+    return QStringLiteral("Förbindelsen med databasen bröts när %1 sparades; databasen har %2 sparad hel, och inläsningen fortsatte.")
+        .arg(dagar.size() == 1 ? QStringLiteral("tävlingsdagen ") + dagar.first()
+                               : QStringLiteral("tävlingsdagarna ") + dagar.join(QStringLiteral(", ")),
+             dagar.size() == 1 ? QStringLiteral("den") : QStringLiteral("dem"));
+}
+
 QString ejSparadeText(const QStringList &rader)
 {
     const QString t = rader.size() == 1 ? QStringLiteral("1 rad kunde inte sparas:")
@@ -143,9 +194,12 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
 
     const Db &db = m_dm.db();
     RaceDayRecords records(m_dm, m_status);
+    // No other job works on the database meanwhile, of this copy of the program or another.
+    std::unique_ptr<DatabaseJob> jobb;
     try {
         // A connection the server dropped since the last run is opened again.
         db.reconnectIfLost();
+        jobb = std::make_unique<DatabaseJob>(m_dm, QStringLiteral("importen av tävlingsdagar"));
         records.startRun();
     } catch (const DbError &e) {
         return stop(RaceDayImportResult::Stoppad, e.text());
@@ -242,6 +296,8 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         }
 
         const RaceDayRecords::Saved sparat = records.save();
+        // The run's state once the day's commit is sent: what the day wrote, should the answer be lost.
+        std::optional<RaceDayRecords::Saved> skickat;
         int lasta = 0;
         QStringList ejSparade;
         // The day in bulk mode first; a row the server refuses there makes the
@@ -251,6 +307,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             records.statements().setBulk(bulk);
             lasta = 0;
             ejSparade.clear();
+            skickat.reset();
             Transaction t(db);
             if (bulk) {
                 QStringList hastar;
@@ -333,6 +390,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                             .arg(Db::placeholders(del.size())),
                         del);
             }
+            skickat = records.save();
             t.commit();
         };
         // The day undone: the run's state as before it, the data module's sums as the table holds them.
@@ -355,6 +413,42 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                 angra();
                 return stop(f.outcome, f.what);
             } catch (const DbError &e) {
+                // The commit went and the lost connection took its answer: the
+                // server may hold the day whole. It is asked before anything
+                // is read again, which would meet the day's own rows.
+                if (skickat && UnitErrors::connectionLost(e)) {
+                    std::optional<bool> sparad;
+                    try {
+                        sparad = dagenSparad(db, sparat, *skickat, records.datum(), records.bana());
+                    } catch (const DbError &) {
+                    }
+                    if (!sparad) {
+                        angra();
+                        return stop(RaceDayImportResult::Stoppad,
+                                    QStringLiteral("Förbindelsen med databasen bröts när tävlingsdagen %1 sparades, och om den "
+                                                   "sparades går inte att avgöra: %2. Läs in tävlingsdagarna igen när databasen svarar.")
+                                        .arg(entry, e.text()));
+                    }
+                    if (*sparad) {
+                        // The run goes on from what the day wrote; the data module's copies are read again.
+                        afterUndoneDay(m_dm);
+                        r.obesvarade << entry;
+                        break;
+                    }
+                    // Not there: read again from what the server holds.
+                    angra();
+                    try {
+                        records.startRun();
+                    } catch (const DbError &e2) {
+                        return stop(RaceDayImportResult::Stoppad, e2.text());
+                    }
+                    if (++forsok < Forsok) {
+                        lines.start(QString(), radmax);
+                        continue;
+                    }
+                    return stop(RaceDayImportResult::Stoppad,
+                                QStringLiteral("Förbindelsen med databasen bröts; tävlingsdagen %1 sparades inte: %2").arg(entry, e.text()));
+                }
                 angra();
                 if (!UnitErrors::endsUnit(e))
                     return stop(RaceDayImportResult::Stoppad, e.text());
@@ -405,5 +499,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     // Every day is kept; what could not be stored is told, so that "klar" never hides a lost row.
     if (!r.ejSparade.isEmpty())
         r.message = ejSparadeText(r.ejSparade);
+    if (!r.obesvarade.isEmpty())
+        r.message = obesvaradeText(r.obesvarade) + (r.message.isEmpty() ? QString() : QStringLiteral("\n\n") + r.message);
     return r;
 }

@@ -25,6 +25,9 @@ struct RaceDayImportResult
     // The lines of the kept race days that could not be stored, whole or in
     // part: file, line number, the line and the reason. The end message lists them.
     QStringList ejSparade;
+    // Race days whose commit went unanswered (the connection was lost) and
+    // that the server was found to hold whole: counted as imported, and said.
+    QStringList obesvarade;
     bool closeWindow() const { return outcome == Klar || outcome == FelIFil; }
 };
 
@@ -40,6 +43,11 @@ struct RaceDayImportResult
 // server ends (a deadlock, a lock wait, a lost connection) is undone whole and
 // read again a few times, on a connection opened again when it was lost; then
 // the run stops there, naming the day (and the connection when it was lost).
+// A day whose commit went and whose answer the lost connection took is
+// looked up on the server once it answers again: found whole, it counts as
+// imported, is named in the message (`obesvarade`) and the run goes on;
+// not there, it is read again. No other job that writes derived data runs
+// meanwhile (DatabaseJob).
 // Any other line that cannot be stored is skipped, and the end message says which.
 class RaceDayImport
 {

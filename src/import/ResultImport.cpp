@@ -1,4 +1,5 @@
 #include "ResultImport.h"
+#include "DatabaseJob.h"
 
 #include "BulkRows.h"
 #include "Clock.h"
@@ -12,6 +13,7 @@
 #include "TableLayout.h"
 #include "Tdm.h"
 #include "Tidsplac.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 
 #include <QElapsedTimer>
@@ -493,6 +495,15 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
     const Db &db = m_dm.db();
     QString tidigast;
     bool stoppad = false;
+    // The results feed the figures other jobs work out: none of them runs meanwhile.
+    std::unique_ptr<DatabaseJob> jobb;
+    try {
+        jobb = std::make_unique<DatabaseJob>(m_dm, QStringLiteral("resultatimporten"));
+    } catch (const DbError &e) {
+        r.outcome = ResultImportResult::Stoppad;
+        r.message = e.text();
+        return r;
+    }
 
     files.start(QString(), int(dates.size()));
     for (int i = 0; i < dates.size() && !stoppad; ++i) {
@@ -535,25 +546,49 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
                              QStringLiteral("Resultatfilen %1 gäller %2, inte den valda dagen %3; inget av den sparades.")
                                  .arg(filnamn, fil.datum, datum)};
 
-            lines.start(QString(), int(fil.records.size()));
             ResultImportResult delta;
-            try {
-                Transaction t(db);
-                ResultatFil skrivare(m_dm, m_status, delta);
-                for (const ResultRecord &rec : fil.records) {
-                    if (!lines.advance())
-                        throw FilFel{ResultImportResult::Avbruten, QString()};
-                    skrivare.handle(rec);
+            // A file is one unit. A deadlock, a lock waited for in vain or a
+            // lost connection ends it: it is read in again, on a connection
+            // opened again. A file whose commit went and whose answer the lost
+            // connection took may be stored whole already; read in again it
+            // changes nothing of what is stored, and the message says so.
+            for (int forsok = 1;; ++forsok) {
+                bool commitSkickad = false;
+                delta = ResultImportResult();
+                lines.start(QString(), int(fil.records.size()));
+                try {
+                    Transaction t(db);
+                    ResultatFil skrivare(m_dm, m_status, delta);
+                    for (const ResultRecord &rec : fil.records) {
+                        if (!lines.advance())
+                            throw FilFel{ResultImportResult::Avbruten, QString()};
+                        skrivare.handle(rec);
+                    }
+                    r.ms.poster += klocka.restart();
+                    skrivare.tider(fil.datum);
+                    r.ms.tider += klocka.restart();
+                    skrivare.skriv();
+                    commitSkickad = true;
+                    t.commit();
+                    r.ms.skriv += klocka.restart();
+                    break;
+                } catch (const DbError &e) {
+                    const bool ovisst = commitSkickad && UnitErrors::connectionLost(e);
+                    if (UnitErrors::worthRetrying(e) && forsok < 3) {
+                        try {
+                            db.reconnectIfLost();
+                            if (ovisst && !r.obesvarade.contains(filnamn))
+                                r.obesvarade << filnamn;
+                            continue;
+                        } catch (const DbError &) {
+                        }
+                    }
+                    throw FilFel{ResultImportResult::Stoppad,
+                                 ovisst ? QStringLiteral("Förbindelsen med databasen bröts när resultatfilen %1 sparades, och om den "
+                                                         "sparades går inte att avgöra: %2. Hämta resultaten igen när databasen svarar.")
+                                              .arg(filnamn, e.text())
+                                        : QStringLiteral("Resultatfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
                 }
-                r.ms.poster += klocka.restart();
-                skrivare.tider(fil.datum);
-                r.ms.tider += klocka.restart();
-                skrivare.skriv();
-                t.commit();
-                r.ms.skriv += klocka.restart();
-            } catch (const DbError &e) {
-                throw FilFel{ResultImportResult::Stoppad,
-                             QStringLiteral("Resultatfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
             }
             ++r.files;
             r.uppdaterade += delta.uppdaterade;
@@ -594,6 +629,11 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
     }
     if (!r.dodaLopp.isEmpty())
         r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + r.dodaLopp.join(u'\n');
+    if (!r.obesvarade.isEmpty())
+        r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n"))
+            + QStringLiteral("Förbindelsen med databasen bröts när %1 sparades; svaret kom aldrig fram, så filen lästes in "
+                             "igen. Det som redan var sparat ändrades inte, och räkningarna gäller den andra inläsningen.")
+                  .arg(r.obesvarade.join(QStringLiteral(", ")));
 
     if (r.outcome == ResultImportResult::Avbruten)
         r.status = QStringLiteral(" Avbruten");

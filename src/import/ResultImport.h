@@ -43,6 +43,9 @@ struct ResultImportResult
     int utdelningar = 0;  // payout rows written
     int vinnarrader = 0;  // payout rows whose winner columns changed
     QStringList dodaLopp; // legs with a dead heat
+    // Result files whose commit went unanswered (the connection was lost) and
+    // that were read in again on a connection opened again: said in the message.
+    QStringList obesvarade;
     QString status;       // the end text of the status bar
     // Where the run's time went, in milliseconds: fetching the files, reading
     // them, taking in their records, the time placings, writing each file's
@@ -65,6 +68,11 @@ struct ResultImportResult
 // or stored is not written at all, the run stops there with a message, and
 // the files before it stay written and get their winners. Its records change
 // the rows in memory; each changed row is written once, at the end of the file.
+// A file whose transaction the server ends (a deadlock, a lock wait, a lost
+// connection, also one that took the answer of its commit) is read in again,
+// a few times, on a connection opened again: a second reading changes nothing
+// of what a first one stored. No other job that writes derived data runs
+// meanwhile (DatabaseJob).
 class ResultImport
 {
 public:

@@ -1,4 +1,5 @@
 #include "Payouts.h"
+#include "DatabaseJob.h"
 #include "Progress.h"
 #include "Tdm.h"
 
@@ -145,6 +146,7 @@ bool uppdaterautd(Tdm &dm, int utdid)
 
 int uppdateraAlla(Tdm &dm, Progress &progress, QStringList *misslyckade)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("uppdateringen av utdelningar"));
     const Db &db = dm.db();
     QList<int> dagar;
     QSqlQuery q = db.exec(QStringLiteral("SELECT d.id FROM tvldag d JOIN utd u ON u.id = d.id ORDER BY d.id"));

@@ -1,4 +1,5 @@
 #include "PeriodRanking.h"
+#include "DatabaseJob.h"
 
 #include "ClientDataSet.h"
 #include "Progress.h"
@@ -28,6 +29,8 @@ const QStringList &rankingtyper()
 PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &tom, const QStringList &typer,
                                   Progress &progress, const PeriodStatus &status, const PeriodFel &fel)
 {
+    // No other job changes the starts it ranks from meanwhile, of this copy of the program or another.
+    const DatabaseJob jobb(dm, QStringLiteral("rankingen"));
     PeriodRankingResultat res;
     auto visa = [&status](int panel, const QString &text) {
         if (status)

@@ -1,4 +1,5 @@
 #include "Svarighetsgrad.h"
+#include "DatabaseJob.h"
 
 #include "Db.h"
 #include "Progress.h"
@@ -116,6 +117,7 @@ double svarighetsgrad(double psum, const Gradskala &skala)
 Gradresultat uppdaterasvarighetsgrad(Tdm &dm, const QString &from, const QString &tom, Progress &progress,
                                      const Statustext &status)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("uppdateringen av svårighetsgrad"));
     const Db &db = dm.db();
     auto visa = [&](int panel, const QString &text) {
         if (status)

@@ -1,5 +1,6 @@
 #include "WindowRun.h"
 
+#include "Connection.h"
 #include "DbError.h"
 #include "DbErrorBox.h"
 #include "ErrorBox.h"
@@ -35,6 +36,7 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
     // The closing box belongs to the run: a timer's job waits until it is answered.
     JobSlot::Hold job(JobSlot::program(), window ? window->windowTitle() : QString());
     busy = true;
+    const quint64 oppnade = Connection::reopens();
     QString error;
     QString closing;
     bool stopped = false;
@@ -59,6 +61,10 @@ WindowRun::Result WindowRun::run(QWidget *window, bool &busy, QProgressBar *bar,
         ErrorBox::show(window, error);
         return Failed;
     }
+    // What the run wrote went over a connection opened again: the user is told,
+    // not only the error box of a run that failed.
+    if (!closing.isEmpty() && Connection::reopens() != oppnade)
+        closing += QLatin1Char('\n') + reopenedText();
     if (!closing.isEmpty())
         showSummary(window, closing);
     return stopped ? Stopped : Done;
@@ -69,6 +75,11 @@ QString WindowRun::summary(bool stopped, const QString &what, int done, int tota
     if (!stopped)
         return QStringLiteral("Klart: %1.").arg(what);
     return QStringLiteral("Körningen avbruten efter %1 av %2: %3.").arg(done).arg(steps.count(total), what);
+}
+
+QString WindowRun::reopenedText()
+{
+    return QStringLiteral("Förbindelsen med databasen bröts och öppnades igen under körningen.");
 }
 
 void WindowRun::setSummaryHandler(SummaryHandler h)

@@ -63,6 +63,9 @@ public:
     static void setSummaryHandler(SummaryHandler h);
     // The closing text of a run that did `what` over `done` of `total` `steps`.
     static QString summary(bool stopped, const QString &what, int done, int total, const CountedWord &steps);
+    // The line the closing text gets when the connection was lost and opened
+    // again while the run went on.
+    static QString reopenedText();
 
 private:
     WindowRun(QProgressBar *bar, QLabel *text);

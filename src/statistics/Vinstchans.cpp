@@ -1,4 +1,5 @@
 #include "Vinstchans.h"
+#include "DatabaseJob.h"
 
 #include "Db.h"
 #include "Progress.h"
@@ -85,6 +86,7 @@ int berakvpla(Tdm &dm, const QString &from, const QString &tom)
 
 Vinstchansskrivning skrivvinstchans(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("vinstchansberäkningen"));
     const Db &db = dm.db();
     Vinstchansskrivning s;
     QList<int> lopp;

@@ -153,7 +153,8 @@ public:
     // best first. A horse the new list does not hold stays, after the others.
     // The cursor is not moved. Each race is ranked alone: one that fails keeps
     // what it had. Throws DbError when the new list cannot be read; the frame
-    // and the old list stay then.
+    // and the old list stay then; DatabaseBusy when another job holds the
+    // database (nothing is ranked).
     Omrankning nyRanking(int ranktyp, Progress &progress);
     // "Borttag med stabilitetsvärde": the horses whose starts are marked for
     // removal (bort) leave the frame, stopped legs too; the others close up in

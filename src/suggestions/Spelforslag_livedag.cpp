@@ -2,6 +2,7 @@
 // arrive, removal by stability, and the automatic frame with bankers.
 
 #include "Spelforslag.h"
+#include "DatabaseJob.h"
 
 #include "Automatram.h"
 #include "BetTypes.h"
@@ -23,6 +24,8 @@ Spelforslag::Omrankning Spelforslag::nyRanking(int ranktyp, Progress &progress)
     Omrankning o;
     if (!m_laddad || m_first == 0)
         return o;
+    // No other job changes the day's starts meanwhile, of this copy of the program or another.
+    const DatabaseJob jobb(m_dm, QStringLiteral("rankingen"));
     const Db &db = m_dm.db();
     const QString kolumn = QLatin1String(betLegColumn(m_typ));
     QList<QPair<int, int>> lopp; // (race id, leg)

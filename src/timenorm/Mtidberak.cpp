@@ -1,4 +1,5 @@
 #include "Mtidberak.h"
+#include "DatabaseJob.h"
 
 #include "ClientDataSet.h"
 #include "Clock.h"
@@ -29,6 +30,7 @@ MtidTider lasttid2Tider(Tdm &dm)
 MtidberakResultat mtidberak(Tdm &dm, const QString &from, const QString &tom, Progress &progress, QString &datum,
                             QString &bana, const MtidberakHandelser &h, const MtidTider &tider)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("maskintidsberäkningen"));
     auto visa = [&](int p, const QString &t) {
         if (h.panel)
             h.panel(p, t);

@@ -1,4 +1,5 @@
 #include "VerkligtSpar.h"
+#include "DatabaseJob.h"
 
 #include "Db.h"
 #include "DbError.h"
@@ -38,6 +39,7 @@ int tillaggsklass(int meter)
 VerkligtSparResultat verkligtspar(Tdm &dm, const QString &from, const QString &tom, Progress &progress,
                                   const std::function<void(int, const QString &)> &panel)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("beräkningen av verkliga startspår"));
     auto visa = [&](int p, const QString &t) {
         if (panel)
             panel(p, t);

@@ -1,4 +1,5 @@
 #include "PerRaceSums.h"
+#include "DatabaseJob.h"
 #include "Berakdatum.h"
 
 #include "ClientDataSet.h"
@@ -369,6 +370,7 @@ Summorperiod summorperiod(Tdm &dm)
 
 Summorresultat allasummor(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("summor och kvadrater"));
     const Db &db = dm.db();
     Summorresultat r;
     // The period's older races are to be found in the data module's sums too.

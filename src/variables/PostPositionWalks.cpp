@@ -1,4 +1,5 @@
 #include "PostPositionWalks.h"
+#include "DatabaseJob.h"
 
 #include "Berakdatum.h"
 #include "ClientDataSet.h"
@@ -139,6 +140,7 @@ bool sparstatgiltig(const QString &startsatt, const QString &distans, int tillag
 
 void sparberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("spårstatistiken"));
     const QString rubrik = QStringLiteral("Beräkning av spårstatistik");
     dm.stangvarcache(Tdm::VarCache::Spar);
     progress.start(rubrik, 100);
@@ -240,6 +242,7 @@ void sparberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 
 void sparklassberak(Tdm &dm, Progress &progress)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("spårklasstatistiken"));
     const QString rubrik = QStringLiteral("Beräkning av spårstatistik per klass");
     dm.stangvarcache(Tdm::VarCache::Klasspar);
     progress.start(rubrik, 100);

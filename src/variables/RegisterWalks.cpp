@@ -1,4 +1,5 @@
 #include "RegisterWalks.h"
+#include "DatabaseJob.h"
 
 #include "Berakdatum.h"
 #include "ClientDataSet.h"
@@ -262,6 +263,7 @@ bool arvinst(const QString &plac)
 
 void arvberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("hingststatistiken"));
     Vandring v;
     v.statistik = v.stampa = 4;
     v.rubrik = "Beräkning av hingstar";
@@ -275,6 +277,7 @@ void arvberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 
 void tranarberak2(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("tränarstatistiken"));
     Vandring v;
     v.statistik = v.stampa = 9;
     v.rubrik = "Beräkning av tränare";
@@ -287,6 +290,7 @@ void tranarberak2(Tdm &dm, Progress &progress, Resultatgrans *grans)
 
 void agarberak3(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("ägarstatistiken"));
     Vandring v;
     v.stampa = 1;
     v.rubrik = "Beräkning av ägare";
@@ -300,6 +304,7 @@ void agarberak3(Tdm &dm, Progress &progress, Resultatgrans *grans)
 
 void banberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("hemmabanestatistiken"));
     progress.start(QStringLiteral("Beräkning av banor"), 0);
     ProgressScope slut(progress);
     Transaction tx(dm.db());

@@ -1,4 +1,5 @@
 #include "SexAgeStatistics.h"
+#include "DatabaseJob.h"
 
 #include "Berakdatum.h"
 #include "ClientDataSet.h"
@@ -130,6 +131,7 @@ void kornalder(Tdm &dm, Progress &progress, Resultatgrans *grans)
 
 bool konalderberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("kön- och åldersstatistiken"));
     QString fel;
     try {
         kornalder(dm, progress, grans);

@@ -1,4 +1,5 @@
 #include "SingleUpdates.h"
+#include "DatabaseJob.h"
 
 #include "Clock.h"
 #include "Db.h"
@@ -190,6 +191,7 @@ void poangsnittlopp(Tdm &dm, int tvlid, int antilopp)
 
 Antalstreckresultat uppdateraantalstreckprocent(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("uppdateringen av antal streck procent"));
     const Db &db = dm.db();
     Antalstreckresultat r;
 
@@ -253,6 +255,7 @@ Antalstreckresultat uppdateraantalstreckprocent(Tdm &dm, const QString &from, co
 Enskildresultat uppdateraintaktrank(Tdm &dm, const QString &from, const QString &tom, Progress &progress,
                                     const Statustext &status)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("uppdateringen av intäktsrank"));
     const Db &db = dm.db();
     Enskildresultat r;
     struct Lopp
@@ -286,6 +289,7 @@ Enskildresultat uppdateraintaktrank(Tdm &dm, const QString &from, const QString 
 Enskildresultat uppdaterapoangsnitt(Tdm &dm, const QString &from, const QString &tom, const QString &bana,
                                     Progress &progress, const Statustext &status)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("uppdateringen av poängsnitt"));
     const Db &db = dm.db();
     Enskildresultat r;
     struct Lopp

@@ -2,6 +2,8 @@
 
 #include "Berakdatum.h"
 #include "ClientDataSet.h"
+#include "Connection.h"
+#include "DatabaseJob.h"
 #include "Lasttid.h"
 #include "PerRaceSums.h"
 #include "PostPositionWalks.h"
@@ -14,12 +16,14 @@
 #include "Tdm.h"
 #include "TimeStatementScope.h"
 #include "UnitEnds.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 #include "Verklspar.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -254,7 +258,12 @@ private:
                    int vinstIndex, const char *starter, const char *segrar, const char *proc, bool raknas, bool vinst,
                    int troskel);
     static void nyRad(ClientDataSet &ds, std::initializer_list<std::pair<const char *, QVariant>> varden);
-    void efterFel(const std::exception &e);
+    static QString feltext(const std::exception &e);
+    void nastaNycklar();
+    // Whether the server holds the walk of `datum` committed.
+    bool datumSparat(const QString &datum);
+    // Opens a lost connection again, a few times while the server starts.
+    void forbindIgen();
     void glomKopior();
 
     Tdm &m_dm;
@@ -268,6 +277,7 @@ private:
     bool m_stopp = false;
     bool m_slut = false; // stopped on a day after m_klart: the current race was the last
     bool m_hemmabanorSatta = false; // the data module's copy of the horses no longer holds them
+    QString m_felLopp; // the race (or race day) whose failure ended its date
     Totalstatistikresultat m_res;
     // Each race is a savepoint of its date's transaction: what its rollback,
     // or the date's, took back is forgotten as the server tells of it.
@@ -476,23 +486,52 @@ void Korning::lopp(const Tavlingsdag &dag, const Lopp &l)
         for (const QString &a : std::as_const(avvisade.rows))
             m_res.avvisade << dag.datum + QLatin1Char(' ') + dag.bana.toString() + QStringLiteral(" lopp ") + QString::number(l.lopp)
                                   + QStringLiteral(": ") + a;
-    } catch (const std::exception &e) {
-        efterFel(e);
+    } catch (...) {
+        // The later races count on from what this one should have counted:
+        // its date is undone whole (the caller), never passed over.
+        m_felLopp = dag.datum + QLatin1Char(' ') + dag.bana.toString().trimmed() + QStringLiteral(" lopp ") + QString::number(l.lopp);
+        throw;
     }
 }
 
-void Korning::efterFel(const std::exception &e)
+QString Korning::feltext(const std::exception &e)
 {
-    ++m_res.fel;
-    if (m_res.forstaFel.isEmpty()) {
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        m_res.forstaFel = db ? db->text() : QString::fromLocal8Bit(e.what());
-    }
-    // The next keys are read again: a rolled-back race may have taken some.
+    const auto *db = dynamic_cast<const DbError *>(&e);
+    return db ? db->text() : QString::fromLocal8Bit(e.what());
+}
+
+void Korning::nastaNycklar()
+{
+    // The next keys are read again: a rolled-back date may have taken some.
     // A read of the server, so not among what a rollback forgets (which
     // must not touch the server).
     m_nastaSparId = m_dm.getlastsparid();
     m_nastaBanId = m_dm.getlastbanid();
+}
+
+bool Korning::datumSparat(const QString &datum)
+{
+    // A date up to the last one with every result is committed with the stamp
+    // that covers it: after its commit no statistic is stamped before it, and
+    // before it the earliest one still is (the walk starts after it).
+    if (datum > m_klart)
+        return false;
+    return m_dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM berakdatum WHERE COALESCE(TRIM(datum), '') < ?"), {datum}).toInt() == 0;
+}
+
+void Korning::forbindIgen()
+{
+    // A server that is starting again is given a moment.
+    for (int forsok = 1;; ++forsok) {
+        try {
+            m_dm.db().reconnectIfLost();
+            return;
+        } catch (const DbError &e) {
+            if (!UnitErrors::connectionLost(e) || forsok == 3)
+                throw;
+            QThread::msleep(1000);
+        }
+    }
 }
 
 // What a rollback took back must not stay in the run's copies: the register
@@ -515,9 +554,9 @@ void Korning::tavlingsdag(const Tavlingsdag &dag)
                                      {dag.datum, dag.bana});
         while (q.next())
             lista.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toInt()});
-    } catch (const DbError &e) {
-        efterFel(e);
-        return;
+    } catch (...) {
+        m_felLopp = dag.datum + QLatin1Char(' ') + dag.bana.toString().trimmed();
+        throw;
     }
     for (const Lopp &l : lista) {
         // After the last day with every result nothing is counted, so the run may stop between two races.
@@ -533,6 +572,8 @@ Totalstatistikresultat Korning::kor()
 {
     const Db &db = m_dm.db();
 
+    // Each reopen of the connection, by the run or by a statement outside its units, is told.
+    const quint64 forbindelse = Connection::generation(db.connectionName());
     m_dm.stangvarcacher();
     updkonhv(m_dm, m_progress);
 
@@ -598,49 +639,109 @@ Totalstatistikresultat Korning::kor()
     m_progress.start(QString(), int(dagar.size()));
 
     TimeStatementScope tidsatser(m_dm);
-    // A date's races and the stamp that covers them commit together; each race
-    // is a unit of its own within it, so a failing race is rolled back alone.
-    std::optional<Transaction> datumTx;
-    QString pagaende;
+    // A date's races and the stamp that covers them commit together, as one
+    // unit: a race counts on from the counts of every race before it, so a
+    // race that fails takes its whole date with it. A deadlock, a lock waited
+    // for in vain and a lost connection have the date walked again (on a
+    // connection opened again); a date that stays failed ends the run there,
+    // stamped up to the day before it, so that the next run starts with it.
     QString ejGatt; // the first date not walked after a stop
-    auto avslutaDatum = [&] {
-        if (!datumTx)
-            return;
-        stampla(qMin(pagaende, m_klart));
-        datumTx->commit();
-        datumTx.reset();
-    };
-    try {
-        for (const Tavlingsdag &dag : dagar) {
+    size_t gatt = 0; // the race days the progress has passed
+    bool slut = false;
+    for (size_t i = 0; i < dagar.size() && !slut;) {
+        const QString datum = dagar[i].datum;
+        size_t j = i;
+        while (j < dagar.size() && dagar[j].datum == datum)
+            ++j;
+        if (gatt <= i) {
+            gatt = i + 1;
             if (!m_progress.advance(1))
                 m_stopp = true;
-            if (dag.datum != pagaende) {
-                avslutaDatum();
-                if (m_stopp) {
-                    ejGatt = dag.datum;
-                    break;
+        }
+        if (m_stopp) {
+            ejGatt = datum;
+            break;
+        }
+        const int loppFore = m_res.lopp;
+        const int dagarFore = m_res.tavlingsdagar;
+        const qsizetype avvisadeFore = m_res.avvisade.size();
+        for (int forsok = 1;; ++forsok) {
+            bool commitSkickad = false;
+            m_felLopp.clear();
+            try {
+                Transaction tx(db);
+                for (size_t k = i; k < j; ++k) {
+                    if (k > i) {
+                        if (gatt <= k) {
+                            gatt = k + 1;
+                            if (!m_progress.advance(1))
+                                m_stopp = true;
+                        }
+                        // After the last day with every result nothing is counted, so the run may stop between two days.
+                        if (m_stopp && datum > m_klart) {
+                            slut = true;
+                            break;
+                        }
+                    }
+                    tavlingsdag(dagar[k]);
+                    ++m_res.tavlingsdagar;
+                    if (m_slut) {
+                        slut = true;
+                        break;
+                    }
                 }
-                pagaende = dag.datum;
-                datumTx.emplace(db);
-            } else if (m_stopp && dag.datum > m_klart) {
+                stampla(qMin(datum, m_klart));
+                commitSkickad = true;
+                tx.commit();
+                break;
+            } catch (const std::exception &e) {
+                // The rollback has had the run's copies forgotten.
+                const auto *fel = dynamic_cast<const DbError *>(&e);
+                const bool forlorad = fel && UnitErrors::connectionLost(*fel);
+                bool igen = fel && (forlorad || UnitErrors::worthRetrying(*fel)) && forsok < 3;
+                QString varfor = feltext(e);
+                if (forlorad) {
+                    try {
+                        forbindIgen();
+                        // A commit whose answer the lost connection took with it
+                        // may have gone through: the server is asked.
+                        if (commitSkickad && datumSparat(datum))
+                            break;
+                    } catch (const DbError &e2) {
+                        igen = false;
+                        varfor = e2.text();
+                    }
+                }
+                m_res.lopp = loppFore;
+                m_res.tavlingsdagar = dagarFore;
+                m_res.avvisade.resize(avvisadeFore);
+                m_slut = false;
+                slut = false;
+                if (igen) {
+                    try {
+                        nastaNycklar();
+                        continue;
+                    } catch (const DbError &e2) {
+                        varfor = e2.text();
+                    }
+                }
+                ++m_res.fel;
+                if (m_res.forstaFel.isEmpty())
+                    m_res.forstaFel = varfor;
+                m_res.stoppadVid = (m_felLopp.isEmpty() ? datum : m_felLopp) + QStringLiteral(": ") + varfor;
+                ejGatt = datum;
+                slut = true;
                 break;
             }
-            tavlingsdag(dag);
-            ++m_res.tavlingsdagar;
-            if (m_slut)
-                break;
         }
-        avslutaDatum();
-    } catch (...) {
-        // Its rollback has the run's copies forgotten.
-        datumTx.reset();
-        throw;
+        i = j;
     }
     m_reg.klar();
     if (m_hemmabanorSatta)
         m_dm.stangvarcache(Tdm::VarCache::Horse);
 
-    m_res.avbruten = m_stopp;
+    m_res.avbruten = m_stopp && m_res.stoppadVid.isEmpty();
+    m_res.nyaForbindelser = int(Connection::generation(db.connectionName()) - forbindelse);
     if (m_stopp)
         m_status.setPanelText(1, QStringLiteral(" Beräkningen avbryts av användaren!"));
     // Every day before the first one not walked is done, also those without races.
@@ -657,6 +758,8 @@ Totalstatistikresultat Korning::kor()
 
 Totalstatistikresultat totalstatistik(Tdm &dm, Progress &progress, StatusPanels &status)
 {
+    // No other job writes the starts and registers it counts from meanwhile.
+    const DatabaseJob jobb(dm, QStringLiteral("totalstatistiken"));
     Korning k(dm, progress, status);
     return k.kor();
 }

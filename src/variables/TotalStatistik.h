@@ -21,13 +21,18 @@ struct Totalstatistikresultat
     int tavlingsdagar = 0; // race days walked
     int lopp = 0;          // races done, those that failed included
     bool avbruten = false; // stopped by the user
-    int fel = 0;           // races (or race days that could not be read) rolled back and left as they were
+    int fel = 0;           // dates whose walk failed for good: 0, or 1 when the run stopped at one
     QString forstaFel;     // the database's text of the first of them
     QString raknatTom;     // the date the statistics are computed up to now; empty when nothing was stamped
     QString vantarPa;      // the first race before today without its result, which holds the count back; empty when none
     // Rows the table refused that a counted race's steps passed over (its
     // starts' actual posts): "yyyy-mm-dd track lopp N: table id M: reason".
     QStringList avvisade;
+    // The race (or race day) whose failure stopped the run, and why:
+    // "yyyy-mm-dd track lopp N: reason". Its date and the later ones were
+    // not counted; the next run starts with them. Empty when none failed.
+    QString stoppadVid;
+    int nyaForbindelser = 0; // times the connection was lost and opened again
 };
 
 // Brings every walk-forward statistic up to date in one pass: race day by race
@@ -45,9 +50,16 @@ struct Totalstatistikresultat
 // (updhorsehembana with the race's track), so that their starts get their post
 // and home-track figures before the stamp puts their race days behind it.
 //
-// One transaction per race: its start updates, register counts and sums are
-// committed together; a race that fails is rolled back, counted in `fel`, and
-// the run goes on. A statistic whose date is empty is counted from zero.
+// One transaction per date: its races' start updates, register counts and
+// sums and the stamp that covers them are committed together. Each race
+// counts on from what the races before it counted, so a race that fails
+// takes its date with it: after a deadlock, a lock waited for in vain or a
+// lost connection (opened again) the date is walked again, a few times; a
+// date that stays failed stops the run there (`stoppadVid`), stamped up to
+// the day before it. A commit whose answer was lost is looked up on the
+// server before the date is walked again. No other job that writes derived
+// data runs meanwhile (DatabaseJob). A statistic whose date is empty is
+// counted from zero.
 //
 // The run stops when `progress` says so, at the end of the date it works on
 // (a date is never left half counted; on race days after the last counted

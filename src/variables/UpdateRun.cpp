@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Connection.h"
+#include "DatabaseJob.h"
 #include "CountedWord.h"
 #include "Clock.h"
 #include "DriverFigures.h"
@@ -344,6 +345,11 @@ private:
 
 } // namespace
 
+QString jobbnamn()
+{
+    return QStringLiteral("uppdateringen av variabler");
+}
+
 QString upptagenText()
 {
     return QStringLiteral("En annan uppdatering av variabler pågår redan i databasen. Försök igen när den är klar.");
@@ -368,6 +374,8 @@ QString avbrottstext(const Uppdateringsresultat &r)
     if (!r.ovissa.isEmpty())
         t += QStringLiteral(" Om %1 sparades går inte att avgöra: databasen svarade aldrig på sparandet.")
                  .arg(r.ovissa.join(QStringLiteral(", ")));
+    if (!r.igenFran.isEmpty())
+        t += QStringLiteral(" Kör uppdateringen igen från %1.").arg(r.igenFran);
     t.front() = t.front().toUpper();
     return t;
 }
@@ -460,6 +468,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     const Db &db = dm.db();
     Uppdateringsresultat r;
     const EnKorning ensam(db);
+    // Nor does any other job that writes derived data run meanwhile, of this copy of the program or another.
+    const DatabaseJob jobb(dm, jobbnamn());
 
     dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"),
                    [&status](const QString &text) { status.setPanel(2, text); });
@@ -528,6 +538,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     };
     // A race whose commit went unanswered and whose state no server could tell since.
     auto ovisstLopp = [&](int rad) {
+        const QString datum = sqlDateText(dstvl.value(rad, QStringLiteral("datum")));
+        if (r.igenFran.isEmpty() || datum < r.igenFran)
+            r.igenFran = datum;
         r.ovissa << sqlDateText(dstvl.value(rad, QStringLiteral("datum"))) + QLatin1Char(' ')
                         + text(dstvl.value(rad, QStringLiteral("bana"))) + QStringLiteral(" lopp ")
                         + text(dstvl.value(rad, QStringLiteral("lopp")));
@@ -559,6 +572,23 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         utanServer = true;
         if (r.stoppad.isEmpty())
             r.stoppad = varfor;
+    };
+    // The period is right again once it is run from the first race (or day's
+    // end) not known to be written: the earliest date of those.
+    auto igenFran = [&r](const QString &datum) {
+        if (r.igenFran.isEmpty() || datum < r.igenFran)
+            r.igenFran = datum;
+    };
+    auto radensDatum = [&](int rad) { return sqlDateText(dstvl.value(rad, QStringLiteral("datum"))); };
+    // A race that stays failed ends the run: the later races read its starts
+    // (their machine times, their form) and would be written from rows the
+    // race should have changed. The run stops there, and says from which day
+    // the period is to be run again.
+    auto stannaVidLopp = [&](int rad, const std::exception &e) {
+        igenFran(radensDatum(rad));
+        stanna(QStringLiteral("%1 %2 lopp %3 kunde inte uppdateras (%4), och de senare loppen bygger på dess starter")
+                   .arg(radensDatum(rad), text(dstvl.value(rad, QStringLiteral("bana"))),
+                        text(dstvl.value(rad, QStringLiteral("lopp"))), feltext(e)));
     };
     auto forbindIgen = [&] {
         if (!ovisst && Connection::generation(forbindelse) == generation)
@@ -818,6 +848,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                         ++r.felLopp;
                         dag.felade << dstvl.value(rad, QStringLiteral("id")).toInt();
                         misslyckat(rad, QStringLiteral("lopp ") + text(dstvl.value(rad, QStringLiteral("lopp"))), *sent);
+                        stannaVidLopp(rad, *sent);
                     }
                 } else if (sent) {
                     skickatObesvarat = UnitErrors::connectionLost(*sent);
@@ -836,6 +867,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 misslyckat(i, QStringLiteral("lopp ") + lopp, e);
                 if (fel && UnitErrors::serverReadOnly(*fel))
                     stanna(QStringLiteral("databasen tar inte emot ändringar (%1)").arg(fel->text()));
+                stannaVidLopp(i, e);
                 return true;
             }
         }
@@ -869,6 +901,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         auto lamnaResten = [&](int fran) {
             r.ejUpptagna = antal - fran;
             r.ejAvslutade << dag.datum + QLatin1Char(' ') + dag.bana;
+            igenFran(dag.datum);
         };
         if (!korLopp(i, 1, false)) {
             // Both once more with each write at once, from the rows as the table holds them.
@@ -930,12 +963,17 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     // As a race's: whether the day's end went through cannot be known.
                     if (obesvarad && utanServer) {
                         r.ovissa << dag.datum + QLatin1Char(' ') + dag.bana + QStringLiteral(" dagens avslutning");
+                        igenFran(dag.datum);
                         break;
                     }
                     ++r.felDagslut;
                     misslyckat(i, QStringLiteral("dagens avslutning"), e);
                     if (fel && UnitErrors::serverReadOnly(*fel))
                         stanna(QStringLiteral("databasen tar inte emot ändringar (%1)").arg(fel->text()));
+                    // As a failed race: the later days read its drivers' ranks.
+                    igenFran(dag.datum);
+                    stanna(QStringLiteral("dagens avslutning för %1 %2 kunde inte göras (%3), och de senare dagarna bygger på den")
+                               .arg(dag.datum, dag.bana, feltext(e)));
                     break;
                 }
             }

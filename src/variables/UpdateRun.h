@@ -56,6 +56,11 @@ struct Uppdateringsresultat
     QString stoppad;
     int ejUpptagna = 0;
     QStringList ejAvslutade;
+    // The date ("yyyy-mm-dd") from which the period is to be run again when
+    // the run stopped: that of the first race (or day's end) that failed or
+    // was not taken up. A race that stays failed stops the run, since the
+    // later races read its starts. Empty when nothing is left.
+    QString igenFran;
     // Races ("yyyy-mm-dd track lopp N") and day ends ("yyyy-mm-dd track dagens
     // avslutning") whose commit was sent but whose answer the lost connection
     // took with it, with no server to ask since: each is written whole or not
@@ -69,6 +74,8 @@ QString avbrottstext(const Uppdateringsresultat &r);
 
 // What a run refused because another update run holds the database says.
 QString upptagenText();
+// The run's name among the jobs that hold the database (DatabaseJob).
+QString jobbnamn();
 
 // The period's races from `from` to `tom` ("yyyy-mm-dd"), of track `bana`
 // only unless it is blank, in the order the run takes them: by date, the race
@@ -102,7 +109,9 @@ void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, co
 //
 // Each race is one transaction, and so are the day-end steps of each day: an
 // error ends the steps of that race (or day end), rolls them back, is counted
-// and named in the result and the run goes on. A deadlock victim, a lock
+// and named in the result, and the run stops there (`stoppad`), since the
+// later races read the starts of the earlier ones; `igenFran` names the day
+// from which the period is to be run again. A deadlock victim, a lock
 // waited for in vain and a lost connection are tried again a few times; a
 // lost connection is opened again between races, and what the run keeps of
 // the server's rows is read anew before the next race. The driver figures of
@@ -121,7 +130,8 @@ void hemmabanorForePerioden(Tdm &dm, const QString &from, const QString &tom, co
 // One update run at a time works on a database: the run holds a named lock
 // of the server (on its connection) while it runs, and a second run, of this
 // program or another, is refused with DbError(upptagenText()) before it
-// writes anything. Throws DbError otherwise only when the races of the
+// writes anything; so is a run while another job holds the database
+// (DatabaseJob), with the name of that job and its computer. Throws DbError otherwise only when the races of the
 // period cannot be read.
 Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QString &tom, const QString &bana, Progress &progress,
                                       UpdateStatus &status);

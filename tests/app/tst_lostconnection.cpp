@@ -224,7 +224,9 @@ private Q_SLOTS:
         QVERIFY(w);
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
-        QCOMPARE(g_summaries, QStringList{QStringLiteral("Klart: 1 lopp uppdaterat med 2 starter på 1 tävlingsdag.")});
+        // Its closing box says the connection was opened again.
+        QCOMPARE(g_summaries, QStringList{QStringLiteral("Klart: 1 lopp uppdaterat med 2 starter på 1 tävlingsdag.\n"
+                                                         "Förbindelsen med databasen bröts och öppnades igen under körningen.")});
 
         // And so does the next window the menu opens.
         g_summaries.clear();

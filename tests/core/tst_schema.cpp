@@ -99,7 +99,7 @@ private Q_SLOTS:
             QCOMPARE(q.value(2).toString(), QStringLiteral("utf8mb4_swedish_ci"));
         }
         QCOMPARE(n, Schema::tableNames().size());
-        QCOMPARE(n, 107);
+        QCOMPARE(n, 108);
     }
 
     void schemaCanBeAppliedTwice()

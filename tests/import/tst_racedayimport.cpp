@@ -1,8 +1,10 @@
 #include "ClientDataSet.h"
+#include "Connection.h"
 #include "CredentialStore.h"
 #include "ImportStatus.h"
 #include "LocalHttpServer.h"
 #include "MemberFiles.h"
+#include "PythonPeer.h"
 #include "Progress.h"
 #include "RaceDayImport.h"
 #include "Tdm.h"
@@ -16,6 +18,7 @@
 #include "WeekList.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -1312,6 +1315,67 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QFAIL(qPrintable(e.text()));
         }
+        QCOMPARE(tabellsumma(egen->db()), summa);
+    }
+
+    // The server commits the second day, but the line is cut before its
+    // answer reaches the import. Once the server answers again the import
+    // asks it whether the day is there: it is, whole, so the day counts as
+    // imported, the message says so, and the third day is read. The tables
+    // end as after an undisturbed import (never a day's rows twice, never
+    // "kunde inte sparas" for a day the server holds).
+    void lostAnswerOfADaysCommitIsAskedFor()
+    {
+        const QStringList dagar = treDagar();
+        const QString summa = ostord(dagar);
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("racedaysvar"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        QProcess linje;
+        const int port = startPythonPeer(linje, QStringLiteral("mysql_cut_proxy.py"), {QString::number(server.port())},
+                                         QStringLiteral("mysql_cut_proxy"), &fel);
+        QVERIFY2(port > 0, qPrintable(fel));
+        const auto stoppa = qScopeGuard([&] { stopPythonPeer(linje); });
+        // The data module's connection goes over the line.
+        Connection::Params p;
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = port;
+        p.user = QStringLiteral("pel");
+        p.password = QStringLiteral("omstart");
+        p.database = egen->databaseName();
+        const QString forbindelse = QStringLiteral("racedaysvar_linje");
+        std::unique_ptr<Tdm> dm;
+        try {
+            Connection::open(forbindelse, p);
+            dm = std::make_unique<Tdm>(nullptr, QString());
+            dm->useConnection(forbindelse);
+            dm->installningglobala();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        const auto behall = qScopeGuard([&] {
+            m_egnaDm.push_back(std::move(dm));
+            m_egna.push_back(std::move(egen));
+        });
+        // The second commit from now on: that of the second day.
+        linje.write("cut 2\n");
+        while (!linje.canReadLine() && linje.waitForReadyRead(5000)) {
+        }
+        QCOMPARE(linje.readLine().trimmed(), QByteArray("armed"));
+
+        Recorder status;
+        NullProgress lines;
+        const RaceDayImportResult r = importera(*dm, dagar, status, lines);
+        while (!linje.canReadLine() && linje.waitForReadyRead(2000)) {
+        }
+        QCOMPARE(linje.readLine().trimmed(), QByteArray("cut"));
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.racedays, 3);
+        QCOMPARE(r.obesvarade, QStringList{dagar.at(1)});
+        QVERIFY2(r.message.contains(dagar.at(1)) && r.message.contains(QStringLiteral("sparad hel")), qPrintable(r.message));
+        QVERIFY2(!r.message.contains(QStringLiteral("kunde inte sparas")), qPrintable(r.message));
         QCOMPARE(tabellsumma(egen->db()), summa);
     }
 

@@ -1,18 +1,23 @@
 #include "Berakdatum.h"
 #include "Clock.h"
+#include "Connection.h"
 #include "CredentialStore.h"
 #include "ImportStatus.h"
+#include "LocalDbServer.h"
 #include "LocalHttpServer.h"
 #include "MemberFiles.h"
 #include "MonthResultImport.h"
 #include "Progress.h"
+#include "PythonPeer.h"
 #include "ResultFiles.h"
 #include "ResultImport.h"
+#include "ServerFaults.h"
 #include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "Tidsplac.h"
 
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -20,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 const QString Anvandare = QStringLiteral("medlem");
@@ -84,6 +90,9 @@ class TestResultImport : public QObject
 
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<Tdm> m_dm;
+    // Data modules on servers of their own, and their databases.
+    std::vector<std::unique_ptr<Tdm>> m_egnaDm;
+    std::vector<std::unique_ptr<TestDb>> m_egna;
     std::unique_ptr<LocalHttpServer> m_server;
     QTemporaryDir m_dir;
     MemoryCredentialStore m_store;
@@ -108,11 +117,12 @@ class TestResultImport : public QObject
         return v.join(u'|');
     }
 
-    QStringList allaRader() const
+    QStringList allaRader() const { return allaRader(db()); }
+    static QStringList allaRader(const Db &d)
     {
         QStringList rows;
         for (const char *t : Tabeller)
-            rows << tableLines(db(), t, QStringLiteral("1, 2"));
+            rows << tableLines(d, t, QStringLiteral("1, 2"));
         return rows;
     }
 
@@ -132,26 +142,27 @@ class TestResultImport : public QObject
     }
 
     // Two race days of 2025-06-07 and a V64 day of 2025-06-05, with starters, horses and one past race.
-    void grund()
+    void grund() { grund(db()); }
+    static void grund(const Db &db)
     {
         for (const char *t : Tabeller)
-            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (10, '2025-06-07', 'ÅR', 'V75'), "
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (10, '2025-06-07', 'ÅR', 'V75'), "
                   "(11, '2025-06-05', 'BO', 'V64'), (12, '2025-06-07', 'N', 'GS75')");
-        db().exec("INSERT INTO tvl (id, datum, bana, lopp, distans, banforh, v5, v75, v86) VALUES "
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, distans, banforh, v5, v75, v86) VALUES "
                   "(100, '2025-06-07', 'ÅR', 4, 'M', 'L', 0, 1, 0), (101, '2025-06-07', 'ÅR', 5, 'L', 'T', 0, 2, 0), "
                   "(110, '2025-06-05', 'BO', 1, 'K', 'L', 1, 0, 0), (111, '2025-06-05', 'BO', 2, 'K', 'L', 2, 0, 0), "
                   "(120, '2025-06-07', 'N', 1, 'M', 'L', 0, 1, 0)");
         for (int h = 1; h <= 9; ++h)
-            db().exec("INSERT INTO horse (id, namn) VALUES (?, ?)", {h, QStringLiteral("Häst %1").arg(h)});
-        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, atgkod, v43, rank, pvalue, v28) VALUES "
+            db.exec("INSERT INTO horse (id, namn) VALUES (?, ?)", {h, QStringLiteral("Häst %1").arg(h)});
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar, atgkod, v43, rank, pvalue, v28) VALUES "
                   "(1001, 100, 1, 1, 'ATG1', 40, 3, 12.5, 15), (1002, 100, 2, 2, 'ATG2', 120, 1, 30.25, 12), "
                   "(1003, 100, 3, 3, 'ATG3', 0, 2, 20, 18), (1004, 100, 9, 4, 'ATG9', 20, 4, 5, 30), "
                   "(1011, 101, 4, 1, 'ATG4', 0, 2, 22, 14), (1012, 101, 5, 2, 'ATG5', 120, 1, 25, 13), "
                   "(1101, 110, 6, 1, 'ATG6', 0, 1, 40, 11), (1102, 110, 7, 2, 'ATG7', 0, 2, 30, 19), "
                   "(1111, 111, 7, 3, 'ATG7', 0, 5, 8, 40), (1201, 120, 8, 1, 'ATG8', 0, 1, 33, 12)");
         // Horse 2 has its line of the race already, placing, odds and time stored.
-        db().exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, distans, tillagg, placering, tid, odds, kusk) "
+        db.exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, distans, tillagg, placering, tid, odds, kusk) "
                   "VALUES (500, 2, '2025-06-07', 'ÅR', 4, 2, 'ML', '6', '3', '15,1', '120', 'ATG2')");
     }
 
@@ -189,6 +200,8 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_t.reset();
+        m_egnaDm.clear();
+        m_egna.clear();
         m_server.reset();
         Clock::setInstance(nullptr);
         CredentialStore::setInstance(nullptr);
@@ -306,6 +319,137 @@ private Q_SLOTS:
         QCOMPARE(r.lopprader, 0);
         QCOMPARE(r.vinnarrader, 0);
         QCOMPARE(status.panel0.last(), " Klart! Antal uppdaterade 0");
+    }
+
+    // The server commits the first day's file, but the line is cut before its
+    // answer reaches the import: once the server answers again the file is
+    // read in again, which changes nothing of what it stored, the message
+    // says so, and the next file is read. The tables end as after an
+    // undisturbed import (never "inget av den sparades" for a stored file).
+    void lostAnswerOfAFilesCommitReadsItAgain()
+    {
+        Recorder ostordStatus;
+        QCOMPARE(hamta({"2025-06-07", "2025-06-05"}, ostordStatus).outcome, ResultImportResult::Klar);
+        const QStringList ostord = allaRader();
+
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("resultsvar"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        grund(egen->db());
+        QProcess linje;
+        const int port = startPythonPeer(linje, QStringLiteral("mysql_cut_proxy.py"), {QString::number(server.port())},
+                                         QStringLiteral("mysql_cut_proxy"), &fel);
+        QVERIFY2(port > 0, qPrintable(fel));
+        const auto stoppa = qScopeGuard([&] { stopPythonPeer(linje); });
+        // The data module's connection goes over the line.
+        Connection::Params p;
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = port;
+        p.user = QStringLiteral("pel");
+        p.password = QStringLiteral("omstart");
+        p.database = egen->databaseName();
+        const QString forbindelse = QStringLiteral("resultsvar_linje");
+        std::unique_ptr<Tdm> dm;
+        try {
+            Connection::open(forbindelse, p);
+            dm = std::make_unique<Tdm>(nullptr, QString());
+            dm->useConnection(forbindelse);
+            dm->installningglobala();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        // A data module closes the program's connection when it goes: it goes with the test program.
+        const auto behall = qScopeGuard([&] {
+            m_egnaDm.push_back(std::move(dm));
+            m_egna.push_back(std::move(egen));
+        });
+        // The next commit: that of the first file.
+        linje.write("cut 1\n");
+        while (!linje.canReadLine() && linje.waitForReadyRead(5000)) {
+        }
+        QCOMPARE(linje.readLine().trimmed(), QByteArray("armed"));
+
+        Recorder status;
+        MemberArea area(konto());
+        NullProgress files, lines;
+        const ResultImportResult r = ResultImport(*dm, area, status).run({"2025-06-07", "2025-06-05"}, files, lines);
+        while (!linje.canReadLine() && linje.waitForReadyRead(2000)) {
+        }
+        QCOMPARE(linje.readLine().trimmed(), QByteArray("cut"));
+        QCOMPARE(r.outcome, ResultImportResult::Klar);
+        QCOMPARE(r.files, 2);
+        QCOMPARE(r.obesvarade, QStringList{resultFileName("2025-06-07")});
+        QVERIFY2(r.message.contains(resultFileName("2025-06-07")) && r.message.contains(QStringLiteral("lästes in igen")),
+                 qPrintable(r.message));
+        QVERIFY2(!r.message.contains(QStringLiteral("inget av den sparades")), qPrintable(r.message));
+        egen->db().reconnectIfLost();
+        QCOMPARE(allaRader(egen->db()), ostord);
+    }
+
+    // As for a day's file, for a month's: its commit's answer lost, the
+    // month is read in again, the message says so, and the tables end as
+    // after an undisturbed import.
+    void lostAnswerOfAMonthsCommitReadsItAgain()
+    {
+        m_server->put(QStringLiteral("medlem/resm2506.txt"),
+                      fil({"T2025-06-07;ÅR;4;G;", "P2;3;15,1;120;30;1;25;2500;", "D4", "T2025-06-05;BO;1", "P1;2;15,9;33;10;3;20;",
+                           "U2025-06-07;ÅR;12000;540;0;25;0;", "U2025-06-05;BO;0;4000;300;20"}));
+        Recorder ostordStatus;
+        QCOMPARE(hamtaManad({"202506"}, ostordStatus).outcome, MonthResultImportResult::Klar);
+        const QStringList ostord = allaRader();
+
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("manadsvar"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        grund(egen->db());
+        QProcess linje;
+        const int port = startPythonPeer(linje, QStringLiteral("mysql_cut_proxy.py"), {QString::number(server.port())},
+                                         QStringLiteral("mysql_cut_proxy"), &fel);
+        QVERIFY2(port > 0, qPrintable(fel));
+        const auto stoppa = qScopeGuard([&] { stopPythonPeer(linje); });
+        Connection::Params p;
+        p.host = QStringLiteral("127.0.0.1");
+        p.port = port;
+        p.user = QStringLiteral("pel");
+        p.password = QStringLiteral("omstart");
+        p.database = egen->databaseName();
+        const QString forbindelse = QStringLiteral("manadsvar_linje");
+        std::unique_ptr<Tdm> dm;
+        try {
+            Connection::open(forbindelse, p);
+            dm = std::make_unique<Tdm>(nullptr, QString());
+            dm->useConnection(forbindelse);
+            dm->installningglobala();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        const auto behall = qScopeGuard([&] {
+            m_egnaDm.push_back(std::move(dm));
+            m_egna.push_back(std::move(egen));
+        });
+        linje.write("cut 1\n");
+        while (!linje.canReadLine() && linje.waitForReadyRead(5000)) {
+        }
+        QCOMPARE(linje.readLine().trimmed(), QByteArray("armed"));
+
+        Recorder status;
+        MemberArea area(konto());
+        NullProgress manader, lines;
+        const MonthResultImportResult r = MonthResultImport(*dm, area, status).run({"202506"}, manader, lines);
+        while (!linje.canReadLine() && linje.waitForReadyRead(2000)) {
+        }
+        QCOMPARE(linje.readLine().trimmed(), QByteArray("cut"));
+        QCOMPARE(r.outcome, MonthResultImportResult::Klar);
+        QCOMPARE(r.months, 1);
+        QCOMPARE(r.obesvarade, QStringList{QStringLiteral("resm2506.txt")});
+        QVERIFY2(r.message.contains(QStringLiteral("lästes in igen")), qPrintable(r.message));
+        QVERIFY2(!r.message.contains(QStringLiteral("inget av den sparades")), qPrintable(r.message));
+        egen->db().reconnectIfLost();
+        QCOMPARE(allaRader(egen->db()), ostord);
     }
 
     // The day's time placings come from the starts as the file leaves them:

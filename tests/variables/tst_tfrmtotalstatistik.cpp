@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "ErrorBox.h"
 #include "PanelStatusBar.h"
+#include "ServerFaults.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "Tfrmtotalstatistik.h"
@@ -166,7 +167,10 @@ private Q_SLOTS:
         w->parentWidget()->close();
     }
 
-    void failedRacesAreShownOnceAtTheEnd()
+    // A race that fails stops the run at its date, since the later races
+    // count on from it: the box names the race and says that the next run
+    // begins with that day, and the next run, the fault gone, counts it all.
+    void failedRaceStopsTheRunAndIsNamed()
     {
         db().execDirect("CREATE TRIGGER provfel BEFORE UPDATE ON prog FOR EACH ROW "
                         "IF NEW.id IN (3, 5) THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'provfel'; END IF");
@@ -174,11 +178,34 @@ private Q_SLOTS:
         QPointer<Tfrmtotalstatistik> w = oppna();
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QCOMPARE(g_boxes.size(), 1);
-        QVERIFY2(g_boxes.first().startsWith("2 lopp"), qPrintable(g_boxes.first()));
+        QVERIFY2(g_boxes.first().startsWith("Beräkningen stannade vid 2025-06-01 S lopp 2: "), qPrintable(g_boxes.first()));
         QVERIFY2(g_boxes.first().contains("provfel"), qPrintable(g_boxes.first()));
+        QVERIFY2(g_boxes.first().contains("nästa beräkning börjar med dem"), qPrintable(g_boxes.first()));
         QCOMPARE(panel(w, 2), " KLART!");
-        // The other races are counted.
-        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar) FROM hingst"), "2,1");
+        // Nothing of the failed date is counted, and the stamp stays before it.
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar) FROM hingst"), "0,0");
+        QCOMPARE(varde("SELECT MIN(datum) FROM berakdatum"), "2025-05-31");
+
+        bort.dismiss();
+        db().execDirect("DROP TRIGGER provfel");
+        g_boxes.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM hingst"), "5,3,6");
+        QCOMPARE(varde("SELECT MIN(datum) FROM berakdatum"), "2025-06-09");
+        w->parentWidget()->close();
+    }
+
+    // The connection was lost and opened again by the run: its closing box
+    // says so, also when nothing failed.
+    void reopenedConnectionIsToldAtTheEnd()
+    {
+        QPointer<Tfrmtotalstatistik> w = oppna();
+        QVERIFY(cutConnection(db()));
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(g_summaries, QStringList{"Klart: 3 lopp beräknade på 2 tävlingsdagar.\n" + WindowRun::reopenedText()});
+        QCOMPARE(varde("SELECT CONCAT(starter, ',', segrar, ',', proc) FROM hingst"), "5,3,6");
         w->parentWidget()->close();
     }
 };

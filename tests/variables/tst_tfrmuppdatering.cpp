@@ -291,7 +291,10 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM mtid"), rader);
     }
 
-    void racesThatFailedAreCountedAtTheEnd()
+    // A race that fails stops the run (the later races read its starts): the
+    // window stays open and says in one box which race failed and why, what
+    // was written, and from which day the period is to be run again.
+    void failedRaceStopsTheRunAndSaysFromWhichDay()
     {
         db().execDirect("CREATE TRIGGER stopp BEFORE UPDATE ON prog FOR EACH ROW "
                         "IF NEW.id = 4 AND NEW.v21 IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF");
@@ -299,15 +302,21 @@ private Q_SLOTS:
         QPointer<TfrmUppdatering> w = oppna();
         w->DateTimePicker1->setDate(QDate(2025, 6, 7));
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
-        QTRY_VERIFY(w.isNull());
-        QCOMPARE(g_boxes.size(), 1);
-        QVERIFY2(g_boxes.first().startsWith("1 lopp kunde inte uppdateras"), qPrintable(g_boxes.first()));
-        QVERIFY2(g_boxes.first().contains("stopp"), qPrintable(g_boxes.first()));
+        QTRY_COMPARE(g_boxes.size(), 1);
+        QVERIFY(!w.isNull());
+        QVERIFY2(g_summaries.isEmpty(), qPrintable(g_summaries.join('\n')));
+        const QString text = g_boxes.first();
+        QVERIFY2(text.startsWith("Körningen avbröts: 2025-06-07 S lopp 2 kunde inte uppdateras (stopp), och de senare loppen "
+                                 "bygger på dess starter.\n1 lopp uppdaterades med "),
+                 qPrintable(text));
+        QVERIFY2(text.contains("Kör uppdateringen igen från 2025-06-07.\n\n1 lopp kunde inte uppdateras"), qPrintable(text));
         // The failed race is named by date, track and race, with its reason.
-        QVERIFY2(g_boxes.first().contains("\n2025-06-07 S lopp 2: stopp\n"), qPrintable(g_boxes.first()));
-        // The other race of the day was updated.
+        QVERIFY2(text.contains("\n2025-06-07 S lopp 2: stopp\n"), qPrintable(text));
+        // The race before it was updated, the failed one left as it was.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 1 AND v21 IS NULL"), 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 2 AND v21 IS NOT NULL"), 0);
+        w->close();
+        QTRY_VERIFY(w.isNull());
     }
 
     // The server stops taking writes at the day's second race: the run cannot
@@ -329,7 +338,8 @@ private Q_SLOTS:
         const QString text = g_boxes.first();
         QVERIFY2(text.startsWith("Körningen avbröts: databasen tar inte emot ändringar (servern är skrivskyddad).\n"
                                  "1 lopp uppdaterades med 3 starter innan dess. 1 lopp togs inte upp och dagens "
-                                 "avslutning gjordes inte för 2025-06-07 S.\n\n1 lopp kunde inte uppdateras"),
+                                 "avslutning gjordes inte för 2025-06-07 S. Kör uppdateringen igen från 2025-06-07.\n\n"
+                                 "1 lopp kunde inte uppdateras"),
                  qPrintable(text));
         QVERIFY2(text.contains("\n2025-06-07 S lopp 2: servern är skrivskyddad\n"), qPrintable(text));
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), 1);

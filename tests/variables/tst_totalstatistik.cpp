@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Lasttid.h"
 #include "Progress.h"
+#include "ServerFaults.h"
 #include "Tdm.h"
 #include "TdmHost.h"
 #include "TestDb.h"
@@ -44,6 +45,11 @@ private:
     int m_kvar;
     QString m_stoppText;
     bool m_stopp = false;
+};
+
+struct TystaPaneler : StatusPanels
+{
+    void setPanelText(int, const QString &) override {}
 };
 
 // Every panel text in the order shown.
@@ -437,8 +443,17 @@ private Q_SLOTS:
         QCOMPARE(figurer("v4", "v3").section(' ', 7, 7), "N/N");
     }
 
-    void failingRaceIsRolledBackAndTheRunGoesOn()
+    // A race that fails takes its date with it, and the run stops there: the
+    // races after it would count on from registers that lack what it should
+    // have counted. The statistics are stamped up to the day before, so that
+    // the next run, once the fault is gone, ends as a run nothing disturbed.
+    void failingRaceStopsTheRunAtItsDate()
     {
+        StoppProgress ostord;
+        QCOMPARE(totalstatistik(dm(), ostord, ostord).fel, 0);
+        const QString referens = lage();
+        nystart();
+
         db().execDirect("CREATE TRIGGER provfel BEFORE UPDATE ON prog FOR EACH ROW "
                         "IF NEW.id = 9 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'provfel'; END IF");
         auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS provfel"); });
@@ -446,17 +461,54 @@ private Q_SLOTS:
         const Totalstatistikresultat r = totalstatistik(dm(), p, p);
         QCOMPARE(r.fel, 1);
         QVERIFY2(r.forstaFel.contains("provfel"), qPrintable(r.forstaFel));
+        QVERIFY2(r.stoppadVid.startsWith("2025-05-08 S lopp 1: ") && r.stoppadVid.contains("provfel"), qPrintable(r.stoppadVid));
+        QVERIFY(!r.avbruten);
+        // The dates before it are counted: races 1 to 4.
+        QCOMPARE(r.lopp, 4);
+        QCOMPARE(rader("SELECT DISTINCT datum FROM berakdatum"), "2025-05-07");
+        // Race 5 and the races after it are as they were: no figures, no sums.
+        QCOMPARE(figurer("v4", "v3").section(' ', 7, 15), "N/N N/N N/N N/N N/N N/N N/N N/N N/N");
+        QCOMPARE(rader("SELECT COUNT(*) FROM tvlsum WHERE id >= 5"), "0");
+        QCOMPARE(rader("SELECT starter, segrar FROM hingst WHERE id = 1"), "2,1");
+
+        bort.dismiss();
+        db().execDirect("DROP TRIGGER provfel");
+        StoppProgress igen;
+        const Totalstatistikresultat r2 = totalstatistik(dm(), igen, igen);
+        QCOMPARE(r2.fel, 0);
+        QCOMPARE(r2.stoppadVid, QString());
+        QCOMPARE(lage(), referens);
+    }
+
+    // The run's connection is cut in the middle of a date (at the `vid`-th
+    // step of the progress, a start of some race): the date is undone, the
+    // connection opened again and the date walked again. The run goes to the
+    // end, says the connection was opened again, and leaves what an
+    // undisturbed run leaves.
+    void lostConnectionWalksTheDateAgain_data()
+    {
+        QTest::addColumn<int>("vid");
+        for (int vid : {3, 6, 11, 17, 24, 30})
+            QTest::addRow("steg %d", vid) << vid;
+    }
+    void lostConnectionWalksTheDateAgain()
+    {
+        QFETCH(int, vid);
+        StoppProgress ostord;
+        QCOMPARE(totalstatistik(dm(), ostord, ostord).fel, 0);
+        const QString referens = lage();
+        nystart();
+
+        bool skuren = false;
+        FaultAt p(vid, [&] { skuren = cutConnection(db()); });
+        TystaPaneler status;
+        const Totalstatistikresultat r = totalstatistik(dm(), p, status);
+        QVERIFY(skuren);
+        QVERIFY2(r.fel == 0, qPrintable(r.forstaFel));
+        QCOMPARE(r.stoppadVid, QString());
+        QCOMPARE(r.nyaForbindelser, 1);
         QCOMPARE(r.lopp, 8);
-        // Race 5 is as it was: no figures, no counts, no sums, no post row of its own.
-        QCOMPARE(figurer("v4", "v3").section(' ', 7, 9), "N/N N/N N/N");
-        QCOMPARE(rader("SELECT v43 FROM prog WHERE id = 10"), "20");
-        QCOMPARE(rader("SELECT starter, segrar, proc FROM hingst WHERE id = 1"), "3,2,6");
-        QCOMPARE(rader("SELECT COUNT(*) FROM tvlsum WHERE id = 5"), "0");
-        QCOMPARE(rader("SELECT COUNT(*) FROM spar WHERE tillagg = 20 AND startsatt = 'A'"), "0");
-        // The races after it go on from what the database holds.
-        QCOMPARE(figurer("v4", "v3").section(' ', 10, 10), "1/5");
-        QVERIFY(dm().DSHingst().findKey({1}));
-        QCOMPARE(dm().DSHingst().fieldByName("starter").toInt(), 3);
+        QCOMPARE(lage(), referens);
     }
 };
 

@@ -284,7 +284,8 @@ private Q_SLOTS:
         QTest::newRow("Summor & kvadrater") << Jobb::Summor << mars << "tvlkva" << "NEW.id = 12" << false;
         QTest::newRow("Oddsbevakning, Tabort Ja") << Jobb::Oddsbevakning << QDateTime(QDate(2026, 12, 12), QTime(14, 0))
                                                   << "prog" << "NEW.tvlid = 101" << true;
-        QTest::newRow("Totalstatistik") << Jobb::Totalstatistik << mars << "tvlsum" << "NEW.id = 12" << false;
+        // A date the server's deadlock ended is walked again by the run itself.
+        QTest::newRow("Totalstatistik") << Jobb::Totalstatistik << mars << "tvlsum" << "NEW.id = 12" << true;
     }
     void rerunEndsAsAnUndisturbedRun()
     {

@@ -342,8 +342,10 @@ private Q_SLOTS:
         }
         QVERIFY2(andrat.isEmpty(), qPrintable(QStringLiteral("changed by the second run: ") + andrat.join(QStringLiteral("; "))));
         QCOMPARE(kontrollsummor(a()), summor);
-        // Not even a row rewritten with its own values.
-        QCOMPARE(radandringar() - rader, 0);
+        // Not even a row rewritten with its own values: the one row deleted is
+        // the run's name among the database's jobs, taken away as it ends.
+        QCOMPARE(radandringar() - rader, 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM job_holder"), 0);
 
         // The fixture reached what the run orders: home tracks stored before the
         // travel class read them, the class "U" before the class post figures.
@@ -472,7 +474,7 @@ private Q_SLOTS:
         QCOMPARE(referenser(a()), referenser(m_b->db()));
     }
 
-    void failedRaceIsRolledBackCountedAndPassed()
+    void failedRaceIsRolledBackCountedAndStopsTheRun()
     {
         // The race's win chance first sets its starter count, and that is refused.
         const int tvlid = antal("SELECT MIN(id) FROM tvl WHERE datum = '2024-05-01' AND bana = 'Å'");
@@ -485,24 +487,25 @@ private Q_SLOTS:
         QCOMPARE(r.felLopp, 1);
         QCOMPARE(r.felDagslut, 0);
         QVERIFY2(r.forstaFel.contains("stopp"), qPrintable(r.forstaFel));
-        // Only the races written are counted.
-        QCOMPARE(r.lopp, antal("SELECT COUNT(*) FROM tvl WHERE datum >= '2024-03-01'") - 1);
+        // The later races read its starts: the run stops at it, and says from which day to run again.
+        QVERIFY2(r.stoppad.contains("kunde inte uppdateras"), qPrintable(r.stoppad));
+        QCOMPARE(r.igenFran, QStringLiteral("2024-05-01"));
+        // Only the races written are counted; the rest of the period was not taken up.
+        QCOMPARE(r.lopp + 1 + r.ejUpptagna, antal("SELECT COUNT(*) FROM tvl WHERE datum >= '2024-03-01'"));
         // Nothing of the race stays: neither its time placings, its variables nor its sums.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = ? AND (tidsplac IS NOT NULL OR v21 IS NOT NULL)", {tvlid}), 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 0);
-        // The rest of the day and the period went on, the day's last steps included.
-        QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum >= '2024-03-01' AND t.id <> ? "
-                       "AND p.v21 IS NULL",
-                       {tvlid}),
+        // The days before it were written whole; nothing after its day was touched.
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum >= '2024-03-01' "
+                       "AND t.datum < '2024-05-01' AND p.v21 IS NULL"),
                  0);
-        QVERIFY(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = '2024-05-01' AND t.bana = 'Å' "
-                      "AND p.v91 IS NOT NULL")
-                > 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum > '2024-05-01' AND p.v21 IS NOT NULL"),
+                 0);
 
-        // Once the refusal is gone the same data module updates the race, sums included.
+        // Once the refusal is gone the same data module, run from that day, updates the race, sums included.
         bort.dismiss();
         a().execDirect("DROP TRIGGER stopp");
-        r = kor();
+        r = kor(r.igenFran);
         QCOMPARE(r.felLopp + r.felDagslut, 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 1);
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlkva WHERE id = ?", {tvlid}), 1);
@@ -597,32 +600,32 @@ private Q_SLOTS:
         }
     }
 
-    // The tables after a run in which one race fails, as the run left them
-    // before it wrote each start once: the failing race leaves no trace (the
-    // day's end ranks the drivers of the races written, not its starts), and
-    // the rest of its day (its driver ranks and sums included) is as before.
+    // The tables after a run in which one race fails and the run from the day
+    // it names, once the fault is gone: those of a run that nothing disturbed,
+    // the failed race's day and the days after it included.
     void endStateWithAFailingRace()
     {
         const int tvlid = antal("SELECT MIN(id) + 2 FROM tvl WHERE datum = '2024-05-01' AND bana = 'Å'");
         a().exec("UPDATE tvl SET antilopp = 0 WHERE id = ?", {tvlid});
+        m_b->db().exec("UPDATE tvl SET antilopp = 0 WHERE id = ?", {tvlid});
+        const Uppdateringsresultat ostord = totaluppdatering(*m_dmb, "2024-03-01", "2024-10-31", {}, m_progress, m_status);
+        QCOMPARE(ostord.felLopp + ostord.felDagslut, 0);
         a().execDirect(QStringLiteral("CREATE TRIGGER stopp BEFORE UPDATE ON tvl FOR EACH ROW IF NEW.id = %1 AND NEW.antilopp <> "
                                       "OLD.antilopp THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'stopp'; END IF")
                            .arg(tvlid));
         auto bort = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS stopp"); });
         const Uppdateringsresultat r = kor();
         QCOMPARE(r.felLopp, 1);
+        QCOMPARE(r.igenFran, QStringLiteral("2024-05-01"));
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = ? AND v72 IS NOT NULL", {tvlid}), 0);
-        const QString digest = tableDigest(a(), {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"});
-        // Horses whose starts in the period all have results have a home track
-        // too, and their starts the travel class (v31, s31) that goes with it.
-        QCOMPARE(digest, QStringLiteral("prog 698 62a8c4b827ba\n"
-                                        "tvl 65 b4a0ecf04c14\n"
-                                        "tvlsum 53 37ba83357a17\n"
-                                        "tvlkva 53 dee6deaeaac2\n"
-                                        "tvldag 6 f29d68fb0868\n"
-                                        "horse 200 99b12462a8ee\n"
-                                        "mtid 90 c7315d6f619f\n"
-                                        "utlmtid 129 ef01587e8278"));
+        bort.dismiss();
+        a().execDirect("DROP TRIGGER stopp");
+        const Uppdateringsresultat igen = kor(r.igenFran);
+        QCOMPARE(igen.felLopp + igen.felDagslut, 0);
+        QCOMPARE(igen.stoppad, QString());
+        const char *const tabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"};
+        for (const char *t : tabeller)
+            QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
     }
 
     void settingsThatChooseSteps()

@@ -1,6 +1,11 @@
 #include "../../bench/SeasonGenerator.h"
 
 #include "Clock.h"
+#include "DatabaseJob.h"
+#include "ImportStatus.h"
+#include "OddsImport.h"
+#include "PeriodRanking.h"
+#include "TotalStatistik.h"
 #include "Connection.h"
 #include "LocalDbServer.h"
 #include "Progress.h"
@@ -13,6 +18,7 @@
 #include "RaceRanks.h"
 
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
@@ -200,8 +206,10 @@ private Q_SLOTS:
 
     // Another connection holds the start rows of a race past the run's lock
     // wait: the race is not written at all (its lock wait is no refused row
-    // to pass over); it is counted and named, and the rest of the period,
-    // its day's end too, is updated. Once the lock is let go, a second run ends as an uninterrupted one.
+    // to pass over); it is counted and named, and the run stops there, since
+    // the later races read its starts (their machine times and form). The
+    // text says from which day the period is to be run again; once the lock
+    // is let go, that run ends as an uninterrupted one.
     void lockWaitIsNotARefusedRow()
     {
         const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET 3");
@@ -222,24 +230,31 @@ private Q_SLOTS:
         somForut(fore, tvlid);
         if (QTest::currentTestFailed())
             return;
-        const int starter = antal("SELECT COUNT(*) FROM prog WHERE tvlid = ?", {tvlid});
-        // The day's end ranks the drivers of the races that were written: it
-        // leaves the failed race's starts alone, and so meets no lock.
         QCOMPARE(r.felDagslut, 0);
         QCOMPARE(r.misslyckade.size(), 1);
         QCOMPARE(r.felLopp, 1);
-        QCOMPARE(r.lopp, m_antalLopp - 1);
         QVERIFY2(r.forstaFel.contains("Lock wait timeout"), qPrintable(r.forstaFel));
         const QString datum = a().scalar("SELECT datum FROM tvl WHERE id = ?", {tvlid}).toDate().toString(Qt::ISODate);
-        const QString namn = datum + ' ' + a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid}).toString() + " lopp "
-                             + a().scalar("SELECT lopp FROM tvl WHERE id = ?", {tvlid}).toString() + ": ";
-        QVERIFY2(!r.misslyckade.isEmpty() && r.misslyckade.first().startsWith(namn), qPrintable(r.misslyckade.join('\n')));
-        QCOMPARE(r.starter, m_referensStarter - starter);
+        const QString bana = a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid}).toString();
+        const QString namn = datum + ' ' + bana + " lopp " + a().scalar("SELECT lopp FROM tvl WHERE id = ?", {tvlid}).toString();
+        QVERIFY2(!r.misslyckade.isEmpty() && r.misslyckade.first().startsWith(namn + ": "), qPrintable(r.misslyckade.join('\n')));
+        // The races before it were written; none after it was taken up, and its day's end was not done.
+        QVERIFY2(r.stoppad.startsWith(namn + " kunde inte uppdateras"), qPrintable(r.stoppad));
+        QCOMPARE(r.igenFran, datum);
+        QVERIFY(r.lopp > 0);
+        QCOMPARE(r.lopp + 1 + r.ejUpptagna, m_antalLopp);
+        QCOMPARE(r.ejAvslutade, QStringList{datum + ' ' + bana});
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), r.lopp);
+        const QString text = avbrottstext(r);
+        QVERIFY2(text.contains(QStringLiteral("Kör uppdateringen igen från %1.").arg(datum)), qPrintable(text));
 
-        // The machine times of the race come after the later races' in
-        // `mtid`, under other ids: the rows are compared without them.
-        const Uppdateringsresultat igen = kor(progress, status);
+        // Run again from the day it names, to the period's end.
+        const Uppdateringsresultat igen = totaluppdatering(*m_dm, r.igenFran, "2024-12-31", QString(), progress, status);
+        QVERIFY2(igen.misslyckade.isEmpty(), qPrintable(igen.misslyckade.join('\n')));
+        QCOMPARE(igen.stoppad, QString());
         QCOMPARE(igen.felLopp + igen.felDagslut, 0);
+        // The machine times of the races come in another order in `mtid`,
+        // under other ids: the rows are compared without them.
         const char *const tabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "utlmtid"};
         for (const char *t : tabeller)
             QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
@@ -424,10 +439,11 @@ private Q_SLOTS:
         igenSomReferensen();
     }
 
-    // The table refuses a race's own writes: the race is left as it was,
-    // its driver ranks too, and the day's end ranks the drivers of the
-    // day's other races, which were written, as if the race had no starts.
-    void refusedRaceKeepsItsDriverRanks()
+    // The table refuses a race's own writes: the race is left as it was, and
+    // the run stops there, before the day's end: the day's driver ranks and
+    // the later races would be worked out without the race's starts. With
+    // the trigger gone, the run from the day it names ends as an undisturbed one.
+    void refusedRaceStopsTheRunThere()
     {
         const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET 4");
         a().execDirect(QStringLiteral("CREATE TRIGGER prog_nekas BEFORE UPDATE ON prog FOR EACH ROW "
@@ -441,37 +457,85 @@ private Q_SLOTS:
         const Uppdateringsresultat r = kor(progress, status);
         QCOMPARE(r.felLopp, 1);
         QCOMPARE(r.felDagslut, 0);
-        QCOMPARE(r.lopp, m_antalLopp - 1);
         QCOMPARE(namnatLopp(r.misslyckade.value(0)), tvlid);
         somForut(fore, tvlid);
-        // The day's other races hold the driver ranks of the day without the race's starts.
-        const QVariant datum = a().scalar("SELECT datum FROM tvl WHERE id = ?", {tvlid});
-        const QVariant bana = a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid});
-        const int forsta = antal("SELECT MIN(id) FROM tvl WHERE datum = ? AND bana = ?", {datum, bana});
-        const int sista = antal("SELECT MAX(id) FROM tvl WHERE datum = ? AND bana = ?", {datum, bana});
-        const QString typ = a().scalar("SELECT typ FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1", {datum, bana}).toString();
-        const QString figur = typ == QLatin1String("V75") || typ == QLatin1String("GS75") ? QStringLiteral("v20") : QStringLiteral("v18");
-        QList<std::pair<QVariant, QVariant>> figurer;
-        QHash<int, QVariant> v72;
-        {
-            QSqlQuery q = a().exec(QStringLiteral("SELECT p.id, p.kusk, p.%1, p.v72 FROM prog p WHERE p.tvlid BETWEEN ? AND ? "
-                                                  "AND p.tvlid <> ?").arg(figur),
-                                   {forsta, sista, tvlid});
-            QList<std::pair<int, QVariant>> kuskar;
-            while (q.next()) {
-                figurer.append({q.value(1), q.value(2)});
-                kuskar.append({q.value(0).toInt(), q.value(1)});
-                v72.insert(q.value(0).toInt(), q.value(3));
-            }
-            const QHash<int, int> platser = kuskplatser(figurer);
-            QVERIFY(!kuskar.isEmpty());
-            for (const auto &[id, kusk] : std::as_const(kuskar))
-                if (!kusk.isNull())
-                    QCOMPARE(v72.value(id).toInt(), platser.value(kusk.toInt()));
-        }
+        const QString datum = a().scalar("SELECT datum FROM tvl WHERE id = ?", {tvlid}).toDate().toString(Qt::ISODate);
+        const QString bana = a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid}).toString();
+        QCOMPARE(r.igenFran, datum);
+        QCOMPARE(r.ejAvslutade, QStringList{datum + ' ' + bana});
+        QCOMPARE(r.lopp + 1 + r.ejUpptagna, m_antalLopp);
+        // Nothing after it was written.
+        QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id IN (SELECT id FROM tvl WHERE datum > ?)", {datum}), 0);
         utan.dismiss();
         a().execDirect("DROP TRIGGER prog_nekas");
-        igenSomReferensen();
+        const Uppdateringsresultat igen = totaluppdatering(*m_dm, r.igenFran, "2024-12-31", QString(), progress, status);
+        QVERIFY2(igen.misslyckade.isEmpty(), qPrintable(igen.misslyckade.join('\n')));
+        const char *const tabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "utlmtid"};
+        for (const char *t : tabeller)
+            QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
+        QCOMPARE(mtidUtanId(a()), mtidUtanId(m_b->db()));
+    }
+
+    // Another copy of the program (a data module on a connection of its own)
+    // starts the odds import, a ranking and the total statistics while the
+    // update run works: each is refused before it writes anything, told which
+    // job on which computer holds the database, and the run ends as an
+    // undisturbed one. Once it has ended, the other copy gets the database.
+    void otherJobsOfAnotherCopyWaitForTheRun()
+    {
+        const QString forbindelse = QStringLiteral("faults_jobs");
+        std::unique_ptr<Tdm> andra = andraProgrammet(forbindelse);
+        auto stang = qScopeGuard([&] {
+            andra.reset();
+            Connection::close(forbindelse);
+        });
+        struct Tyst : ImportStatus, StatusPanels
+        {
+            void setStatusText(int, const QString &) override {}
+            void showError(const QString &) override {}
+            void setPanelText(int, const QString &) override {}
+        } tyst;
+        QString odds, ranking, statistik, fore, efter;
+        int oddsUtfall = -1;
+        auto andraJobb = [&] {
+            // The race sent before is in the tables once its commit is answered.
+            a().settle();
+            fore = tableDigest(andra->db(), SKRIVNA);
+            NullProgress p;
+            const OddsImportResult o =
+                OddsImport(*andra, tyst, p).apply(readOddsFile(QStringLiteral("Oddsfil 14:00\r\n"), OddsSource::Http), OddsSource::Http);
+            oddsUtfall = o.outcome;
+            odds = o.message;
+            try {
+                rankaperiod(*andra, "2024-01-01", "2024-12-31", rankingtyper(), p, {}, {});
+            } catch (const DatabaseBusy &e) {
+                ranking = e.text();
+            }
+            try {
+                totalstatistik(*andra, p, tyst);
+            } catch (const DatabaseBusy &e) {
+                statistik = e.text();
+            }
+            efter = tableDigest(andra->db(), SKRIVNA);
+        };
+        FaultAt progress(3, andraJobb);
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = kor(progress, status);
+        const QString upptagen = DatabaseJob::busyText(QStringLiteral("uppdateringen av variabler på datorn ") + QSysInfo::machineHostName());
+        QCOMPARE(oddsUtfall, int(OddsImportResult::Upptagen));
+        QCOMPARE(odds, upptagen + QStringLiteral(" Inget har ändrats."));
+        QCOMPARE(ranking, upptagen);
+        QCOMPARE(statistik, upptagen);
+        QCOMPARE(efter, fore);
+        QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
+        QCOMPARE(r.lopp, m_antalLopp);
+        QCOMPARE(tableDigest(a(), SKRIVNA), m_referens);
+        // The run has ended: the other copy's job goes.
+        NullProgress p;
+        QCOMPARE(int(OddsImport(*andra, tyst, p)
+                         .apply(readOddsFile(QStringLiteral("Oddsfil 14:00\r\n"), OddsSource::Http), OddsSource::Http)
+                         .outcome),
+                 int(OddsImportResult::Klar));
     }
 
     // Two update runs on one database at once: from another copy of the

@@ -178,7 +178,10 @@ void TfrmAISOdds::visaResultat(const OddsImportResult &r)
     if (tidcnt == 0)
         tidcnt = 1;
     StatusBar1->setText(1, QStringLiteral(" %1  %2").arg(tidcnt).arg(r.tid));
-    if (!r.message.isEmpty())
+    // Another job holds the database: said in the status bar, and the timer tries again at its next tick.
+    if (r.outcome == OddsImportResult::Upptagen)
+        StatusBar1->setText(0, QStringLiteral(" ") + r.message);
+    else if (!r.message.isEmpty())
         ErrorBox::show(this, r.message);
 }
 

@@ -1,4 +1,5 @@
 #include "TfrmSpelObj.h"
+#include "DatabaseJob.h"
 #include "BarProgress.h"
 #include "EquationGroups.h"
 #include "Verktygsknapp.h"
@@ -1203,6 +1204,13 @@ void TfrmSpelObj::NyRanking(bool franTimer)
             StatusBar1->setText(3, QStringLiteral(" Öppnar summaregister"));
         Stapelsteg steg(ProgressBar1);
         o = m_view->nyRanking(RBTid->isChecked() ? 1 : 0, steg);
+    } catch (const DatabaseBusy &e) {
+        // Another job holds the database: a tick says so and the clock tries again at the next.
+        if (franTimer)
+            StatusBar1->setText(3, QLatin1Char(' ') + e.text());
+        else
+            report(e.text());
+        return;
     } catch (const DbError &e) {
         // The list could not be read: the frame stays as it was, and the
         // clock does not try again every five minutes on its own.

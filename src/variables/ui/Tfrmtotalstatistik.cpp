@@ -121,8 +121,10 @@ void Tfrmtotalstatistik::beraknaalla()
     if (utfall != WindowRun::Done)
         return;
     QString t;
-    if (r.fel > 0)
-        t = QStringLiteral("%1 lopp kunde inte beräknas och lämnades som de var. Första felet:\n%2").arg(r.fel).arg(r.forstaFel);
+    // The later races count on from the failed one: the run stopped there.
+    if (!r.stoppadVid.isEmpty())
+        t = QStringLiteral("Beräkningen stannade vid %1\nDen dagen och de senare är inte beräknade; nästa beräkning börjar med dem.")
+                .arg(r.stoppadVid);
     // The races were counted; these rows of them hold what they held before.
     if (!r.avvisade.isEmpty())
         t += (t.isEmpty() ? QString() : QStringLiteral("\n\n")) + avvisadeText(r.avvisade);

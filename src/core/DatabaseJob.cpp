@@ -1,0 +1,191 @@
+#include "DatabaseJob.h"
+
+#include "Db.h"
+#include "Tdm.h"
+#include "UnitEnds.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSysInfo>
+
+#include <memory>
+
+namespace {
+
+// A lock name is at most 64 characters: a long database name goes as its digest.
+const QString Namn = QStringLiteral("CONCAT('pelmoran.jobb.', IF(CHAR_LENGTH(DATABASE()) <= 40, DATABASE(), MD5(DATABASE())))");
+
+// The jobs holding the lock on each connection of this program: counted, so
+// that a job inside another (a ranking inside an import) neither takes the
+// lock twice nor lets it go before the outer one ends.
+struct Innehav
+{
+    int antal = 0;
+    std::shared_ptr<SessionHold> aterta;
+    qlonglong session = 0; // the server's id of the session that took it
+};
+
+QHash<QString, Innehav> &innehav()
+{
+    static QHash<QString, Innehav> h;
+    return h;
+}
+
+// Takes the lock at once or not at all; `session` gets the id of the connection's session.
+bool grepp(const Db &db, qlonglong &session)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT GET_LOCK(%1, 0), CONNECTION_ID()").arg(Namn));
+    if (!q.next())
+        return false;
+    session = q.value(1).toLongLong();
+    return q.value(0).toInt() == 1;
+}
+
+// On a connection opened again: the session that held the lock before may
+// still be on the server, its end not yet seen (a line cut where the server
+// did not hear the client go). It is this program's and gone for it, so it
+// is ended, and the lock taken once the server has let it go.
+bool taIgen(const Db &db, qlonglong &session)
+{
+    const qlonglong forra = session;
+    if (grepp(db, session))
+        return true;
+    if (forra == 0 || db.scalar(QStringLiteral("SELECT IS_USED_LOCK(%1)").arg(Namn)).toLongLong() != forra)
+        return false;
+    try {
+        db.exec(QStringLiteral("KILL CONNECTION %1").arg(forra));
+    } catch (const DbError &) {
+        // Ended meanwhile.
+    }
+    return db.scalar(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(Namn)).toInt() == 1;
+}
+
+// Names the job for a program that finds the lock taken. Outside a unit of
+// work only: inside one the row would wait for the unit's commit. A name that
+// cannot be written leaves the job unnamed, never the job undone.
+void namnge(const Db &db, const QString &job)
+{
+    if (db.transactionOpen())
+        return;
+    try {
+        db.exec(QStringLiteral("REPLACE INTO job_holder (connection_id, job, computer, since) VALUES (CONNECTION_ID(), ?, ?, NOW())"),
+                {job.left(100), QSysInfo::machineHostName().left(100)});
+    } catch (const DbError &) {
+    }
+}
+
+} // namespace
+
+DatabaseJob::DatabaseJob(Tdm &dm, const QString &job)
+    : DatabaseJob(dm, job, Free{})
+{
+    if (!m_held)
+        throw DatabaseBusy(busyText(holder(m_db)));
+}
+
+DatabaseJob::DatabaseJob(Tdm &dm, const QString &job, Free)
+    : m_db(dm.db())
+    , m_job(job)
+    , m_slot(&JobSlot::of(dm), job)
+{
+    m_held = take();
+}
+
+std::unique_ptr<DatabaseJob> DatabaseJob::tryTake(Tdm &dm, const QString &job, QString *busy)
+{
+    std::unique_ptr<DatabaseJob> j(new DatabaseJob(dm, job, Free{}));
+    if (j->m_held)
+        return j;
+    if (busy)
+        *busy = holder(dm.db());
+    return nullptr;
+}
+
+bool DatabaseJob::take()
+{
+    const QString forbindelse = m_db.connectionName();
+    Innehav &h = innehav()[forbindelse];
+    if (h.antal > 0) {
+        ++h.antal;
+        return true;
+    }
+    bool tagen = false;
+    try {
+        tagen = grepp(m_db, h.session);
+    } catch (...) {
+        innehav().remove(forbindelse);
+        throw;
+    }
+    if (!tagen) {
+        innehav().remove(forbindelse);
+        return false;
+    }
+    h.antal = 1;
+    namnge(m_db, m_job);
+    // The lock goes with a lost connection: a reopened one takes it again
+    // before the job's next statement, or is not used.
+    const Db *db = &m_db;
+    const QString job = m_job;
+    h.aterta = std::make_shared<SessionHold>(
+        forbindelse,
+        [db, job, forbindelse] {
+            auto it = innehav().find(forbindelse);
+            if (it == innehav().end())
+                return false;
+            const qlonglong forra = it->session;
+            if (!taIgen(*db, it->session))
+                return false;
+            // The name the lost session left goes with it.
+            try {
+                db->exec(QStringLiteral("DELETE FROM job_holder WHERE connection_id = ?"), {forra});
+            } catch (const DbError &) {
+            }
+            namnge(*db, job);
+            return true;
+        },
+        takenText());
+    return true;
+}
+
+DatabaseJob::~DatabaseJob()
+{
+    if (!m_held)
+        return;
+    const QString forbindelse = m_db.connectionName();
+    const auto it = innehav().find(forbindelse);
+    if (it == innehav().end() || --it->antal > 0)
+        return;
+    innehav().erase(it);
+    try {
+        if (!m_db.transactionOpen())
+            m_db.exec(QStringLiteral("DELETE FROM job_holder WHERE connection_id = CONNECTION_ID()"));
+        m_db.exec(QStringLiteral("DO RELEASE_LOCK(%1)").arg(Namn));
+    } catch (const DbError &) {
+        // A connection that is gone has let go of it.
+    }
+}
+
+QString DatabaseJob::holder(const Db &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT IS_USED_LOCK(%1), h.job, h.computer FROM (SELECT 1) x "
+                                         "LEFT JOIN job_holder h ON h.connection_id = IS_USED_LOCK(%1)")
+                              .arg(Namn));
+    if (!q.next() || q.value(0).isNull())
+        return {};
+    const QString job = q.value(1).toString().trimmed();
+    const QString dator = q.value(2).toString().trimmed();
+    if (job.isEmpty())
+        return QStringLiteral("ett annat jobb");
+    return dator.isEmpty() ? job : QStringLiteral("%1 på datorn %2").arg(job, dator);
+}
+
+QString DatabaseJob::busyText(const QString &holder)
+{
+    return QStringLiteral("Databasen används redan av %1. Försök igen när det är klart.")
+        .arg(holder.isEmpty() ? QStringLiteral("ett annat jobb") : holder);
+}
+
+QString DatabaseJob::takenText()
+{
+    return QStringLiteral("ett annat jobb tog databasen medan förbindelsen var bruten");
+}

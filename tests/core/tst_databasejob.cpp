@@ -1,0 +1,146 @@
+#include "Connection.h"
+#include "DatabaseJob.h"
+#include "JobSlot.h"
+#include "ServerFaults.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QSysInfo>
+#include <QtTest>
+
+#include <memory>
+
+// The database-wide hold of the jobs that write derived data, between two
+// data modules on connections of their own, as two copies of the program on
+// one database have them.
+class TestDatabaseJob : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<Tdm> m_a; // this copy of the program
+    std::unique_ptr<Tdm> m_b; // another copy, on a connection of its own
+    const QString m_andra = QStringLiteral("databasejob_b");
+
+    QString upptagen(const QString &jobb) const
+    {
+        return DatabaseJob::busyText(jobb + QStringLiteral(" på datorn ") + QSysInfo::machineHostName());
+    }
+    // What a job of the other copy meets: empty when it got the database.
+    QString andraKopian(const QString &jobb = QStringLiteral("rankingen")) const
+    {
+        try {
+            const DatabaseJob j(*m_b, jobb);
+            return {};
+        } catch (const DatabaseBusy &e) {
+            return e.text();
+        }
+    }
+    int innehavare() const { return m_t->db().scalar("SELECT COUNT(*) FROM job_holder").toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("databasejob"));
+            m_a = m_t->attachDataModule();
+            Connection::open(m_andra, TestDb::serverParams(m_t->databaseName()));
+            m_b = std::make_unique<Tdm>(nullptr, QString());
+            m_b->useConnection(m_andra);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+    }
+    void cleanupTestCase()
+    {
+        m_b.reset();
+        Connection::close(m_andra);
+        m_a.reset();
+        m_t.reset();
+    }
+    void init()
+    {
+        m_t->db().reconnectIfLost();
+        QCOMPARE(innehavare(), 0);
+    }
+
+    // The other copy is told which job on which computer holds the database,
+    // and gets it once that job has ended; meanwhile this copy's job slot is held.
+    void anotherCopyIsToldWhoHoldsIt()
+    {
+        {
+            const DatabaseJob j(*m_a, QStringLiteral("uppdateringen av variabler"));
+            QVERIFY(JobSlot::of(*m_a).busy());
+            QCOMPARE(JobSlot::of(*m_a).job(), QStringLiteral("uppdateringen av variabler"));
+            QCOMPARE(andraKopian(), upptagen(QStringLiteral("uppdateringen av variabler")));
+            QString vem;
+            QVERIFY(!DatabaseJob::tryTake(*m_b, QStringLiteral("oddsimporten"), &vem));
+            QCOMPARE(vem, QStringLiteral("uppdateringen av variabler på datorn ") + QSysInfo::machineHostName());
+            QVERIFY(!JobSlot::of(*m_b).busy());
+        }
+        QVERIFY(!JobSlot::of(*m_a).busy());
+        QCOMPARE(innehavare(), 0);
+        QCOMPARE(DatabaseJob::holder(m_b->db()), QString());
+        QCOMPARE(andraKopian(), QString());
+    }
+
+    // A job inside another of the same copy (a ranking inside an import)
+    // holds the database with it, and it is let go when the outer one ends.
+    void jobsOfOneCopyNest()
+    {
+        auto yttre = std::make_unique<DatabaseJob>(*m_a, QStringLiteral("importen av tävlingsdagar"));
+        {
+            const DatabaseJob inre(*m_a, QStringLiteral("rankingen"));
+            QCOMPARE(andraKopian(), upptagen(QStringLiteral("importen av tävlingsdagar")));
+        }
+        QCOMPARE(andraKopian(), upptagen(QStringLiteral("importen av tävlingsdagar")));
+        yttre.reset();
+        QCOMPARE(andraKopian(), QString());
+    }
+
+    // A holder that left no name (its row is gone) is still a holder.
+    void holderWithoutANameIsAnotherJob()
+    {
+        const DatabaseJob j(*m_a, QStringLiteral("totalstatistiken"));
+        m_t->db().exec("DELETE FROM job_holder");
+        QCOMPARE(andraKopian(), DatabaseJob::busyText(QStringLiteral("ett annat jobb")));
+    }
+
+    // The connection of the job is lost and opened again by its next
+    // statement: the hold is taken again before it, and named again.
+    void reopenedConnectionTakesItBack()
+    {
+        const DatabaseJob j(*m_a, QStringLiteral("resultatimporten"));
+        QVERIFY(cutConnection(m_t->db()));
+        QCOMPARE(m_t->db().scalar("SELECT 1").toInt(), 1);
+        QCOMPARE(andraKopian(), upptagen(QStringLiteral("resultatimporten")));
+    }
+
+    // The other copy took the database while the connection was lost: the
+    // reopen fails, and the job does not go on without it.
+    void takenMeanwhileEndsTheJob()
+    {
+        auto j = std::make_unique<DatabaseJob>(*m_a, QStringLiteral("oddsimporten"));
+        QVERIFY(cutConnection(m_t->db()));
+        std::unique_ptr<DatabaseJob> andra;
+        for (int i = 0; i < 100 && !andra; ++i) {
+            andra = DatabaseJob::tryTake(*m_b, QStringLiteral("rankingen"));
+            if (!andra)
+                QTest::qWait(50);
+        }
+        QVERIFY(andra);
+        try {
+            m_t->db().scalar("SELECT 1");
+            QFAIL("the job went on without the database");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(DatabaseJob::takenText()), qPrintable(e.text()));
+        }
+        andra.reset();
+        j.reset();
+        m_t->db().reconnectIfLost();
+        QCOMPARE(andraKopian(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseJob)
+#include "tst_databasejob.moc"
