@@ -156,9 +156,15 @@ DatabaseJob::~DatabaseJob()
     if (it == innehav().end() || --it->antal > 0)
         return;
     innehav().erase(it);
+    // The name row and the lock go apart: a name row that cannot be removed
+    // (the table refused it, a lock wait) must not keep the database held.
     try {
         if (!m_db.transactionOpen())
             m_db.exec(QStringLiteral("DELETE FROM job_holder WHERE connection_id = CONNECTION_ID()"));
+    } catch (const DbError &) {
+        // Another copy that finds the lock free never reads the row.
+    }
+    try {
         m_db.exec(QStringLiteral("DO RELEASE_LOCK(%1)").arg(Namn));
     } catch (const DbError &) {
         // A connection that is gone has let go of it.

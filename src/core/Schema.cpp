@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QRegularExpression>
 
@@ -306,6 +307,26 @@ int keyMachineTimeRows(const Db &db)
                 throw;
         }
     }
+}
+
+QStringList addMissingTables(const Db &db)
+{
+    QSet<QString> there;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"));
+    while (q.next())
+        there.insert(q.value(0).toString());
+    QStringList made;
+    static const QRegularExpression head(QStringLiteral("^CREATE TABLE IF NOT EXISTS\\s+`?(\\w+)`?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const SqlFile &f : readFiles(QStringLiteral(":/db/schema")))
+        for (const QString &s : splitStatements(f.name, f.text)) {
+            const QRegularExpressionMatch m = head.match(s);
+            if (!m.hasMatch() || there.contains(m.captured(1).toLower()))
+                continue;
+            db.execDirect(s);
+            made << m.captured(1);
+        }
+    return made;
 }
 
 QStringList tableNames()

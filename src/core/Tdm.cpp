@@ -113,6 +113,14 @@ bool Tdm::initieradm()
                              .value_or(QString());
         Connection::open(QString::fromLatin1(ConnectionName), p);
         m_connected = true;
+        // A database made before a table was added (the job lock's holders) gets
+        // it empty; without it the rest still works.
+        try {
+            Schema::addMissingTables(m_db);
+        } catch (const DbError &e) {
+            if (m_host)
+                m_host->showError(QStringLiteral("Databasens nya tabeller kunde inte läggas upp:\n") + e.text());
+        }
         // A database made before the columns were widened would refuse the names a
         // race-day file delivers and the sums of a dear system. Without the widening
         // the rest still works.

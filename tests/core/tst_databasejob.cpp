@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "DatabaseJob.h"
 #include "JobSlot.h"
+#include "Schema.h"
 #include "ServerFaults.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -104,6 +105,25 @@ private Q_SLOTS:
         const DatabaseJob j(*m_a, QStringLiteral("totalstatistiken"));
         m_t->db().exec("DELETE FROM job_holder");
         QCOMPARE(andraKopian(), DatabaseJob::busyText(QStringLiteral("ett annat jobb")));
+    }
+
+    // A database made before the name table: a job there still lets the
+    // database go when it ends, and opening the database adds the table.
+    void olderDatabaseWithoutTheNameTable()
+    {
+        m_t->db().exec("DROP TABLE job_holder");
+        {
+            const DatabaseJob j(*m_a, QStringLiteral("rankingen"));
+            QVERIFY(!DatabaseJob::tryTake(*m_b, QStringLiteral("oddsimporten")));
+        }
+        QCOMPARE(andraKopian(), QString());
+        QCOMPARE(Schema::addMissingTables(m_t->db()), QStringList{QStringLiteral("job_holder")});
+        QCOMPARE(Schema::addMissingTables(m_t->db()), QStringList());
+        {
+            const DatabaseJob j(*m_a, QStringLiteral("rankingen"));
+            QCOMPARE(andraKopian(), upptagen(QStringLiteral("rankingen")));
+        }
+        QCOMPARE(innehavare(), 0);
     }
 
     // The connection of the job is lost and opened again by its next
