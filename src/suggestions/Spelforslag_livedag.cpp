@@ -24,7 +24,7 @@ Spelforslag::Omrankning Spelforslag::nyRanking(int ranktyp, Progress &progress)
     if (!m_laddad || m_first == 0)
         return o;
     const Db &db = m_dm.db();
-    const QString kolumn = QLatin1String(betLegColumn(m_typ));
+    const QString kolumn = betLegColumn(m_typ);
     QList<QPair<int, int>> lopp; // (race id, leg)
     {
         QSqlQuery t = db.exec(QStringLiteral("SELECT id, %1 FROM tvl WHERE datum = ? AND bana = ? AND id BETWEEN ? AND ? "
