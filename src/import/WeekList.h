@@ -1,21 +1,18 @@
 #pragma once
 
+#include "TextLines.h"
+
 #include <QList>
 #include <QString>
 
 class MemberFiles;
 class Tdm;
 
-// One line of a member file. CR LF, LF and CR are each one line break, so
-// "\n\n" ends a line and then an empty line: an empty line is a line, as
-// the line count of a race-day file counts it. Every member reader splits
-// its text here. `terminated` is false only for a last line that has no
-// line break.
-struct MemberLine
-{
-    QString text;
-    bool terminated = true;
-};
+// One line of a member file, split as every text file the program reads
+// whole is split (splitTextLines: CR LF, LF and CR are each one line break,
+// an empty line is a line, as the line count of a race-day file counts it),
+// after a byte-order mark in front. Every member reader splits its text here.
+using MemberLine = TextLine;
 QList<MemberLine> splitMemberLines(const QString &text);
 
 // Where a member file's text holds a character no member file holds: a
