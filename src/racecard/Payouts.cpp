@@ -154,7 +154,7 @@ int uppdateraAlla(Tdm &dm, Progress &progress, QStringList *misslyckade)
 QList<QVariant> streckp(Tdm &dm, const QString &datum, const QString &bana, const QString &typ)
 {
     const QString kol = betLegColumn(typ);
-    const int max = typ == u"V86" ? 8 : (typ == u"V75" || typ == u"GS75") ? 7 : 6;
+    const int max = betLegs(typ) > 0 ? betLegs(typ) : 6;
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT p.v40 FROM tvl t JOIN prog p ON p.tvlid = t.id AND p.plac = '1' "
                                               "WHERE t.datum = ? AND t.bana = ? AND t.%1 BETWEEN 1 AND ? ORDER BY t.id, p.id")
                                    .arg(kol),
