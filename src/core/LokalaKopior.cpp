@@ -1,4 +1,6 @@
 #include "LokalaKopior.h"
+
+#include "TextLines.h"
 #include "Taltyper.h"
 
 #include "ClientDataSet.h"
@@ -124,12 +126,12 @@ std::optional<QStringList> lasRader(const QString &path, bool ansiFil, bool *rad
     const QByteArray b = f.readAll();
     if (radslut)
         *radslut = b.isEmpty() || b.endsWith('\n') || b.endsWith('\r');
-    QString t = ansiFil ? Windows1252::decode(b) : QString::fromUtf8(b);
+    const QString t = ansiFil ? Windows1252::decode(b) : QString::fromUtf8(b);
     // CR LF, LF and a lone CR each end a line: an editor that saves with CR
     // alone must not run the file's rows together into one.
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList r = t.split(u'\n');
+    QStringList r;
+    for (const TextLine &rad : splitTextLines(t))
+        r << rad.text;
     while (!r.isEmpty() && r.last().isEmpty())
         r.removeLast();
     return r;

@@ -326,8 +326,6 @@ private:
     QString textOf(const QString &sql, const QVariantList &values = {}) const;
     // A DATE or DATETIME read back as "yyyy-mm-dd"; empty for NULL.
     static QString dateText(const QVariant &v);
-    // The column of tvl holding a race's leg number for the bet type: v86, v75 or v5.
-    static QString legColumn(const QString &typ);
 
 public:
 

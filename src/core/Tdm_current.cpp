@@ -1,3 +1,4 @@
+#include "BetLegs.h"
 #include "Clock.h"
 #include "Tdm.h"
 #include "ClientDataSet.h"
@@ -7,26 +8,26 @@
 #include <QSqlQuery>
 
 namespace {
-// The race's leg-number column of a bet type; chosen from this fixed set only.
-QString legColumnOfState(int state)
+// The bet type the day-choosing rules below settle on, by their state; its
+// races keep their legs where betLegColumn says.
+QString typeOfState(int state)
 {
     switch (state) {
     case 1:
-        return QStringLiteral("v75");
+        return QStringLiteral("V75");
     case 2:
-        return QStringLiteral("v86");
+        return QStringLiteral("V86");
+    case 3:
+        return QStringLiteral("V64");
+    case 4:
+        return QStringLiteral("V65");
+    case 5:
+        return QStringLiteral("V5");
+    case 6:
+        return QStringLiteral("V4");
     default:
-        return QStringLiteral("v5");
+        return QString();
     }
-}
-
-QString legColumnOfType(const QString &typ)
-{
-    if (typ == QLatin1String("V75") || typ == QLatin1String("GS75"))
-        return QStringLiteral("v75");
-    if (typ == QLatin1String("V86"))
-        return QStringLiteral("v86");
-    return QStringLiteral("v5");
 }
 } // namespace
 
@@ -61,7 +62,7 @@ void Tdm::skapacurid()
     }
     if (days.size() == 1) {
         curdagid = days.first().id;
-        curtvlid = firstLeg(days.first().bana, legColumnOfType(days.first().typ));
+        curtvlid = firstLeg(days.first().bana, betLegColumn(days.first().typ));
         return;
     }
 
@@ -93,7 +94,7 @@ void Tdm::skapacurid()
         curdagid = days.first().id;
         bana = days.first().bana;
     }
-    curtvlid = firstLeg(bana, legColumnOfState(state));
+    curtvlid = firstLeg(bana, betLegColumn(typeOfState(state)));
     if (!dstvldag->isOpen()) {
         dstvldag->open();
         dstvldag->locate(QStringLiteral("id"), {curdagid});

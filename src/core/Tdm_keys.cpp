@@ -2,6 +2,7 @@
 // and the value rules every query family shares.
 
 #include "Clock.h"
+#include "BetLegs.h"
 #include "Tdm.h"
 #include "UnitEnds.h"
 
@@ -50,15 +51,6 @@ QString Tdm::dateText(const QVariant &v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString().left(10);
-}
-
-QString Tdm::legColumn(const QString &typ)
-{
-    if (typ == QLatin1String("V86"))
-        return QStringLiteral("v86");
-    if (typ == QLatin1String("V75") || typ == QLatin1String("GS75"))
-        return QStringLiteral("v75");
-    return QStringLiteral("v5");
 }
 
 // ---- highest keys ----
@@ -274,7 +266,7 @@ bool Tdm::finnsstreck(const QString &datum, const QString &bana, const QString &
 {
     return intOf(QStringLiteral("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                 "WHERE t.datum = ? AND t.bana = ? AND t.%1 = 1 AND p.rank = 1 AND p.v40 > 0")
-                     .arg(legColumn(typ)),
+                     .arg(betLegColumn(typ)),
                  {datum, bana})
            > 0;
 }

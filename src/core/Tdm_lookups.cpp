@@ -2,6 +2,8 @@
 // Nothing found reads as 0 or empty text; database errors reach the caller.
 
 #include "Clock.h"
+#include "HorseNames.h"
+#include "BetLegs.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -10,10 +12,13 @@
 #include <QStringList>
 
 namespace {
-// A name matches without regard to case but otherwise exactly. The column's
-// index finds the candidates under the Swedish collation, which also takes Ü
-// for Y, Ø for Ö and É for E; the binary comparison of the lower-cased names
-// keeps Müller and Myller apart. Bound with the name twice.
+// A register row's name matches without regard to case but otherwise
+// exactly: this is the identity of a stored name (a driver, a horse of the
+// register), where "Kronos Boy (US)" and "Kronos Boy" are two horses. A name
+// from outside matched to a start goes through sameHorseName instead. The
+// column's index finds the candidates under the Swedish collation, which
+// also takes Ü for Y, Ø for Ö and É for E; the binary comparison of the
+// lower-cased names keeps Müller and Myller apart. Bound with the name twice.
 QString sameName(const char *column)
 {
     return QStringLiteral("%1 = ? AND LOWER(%1) COLLATE utf8mb4_bin = LOWER(?)").arg(QLatin1String(column));
@@ -165,7 +170,7 @@ int Tdm::getboxdiff(const QString &datum, const QString &bana, const QString &ty
 int Tdm::getavd1(const QString &datum, const QString &bana, const QString &typ) const
 {
     return intOf(QStringLiteral("SELECT lopp FROM tvl WHERE datum = ? AND bana = ? AND %1 = 1 ORDER BY lopp LIMIT 1")
-                     .arg(legColumn(typ)),
+                     .arg(betLegColumn(typ)),
                  {datum, bana});
 }
 
@@ -175,7 +180,7 @@ QString Tdm::getloppnrfromavd(const QString &datum, const QString &bana, const Q
     if (!wholeNumber(avd, nr) || nr < 1)
         return {};
     return textOf(QStringLiteral("SELECT lopp FROM tvl WHERE datum = ? AND bana = ? AND %1 = ? ORDER BY lopp LIMIT 1")
-                      .arg(legColumn(typ)),
+                      .arg(betLegColumn(typ)),
                   {datum, bana, nr});
 }
 
@@ -225,17 +230,7 @@ void Tdm::getfirstlasttvlid(const QString &datum, const QString &bana, int &firs
 
 void Tdm::getfirstlasttvlidtyp(const QString &datum, const QString &bana, const QString &typ, int &first, int &last) const
 {
-    int legs = 0;
-    if (typ == QLatin1String("V86"))
-        legs = 8;
-    else if (typ == QLatin1String("V75") || typ == QLatin1String("GS75"))
-        legs = 7;
-    else if (typ == QLatin1String("V65") || typ == QLatin1String("V64"))
-        legs = 6;
-    else if (typ == QLatin1String("V5"))
-        legs = 5;
-    else if (typ == QLatin1String("V4"))
-        legs = 4;
+    const int legs = betLegs(typ);
     if (legs == 0) {
         // "TRI", "Trio" and any type without legs of its own: the whole race day.
         getfirstlasttvlid(datum, bana, first, last);
@@ -245,7 +240,7 @@ void Tdm::getfirstlasttvlidtyp(const QString &datum, const QString &bana, const 
     last = 0;
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND %1 BETWEEN 1 AND ? "
                                            "ORDER BY lopp, id")
-                                .arg(legColumn(typ)),
+                                .arg(betLegColumn(typ)),
                             {datum, bana, legs});
     while (q.next()) {
         if (first == 0)
@@ -409,10 +404,17 @@ int Tdm::getKusknrbyTvlDatum(const QString &datum, const QString &bana, const QS
 
 QString Tdm::getprogid(const QString &datum, const QString &bana, const QString &lopp, const QString &horse) const
 {
-    return textOf(QStringLiteral("SELECT p.id FROM tvl t JOIN prog p ON p.tvlid = t.id JOIN horse h ON h.id = p.horseid "
-                                 "WHERE t.datum = ? AND t.bana = ? AND t.lopp = ? AND %1 ORDER BY p.id LIMIT 1")
-                      .arg(sameName("h.namn")),
-                  {datum, bana, lopp, horse, horse});
+    // The name comes from outside ("O´Neill Kronos" on a page for the stored
+    // "O'Neill Kronos"): the race's starts are compared as the checks before
+    // the look-up compare them.
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.id, h.namn FROM tvl t JOIN prog p ON p.tvlid = t.id "
+                                           "JOIN horse h ON h.id = p.horseid WHERE t.datum = ? AND t.bana = ? AND t.lopp = ? "
+                                           "ORDER BY p.id"),
+                            {datum, bana, lopp});
+    while (q.next())
+        if (sameHorseName(q.value(1).toString(), horse))
+            return q.value(0).toString();
+    return QString();
 }
 
 int Tdm::getstreckrank(const QString &datum, const QString &bana, const QString &typ, int avd, int spar, int progrank) const
@@ -420,7 +422,7 @@ int Tdm::getstreckrank(const QString &datum, const QString &bana, const QString 
     const QString column = progrank != 0 ? QStringLiteral("rank") : QStringLiteral("v39");
     return intOf(QStringLiteral("SELECT p.%1 FROM tvl t JOIN prog p ON p.tvlid = t.id "
                                 "WHERE t.datum = ? AND t.bana = ? AND t.%2 = ? AND p.spar = ? ORDER BY p.id LIMIT 1")
-                     .arg(column, legColumn(typ)),
+                     .arg(column, betLegColumn(typ)),
                  {datum, bana, avd, spar});
 }
 

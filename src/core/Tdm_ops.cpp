@@ -2,6 +2,7 @@
 // bet-stop snapshot and scratched starts.
 
 #include "Clock.h"
+#include "BetLegs.h"
 #include "Tdm.h"
 
 #include <QElapsedTimer>
@@ -206,7 +207,7 @@ QString Tdm::getstarttidlopp(const QString &datum, const QString &bana, const QS
 QString Tdm::getstarttid(const QString &datum, const QString &bana, const QString &typ) const
 {
     return textOf(QStringLiteral("SELECT starttid FROM tvl WHERE datum = ? AND bana = ? AND %1 = 1 ORDER BY lopp LIMIT 1")
-                      .arg(legColumn(typ)),
+                      .arg(betLegColumn(typ)),
                   {datum, bana});
 }
 

@@ -1,24 +1,11 @@
 #include "UnitLib.h"
 
+#include "BetLegs.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-int avdelningar(const QString &typ)
-{
-    if (typ == u"V86")
-        return 8;
-    if (typ == u"V75" || typ == u"GS75")
-        return 7;
-    if (typ == u"V65" || typ == u"V64")
-        return 6;
-    if (typ == u"V5")
-        return 5;
-    if (typ == u"V4")
-        return 4;
-    return 0;
-}
 
 int element(std::span<const int> values, int i) { return std::size_t(i) < values.size() ? values[i] : 0; }
 
@@ -48,7 +35,7 @@ void beraknavinstrader(const QString &typ, int ratt, std::span<const int> antal,
                        qint64 &ratt6, qint64 &ratt5, qint64 &ratt4)
 {
     ratt8 = ratt7 = ratt6 = ratt5 = ratt4 = 0;
-    const int legs = avdelningar(typ);
+    const int legs = betLegs(typ);
     if (legs == 0)
         return;
     if (legs == 5) {

@@ -1,5 +1,7 @@
 #include "DsLagring.h"
 
+#include "BetLegs.h"
+
 #include "Db.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -409,7 +411,7 @@ RankData rankDataFromFrame(const Db &db, const QString &datum, const QString &ba
     };
     std::map<std::pair<int, int>, Card> card;
     std::vector<std::tuple<int, double, int>> byValue; // leg, pvalue, post
-    const QString col = legColumn(typ); // from a fixed list
+    const QString col = betLegColumn(typ); // from a fixed list
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.%1, p.spar, t.startsatt, p.v43, h.namn, k.namn, p.v40, p.v76, p.pvalue "
                                          "FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                          "LEFT JOIN horse h ON h.id = p.horseid LEFT JOIN kusk k ON k.nr = p.kusk "

@@ -1,5 +1,7 @@
 #include "FrameView.h"
 
+#include "BetLegs.h"
+
 #include <QLocale>
 
 #include "Db.h"
@@ -96,7 +98,7 @@ int postOfCell(const QString &cell)
 std::array<QString, kMaxLegs> readLegNotes(const Db &db, const QString &datum, const QString &bana,
                                            const QString &typ)
 {
-    const QString col = legColumn(typ); // from a fixed list
+    const QString col = betLegColumn(typ); // from a fixed list
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1, startsatt, distans FROM tvl "
                                          "WHERE datum = ? AND bana = ? AND %1 > 0 ORDER BY %1")
                               .arg(col),
@@ -127,7 +129,7 @@ QString readStrukenNamn(const Db &db, const QString &datum, const QString &bana,
                         int post)
 {
     // Only the leg's own race: the same post is scratched in other races of the day too.
-    const QString col = legColumn(typ); // from a fixed list
+    const QString col = betLegColumn(typ); // from a fixed list
     QSqlQuery q = db.exec(QStringLiteral("SELECT h.namn FROM struken s JOIN tvl t ON t.id = s.tvlid "
                                          "LEFT JOIN horse h ON h.id = s.horseid "
                                          "WHERE t.datum = ? AND t.bana = ? AND t.%1 = ? AND s.spar = ? "

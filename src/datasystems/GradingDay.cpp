@@ -26,7 +26,7 @@ GradingDay readGradingDay(Tdm &dm, const QString &datum, const QString &bana, co
         break;
     }
 
-    const QString col = legColumn(typ); // from a fixed list
+    const QString col = betLegColumn(typ); // from a fixed list
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT t.%1, s.spar FROM struken s JOIN tvl t ON t.id = s.tvlid "
                                               "WHERE t.datum = ? AND t.bana = ? AND t.%1 > 0 ORDER BY t.%1, s.spar")
                                    .arg(col),

@@ -11,7 +11,7 @@ namespace ds {
 std::vector<GroupStart> readGroupStarts(const Db &db, const QString &datum, const QString &bana, const QString &typ,
                                         int beroende)
 {
-    const QString col = legColumn(typ); // a fixed name
+    const QString col = betLegColumn(typ); // a fixed name
     const QString rank = beroende == 2 ? QStringLiteral("p.ranktid") : QStringLiteral("p.`rank`");
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.%1, p.spar, p.pvalue, p.v39, %2 FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                          "WHERE t.datum = ? AND t.bana = ? AND t.%1 BETWEEN 1 AND ? "

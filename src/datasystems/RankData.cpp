@@ -10,15 +10,6 @@
 
 namespace ds {
 
-QString legColumn(const QString &typ)
-{
-    if (typ == u"V86")
-        return QStringLiteral("v86");
-    if (typ == u"V75" || typ == u"GS75")
-        return QStringLiteral("v75");
-    return QStringLiteral("v5");
-}
-
 bool framsparSaknas(const Db &db)
 {
     return !db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM framspar)")).toBool();
@@ -27,7 +18,7 @@ bool framsparSaknas(const Db &db)
 RankData readRankData(const Db &db, const QString &datum, const QString &bana, const QString &typ, int beroende)
 {
     RankData out;
-    const QString col = legColumn(typ); // from the fixed list above
+    const QString col = betLegColumn(typ); // one of three fixed names
     std::map<int, QString> framspar;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT id, spar FROM framspar"));

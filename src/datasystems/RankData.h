@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BetLegs.h"
+
 #include "DsTypes.h"
 #include "Groups.h"
 
@@ -34,9 +36,6 @@ struct RankData
     // Posts of all starters per leg by ranking value (pvalue), best first.
     std::array<std::array<int, kMaxHorses>, kMaxLegs> systrank{};
 };
-
-// The race's leg column of a bet type: "v86", "v75" (V75 and GS75) or "v5".
-QString legColumn(const QString &typ);
 
 // True while the front/back post statistics (`framspar`) have never been
 // computed: front/back limits then have no letters to test. Throws DbError.

@@ -1,5 +1,6 @@
 #include "Ranksumma.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 #include "Progress.h"
 #include "UnitLib.h"
@@ -17,14 +18,13 @@ struct HuvudInfo
 {
     const char *typ;
     int lopp;
-    const char *loppkolumn; // the race's leg column of the bet type
     const char *utdkolumn;  // the all-correct payout of `utd`
 };
 
 // Identifiers of the day query come only from this table.
 const HuvudInfo huvudInfo[Huvuden] = {
-    {"V75", 7, "v75", "ratt7"}, {"V65", 6, "v5", "ratt6"}, {"V64", 6, "v5", "ratt6"},
-    {"V5", 5, "v5", "ratt5"},   {"V4", 4, "v5", "ratt4"},  {"V86", 8, "v86", "ratt8"},
+    {"V75", 7, "ratt7"}, {"V65", 6, "ratt6"}, {"V64", 6, "ratt6"},
+    {"V5", 5, "ratt5"},  {"V4", 4, "ratt4"},  {"V86", 8, "ratt8"},
 };
 
 const HuvudInfo *info(int huvud) { return huvud >= 1 && huvud <= Huvuden ? &huvudInfo[huvud - 1] : nullptr; }
@@ -109,7 +109,7 @@ std::vector<Dag> lasDagar(const Db &db, int huvud, const QString &fran, const QS
                        "GROUP BY d.id, d.datum, d.bana, u.%1 "
                        "HAVING rs > 0 "
                        "ORDER BY rs, d.datum, d.bana, d.id")
-            .arg(QLatin1String(i->utdkolumn), QLatin1String(i->loppkolumn));
+            .arg(QLatin1String(i->utdkolumn), betLegColumn(QLatin1String(i->typ)));
     QSqlQuery q = db.exec(sql, {QString::fromLatin1(i->typ), fran, till});
     while (q.next()) {
         Dag d;

@@ -52,7 +52,7 @@ QString kontrollEnkelrad(const std::vector<Coupon> &coupons, const std::array<in
 std::array<int, kMaxLegs> readFavourites(const Db &db, const QString &datum, const QString &bana, const QString &typ)
 {
     std::array<int, kMaxLegs> fav{};
-    const QString col = legColumn(typ); // from a fixed list
+    const QString col = betLegColumn(typ); // from a fixed list
     // By leg, not by the order of the answer: a leg without a favourite, or
     // with two, leaves the other legs' favourites where they belong.
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.%1, MIN(p.spar) FROM prog p JOIN tvl t ON t.id = p.tvlid "

@@ -10,7 +10,7 @@ namespace ds {
 
 std::vector<DagStart> readDagStarter(const Db &db, const QString &datum, const QString &bana, const QString &typ)
 {
-    const QString col = legColumn(typ); // from a fixed list
+    const QString col = betLegColumn(typ); // from a fixed list
     const bool stora = typ == u"V86" || typ == u"V75" || typ == u"GS75";
     const QString varde = stora ? QStringLiteral("p.v20") : QStringLiteral("p.v18");
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.%1, p.spar, p.horseid, h.namn, p.kusk, k.namn, %2 "

@@ -43,7 +43,7 @@ std::array<int, kMaxLegs> valjSpikar(const Db &db, const QString &datum, const Q
     std::array<int, kMaxLegs> spikar{};
     if (antal <= 0)
         return spikar;
-    const QString col = legColumn(typ); // one of three fixed names
+    const QString col = betLegColumn(typ); // one of three fixed names
     QString sql;
     switch (spiktyp) {
     case SpikRanktal:

@@ -1,5 +1,7 @@
 #include "HtmlPage.h"
 
+#include "HorseNames.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -1004,27 +1006,43 @@ QString pageDayFault(const HtmlPage &page, const QString &datum, int table)
 
 QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn, int table)
 {
+    return pageDayTrackFault(page, datum, QStringList{bannamn}, table);
+}
+
+QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStringList &bannamn, int table)
+{
     const QString dag = pageDayFault(page, datum, table);
     if (!dag.isEmpty())
         return dag;
-    const QString namn = pageCellText(bannamn);
-    if (namn.isEmpty())
-        return QStringLiteral("Banans namn är okänt (bantabellen); sidan kan inte kontrolleras mot banan.");
+    const QString okand = QStringLiteral("Banans namn är okänt (bantabellen); sidan kan inte kontrolleras mot banan.");
+    QStringList vara;
+    for (const QString &b : bannamn) {
+        const QString n = pageCellText(b);
+        if (n.isEmpty())
+            return okand;
+        if (!vara.contains(n, Qt::CaseInsensitive))
+            vara << n;
+    }
+    if (vara.isEmpty())
+        return okand;
     const QString rubrik = page.heading(table);
-    if (!wordRe(namn).match(rubrik).hasMatch() && !wordRe(namn).match(page.headingRunsText(table)).hasMatch())
-        return QStringLiteral("Sidan gäller inte %1 (rubriken: '%2').").arg(namn, rubrik.left(80));
+    const QString rubrikRuns = page.headingRunsText(table);
+    const auto namner = [](const QString &namn, const QString &text) { return wordRe(namn).match(text).hasMatch(); };
+    if (std::none_of(vara.cbegin(), vara.cend(), [&](const QString &n) { return namner(n, rubrik) || namner(n, rubrikRuns); }))
+        return QStringLiteral("Sidan gäller inte %1 (rubriken: '%2').").arg(vara.join(QStringLiteral(" eller ")), rubrik.left(80));
     // Text before the table that names another track besides ours, shown
     // or not, may make it that track's page ("V75-3 Bergsåker 2026-12-16
-    // (nästa omgång: Solvalla)").
+    // (nästa omgång: Solvalla)"). Every track of a day run at two tracks
+    // ("Avd 1-4 Solvalla, avd 5-8 Jägersro") is ours.
     const QStringList fore = page.statedBefore(table);
     for (const QString &annan : page.banor()) {
-        if (wordRe(annan).match(namn).hasMatch() || wordRe(namn).match(annan).hasMatch())
+        if (std::any_of(vara.cbegin(), vara.cend(), [&](const QString &n) { return namner(annan, n) || namner(n, annan); }))
             continue;
         for (const QString &text : fore)
-            if (wordRe(annan).match(text).hasMatch())
+            if (namner(annan, text))
                 return QStringLiteral("Sidans rubrik eller texten före tabellen ('%1') nämner även %2; den visar inte att "
                                       "sidan gäller %3.")
-                    .arg(text.left(80), annan, namn);
+                    .arg(text.left(80), annan, vara.join(QStringLiteral(" och ")));
     }
     return QString();
 }
@@ -1048,27 +1066,15 @@ std::optional<qint64> pageWholeNumber(const QString &text, bool decimaler)
     return ok && heltal.size() <= 15 ? std::optional<qint64>(v) : std::nullopt;
 }
 
-QString pageHorseName(const QString &namn)
-{
-    QString n = pageCellText(namn);
-    const qsizetype parentes = n.indexOf(u'(');
-    if (parentes >= 0)
-        n.truncate(parentes);
-    for (QChar &c : n)
-        if (c == u'\'' || c == QChar(0x00B4) || c == u'`' || c == QChar(0x2018) || c == QChar(0x2019) || c == QChar(0x02BC))
-            c = QChar(0x00B4);
-    return n.trimmed().toCaseFolded();
-}
-
 QString pageStartersFault(const QList<PageStarter> &sidan, const QList<PageStarter> &loppet)
 {
     if (loppet.isEmpty() || sidan.isEmpty())
         return QString();
     QStringList okanda;
     for (const PageStarter &rad : sidan) {
-        const QString namn = pageHorseName(rad.namn);
+        const QString namn = horseNameKey(rad.namn);
         const bool loppets = std::any_of(loppet.cbegin(), loppet.cend(), [&](const PageStarter &s) {
-            return s.spar == rad.spar && (s.namn.isEmpty() || namn.isEmpty() || pageHorseName(s.namn) == namn);
+            return s.spar == rad.spar && (s.namn.isEmpty() || namn.isEmpty() || horseNameKey(s.namn) == namn);
         });
         if (!loppets)
             okanda << (rad.vad.isEmpty() ? QStringLiteral("%1 %2").arg(rad.spar).arg(rad.namn).trimmed() : rad.vad);

@@ -184,6 +184,11 @@ QString pageCellText(const QString &s);
 // `pageDayTrackFault`.
 QString pageDayFault(const HtmlPage &page, const QString &datum, int table);
 QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QString &bannamn, int table);
+// The same for a race day run at several tracks (a bet whose legs run at
+// two): `bannamn` are all of the day's tracks. The heading must name one of
+// them, and any of them may stand before the table; a track outside them is
+// still another track's page. An empty name among them cannot be checked.
+QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStringList &bannamn, int table);
 
 // A whole number written with the page's grouping (a blank, a no-break
 // space or a point between groups of three digits) and, when `decimaler`,
@@ -207,17 +212,12 @@ struct PageStarter
     QString vad; // how a message names the row; empty: its number and name
 };
 
-// A horse's name as the page readers compare names: read as a cell reads
-// (pageCellText), cut at a country mark "(", every apostrophe the same
-// mark, case ignored.
-QString pageHorseName(const QString &namn);
-
 // Why the rows `sidan` of a page are not the starts `loppet` of the race
 // the page is read for: a row is the race's when the race has a start of
 // that number and name (or of that number, when the start's name is not
-// known). A few rows the race does not have (a quarter of the page's rows
-// at most, and never all) are the race's own changes, counted by the store;
-// more are another race's page, however its headings read. Empty when the
-// rows are the race's, or when `loppet` is empty (the database does not
-// hold the race's starts).
+// known), names compared as sameHorseName compares them. A few rows the
+// race does not have (a quarter of the page's rows at most, and never all)
+// are the race's own changes, counted by the store; more are another race's
+// page, however its headings read. Empty when the rows are the race's, or
+// when `loppet` is empty (the database does not hold the race's starts).
 QString pageStartersFault(const QList<PageStarter> &sidan, const QList<PageStarter> &loppet);

@@ -99,6 +99,31 @@ void lasRader(const QList<const PageRow *> &rader, int antal, int celler, int fo
     }
 }
 
+// A table whose heading row names its columns (the first table: the leg-2
+// posts 1 to 8 over the odds) is read by those labels' places: the heading
+// must name, after the corner cell, the posts `forsta`, `forsta` + 1 ... in
+// the order the rows give their odds; a table without one is read as the
+// operator lays it out.
+void rubrikKoll(const PageTable &t, int celler, int forsta)
+{
+    const auto rubrik = std::find_if(t.rows.cbegin(), t.rows.cend(), [](const PageRow &rad) { return rad.heading(); });
+    if (rubrik == t.rows.cend())
+        return;
+    bool stammer = rubrik->cells.size() == celler + 1 && rubrik->columns() == celler + 1;
+    for (int k = 1; stammer && k <= celler; ++k)
+        stammer = rubrik->cells.at(k).text == QString::number(forsta + k - 1);
+    if (!stammer) {
+        QStringList texter;
+        for (const PageCell &c : rubrik->cells)
+            texter << c.text;
+        throw Radfel{QStringLiteral("Oddstabellens rubrikrad ('%1') namnger inte spåren %2–%3 i ordning; vilket odds som hör "
+                                    "till vilket spår går inte att veta. Inga odds är ändrade.")
+                         .arg(texter.join(u' ').trimmed().left(60))
+                         .arg(forsta)
+                         .arg(forsta + celler - 1)};
+    }
+}
+
 } // namespace
 
 int DdOddssida::antal() const
@@ -214,12 +239,14 @@ DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QStr
         if (!tabellfel.isEmpty())
             throw Radfel{tabellfel + QStringLiteral(" Inga odds är ändrade.")};
         // Each row opens with its leg-1 post as label; the rows run 1, 2, 3 ...
+        rubrikKoll(tabeller.at(forsta), 8, 1);
         lasRader(dataRader(tabeller.at(forsta)), dd1ant, 8, 1, dd2ant, r.odds);
         // Leg-2 posts beyond 8 stand in rows of their own in a second table,
         // the next one whose rows are labelled by the leg-1 posts.
         if (dd2ant > 8) {
             if (oddstabeller.size() < 2)
                 throw Radfel{QStringLiteral("Oddstabellen saknar raden för häst 1 bland spår 9 och uppåt. Inga odds är ändrade.")};
+            rubrikKoll(tabeller.at(oddstabeller.at(1)), dd2ant - 8, 9);
             lasRader(dataRader(tabeller.at(oddstabeller.at(1))), dd1ant, dd2ant - 8, 9, dd2ant, r.odds);
         }
     } catch (const Radfel &e) {

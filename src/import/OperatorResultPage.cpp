@@ -1,12 +1,15 @@
 #include "OperatorResultPage.h"
 #include "Sidhamtning.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 #include "OperatorOddsPage.h"
+#include "HorseNames.h"
 #include "HtmlPage.h"
 #include "RaceStarters.h"
 #include "ResultPayouts.h"
 #include "Tdm.h"
+#include "V86XPress.h"
 
 #include <QDate>
 #include <QDir>
@@ -58,18 +61,11 @@ bool harSiffra(const QString &s)
 }
 
 // The legs of a bet type, in the order the payout page lists their winners.
-// GS75 is played over seven legs and pays as V75 does.
+// A page of a type the program does not play is read as one of five legs.
 int avdelningar(const QString &typ)
 {
-    if (typ == u"V86")
-        return 8;
-    if (typ == u"V75" || typ == u"GS75")
-        return 7;
-    if (typ == u"V64" || typ == u"V65")
-        return 6;
-    if (typ == u"V4")
-        return 4;
-    return 5;
+    const int n = betLegs(typ);
+    return n > 0 ? n : 5;
 }
 
 // The numbers of correct legs a bet type pays, highest first.
@@ -98,7 +94,7 @@ void sidkoll(const HtmlPage &page)
 }
 
 // What the page says it is about before table `tabell`: the day and the track.
-void dagkoll(const HtmlPage &page, const QString &datum, const QString &bannamn, int tabell)
+void dagkoll(const HtmlPage &page, const QString &datum, const QStringList &bannamn, int tabell)
 {
     const QString annan = pageDayTrackFault(page, datum, bannamn, tabell);
     if (!annan.isEmpty())
@@ -175,7 +171,7 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
             page,
             {QStringLiteral("Plac"), QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Km-tid")},
             QStringLiteral("Sidan har ingen resultattabell."));
-        dagkoll(page, datum, bannamn, rubrik->table);
+        dagkoll(page, datum, {bannamn}, rubrik->table);
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
         const auto hastlank = [](const PageCell *c) {
@@ -254,6 +250,12 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
 }
 
 Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn,
+                                 const QStringList &banor)
+{
+    return lasUtdelningssida(sida, typ, datum, QStringList{bannamn}, banor);
+}
+
+Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QStringList &bannamn,
                                  const QStringList &banor)
 {
     Utdelningssida u;
@@ -456,14 +458,15 @@ LoppresultatLagring sparaLoppresultat(Tdm &dm, const QString &datum, const QStri
 bool utdelningssidanHorTillDagen(Tdm &dm, const QString &sida, const QString &datum, const QString &bana,
                                  const QString &typ)
 {
-    const QString text = HtmlPage(sida).text();
+    // The stored "O'Neill Kronos (US)" stands on the page as "O´Neill Kronos".
+    const QString text = horseNameText(HtmlPage(sida).text());
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT h.namn FROM tvl t JOIN prog p ON p.tvlid = t.id "
                                               "JOIN horse h ON h.id = p.horseid WHERE t.datum = ? AND t.bana = ? AND t.%1 = 1")
-                                   .arg(QLatin1String(avdelningskolumn(typ))),
+                                   .arg(betLegColumn(typ)),
                                {datum, bana});
     while (q.next()) {
-        const QString namn = q.value(0).toString().trimmed();
-        if (!namn.isEmpty() && text.contains(namn, Qt::CaseInsensitive))
+        const QString namn = horseNameKey(q.value(0).toString());
+        if (!namn.isEmpty() && text.contains(namn))
             return true;
     }
     return false;
@@ -525,6 +528,15 @@ int sparaUtdelning(Tdm &dm, const QString &datum, const QString &bana, const QSt
     }
     t.commit();
     return radid;
+}
+
+QStringList utdelningssidansBannamn(Tdm &dm, const QString &bana)
+{
+    const QString kod = bana.trimmed().toUpper();
+    const QPair<QString, QString> tva = V86XPress::banor(kod);
+    if (tva.first.isEmpty() || tva.second.isEmpty())
+        return {dm.getbana(kod)};
+    return {dm.getbana(tva.first), dm.getbana(tva.second)};
 }
 
 QString resultatsidansDatum(const QString &datum)

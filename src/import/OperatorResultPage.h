@@ -32,7 +32,7 @@ struct LoppresultatRad
 {
     int spar = 0; // the start number
     QString plac;
-    QString namn; // as looked up: country mark cut, first "'" made "´"
+    QString namn; // country mark cut, first "'" made "´"; looked up as sameHorseName compares
     QString odds; // tenths, digits; empty when the page gives none
     QString tid;  // km time, its first comma dropped ("14,5a" gives "145a")
 };
@@ -67,6 +67,15 @@ struct Utdelningssida
 // track is refused. GS75 reads as V75: seven legs, 7, 6 and 5 correct.
 Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn,
                                  const QStringList &banor = {});
+// The same for a day run at several tracks: `bannamn` are all of its tracks
+// (utdelningssidansBannamn), and a heading naming any of them is the day's.
+Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QStringList &bannamn,
+                                 const QStringList &banor = {});
+
+// The names of the tracks of the race day at `bana` as a payout page may
+// name them: the track's name, or for a combined two-track code ("S/J",
+// split as V86XPress::banor splits it) the names of both its tracks.
+QStringList utdelningssidansBannamn(Tdm &dm, const QString &bana);
 
 struct LoppresultatLagring
 {

@@ -1,7 +1,7 @@
 #include "RaceStarters.h"
 
 #include "Db.h"
-#include "ResultPayouts.h"
+#include "BetLegs.h"
 #include "Tdm.h"
 
 #include <QSqlQuery>
@@ -30,7 +30,7 @@ QList<PageStarter> loppetsStarter(Tdm &dm, const QString &datum, const QString &
 QList<PageStarter> avdelningarnasStarter(Tdm &dm, const QString &datum, const QString &bana, const QString &typ)
 {
     // The leg column comes from the fixed list of bet types, never from the page.
-    const QString avd = QStringLiteral("t.") + QLatin1String(avdelningskolumn(typ));
+    const QString avd = QStringLiteral("t.") + betLegColumn(typ);
     return starter(dm.db().exec(QStringLiteral("SELECT %1 * 100 + p.spar, h.namn FROM tvl t JOIN prog p ON p.tvlid = t.id "
                                                "LEFT JOIN horse h ON h.id = p.horseid "
                                                "WHERE t.datum = ? AND t.bana = ? AND %1 BETWEEN 1 AND 8 "

@@ -1,5 +1,7 @@
 #include "ResultPayouts.h"
 
+#include "BetLegs.h"
+
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -115,15 +117,6 @@ bool utdelningManad(Tdm &dm, const ResultPayout &u)
     return true;
 }
 
-const char *avdelningskolumn(const QString &typ)
-{
-    if (typ == u"V86")
-        return "v86";
-    if (typ == u"V75" || typ == u"GS75")
-        return "v75";
-    return "v5";
-}
-
 LegWinners uppdaterautd(Tdm &dm, const QString &fromDatum)
 {
     const Db &db = dm.db();
@@ -157,7 +150,7 @@ LegWinners uppdaterautd(Tdm &dm, const QString &fromDatum)
     LegWinners ut;
     ut.rows = int(rader.size());
     for (Utdrad &r : rader) {
-        const QString avd = QLatin1String(avdelningskolumn(r.typ));
+        const QString avd = betLegColumn(r.typ);
         // Winners of each leg by post: the lowest post comes first, whatever order the server keeps.
         QSqlQuery &q = db.execKept(QStringLiteral("SELECT t.%1, p.spar, p.rank, p.pvalue, p.v25, p.v39, p.v28 "
                                                   "FROM tvl t JOIN prog p ON p.tvlid = t.id "

@@ -19,11 +19,6 @@ bool utdelningDag(Tdm &dm, const ResultPayout &u);
 // written. Throws DbError.
 bool utdelningManad(Tdm &dm, const ResultPayout &u);
 
-// The column of `tvl` that numbers the legs of a bet type: v86 for "V86",
-// v75 for "V75" and "GS75" (the import stores the legs of both there), v5 for
-// every other type.
-const char *avdelningskolumn(const QString &typ);
-
 struct LegWinners
 {
     int rows = 0;          // payout rows read

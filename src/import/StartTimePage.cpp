@@ -53,12 +53,24 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     const HtmlPage page(sida);
     if (!page.ok())
         return fel(page.fel());
+    // Each cell is read in the column its label heads, wherever the page
+    // puts it: a column more or in another order must not move a track's
+    // times onto other races.
+    const QStringList rubriker{QStringLiteral("1:a start"), QStringLiteral("Bana"), QStringLiteral("Nästa lopp"),
+                               QStringLiteral("Minuter kvar")};
+    enum { Forsta, Bana, Lopp, Minuter };
     QString tvetydig;
-    const std::optional<PageHeading> rubrik = page.findTable({QStringLiteral("1:a start")}, &tvetydig);
+    const std::optional<PageHeading> rubrik = page.findTable(rubriker, &tvetydig);
     if (!tvetydig.isEmpty())
         return fel(tvetydig);
-    if (!rubrik)
-        return fel(QStringLiteral("Sidan har ingen tabell med starttider (\"1:a start\" saknas)."));
+    if (!rubrik) {
+        if (!page.findTable({rubriker.at(Forsta)}))
+            return fel(QStringLiteral("Sidan har ingen tabell med starttider (\"1:a start\" saknas)."));
+        return fel(QStringLiteral("Tabellen med starttider saknar någon av kolumnerna %1; vad som står i vilken kolumn går inte "
+                                  "att veta.")
+                       .arg(QStringList(rubriker.mid(1)).join(QStringLiteral(", ")) + QStringLiteral(" och ") + rubriker.at(Forsta)));
+    }
+    const auto cell = [&rubrik](const PageRow &rad, int k) { return rad.textAt(rubrik->columns.at(k)); };
     // The page's heading names the day it lists; another day's times would
     // be stored on today's races. The page lists every track of the day, so
     // no track is checked.
@@ -79,8 +91,8 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
     // elsewhere, leaves the tracks unknown.
     static const QRegularExpression klockRe(QStringLiteral("^\\d{1,2}[:.]\\d{2}$"));
     const QString tabellfel = page.tableFault(rubrik->table, [&](const PageRow &rad) {
-        return rad.cells.size() == kolumner && rad.columns() == kolumner && !rad.heading()
-               && !rad.cells.first().text.isEmpty() && klockRe.match(rad.textAt(rubrik->columns.first())).hasMatch();
+        return rad.cells.size() == kolumner && rad.columns() == kolumner && !rad.heading() && !cell(rad, Bana).isEmpty()
+               && klockRe.match(cell(rad, Forsta)).hasMatch();
     });
     if (!tabellfel.isEmpty())
         return fel(tabellfel);
@@ -91,14 +103,14 @@ StarttidSida lasStarttidssida(const QString &sida, const QDateTime &nu)
             // Rules between the tracks, present or not, carry nothing; a row cut short is no rule.
             if (rad.spacer(kolumner))
                 continue;
-            const QString namn = rad.cells.isEmpty() ? QString() : rad.cells.first().text;
+            const QString namn = cell(rad, Bana);
             if (rad.cells.size() != kolumner || rad.columns() != kolumner || !rad.loose.isEmpty())
                 throw Sidfel{QStringLiteral("Raden för '%1' har inte tabellens %2 celler.").arg(namn.left(40)).arg(kolumner)};
             StarttidBana b;
             b.namn = namn;
-            b.lopp = rad.cells.at(1).text;
-            b.minuter = rad.cells.at(2).text;
-            b.forsta = rad.cells.at(rubrik->columns.first()).text;
+            b.lopp = cell(rad, Lopp);
+            b.minuter = cell(rad, Minuter);
+            b.forsta = cell(rad, Forsta);
             if (b.namn.isEmpty())
                 throw Sidfel{QStringLiteral("En rad i tabellen saknar banans namn.")};
             if (lasta.contains(b.namn, Qt::CaseInsensitive))

@@ -1,5 +1,6 @@
 #include "V86XPress.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 #include "Tdm.h"
 
@@ -10,10 +11,37 @@ namespace V86XPress {
 
 namespace {
 
-// The leg column of the combined races and of the tracks' races.
-QString avdelningskolumn(const QString &typ) { return typ == u"V65" ? QStringLiteral("v65") : QStringLiteral("v86"); }
-
 bool kontrolleraTyp(const QString &typ) { return typ == u"V86" || typ == u"V65"; }
+
+// The races of the date that carry legs of `typ` in their leg column (the
+// column the race-day import fills and every betting window reads), at any
+// track but a combined one. V65 shares its column with V64, V5 and V4: a
+// track whose race day is one of those carries that bet's legs, not ours.
+struct Benurval
+{
+    QString villkor; // SQL on `tvl` (unaliased), its column names fixed
+    QVariantList varden;
+};
+Benurval benurval(const QString &datum, const QString &typ)
+{
+    const QString kol = betLegColumn(typ);
+    Benurval b;
+    b.villkor = QStringLiteral("tvl.datum = ? AND tvl.%1 > 0 AND tvl.bana NOT LIKE '%/%' AND tvl.bana NOT LIKE '%\\_%'").arg(kol);
+    b.varden << datum;
+    QStringList andra;
+    for (const char *t : {"V86", "V75", "GS75", "V65", "V64", "V5", "V4"}) {
+        const QString annan = QString::fromLatin1(t);
+        if (annan != typ && betLegColumn(annan) == kol) {
+            andra << QStringLiteral("?");
+            b.varden << annan;
+        }
+    }
+    if (!andra.isEmpty())
+        b.villkor += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tvldag d WHERE d.datum = tvl.datum AND d.bana = tvl.bana "
+                                    "AND d.typ IN (%1))")
+                         .arg(andra.join(QStringLiteral(", ")));
+    return b;
+}
 
 // Every race day of the date with the bet type lies at the combined code or one of its tracks.
 QString kontrolleraDagar(Tdm &dm, const QString &datum, const QString &kod, const QPair<QString, QString> &b, const QString &typ)
@@ -47,7 +75,7 @@ Resultat kopiera(Tdm &dm, const QDate &d, const QString &kod, const QString &typ
     if (!r.fel.isEmpty())
         return r;
     const Db &db = dm.db();
-    const QString kol = avdelningskolumn(typ);
+    const QString kol = betLegColumn(typ);
     Transaction t(db);
     if (oms) {
         const int belopp = db.scalar(QStringLiteral("SELECT oms FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1"),
@@ -59,15 +87,20 @@ Resultat kopiera(Tdm &dm, const QDate &d, const QString &kod, const QString &typ
     QStringList satt;
     for (const QString &c : kolumner)
         satt << QStringLiteral("p2.%1 = p1.%1").arg(c);
-    // The combined race of a leg carries the leg in its own leg column.
-    r.starter = db.execAffected(QStringLiteral("UPDATE prog p2 JOIN tvl t2 ON t2.id = p2.tvlid "
-                                               "JOIN tvl t1 ON t1.datum = t2.datum AND t1.%1 = t2.%1 AND t1.bana IN (?, ?) "
-                                               "JOIN prog p1 ON p1.tvlid = t1.id AND p1.spar = p2.spar "
-                                               "SET %2 WHERE t2.datum = ? AND t2.bana = ? AND t2.%1 > 0")
-                                    .arg(kol, satt.join(QStringLiteral(", "))),
-                                {b.first, b.second, datum, k});
+    // The combined race of a leg carries the leg in its own leg column. The
+    // starts copied are those paired, whether their values changed or not.
+    const QString par = QStringLiteral("prog p2 JOIN tvl t2 ON t2.id = p2.tvlid "
+                                       "JOIN tvl t1 ON t1.datum = t2.datum AND t1.%1 = t2.%1 AND t1.bana IN (?, ?) "
+                                       "JOIN prog p1 ON p1.tvlid = t1.id AND p1.spar = p2.spar "
+                                       "WHERE t2.datum = ? AND t2.bana = ? AND t2.%1 > 0")
+                            .arg(kol);
+    const QVariantList parVarden{b.first, b.second, datum, k};
+    r.starter = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + par, parVarden).toInt();
+    const qsizetype where = par.indexOf(QStringLiteral(" WHERE "));
+    db.exec(QStringLiteral("UPDATE ") + par.left(where) + QStringLiteral(" SET ") + satt.join(QStringLiteral(", ")) + par.mid(where),
+            parVarden);
     t.commit();
-    r.gjort = true;
+    r.gjort = r.starter > 0;
     return r;
 }
 
@@ -114,7 +147,8 @@ Resultat skapa(Tdm &dm, const QDate &d, const QString &kod, const QString &typ)
                            .trimmed();
     if (starttid.isEmpty())
         starttid = QStringLiteral("19:30");
-    const QString kol = avdelningskolumn(typ);
+    const QString kol = betLegColumn(typ);
+    const Benurval urval = benurval(datum, typ);
 
     // The copied start keeps every column after its race, horse and post as it stands.
     QStringList progkolumner;
@@ -128,19 +162,13 @@ Resultat skapa(Tdm &dm, const QDate &d, const QString &kod, const QString &typ)
                                  .arg(progkolumner.join(QStringLiteral(", ")));
 
     Transaction t(db);
-    const int dagid = dm.getlasttvldagid() + 1;
-    int tvlid = dm.getlasttvlid();
-    int progid = dm.getlastprogid();
-    db.exec(QStringLiteral("INSERT INTO tvldag (id, datum, bana, typ, starttid) VALUES (?, ?, ?, ?, ?)"),
-            {dagid, datum, k, typ, starttid});
     // The leg races of the date at every track, in leg order: a leg run at a
     // track the code does not spell is a leg all the same. Combined days are
     // copies, never sources.
     QSqlQuery q = db.exec(QStringLiteral("SELECT id, startsatt, distans, division, banforh, forstapris, starttid, %1 FROM tvl "
-                                         "WHERE datum = ? AND %1 > 0 AND bana NOT LIKE '%/%' AND bana NOT LIKE '%\\_%' "
-                                         "ORDER BY %1, bana")
-                              .arg(kol),
-                          {datum});
+                                         "WHERE %2 ORDER BY %1, bana")
+                              .arg(kol, urval.villkor),
+                          urval.varden);
     struct Lopp
     {
         QVariantList varden;
@@ -149,6 +177,17 @@ Resultat skapa(Tdm &dm, const QDate &d, const QString &kod, const QString &typ)
     QList<Lopp> lopp;
     while (q.next())
         lopp << Lopp{{q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)}, q.value(0).toInt()};
+    // A day without a race is no day: it would only stand in the way of the
+    // next try, which finds the day made already.
+    if (lopp.isEmpty()) {
+        r.fel = QStringLiteral("Inga lopp med %1-avdelningar finns %2. Ingen tävlingsdag skapades.").arg(typ, datum);
+        return r;
+    }
+    const int dagid = dm.getlasttvldagid() + 1;
+    int tvlid = dm.getlasttvlid();
+    int progid = dm.getlastprogid();
+    db.exec(QStringLiteral("INSERT INTO tvldag (id, datum, bana, typ, starttid) VALUES (?, ?, ?, ?, ?)"),
+            {dagid, datum, k, typ, starttid});
     int nr = 0;
     for (const Lopp &l : std::as_const(lopp)) {
         ++nr;
@@ -177,12 +216,11 @@ Resultat skapa(Tdm &dm, const QDate &d, const QString &kod, const QString &typ)
 QStringList forslag(Tdm &dm, const QDate &d, const QString &typ)
 {
     const QString datum = d.toString(Qt::ISODate);
-    const QString kol = avdelningskolumn(typ);
+    const QString kol = betLegColumn(typ);
+    const Benurval urval = benurval(datum, typ);
     QStringList banor;
-    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT bana FROM tvl WHERE datum = ? AND %1 > 0 AND bana NOT LIKE '%/%' "
-                                              "AND bana NOT LIKE '%\\_%' GROUP BY bana ORDER BY MIN(%1)")
-                                   .arg(kol),
-                               {datum});
+    QSqlQuery q = dm.db().exec(QStringLiteral("SELECT bana FROM tvl WHERE %2 GROUP BY bana ORDER BY MIN(%1)").arg(kol, urval.villkor),
+                               urval.varden);
     while (q.next())
         banor << q.value(0).toString();
     QStringList koder;

@@ -27,8 +27,11 @@ struct Resultat
 };
 
 // Makes the combined race day of `typ` ("V86" or "V65") at `kod` on `datum`,
-// in one transaction. A combined day that exists already is left as it is
-// (gjort false, no message). Throws DbError after rolling back.
+// in one transaction, from the races whose leg column (betLegColumn: V65's
+// legs are in v5, as the race-day import stores them) numbers a leg. A
+// combined day that exists already is left as it is (gjort false, no
+// message); when no race of the date carries a leg, nothing is stored and
+// `fel` says so. Throws DbError after rolling back.
 Resultat skapa(Tdm &dm, const QDate &datum, const QString &kod, const QString &typ);
 
 // The combined codes to offer for `datum`: the two tracks whose races carry
@@ -38,6 +41,8 @@ QStringList forslag(Tdm &dm, const QDate &datum, const QString &typ);
 
 // Copies the turnover, odds and bet shares (v25, v28, v39, v40, v76) of the
 // two tracks' leg starts to the combined starts of the same leg and post.
+// `starter` counts the combined starts copied to; `gjort` is false when
+// there was none.
 Resultat kopieraOdds(Tdm &dm, const QDate &datum, const QString &kod, const QString &typ);
 
 // Copies placing and time of the two tracks' leg starts to the combined starts.

@@ -49,51 +49,35 @@ QList<MemberLine> splitMemberLines(const QString &raw)
 {
     // Every member file may begin with a byte-order mark (an editor that saved
     // it as UTF-8); it is no part of the first line, whichever file it is.
-    const QString text = utanBom(raw);
-    QList<MemberLine> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append({text.mid(start, i - start), true});
-        if (i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append({text.mid(start), false});
-    return lines;
+    return splitTextLines(utanBom(raw));
 }
 
 QString memberTextFault(const QString &raw)
 {
-    const QString text = utanBom(raw);
-    int rad = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
-        if (u == u'\r' || u == u'\n') {
-            if (u == u'\n' || i + 1 >= text.size() || text.at(i + 1) != u'\n')
-                ++rad;
-            continue;
-        }
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            const char32_t kod = QChar::surrogateToUcs4(c, text.at(i + 1));
-            if ((kod & 0xFFFE) == 0xFFFE)
-                return QStringLiteral("rad %1: tecknet U+%2 hör inte hemma i en medlemsfil")
-                    .arg(rad)
-                    .arg(QString::number(kod, 16).toUpper());
-            ++i;
-            continue;
-        }
-        const bool styrtecken = (u < 0x20 && u != u'\t') || (u >= 0x7F && u < 0xA0);
-        if (styrtecken || c.isSurrogate() || u == 0xFFFD || u == 0xFFFE || u == 0xFFFF || u == 0xFEFF
-            || (u >= 0xFDD0 && u <= 0xFDEF)) {
-            const QString vad = u == 0xFFFD ? QStringLiteral("en byte som inte är UTF-8 i en fil skriven som UTF-8")
-                                            : QStringLiteral("tecknet U+") + QString::number(u, 16).toUpper().rightJustified(4, u'0');
-            return QStringLiteral("rad %1: %2 hör inte hemma i en medlemsfil").arg(rad).arg(vad);
+    // Line numbers as every reader counts them: through the one splitter.
+    const QList<MemberLine> lines = splitMemberLines(raw);
+    for (qsizetype r = 0; r < lines.size(); ++r) {
+        const QString &text = lines.at(r).text;
+        const int rad = int(r) + 1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const char16_t u = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                const char32_t kod = QChar::surrogateToUcs4(c, text.at(i + 1));
+                if ((kod & 0xFFFE) == 0xFFFE)
+                    return QStringLiteral("rad %1: tecknet U+%2 hör inte hemma i en medlemsfil")
+                        .arg(rad)
+                        .arg(QString::number(kod, 16).toUpper());
+                ++i;
+                continue;
+            }
+            const bool styrtecken = (u < 0x20 && u != u'\t') || (u >= 0x7F && u < 0xA0);
+            if (styrtecken || c.isSurrogate() || u == 0xFFFD || u == 0xFFFE || u == 0xFFFF || u == 0xFEFF
+                || (u >= 0xFDD0 && u <= 0xFDEF)) {
+                const QString vad = u == 0xFFFD ? QStringLiteral("en byte som inte är UTF-8 i en fil skriven som UTF-8")
+                                                : QStringLiteral("tecknet U+") + QString::number(u, 16).toUpper().rightJustified(4, u'0');
+                return QStringLiteral("rad %1: %2 hör inte hemma i en medlemsfil").arg(rad).arg(vad);
+            }
         }
     }
     return {};
@@ -109,8 +93,9 @@ QList<WeekListLine> readWeekList(const QString &text)
             continue;
         WeekListLine w;
         w.text = line.text;
-        w.datum = line.text.left(10);
-        w.bana = foreblank(trimma(line.text.mid(10)));
+        // The listing and the import read the entry through the same two routines.
+        w.datum = entryDatum(line.text);
+        w.bana = entryBana(line.text);
         result.append(w);
     }
     return result;
@@ -123,7 +108,7 @@ QString entryDatum(const QString &entry)
 
 QString entryBana(const QString &entry)
 {
-    return trimma(foreblank(entry.mid(11)));
+    return foreblank(trimma(entry.mid(10)));
 }
 
 bool entryLessThan(const QString &a, const QString &b)

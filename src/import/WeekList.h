@@ -1,20 +1,18 @@
 #pragma once
 
+#include "TextLines.h"
+
 #include <QList>
 #include <QString>
 
 class MemberFiles;
 class Tdm;
 
-// One line of a member file. A line ends at the first CR or LF; that
-// character and one LF right behind it form the line break, so CR LF, LF and
-// CR all end a line. `terminated` is false only for a last line that has no
-// line break.
-struct MemberLine
-{
-    QString text;
-    bool terminated = true;
-};
+// One line of a member file, split as every text file the program reads
+// whole is split (splitTextLines: CR LF, LF and CR are each one line break,
+// an empty line is a line, as the line count of a race-day file counts it),
+// after a byte-order mark in front. Every member reader splits its text here.
+using MemberLine = TextLine;
 QList<MemberLine> splitMemberLines(const QString &text);
 
 // Where a member file's text holds a character no member file holds: a
@@ -39,9 +37,11 @@ struct WeekListLine
 // line, and a last line without a line break is not read.
 QList<WeekListLine> readWeekList(const QString &text);
 
-// How the import reads a chosen entry again: the date is characters 1 to 10,
-// the track code the text from character 12 up to the next blank, trimmed.
-// A line with two blanks after the date thus has an empty track code here.
+// How a week-list line's date and track code are read, by the listing (to
+// see whether the day is stored) and by the import of a chosen entry alike:
+// the date is characters 1 to 10, the track code the rest trimmed, up to its
+// first blank (empty when no blank follows the code). A line with two blanks
+// after the date is listed and imported with its code.
 QString entryDatum(const QString &entry);
 QString entryBana(const QString &entry);
 

@@ -1,4 +1,6 @@
 #include "BestBets.h"
+
+#include "BetLegs.h"
 #include "Progress.h"
 #include "Tdm.h"
 
@@ -102,10 +104,7 @@ QList<Rad> starta(Tdm &dm, const QDate &fran, const QDate &till, double maxinsat
         QString villkor = QStringLiteral("datum = ? AND bana = ?");
         QVariantList v{d.datum, d.bana};
         if (!alla) {
-            const QString kol = d.typ == u"V86" ? QStringLiteral("v86")
-                : (d.typ == u"V75" || d.typ == u"GS75") ? QStringLiteral("v75")
-                                                         : QStringLiteral("v5");
-            villkor += QStringLiteral(" AND %1 BETWEEN 1 AND ?").arg(kol);
+            villkor += QStringLiteral(" AND %1 BETWEEN 1 AND ?").arg(betLegColumn(d.typ));
             v << std::max(ty.legs, 1);
         }
         QSqlQuery fl = db.exec(QStringLiteral("SELECT MIN(id), MAX(id) FROM tvl WHERE ") + villkor, v);

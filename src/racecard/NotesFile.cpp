@@ -1,5 +1,7 @@
 #include "NotesFile.h"
 
+#include "TextLines.h"
+
 #include "BulkRows.h"
 #include "Db.h"
 #include "Progress.h"
@@ -169,16 +171,15 @@ QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
         throw NotesFileError(fil, 0, QStringLiteral("filen är tom. Inga anteckningar är ändrade."));
     QList<NoteringRad> ut;
     // Exports of every kind of system: CR LF, LF, or CR alone.
-    static const QRegularExpression radslut(QStringLiteral("\r\n|\r|\n"));
-    const QStringList rader = text.split(radslut);
+    const QList<TextLine> rader = splitTextLines(text);
     // Every line of an export ends with its line break, the last one too: a
     // last line without one is what a cut copy leaves ("Vann lätt" cut to
     // "\"V", a letter cut in half), and it may still read as a note.
-    if (!rader.last().trimmed().isEmpty())
+    if (!rader.isEmpty() && !rader.last().terminated && !rader.last().text.trimmed().isEmpty())
         throw NotesFileError(fil, int(rader.size()),
                              QStringLiteral("sista raden saknar radslut, filen är avklippt. Inga anteckningar är ändrade."));
     for (qsizetype i = 0; i < rader.size(); ++i) {
-        const QString &rad = rader.at(i);
+        const QString &rad = rader.at(i).text;
         const int nr = int(i) + 1;
         // The header names the columns: letters, and not one digit, where
         // every note has its date, race and horse in digits. Any other first

@@ -1,4 +1,5 @@
 #include "Payouts.h"
+#include "BetLegs.h"
 #include "DatabaseJob.h"
 #include "Progress.h"
 #include "Tdm.h"
@@ -20,7 +21,7 @@ bool vspel(const QString &typ)
 // The legs' winners of a day: leg number -> the winning start's figures.
 void skrivVinnare(const Db &db, int utdid, const QString &datum, const QString &bana, const QString &typ)
 {
-    const QString kol = QLatin1String(avdKolumn(typ));
+    const QString kol = betLegColumn(typ);
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.%1, p.rank, p.spar, p.pvalue, p.v25, p.v39, p.v28 FROM tvl t "
                                          "JOIN prog p ON p.tvlid = t.id AND p.plac = '1' "
                                          "WHERE t.datum = ? AND t.bana = ? AND t.%1 BETWEEN 1 AND ? ORDER BY t.%1, p.id")
@@ -38,26 +39,7 @@ void skrivVinnare(const Db &db, int utdid, const QString &datum, const QString &
 
 int avdelningar(const QString &typ)
 {
-    if (typ == u"V86")
-        return 8;
-    if (typ == u"V75" || typ == u"GS75")
-        return 7;
-    if (typ == u"V65" || typ == u"V64")
-        return 6;
-    if (typ == u"V5")
-        return 5;
-    if (typ == u"V4")
-        return 4;
-    return 0;
-}
-
-const char *avdKolumn(const QString &typ)
-{
-    if (typ == u"V86")
-        return "v86";
-    if (typ == u"V75" || typ == u"GS75")
-        return "v75";
-    return "v5";
+    return betLegs(typ);
 }
 
 int forstaKolumn(int avd)
@@ -172,8 +154,8 @@ int uppdateraAlla(Tdm &dm, Progress &progress, QStringList *misslyckade)
 
 QList<QVariant> streckp(Tdm &dm, const QString &datum, const QString &bana, const QString &typ)
 {
-    const QString kol = QLatin1String(avdKolumn(typ));
-    const int max = typ == u"V86" ? 8 : (typ == u"V75" || typ == u"GS75") ? 7 : 6;
+    const QString kol = betLegColumn(typ);
+    const int max = betLegs(typ) > 0 ? betLegs(typ) : 6;
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT p.v40 FROM tvl t JOIN prog p ON p.tvlid = t.id AND p.plac = '1' "
                                               "WHERE t.datum = ? AND t.bana = ? AND t.%1 BETWEEN 1 AND ? ORDER BY t.id, p.id")
                                    .arg(kol),

@@ -13,11 +13,9 @@ class Tdm;
 // and each leg's winner with the figures the program gave it.
 namespace Payouts {
 
-// The legs a bet type has (V86 8, V75 and GS75 7, V65 and V64 6, V5 5, V4
-// 4); 0 for another type, whose columns are left as they are.
+// The legs a bet type has, as betLegs counts them; 0 for another type,
+// whose columns are left as they are.
 int avdelningar(const QString &typ);
-// The race column that numbers a type's legs: v86, v75 (V75, GS75) or v5.
-const char *avdKolumn(const QString &typ);
 
 // Columns: datum, bana, typ, ratt8..ratt4, then per leg 1..8 vinnare, rank,
 // progv, odds, streck, plats and the calculated bet share streckp.

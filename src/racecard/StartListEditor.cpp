@@ -1,4 +1,6 @@
 #include "StartListEditor.h"
+
+#include "BetLegs.h"
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "Startvariabler.h"
@@ -103,15 +105,10 @@ QString shownValue(const QVariant &v)
     return t.isEmpty() ? QStringLiteral("tomt") : t;
 }
 
+// A day of a type without legs of its own has no leg 1 to go to.
 QString legColumnOf(const QString &typ)
 {
-    if (typ == QLatin1String("V86"))
-        return QStringLiteral("v86");
-    if (typ == QLatin1String("V75") || typ == QLatin1String("GS75"))
-        return QStringLiteral("v75");
-    if (typ == QLatin1String("V4") || typ == QLatin1String("V5") || typ == QLatin1String("V65") || typ == QLatin1String("V64"))
-        return QStringLiteral("v5");
-    return {};
+    return betLegs(typ) > 0 ? betLegColumn(typ) : QString();
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "RankingView.h"
+
+#include "BetLegs.h"
 #include "ClientDataSet.h"
 #include "RaceRanking.h"
 #include "RefusedRows.h"
@@ -63,7 +65,7 @@ RankingView::RankingView(Tdm &dm)
     m_dsTvl->setProviderName(QStringLiteral("ProviderTvl"));
     m_dsTvl->setApplyOnPost(false);
     m_dsTvl->setCommandText(QStringLiteral("SELECT id, lopp, startsatt, distans, division, v5, v75, datum, bana, forstapris, "
-                                           "v86, v65, loppid, banforh, starttid FROM tvl WHERE datum = ? AND bana = ?"));
+                                           "v86, banforh, starttid FROM tvl WHERE datum = ? AND bana = ?"));
 
     ClientDataSet &g = *m_dsprogobj;
     g.addIndex(QStringLiteral("ix_mtid"), QStringLiteral("lopp;maskintid"));
@@ -193,14 +195,11 @@ bool RankingView::activate()
             openRaces();
             // Walks the races to leg 1 of the day's bet type; on a day of
             // another type the walk ends on the last race.
-            QString leg;
-            if (m_typ == QLatin1String("V75"))
-                leg = QStringLiteral("v75");
-            else if (m_typ == QLatin1String("V86"))
-                leg = QStringLiteral("v86");
-            else if (m_typ == QLatin1String("V4") || m_typ == QLatin1String("V5") || m_typ == QLatin1String("V65")
-                     || m_typ == QLatin1String("V64"))
-                leg = QStringLiteral("v5");
+            // GS75 days keep the walk to their last race, as the window has
+            // always shown them; the column is the bet type's own.
+            static const QStringList medBen{QStringLiteral("V75"), QStringLiteral("V86"), QStringLiteral("V4"),
+                                            QStringLiteral("V5"),  QStringLiteral("V65"), QStringLiteral("V64")};
+            const QString leg = medBen.contains(m_typ) ? betLegColumn(m_typ) : QString();
             m_dsTvl->first();
             while (!m_dsTvl->isEmpty()) {
                 if (!leg.isEmpty() && m_dsTvl->asString(leg) == QLatin1String("1"))

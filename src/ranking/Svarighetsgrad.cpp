@@ -1,6 +1,7 @@
 #include "Svarighetsgrad.h"
 #include "DatabaseJob.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 #include "Progress.h"
 #include "Tdm.h"
@@ -19,7 +20,6 @@ namespace {
 struct Regel
 {
     const char *typ;
-    const char *ben;     // the race's leg-number column
     const char *ratt;    // the payout for all legs right
     int avdelningar;
     bool utdtyp;         // the payout row must be of this bet type
@@ -27,12 +27,12 @@ struct Regel
 };
 
 constexpr Regel regler[] = {
-    {"V75", "v75", "ratt7", 7, false, false},
-    {"V86", "v86", "ratt8", 8, false, false},
-    {"V65", "v5", "ratt6", 6, true, false},
-    {"V64", "v5", "ratt6", 6, true, false},
-    {"V5", "v5", "ratt5", 5, true, true},
-    {"V4", "v5", "ratt4", 4, true, false},
+    {"V75", "ratt7", 7, false, false},
+    {"V86", "ratt8", 8, false, false},
+    {"V65", "ratt6", 6, true, false},
+    {"V64", "ratt6", 6, true, false},
+    {"V5", "ratt5", 5, true, true},
+    {"V4", "ratt4", 4, true, false},
 };
 
 const Regel *regelFor(const QString &typ)
@@ -50,7 +50,7 @@ Gradskala laddaskala(const Db &db, const Regel &regel, const QString &datum)
                                  "JOIN tvl t ON t.datum = DATE(u.datum) AND t.bana = u.bana "
                                  "JOIN prog p ON p.tvlid = t.id "
                                  "WHERE t.%2 > 0 AND p.plac = '2' AND u.%1 > 0")
-                      .arg(QLatin1String(regel.ratt), QLatin1String(regel.ben));
+                      .arg(QLatin1String(regel.ratt), betLegColumn(QLatin1String(regel.typ)));
     QVariantList varden{regel.avdelningar};
     if (regel.utdtyp) {
         sql += QStringLiteral(" AND u.typ = ?");
@@ -166,7 +166,7 @@ Gradresultat uppdaterasvarighetsgrad(Tdm &dm, const QString &from, const QString
                     Transaction tx(db);
                     QSqlQuery q = db.exec(QStringLiteral("SELECT SUM(p.pvalue), COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                                          "WHERE t.datum = ? AND t.bana = ? AND t.%1 > 0 AND p.rank = 2")
-                                              .arg(QLatin1String(regel->ben)),
+                                              .arg(betLegColumn(QLatin1String(regel->typ))),
                                           {d.datum, d.bana});
                     // A day not ranked yet has no second-ranked starts, and so no measure of its own.
                     if (q.next() && q.value(1).toInt() > 0) {

@@ -1,4 +1,5 @@
 #include "Trankings.h"
+#include "BetLegs.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -16,9 +17,7 @@ bool Trankings::fetchranking(const QString &datum, const QString &bana, const QS
 {
     Q_UNUSED(first);
     Q_UNUSED(last);
-    const QString avd = typ == QLatin1String("V75") ? QStringLiteral("t.v75")
-                        : typ == QLatin1String("V86") ? QStringLiteral("t.v86")
-                                                      : QStringLiteral("t.v5");
+    const QString avd = QStringLiteral("t.") + betLegColumn(typ);
     const QString ordning = m_dm.beroende == 1 ? QStringLiteral("p.pvalue") : QStringLiteral("p.tidsrank");
     QSqlQuery q = m_dm.db().exec(
         QStringLiteral("SELECT p.id, %1 AS avd, t.lopp, p.spar, h.namn AS horse, p.horseid, p.v21, p.v25, p.v28, p.v30, "

@@ -1,5 +1,6 @@
 #include "EkUtvardering.h"
 
+#include "BetLegs.h"
 #include "BulkRows.h"
 #include "Db.h"
 #include "Progress.h"
@@ -15,13 +16,9 @@
 
 int eklopp(const QString &typ)
 {
-    if (typ == u"V75")
-        return 7;
-    if (typ == u"V65")
-        return 6;
-    if (typ == u"V5")
-        return 5;
-    return 4;
+    // The window's types are V75, V65 (for V65/V64), V5 and V4.
+    const int n = betLegs(typ);
+    return n > 0 ? n : 4;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "RsRam.h"
 
+#include "BetLegs.h"
 #include "BulkRows.h"
 #include "Db.h"
 #include "Progress.h"
@@ -60,28 +61,13 @@ int antaldagar(const Db &db, const QString &typ, const QString &from)
 
 namespace {
 
-// The column of `tvl` holding a race's leg number, and the payout column for
-// all correct, by type: fixed names, never the user's text.
-QString benkolumn(const QString &typ)
-{
-    if (typ == u"V86")
-        return QStringLiteral("v86");
-    if (typ == u"V75")
-        return QStringLiteral("v75");
-    return QStringLiteral("v5");
-}
-
+// The number of correct legs that is all correct, by type (the payout
+// column ratt5 .. ratt8); the legs are the bet type's own (betLegs), five for
+// a type without legs.
 int allaratt(const QString &typ)
 {
-    if (typ == u"V75")
-        return 7;
-    if (typ == u"V86")
-        return 8;
-    if (typ == u"V64" || typ == u"V65")
-        return 6;
-    if (typ == u"V4")
-        return 4;
-    return 5;
+    const int n = betLegs(typ);
+    return n > 0 ? n : 5;
 }
 
 struct Dag
@@ -99,7 +85,7 @@ RsResultat berakna2(Tdm &dm, const RsTyp &t, const QString &from, const QString 
 {
     const Db &db = dm.db();
     RsResultat r;
-    const QString ben = benkolumn(t.namn);
+    const QString ben = betLegColumn(t.namn);
     const QString ratt = QStringLiteral("ratt%1").arg(allaratt(t.namn));
 
     // The days, with what decides whether they count and the payouts their frames are paid by.

@@ -1,34 +1,17 @@
 #include "HastarPerKusk.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
-// The race's leg column of a bet type: a fixed name, never outside text.
-QString avdKolumn(const QString &typ)
-{
-    if (typ == u"V86")
-        return QStringLiteral("v86");
-    if (typ == u"V75" || typ == u"GS75")
-        return QStringLiteral("v75");
-    return QStringLiteral("v5");
-}
-
+// A day of a type without legs of its own is counted over eight legs.
 int legsOf(const QString &typ)
 {
-    if (typ == u"V86")
-        return 8;
-    if (typ == u"V75" || typ == u"GS75")
-        return 7;
-    if (typ == u"V65" || typ == u"V64")
-        return 6;
-    if (typ == u"V5")
-        return 5;
-    if (typ == u"V4")
-        return 4;
-    return 8;
+    const int n = betLegs(typ);
+    return n > 0 ? n : 8;
 }
 } // namespace
 
@@ -37,7 +20,7 @@ std::vector<KuskPaDagen> kuskarPaDagen(const Db &db, const QString &datum, const
     // Column names come from these fixed lists only.
     // The V75 wins only for V75 itself; every other type, GS75 too, by the wins in all races.
     const QString figur = typ == u"V75" ? QStringLiteral("v20") : QStringLiteral("v18");
-    const QString avd = avdKolumn(typ);
+    const QString avd = betLegColumn(typ);
     QSqlQuery q = db.exec(QStringLiteral("SELECT k.nr, k.namn, MAX(p.%1) AS f FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                          "JOIN kusk k ON k.nr = p.kusk "
                                          "WHERE t.datum = ? AND t.bana = ? AND t.%2 BETWEEN 1 AND ? "
@@ -58,7 +41,7 @@ QString kuskText(const KuskPaDagen &k, int plats)
 
 std::vector<KuskStart> kuskensStarter(const Db &db, int kusk, const QString &typ, int first, int last)
 {
-    const QString avd = avdKolumn(typ);
+    const QString avd = betLegColumn(typ);
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.%1, p.spar, h.namn, p.v25, p.v40, p.pvalue, p.`rank`, p.v68, p.v21, "
                                          "p.plac, p.tidsrank "
                                          "FROM prog p JOIN tvl t ON t.id = p.tvlid LEFT JOIN horse h ON h.id = p.horseid "

@@ -16,7 +16,7 @@ QList<Starter> lasStarter(const Db &db, const QString &datum, const QString &ban
                           bool medSummor)
 {
     // Both names come from fixed lists, never from outside text.
-    const QString avd = QStringLiteral("t.") + QLatin1String(betLegColumn(typ));
+    const QString avd = QStringLiteral("t.") + betLegColumn(typ);
     const QString rank = beroende == 1 ? QStringLiteral("p.pvalue") : QStringLiteral("p.tidsrank");
     const QString summor = medSummor ? QStringLiteral(", s.s76 FROM prog p JOIN tvlsum s ON s.id = p.tvlid")
                                      : QStringLiteral(", 0 FROM prog p");

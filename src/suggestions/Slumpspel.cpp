@@ -57,7 +57,7 @@ Slumpspel::Laddning Slumpspel::laddaDag(int dagid)
     m_dag.legs = betLegs(typ);
     m_dm.curdagid = dagid;
 
-    const QString kolumn = QLatin1String(betLegColumn(typ));
+    const QString kolumn = betLegColumn(typ);
     QSqlQuery t = db.exec(QStringLiteral("SELECT id, startsatt, distans, division, %1 FROM tvl "
                                          "WHERE datum = ? AND bana = ? AND %1 BETWEEN 1 AND ? ORDER BY id")
                               .arg(kolumn),

@@ -1,5 +1,6 @@
 #include "SpelRankOdds.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 
 #include <QLocale>
@@ -58,17 +59,8 @@ RankOddsGrid rankOddsVisa(const std::vector<RankOddsStart> &starter, int first, 
 
 int rankOddsAvdelningar(const QString &typ)
 {
-    if (typ == u"V86")
-        return 8;
-    if (typ == u"V75" || typ == u"GS75")
-        return 7;
-    if (typ == u"V65" || typ == u"V64")
-        return 6;
-    if (typ == u"V5")
-        return 5;
-    if (typ == u"V4")
-        return 4;
-    return kRankOddsKolumner;
+    const int n = betLegs(typ);
+    return n > 0 ? n : kRankOddsKolumner;
 }
 
 RankOddsFarg rankOddsFarg(const RankOddsCell &c, int winnerNo)

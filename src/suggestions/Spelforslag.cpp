@@ -78,7 +78,7 @@ Spelforslag::Laddning Spelforslag::laddaDag(int dagid, const QString &typ, int r
     m_rubrik = {};
     m_first = m_last = m_avd1 = 0;
 
-    const QString kolumn = QLatin1String(betLegColumn(m_typ));
+    const QString kolumn = betLegColumn(m_typ);
     QSqlQuery t = db.exec(QStringLiteral("SELECT id, lopp, startsatt, distans, division, %1 FROM tvl "
                                          "WHERE datum = ? AND bana = ? AND %1 BETWEEN 1 AND ? ORDER BY id")
                               .arg(kolumn),

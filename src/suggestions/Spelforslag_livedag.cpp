@@ -27,7 +27,7 @@ Spelforslag::Omrankning Spelforslag::nyRanking(int ranktyp, Progress &progress)
     // No other job changes the day's starts meanwhile, of this copy of the program or another.
     const DatabaseJob jobb(m_dm, QStringLiteral("rankingen"));
     const Db &db = m_dm.db();
-    const QString kolumn = QLatin1String(betLegColumn(m_typ));
+    const QString kolumn = betLegColumn(m_typ);
     QList<QPair<int, int>> lopp; // (race id, leg)
     {
         QSqlQuery t = db.exec(QStringLiteral("SELECT id, %1 FROM tvl WHERE datum = ? AND bana = ? AND id BETWEEN ? AND ? "

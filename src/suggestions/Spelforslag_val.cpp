@@ -46,7 +46,7 @@ int Spelforslag::maskintidsrank(const QList<int> &rankar)
         fragor << QStringLiteral("?");
         v << r;
     }
-    const QString ben = QStringLiteral("t.") + QLatin1String(betLegColumn(m_typ));
+    const QString ben = QStringLiteral("t.") + betLegColumn(m_typ);
     QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT %1, p.spar FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                                 "WHERE t.datum = ? AND t.bana = ? AND %1 >= 1 AND p.v68 IN (%2) "
                                                 "ORDER BY %1, p.spar")
@@ -68,7 +68,7 @@ QList<Spelforslag::Loppstart> Spelforslag::avdelningsstarter(int leg, int &lopp)
 {
     QList<Loppstart> l;
     lopp = 0;
-    const QString ben = QStringLiteral("t.") + QLatin1String(betLegColumn(m_typ));
+    const QString ben = QStringLiteral("t.") + betLegColumn(m_typ);
     QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT p.`rank`, p.spar, h.namn, t.lopp FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                                 "LEFT JOIN horse h ON h.id = p.horseid "
                                                 "WHERE t.datum = ? AND t.bana = ? AND %1 = ? ORDER BY p.`rank`, p.spar")

@@ -1,4 +1,5 @@
 #include "Spelsida.h"
+#include "BetLegs.h"
 #include "Windows1252.h"
 
 #include "HtmlPage.h"
@@ -30,7 +31,7 @@ QUrl spelsidaAdress(const QUrl &sida, const QString &datum, const QString &bana,
     q.addQueryItem(QStringLiteral("kr"), QStringLiteral("500"));
     q.addQueryItem(QStringLiteral("rnk"), QStringLiteral("Odds"));
     const QString t = typ.toUpper();
-    const int legs = t == u"V86" ? 8 : (t == u"V75" || t == u"GS75") ? 7 : (t == u"V65" || t == u"V64") ? 6 : t == u"V5" ? 5 : 4;
+    const int legs = betLegs(t) > 0 ? betLegs(t) : 4;
     for (int l = 1; l <= legs; ++l) {
         q.addQueryItem(QStringLiteral("mx%1").arg(l), QStringLiteral("15"));
         q.addQueryItem(QStringLiteral("sx%1").arg(l), QStringLiteral("0"));

@@ -44,7 +44,7 @@ QString operatorn(const QString &op)
     return QString();
 }
 
-QString ben(const QString &typ) { return QStringLiteral("t.") + QLatin1String(betLegColumn(typ)); }
+QString ben(const QString &typ) { return QStringLiteral("t.") + betLegColumn(typ); }
 
 int nasta(const Db &db, const QString &sql) { return db.scalar(sql).toInt() + 1; }
 

@@ -1,5 +1,6 @@
 #include "Svarighet.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 #include "DbError.h"
 #include "Tdm.h"
@@ -18,8 +19,8 @@ namespace svarighet {
 const std::vector<Form> &former()
 {
     static const std::vector<Form> f{
-        {"V86", 8, "ratt8", "v86", false}, {"V75", 7, "ratt7", "v75", false}, {"V65", 6, "ratt6", "v5", true},
-        {"V64", 6, "ratt6", "v5", true},   {"V5", 5, "ratt5", "v5", true},    {"V4", 4, "ratt4", "v5", true},
+        {"V86", 8, "ratt8", false}, {"V75", 7, "ratt7", false}, {"V65", 6, "ratt6", true},
+        {"V64", 6, "ratt6", true},  {"V5", 5, "ratt5", true},   {"V4", 4, "ratt4", true},
     };
     return f;
 }
@@ -61,7 +62,7 @@ Resultat berakna(const Db &db, int form, const QDate &fran, const QString &datum
     const QString varde = beroende == 1 ? QStringLiteral("p.pvalue") : QStringLiteral("p.tidsrank");
     const QString rank = beroende == 1 ? QStringLiteral("p.`rank`") : QStringLiteral("p.ranktid");
     const QString ratt = QStringLiteral("u.") + QLatin1String(f.ratt);
-    const QString ben = QStringLiteral("t.") + QLatin1String(f.ben);
+    const QString ben = QStringLiteral("t.") + betLegColumn(QLatin1String(f.typ));
 
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM utd u WHERE DATE(u.datum) = ? AND u.bana = ? ORDER BY u.id")

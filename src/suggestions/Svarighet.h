@@ -23,7 +23,6 @@ struct Form
     const char *typ;
     int legs;
     const char *ratt;  // payout column of `utd`
-    const char *ben;   // leg column of `tvl`
     bool utdtyp;       // the payout row must be of this bet type
 };
 const std::vector<Form> &former();

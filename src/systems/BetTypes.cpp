@@ -15,30 +15,6 @@ double getradpris(const QString &typ)
     return 0;
 }
 
-int betLegs(const QString &typ)
-{
-    if (typ == u"V86")
-        return 8;
-    if (typ == u"V75" || typ == u"GS75")
-        return 7;
-    if (typ == u"V65" || typ == u"V64")
-        return 6;
-    if (typ == u"V5")
-        return 5;
-    if (typ == u"V4")
-        return 4;
-    return 0;
-}
-
-const char *betLegColumn(const QString &typ)
-{
-    if (typ == u"V86")
-        return "v86";
-    if (typ == u"V75" || typ == u"GS75")
-        return "v75";
-    return "v5";
-}
-
 int betLowestPaying(const QString &typ)
 {
     if (typ == u"V86")

@@ -1,22 +1,16 @@
 #pragma once
 
+#include "BetLegs.h"
+
 #include <QString>
 #include <QtGlobal>
 
-// What a bet type means to the coupons: its legs, the race column that numbers
-// them, and what one row costs.
+// What a bet type means to the coupons: what one row costs and what pays. Its
+// legs and the race column that numbers them are the core's (BetLegs.h).
 
 // Row price in kr: "V86" 0.25, "V75" 0.5, "V65", "V64", "GS75" and "V5" 1.0,
 // "V4" 2.0, any other text 0. Every price of a coupon or system comes from here.
 double getradpris(const QString &typ);
-
-// Legs of the bet type: "V86" 8, "V75" and "GS75" 7, "V65" and "V64" 6, "V5" 5,
-// "V4" 4; 0 for any other text.
-int betLegs(const QString &typ);
-
-// The column of `tvl` holding a race's leg number in the bet type: "v86",
-// "v75" (also "GS75") or "v5". One of these three fixed names, never outside text.
-const char *betLegColumn(const QString &typ);
 
 // The lowest number of correct legs that pays: V86 6, V75 and GS75 5, V65 and
 // V64 4, V5 5, V4 4; 0 (nothing pays) for any other type.

@@ -14,7 +14,7 @@ void TSpels::fetchSpel(Tdm &dm, const QString &datum, const QString &bana, const
     const QString varde = dm.beroende == 1 ? QStringLiteral("p.pvalue") : QStringLiteral("p.tidsrank");
     QSqlQuery q = dm.db().exec(QStringLiteral("SELECT t.%1, p.spar FROM tvl t JOIN prog p ON p.tvlid = t.id "
                                               "WHERE t.datum = ? AND t.bana = ? AND t.%1 BETWEEN 1 AND ? ORDER BY %2")
-                                   .arg(QLatin1String(betLegColumn(typ)), varde),
+                                   .arg(betLegColumn(typ), varde),
                                {datum, bana, legs});
     const double radpris = getradpris(typ);
     int antal[9] = {};

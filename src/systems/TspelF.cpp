@@ -44,7 +44,7 @@ bool TspelFs::fetchspelF(Tdm &dm, const QString &datum, const QString &bana, con
         QStringLiteral("SELECT t.%1, p.spar, h.namn, p.v25, p.v40, p.v21, p.v65, p.v39, %2, %3, p.atgkod, p.horseid, "
                        "p.plac, p.bort, p.id FROM tvl t JOIN prog p ON p.tvlid = t.id JOIN horse h ON h.id = p.horseid "
                        "WHERE t.datum = ? AND t.bana = ? AND t.id BETWEEN ? AND ?")
-            .arg(QLatin1String(betLegColumn(typ)), placering ? QLatin1String("p.pvalue") : QLatin1String("p.tidsrank"),
+            .arg(betLegColumn(typ), placering ? QLatin1String("p.pvalue") : QLatin1String("p.tidsrank"),
                  placering ? QLatin1String("p.rank") : QLatin1String("p.ranktid")) +
         ordning(ranktyp, "p");
     QSqlQuery q = dm.db().exec(sql, {datum, bana, first, last});
@@ -77,7 +77,7 @@ bool TspelFs::fetchspelFStopp(Tdm &dm, const QString &datum, const QString &bana
     const QString sql =
         QStringLiteral("SELECT t.%1, s.spar, h.namn, %2, s.horseid FROM tvl t JOIN stoppspel s ON s.tvlid = t.id "
                        "JOIN horse h ON h.id = s.horseid WHERE t.datum = ? AND t.bana = ? AND t.id BETWEEN ? AND ?")
-            .arg(QLatin1String(betLegColumn(typ)), placering ? QLatin1String("s.pvalue") : QLatin1String("s.tidsrank")) +
+            .arg(betLegColumn(typ), placering ? QLatin1String("s.pvalue") : QLatin1String("s.tidsrank")) +
         ordning(ranktyp, "s");
     QSqlQuery q = dm.db().exec(sql, {datum, bana, first, last});
     int plats[9] = {};

@@ -53,7 +53,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("datum");
         QTest::addColumn<QString>("bana");
         QTest::newRow("plain") << "2025-06-07 ÅR Årjäng V75" << "2025-06-07" << "ÅR";
-        QTest::newRow("two blanks: empty code") << "2025-06-05  BO x" << "2025-06-05" << "";
+        QTest::newRow("two blanks: the code as listed") << "2025-06-05  BO x" << "2025-06-05" << "BO";
+        QTest::newRow("a tab before the code") << "2025-06-05\tBO x" << "2025-06-05" << "BO";
         QTest::newRow("no blank after the code") << "2025-06-05 BO" << "2025-06-05" << "";
         QTest::newRow("combined day") << "2025-06-07 S/Å x" << "2025-06-07" << "S/Å";
     }
@@ -102,7 +103,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines"); // a trailing "~" marks a line without its break
         QTest::newRow("CR LF") << "a\r\nb\r\n" << QStringList{"a", "b"};
         QTest::newRow("empty line between CR LF pairs") << "a\r\n\r\nb\r\n" << QStringList{"a", "", "b"};
-        QTest::newRow("LF LF is one break") << "a\n\nb\n" << QStringList{"a", "b"};
+        QTest::newRow("LF LF is two breaks") << "a\n\nb\n" << QStringList{"a", "", "b"};
+        QTest::newRow("LF CR is two breaks") << "a\n\rb\n" << QStringList{"a", "", "b"};
+        QTest::newRow("CR LF LF: a break, then an empty line") << "a\r\n\nb\r\n" << QStringList{"a", "", "b"};
+        QTest::newRow("LF only, empty last line") << "a\nb\n\n" << QStringList{"a", "b", ""};
+        QTest::newRow("mixed breaks") << "a\r\nb\nc\rd\r\n" << QStringList{"a", "b", "c", "d"};
         QTest::newRow("CR CR is two") << "a\r\rb\r" << QStringList{"a", "", "b"};
         QTest::newRow("last line without break") << "a\nb" << QStringList{"a", "b~"};
         QTest::newRow("byte-order mark") << QString(QChar(0xFEFF)) + "a\r\nb\r\n" << QStringList{"a", "b"};

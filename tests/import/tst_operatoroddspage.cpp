@@ -243,6 +243,18 @@ private Q_SLOTS:
         QString andraTagg = tolv;
         andraTagg.remove(andraTagg.indexOf(QStringLiteral("<td>210")), 4);
         QTest::newRow("a tag dropped in the second table") << andraTagg << 4 << 12 << "raden för häst 2";
+        // The first table's heading names the leg-2 posts over the odds: posts
+        // in another order, or a column more, cannot be read by place.
+        QString ordning, omvand;
+        for (int k = 1; k <= 8; ++k) {
+            ordning += QStringLiteral("<th>%1</th>").arg(k);
+            omvand += QStringLiteral("<th>%1</th>").arg(9 - k);
+        }
+        QVERIFY(atta.contains(ordning));
+        omvand = QString(atta).replace(ordning, omvand);
+        QTest::newRow("the posts in the heading in another order") << omvand << 5 << 8 << "rubrikrad";
+        QTest::newRow("a post missing from the heading") << QString(atta).replace(QStringLiteral("<th>4</th>"), QStringLiteral("<th>&nbsp;</th>"))
+                                                         << 5 << 8 << "namnger inte spåren 1–8";
     }
     void shiftedRowsReadNothing()
     {

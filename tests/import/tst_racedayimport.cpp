@@ -690,6 +690,16 @@ private Q_SLOTS:
                                                  << int(RaceDayImportResult::Stoppad)
                                                  << "Tävlingsfilen 250607aj.txt gäller inte 2025-06-07 ÅR: rad 35 gäller 2025-06-07 BO *"
                                                  << false;
+        // CR LF, LF and CR are each one line break, and the empty line
+        // between two races is a line the count counts, whatever the breaks.
+        const QByteArray lf = QByteArray(v75).replace("\r\n", "\n");
+        QTest::newRow("LF line ends with an empty line") << DagAR << lf << Losenord << int(RaceDayImportResult::Klar) << ""
+                                                         << true;
+        QTest::newRow("CR line ends with an empty line") << DagAR << QByteArray(v75).replace("\r\n", "\r") << Losenord
+                                                         << int(RaceDayImportResult::Klar) << "" << true;
+        QTest::newRow("LF line ends, the last line cut off")
+            << DagAR << lf.left(lf.lastIndexOf('\n', lf.size() - 2) + 1) << Losenord << int(RaceDayImportResult::Stoppad)
+            << "Tävlingsfilen 250607aj.txt är ofullständig: 39 av 40 rader" << false;
         // The track's code as the week list writes it, in any case.
         QTest::newRow("the track in lower case") << "2025-06-07 år Årjäng V75" << v75 << Losenord << int(RaceDayImportResult::Klar)
                                                  << "" << true;

@@ -1,6 +1,7 @@
 #include "DbError.h"
 #include "OperatorResultPage.h"
 #include "PageVariants.h"
+#include "SampleRaceDays.h"
 #include "TableCompare.h"
 #include "Tdm.h"
 #include "TestDb.h"
@@ -23,6 +24,26 @@ QString sida(const QString &namn)
 
 const QString Datum = QStringLiteral("2026-12-16");
 const QString Bana = QStringLiteral("Solvalla");
+
+// A race result page of Bollnäs 2025-06-05 race `lopp`, one row per start:
+// placing, post, the horse's name as the page writes it (HTML), odds, km time.
+QString bollnasLoppsida(int lopp, const QList<QStringList> &rader)
+{
+    QString t = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML>\n<HEAD>\n"
+                               "<TITLE>Loppresultat</TITLE>\n</HEAD>\n<BODY>\n<H2>Bolln&auml;s 2025-06-05 lopp %1</H2>\n"
+                               "<A href=\"javascript:skrivut('/ResultatServlet?action=loppresultat&betType=VP&print=true&race=%1')\">"
+                               "Skriv ut</A>\n<TABLE border=0>\n"
+                               "<TR><TH>Plac</TH><TH>Nr</TH><TH>H&auml;st</TH><TH>Kusk</TH><TH>Odds</TH><TH>Km-tid</TH></TR>\n")
+                    .arg(lopp);
+    int id = 0;
+    for (const QStringList &r : rader)
+        t += QStringLiteral("<TR><TD>%1</TD><TD>%2</TD><TD><A href=\"/HastDetaljServlet?id=%3\">%4</A></TD>"
+                            "<TD><A href=\"/KuskServlet?id=9\">K Kusk</A></TD><TD>%5</TD><TD>%6</TD></TR>\n")
+                 .arg(r.at(0), r.at(1))
+                 .arg(++id)
+                 .arg(r.at(2), r.at(3), r.at(4));
+    return t + QStringLiteral("</TABLE>\n</BODY>\n</HTML>\n");
+}
 } // namespace
 
 // The operator's payout and race result pages: what is read from them, what
@@ -288,6 +309,105 @@ private Q_SLOTS:
         db().exec("UPDATE horse SET namn = 'Annan Häst' WHERE id = 1");
         QVERIFY(!utdelningssidanHorTillDagen(*m_dm, sida(QStringLiteral("res_v86_utdelning.html")), Datum,
                                              QStringLiteral("S"), QStringLiteral("V86")));
+    }
+
+    // A horse's result reaches its start however the page writes the name
+    // the race-day file stored: the check of the page's rows and the look-up
+    // of each start compare names the same way (apostrophe forms, a country
+    // mark, case, blanks). The race day is Bollnäs's sample file, imported.
+    void nameFormsFindTheirStart_data()
+    {
+        QTest::addColumn<QString>("filnamn"); // the name in the race-day file
+        QTest::addColumn<QString>("sidnamn"); // the name on the page (HTML)
+        const QString oneill = QStringLiteral("O'Neill Kronos");
+        QTest::newRow("apostrophe as the file writes it") << oneill << "O&#39;Neill Kronos";
+        QTest::newRow("acute accent") << oneill << "O&acute;Neill Kronos";
+        QTest::newRow("right single quote") << oneill << "O&#8217;Neill Kronos";
+        QTest::newRow("grave accent") << oneill << "O`Neill Kronos";
+        QTest::newRow("case and blanks") << oneill << "o&#39;neill&nbsp; KRONOS ";
+        QTest::newRow("a country mark on the page") << oneill << "O&acute;Neill Kronos (SE)";
+        QTest::newRow("a country mark in the file") << "Kronos Boy (US)"
+                                                    << "Kronos Boy (US)";
+        QTest::newRow("a country mark in the file only") << "Kronos Boy (US)"
+                                                         << "Kronos Boy";
+        QTest::newRow("mark and apostrophe in the file") << "O'Neill Kronos (US)"
+                                                         << "O&acute;Neill Kronos";
+    }
+    void nameFormsFindTheirStart()
+    {
+        QFETCH(QString, filnamn);
+        QFETCH(QString, sidnamn);
+        for (const char *t : {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp", "tvlsum",
+                              "tvlkva", "ban"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'BO', 'Bollnäs')");
+        using namespace SampleRaceDays;
+        QByteArray fil = file(QStringLiteral("250605bo.txt"));
+        if (filnamn != QLatin1String("O'Neill Kronos"))
+            fil = edited(fil, QStringLiteral("PO'Neill Kronos;"), QStringLiteral("P") + filnamn + u';');
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 BO Bollnäs V64"), QStringLiteral("250605bo.txt"), fil), QString());
+        QCOMPARE(rad("SELECT h.namn FROM prog p JOIN tvl t ON t.id = p.tvlid JOIN horse h ON h.id = p.horseid "
+                     "WHERE t.bana = 'BO' AND t.lopp = 2"),
+                 filnamn);
+
+        const Loppresultat r = lasLoppresultat(bollnasLoppsida(2, {{"1", "1", sidnamn, "4,0", "15,5a"}}), QStringLiteral("2025-06-05"),
+                                               m_dm->getbana(QStringLiteral("BO")), m_dm->trackNames());
+        QVERIFY2(r.ok, qPrintable(r.fel));
+        const LoppresultatLagring s = sparaLoppresultat(*m_dm, QStringLiteral("2025-06-05"), QStringLiteral("BO"), r);
+        QCOMPARE(s.okanda, 0);
+        QCOMPARE(s.starter, 1);
+        QCOMPARE(rad("SELECT p.plac, p.tid, p.v25 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'BO' AND t.lopp = 2"),
+                 QStringLiteral("1|155a|40"));
+        QCOMPARE(rad("SELECT l.placering, l.tid FROM lopp l JOIN prog p ON p.horseid = l.horseid JOIN tvl t ON t.id = p.tvlid "
+                     "WHERE t.bana = 'BO' AND t.lopp = 2 AND l.datum = '2025-06-05'"),
+                 QStringLiteral("1|155a"));
+        // The payout page of the day is the day's by the same comparison of
+        // the first leg's horses ("O'Hara Boy (US)" stands as "O´Hara Boy").
+        db().exec("UPDATE horse h JOIN prog p ON p.horseid = h.id JOIN tvl t ON t.id = p.tvlid "
+                  "SET h.namn = 'O''Hara Boy (US)' WHERE t.bana = 'BO' AND t.lopp = 1 AND p.spar = 3");
+        const QString utd = sida(QStringLiteral("res_v64_utdelning.html")).replace(QStringLiteral("Order By Stable"),
+                                                                                   QStringLiteral("O&acute;Hara Boy"));
+        QVERIFY(utd.contains(QStringLiteral("O&acute;Hara Boy")));
+        QVERIFY(utdelningssidanHorTillDagen(*m_dm, utd, QStringLiteral("2025-06-05"), QStringLiteral("BO"), QStringLiteral("V64")));
+    }
+
+    // A day run at two tracks (the combined day "S/J" of a V86 whose legs
+    // run at Solvalla and Jägersro): a payout page naming both, or either,
+    // is the day's; a track outside the day still makes it another's.
+    void payoutPageOfATwoTrackDay_data()
+    {
+        QTest::addColumn<QString>("rubrik");
+        QTest::addColumn<QString>("bana");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("both tracks in the heading") << "<H2>V86 Solvalla och J&auml;gersro 2026-12-16</H2>" << "S/J" << true;
+        QTest::newRow("the legs' tracks in the lead text")
+            << "<H2>V86 2026-12-16 Solvalla</H2><P>Avd 1-4 Solvalla, avd 5-8 J&auml;gersro</P>" << "S/J" << true;
+        QTest::newRow("the second track only") << "<H2>V86 J&auml;gersro 2026-12-16</H2>" << "S/J" << true;
+        QTest::newRow("the combined code written with _") << "<H2>V86 Solvalla och J&auml;gersro 2026-12-16</H2>" << "S_J" << true;
+        QTest::newRow("a track outside the day") << "<H2>V86 Solvalla och &Aring;by 2026-12-16</H2>" << "S/J" << false;
+        QTest::newRow("another track's page") << "<H2>V86 &Aring;by 2026-12-16</H2>" << "S/J" << false;
+        QTest::newRow("a one-track day, the heading naming two") << "<H2>V86 Solvalla och J&auml;gersro 2026-12-16</H2>" << "S"
+                                                                 << false;
+        QTest::newRow("another day") << "<H2>V86 Solvalla och J&auml;gersro 2026-12-17</H2>" << "S/J" << false;
+    }
+    void payoutPageOfATwoTrackDay()
+    {
+        QFETCH(QString, rubrik);
+        QFETCH(QString, bana);
+        QFETCH(bool, ok);
+        db().exec("DELETE FROM ban");
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla'), (2, 'J', 'Jägersro'), (3, 'Å', 'Åby')");
+        const QStringList namn = utdelningssidansBannamn(*m_dm, bana);
+        const QStringList vantade = bana == u"S" ? QStringList{"Solvalla"} : QStringList{"Solvalla", "Jägersro"};
+        QCOMPARE(namn, vantade);
+        const QString text = sida(QStringLiteral("res_v86_utdelning.html"))
+                                 .replace(QStringLiteral("<H2>V86 Solvalla 2026-12-16</H2>"), rubrik);
+        const Utdelningssida u = lasUtdelningssida(text, QStringLiteral("V86"), Datum, namn, m_dm->trackNames());
+        QVERIFY2(u.ok == ok, qPrintable(u.fel));
+        if (ok)
+            QCOMPARE(u.vinnare[8], QStringLiteral("4"));
+        else
+            QVERIFY(u.fel.endsWith(QStringLiteral("Inget är sparat.")));
     }
 
     void storesTheRaceResult()

@@ -6,6 +6,7 @@
 #include "TfrmOddsBrowser.h"
 #include "TfrmStarttid.h"
 #include "Tfrmutdbrowser.h"
+#include "V86XPress.h"
 #include "WindowKeys.h"
 #include "WindowTestFixture.h"
 
@@ -204,6 +205,46 @@ private Q_SLOTS:
         QCOMPARE(g_boxes.size(), 2);
         QVERIFY(g_boxes.last().startsWith(QStringLiteral("Sidans adress är inte en webbadress")));
         w->parentWidget()->close();
+    }
+
+    // The payout page of a V86 run at two tracks, opened for the combined day
+    // "S/J" as the payout register opens it, names both tracks in its
+    // heading: it is the day's page and is stored on the combined day's row.
+    void payoutPageOfATwoTrackDayIsStored()
+    {
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "utd", "ban"})
+            m_dm->db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        m_dm->db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla'), (2, 'J', 'Jägersro')");
+        m_dm->db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-12-16', 'S', 'V86'), "
+                        "(2, '2026-12-16', 'J', 'V86')");
+        for (int avd = 1; avd <= 8; ++avd)
+            m_dm->db().exec("INSERT INTO tvl (id, datum, bana, lopp, v86) VALUES (?, '2026-12-16', ?, ?, ?)",
+                            {avd, avd <= 4 ? QStringLiteral("S") : QStringLiteral("J"), avd + 2, avd});
+        m_dm->db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Order By Stable')");
+        m_dm->db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (1, 1, 1, 3)");
+        QVERIFY(V86XPress::skapa(*m_dm, QDate(2026, 12, 16), QStringLiteral("S/J"), QStringLiteral("V86")).gjort);
+
+        QString sida = QString::fromUtf8(testfil("res_v86_utdelning.html"));
+        sida.replace(QStringLiteral("<H2>V86 Solvalla 2026-12-16</H2>"),
+                     QStringLiteral("<H2>V86 Solvalla och J&auml;gersro 2026-12-16</H2><P>Avd 1-4 Solvalla, avd 5-8 J&auml;gersro</P>"));
+        m_server->put(QStringLiteral("utdelning_sj"), sida.toUtf8());
+        Tfrmutdbrowser *w = utdBrowser(m_server->baseUrl() + QStringLiteral("utdelning_sj"));
+        w->datum = QStringLiteral("2026-12-16");
+        w->bana = QStringLiteral("S/J");
+        w->id = QStringLiteral("0");
+        w->filename = QStringLiteral("Res_261216_SJ.html");
+        QVERIFY(w->initiera());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        QTest::mouseClick(w->ToolBtnSearch, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join(u'\n')));
+        QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Utdelning och vinnare har uppdaterats"));
+        const int dagid = m_dm->db().scalar("SELECT id FROM tvldag WHERE bana = 'S/J'").toInt();
+        QCOMPARE(m_dm->db().scalar("SELECT CONCAT(bana, ' ', ratt8, ' ', vinnare1, ' ', vinnare8) FROM utd WHERE id = ?", {dagid})
+                     .toString(),
+                 QStringLiteral("S/J 1234567 3 4"));
+        w->parentWidget()->close();
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "utd", "ban"})
+            m_dm->db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
 
     // The start-time window reads the page when it is opened, on the user's

@@ -5,6 +5,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -18,6 +19,25 @@ QString sida(const QString &namn)
 }
 
 const QDate Idag(2026, 12, 15);
+
+// Today's track page with its columns in the order `rubriker` names them;
+// each track's row gives the cell under each heading (by heading).
+QString banorSida(const QStringList &rubriker, const QList<QHash<QString, QString>> &banor)
+{
+    QString t = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML>\n<HEAD>\n"
+                               "<TITLE>Baninformation</TITLE>\n</HEAD>\n<BODY>\n<H2>Dagens banor 2026-12-15</H2>\n"
+                               "<TABLE border=0>\n<TR>");
+    for (const QString &r : rubriker)
+        t += QStringLiteral("<TH>") + r + QStringLiteral("</TH>");
+    t += QStringLiteral("</TR>\n");
+    for (const auto &bana : banor) {
+        t += QStringLiteral("<TR><TD colspan=%1><HR></TD></TR>\n<TR>").arg(rubriker.size());
+        for (const QString &r : rubriker)
+            t += QStringLiteral("<TD>") + bana.value(r) + QStringLiteral("</TD>");
+        t += QStringLiteral("</TR>\n");
+    }
+    return t + QStringLiteral("</TABLE>\n</BODY>\n</HTML>\n");
+}
 } // namespace
 
 // Start times of the track-information page stored on today's races.
@@ -91,6 +111,37 @@ private Q_SLOTS:
         QCOMPARE(r.okandaBanor, QStringList());
     }
 
+    // The columns are found by their headings: a column more, or the
+    // columns in another order, store the same times on the same races
+    // (read by place, the count of today's races stood as race 10 of each
+    // track, and the minutes as the race).
+    void columnsAreFoundByTheirHeadings_data()
+    {
+        QTest::addColumn<QStringList>("rubriker");
+        const QString bana = QStringLiteral("Bana"), lopp = QStringLiteral("N&auml;sta lopp"),
+                      minuter = QStringLiteral("Minuter kvar"), forsta = QStringLiteral("1:a&nbsp;start"),
+                      antal = QStringLiteral("Lopp idag");
+        QTest::newRow("as the operator writes it") << QStringList{bana, lopp, minuter, forsta};
+        QTest::newRow("a column after the track's name") << QStringList{bana, antal, lopp, minuter, forsta};
+        QTest::newRow("minutes before the next race") << QStringList{bana, minuter, lopp, forsta};
+        QTest::newRow("first start first, a column last") << QStringList{forsta, bana, lopp, minuter, antal};
+    }
+    void columnsAreFoundByTheirHeadings()
+    {
+        QFETCH(QStringList, rubriker);
+        const QString bana = QStringLiteral("Bana"), lopp = QStringLiteral("N&auml;sta lopp"),
+                      minuter = QStringLiteral("Minuter kvar"), forsta = QStringLiteral("1:a&nbsp;start"),
+                      antal = QStringLiteral("Lopp idag");
+        const QString text = banorSida(
+            rubriker, {{{bana, "Solvalla"}, {antal, "10"}, {lopp, "<B>3</B>"}, {minuter, "12"}, {forsta, "12:45"}},
+                       {{bana, "J&auml;gersro"}, {antal, "8"}, {lopp, "<B>1</B>"}, {minuter, "0"}, {forsta, "14:05"}},
+                       {{bana, "Ume&aring;"}, {antal, "9"}, {lopp, "&nbsp;"}, {minuter, "&nbsp;"}, {forsta, "18:20"}}});
+        const StarttidLagring r = las(text, QTime(14, 5, 20));
+        QCOMPARE(tider(QStringLiteral("S")), QStringLiteral("1=12:45 2=13:05 3=14:16 4=14:36 5=14:56"));
+        QCOMPARE(tider(QStringLiteral("J")), QStringLiteral("1=14:05 2=14:25"));
+        QCOMPARE(r.andrade, 2);
+    }
+
     void samePageTwiceChangesNothing()
     {
         const QString text = sida(QStringLiteral("starttid_banor.html"));
@@ -129,6 +180,9 @@ private Q_SLOTS:
         QTest::newRow("letters in numbers") << QString(bra).replace(QStringLiteral("18:20"), QStringLiteral("18:2O"));
         QTest::newRow("another day") << sida(QStringLiteral("starttid_igar.html"));
         QTest::newRow("10 MB of noise") << QString(10 * 1024 * 1024, u'x');
+        // Without a heading the columns cannot be told apart.
+        QTest::newRow("the minutes' heading missing") << QString(bra).replace(QStringLiteral("Minuter kvar"), QStringLiteral("Kvar"));
+        QTest::newRow("the track's heading missing") << QString(bra).replace(QStringLiteral("<TH>Bana</TH>"), QStringLiteral("<TH></TH>"));
     }
     void badPagesChangeNoRow()
     {

@@ -162,6 +162,10 @@ private Q_SLOTS:
                                                << "Loppnumret 'S' för Solvalla";
         QTest::newRow("a letter for the minutes") << QString(bra).replace(QStringLiteral("<TD>12</TD>"), QStringLiteral("<TD>S</TD>"))
                                                   << "Minuterna 'S' för Solvalla";
+        QTest::newRow("the next race's heading missing")
+            << QString(bra).replace(QStringLiteral("N&auml;sta lopp"), QStringLiteral("Lopp")) << "saknar någon av kolumnerna";
+        QTest::newRow("the minutes' heading in another word")
+            << QString(bra).replace(QStringLiteral("Minuter kvar"), QStringLiteral("Tid kvar")) << "saknar någon av kolumnerna";
         QTest::newRow("a track twice")
             << QString(bra).replace(QStringLiteral("<TD>J&auml;gersro</TD>"), QStringLiteral("<TD>Solvalla</TD>"))
             << "Banan Solvalla står två gånger";

@@ -3,6 +3,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 #include "V86XPress.h"
+#include "SampleRaceDays.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -101,8 +102,9 @@ private Q_SLOTS:
     }
 
     // A V65 day at two tracks: legs 1-3 at Solvalla (races 4-6), legs 4-6 at
-    // Jägersro (races 2-4), two starters a leg; `tredje` moves leg 6 to a race
-    // of Åby, a track the code does not name.
+    // Jägersro (races 2-4), two starters a leg, the legs in v5 as the
+    // race-day import keeps them; `tredje` moves leg 6 to a race of Åby, a
+    // track the code does not name.
     void v65Dag(const QDate &dag, bool tredje)
     {
         const QString d = dag.toString(Qt::ISODate);
@@ -111,7 +113,7 @@ private Q_SLOTS:
                   {d, d});
         int id = 1000;
         auto lopp = [&](int tvlid, const QString &bana, int nr, int avd) {
-            db().exec("INSERT INTO tvl (id, datum, bana, lopp, v65, distans) VALUES (?, ?, ?, ?, ?, 'M')", {tvlid, d, bana, nr, avd});
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp, v5, distans) VALUES (?, ?, ?, ?, ?, 'M')", {tvlid, d, bana, nr, avd});
             if (avd > 0)
                 for (int spar = 1; spar <= 2; ++spar)
                     db().exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (?, ?, ?, ?)", {++id, tvlid, avd * 100 + spar, spar});
@@ -141,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(r.lopp, 6);
         QCOMPARE(r.starter, 12);
         QCOMPARE(rader("SELECT typ, starttid FROM tvldag WHERE bana = 'S/J'"), QStringList{"V65 13:15"});
-        // Race i is leg i, carrying the leg in v65, with the leg's horses.
-        QCOMPARE(rader("SELECT t.lopp, t.v65, GROUP_CONCAT(p.horseid ORDER BY p.spar) FROM tvl t JOIN prog p ON p.tvlid = t.id "
+        // Race i is leg i, carrying the leg in v5, with the leg's horses.
+        QCOMPARE(rader("SELECT t.lopp, t.v5, GROUP_CONCAT(p.horseid ORDER BY p.spar) FROM tvl t JOIN prog p ON p.tvlid = t.id "
                        "WHERE t.bana = 'S/J' GROUP BY t.id ORDER BY t.lopp"),
                  (QStringList{"1 1 101,102", "2 2 201,202", "3 3 301,302", "4 4 401,402", "5 5 501,502", "6 6 601,602"}));
         QVERIFY(V86XPress::forslag(*m_dm, dag, QStringLiteral("V65")).contains(QStringLiteral("S/J")));
@@ -150,7 +152,7 @@ private Q_SLOTS:
         db().exec("UPDATE prog SET v25 = 37, plac = '2' WHERE tvlid = 402 AND spar = 2");
         QCOMPARE(V86XPress::kopieraOdds(*m_dm, dag, QStringLiteral("S/J"), QStringLiteral("V65")).fel, QString());
         QCOMPARE(V86XPress::kopieraResultat(*m_dm, dag, QStringLiteral("S/J"), QStringLiteral("V65")).fel, QString());
-        QCOMPARE(rader("SELECT p.v25, p.plac FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'S/J' AND t.v65 = 4 "
+        QCOMPARE(rader("SELECT p.v25, p.plac FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'S/J' AND t.v5 = 4 "
                        "AND p.spar = 2"),
                  QStringList{"37 2"});
     }
@@ -209,6 +211,95 @@ private Q_SLOTS:
         QVERIFY(V86XPress::skapa(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86")).gjort);
         QCOMPARE(V86XPress::forslag(*m_dm, m_dag, QStringLiteral("V86")), QStringList{"S/J"});
         QCOMPARE(V86XPress::forslag(*m_dm, m_dag.addDays(1), QStringLiteral("V86")), QStringList());
+    }
+
+    // The fixture of a V65 at two tracks as the race-day import writes it:
+    // Bollnäs's V64 day of the sample files made a V65 day, and the same
+    // file as Solvalla's day carrying legs 3 and 4. `v5Dag` adds a V5 day at
+    // Eskilstuna the same day, whose legs share the column and are not ours.
+    void importeraV65(bool v5Dag)
+    {
+        for (const char *t : {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp", "tvlsum",
+                              "tvlkva"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        using namespace SampleRaceDays;
+        const QByteArray bo = edited(file(QStringLiteral("250605bo.txt")), QStringLiteral("D2025-06-05;BO;V64;"),
+                                     QStringLiteral("D2025-06-05;BO;V65;"));
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 BO Bollnäs V65"), QStringLiteral("250605bo.txt"), bo), QString());
+        const auto somBana = [&bo](const QString &bana, const QString &typ, int forstaAvd) {
+            QByteArray b = edited(bo, QStringLiteral("D2025-06-05;BO;V65;"), QStringLiteral("D2025-06-05;%1;%2;").arg(bana, typ));
+            b = edited(b, QStringLiteral("T2025-06-05;BO;1;V;L;B;T;1;"), QStringLiteral("T2025-06-05;%1;1;V;L;B;T;%2;").arg(bana).arg(forstaAvd));
+            return edited(b, QStringLiteral("T2025-06-05;BO;2;A;M;B;T;2;"),
+                          QStringLiteral("T2025-06-05;%1;2;A;M;B;T;%2;").arg(bana).arg(forstaAvd + 1));
+        };
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 S Solvalla V65"), QStringLiteral("250605s.txt"), somBana("S", "V65", 3)),
+                 QString());
+        if (v5Dag)
+            QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 E Eskilstuna V5"), QStringLiteral("250605e.txt"),
+                            somBana("E", "V5", 1)),
+                     QString());
+    }
+
+    // The V65 legs are where the import stores them: the combined day gets
+    // the four legs in order with their starts, and odds and results reach
+    // them. (Read from a column no import fills, the day was made empty and
+    // said to be made.)
+    void v65FromImportedDays_data()
+    {
+        QTest::addColumn<bool>("v5Dag");
+        QTest::newRow("two V65 tracks") << false;
+        QTest::newRow("and a V5 day at a third track") << true;
+    }
+    void v65FromImportedDays()
+    {
+        QFETCH(bool, v5Dag);
+        importeraV65(v5Dag);
+        const QDate dag(2025, 6, 5);
+        QCOMPARE(V86XPress::forslag(*m_dm, dag, QStringLiteral("V65")), QStringList{"BO/S"});
+        const V86XPress::Resultat r = V86XPress::skapa(*m_dm, dag, QStringLiteral("BO/S"), QStringLiteral("V65"));
+        QCOMPARE(r.fel, QString());
+        QVERIFY(r.gjort);
+        QCOMPARE(r.lopp, 4);
+        QCOMPARE(r.starter, 6);
+        QCOMPARE(rader("SELECT t.lopp, t.v5, COUNT(p.id) FROM tvl t LEFT JOIN prog p ON p.tvlid = t.id "
+                       "WHERE t.bana = 'BO/S' GROUP BY t.id ORDER BY t.lopp"),
+                 (QStringList{"1 1 2", "2 2 1", "3 3 2", "4 4 1"}));
+        db().exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.v25 = 57, p.plac = '1', p.tid = '155' "
+                  "WHERE t.bana = 'S' AND t.lopp = 2");
+        const V86XPress::Resultat o = V86XPress::kopieraOdds(*m_dm, dag, QStringLiteral("BO/S"), QStringLiteral("V65"));
+        QCOMPARE(o.fel, QString());
+        QVERIFY(o.gjort);
+        QCOMPARE(o.starter, 6);
+        const V86XPress::Resultat res = V86XPress::kopieraResultat(*m_dm, dag, QStringLiteral("BO/S"), QStringLiteral("V65"));
+        QCOMPARE(res.starter, 6);
+        QCOMPARE(rader("SELECT p.v25, p.plac, p.tid FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'BO/S' AND t.v5 = 4"),
+                 QStringList{"57 1 155"});
+    }
+
+    // No race of the date carries a leg of the type: nothing is stored and
+    // the user is told, so a later try (after the import) is not refused as
+    // a day made already.
+    void noLegRaceStoresNothing()
+    {
+        importeraV65(false);
+        const QString fore = digest();
+        const QDate dag(2025, 6, 5);
+        const V86XPress::Resultat r = V86XPress::skapa(*m_dm, dag, QStringLiteral("BO/S"), QStringLiteral("V86"));
+        QVERIFY(!r.gjort);
+        QCOMPARE(r.fel, QStringLiteral("Inga lopp med V86-avdelningar finns 2025-06-05. Ingen tävlingsdag skapades."));
+        QCOMPARE(digest(), fore);
+        QVERIFY(V86XPress::skapa(*m_dm, dag, QStringLiteral("BO/S"), QStringLiteral("V65")).gjort);
+    }
+
+    // A copy that finds no start to copy to copies nothing and says so.
+    void copyWithoutStartsIsNotDone()
+    {
+        QVERIFY(V86XPress::skapa(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86")).gjort);
+        db().exec("DELETE p FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'S/J'");
+        const V86XPress::Resultat o = V86XPress::kopieraOdds(*m_dm, m_dag, QStringLiteral("S/J"), QStringLiteral("V86"));
+        QCOMPARE(o.fel, QString());
+        QVERIFY(!o.gjort);
+        QCOMPARE(o.starter, 0);
     }
 
     void splitsTheCode()

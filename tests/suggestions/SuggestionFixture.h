@@ -41,7 +41,7 @@ public:
                                  "VALUES (?, ?, ?, ?, 'A', 'M', 'K', 0, 0, 0)"),
                   {tvlid, datum, bana, tvlid % 100});
         if (leg > 0)
-            m_db.exec(QStringLiteral("UPDATE tvl SET %1 = ? WHERE id = ?").arg(QLatin1String(betLegColumn(legtyp))),
+            m_db.exec(QStringLiteral("UPDATE tvl SET %1 = ? WHERE id = ?").arg(betLegColumn(legtyp)),
                       {leg, tvlid});
         for (int s = 1; s <= starter; ++s) {
             const int horseid = 10000 * dag + 1000 * hastnr + s;

@@ -39,7 +39,7 @@ public:
             const int tvlid = forstaTvl + leg - 1;
             m_db.exec(QStringLiteral("INSERT INTO tvl (id, datum, bana, lopp, v5, v75, v86) VALUES (?, ?, ?, ?, 0, 0, 0)"),
                       {tvlid, datum, bana, leg + 2});
-            m_db.exec(QStringLiteral("UPDATE tvl SET %1 = ? WHERE id = ?").arg(QLatin1String(betLegColumn(typ))),
+            m_db.exec(QStringLiteral("UPDATE tvl SET %1 = ? WHERE id = ?").arg(betLegColumn(typ)),
                       {leg, tvlid});
             for (int s = 1; s <= starter; ++s)
                 m_db.exec("INSERT INTO prog (id, tvlid, horseid, spar, pvalue, tidsrank, rank, ranktid) "

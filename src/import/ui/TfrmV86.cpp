@@ -133,7 +133,13 @@ bool TfrmV86::Button2Click()
     }
     if (!r.fel.isEmpty())
         return fel(r.fel);
-    StatusBar1->setText(1, QStringLiteral(" Odds & Streck kopierade"));
+    if (!r.gjort) {
+        StatusBar1->setText(1, QStringLiteral(" Inga odds eller streck kopierade"));
+        return fel(QStringLiteral("Den kombinerade dagen %1 har inga starter som motsvarar banornas avdelningar: inga odds eller "
+                                  "streck kopierades.")
+                       .arg(ComboBox1->currentText().trimmed()));
+    }
+    StatusBar1->setText(1, QStringLiteral(" Odds & Streck kopierade för %1 starter").arg(r.starter));
     return true;
 }
 
@@ -147,7 +153,13 @@ bool TfrmV86::Button4Click()
     }
     if (!r.fel.isEmpty())
         return fel(r.fel);
-    StatusBar1->setText(1, QStringLiteral(" Resultat kopierade"));
+    if (!r.gjort) {
+        StatusBar1->setText(1, QStringLiteral(" Inga resultat kopierade"));
+        return fel(QStringLiteral("Den kombinerade dagen %1 har inga starter som motsvarar banornas avdelningar: inga resultat "
+                                  "kopierades.")
+                       .arg(ComboBox1->currentText().trimmed()));
+    }
+    StatusBar1->setText(1, QStringLiteral(" Resultat kopierade för %1 starter").arg(r.starter));
     return true;
 }
 

@@ -127,7 +127,7 @@ bool Tfrmutdbrowser::sparaknapp()
         return true;
     }
     case Resultatsidtyp::Utdelning: {
-        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag, m_dm.getbana(bana), m_dm.trackNames());
+        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag, utdelningssidansBannamn(m_dm, bana), m_dm.trackNames());
         if (!u.ok)
             return fel(u.fel);
         if (!utdelningssidanHorTillDagen(m_dm, m_sida, dag, bana, typ))

@@ -1,0 +1,60 @@
+#include "HorseNames.h"
+
+namespace {
+
+bool apostrof(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\'':
+    case 0x00B4: // ´
+    case u'`':
+    case 0x2018: // ‘
+    case 0x2019: // ’
+    case 0x02BC: // ʼ
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString vik(const QString &text)
+{
+    const QString nfc = text.normalized(QString::NormalizationForm_C);
+    QString ut;
+    ut.reserve(nfc.size());
+    bool blank = false;
+    for (const QChar c : nfc) {
+        // A soft hyphen or a zero-width character is not seen: no part of a name.
+        if (c.category() == QChar::Other_Format)
+            continue;
+        if (c.isSpace() || c.unicode() < 32) {
+            blank = !ut.isEmpty();
+            continue;
+        }
+        if (blank) {
+            ut += u' ';
+            blank = false;
+        }
+        ut += apostrof(c) ? QChar(u'\'') : c;
+    }
+    return ut.toCaseFolded();
+}
+
+} // namespace
+
+QString horseNameKey(const QString &namn)
+{
+    const qsizetype landsmarke = namn.indexOf(u'(');
+    return vik(landsmarke >= 0 ? namn.left(landsmarke) : namn);
+}
+
+bool sameHorseName(const QString &a, const QString &b)
+{
+    const QString ka = horseNameKey(a);
+    return !ka.isEmpty() && ka == horseNameKey(b);
+}
+
+QString horseNameText(const QString &text)
+{
+    return vik(text);
+}
