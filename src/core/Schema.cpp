@@ -311,6 +311,7 @@ int keyMachineTimeRows(const Db &db)
 
 QStringList addMissingTables(const Db &db)
 {
+    static const QSet<QString> later{QStringLiteral("job_holder")};
     QSet<QString> there;
     QSqlQuery q = db.exec(QStringLiteral("SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"));
     while (q.next())
@@ -321,7 +322,7 @@ QStringList addMissingTables(const Db &db)
     for (const SqlFile &f : readFiles(QStringLiteral(":/db/schema")))
         for (const QString &s : splitStatements(f.name, f.text)) {
             const QRegularExpressionMatch m = head.match(s);
-            if (!m.hasMatch() || there.contains(m.captured(1).toLower()))
+            if (!m.hasMatch() || !later.contains(m.captured(1).toLower()) || there.contains(m.captured(1).toLower()))
                 continue;
             db.execDirect(s);
             made << m.captured(1);

@@ -27,10 +27,11 @@ int fillConversionFactors(const Db &db);
 // missing conversion factors (fillConversionFactors). Returns true when it was new (or had no tables). `db` is connected to the server.
 bool createIfMissing(const Db &db, const QString &name);
 
-// Creates the tables of the schema files that the connection's database lacks
-// (one made before a table was added), empty; tables that are there are left
-// as they are. One read of information_schema when there is nothing to do.
-// Returns the tables made. Throws DbError.
+// Creates, empty, the tables the schema has added since databases were first
+// made (the job lock's holders) where the connection's database lacks them, as
+// the schema files define them; any other missing table is left missing, so a
+// damaged database is not passed off as whole. One read of information_schema
+// when there is nothing to do. Returns the tables made. Throws DbError.
 QStringList addMissingTables(const Db &db);
 
 // The names of the tables the schema files create, in file order.

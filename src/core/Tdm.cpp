@@ -113,8 +113,8 @@ bool Tdm::initieradm()
                              .value_or(QString());
         Connection::open(QString::fromLatin1(ConnectionName), p);
         m_connected = true;
-        // A database made before a table was added (the job lock's holders) gets
-        // it empty; without it the rest still works.
+        // A database made before the job lock's name table was added gets it
+        // empty; without it the rest still works.
         try {
             Schema::addMissingTables(m_db);
         } catch (const DbError &e) {
