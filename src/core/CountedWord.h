@@ -26,3 +26,19 @@ inline QString listedLines(const QStringList &lines, qsizetype shown = 20)
         t += QStringLiteral("\n… och %1 till").arg(lines.size() - shown);
     return t;
 }
+
+// A line of such a list ("2025-06-07 S lopp 3: <reason>") whose reason the
+// text above it has given already, such as the server's text of the error
+// that stopped the run: a box gives the server's text once, and the line
+// says its reason is the one above.
+inline QString withoutRepeatedReason(const QString &line, const QString &said)
+{
+    if (said.isEmpty())
+        return line;
+    for (qsizetype at = line.indexOf(QStringLiteral(": ")); at >= 0; at = line.indexOf(QStringLiteral(": "), at + 1)) {
+        const QString reason = line.mid(at + 2);
+        if (!reason.trimmed().isEmpty() && said.contains(reason))
+            return line.left(at) + QStringLiteral(": samma fel som ovan");
+    }
+    return line;
+}

@@ -110,6 +110,29 @@ QString annanTavlingsdag(const QList<MemberLine> &rader, const QString &datum, c
     return QString();
 }
 
+// What a run of several days that stopped at one kept and left: the days
+// saved of those chosen, the day it stopped at, and the days after it that
+// were never tried.
+// `vid` is the index of the day it stopped at; -1 when it stopped before the first.
+QString stoppText(const QStringList &entries, qsizetype vid, int sparade)
+{
+    const CountedWord dagar{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")};
+    const auto dag = [](const QString &entry) { return (entryDatum(entry) + u' ' + entryBana(entry)).trimmed(); };
+    if (vid < 0)
+        return QStringLiteral("Ingen av de %1 tävlingsdagarna sparades.").arg(entries.size());
+    QString t = QStringLiteral("%1 av %2 sparades. Körningen stannade vid %3, som inte sparades")
+                    .arg(sparade)
+                    .arg(dagar.count(entries.size()), dag(entries.at(vid)));
+    const qsizetype efter = entries.size() - vid - 1;
+    if (efter == 1)
+        t += QStringLiteral("; tävlingsdagen efter den (%1) försöktes inte").arg(dag(entries.last()));
+    else if (efter > 1)
+        t += QStringLiteral("; de %1 tävlingsdagarna efter den (%2 till %3) försöktes inte")
+                 .arg(efter)
+                 .arg(dag(entries.at(vid + 1)), dag(entries.last()));
+    return t + u'.';
+}
+
 // What the end of a run tells of the lines it could not store.
 QString ejSparadeText(const QStringList &rader)
 {
@@ -129,9 +152,14 @@ RaceDayImport::RaceDayImport(Tdm &dm, MemberFiles &files, ImportStatus &status)
 RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &days, Progress &lines)
 {
     RaceDayImportResult r;
+    qsizetype vid = -1; // the day being read
     auto stop = [&](RaceDayImportResult::Outcome outcome, const QString &message) {
         r.outcome = outcome;
         r.message = message;
+        // A stopped run of several days says what it kept and what it left,
+        // not only where it stopped; of one day, its reason says it all.
+        if (outcome == RaceDayImportResult::Stoppad && entries.size() > 1)
+            r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + stoppText(entries, vid, r.racedays);
         if (!r.ejSparade.isEmpty())
             r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + ejSparadeText(r.ejSparade);
         days.finish();
@@ -162,6 +190,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     days.start(QString(), int(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
         const QString &entry = entries.at(i);
+        vid = i;
         m_status.currentEntry(i);
         m_status.setStatusText(0, QStringLiteral(" Hämtar importfil ") + entry);
         if (!days.advance())
@@ -396,7 +425,11 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             m_dm.skapacurid();
     } catch (const DbError &e) {
         r.outcome = RaceDayImportResult::Stoppad;
-        r.message = e.text();
+        // Every day was kept: only the count of starters per race after them was not made.
+        r.message = e.text()
+            + (r.racedays == 1 ? QStringLiteral("\n\nTävlingsdagen sparades; antalet startande per lopp räknades inte efter den.")
+                               : QStringLiteral("\n\nAlla %1 tävlingsdagar sparades; antalet startande per lopp räknades inte efter dem.")
+                                     .arg(r.racedays));
         if (!r.ejSparade.isEmpty())
             r.message += QStringLiteral("\n\n") + ejSparadeText(r.ejSparade);
         return r;

@@ -7,13 +7,19 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "LocalDbServer.h"
+#include "LocalHttpServer.h"
+#include "../../bench/RaceDayFileGenerator.h"
+#include "MemberFiles.h"
 #include "Menyfonster.h"
 #include "ServerFaults.h"
 #include "TFrmGauge.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "TfrmAISOdds.h"
+#include "TfrmLaddaXE5.h"
 #include "TfrmUppdatering.h"
+#include "WeekList.h"
 #include "Tfrmmeny.h"
 #include "WindowRun.h"
 #include "WindowTestMain.h"
@@ -24,7 +30,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -260,6 +269,152 @@ private Q_SLOTS:
         QVERIFY(db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != id2);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog")).toInt(), 2);
         QVERIFY(!Connection::isLost(db.connectionName()));
+    }
+
+    // "Uppdatering" over two race days, the server stopped after the first
+    // race and not back: the box says the run stopped, what it left, and the
+    // server's text once, not again for the race it failed on.
+    void updateRunStoppedByALostServerSaysTheServerTextOnce()
+    {
+        const Db &db = m_dm->db();
+        db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (2, '2025-06-08', 'S', 'V64')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES "
+                "(2, '2025-06-08', 'S', 1, 'A', 'M', 'B'), (3, '2025-06-08', 'S', 2, 'A', 'M', 'B')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk) VALUES (3, 2, 1, 1, 7), (4, 3, 2, 1, 8)");
+        auto bort = qScopeGuard([this] {
+            QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+            m_dm->db().exec("DELETE FROM prog WHERE tvlid IN (2, 3)");
+            m_dm->db().exec("DELETE FROM tvl WHERE id IN (2, 3)");
+            m_dm->db().exec("DELETE FROM tvldag WHERE id = 2");
+        });
+        QPointer<TfrmUppdatering> w = oppnaUppdatering();
+        QVERIFY(w);
+        w->bekrafta = [](const QString &) { return true; };
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 8));
+        // The server goes when the first race is done.
+        bool nere = false;
+        const auto stopp = connect(w->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+            if (v == 1 && !nere) {
+                nere = true;
+                m_server.stop();
+            }
+        });
+        g_boxes.clear();
+        g_summaries.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        disconnect(stopp);
+        QVERIFY(nere);
+        QCOMPARE(g_boxes.size(), 1);
+        const QString box = g_boxes.first();
+        QVERIFY2(box.startsWith(QStringLiteral("Körningen avbröts: förbindelsen med databasen kunde inte öppnas igen (")),
+                 qPrintable(box));
+        // The server's text, as the program's words lead it.
+        const qsizetype at = box.indexOf(DbError::noConnectionText() + QStringLiteral("\n\n"));
+        QVERIFY2(at > 0, qPrintable(box));
+        const qsizetype fran = at + DbError::noConnectionText().size() + 2;
+        const QString servern = box.mid(fran, box.indexOf(u'\n', fran) - fran).chopped(2); // less ")."
+        QVERIFY2(servern.size() > 5, qPrintable(box));
+        QVERIFY2(box.count(servern) == 1, qPrintable(servern + QStringLiteral("\n----\n") + box));
+        QVERIFY2(box.count(DbError::noConnectionText()) == 1, qPrintable(box));
+        // What was left is still named: the race it failed on, and the one not taken up.
+        QVERIFY2(box.contains(QStringLiteral("1 lopp togs inte upp")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("\n2025-06-08 S lopp 1: samma fel som ovan")), qPrintable(box));
+        QVERIFY(g_summaries.isEmpty());
+        QVERIFY(w);
+        w->close();
+    }
+
+    // "Hämta Odds" with the database server down: one click, one box, in
+    // the program's words with the server's text under them.
+    void oddsLoadWithTheServerDownGivesOneBox()
+    {
+        QAction *a = m_meny->menyPost(QStringLiteral("extTVOdds1"));
+        QVERIFY(a);
+        a->trigger();
+        QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+        QPointer<TfrmAISOdds> w = sub ? qobject_cast<TfrmAISOdds *>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        LocalHttpServer http(QStringLiteral("medlem"), QStringLiteral("hemligt"));
+        QVERIFY2(http.error().isEmpty(), qPrintable(http.error()));
+        http.put(QStringLiteral("medlem/oddsfil3.txt"), QByteArray("Oddsfil 14:35\r\nP250607;S;1;1;200;10;\r\n"));
+        http.put(QStringLiteral("medlem/ddoddsfil.txt"), QByteArray("14:3\r\nD250607;S;1;1000;2;2;\r\nO1;400;99;\r\n"));
+        const MemberAccount konto{http.baseUrl(), QStringLiteral("medlem"), QStringLiteral("hemligt")};
+        w->setMemberFiles([konto] { return std::unique_ptr<MemberFiles>(new MemberArea(konto)); });
+        m_server.stop();
+        auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
+        g_boxes.clear();
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QVERIFY2(g_boxes.size() == 1, qPrintable(g_boxes.join(QStringLiteral("\n----\n"))));
+        QVERIFY2(g_boxes.first().startsWith(QStringLiteral("Förbindelsen med databasen bröts")), qPrintable(g_boxes.first()));
+        QVERIFY2(g_boxes.first().count(DbError::noConnectionText() + QStringLiteral("\n\n")) == 1, qPrintable(g_boxes.first()));
+        QVERIFY(w);
+        w->close();
+    }
+
+    // "Nya tävlingar" imports five race days from the member area; the
+    // server goes as the third begins. The box says the day it stopped at,
+    // that two of the five were saved and that the two after it were not
+    // tried; the two saved are there once the server is back.
+    void raceDayImportStoppedByALostServerSaysWhatItSaved()
+    {
+        LocalHttpServer http(QStringLiteral("medlem"), QStringLiteral("hemligt"));
+        QVERIFY2(http.error().isEmpty(), qPrintable(http.error()));
+        RaceDayFileGenerator::Size size;
+        size.days = 5;
+        size.horses = 30;
+        size.pastLines = 2;
+        size.seed = 76;
+        const RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        for (const auto &fil : season.files)
+            http.put(QStringLiteral("medlem/") + fil.name, fil.bytes);
+        http.put(QStringLiteral("medlem/veckan.txt"), (season.entries().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        const MemberAccountSaved sparat = saveMemberAccount({http.baseUrl(), QStringLiteral("medlem"), QStringLiteral("hemligt")});
+        QVERIFY2(sparat.settings, qPrintable(sparat.settingsError));
+
+        g_boxes.clear();
+        g_summaries.clear();
+        QAction *a = m_meny->menyPost(QStringLiteral("Nyatvlingar1"));
+        QVERIFY(a);
+        a->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+        QPointer<TfrmLaddaXE5> w = sub ? qobject_cast<TfrmLaddaXE5 *>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        QTRY_COMPARE(w->SrcList->count(), 5);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QTest::mouseClick(w->IncAllBtn, Qt::LeftButton);
+        QCOMPARE(w->DstList->count(), 5);
+        QStringList dagar;
+        for (int i = 0; i < w->DstList->count(); ++i)
+            dagar << w->DstList->item(i)->text();
+        const auto dag = [](const QString &entry) { return (entryDatum(entry) + u' ' + entryBana(entry)).trimmed(); };
+
+        bool nere = false;
+        const auto stopp = connect(w->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+            if (v == 3 && !nere) {
+                nere = true;
+                m_server.stop();
+            }
+        });
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        disconnect(stopp);
+        QVERIFY(nere);
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        QCOMPARE(g_boxes.size(), 1);
+        const QString box = g_boxes.first();
+        QVERIFY2(box.contains(QStringLiteral("2 av 5 tävlingsdagar sparades. Körningen stannade vid %1, som inte sparades; "
+                                             "de 2 tävlingsdagarna efter den (%2 till %3) försöktes inte.")
+                                  .arg(dag(dagar[2]), dag(dagar[3]), dag(dagar[4]))),
+                 qPrintable(box));
+        QVERIFY(g_summaries.isEmpty());
+        // The two days before the stop are kept whole, the rest not at all.
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(m_dm->db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag WHERE datum = ? AND bana = ?"),
+                                       {entryDatum(dagar[i]), entryBana(dagar[i])}).toInt(),
+                     i < 2 ? 1 : 0);
+        QVERIFY(w);
+        w->close();
     }
 };
 

@@ -178,11 +178,9 @@ void TfrmAISOdds::visaResultat(const OddsImportResult &r)
     if (tidcnt == 0)
         tidcnt = 1;
     StatusBar1->setText(1, QStringLiteral(" %1  %2").arg(tidcnt).arg(r.tid));
-    if (!r.message.isEmpty())
-        ErrorBox::show(this, r.message);
 }
 
-void TfrmAISOdds::hamtaodds()
+QString TfrmAISOdds::hamtaodds(bool *utanDatabas)
 {
     OddsImportResult r;
     {
@@ -206,9 +204,12 @@ void TfrmAISOdds::hamtaodds()
     visaResultat(r);
     if (r.larm)
         WindowOpeners::oddslarm();
+    if (utanDatabas)
+        *utanDatabas = r.utanDatabas;
+    return r.message;
 }
 
-void TfrmAISOdds::laddaddodds()
+QString TfrmAISOdds::laddaddodds()
 {
     DdOddsImportResult r;
     {
@@ -222,8 +223,7 @@ void TfrmAISOdds::laddaddodds()
         }
         ProgressBar1->setValue(0);
     }
-    if (!r.message.isEmpty())
-        ErrorBox::show(this, r.message);
+    return r.message;
 }
 
 void TfrmAISOdds::Button1Click()
@@ -231,8 +231,17 @@ void TfrmAISOdds::Button1Click()
     // Both files are one job: a tick that falls due after the odds file waits for the daily-double file too.
     JobSlot::Hold job(&JobSlot::of(m_dm), windowTitle());
     m_guard.run([this] {
-        hamtaodds();
-        laddaddodds();
+        // One click, one box: what went wrong with either file is told together.
+        bool utanDatabas = false;
+        const QString odds = hamtaodds(&utanDatabas);
+        // Without the database the daily-double file would only meet the same refusal.
+        const QString dd = utanDatabas ? QString() : laddaddodds();
+        QStringList fel;
+        for (const QString &f : {odds, dd})
+            if (!f.isEmpty() && !fel.contains(f))
+                fel << f;
+        if (!fel.isEmpty())
+            ErrorBox::show(this, fel.join(QStringLiteral("\n\n")));
     });
     // The daily-double and bet-suggestion windows read the new odds.
     OddsNotifier::instance().notifyImported();
@@ -265,7 +274,8 @@ void TfrmAISOdds::Timer1Timer()
         StatusBar1->setText(1, QString());
         const QDateTime nu = Clock::instance().now();
         if (inomHamtningstid(nu, Edit2->text().trimmed(), Edit3->text().trimmed()))
-            hamtaodds();
+            if (const QString fel = hamtaodds(); !fel.isEmpty())
+                ErrorBox::show(this, fel);
         // Also outside the fetch hours: the ranking at bet stop is what the day is graded by.
         try {
             sparaSpelstopp(m_dm, nu);
