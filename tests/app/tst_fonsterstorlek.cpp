@@ -140,12 +140,16 @@ QStringList klamda(QWidget *fonster)
             vad += QStringLiteral(" \"%1\"").arg(l->text());
         else if (auto *b = qobject_cast<QAbstractButton *>(k))
             vad += QStringLiteral(" \"%1\"").arg(b->text());
-        fel << QStringLiteral("%1: %2 %3 is %4×%5, needs %6×%7")
+        fel << QStringLiteral("%1 (%8×%9, minimum %10×%11): %2 %3 is %4×%5, needs %6×%7")
                    .arg(namn(fonster), QString::fromLatin1(k->metaObject()->className()), vad)
                    .arg(k->width())
                    .arg(k->height())
                    .arg(bredd)
-                   .arg(hojd);
+                   .arg(hojd)
+                   .arg(fonster->width())
+                   .arg(fonster->height())
+                   .arg(fonster->minimumSizeHint().width())
+                   .arg(fonster->minimumSizeHint().height());
     }
     return fel;
 }
