@@ -1,5 +1,7 @@
 #include "MonthResultImport.h"
 
+#include "CountedWord.h"
+
 #include "DbError.h"
 #include "HttpClient.h"
 #include "ImportStatus.h"
@@ -306,6 +308,13 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
         } catch (const ManadFel &f) {
             r.outcome = f.outcome;
             r.message = f.what;
+            // A stopped run says what it kept and what it left, not only where it stopped.
+            if (const QString kvar = f.outcome == MonthResultImportResult::Stoppad
+                                         ? stoppedRunText({QStringLiteral("månadsfil"), QStringLiteral("månadsfiler")},
+                                                          months, i, r.months)
+                                         : QString();
+                !kvar.isEmpty())
+                r.message += QStringLiteral("\n\n") + kvar;
             break;
         }
     }

@@ -110,27 +110,14 @@ QString annanTavlingsdag(const QList<MemberLine> &rader, const QString &datum, c
     return QString();
 }
 
-// What a run of several days that stopped at one kept and left: the days
-// saved of those chosen, the day it stopped at, and the days after it that
-// were never tried.
-// `vid` is the index of the day it stopped at; -1 when it stopped before the first.
+// What a run of several race days that stopped at one kept and left, the
+// days named by date and track.
 QString stoppText(const QStringList &entries, qsizetype vid, int sparade)
 {
-    const CountedWord dagar{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")};
-    const auto dag = [](const QString &entry) { return (entryDatum(entry) + u' ' + entryBana(entry)).trimmed(); };
-    if (vid < 0)
-        return QStringLiteral("Ingen av de %1 tävlingsdagarna sparades.").arg(entries.size());
-    QString t = QStringLiteral("%1 av %2 sparades. Körningen stannade vid %3, som inte sparades")
-                    .arg(sparade)
-                    .arg(dagar.count(entries.size()), dag(entries.at(vid)));
-    const qsizetype efter = entries.size() - vid - 1;
-    if (efter == 1)
-        t += QStringLiteral("; tävlingsdagen efter den (%1) försöktes inte").arg(dag(entries.last()));
-    else if (efter > 1)
-        t += QStringLiteral("; de %1 tävlingsdagarna efter den (%2 till %3) försöktes inte")
-                 .arg(efter)
-                 .arg(dag(entries.at(vid + 1)), dag(entries.last()));
-    return t + u'.';
+    QStringList dagar;
+    for (const QString &entry : entries)
+        dagar << (entryDatum(entry) + u' ' + entryBana(entry)).trimmed();
+    return stoppedRunText({QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}, dagar, vid, sparade);
 }
 
 // What the end of a run tells of the lines it could not store.
@@ -158,8 +145,9 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         r.message = message;
         // A stopped run of several days says what it kept and what it left,
         // not only where it stopped; of one day, its reason says it all.
-        if (outcome == RaceDayImportResult::Stoppad && entries.size() > 1)
-            r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + stoppText(entries, vid, r.racedays);
+        if (const QString kvar = outcome == RaceDayImportResult::Stoppad ? stoppText(entries, vid, r.racedays) : QString();
+            !kvar.isEmpty())
+            r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + kvar;
         if (!r.ejSparade.isEmpty())
             r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + ejSparadeText(r.ejSparade);
         days.finish();

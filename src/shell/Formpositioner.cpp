@@ -147,6 +147,11 @@ void storlekInnanfor(QWidget *form, const QSize &size)
     ram->setGeometry(innanfor(QRect(ram->pos(), size.expandedTo(ram->minimumSize())), ytan(ram)));
 }
 
+int ramhojd(QWidget *form)
+{
+    return form ? ramen(form)->height() : 0;
+}
+
 QSize synligYta(QWidget *form)
 {
     return form ? ytan(ramen(form)).size() : QSize();

@@ -29,6 +29,9 @@ void laddaformpos(QWidget *form, int top, int left, int width, int height, const
 // state its title bar shows.
 void storlekInnanfor(QWidget *form, const QSize &size);
 
+// The height of the window's frame (its MDI subwindow, or the window itself).
+int ramhojd(QWidget *form);
+
 // The size of what the user sees where the window opens: the MDI frame's
 // area for a child, the screen less the task bar for a window of its own;
 // empty when neither is known.

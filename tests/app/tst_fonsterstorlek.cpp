@@ -10,6 +10,7 @@
 #include "TfrmOddshistorik.h"
 #include "TfrmSpelObj.h"
 #include "Tfrmdlgraderkvar.h"
+#include "Tfrmkollenkelrad.h"
 #include "Tfrmmeny.h"
 #include "Tfrmteechartstaplar.h"
 #include "UrlCatcher.h"
@@ -379,7 +380,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fonster");
         QTest::addColumn<bool>("storreSkarm");
-        for (const char *f : {"frmdsram", "frmIntervallUtdelning", "frmdlgraderkvar", "frmKommAvd", "frmVisaKomm",
+        for (const char *f : {"frmdsram", "frmIntervallUtdelning", "frmdlgraderkvar", "frmkollenkelrad", "frmKommAvd", "frmVisaKomm",
                               "FrmTeeChartSex", "FrmTeeChart", "frmteechartstaplar", "dlgkeep"}) {
             QTest::addRow("%s at its first place", f) << QString::fromLatin1(f) << false;
             QTest::addRow("%s where a larger screen left it", f) << QString::fromLatin1(f) << true;
@@ -419,6 +420,14 @@ private Q_SLOTS:
             TfrmDataSystem *d = datasystem();
             QVERIFY(d);
             visa(new TfrmIntervallUtdelning(mdi, *d));
+        } else if (fonster == QLatin1String("frmkollenkelrad")) {
+            // The single-row check of a V75 system: seven legs side by side.
+            TfrmDataSystem *d = datasystem();
+            QVERIFY(d);
+            auto *k = new Tfrmkollenkelrad(mdi, *d);
+            k->antlopp = 7;
+            k->initiera();
+            visa(k);
         } else if (fonster == QLatin1String("frmdlgraderkvar")) {
             TfrmDataSystem *d = datasystem();
             QVERIFY(d);

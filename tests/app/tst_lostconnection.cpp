@@ -19,12 +19,20 @@
 #include "TfrmAISOdds.h"
 #include "TfrmLaddaXE5.h"
 #include "TfrmUppdatering.h"
+#include "UrlCatcher.h"
 #include "WeekList.h"
 #include "Tfrmmeny.h"
 #include "WindowRun.h"
 #include "WindowTestMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -325,31 +333,139 @@ private Q_SLOTS:
         w->close();
     }
 
-    // "Hämta Odds" with the database server down: one click, one box, in
-    // the program's words with the server's text under them.
+    // "Hämta Odds" with the database server or the member area down: one
+    // click, one box, in the program's words with the server's text under
+    // them, once.
+    void oddsLoadWithTheServerDownGivesOneBox_data()
+    {
+        QTest::addColumn<bool>("databasen");
+        QTest::newRow("database server down") << true;
+        QTest::newRow("member area down") << false;
+    }
     void oddsLoadWithTheServerDownGivesOneBox()
     {
+        QFETCH(bool, databasen);
         QAction *a = m_meny->menyPost(QStringLiteral("extTVOdds1"));
         QVERIFY(a);
         a->trigger();
         QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
         QPointer<TfrmAISOdds> w = sub ? qobject_cast<TfrmAISOdds *>(sub->widget()) : nullptr;
         QVERIFY(w);
-        LocalHttpServer http(QStringLiteral("medlem"), QStringLiteral("hemligt"));
-        QVERIFY2(http.error().isEmpty(), qPrintable(http.error()));
-        http.put(QStringLiteral("medlem/oddsfil3.txt"), QByteArray("Oddsfil 14:35\r\nP250607;S;1;1;200;10;\r\n"));
-        http.put(QStringLiteral("medlem/ddoddsfil.txt"), QByteArray("14:3\r\nD250607;S;1;1000;2;2;\r\nO1;400;99;\r\n"));
-        const MemberAccount konto{http.baseUrl(), QStringLiteral("medlem"), QStringLiteral("hemligt")};
+        auto http = std::make_unique<LocalHttpServer>(QStringLiteral("medlem"), QStringLiteral("hemligt"));
+        QVERIFY2(http->error().isEmpty(), qPrintable(http->error()));
+        http->put(QStringLiteral("medlem/oddsfil3.txt"), QByteArray("Oddsfil 14:35\r\nP250607;S;1;1;200;10;\r\n"));
+        http->put(QStringLiteral("medlem/ddoddsfil.txt"), QByteArray("14:3\r\nD250607;S;1;1000;2;2;\r\nO1;400;99;\r\n"));
+        const MemberAccount konto{http->baseUrl(), QStringLiteral("medlem"), QStringLiteral("hemligt")};
         w->setMemberFiles([konto] { return std::unique_ptr<MemberFiles>(new MemberArea(konto)); });
-        m_server.stop();
+        if (databasen)
+            m_server.stop();
+        else
+            http.reset();
         auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
         g_boxes.clear();
         QTest::mouseClick(w->Button1, Qt::LeftButton);
         QVERIFY2(g_boxes.size() == 1, qPrintable(g_boxes.join(QStringLiteral("\n----\n"))));
-        QVERIFY2(g_boxes.first().startsWith(QStringLiteral("Förbindelsen med databasen bröts")), qPrintable(g_boxes.first()));
-        QVERIFY2(g_boxes.first().count(DbError::noConnectionText() + QStringLiteral("\n\n")) == 1, qPrintable(g_boxes.first()));
+        const QString box = g_boxes.first();
+        if (databasen) {
+            QVERIFY2(box.startsWith(QStringLiteral("Förbindelsen med databasen bröts")), qPrintable(box));
+            QVERIFY2(box.count(DbError::noConnectionText() + QStringLiteral("\n\n")) == 1, qPrintable(box));
+        } else {
+            QVERIFY2(box.startsWith(QStringLiteral("Ingen kontakt med 127.0.0.1:")), qPrintable(box));
+            QVERIFY2(box.count(QStringLiteral("Ingen kontakt med")) == 1, qPrintable(box));
+        }
         QVERIFY(w);
         w->close();
+    }
+
+    // The server down, every window of the menu opened and each of its
+    // enabled buttons clicked once: no click gives more than one box (error
+    // boxes, closing boxes and questions together).
+    void everyClickWithTheServerDownGivesOneBoxAtMost()
+    {
+        UrlCatcher sidor;
+        QList<QAction *> poster;
+        QList<QMenu *> menyer;
+        for (QAction *a : m_meny->menuBar()->actions())
+            if (a->menu())
+                menyer << a->menu();
+        while (!menyer.isEmpty()) {
+            QMenu *m = menyer.takeFirst();
+            for (QAction *a : m->actions()) {
+                if (a->menu())
+                    menyer << a->menu();
+                else if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !a->objectName().isEmpty())
+                    poster << a;
+            }
+        }
+        QVERIFY(poster.size() > 50);
+        // Modal windows a click opens: counted when they are boxes, then closed.
+        int modalaBoxar = 0;
+        QTimer svarare;
+        svarare.setInterval(10);
+        connect(&svarare, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                ++modalaBoxar;
+                box->reject();
+            } else if (auto *d = qobject_cast<QDialog *>(w)) {
+                d->reject();
+            } else {
+                w->close();
+            }
+        });
+        svarare.start();
+        m_server.stop();
+        auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
+        QStringList fel;
+        for (QAction *post : std::as_const(poster)) {
+            // Windows of their own and those that end the program are left out.
+            if (post->objectName() == QLatin1String("Stngalla1") || post->objectName() == QLatin1String("Avsluta1"))
+                continue;
+            m_meny->stangalla();
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t != m_meny.get() && t->isVisible() && !t->inherits("QMenu"))
+                    t->close();
+            QCoreApplication::processEvents();
+            post->trigger();
+            QCoreApplication::processEvents();
+            QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+            if (!sub || !sub->widget())
+                continue;
+            QPointer<QWidget> w = sub->widget();
+            const QList<QAbstractButton *> knappar = w->findChildren<QAbstractButton *>();
+            QStringList namn;
+            for (QAbstractButton *k : knappar)
+                namn << k->objectName();
+            for (int i = 0; i < knappar.size() && w; ++i) {
+                // The buttons may go with a window a click closed: each is looked up again.
+                QAbstractButton *k = nullptr;
+                for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+                    if (b->objectName() == namn.at(i) && !namn.at(i).isEmpty())
+                        k = b;
+                if (!k || !k->isVisibleTo(w) || !k->isEnabled() || qobject_cast<QCheckBox *>(k)
+                    || qobject_cast<QRadioButton *>(k) || k->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                g_boxes.clear();
+                g_summaries.clear();
+                modalaBoxar = 0;
+                k->click();
+                QCoreApplication::processEvents();
+                QTest::qWait(30);
+                const int boxar = int(g_boxes.size() + g_summaries.size()) + modalaBoxar;
+                if (boxar > 1)
+                    fel << QStringLiteral("%1 %2: %3 boxes:\n%4")
+                               .arg(post->objectName(), k->objectName())
+                               .arg(boxar)
+                               .arg((g_boxes + g_summaries).join(QStringLiteral("\n--\n")));
+            }
+        }
+        m_meny->stangalla();
+        QCoreApplication::processEvents();
+        for (const QString &f : std::as_const(fel))
+            qInfo().noquote() << f;
+        QVERIFY2(fel.isEmpty(), qPrintable(fel.join(QStringLiteral("\n"))));
     }
 
     // "Nya tävlingar" imports five race days from the member area; the
@@ -404,7 +520,7 @@ private Q_SLOTS:
         QCOMPARE(g_boxes.size(), 1);
         const QString box = g_boxes.first();
         QVERIFY2(box.contains(QStringLiteral("2 av 5 tävlingsdagar sparades. Körningen stannade vid %1, som inte sparades; "
-                                             "de 2 tävlingsdagarna efter den (%2 till %3) försöktes inte.")
+                                             "de 2 tävlingsdagar efter den (%2 till %3) försöktes inte.")
                                   .arg(dag(dagar[2]), dag(dagar[3]), dag(dagar[4]))),
                  qPrintable(box));
         QVERIFY(g_summaries.isEmpty());

@@ -175,7 +175,11 @@ private Q_SLOTS:
             dlg->EditAnvandare->selectAll();
             QTest::keyClicks(dlg->EditAnvandare, QStringLiteral("medlem"));
             dlg->EditLosenord->selectAll();
-            QTest::keyClicks(dlg->EditLosenord, QStringLiteral("trav:åäö"));
+            // Letters beyond ASCII go as the text of a key, as a keyboard sends them.
+            for (const QChar c : QStringLiteral("trav:åäö")) {
+                QTest::sendKeyEvent(QTest::Press, dlg->EditLosenord, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, dlg->EditLosenord, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
             visat = dlg->LabelMapp->text();
             whenModal(QStringLiteral("LosenordIMinnet"), [](QWidget *box) { qobject_cast<QMessageBox *>(box)->accept(); });
             dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();

@@ -331,7 +331,9 @@ private Q_SLOTS:
                                  "1 lopp uppdaterades med 3 starter innan dess. 1 lopp togs inte upp och dagens "
                                  "avslutning gjordes inte för 2025-06-07 S.\n\n1 lopp kunde inte uppdateras"),
                  qPrintable(text));
-        QVERIFY2(text.contains("\n2025-06-07 S lopp 2: servern är skrivskyddad\n"), qPrintable(text));
+        // The server's text once: the race it stopped at says its reason is the one above.
+        QVERIFY2(text.contains("\n2025-06-07 S lopp 2: samma fel som ovan"), qPrintable(text));
+        QCOMPARE(text.count("servern är skrivskyddad"), 1);
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), 1);
         w->close();
         QTRY_VERIFY(w.isNull());
