@@ -9,10 +9,25 @@
 namespace ErrorBox {
 namespace {
 Handler g_handler = nullptr;
+// The user's actions counted, and the action during which a lost connection was last told.
+quint64 g_handling = 0;
+quint64 g_forbindelseSagd = 0;
+}
+
+void userActed()
+{
+    ++g_handling;
 }
 
 void show(QWidget *parent, const QString &text)
 {
+    // One click, one box: the steps after the one that met the lost
+    // connection meet it too, and would each say it again.
+    if (text.contains(DbError::noConnectionText())) {
+        if (g_handling != 0 && g_forbindelseSagd == g_handling)
+            return;
+        g_forbindelseSagd = g_handling;
+    }
     if (g_handler) {
         g_handler(parent, text);
         return;

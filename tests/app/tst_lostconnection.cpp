@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSet>
 #include <QTimer>
 #include <QDateEdit>
 #include <QFile>
@@ -325,9 +326,9 @@ private Q_SLOTS:
         QVERIFY2(servern.size() > 5, qPrintable(box));
         QVERIFY2(box.count(servern) == 1, qPrintable(servern + QStringLiteral("\n----\n") + box));
         QVERIFY2(box.count(DbError::noConnectionText()) == 1, qPrintable(box));
-        // What was left is still named: the race it failed on, and the one not taken up.
-        QVERIFY2(box.contains(QStringLiteral("1 lopp togs inte upp")), qPrintable(box));
-        QVERIFY2(box.contains(QStringLiteral("\n2025-06-08 S lopp 1: samma fel som ovan")), qPrintable(box));
+        // What was left is still named: the first day's end it failed on, and the races not taken up.
+        QVERIFY2(box.contains(QStringLiteral("2 lopp togs inte upp")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("\n2025-06-07 S dagens avslutning: samma fel som ovan")), qPrintable(box));
         QVERIFY(g_summaries.isEmpty());
         QVERIFY(w);
         w->close();
@@ -377,9 +378,9 @@ private Q_SLOTS:
         w->close();
     }
 
-    // The server down, every window of the menu opened and each of its
-    // enabled buttons clicked once: no click gives more than one box (error
-    // boxes, closing boxes and questions together).
+    // Every window of the menu opened, then the server stopped and each of
+    // the window's enabled buttons clicked once: no click gives more than one
+    // box (error boxes, closing boxes and questions together).
     void everyClickWithTheServerDownGivesOneBoxAtMost()
     {
         UrlCatcher sidor;
@@ -416,9 +417,10 @@ private Q_SLOTS:
             }
         });
         svarare.start();
-        m_server.stop();
         auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
         QStringList fel;
+        int klick = 0;
+        QSet<QString> fonster;
         for (QAction *post : std::as_const(poster)) {
             // Windows of their own and those that end the program are left out.
             if (post->objectName() == QLatin1String("Stngalla1") || post->objectName() == QLatin1String("Avsluta1"))
@@ -428,11 +430,15 @@ private Q_SLOTS:
                 if (t != m_meny.get() && t->isVisible() && !t->inherits("QMenu"))
                     t->close();
             QCoreApplication::processEvents();
+            // Opened while the server answers; it goes before the first click.
+            QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
             post->trigger();
             QCoreApplication::processEvents();
-            QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+            const QList<QMdiSubWindow *> subs = m_meny->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+            QMdiSubWindow *sub = subs.isEmpty() ? nullptr : subs.last();
             if (!sub || !sub->widget())
                 continue;
+            m_server.stop();
             QPointer<QWidget> w = sub->widget();
             const QList<QAbstractButton *> knappar = w->findChildren<QAbstractButton *>();
             QStringList namn;
@@ -450,7 +456,10 @@ private Q_SLOTS:
                 g_boxes.clear();
                 g_summaries.clear();
                 modalaBoxar = 0;
-                k->click();
+                ++klick;
+                fonster.insert(post->objectName());
+                // Clicked as the user clicks, through the program's application object.
+                QTest::mouseClick(k, Qt::LeftButton);
                 QCoreApplication::processEvents();
                 QTest::qWait(30);
                 const int boxar = int(g_boxes.size() + g_summaries.size()) + modalaBoxar;
@@ -465,6 +474,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         for (const QString &f : std::as_const(fel))
             qInfo().noquote() << f;
+        qInfo("%d clicks in %d windows", klick, int(fonster.size()));
+        QVERIFY(fonster.size() > 40);
         QVERIFY2(fel.isEmpty(), qPrintable(fel.join(QStringLiteral("\n"))));
     }
 

@@ -237,10 +237,10 @@ void TfrmAISOdds::Button1Click()
         // Without the database the daily-double file would only meet the same refusal.
         const QString dd = utanDatabas ? QString() : laddaddodds();
         // A member area that does not answer says so once: the second file's
-        // text is left out when it opens with the same words as the first's.
+        // text is left out when it says what the first's said first.
         QStringList fel;
         for (const QString &f : {odds, dd})
-            if (!f.isEmpty() && (fel.isEmpty() || fel.first().section(QStringLiteral("\n\n"), 0, 0) != f.section(QStringLiteral("\n\n"), 0, 0)))
+            if (!f.isEmpty() && (fel.isEmpty() || !f.contains(fel.first().section(QStringLiteral("\n\n"), 0, 0))))
                 fel << f;
         if (!fel.isEmpty())
             ErrorBox::show(this, fel.join(QStringLiteral("\n\n")));
