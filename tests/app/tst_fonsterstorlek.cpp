@@ -5,6 +5,9 @@
 #include "TFrmTeeChartSex.h"
 #include "Tdlgtvldagar.h"
 #include "TfrmDD.h"
+#include "TfrmGreen.h"
+#include "TfrmKellydd.h"
+#include "Tfrmddkuponger.h"
 #include "TfrmDataSystem.h"
 #include "TfrmIntervallUtdelning.h"
 #include "TfrmOddshistorik.h"
@@ -380,7 +383,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fonster");
         QTest::addColumn<bool>("storreSkarm");
-        for (const char *f : {"frmdsram", "frmIntervallUtdelning", "frmdlgraderkvar", "frmkollenkelrad", "frmKommAvd", "frmVisaKomm",
+        for (const char *f : {"frmdsram", "frmIntervallUtdelning", "frmdlgraderkvar", "frmkollenkelrad", "frmddkuponger",
+                              "frmGreen", "frmKellydd", "frmKommAvd", "frmVisaKomm",
                               "FrmTeeChartSex", "FrmTeeChart", "frmteechartstaplar", "dlgkeep"}) {
             QTest::addRow("%s at its first place", f) << QString::fromLatin1(f) << false;
             QTest::addRow("%s where a larger screen left it", f) << QString::fromLatin1(f) << true;
@@ -428,6 +432,16 @@ private Q_SLOTS:
             k->antlopp = 7;
             k->initiera();
             visa(k);
+        } else if (fonster == QLatin1String("frmddkuponger")) {
+            // DagensDubbel's coupons and single rows.
+            visa(new Tfrmddkuponger(mdi, *m_dm));
+        } else if (fonster == QLatin1String("frmGreen")) {
+            visa(new TfrmGreen(mdi, *m_dm));
+        } else if (fonster == QLatin1String("frmKellydd")) {
+            // DagensDubbel's Kelly calculator, a window of its own.
+            auto *k = new TfrmKellydd(*m_dm, [] { return QList<Kelly::DdIn>(); });
+            k->setAttribute(Qt::WA_DeleteOnClose);
+            k->show();
         } else if (fonster == QLatin1String("frmdlgraderkvar")) {
             TfrmDataSystem *d = datasystem();
             QVERIFY(d);
