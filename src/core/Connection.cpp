@@ -263,6 +263,14 @@ void startSession(QSqlDatabase &db)
         || !q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_swedish_ci")))
         throw DbError(q.lastError());
 }
+
+// The reopens that got through, of any connection.
+quint64 &reopened()
+{
+    static quint64 n = 0;
+    return n;
+}
+
 } // namespace
 
 QString privateSocketPath()
@@ -387,6 +395,7 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
     }
     lostConnections().remove(connectionName);
     lostReasons().remove(connectionName);
+    ++reopened();
     if (const ReopenListener l = listeners().value(connectionName))
         l();
 }
@@ -418,6 +427,11 @@ DbError notOpenError(const QString &connectionName)
 quint64 generation(const QString &connectionName)
 {
     return generations().value(connectionName);
+}
+
+quint64 reopensDone()
+{
+    return reopened();
 }
 
 void setReopenListener(const QString &connectionName, ReopenListener listener)

@@ -59,6 +59,8 @@ DbError notOpenError(const QString &connectionName);
 // Counts the opens of a connection: statements prepared under another count
 // belong to a connection that is gone.
 quint64 generation(const QString &connectionName);
+// The reopens of any connection that got through: whether one was opened again since.
+quint64 reopensDone();
 
 // Told after a reopen got through, so that the program can say so.
 using ReopenListener = std::function<void()>;

@@ -280,6 +280,33 @@ private Q_SLOTS:
         QVERIFY(!Connection::isLost(db.connectionName()));
     }
 
+    // A lost connection is told once for a click; the connection opened
+    // again and lost anew is told again, also without a click between.
+    void aLostConnectionIsToldAgainOnceItWasOpenedAgain()
+    {
+        QPointer<TfrmUppdatering> w = oppnaUppdatering();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        m_server.stop();
+        auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
+        g_boxes.clear();
+        g_summaries.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_boxes.size(), 1);
+        // Without a click, and the server as it was: nothing new to tell.
+        w->ToolBtnBlixtClick();
+        QCOMPARE(g_boxes.size(), 1);
+        // Back, a statement opens the connection again, and gone once more.
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        QCOMPARE(m_dm->db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag WHERE id = 1")).toInt(), 1);
+        m_server.stop();
+        w->ToolBtnBlixtClick();
+        QCOMPARE(g_boxes.size(), 2);
+        QVERIFY2(g_boxes.last().startsWith(DbError::noConnectionText()), qPrintable(g_boxes.last()));
+        QVERIFY(w);
+        w->close();
+    }
+
     // "Uppdatering" over two race days, the server stopped after the first
     // race and not back: the box says the run stopped, what it left, and the
     // server's text once, not again for the race it failed on.
