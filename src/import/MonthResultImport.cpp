@@ -1,7 +1,6 @@
 #include "MonthResultImport.h"
 
 #include "CountedWord.h"
-
 #include "DbError.h"
 #include "HttpClient.h"
 #include "ImportStatus.h"

@@ -1,9 +1,8 @@
 #include "ResultImport.h"
 
-#include "CountedWord.h"
-
 #include "BulkRows.h"
 #include "Clock.h"
+#include "CountedWord.h"
 #include "DbError.h"
 #include "HttpClient.h"
 #include "ImportStatus.h"

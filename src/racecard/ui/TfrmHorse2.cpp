@@ -34,11 +34,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
