@@ -503,8 +503,13 @@ void kopplaMenyfonster(Tfrmmeny &meny, Tdm &dm)
     QObject::connect(meny.mdiArea(), &QMdiArea::subWindowActivated, &meny, [&meny, &dm] {
         if (dm.connected() && meny.statusPanel(0).startsWith(QLatin1String(" Ekvationsgrupp"))) {
             // The group is read as a job is: a connection the server dropped meanwhile is opened again first.
-            dm.db().reconnectIfLost();
-            dm.statustext(0, EquationGroups::statustext(dm));
+            // A server that does not answer leaves the text as it stood: moving
+            // between windows is no job to stop with a box, and the next job says it.
+            try {
+                dm.db().reconnectIfLost();
+                dm.statustext(0, EquationGroups::statustext(dm));
+            } catch (const DbError &) {
+            }
         }
     });
 }

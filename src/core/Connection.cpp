@@ -263,6 +263,7 @@ void startSession(QSqlDatabase &db)
         || !q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_swedish_ci")))
         throw DbError(q.lastError());
 }
+
 } // namespace
 
 QString privateSocketPath()

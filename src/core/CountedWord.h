@@ -26,3 +26,42 @@ inline QString listedLines(const QStringList &lines, qsizetype shown = 20)
         t += QStringLiteral("\n… och %1 till").arg(lines.size() - shown);
     return t;
 }
+
+// A line of such a list ("2025-06-07 S lopp 3: <reason>") whose reason the
+// text above it has given already, such as the server's text of the error
+// that stopped the run: a box gives the server's text once, and the line
+// says its reason is the one above.
+inline QString withoutRepeatedReason(const QString &line, const QString &said)
+{
+    if (said.isEmpty())
+        return line;
+    for (qsizetype at = line.indexOf(QStringLiteral(": ")); at >= 0; at = line.indexOf(QStringLiteral(": "), at + 1)) {
+        const QString reason = line.mid(at + 2);
+        if (!reason.trimmed().isEmpty() && said.contains(reason))
+            return line.left(at) + QStringLiteral(": samma fel som ovan");
+    }
+    return line;
+}
+
+// What a run over the units `chosen` (race days, result files, months, named
+// as the user knows them) that stopped at the unit `at` kept and left: the
+// units saved, the one it stopped at, and those after it that were never
+// tried. `at` is -1 when it stopped before the first. Said for a run of
+// several units; of one, the reason for the stop says it all.
+inline QString stoppedRunText(const CountedWord &units, const QStringList &chosen, qsizetype at, qint64 saved)
+{
+    if (chosen.size() < 2)
+        return {};
+    if (at < 0)
+        return QStringLiteral("0 av %1 sparades.").arg(units.count(chosen.size()));
+    QString t = QStringLiteral("%1 av %2 sparades. Körningen stannade vid %3, som inte sparades")
+                    .arg(saved)
+                    .arg(units.count(chosen.size()), chosen.at(at));
+    const qsizetype efter = chosen.size() - at - 1;
+    if (efter == 1)
+        t += QStringLiteral("; %1 efter den (%2) försöktes inte").arg(units.count(1), chosen.last());
+    else if (efter > 1)
+        t += QStringLiteral("; de %1 efter den (%2 till %3) försöktes inte")
+                 .arg(units.count(efter), chosen.at(at + 1), chosen.last());
+    return t + u'.';
+}

@@ -135,7 +135,13 @@ MemberAccountSaved saveMemberAccount(const MemberAccount &account)
     return r;
 }
 
-QString memberErrorText(const HttpError &e, const QString &host, const QString &fileName, bool hasAccount)
+bool memberAddressIsFolder(const QUrl &base)
+{
+    return base.isValid() && base.path().endsWith(QStringLiteral("/medlem/"), Qt::CaseInsensitive);
+}
+
+QString memberErrorText(const HttpError &e, const QString &host, const QString &fileName, bool hasAccount,
+                        const QString &url)
 {
     QString vad;
     switch (e.kind()) {
@@ -179,10 +185,19 @@ QString memberErrorText(const HttpError &e, const QString &host, const QString &
                                  "webbadressen under Medlemskonto och medlemskontot lämnas aldrig till någon annan server; "
                                  "kontrollera webbadressen.")
                       .arg(host, fileName);
-        else if (e.status() == 404)
-            vad = QStringLiteral("Filen %1 finns inte på %2. Kontrollera webbadressen under Medlemskonto.")
-                      .arg(fileName, host);
-        else
+        else if (e.status() == 404) {
+            vad = QStringLiteral("Filen %1 finns inte på %2.").arg(fileName, host);
+            // Which address was asked for, so that a wrong folder in the member address shows.
+            if (!url.isEmpty())
+                vad += QStringLiteral(" Adressen som frågades var %1.").arg(url);
+            const QUrl base(url.isEmpty() ? QString() : url.left(url.lastIndexOf(QStringLiteral("/medlem/")) + 1));
+            if (memberAddressIsFolder(base))
+                vad += QStringLiteral(" Webbadressen under Medlemskonto slutar på /medlem: ange webbplatsens egen adress, "
+                                      "utan /medlem, för medlemsfilerna hämtas från dess mapp medlem/.");
+            else
+                vad += QStringLiteral(" Kontrollera webbadressen under Medlemskonto: den ska vara webbplatsens egen "
+                                      "adress, och medlemsfilerna hämtas från dess mapp medlem/.");
+        } else
             vad = QStringLiteral("%1 kunde inte lämna ut %2. Försök igen senare.").arg(host, fileName);
         break;
     case HttpError::Transfer:
@@ -247,7 +262,7 @@ QString MemberArea::download(const QString &fileName)
     try {
         svar = m_http->get(r);
     } catch (const HttpError &e) {
-        throw HttpError(memberErrorText(e, host(), fileName, !m_account.anvandare.isEmpty()), e.kind(), e.status());
+        throw HttpError(memberErrorText(e, host(), fileName, !m_account.anvandare.isEmpty(), r.url), e.kind(), e.status());
     }
     // A redirect is never followed: the account belongs to the configured host
     // alone, and the answer to it is no member file.

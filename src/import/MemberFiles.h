@@ -52,8 +52,15 @@ QString memberPasswordKey(const QString &webbvard, const QString &anvandare);
 constexpr qint64 MaxMemberFileBytes = 20 * 1024 * 1024;
 
 // What the user reads when a member file could not be fetched: what is wrong
-// and what to do, then the transfer's own text.
-QString memberErrorText(const HttpError &e, const QString &host, const QString &fileName, bool hasAccount);
+// and what to do, then the transfer's own text. `url`, when given, is the
+// address asked for: a file that is not there names it.
+QString memberErrorText(const HttpError &e, const QString &host, const QString &fileName, bool hasAccount,
+                        const QString &url = QString());
+
+// Whether the member address names the member folder itself ("…/medlem"),
+// whose files would be asked for at "…/medlem/medlem/": the address wanted
+// is the site's own.
+bool memberAddressIsFolder(const QUrl &base);
 
 // A member file's text, in the encoding it is in: valid UTF-8 is UTF-8 (a
 // file saved by a newer editor), any other Windows-1252, as the maker writes

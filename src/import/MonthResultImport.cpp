@@ -2,6 +2,7 @@
 #include "DatabaseJob.h"
 #include "UnitErrors.h"
 
+#include "CountedWord.h"
 #include "DbError.h"
 #include "HttpClient.h"
 #include "ImportStatus.h"
@@ -337,6 +338,13 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
         } catch (const ManadFel &f) {
             r.outcome = f.outcome;
             r.message = f.what;
+            // A stopped run says what it kept and what it left, not only where it stopped.
+            if (const QString kvar = f.outcome == MonthResultImportResult::Stoppad
+                                         ? stoppedRunText({QStringLiteral("månadsfil"), QStringLiteral("månadsfiler")},
+                                                          months, i, r.months)
+                                         : QString();
+                !kvar.isEmpty())
+                r.message += QStringLiteral("\n\n") + kvar;
             break;
         }
     }

@@ -1245,6 +1245,7 @@ OddsImportResult OddsImport::apply(const OddsFileContent &file, OddsSource sourc
     }
     QStringList delar;
     // Said first: what the list below leaves out (the races after it) was not stored either.
+    r.utanDatabas = !bruten.isEmpty();
     if (!bruten.isEmpty())
         delar << QStringLiteral("Förbindelsen med databasen bröts; importen avbröts: %1").arg(bruten);
     if (!file.felaktiga.isEmpty())

@@ -38,6 +38,7 @@ struct OddsImportResult
     QStringList ejSparade;
     int rankade = 0; // races ranked
     bool larm = false; // the odds watch raised or updated an alarm
+    bool utanDatabas = false; // the connection with the database was lost: the import stopped
 
     // " Antal uppdaterade odds N[, strukna N][, kuskbyten N]...", for the status bar.
     QString summering() const;

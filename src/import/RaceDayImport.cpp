@@ -114,6 +114,16 @@ QString annanTavlingsdag(const QList<MemberLine> &rader, const QString &datum, c
     return QString();
 }
 
+// What a run of several race days that stopped at one kept and left, the
+// days named by date and track.
+QString stoppText(const QStringList &entries, qsizetype vid, int sparade)
+{
+    QStringList dagar;
+    for (const QString &entry : entries)
+        dagar << (entryDatum(entry) + u' ' + entryBana(entry)).trimmed();
+    return stoppedRunText({QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}, dagar, vid, sparade);
+}
+
 // What the end of a run tells of the lines it could not store.
 // Whether the server holds a race day whose commit went unanswered: the rows
 // the day added (races, starts, the race day itself, under the ids the run
@@ -180,9 +190,15 @@ RaceDayImport::RaceDayImport(Tdm &dm, MemberFiles &files, ImportStatus &status)
 RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &days, Progress &lines)
 {
     RaceDayImportResult r;
+    qsizetype vid = -1; // the day being read
     auto stop = [&](RaceDayImportResult::Outcome outcome, const QString &message) {
         r.outcome = outcome;
         r.message = message;
+        // A stopped run of several days says what it kept and what it left,
+        // not only where it stopped; of one day, its reason says it all.
+        if (const QString kvar = outcome == RaceDayImportResult::Stoppad ? stoppText(entries, vid, r.racedays) : QString();
+            !kvar.isEmpty())
+            r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + kvar;
         if (!r.ejSparade.isEmpty())
             r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + ejSparadeText(r.ejSparade);
         days.finish();
@@ -216,6 +232,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     days.start(QString(), int(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
         const QString &entry = entries.at(i);
+        vid = i;
         m_status.currentEntry(i);
         m_status.setStatusText(0, QStringLiteral(" Hämtar importfil ") + entry);
         if (!days.advance())
@@ -490,7 +507,11 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             m_dm.skapacurid();
     } catch (const DbError &e) {
         r.outcome = RaceDayImportResult::Stoppad;
-        r.message = e.text();
+        // Every day was kept: only the count of starters per race after them was not made.
+        r.message = e.text()
+            + (r.racedays == 1 ? QStringLiteral("\n\nTävlingsdagen sparades; antalet startande per lopp räknades inte efter den.")
+                               : QStringLiteral("\n\nAlla %1 tävlingsdagar sparades; antalet startande per lopp räknades inte efter dem.")
+                                     .arg(r.racedays));
         if (!r.ejSparade.isEmpty())
             r.message += QStringLiteral("\n\n") + ejSparadeText(r.ejSparade);
         return r;

@@ -3,6 +3,7 @@
 
 #include "BulkRows.h"
 #include "Clock.h"
+#include "CountedWord.h"
 #include "DbError.h"
 #include "HttpClient.h"
 #include "ImportStatus.h"
@@ -602,6 +603,13 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
             r.outcome = f.outcome;
             r.message = f.what;
             stoppad = true;
+            // A stopped run says what it kept and what it left, not only where it stopped.
+            if (const QString kvar = f.outcome == ResultImportResult::Stoppad
+                                         ? stoppedRunText({QStringLiteral("resultatfil"), QStringLiteral("resultatfiler")},
+                                                          dates, i, r.files)
+                                         : QString();
+                !kvar.isEmpty())
+                r.message += QStringLiteral("\n\n") + kvar;
         }
     }
     files.finish();
@@ -623,8 +631,10 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
         } catch (const DbError &e) {
             if (r.outcome == ResultImportResult::Klar)
                 r.outcome = ResultImportResult::Stoppad;
+            // The server's text once: the stop above may have given it already.
             r.message += (r.message.isEmpty() ? QString() : QStringLiteral("\n\n"))
-                + QStringLiteral("Vinnarna i utdelningarna kunde inte sparas: ") + e.text();
+                + QStringLiteral("Vinnarna i utdelningarna kunde inte sparas: ")
+                + (r.message.contains(e.text()) ? QStringLiteral("samma fel som ovan.") : e.text());
         }
     }
     if (!r.dodaLopp.isEmpty())

@@ -14,6 +14,17 @@ Application::Application(int &argc, char **argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+        // Only a widget's own event: the window's copy of it is the same action.
+        if (receiver && receiver->isWidgetType())
+            ErrorBox::userActed();
+        break;
+    default:
+        break;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 #include "ErrorBox.h"
 #include "DbErrorBox.h"
 
+#include "Connection.h"
 #include "DbError.h"
 #include "UnitErrors.h"
 
@@ -9,10 +10,29 @@
 namespace ErrorBox {
 namespace {
 Handler g_handler = nullptr;
+// The user's actions counted, and the action during which a lost connection was last told.
+quint64 g_handling = 0;
+quint64 g_forbindelseSagd = 0;
+// The connections' opens when it was told: one opened again since has been lost anew.
+quint64 g_oppningar = 0;
+}
+
+void userActed()
+{
+    ++g_handling;
 }
 
 void show(QWidget *parent, const QString &text)
 {
+    // One click, one box: the steps after the one that met the lost
+    // connection meet it too, and would each say it again.
+    if (text.contains(DbError::noConnectionText())) {
+        const quint64 oppningar = Connection::reopens();
+        if (g_handling != 0 && g_forbindelseSagd == g_handling && g_oppningar == oppningar)
+            return;
+        g_forbindelseSagd = g_handling;
+        g_oppningar = oppningar;
+    }
     if (g_handler) {
         g_handler(parent, text);
         return;

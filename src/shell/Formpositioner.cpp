@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QLayout>
 
 namespace {
 
@@ -107,6 +108,19 @@ QRect ytan(QWidget *ram)
     return skarm->availableGeometry();
 }
 
+// A window's layouts brought up to date, the innermost first, so that its
+// minimum size counts every control its creation has placed so far: a layout
+// that took new controls learns their size only when it is activated, which
+// otherwise waits for the event loop, after the window was given its size.
+void ordnaLayouter(QWidget *w)
+{
+    for (QObject *o : w->children())
+        if (auto *barn = qobject_cast<QWidget *>(o); barn && !barn->isWindow())
+            ordnaLayouter(barn);
+    if (w->layout())
+        w->layout()->activate();
+}
+
 // `r` moved, and shrunk where it is larger, to lie inside `yta`; as it
 // stands when `yta` is empty.
 QRect innanfor(const QRect &r, const QRect &yta)
@@ -121,6 +135,27 @@ QRect innanfor(const QRect &r, const QRect &yta)
 }
 
 } // namespace
+
+void storlekInnanfor(QWidget *form, const QSize &size)
+{
+    if (!form)
+        return;
+    QWidget *ram = ramen(form);
+    if (ram->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    ordnaLayouter(ram);
+    ram->setGeometry(innanfor(QRect(ram->pos(), size.expandedTo(ram->minimumSize())), ytan(ram)));
+}
+
+int ramhojd(QWidget *form)
+{
+    return form ? ramen(form)->height() : 0;
+}
+
+QSize synligYta(QWidget *form)
+{
+    return form ? ytan(ramen(form)).size() : QSize();
+}
 
 void innanforSkarmen(QWidget *window)
 {
@@ -177,6 +212,7 @@ void laddaformpos(QWidget *form, int top, int left, int width, int height, const
     // shrunk to lie inside what the user sees.
     // A window never gets less than it needs; what it needs is placed inside as well.
     QRect r(l, t, w, h);
+    ordnaLayouter(ram);
     r.setSize(r.size().expandedTo(ram->minimumSizeHint()).expandedTo(ram->minimumSize()));
     r = innanfor(r, ytan(ram));
     ram->setGeometry(r);

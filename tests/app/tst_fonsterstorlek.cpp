@@ -4,20 +4,33 @@
 #include "Menyfonster.h"
 #include "TFrmTeeChartSex.h"
 #include "Tdlgtvldagar.h"
+#include "TfrmDD.h"
+#include "TfrmGreen.h"
+#include "TfrmKellydd.h"
+#include "Tfrmddkuponger.h"
 #include "TfrmDataSystem.h"
 #include "TfrmIntervallUtdelning.h"
 #include "TfrmOddshistorik.h"
 #include "TfrmSpelObj.h"
 #include "Tfrmdlgraderkvar.h"
+#include "Tfrmkollenkelrad.h"
 #include "Tfrmmeny.h"
 #include "Tfrmteechartstaplar.h"
 #include "UrlCatcher.h"
 #include "VillkorDialoger.h"
+#include "WhenModal.h"
 #include "WindowOpeners.h"
 #include "WindowRun.h"
 #include "WindowTestFixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -32,11 +45,13 @@
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -61,6 +76,88 @@ QString utanfor(const QWidget *w, const QRect &r, const QRect &yta)
         .arg(w->minimumSizeHint().height());
 }
 
+// Whether `k` is a part of another control or of a scroll area's own (its
+// bars, headers, the line edit of a spin box or combo box), which that
+// control sizes itself, rather than a control placed by the window.
+bool delAvAnnan(const QWidget *k, const QWidget *fonster)
+{
+    for (const QWidget *p = k->parentWidget(); p && p != fonster; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p))
+            return true;
+        const auto *yta = qobject_cast<const QAbstractScrollArea *>(p);
+        if (!yta)
+            continue;
+        // What a scroll area holds is placed by its window; the area's own parts are not.
+        const auto *rull = qobject_cast<const QScrollArea *>(yta);
+        if (rull && rull->widget() && (rull->widget() == k || rull->widget()->isAncestorOf(k)))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// The width a control needs to show what it holds: a label or a check box
+// its whole text, a date or number field its longest value, a button its
+// text with a little margin, a combo box or line edit the least Qt draws
+// them in. 0 for what is not such a control.
+int behovdBredd(const QWidget *k)
+{
+    if (const auto *l = qobject_cast<const QLabel *>(k)) {
+        // A label that wraps takes the lines it needs; a picture is scaled or cut by design.
+        if (l->wordWrap() || l->text().isEmpty())
+            return 0;
+        return l->sizeHint().width();
+    }
+    if (qobject_cast<const QAbstractSpinBox *>(k))
+        return k->minimumSizeHint().width();
+    if (qobject_cast<const QCheckBox *>(k) || qobject_cast<const QRadioButton *>(k))
+        return static_cast<const QAbstractButton *>(k)->text().isEmpty() ? 0 : k->sizeHint().width();
+    if (const auto *b = qobject_cast<const QAbstractButton *>(k)) {
+        const QString t = QString(b->text()).remove(u'&');
+        return t.isEmpty() ? 0 : b->fontMetrics().horizontalAdvance(t) + 6;
+    }
+    if (qobject_cast<const QComboBox *>(k) || qobject_cast<const QLineEdit *>(k))
+        return std::min(k->minimumSizeHint().width(), k->minimumWidth() > 0 ? k->minimumWidth() : INT_MAX);
+    return 0;
+}
+
+// The controls of `fonster` the user reads or uses that are shown narrower
+// than they need: a date field narrower than its date, a label cut, a button
+// whose text does not fit, or one squeezed to a few pixels in height.
+QStringList klamda(QWidget *fonster)
+{
+    QStringList fel;
+    for (QWidget *k : fonster->findChildren<QWidget *>()) {
+        if (k->isWindow() || !k->isVisibleTo(fonster) || delAvAnnan(k, fonster))
+            continue;
+        // A tool bar's buttons that do not fit go behind its ">>"; a status bar's panels are cut on purpose.
+        if (qobject_cast<QToolBar *>(k->parentWidget()) || qobject_cast<QStatusBar *>(k->parentWidget()))
+            continue;
+        const int bredd = behovdBredd(k);
+        if (bredd == 0)
+            continue;
+        const int hojd = k->fontMetrics().height();
+        if (k->width() >= bredd && k->height() >= hojd)
+            continue;
+        QString vad = k->objectName();
+        if (auto *l = qobject_cast<QLabel *>(k))
+            vad += QStringLiteral(" \"%1\"").arg(l->text());
+        else if (auto *b = qobject_cast<QAbstractButton *>(k))
+            vad += QStringLiteral(" \"%1\"").arg(b->text());
+        fel << QStringLiteral("%1 (%8×%9, minimum %10×%11): %2 %3 is %4×%5, needs %6×%7")
+                   .arg(namn(fonster), QString::fromLatin1(k->metaObject()->className()), vad)
+                   .arg(k->width())
+                   .arg(k->height())
+                   .arg(bredd)
+                   .arg(hojd)
+                   .arg(fonster->width())
+                   .arg(fonster->height())
+                   .arg(fonster->minimumSizeHint().width())
+                   .arg(fonster->minimumSizeHint().height());
+    }
+    return fel;
+}
+
 // Answers every modal window while it is shown, after noting whether it fits
 // the screen: questions are answered no, a dialog is confirmed the first time
 // it is seen (so that the race-day picker and the choices before a window
@@ -75,9 +172,11 @@ public:
             QWidget *w = QApplication::activeModalWidget();
             if (!w)
                 return;
-            const QString fel = utanfor(w, w->frameGeometry(), w->screen()->availableGeometry());
-            if (!fel.isEmpty() && !utanfor_.contains(fel))
-                utanfor_ << fel;
+            QStringList fel = klamda(w);
+            fel << utanfor(w, w->frameGeometry(), w->screen()->availableGeometry());
+            for (const QString &f : std::as_const(fel))
+                if (!f.isEmpty() && !utanfor_.contains(f))
+                    utanfor_ << f;
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
                 box->reject();
                 return;
@@ -110,7 +209,7 @@ private:
 // The program on a screen of 800×600: the main window fits it with its
 // buttons in sight, and every window its menu opens lies inside the frame
 // (or, a window of its own, inside the screen), also where the store kept a
-// place from a larger screen.
+// place from a larger screen, with room for each of its controls.
 class TestFonsterstorlek : public QObject, public WindowTestFixture
 {
     Q_OBJECT
@@ -150,8 +249,9 @@ class TestFonsterstorlek : public QObject, public WindowTestFixture
         QCoreApplication::processEvents();
     }
 
-    // Every window now open that does not lie inside what the user sees.
-    // Their names are kept, for the store's sections.
+    // Every window now open that does not lie inside what the user sees, and
+    // every control of them squeezed below what it needs. Their names are
+    // kept, for the store's sections.
     QStringList utanforNu()
     {
         QStringList fel;
@@ -161,12 +261,14 @@ class TestFonsterstorlek : public QObject, public WindowTestFixture
                 m_namn << s->widget()->objectName();
                 if (const QString f = utanfor(s->widget(), s->geometry(), yta); !f.isEmpty())
                     fel << f;
+                fel << klamda(s->widget());
             }
         for (QWidget *t : QApplication::topLevelWidgets())
             if (t != m_meny.get() && t->isVisible() && !t->inherits("QMenu") && t->isWindow()) {
                 m_namn << t->objectName();
                 if (const QString f = utanfor(t, t->frameGeometry(), t->screen()->availableGeometry()); !f.isEmpty())
                     fel << f;
+                fel << klamda(t);
             }
         return fel;
     }
@@ -206,6 +308,9 @@ class TestFonsterstorlek : public QObject, public WindowTestFixture
         stangAlla();
         for (const QString &f : std::as_const(svarare.utanfor_))
             fel << QStringLiteral("dialog: ") + f;
+        // A failure's message is cut short: the whole list goes to the log.
+        for (const QString &f : std::as_const(fel))
+            qInfo().noquote() << f;
         return fel;
     }
 
@@ -278,7 +383,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fonster");
         QTest::addColumn<bool>("storreSkarm");
-        for (const char *f : {"frmdsram", "frmIntervallUtdelning", "frmdlgraderkvar", "frmKommAvd", "frmVisaKomm",
+        for (const char *f : {"frmdsram", "frmIntervallUtdelning", "frmdlgraderkvar", "frmkollenkelrad", "frmddkuponger",
+                              "frmGreen", "frmKellydd", "frmKommAvd", "frmVisaKomm",
                               "FrmTeeChartSex", "FrmTeeChart", "frmteechartstaplar", "dlgkeep"}) {
             QTest::addRow("%s at its first place", f) << QString::fromLatin1(f) << false;
             QTest::addRow("%s where a larger screen left it", f) << QString::fromLatin1(f) << true;
@@ -318,6 +424,24 @@ private Q_SLOTS:
             TfrmDataSystem *d = datasystem();
             QVERIFY(d);
             visa(new TfrmIntervallUtdelning(mdi, *d));
+        } else if (fonster == QLatin1String("frmkollenkelrad")) {
+            // The single-row check of a V75 system: seven legs side by side.
+            TfrmDataSystem *d = datasystem();
+            QVERIFY(d);
+            auto *k = new Tfrmkollenkelrad(mdi, *d);
+            k->antlopp = 7;
+            k->initiera();
+            visa(k);
+        } else if (fonster == QLatin1String("frmddkuponger")) {
+            // DagensDubbel's coupons and single rows.
+            visa(new Tfrmddkuponger(mdi, *m_dm));
+        } else if (fonster == QLatin1String("frmGreen")) {
+            visa(new TfrmGreen(mdi, *m_dm));
+        } else if (fonster == QLatin1String("frmKellydd")) {
+            // DagensDubbel's Kelly calculator, a window of its own.
+            auto *k = new TfrmKellydd(*m_dm, [] { return QList<Kelly::DdIn>(); });
+            k->setAttribute(Qt::WA_DeleteOnClose);
+            k->show();
         } else if (fonster == QLatin1String("frmdlgraderkvar")) {
             TfrmDataSystem *d = datasystem();
             QVERIFY(d);
@@ -354,6 +478,66 @@ private Q_SLOTS:
         QVERIFY2(m_namn.contains(fonster), qPrintable(QStringList(m_namn.values()).join(QStringLiteral(", "))));
         stangAlla();
         QVERIFY2(fel.isEmpty(), qPrintable(QStringLiteral("\n") + fel.join(QStringLiteral("\n"))));
+    }
+
+    // "DagensDubbel" opened from the menu, and a daily double of 15 and 15
+    // posts chosen with "Sök Dagens Dubbel": the window stays as wide as it
+    // opened and inside the frame, its grids share the width and scroll, and
+    // none of its fields is squeezed.
+    void dagensDubbelKeepsInsideWhenADoubleIsLoaded()
+    {
+        stangAlla();
+        QFile::remove(formpositionerFil());
+        db().exec("INSERT INTO tvldag (id, datum, bana, typ, dd1, dd2) VALUES (2, '2024-03-08', 'S', 'V64', 3, 4)");
+        db().exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (23, '2024-03-08', 'S', 3), (24, '2024-03-08', 'S', 4)");
+        for (int tvl : {23, 24})
+            for (int spar = 1; spar <= 15; ++spar)
+                db().exec("INSERT INTO prog (id, tvlid, horseid, spar, v86) VALUES (?, ?, 1, ?, 10)",
+                          {tvl * 100 + spar, tvl, spar});
+        auto bort = qScopeGuard([this] {
+            db().exec("DELETE FROM prog WHERE tvlid IN (23, 24)");
+            db().exec("DELETE FROM tvl WHERE id IN (23, 24)");
+            db().exec("DELETE FROM tvldag WHERE id = 2");
+            m_dm->dstvldag->close();
+        });
+        m_dm->dstvldag->close();
+        m_meny->menyPost(QStringLiteral("DagensDubbel1"))->trigger();
+        QCoreApplication::processEvents();
+        TfrmDD *w = nullptr;
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (auto *d = qobject_cast<TfrmDD *>(s->widget()))
+                w = d;
+        QVERIFY(w);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int bredd = sub->width();
+        const QRect yta = m_meny->mdiArea()->viewport()->rect();
+        QVERIFY2(yta.contains(sub->geometry()), qPrintable(text(sub->geometry()) + " in " + text(yta)));
+
+        whenModal([this](QWidget *dlg) {
+            if (auto *picker = qobject_cast<Tdlgtvldagar *>(dlg)) {
+                m_dm->dstvldag->locate(QStringLiteral("id"), {2});
+                picker->OKBtn->click();
+            } else if (auto *box = qobject_cast<QMessageBox *>(dlg)) {
+                box->reject();
+            }
+        });
+        QTest::mouseClick(w->ToolBtnSok, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 3000);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(w->Edit5->text(), QStringLiteral("15"));
+        QCOMPARE(w->StringGrid1->columnCount(), 16);
+        QVERIFY2(yta.contains(sub->geometry()), qPrintable(text(sub->geometry()) + " in " + text(yta)));
+        QCOMPARE(sub->width(), bredd);
+        // Both grids in sight, side by side.
+        for (QTableWidget *g : {w->StringGrid1, w->StringGrid3}) {
+            const QRect r(g->mapTo(w, QPoint(0, 0)), g->size());
+            QVERIFY2(w->rect().contains(r) && g->width() > 100, qPrintable(g->objectName() + " " + text(r)));
+        }
+        const QStringList fel = klamda(w);
+        QVERIFY2(fel.isEmpty(), qPrintable(fel.join(QStringLiteral("\n"))));
+        stangAlla();
     }
 
     // "Spelförslag" maximised shows all it has: every tool button, each

@@ -7,24 +7,42 @@
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "LocalDbServer.h"
+#include "LocalHttpServer.h"
+#include "../../bench/RaceDayFileGenerator.h"
+#include "MemberFiles.h"
 #include "Menyfonster.h"
 #include "ServerFaults.h"
 #include "TFrmGauge.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "TfrmAISOdds.h"
+#include "TfrmLaddaXE5.h"
 #include "TfrmUppdatering.h"
+#include "UrlCatcher.h"
+#include "WeekList.h"
 #include "Tfrmmeny.h"
 #include "WindowRun.h"
 #include "WindowTestMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSet>
+#include <QTimer>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -262,6 +280,297 @@ private Q_SLOTS:
         QVERIFY(db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != id2);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM prog")).toInt(), 2);
         QVERIFY(!Connection::isLost(db.connectionName()));
+    }
+
+    // A lost connection is told once for a click; the connection opened
+    // again and lost anew is told again, also without a click between.
+    void aLostConnectionIsToldAgainOnceItWasOpenedAgain()
+    {
+        QPointer<TfrmUppdatering> w = oppnaUppdatering();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        m_server.stop();
+        auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
+        g_boxes.clear();
+        g_summaries.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_boxes.size(), 1);
+        // Without a click, and the server as it was: nothing new to tell.
+        w->ToolBtnBlixtClick();
+        QCOMPARE(g_boxes.size(), 1);
+        // Back, a statement opens the connection again, and gone once more.
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        QCOMPARE(m_dm->db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag WHERE id = 1")).toInt(), 1);
+        m_server.stop();
+        w->ToolBtnBlixtClick();
+        QCOMPARE(g_boxes.size(), 2);
+        QVERIFY2(g_boxes.last().startsWith(DbError::noConnectionText()), qPrintable(g_boxes.last()));
+        QVERIFY(w);
+        w->close();
+    }
+
+    // "Uppdatering" over two race days, the server stopped after the first
+    // race and not back: the box says the run stopped, what it left, and the
+    // server's text once, not again for the race it failed on.
+    void updateRunStoppedByALostServerSaysTheServerTextOnce()
+    {
+        const Db &db = m_dm->db();
+        db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (2, '2025-06-08', 'S', 'V64')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES "
+                "(2, '2025-06-08', 'S', 1, 'A', 'M', 'B'), (3, '2025-06-08', 'S', 2, 'A', 'M', 'B')");
+        db.exec("INSERT INTO prog (id, tvlid, horseid, spar, kusk) VALUES (3, 2, 1, 1, 7), (4, 3, 2, 1, 8)");
+        auto bort = qScopeGuard([this] {
+            QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+            m_dm->db().exec("DELETE FROM prog WHERE tvlid IN (2, 3)");
+            m_dm->db().exec("DELETE FROM tvl WHERE id IN (2, 3)");
+            m_dm->db().exec("DELETE FROM tvldag WHERE id = 2");
+        });
+        QPointer<TfrmUppdatering> w = oppnaUppdatering();
+        QVERIFY(w);
+        w->bekrafta = [](const QString &) { return true; };
+        w->DateTimePicker1->setDate(QDate(2025, 6, 7));
+        w->DateTimePicker2->setDate(QDate(2025, 6, 8));
+        // The server goes when the first race is done.
+        bool nere = false;
+        const auto stopp = connect(w->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+            if (v == 1 && !nere) {
+                nere = true;
+                m_server.stop();
+            }
+        });
+        g_boxes.clear();
+        g_summaries.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        disconnect(stopp);
+        QVERIFY(nere);
+        QCOMPARE(g_boxes.size(), 1);
+        const QString box = g_boxes.first();
+        QVERIFY2(box.startsWith(QStringLiteral("Körningen avbröts: förbindelsen med databasen kunde inte öppnas igen (")),
+                 qPrintable(box));
+        // The server's text, as the program's words lead it.
+        const qsizetype at = box.indexOf(DbError::noConnectionText() + QStringLiteral("\n\n"));
+        QVERIFY2(at > 0, qPrintable(box));
+        const qsizetype fran = at + DbError::noConnectionText().size() + 2;
+        const QString servern = box.mid(fran, box.indexOf(u'\n', fran) - fran).chopped(2); // less ")."
+        QVERIFY2(servern.size() > 5, qPrintable(box));
+        QVERIFY2(box.count(servern) == 1, qPrintable(servern + QStringLiteral("\n----\n") + box));
+        QVERIFY2(box.count(DbError::noConnectionText()) == 1, qPrintable(box));
+        // What was left is still named: the first day's end it failed on, and the races not taken up.
+        QVERIFY2(box.contains(QStringLiteral("2 lopp togs inte upp")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("\n2025-06-07 S dagens avslutning: samma fel som ovan")), qPrintable(box));
+        QVERIFY(g_summaries.isEmpty());
+        QVERIFY(w);
+        w->close();
+    }
+
+    // "Hämta Odds" with the database server or the member area down: one
+    // click, one box, in the program's words with the server's text under
+    // them, once.
+    void oddsLoadWithTheServerDownGivesOneBox_data()
+    {
+        QTest::addColumn<bool>("databasen");
+        QTest::newRow("database server down") << true;
+        QTest::newRow("member area down") << false;
+    }
+    void oddsLoadWithTheServerDownGivesOneBox()
+    {
+        QFETCH(bool, databasen);
+        QAction *a = m_meny->menyPost(QStringLiteral("extTVOdds1"));
+        QVERIFY(a);
+        a->trigger();
+        QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+        QPointer<TfrmAISOdds> w = sub ? qobject_cast<TfrmAISOdds *>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        auto http = std::make_unique<LocalHttpServer>(QStringLiteral("medlem"), QStringLiteral("hemligt"));
+        QVERIFY2(http->error().isEmpty(), qPrintable(http->error()));
+        http->put(QStringLiteral("medlem/oddsfil3.txt"), QByteArray("Oddsfil 14:35\r\nP250607;S;1;1;200;10;\r\n"));
+        http->put(QStringLiteral("medlem/ddoddsfil.txt"), QByteArray("14:3\r\nD250607;S;1;1000;2;2;\r\nO1;400;99;\r\n"));
+        const MemberAccount konto{http->baseUrl(), QStringLiteral("medlem"), QStringLiteral("hemligt")};
+        w->setMemberFiles([konto] { return std::unique_ptr<MemberFiles>(new MemberArea(konto)); });
+        if (databasen)
+            m_server.stop();
+        else
+            http.reset();
+        auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
+        g_boxes.clear();
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QVERIFY2(g_boxes.size() == 1, qPrintable(g_boxes.join(QStringLiteral("\n----\n"))));
+        const QString box = g_boxes.first();
+        if (databasen) {
+            QVERIFY2(box.startsWith(QStringLiteral("Förbindelsen med databasen bröts")), qPrintable(box));
+            QVERIFY2(box.count(DbError::noConnectionText() + QStringLiteral("\n\n")) == 1, qPrintable(box));
+        } else {
+            QVERIFY2(box.startsWith(QStringLiteral("Ingen kontakt med 127.0.0.1:")), qPrintable(box));
+            QVERIFY2(box.count(QStringLiteral("Ingen kontakt med")) == 1, qPrintable(box));
+        }
+        QVERIFY(w);
+        w->close();
+    }
+
+    // Every window of the menu opened, then the server stopped and each of
+    // the window's enabled buttons clicked once: no click gives more than one
+    // box (error boxes, closing boxes and questions together).
+    void everyClickWithTheServerDownGivesOneBoxAtMost()
+    {
+        UrlCatcher sidor;
+        QList<QAction *> poster;
+        QList<QMenu *> menyer;
+        for (QAction *a : m_meny->menuBar()->actions())
+            if (a->menu())
+                menyer << a->menu();
+        while (!menyer.isEmpty()) {
+            QMenu *m = menyer.takeFirst();
+            for (QAction *a : m->actions()) {
+                if (a->menu())
+                    menyer << a->menu();
+                else if (!a->isSeparator() && a->isVisible() && a->isEnabled() && !a->objectName().isEmpty())
+                    poster << a;
+            }
+        }
+        QVERIFY(poster.size() > 50);
+        // Modal windows a click opens: counted when they are boxes, then closed.
+        int modalaBoxar = 0;
+        QTimer svarare;
+        svarare.setInterval(10);
+        connect(&svarare, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                ++modalaBoxar;
+                box->reject();
+            } else if (auto *d = qobject_cast<QDialog *>(w)) {
+                d->reject();
+            } else {
+                w->close();
+            }
+        });
+        svarare.start();
+        auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
+        QStringList fel;
+        int klick = 0;
+        QSet<QString> fonster;
+        for (QAction *post : std::as_const(poster)) {
+            // Windows of their own and those that end the program are left out.
+            if (post->objectName() == QLatin1String("Stngalla1") || post->objectName() == QLatin1String("Avsluta1"))
+                continue;
+            m_meny->stangalla();
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t != m_meny.get() && t->isVisible() && !t->inherits("QMenu"))
+                    t->close();
+            QCoreApplication::processEvents();
+            // Opened while the server answers; it goes before the first click.
+            QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+            post->trigger();
+            QCoreApplication::processEvents();
+            const QList<QMdiSubWindow *> subs = m_meny->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+            QMdiSubWindow *sub = subs.isEmpty() ? nullptr : subs.last();
+            if (!sub || !sub->widget())
+                continue;
+            m_server.stop();
+            QPointer<QWidget> w = sub->widget();
+            const QList<QAbstractButton *> knappar = w->findChildren<QAbstractButton *>();
+            QStringList namn;
+            for (QAbstractButton *k : knappar)
+                namn << k->objectName();
+            for (int i = 0; i < knappar.size() && w; ++i) {
+                // The buttons may go with a window a click closed: each is looked up again.
+                QAbstractButton *k = nullptr;
+                for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+                    if (b->objectName() == namn.at(i) && !namn.at(i).isEmpty())
+                        k = b;
+                if (!k || !k->isVisibleTo(w) || !k->isEnabled() || qobject_cast<QCheckBox *>(k)
+                    || qobject_cast<QRadioButton *>(k) || k->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                g_boxes.clear();
+                g_summaries.clear();
+                modalaBoxar = 0;
+                ++klick;
+                fonster.insert(post->objectName());
+                // Clicked as the user clicks, through the program's application object.
+                QTest::mouseClick(k, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                QTest::qWait(30);
+                const int boxar = int(g_boxes.size() + g_summaries.size()) + modalaBoxar;
+                if (boxar > 1)
+                    fel << QStringLiteral("%1 %2: %3 boxes:\n%4")
+                               .arg(post->objectName(), k->objectName())
+                               .arg(boxar)
+                               .arg((g_boxes + g_summaries).join(QStringLiteral("\n--\n")));
+            }
+        }
+        m_meny->stangalla();
+        QCoreApplication::processEvents();
+        for (const QString &f : std::as_const(fel))
+            qInfo().noquote() << f;
+        qInfo("%d clicks in %d windows", klick, int(fonster.size()));
+        QVERIFY(fonster.size() > 40);
+        QVERIFY2(fel.isEmpty(), qPrintable(fel.join(QStringLiteral("\n"))));
+    }
+
+    // "Nya tävlingar" imports five race days from the member area; the
+    // server goes as the third begins. The box says the day it stopped at,
+    // that two of the five were saved and that the two after it were not
+    // tried; the two saved are there once the server is back.
+    void raceDayImportStoppedByALostServerSaysWhatItSaved()
+    {
+        LocalHttpServer http(QStringLiteral("medlem"), QStringLiteral("hemligt"));
+        QVERIFY2(http.error().isEmpty(), qPrintable(http.error()));
+        RaceDayFileGenerator::Size size;
+        size.days = 5;
+        size.horses = 30;
+        size.pastLines = 2;
+        size.seed = 76;
+        const RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        for (const auto &fil : season.files)
+            http.put(QStringLiteral("medlem/") + fil.name, fil.bytes);
+        http.put(QStringLiteral("medlem/veckan.txt"), (season.entries().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        const MemberAccountSaved sparat = saveMemberAccount({http.baseUrl(), QStringLiteral("medlem"), QStringLiteral("hemligt")});
+        QVERIFY2(sparat.settings, qPrintable(sparat.settingsError));
+
+        g_boxes.clear();
+        g_summaries.clear();
+        QAction *a = m_meny->menyPost(QStringLiteral("Nyatvlingar1"));
+        QVERIFY(a);
+        a->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+        QPointer<TfrmLaddaXE5> w = sub ? qobject_cast<TfrmLaddaXE5 *>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        QTRY_COMPARE(w->SrcList->count(), 5);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QTest::mouseClick(w->IncAllBtn, Qt::LeftButton);
+        QCOMPARE(w->DstList->count(), 5);
+        QStringList dagar;
+        for (int i = 0; i < w->DstList->count(); ++i)
+            dagar << w->DstList->item(i)->text();
+        const auto dag = [](const QString &entry) { return (entryDatum(entry) + u' ' + entryBana(entry)).trimmed(); };
+
+        bool nere = false;
+        const auto stopp = connect(w->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+            if (v == 3 && !nere) {
+                nere = true;
+                m_server.stop();
+            }
+        });
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        disconnect(stopp);
+        QVERIFY(nere);
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        QCOMPARE(g_boxes.size(), 1);
+        const QString box = g_boxes.first();
+        QVERIFY2(box.contains(QStringLiteral("2 av 5 tävlingsdagar sparades. Körningen stannade vid %1, som inte sparades; "
+                                             "de 2 tävlingsdagar efter den (%2 till %3) försöktes inte.")
+                                  .arg(dag(dagar[2]), dag(dagar[3]), dag(dagar[4]))),
+                 qPrintable(box));
+        QVERIFY(g_summaries.isEmpty());
+        // The two days before the stop are kept whole, the rest not at all.
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(m_dm->db().scalar(QStringLiteral("SELECT COUNT(*) FROM tvldag WHERE datum = ? AND bana = ?"),
+                                       {entryDatum(dagar[i]), entryBana(dagar[i])}).toInt(),
+                     i < 2 ? 1 : 0);
+        QVERIFY(w);
+        w->close();
     }
 };
 

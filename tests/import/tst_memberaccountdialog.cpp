@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -155,6 +156,62 @@ private Q_SLOTS:
         const QString adress = QStringLiteral("https://medlem.travdata.se/medlem/");
         QVERIFY2(d.EditWebbvard->width() >= d.EditWebbvard->fontMetrics().horizontalAdvance(adress),
                  qPrintable(QString::number(d.EditWebbvard->width())));
+    }
+
+    // The user types the member folder's own address: the dialog shows at
+    // once where the files would be fetched from, and the week list that is
+    // not there names the address asked for and that the site's own address
+    // is wanted. The site's address then brings the list.
+    void memberFolderAddressSaysWhichAddressWasAsked()
+    {
+        QPointer<TfrmLaddaXE5> w = oppna();
+        g_boxes.clear();
+        const QString mapp = webbvard() + QStringLiteral("/medlem");
+        QString visat;
+        whenModal(QStringLiteral("MemberAccountDialog"), [&visat, mapp](QWidget *d) {
+            auto *dlg = qobject_cast<MemberAccountDialog *>(d);
+            dlg->EditWebbvard->selectAll();
+            QTest::keyClicks(dlg->EditWebbvard, mapp);
+            dlg->EditAnvandare->selectAll();
+            QTest::keyClicks(dlg->EditAnvandare, QStringLiteral("medlem"));
+            dlg->EditLosenord->selectAll();
+            // Letters beyond ASCII go as the text of a key, as a keyboard sends them.
+            for (const QChar c : QStringLiteral("trav:åäö")) {
+                QTest::sendKeyEvent(QTest::Press, dlg->EditLosenord, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, dlg->EditLosenord, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+            visat = dlg->LabelMapp->text();
+            whenModal(QStringLiteral("LosenordIMinnet"), [](QWidget *box) { qobject_cast<QMessageBox *>(box)->accept(); });
+            dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QTest::mouseClick(w->ToolBtnKonto, Qt::LeftButton);
+        const QString fragad = mapp + QStringLiteral("/medlem/veckan.txt");
+        QVERIFY2(visat.startsWith(QStringLiteral("Medlemsfilerna hämtas från ") + mapp + QStringLiteral("/medlem/")),
+                 qPrintable(visat));
+        QVERIFY2(visat.contains(QStringLiteral("utan /medlem")), qPrintable(visat));
+        QCOMPARE(g_boxes.size(), 1);
+        const QString box = g_boxes.first();
+        QVERIFY2(box.startsWith(QStringLiteral("Filen veckan.txt finns inte på 127.0.0.1:")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("Adressen som frågades var ") + fragad + QStringLiteral(".")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("Webbadressen under Medlemskonto slutar på /medlem: ange webbplatsens egen "
+                                             "adress, utan /medlem")),
+                 qPrintable(box));
+        QCOMPARE(w->SrcList->count(), 0);
+
+        // The site's own address.
+        g_boxes.clear();
+        whenModal(QStringLiteral("MemberAccountDialog"), [this](QWidget *d) {
+            auto *dlg = qobject_cast<MemberAccountDialog *>(d);
+            dlg->EditWebbvard->selectAll();
+            QTest::keyClicks(dlg->EditWebbvard, webbvard());
+            QVERIFY(!dlg->LabelMapp->text().contains(QStringLiteral("utan /medlem")));
+            whenModal(QStringLiteral("LosenordIMinnet"), [](QWidget *box) { qobject_cast<QMessageBox *>(box)->accept(); });
+            dlg->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QTest::mouseClick(w->ToolBtnKonto, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join(u'\n')));
+        QCOMPARE(w->SrcList->count(), 1);
+        w->close();
     }
 
     void addressThatCannotBeUsedKeepsTheDialogOpen()

@@ -149,7 +149,14 @@ private Q_SLOTS:
                "Maximum file size exceeded";
         QTest::newRow("missing file")
             << "t.example" << "medlem" << int(HttpError::Status) << 404 << "HTTP/1.1 404 Not Found"
-            << "Filen veckan.txt finns inte på t.example. Kontrollera webbadressen under Medlemskonto.\n\nHTTP/1.1 404 Not Found";
+            << "Filen veckan.txt finns inte på t.example. Adressen som frågades var https://t.example/medlem/veckan.txt. "
+               "Kontrollera webbadressen under Medlemskonto: den ska vara webbplatsens egen adress, och medlemsfilerna "
+               "hämtas från dess mapp medlem/.\n\nHTTP/1.1 404 Not Found";
+        QTest::newRow("missing file under the member folder's address")
+            << "http://t.example/Medlem" << "medlem" << int(HttpError::Status) << 404 << "HTTP/1.1 404 Not Found"
+            << "Filen veckan.txt finns inte på t.example. Adressen som frågades var http://t.example/Medlem/medlem/veckan.txt. "
+               "Webbadressen under Medlemskonto slutar på /medlem: ange webbplatsens egen adress, utan /medlem, för "
+               "medlemsfilerna hämtas från dess mapp medlem/.\n\nHTTP/1.1 404 Not Found";
         QTest::newRow("no connection")
             << "t.example" << "medlem" << int(HttpError::NoConnection) << 0 << "Failed to connect to t.example port 443"
             << "Ingen kontakt med t.example över Internet. Kontrollera webbadressen under Medlemskonto och datorns "

@@ -685,6 +685,18 @@ private Q_SLOTS:
         QCOMPARE(r.files, 1);
         // The kept day has its payouts and its winners all the same.
         QCOMPARE(rad("SELECT ratt6, vinnare1, vinnare2 FROM utd WHERE id = 11"), "4000|1|3");
+        // The box says what was kept and where the run stopped, after why.
+        QVERIFY2(r.message.startsWith(QStringLiteral("Filen R250930.txt finns inte på ")), qPrintable(r.message));
+        QVERIFY2(r.message.endsWith(QStringLiteral("\n\n1 av 2 resultatfiler sparades. Körningen stannade vid 2025-09-30, "
+                                                   "som inte sparades.")),
+                 qPrintable(r.message));
+
+        // A date after the stop is named as not tried.
+        const ResultImportResult tre = hamta({"2025-06-05", "2025-09-30", "2025-06-07"}, status);
+        QCOMPARE(tre.outcome, ResultImportResult::Stoppad);
+        QVERIFY2(tre.message.endsWith(QStringLiteral("\n\n1 av 3 resultatfiler sparades. Körningen stannade vid 2025-09-30, "
+                                                     "som inte sparades; 1 resultatfil efter den (2025-06-07) försöktes inte.")),
+                 qPrintable(tre.message));
     }
 
     // ---- the month's results ----
@@ -787,6 +799,19 @@ private Q_SLOTS:
         QCOMPARE(igen.ucnt, 0);
         QCOMPARE(igen.raderad, 0);
         QCOMPARE(allaRader(), forst);
+    }
+
+    // A run of two months that stops at the first names the one not tried.
+    void monthStopSaysWhatWasLeft()
+    {
+        Recorder status;
+        const MonthResultImportResult r = hamtaManad({"202509", "202506"}, status);
+        QCOMPARE(r.outcome, MonthResultImportResult::Stoppad);
+        QCOMPARE(r.months, 0);
+        QVERIFY2(r.message.startsWith(QStringLiteral("Filen resm2509.txt finns inte på ")), qPrintable(r.message));
+        QVERIFY2(r.message.endsWith(QStringLiteral("\n\n0 av 2 månadsfiler sparades. Körningen stannade vid 202509, som inte "
+                                                   "sparades; 1 månadsfil efter den (202506) försöktes inte.")),
+                 qPrintable(r.message));
     }
 
     // The track condition of a race follows the month's file; an empty

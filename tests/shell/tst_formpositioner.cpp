@@ -6,6 +6,11 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QDateEdit>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSettings>
@@ -201,6 +206,54 @@ private Q_SLOTS:
         s.endGroup();
         s.sync();
         QCOMPARE(frame(openProbe())->geometry(), vantad);
+    }
+
+    // A window that builds its controls in boxes of their own and places
+    // itself at a default smaller than they are gets the room they need:
+    // the minimum counts every control, though the layouts have not been
+    // to the event loop yet.
+    void aDefaultSmallerThanTheControlsGivesThemRoom()
+    {
+        auto *w = new QWidget;
+        w->setObjectName(QStringLiteral("frmLitet"));
+        auto *lay = new QVBoxLayout(w);
+        laggTillMdi(m_meny->mdiArea(), w);
+        auto *rad = new QHBoxLayout;
+        for (int i = 0; i < 3; ++i) {
+            auto *g = new QGroupBox(QStringLiteral("Period %1").arg(i), w);
+            auto *gl = new QVBoxLayout(g);
+            gl->addWidget(new QDateEdit(QDate(2026, 12, 17), g));
+            gl->addWidget(new QLabel(QStringLiteral("Från och med den dagen"), g));
+            rad->addWidget(g);
+        }
+        lay->addLayout(rad);
+        laddaformpos(w, 10, 10, 120, 60, QStringLiteral("Litet"));
+        m_meny->visaMdi(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QWidget *k : w->findChildren<QWidget *>())
+            if (qobject_cast<QDateEdit *>(k) || qobject_cast<QLabel *>(k))
+                QVERIFY2(k->width() >= k->minimumSizeHint().width(),
+                         qPrintable(QStringLiteral("%1 < %2").arg(k->width()).arg(k->minimumSizeHint().width())));
+        QVERIFY(w->width() >= w->minimumSizeHint().width());
+    }
+
+    // A window that sizes itself to what it shows is never made larger than
+    // the frame's area, and stands inside it.
+    void aWindowSizingItselfStaysInside()
+    {
+        Probe *p = openProbe();
+        QMdiSubWindow *sub = frame(p);
+        const QRect yta = m_meny->mdiArea()->viewport()->rect();
+        storlekInnanfor(p, QSize(yta.width() + 400, 300));
+        QVERIFY2(yta.contains(sub->geometry()), qPrintable(QStringLiteral("%1,%2 %3×%4").arg(sub->x()).arg(sub->y())
+                                                               .arg(sub->width()).arg(sub->height())));
+        QCOMPARE(sub->width(), yta.width());
+        QCOMPARE(sub->height(), 300);
+        QCOMPARE(synligYta(p), yta.size());
+        // A maximised frame keeps its state.
+        sub->showMaximized();
+        storlekInnanfor(p, QSize(200, 200));
+        QVERIFY(sub->isMaximized());
     }
 
     void releasedByStangallaSavesNothing()

@@ -224,6 +224,25 @@ private Q_SLOTS:
         QVERIFY(cursorAfter);
         QVERIFY(!QApplication::overrideCursor());
     }
+
+    // A lost connection is told once for what the user did: the steps after
+    // the one that met it say nothing more; another text is shown each time,
+    // and the user's next action is told again.
+    void aLostConnectionIsToldOncePerAction()
+    {
+        const QString borta = DbError::noConnectionText() + QStringLiteral("\n\nCan't connect to server on '127.0.0.1' (115)");
+        ErrorBox::userActed();
+        ErrorBox::show(&m_window, borta);
+        ErrorBox::show(&m_window, QStringLiteral("Errormessage: ") + borta);
+        ErrorBox::show(&m_window, borta);
+        ErrorBox::show(&m_window, QStringLiteral("Insats måste anges"));
+        ErrorBox::show(&m_window, QStringLiteral("Insats måste anges"));
+        QCOMPARE(g_boxes, QStringList({borta, QStringLiteral("Insats måste anges"), QStringLiteral("Insats måste anges")}));
+        ErrorBox::userActed();
+        ErrorBox::show(&m_window, QStringLiteral("Errormessage: ") + borta);
+        QCOMPARE(g_boxes.size(), 4);
+        QCOMPARE(g_boxes.last(), QStringLiteral("Errormessage: ") + borta);
+    }
 };
 
 QTEST_MAIN(TestWindowRun)

@@ -341,7 +341,9 @@ private Q_SLOTS:
                                  "avslutning gjordes inte för 2025-06-07 S. Kör uppdateringen igen från 2025-06-07.\n\n"
                                  "1 lopp kunde inte uppdateras"),
                  qPrintable(text));
-        QVERIFY2(text.contains("\n2025-06-07 S lopp 2: servern är skrivskyddad\n"), qPrintable(text));
+        // The server's text once: the race it stopped at says its reason is the one above.
+        QVERIFY2(text.contains("\n2025-06-07 S lopp 2: samma fel som ovan"), qPrintable(text));
+        QCOMPARE(text.count("servern är skrivskyddad"), 1);
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum"), 1);
         w->close();
         QTRY_VERIFY(w.isNull());

@@ -1,5 +1,7 @@
 #include "Tfrmkollenkelrad.h"
 
+#include <algorithm>
+
 #include "ErrorBox.h"
 #include "Formpositioner.h"
 #include "Heltalsfalt.h"
@@ -121,12 +123,14 @@ void Tfrmkollenkelrad::initiera()
     } else if (antlopp == 8) {
         kol = 150;
     }
+    // Each leg's column as wide as its horses need where the screen has
+    // room; on a smaller screen the columns share its width.
     for (int l = 0; l < ds::kMaxLegs; ++l) {
         m_kolumn[std::size_t(l)]->setVisible(l < antlopp);
-        m_kolumn[std::size_t(l)]->setFixedWidth(kol);
+        m_kolumn[std::size_t(l)]->setMinimumWidth(std::min(kol, 90));
+        m_kolumn[std::size_t(l)]->setMaximumWidth(kol);
     }
-    if (QWidget *sub = parentWidget())
-        sub->resize(bredd, sub->height());
+    storlekInnanfor(this, QSize(bredd, ramhojd(this)));
     antalok();
 }
 

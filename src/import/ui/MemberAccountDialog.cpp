@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,6 +36,26 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
     form->addRow(QStringLiteral("Användare:"), EditAnvandare);
     form->addRow(QStringLiteral("Lösenord:"), EditLosenord);
 
+    // The folder the address leads to, as the user types it: an address of
+    // the member folder itself shows as ".../medlem/medlem/" at once.
+    LabelMapp = new QLabel(this);
+    LabelMapp->setObjectName(QStringLiteral("LabelMapp"));
+    LabelMapp->setWordWrap(true);
+    LabelMapp->setTextFormat(Qt::PlainText);
+    const auto visaMapp = [this] {
+        const QUrl bas = memberBaseUrl(EditWebbvard->text());
+        if (!bas.isValid()) {
+            LabelMapp->clear();
+            return;
+        }
+        QString t = QStringLiteral("Medlemsfilerna hämtas från %1medlem/").arg(bas.toString());
+        if (memberAddressIsFolder(bas))
+            t += QStringLiteral("\nAdressen slutar på /medlem: ange webbplatsens egen adress, utan /medlem.");
+        LabelMapp->setText(t);
+    };
+    connect(EditWebbvard, &QLineEdit::textChanged, this, visaMapp);
+    visaMapp();
+
     auto *knappar = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     knappar->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Avbryt"));
     connect(knappar, &QDialogButtonBox::accepted, this, &MemberAccountDialog::accept);
@@ -42,6 +63,7 @@ MemberAccountDialog::MemberAccountDialog(QWidget *parent)
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
+    lay->addWidget(LabelMapp);
     lay->addWidget(knappar);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 // Where the user gives the maker's web address and the member account. Host
@@ -17,6 +18,8 @@ public:
     QLineEdit *EditWebbvard;
     QLineEdit *EditAnvandare;
     QLineEdit *EditLosenord;
+    // Where the member files are fetched from with the address as typed.
+    QLabel *LabelMapp;
 
     void accept() override;
 };

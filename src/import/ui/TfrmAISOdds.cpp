@@ -181,11 +181,9 @@ void TfrmAISOdds::visaResultat(const OddsImportResult &r)
     // Another job holds the database: said in the status bar, and the timer tries again at its next tick.
     if (r.outcome == OddsImportResult::Upptagen)
         StatusBar1->setText(0, QStringLiteral(" ") + r.message);
-    else if (!r.message.isEmpty())
-        ErrorBox::show(this, r.message);
 }
 
-void TfrmAISOdds::hamtaodds()
+QString TfrmAISOdds::hamtaodds(bool *utanDatabas)
 {
     OddsImportResult r;
     {
@@ -209,9 +207,13 @@ void TfrmAISOdds::hamtaodds()
     visaResultat(r);
     if (r.larm)
         WindowOpeners::oddslarm();
+    if (utanDatabas)
+        *utanDatabas = r.utanDatabas;
+    // A database held by another job is told in the status bar, not in a box.
+    return r.outcome == OddsImportResult::Upptagen ? QString() : r.message;
 }
 
-void TfrmAISOdds::laddaddodds()
+QString TfrmAISOdds::laddaddodds()
 {
     DdOddsImportResult r;
     {
@@ -225,8 +227,7 @@ void TfrmAISOdds::laddaddodds()
         }
         ProgressBar1->setValue(0);
     }
-    if (!r.message.isEmpty())
-        ErrorBox::show(this, r.message);
+    return r.message;
 }
 
 void TfrmAISOdds::Button1Click()
@@ -234,8 +235,19 @@ void TfrmAISOdds::Button1Click()
     // Both files are one job: a tick that falls due after the odds file waits for the daily-double file too.
     JobSlot::Hold job(&JobSlot::of(m_dm), windowTitle());
     m_guard.run([this] {
-        hamtaodds();
-        laddaddodds();
+        // One click, one box: what went wrong with either file is told together.
+        bool utanDatabas = false;
+        const QString odds = hamtaodds(&utanDatabas);
+        // Without the database the daily-double file would only meet the same refusal.
+        const QString dd = utanDatabas ? QString() : laddaddodds();
+        // A member area that does not answer says so once: the second file's
+        // text is left out when it says what the first's said first.
+        QStringList fel;
+        for (const QString &f : {odds, dd})
+            if (!f.isEmpty() && (fel.isEmpty() || !f.contains(fel.first().section(QStringLiteral("\n\n"), 0, 0))))
+                fel << f;
+        if (!fel.isEmpty())
+            ErrorBox::show(this, fel.join(QStringLiteral("\n\n")));
     });
     // The daily-double and bet-suggestion windows read the new odds.
     OddsNotifier::instance().notifyImported();
@@ -268,7 +280,8 @@ void TfrmAISOdds::Timer1Timer()
         StatusBar1->setText(1, QString());
         const QDateTime nu = Clock::instance().now();
         if (inomHamtningstid(nu, Edit2->text().trimmed(), Edit3->text().trimmed()))
-            hamtaodds();
+            if (const QString fel = hamtaodds(); !fel.isEmpty())
+                ErrorBox::show(this, fel);
         // Also outside the fetch hours: the ranking at bet stop is what the day is graded by.
         try {
             sparaSpelstopp(m_dm, nu);

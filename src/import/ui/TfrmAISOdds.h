@@ -64,8 +64,10 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void hamtaodds();
-    void laddaddodds();
+    // Each load returns the text of its error box, empty when there is none:
+    // the caller shows one box for what one click or tick did.
+    QString hamtaodds(bool *utanDatabas = nullptr);
+    QString laddaddodds();
     void visaResultat(const OddsImportResult &r);
 
     Tdm &m_dm;

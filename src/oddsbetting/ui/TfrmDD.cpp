@@ -291,8 +291,8 @@ void TfrmDD::buildUi()
     spelrad->addLayout(spel);
     spelrad->addStretch(1);
     auto *grids = new QHBoxLayout;
-    grids->addWidget(StringGrid1);
-    grids->addWidget(StringGrid3);
+    grids->addWidget(StringGrid1, 1);
+    grids->addWidget(StringGrid3, 1);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 0, 4, 0);
     lay->addWidget(ToolBar1);
@@ -421,15 +421,31 @@ void TfrmDD::toomGrids(int kolumner, int rader)
 }
 
 // The size asked for, but a maximised or minimised frame keeps the state its
-// title bar shows, and the fields above the grids are never squeezed below
-// what their labels need.
+// title bar shows, the fields above the grids are never squeezed below what
+// their labels need, and the frame stays inside what the user sees.
 void TfrmDD::storlek(int bredd, int hojd)
 {
     QWidget *ram = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    if (ram->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return;
+    if (layout())
+        layout()->activate();
     const QSize minst = minimumSizeHint() + (ram == this ? QSize() : ram->sizeHint() - sizeHint());
-    ram->resize(qMax(bredd, minst.width()), qMax(hojd, minst.height()));
+    storlekInnanfor(this, QSize(qMax(bredd, minst.width()), qMax(hojd, minst.height())));
+}
+
+// The own grid `gridbredd` wide, every leg-2 post in full, and the window
+// `bredd` × `hojd` for both grids side by side. Where the user's screen is
+// too small for that, the grids share the window's width and scroll, so
+// that the window never reaches past the screen to show them.
+void TfrmDD::gridsFor(int gridbredd, int bredd, int hojd)
+{
+    const QSize yta = synligYta(this);
+    if (yta.isEmpty() || bredd <= yta.width()) {
+        StringGrid1->setFixedWidth(gridbredd);
+    } else {
+        StringGrid1->setMinimumWidth(0);
+        StringGrid1->setMaximumWidth(gridbredd);
+    }
+    storlek(bredd, hojd);
 }
 
 void TfrmDD::repaintGrids()
@@ -638,10 +654,8 @@ void TfrmDD::preparera()
                                                             2 * StringGrid1->frameWidth() + 2)
                                : 0;
     const int hojd = getfrmddheight(ant1);
-    if (bredd > 0 && hojd > 0) {
-        StringGrid1->setFixedWidth(bredd);
-        storlek(2 * bredd + 10, hojd);
-    }
+    if (bredd > 0 && hojd > 0)
+        gridsFor(bredd, 2 * bredd + 10, hojd);
     Timer1->setSingleShot(true);
     Timer1->start();
 }

@@ -227,6 +227,7 @@ private:
     void setCaption();
     void toomGrids(int kolumner, int rader);
     void storlek(int bredd, int hojd);
+    void gridsFor(int gridbredd, int bredd, int hojd);
     void repaintGrids();
     void visaFel(const QString &text);
 

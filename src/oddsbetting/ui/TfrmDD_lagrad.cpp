@@ -124,11 +124,9 @@ void TfrmDD::laddaSparad(int dagid, int ddtypnr, const QString &d, const QString
     toomGrids(ant2 + 1, ant1 + 1);
     const int bredd = getsgwidth(ant2);
     const int hojd = getfrmddheight(ant1);
-    if (bredd > 0 && hojd > 0) {
-        StringGrid1->setFixedWidth(qMax(bredd, (ant2 + 1) * StringGrid1->horizontalHeader()->defaultSectionSize() +
-                                                   2 * StringGrid1->frameWidth() + 2));
-        storlek(2 * bredd + 15, hojd);
-    }
+    if (bredd > 0 && hojd > 0)
+        gridsFor(qMax(bredd, (ant2 + 1) * StringGrid1->horizontalHeader()->defaultSectionSize() + 2 * StringGrid1->frameWidth() + 2),
+                 2 * bredd + 15, hojd);
     for (auto &kol : sharr)
         kol.fill(0);
     for (int r = 1; r <= ant1; ++r)

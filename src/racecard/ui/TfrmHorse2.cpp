@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -243,15 +244,27 @@ TfrmHorse2::TfrmHorse2(QMdiArea *mdi, Tdm &dm)
     hoger->addWidget(gTider);
     hoger->addWidget(gIntakt);
     hoger->addStretch();
-    auto *rader = new QHBoxLayout;
+    // The horse's boxes scroll where the screen is smaller than they are
+    // (800×600): each keeps the room its fields need, and the past starts
+    // below keep theirs.
+    auto *kort = new QWidget;
+    kort->setObjectName(QStringLiteral("PanelKort"));
+    auto *rader = new QHBoxLayout(kort);
+    rader->setContentsMargins(0, 0, 0, 0);
     rader->addLayout(vanster);
     rader->addLayout(mitt);
     rader->addLayout(hoger);
+    auto *rull = new QScrollArea(this);
+    rull->setObjectName(QStringLiteral("ScrollKort"));
+    rull->setFrameShape(QFrame::NoFrame);
+    rull->setWidgetResizable(true);
+    rull->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    rull->setWidget(kort);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->addWidget(ToolBar1);
     lay->addWidget(PanelNamn);
-    lay->addLayout(rader);
+    lay->addWidget(rull);
     lay->addWidget(gLopp, 1);
     lay->addWidget(StatusBar1);
 

@@ -184,7 +184,7 @@ QWidget *TfrmKusk::visaStarter()
     }
     QApplication::restoreOverrideCursor();
     if (auto *s = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-        s->resize(650, s->height());
+        storlekInnanfor(w, QSize(650, s->height()));
     visaBarn(w);
     return w;
 }

@@ -82,7 +82,7 @@ TfrmLopp::TfrmLopp(QMdiArea *mdi, Tdm &dm, bool utlandskt)
         connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
             if (sub && sub->widget() == this
                 && !(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-                sub->resize(AktivBredd, sub->height());
+                storlekInnanfor(this, QSize(AktivBredd, sub->height()));
         });
     if (utlandskt)
         laddaformpos(this, 85, 40, 550, 450, QStringLiteral("Utländskt lopp"));

@@ -274,13 +274,18 @@ void TfrmTavling::buildFields()
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
+    // Two rows of fields, so that the window fits a screen of 800 pixels.
     int col = 0;
+    int rad = 0;
     auto field = [&](QLabel *label, QWidget *w, int width) {
         label->setBuddy(w);
         w->setFixedWidth(width);
-        grid->addWidget(label, 0, col);
-        grid->addWidget(w, 1, col);
-        ++col;
+        grid->addWidget(label, rad, col);
+        grid->addWidget(w, rad + 1, col);
+        if (++col == 7) {
+            col = 0;
+            rad += 2;
+        }
     };
     auto caption = [](const char *text) { return new QLabel(QString::fromUtf8(text)); };
     field(caption("Datum"), EditDatum, 80);
@@ -311,8 +316,8 @@ void TfrmTavling::buildFields()
         dl->addWidget(edit, 1, dc);
         ++dc;
     }
-    grid->addWidget(dubbel, 0, col, 2, 1);
-    grid->setColumnStretch(col + 1, 1);
+    grid->addWidget(dubbel, rad, col, 2, 7 - col);
+    grid->setColumnStretch(7, 1);
     panel2Layout()->addLayout(grid);
 
     // Only what the user types counts as an edit; the window's own filling does not.

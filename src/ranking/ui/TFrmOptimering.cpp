@@ -236,14 +236,16 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     uf->addRow(LabelEkvgrp);
     topp->addWidget(urval);
 
-    auto *mitt = new QVBoxLayout;
+    // Two columns, the period beside the exclusion and the calculation, so
+    // that the grids below keep their rows on a screen of 600 pixels.
+    auto *mitt = new QGridLayout;
     auto *bort = new QGroupBox(QStringLiteral("Borttag"), this);
     auto *bf = new QFormLayout(bort);
     EditBortdivision = new QLineEdit(bort);
     EditBortdivision->setObjectName(QStringLiteral("EditBortdivision"));
     EditBortdivision->setMaxLength(10);
     bf->addRow(QStringLiteral("Division"), EditBortdivision);
-    mitt->addWidget(bort);
+    mitt->addWidget(bort, 0, 0);
     auto *datum = new QGroupBox(QStringLiteral("Beräkningsdatum"), this);
     auto *df = new QFormLayout(datum);
     DateFrom = new QDateEdit(datum);
@@ -259,7 +261,7 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     df->addRow(QStringLiteral("Från"), DateFrom);
     df->addRow(QStringLiteral("Till"), DateTom);
     df->addRow(ChkTomidag);
-    mitt->addWidget(datum);
+    mitt->addWidget(datum, 0, 1, 2, 1);
     auto *berakning = new QGroupBox(QStringLiteral("Beräkning"), this);
     auto *bl = new QVBoxLayout(berakning);
     ChkSnitt = new QCheckBox(QStringLiteral("Snittvärden"), berakning);
@@ -269,7 +271,7 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     ChkEnbart->setObjectName(QStringLiteral("ChkEnbart"));
     bl->addWidget(ChkSnitt);
     bl->addWidget(ChkEnbart);
-    mitt->addWidget(berakning);
+    mitt->addWidget(berakning, 1, 0);
     topp->addLayout(mitt);
 
     auto *data = new QGroupBox(QStringLiteral("Data"), this);

@@ -157,7 +157,7 @@ TfrmRankingAlla::TfrmRankingAlla(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     // the check boxes and fields need rather than squeeze them.
     if (auto *ram = qobject_cast<QMdiSubWindow *>(parentWidget());
         ram && !(ram->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-        ram->resize(ram->size().expandedTo(minimumSizeHint() + (ram->sizeHint() - sizeHint())));
+        storlekInnanfor(this, ram->size().expandedTo(minimumSizeHint() + (ram->sizeHint() - sizeHint())));
     QString modell;
     try {
         modell = parmmodell(m_dm);

@@ -74,8 +74,9 @@ Tfrmabcd::Tfrmabcd(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         ul->addWidget(c);
     }
     CheckBox1->setChecked(true);
+    // The choices one under the other, so that the row of boxes fits a screen of 800 pixels.
     auto *typ = new QGroupBox(QStringLiteral("Typ"), this);
-    auto *tl = new QHBoxLayout(typ);
+    auto *tl = new QVBoxLayout(typ);
     RadioButton1 = new QRadioButton(QStringLiteral("Division"), typ);
     RadioButton2 = new QRadioButton(QStringLiteral("Avdelning"), typ);
     RadioButton3 = new QRadioButton(QStringLiteral("Ekvation"), typ);
@@ -97,7 +98,7 @@ Tfrmabcd::Tfrmabcd(QMdiArea *mdi, Tdm &dm, QWidget *parent)
         pl->addWidget(d);
     }
     auto *beroende = new QGroupBox(QStringLiteral("Beroende"), this);
-    auto *bl = new QHBoxLayout(beroende);
+    auto *bl = new QVBoxLayout(beroende);
     RadioButton4 = new QRadioButton(QStringLiteral("Placering"), beroende);
     RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
     RadioButton5 = new QRadioButton(QStringLiteral("Tid"), beroende);

@@ -82,7 +82,9 @@ void TfrmRaderKvar::initiera()
     LabelOms->setText(heltal(double(oms.aktoms)));
     LabelAvgoms->setText(heltal(double(oms.avgoms)));
     ladda(lasStarter(m_dm.db(), datum, bana, typ, m_dm.beroende, true));
-    resize(typ == u"V5" ? 1000 : typ == u"V4" ? 890 : (typ == u"V65" || typ == u"V64") ? 1190 : 1220, height());
+    // As wide as the bet type's legs need, never past what the user sees.
+    storlekInnanfor(this, QSize(typ == u"V5" ? 1000 : typ == u"V4" ? 890 : (typ == u"V65" || typ == u"V64") ? 1190 : 1220,
+                                ramhojd(this)));
     Timer1->start();
 }
 

@@ -73,7 +73,9 @@ TfrmUtdRam::TfrmUtdRam(QMdiArea *mdi, Tdm &dm, QWidget *parent)
 void TfrmUtdRam::initb()
 {
     ladda(lasStarter(m_dm.db(), datum, bana, typ, m_dm.beroende, false));
-    resize(typ == u"V5" ? 1000 : typ == u"V4" ? 830 : (typ == u"V65" || typ == u"V64") ? 1190 : 1220, height());
+    // As wide as the bet type's legs need, never past what the user sees.
+    storlekInnanfor(this, QSize(typ == u"V5" ? 1000 : typ == u"V4" ? 830 : (typ == u"V65" || typ == u"V64") ? 1190 : 1220,
+                                ramhojd(this)));
     Edit5->setFocus();
 }
 

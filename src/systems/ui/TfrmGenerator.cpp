@@ -260,7 +260,7 @@ void TfrmGenerator::skapasystem()
         !(ram->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
         const int saknas = StatusBar1->sizeHint().width() - StatusBar1->width();
         if (saknas > 0)
-            ram->resize(ram->width() + saknas, ram->height());
+            storlekInnanfor(this, QSize(ram->width() + saknas, ram->height()));
     }
     // The box shows what was stored.
     for (const SystemGenerator::Garantirad &g : r.garanti) {

@@ -77,7 +77,10 @@ QToolButton *verktyg(QToolBar *bar, const char *namn, const char *tips, QStyle::
     return b;
 }
 
-QString felmeddelande(const Uppdateringsresultat &r)
+// What the run could not do. `sagt` is the text the box gives above it (why
+// the run stopped, with the server's text): a reason given there is not
+// given again for each race it failed.
+QString felmeddelande(const Uppdateringsresultat &r, const QString &sagt = QString())
 {
     QString t;
     if (r.felLopp > 0)
@@ -89,7 +92,10 @@ QString felmeddelande(const Uppdateringsresultat &r)
                  .arg(CountedWord{QStringLiteral("tävlingsdag"), QStringLiteral("tävlingsdagar")}.count(r.felDagslut));
     }
     // Which ones, so that they can be run again; a long list is cut short.
-    t += listedLines(r.misslyckade);
+    QStringList misslyckade;
+    for (const QString &m : r.misslyckade)
+        misslyckade << withoutRepeatedReason(m, sagt);
+    t += listedLines(misslyckade);
     // The races measured them and were written; the rows of past races they measured are not.
     if (!r.nekadeMaskintider.isEmpty()) {
         if (!t.isEmpty())
@@ -107,7 +113,7 @@ QString felmeddelande(const Uppdateringsresultat &r)
     if (r.nyaForbindelser > 0)
         t += QStringLiteral("\nFörbindelsen med databasen bröts och öppnades igen (%1).")
                  .arg(CountedWord{QStringLiteral("gång"), QStringLiteral("gånger")}.count(r.nyaForbindelser));
-    if (r.forstaFel.isEmpty())
+    if (r.forstaFel.isEmpty() || (!sagt.isEmpty() && sagt.contains(r.forstaFel)))
         return t;
     return t + QStringLiteral("\nFörsta felet: ") + r.forstaFel;
 }
@@ -214,7 +220,7 @@ void TfrmUppdatering::ToolBtnBlixtClick()
         if (!r.stoppad.isEmpty()) {
             QString t = avbrottstext(r);
             if (medFel(r))
-                t += QStringLiteral("\n\n") + felmeddelande(r);
+                t += QStringLiteral("\n\n") + felmeddelande(r, t);
             run.fail(t);
             return;
         }
