@@ -397,7 +397,8 @@ private Q_SLOTS:
         QVERIFY2(g_boxes.size() == 1, qPrintable(g_boxes.join(QStringLiteral("\n----\n"))));
         const QString box = g_boxes.first();
         if (databasen) {
-            QVERIFY2(box.startsWith(QStringLiteral("Förbindelsen med databasen bröts")), qPrintable(box));
+            // Whichever statement meets the gone server first (the job's hold on
+            // the database, or the import's unit), the box says it once.
             QVERIFY2(box.count(DbError::noConnectionText() + QStringLiteral("\n\n")) == 1, qPrintable(box));
         } else {
             QVERIFY2(box.startsWith(QStringLiteral("Ingen kontakt med 127.0.0.1:")), qPrintable(box));

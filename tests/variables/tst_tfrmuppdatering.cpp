@@ -310,8 +310,10 @@ private Q_SLOTS:
                                  "bygger på dess starter.\n1 lopp uppdaterades med "),
                  qPrintable(text));
         QVERIFY2(text.contains("Kör uppdateringen igen från 2025-06-07.\n\n1 lopp kunde inte uppdateras"), qPrintable(text));
-        // The failed race is named by date, track and race, with its reason.
-        QVERIFY2(text.contains("\n2025-06-07 S lopp 2: stopp\n"), qPrintable(text));
+        // The failed race is named by date, track and race; its reason, given
+        // in the first line, is not repeated.
+        QVERIFY2(text.contains("\n2025-06-07 S lopp 2: samma fel som ovan"), qPrintable(text));
+        QCOMPARE(text.count("stopp"), 1);
         // The race before it was updated, the failed one left as it was.
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 1 AND v21 IS NULL"), 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE tvlid = 2 AND v21 IS NOT NULL"), 0);
