@@ -4,6 +4,7 @@
 
 #include "CountedWord.h"
 #include "DbError.h"
+#include "FileUnitRetry.h"
 #include "HttpClient.h"
 #include "ImportStatus.h"
 #include "MemberFiles.h"
@@ -311,21 +312,10 @@ MonthResultImportResult MonthResultImport::run(const QStringList &months, Progre
                     t.commit();
                     break;
                 } catch (const DbError &e) {
-                    const bool ovisst = commitSkickad && UnitErrors::connectionLost(e);
-                    if (UnitErrors::worthRetrying(e) && forsok < 3) {
-                        try {
-                            db.reconnectIfLost();
-                            if (ovisst && !r.obesvarade.contains(filnamn))
-                                r.obesvarade << filnamn;
-                            continue;
-                        } catch (const DbError &) {
-                        }
-                    }
+                    if (lasFilenIgen(db, e, commitSkickad, forsok, filnamn, r.obesvarade))
+                        continue;
                     throw ManadFel{MonthResultImportResult::Stoppad,
-                                   ovisst ? QStringLiteral("Förbindelsen med databasen bröts när månadsfilen %1 sparades, och om den "
-                                                           "sparades går inte att avgöra: %2. Hämta månaden igen när databasen svarar.")
-                                                .arg(filnamn, e.text())
-                                          : QStringLiteral("Månadsfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
+                                 filenSparadesInte(e, commitSkickad, QStringLiteral("Månadsfilen ") + filnamn, QStringLiteral("Hämta månaden igen"))};
                 }
             }
             ++r.months;

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "CountedWord.h"
 #include "DbError.h"
+#include "FileUnitRetry.h"
 #include "HttpClient.h"
 #include "ImportStatus.h"
 #include "MemberFiles.h"
@@ -574,21 +575,10 @@ ResultImportResult ResultImport::run(const QStringList &dates, Progress &files, 
                     r.ms.skriv += klocka.restart();
                     break;
                 } catch (const DbError &e) {
-                    const bool ovisst = commitSkickad && UnitErrors::connectionLost(e);
-                    if (UnitErrors::worthRetrying(e) && forsok < 3) {
-                        try {
-                            db.reconnectIfLost();
-                            if (ovisst && !r.obesvarade.contains(filnamn))
-                                r.obesvarade << filnamn;
-                            continue;
-                        } catch (const DbError &) {
-                        }
-                    }
+                    if (lasFilenIgen(db, e, commitSkickad, forsok, filnamn, r.obesvarade))
+                        continue;
                     throw FilFel{ResultImportResult::Stoppad,
-                                 ovisst ? QStringLiteral("Förbindelsen med databasen bröts när resultatfilen %1 sparades, och om den "
-                                                         "sparades går inte att avgöra: %2. Hämta resultaten igen när databasen svarar.")
-                                              .arg(filnamn, e.text())
-                                        : QStringLiteral("Resultatfilen %1 kunde inte sparas, inget av den sparades: %2").arg(filnamn, e.text())};
+                                 filenSparadesInte(e, commitSkickad, QStringLiteral("Resultatfilen ") + filnamn, QStringLiteral("Hämta resultaten igen"))};
                 }
             }
             ++r.files;
