@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "Db.h"
 #include "DbError.h"
+#include "SqlLiteral.h"
 #include "TestDb.h"
 
 #include <QScopeGuard>
@@ -294,6 +295,33 @@ private Q_SLOTS:
         }
         h.rollback();
         QCOMPARE(idn(), (QList<int>{1, 5}));
+    }
+
+    // A value written into a statement's text reaches the server as the same
+    // value bound would: texts that hold quotes, backslashes, a NUL, a
+    // statement's end or letters beyond ASCII whole, an empty text as empty
+    // and a null one as NULL, numbers as they are.
+    void aValueWrittenInIsTheBoundValue_data()
+    {
+        QTest::addColumn<QVariant>("varde");
+        QTest::newRow("track code") << QVariant(QStringLiteral("ÖS"));
+        QTest::newRow("quotes and backslash") << QVariant(QStringLiteral("a'b\\'; DROP TABLE vantrad; -- \""));
+        QTest::newRow("NUL and line end") << QVariant(QString(QStringLiteral("x\ny")) + QChar(0) + QStringLiteral("z"));
+        QTest::newRow("beyond the basic plane") << QVariant(QStringLiteral("h\U0001F40Est"));
+        QTest::newRow("empty") << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("whole number") << QVariant(-42);
+        QTest::newRow("fraction") << QVariant(0.1 + 0.2);
+    }
+    void aValueWrittenInIsTheBoundValue()
+    {
+        QFETCH(QVariant, varde);
+        const QString text = sqlValueText(varde);
+        QVERIFY(!text.isEmpty());
+        const QVariant lika = db().scalar(QStringLiteral("SELECT CAST(%1 AS BINARY) <=> CAST(? AS BINARY)").arg(text), {varde});
+        QCOMPARE(lika.toInt(), 1);
+        const bool tomt = varde.typeId() == QMetaType::QString && varde.toString().isNull();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT %1 IS NULL").arg(text)).toInt(), tomt ? 1 : 0);
     }
 
     // An `after` that checks the write may refuse it: the commit then fails
