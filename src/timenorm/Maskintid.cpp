@@ -1,7 +1,5 @@
 #include "Maskintid.h"
 
-#include "SqlLiteral.h"
-
 #include "KmTid.h"
 #include "RaceHistoryCache.h"
 #include "SqlLiteral.h"
