@@ -272,9 +272,13 @@ bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, s
         fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
     } else {
         for (;;) {
-            if (MYSQL_RES *res = mysql_store_result(m))
+            // A statement that reads counts the rows it returned.
+            if (MYSQL_RES *res = mysql_store_result(m)) {
+                changed << qint64(mysql_num_rows(res));
                 mysql_free_result(res);
-            changed << qint64(mysql_affected_rows(m));
+            } else {
+                changed << qint64(mysql_affected_rows(m));
+            }
             const int next = mysql_next_result(m);
             if (next < 0)
                 break;
@@ -549,6 +553,41 @@ qint64 Db::writeNow(const QString &sql) const
     if (fel)
         failStatement(m_connectionName, *fel);
     return changed;
+}
+
+qint64 Db::rowsNow(const QString &sql) const
+{
+    settle();
+    throwIfEnded(m_connectionName);
+    auto alone = [this, &sql] {
+        QSqlQuery q = execDirect(sql);
+        qint64 n = 0;
+        while (q.next())
+            ++n;
+        return n;
+    };
+    Pipeline *p = pipelineOf(m_connectionName);
+    if (!p || p->sending || (!p->beginWaits && p->writes.isEmpty()))
+        return alone();
+    const QSqlDatabase d = openDatabase();
+    MYSQL *m = mysqlHandle(d);
+    if (!m)
+        return alone();
+    const QByteArray statement = sql.toUtf8();
+    qint64 rows = -1;
+    std::optional<DbError> fel;
+    sendPipeline(m, *p, false, &statement, &rows, &fel);
+    if (p->refused) {
+        // The begin or a write before it met an error that ends the unit: the
+        // read has no answer, and the unit goes no further.
+        endUnitOn(m_connectionName, *p->refused);
+        throwIfEnded(m_connectionName);
+    }
+    if (fel)
+        failStatement(m_connectionName, *fel);
+    // A write before it was refused (its refusal waits for the commit), so the
+    // server never came to the read: it is asked on its own.
+    return rows < 0 ? alone() : rows;
 }
 
 void Db::write(const QString &sql, std::function<void(qint64)> after, bool checks) const

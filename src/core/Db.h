@@ -56,6 +56,14 @@ public:
     // A statement written out whole, run at once: its refusal is thrown here.
     // What waits goes with it, in the same request. Returns the rows it changed.
     qint64 writeNow(const QString &sql) const;
+    // A reading statement written out whole (whole numbers, nothing bound),
+    // run at once with what waits (the begin, the writes) in the same request:
+    // the number of rows it returned. At the start of a unit of work under a
+    // WritePipeline the begin and the read go as one request. Its refusal is
+    // thrown here, as is an error before it that ends the unit; a waiting
+    // write's refusal of a row waits for the commit, and the read then goes
+    // on its own.
+    qint64 rowsNow(const QString &sql) const;
     // How many rows the last INSERT ... ON DUPLICATE KEY UPDATE on this connection
     // met as duplicates and left as they were (the server's "Duplicates: N"); -1
     // when the server said nothing of it.

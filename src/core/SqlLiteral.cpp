@@ -38,3 +38,17 @@ std::string_view sqlLiteral(const QVariant &v, std::array<char, 40> &buf)
     }
     return {first, std::size_t(r.ptr - first)};
 }
+
+QString sqlValueText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString &t = *static_cast<const QString *>(v.constData());
+        // A null text goes to the server as NULL, as the driver binds it.
+        if (t.isNull())
+            return QStringLiteral("NULL");
+        return QStringLiteral("_utf8mb4 X'") + QString::fromLatin1(t.toUtf8().toHex()) + QLatin1Char('\'');
+    }
+    std::array<char, 40> buf;
+    const std::string_view s = sqlLiteral(v, buf);
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}

@@ -2,6 +2,7 @@
 
 #include "KmTid.h"
 #include "RaceHistoryCache.h"
+#include "SqlLiteral.h"
 #include "Tdm.h"
 #include "UnitErrors.h"
 #include "UnitLib.h"
@@ -457,17 +458,15 @@ QString getovregrans(Tdm &dm, const QString &varnamn)
     return grans;
 }
 
-QString insertMtidSql(int rader)
+namespace {
+// The insert of the rows `v` ("SELECT n, datum, bana, lopp, senaste, besta" each).
+QString insertMtid(const QStringList &v)
 {
     // The new rows' ids follow the table's highest, read by the statement itself
     // (a locking read: a second writer waits for this one's commit), so that
     // they are the table's next ones however many clients write. A race the
     // table holds a row of keeps it when it has a latest time; else it takes
     // the new means, as a second reference of the race would give it them.
-    QStringList v;
-    for (int n = 1; n <= rader; ++n)
-        v << (n == 1 ? QStringLiteral("SELECT 1 AS n, ? AS datum, ? AS bana, ? AS lopp, ? AS senaste, ? AS besta")
-                     : QStringLiteral("SELECT %1, ?, ?, ?, ?, ?").arg(n));
     return QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
                           "SELECT h.id + v.n, v.datum, v.bana, v.lopp, v.senaste, v.besta "
                           "FROM (SELECT IFNULL(MAX(id), 0) AS id FROM mtid) h CROSS JOIN (")
@@ -475,4 +474,36 @@ QString insertMtidSql(int rader)
            + QStringLiteral(") v WHERE TRUE ON DUPLICATE KEY UPDATE "
                             "besta = IF(mtid.senaste > 0, mtid.besta, VALUES(besta)), "
                             "senaste = IF(mtid.senaste > 0, mtid.senaste, VALUES(senaste))");
+}
+} // namespace
+
+QString insertMtidSql(int rader)
+{
+    QStringList v;
+    for (int n = 1; n <= rader; ++n)
+        v << (n == 1 ? QStringLiteral("SELECT 1 AS n, ? AS datum, ? AS bana, ? AS lopp, ? AS senaste, ? AS besta")
+                     : QStringLiteral("SELECT %1, ?, ?, ?, ?, ?").arg(n));
+    return insertMtid(v);
+}
+
+QString insertMtidText(const QList<QVariantList> &rader)
+{
+    static const char *const Namn[] = {"datum", "bana", "lopp", "senaste", "besta"};
+    QStringList v;
+    for (qsizetype n = 0; n < rader.size(); ++n) {
+        const QVariantList &rad = rader.at(n);
+        if (rad.size() != 5)
+            return {};
+        QString s = QStringLiteral("SELECT ") + QString::number(n + 1) + (n == 0 ? QStringLiteral(" AS n") : QString());
+        for (int i = 0; i < 5; ++i) {
+            const QString t = sqlValueText(rad.at(i));
+            if (t.isEmpty())
+                return {};
+            s += QStringLiteral(", ") + t;
+            if (n == 0)
+                s += QStringLiteral(" AS ") + QLatin1String(Namn[i]);
+        }
+        v << s;
+    }
+    return v.isEmpty() ? QString() : insertMtid(v);
 }

@@ -68,3 +68,8 @@ QString getovregrans(Tdm &dm, const QString &varnamn);
 // An insert of `rader` machine-time rows, each bound as (datum, bana, lopp,
 // senaste, besta), numbered by the server after the table's highest id.
 QString insertMtidSql(int rader);
+// The same insert with each row's values written in, in the order
+// (datum, bana, lopp, senaste, besta) as statement text (sqlValueText), so
+// that it can go in one request with the writes that wait. Empty when a
+// value cannot be written so (it is then bound, by insertMtidSql).
+QString insertMtidText(const QList<QVariantList> &rader);

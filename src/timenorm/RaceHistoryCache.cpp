@@ -382,10 +382,20 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
     // row add up like two new ones; the server's count of kept rows tells them.
     auto skicka = [&dm, s](const QList<NyMtid> &rader) {
         QVariantList varden;
-        for (const NyMtid &n : rader)
+        QList<QVariantList> perRad;
+        for (const NyMtid &n : rader) {
             varden << n.datum << n.bana << n.lopp << n.senaste << n.besta;
-        QSqlQuery &q = dm.preparedExec(insertMtidSql(int(rader.size())), varden);
-        if (q.numRowsAffected() != rader.size() || dm.db().keptDuplicates() != 0) {
+            perRad << QVariantList{n.datum, n.bana, n.lopp, n.senaste, n.besta};
+        }
+        // Written out, the insert goes in one request with the race's writes
+        // that wait for it, instead of after them with a prepare of its own.
+        const QString text = insertMtidText(perRad);
+        qint64 andrade = 0;
+        if (text.isEmpty())
+            andrade = dm.preparedExec(insertMtidSql(int(rader.size())), varden).numRowsAffected();
+        else
+            andrade = dm.db().writeNow(text);
+        if (andrade != rader.size() || dm.db().keptDuplicates() != 0) {
             for (const NyMtid &n : rader)
                 s->m_races.mtid.remove(RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp));
         }

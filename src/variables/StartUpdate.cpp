@@ -133,6 +133,18 @@ private:
     QVariantList m_values;
 };
 
+// A field name this file asks for, made once per literal: its text then
+// stays at one place, which the data sets remember the field of, instead of
+// a new text to allocate and look up by name at every start.
+const QString &faltnamn(const char *f)
+{
+    static QHash<const char *, QString> namn;
+    auto it = namn.find(f);
+    if (it == namn.end())
+        it = namn.insert(f, QString::fromLatin1(f));
+    return *it;
+}
+
 bool tomt(const QVariant &v)
 {
     return v.isNull() || v.toString().trimmed().isEmpty();
@@ -185,8 +197,8 @@ int getoddsanalys(int odds, int oldodds)
 void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSet &dstvl, bool alla)
 {
     Q_UNUSED(alla);
-    auto p = [&dsprog](const char *f) { return dsprog.fieldByName(QString::fromLatin1(f)); };
-    auto r = [&dstvl](const char *f) { return dstvl.fieldByName(QString::fromLatin1(f)); };
+    auto p = [&dsprog](const char *f) { return dsprog.fieldByName(faltnamn(f)); };
+    auto r = [&dstvl](const char *f) { return dstvl.fieldByName(faltnamn(f)); };
 
     // ---- the race and the start
     const int tvlid = r("id").toInt();

@@ -720,7 +720,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // period was read has nothing to write: it is not counted, and what
                 // the run keeps of the races it measures is read again without it
                 // (the unit's rollback, as it leaves, has the data module forget it).
-                if (!db.scalar(QStringLiteral("SELECT id FROM tvl WHERE id = ? LOCK IN SHARE MODE"), {tvlid}).isValid()) {
+                // The read goes in one request with the race's begin (the id is a
+                // whole number, written in): the lock costs the race no round trip
+                // of its own.
+                if (db.rowsNow(QStringLiteral("SELECT id FROM tvl WHERE id = %1 LOCK IN SHARE MODE").arg(tvlid)) == 0) {
                     r.borttagna << datum + QLatin1Char(' ') + loppbana + QStringLiteral(" lopp ") + lopp;
                     return true;
                 }

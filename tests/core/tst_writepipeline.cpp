@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "Db.h"
 #include "DbError.h"
+#include "SqlLiteral.h"
 #include "TestDb.h"
 
 #include <QScopeGuard>
@@ -209,6 +210,118 @@ private Q_SLOTS:
             QVERIFY(e.text().contains(QStringLiteral("Duplicate entry")));
         }
         QCOMPARE(idn(), (QList<int>{1, 2, 3}));
+    }
+
+    // A read written out whole is answered at once, with or without writes
+    // that wait: the rows it returned, the begin going with it where it waits.
+    void aReadAnsweredAtOnce_data()
+    {
+        QTest::addColumn<bool>("pipeline");
+        QTest::addColumn<int>("skrivna");
+        QTest::addColumn<QString>("las");
+        QTest::addColumn<int>("rader");
+        QTest::newRow("no row, at the begin") << true << 0 << QStringLiteral("SELECT id FROM vantrad WHERE id = 7") << 0;
+        QTest::newRow("one row, at the begin, locked")
+            << true << 0 << QStringLiteral("SELECT id FROM vantrad WHERE id = 5 LOCK IN SHARE MODE") << 1;
+        QTest::newRow("after writes that wait") << true << 2 << QStringLiteral("SELECT id FROM vantrad") << 3;
+        QTest::newRow("without pipeline") << false << 2 << QStringLiteral("SELECT id FROM vantrad WHERE id >= 2") << 2;
+    }
+    void aReadAnsweredAtOnce()
+    {
+        QFETCH(bool, pipeline);
+        QFETCH(int, skrivna);
+        QFETCH(QString, las);
+        QFETCH(int, rader);
+        db().execDirect(infoga(5));
+        std::optional<WritePipeline> p;
+        if (pipeline)
+            p.emplace(db());
+        {
+            Transaction t(db());
+            for (int i = 1; i <= skrivna; ++i)
+                db().write(infoga(i));
+            QCOMPARE(db().rowsNow(las), qint64(rader));
+            db().write(infoga(9));
+            t.commit();
+        }
+        QCOMPARE(idn().size(), skrivna + 2);
+    }
+
+    // The read's own refusal is thrown there and the transaction goes on; a
+    // waiting write's refusal is the commit's, and the read still answers;
+    // a lock waited for in vain by the read ends the unit.
+    void aReadsRefusals()
+    {
+        const WritePipeline p(db());
+        db().execDirect(infoga(5));
+        {
+            Transaction t(db());
+            QVERIFY_THROWS_EXCEPTION(DbError, db().rowsNow(QStringLiteral("SELECT id FROM finnsinte")));
+            db().write(infoga(1));
+            t.commit();
+        }
+        QCOMPARE(idn(), (QList<int>{1, 5}));
+        try {
+            Transaction t(db());
+            db().write(infoga(5));
+            QCOMPARE(db().rowsNow(QStringLiteral("SELECT id FROM vantrad")), qint64(2));
+            t.commit();
+            QFAIL("the commit took a refused write");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("Duplicate entry")), qPrintable(e.text()));
+        }
+        QCOMPARE(idn(), (QList<int>{1, 5}));
+        const QString annan = m_t->connectionName() + QStringLiteral("_las");
+        Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
+        auto stang = qScopeGuard([&] { Connection::close(annan); });
+        const Db h(annan);
+        h.begin();
+        h.exec(QStringLiteral("SELECT id FROM vantrad WHERE id = 5 FOR UPDATE"));
+        db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        auto aterstall = qScopeGuard([this] { db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")); });
+        try {
+            Transaction t(db());
+            try {
+                db().rowsNow(QStringLiteral("SELECT id FROM vantrad WHERE id = 5 LOCK IN SHARE MODE"));
+                QFAIL("a lock waited for in vain was answered");
+            } catch (const DbError &e) {
+                QCOMPARE(e.code(), 1205);
+            }
+            db().write(infoga(2));
+            t.commit();
+            QFAIL("the commit of an ended unit went");
+        } catch (const DbError &e) {
+            QCOMPARE(e.code(), 1205);
+        }
+        h.rollback();
+        QCOMPARE(idn(), (QList<int>{1, 5}));
+    }
+
+    // A value written into a statement's text reaches the server as the same
+    // value bound would: texts that hold quotes, backslashes, a NUL, a
+    // statement's end or letters beyond ASCII whole, an empty text as empty
+    // and a null one as NULL, numbers as they are.
+    void aValueWrittenInIsTheBoundValue_data()
+    {
+        QTest::addColumn<QVariant>("varde");
+        QTest::newRow("track code") << QVariant(QStringLiteral("ÖS"));
+        QTest::newRow("quotes and backslash") << QVariant(QStringLiteral("a'b\\'; DROP TABLE vantrad; -- \""));
+        QTest::newRow("NUL and line end") << QVariant(QString(QStringLiteral("x\ny")) + QChar(0) + QStringLiteral("z"));
+        QTest::newRow("beyond the basic plane") << QVariant(QStringLiteral("h\U0001F40Est"));
+        QTest::newRow("empty") << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("whole number") << QVariant(-42);
+        QTest::newRow("fraction") << QVariant(0.1 + 0.2);
+    }
+    void aValueWrittenInIsTheBoundValue()
+    {
+        QFETCH(QVariant, varde);
+        const QString text = sqlValueText(varde);
+        QVERIFY(!text.isEmpty());
+        const QVariant lika = db().scalar(QStringLiteral("SELECT CAST(%1 AS BINARY) <=> CAST(? AS BINARY)").arg(text), {varde});
+        QCOMPARE(lika.toInt(), 1);
+        const bool tomt = varde.typeId() == QMetaType::QString && varde.toString().isNull();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT %1 IS NULL").arg(text)).toInt(), tomt ? 1 : 0);
     }
 
     // An `after` that checks the write may refuse it: the commit then fails
