@@ -297,10 +297,11 @@ Enskildresultat uppdaterapoangsnitt(Tdm &dm, const QString &from, const QString 
         int id;
         QString bana;
         int antilopp;
+        QString datum;
     };
     QList<Lopp> lopp;
     {
-        QString sql = QStringLiteral("SELECT id, bana, antilopp FROM tvl WHERE datum >= ? AND datum <= ?");
+        QString sql = QStringLiteral("SELECT id, bana, antilopp, datum FROM tvl WHERE datum >= ? AND datum <= ?");
         QVariantList varden{from, tom};
         const QString valdBana = bana.trimmed();
         if (!valdBana.isEmpty()) {
@@ -309,7 +310,7 @@ Enskildresultat uppdaterapoangsnitt(Tdm &dm, const QString &from, const QString 
         }
         QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY id"), varden);
         while (q.next())
-            lopp.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
+            lopp.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), sqldatum(q.value(3))});
     }
     progress.start(QString(), int(lopp.size()));
     int raknade = 0;
@@ -317,6 +318,14 @@ Enskildresultat uppdaterapoangsnitt(Tdm &dm, const QString &from, const QString 
         if (finnsgradbana(l.bana)) {
             visa(status, 1, QString::number(++raknade));
             enhet(dm, loppId(l.id), r, [&] { poangsnittlopp(dm, l.id, l.antilopp); });
+            // The later races read this race's number of starts for their
+            // difficulty: they would be written from what it held before.
+            if (r.misslyckade > 0) {
+                r.fel.last() = QStringLiteral("Uppdateringen av poängsnitt stannade vid %1 (%2 %3), som inte kunde uppdateras: "
+                                              "%4\nDe senare loppen bygger på dess antal startande. Kör den igen från %2.")
+                                   .arg(loppId(l.id), l.datum, l.bana, r.fel.last());
+                break;
+            }
         }
         if (!progress.advance()) {
             r.avbruten = true;

@@ -207,12 +207,16 @@ private Q_SLOTS:
         QCOMPARE(kolumn("v94", 500), "25,N,15");
         QCOMPARE(kolumn("v96", 500), "3,N,1");
         QCOMPARE(kolumn("v94", 501), "N,N");
-        QCOMPARE(kolumn("v94", 502), "20,10");
-        QCOMPARE(r.behandlade, 2);
+        // The later races read the failed race's number of starts: the run stops
+        // there and says from which day it is to be run again.
+        QCOMPARE(kolumn("v94", 502), "N,N");
+        QCOMPARE(r.behandlade, 1);
         QCOMPARE(r.misslyckade, 1);
         // The race that failed is told with its error; the start passed over is named with its row and reason.
         QCOMPARE(r.fel.size(), 1);
-        QVERIFY(r.fel.at(0).contains("lopp 501"));
+        QVERIFY2(r.fel.at(0).startsWith("Uppdateringen av poängsnitt stannade vid lopp-id 501 (2025-06-08 S)")
+                     && r.fel.at(0).contains(": lopp 501 sp") && r.fel.at(0).endsWith("Kör den igen från 2025-06-08."),
+                 qPrintable(r.fel.at(0)));
         const QString start = varde("SELECT id FROM prog WHERE tvlid = 500 AND horseid = 2");
         QCOMPARE(r.avvisade.size(), 1);
         QVERIFY2(r.avvisade.at(0).startsWith("lopp-id 500: prog id " + start + ": ") && r.avvisade.at(0).contains("v95"),
