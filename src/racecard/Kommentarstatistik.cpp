@@ -1,4 +1,5 @@
 #include "Kommentarstatistik.h"
+#include "DatabaseJob.h"
 
 #include "Db.h"
 #include "DbError.h"
@@ -65,6 +66,7 @@ QList<Regel> regler(Tdm &dm, Ordning ordning)
 
 void berakna(Tdm &dm, Progress &progress)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("beräkningen av kommentarstatistik"));
     const Db &db = dm.db();
     ProgressScope scope(progress);
     progress.start(QStringLiteral(" Kommentarstatistik"), 24);

@@ -1,4 +1,5 @@
 #include "EkUtvardering.h"
+#include "DatabaseJob.h"
 
 #include "BetLegs.h"
 #include "BulkRows.h"
@@ -107,6 +108,7 @@ EkDag ekram(const QList<EkStart> &starter, const EkVal &val)
 
 EkResultat skapaekutv(Tdm &dm, const EkVal &val, Progress &progress)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("den ekonomiska utvärderingen"));
     const Db &db = dm.db();
     const int lopp = eklopp(val.typ);
     const QString ben = val.typ == u"V75" ? QStringLiteral("t.v75") : QStringLiteral("t.v5");

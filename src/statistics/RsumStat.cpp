@@ -1,4 +1,5 @@
 #include "RsumStat.h"
+#include "DatabaseJob.h"
 
 #include "RsRam.h"
 
@@ -83,6 +84,7 @@ struct Dag
 
 RsResultat berakna2(Tdm &dm, const RsTyp &t, const QString &from, const QString &tom, Progress &progress)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("ranksummastatistiken"));
     const Db &db = dm.db();
     RsResultat r;
     const QString ben = betLegColumn(t.namn);

@@ -1,4 +1,5 @@
 #include "MtidVinnare.h"
+#include "DatabaseJob.h"
 
 #include "Db.h"
 #include "DbError.h"
@@ -60,6 +61,7 @@ QString maskintid(Tdm &dm, int horseid, const Nasta &n)
 
 int mtidvinnare(Tdm &dm, const MtidVinnareVal &val, Progress &progress, const MtidVinnareHandelser &h)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("beräkningen av maskintid för vinnare"));
     auto visa = [&](int p, const QString &t) {
         if (h.panel)
             h.panel(p, t);

@@ -1,4 +1,5 @@
 #include "OmrSparBygg.h"
+#include "DatabaseJob.h"
 
 #include "Progress.h"
 #include "Tdm.h"
@@ -137,6 +138,7 @@ const QStringList &omrsparkategorier()
 
 OmrSparResultat diffar2(Tdm &dm, Progress &progress, const OmrSparPanel &panel)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("omräkningen av tider per spår"));
     auto visa = [&](int nr, const QString &text) {
         if (panel)
             panel(nr, text);

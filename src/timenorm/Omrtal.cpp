@@ -1,4 +1,5 @@
 #include "Omrtal.h"
+#include "DatabaseJob.h"
 
 #include "Db.h"
 #include "DbError.h"
@@ -120,6 +121,7 @@ QString omrfaltText(double varde)
 
 QList<int> TIDPERDIST2(Tdm &dm, Omrfalt &falt, Progress &progress, const std::function<void(const QString &)> &panel)
 {
+    const DatabaseJob jobb(dm, QStringLiteral("omräkningen av tider per distans"));
     auto visa = [&](const QString &t) {
         if (panel)
             panel(t);

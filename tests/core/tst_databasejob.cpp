@@ -1,5 +1,12 @@
 #include "Connection.h"
 #include "DatabaseJob.h"
+#include "EkUtvardering.h"
+#include "Kommentarstatistik.h"
+#include "MtidVinnare.h"
+#include "OmrSparBygg.h"
+#include "Omrtal.h"
+#include "Progress.h"
+#include "RsumStat.h"
 #include "JobSlot.h"
 #include "Schema.h"
 #include "ServerFaults.h"
@@ -105,6 +112,40 @@ private Q_SLOTS:
         const DatabaseJob j(*m_a, QStringLiteral("totalstatistiken"));
         m_t->db().exec("DELETE FROM job_holder");
         QCOMPARE(andraKopian(), DatabaseJob::busyText(QStringLiteral("ett annat jobb")));
+    }
+
+    // The statistics and conversion runs of the other copy meet the database
+    // held and change nothing: each says which job holds it.
+    void derivedRunsOfTheOtherCopyWait_data()
+    {
+        QTest::addColumn<int>("jobb");
+        QTest::newRow("omräkning per distans") << 0;
+        QTest::newRow("maskintid för vinnare") << 1;
+        QTest::newRow("omräkning per spår") << 2;
+        QTest::newRow("kommentarstatistik") << 3;
+        QTest::newRow("ranksummastatistik") << 4;
+        QTest::newRow("ekonomisk utvärdering") << 5;
+    }
+    void derivedRunsOfTheOtherCopyWait()
+    {
+        QFETCH(int, jobb);
+        const DatabaseJob j(*m_a, QStringLiteral("uppdateringen av variabler"));
+        NullProgress p;
+        Omrfalt falt{};
+        try {
+            switch (jobb) {
+            case 0: TIDPERDIST2(*m_b, falt, p); break;
+            case 1: mtidvinnare(*m_b, MtidVinnareVal{QStringLiteral("2025-06-07"), QStringLiteral("2025-06-07"), {}, {}, {}}, p, {}); break;
+            case 2: diffar2(*m_b, p); break;
+            case 3: Kommentarstatistik::berakna(*m_b, p); break;
+            case 4: berakna2(*m_b, RsTyp{}, QStringLiteral("2025-06-01"), QStringLiteral("2025-06-30"), p); break;
+            case 5: skapaekutv(*m_b, EkVal{}, p); break;
+            }
+            QFAIL("the other copy's run went on");
+        } catch (const DatabaseBusy &e) {
+            QCOMPARE(e.text(), upptagen(QStringLiteral("uppdateringen av variabler")));
+        }
+        QVERIFY(!JobSlot::of(*m_b).busy());
     }
 
     // A database made before the name table: a job there still lets the
