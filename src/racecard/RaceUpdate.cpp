@@ -1,4 +1,5 @@
 #include "RaceUpdate.h"
+#include "DatabaseJob.h"
 
 #include "ClientDataSet.h"
 #include "DriverFigures.h"
@@ -50,6 +51,7 @@ Loppmarken loppmarken(const ClientDataSet &dsprog)
 QStringList uppdateravariabler(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &status)
 {
     Tdm &dm = editor.dm();
+    const DatabaseJob jobb(dm, QStringLiteral("uppdateringen av loppets variabler"));
     const Db &db = dm.db();
     ClientDataSet &dstvl = *editor.dsTvl();
     const int tvlid = dstvl.asInteger(QStringLiteral("id"));

@@ -6,6 +6,8 @@
 #include "OmrSparBygg.h"
 #include "Omrtal.h"
 #include "Progress.h"
+#include "RaceUpdate.h"
+#include "StartListEditor.h"
 #include "RsumStat.h"
 #include "JobSlot.h"
 #include "Schema.h"
@@ -125,6 +127,7 @@ private Q_SLOTS:
         QTest::newRow("kommentarstatistik") << 3;
         QTest::newRow("ranksummastatistik") << 4;
         QTest::newRow("ekonomisk utvärdering") << 5;
+        QTest::newRow("startlistans uppdatering") << 6;
     }
     void derivedRunsOfTheOtherCopyWait()
     {
@@ -140,6 +143,11 @@ private Q_SLOTS:
             case 3: Kommentarstatistik::berakna(*m_b, p); break;
             case 4: berakna2(*m_b, RsTyp{}, QStringLiteral("2025-06-01"), QStringLiteral("2025-06-30"), p); break;
             case 5: skapaekutv(*m_b, EkVal{}, p); break;
+            case 6: {
+                StartListEditor e(*m_b);
+                uppdateravariabler(e, p, {});
+                break;
+            }
             }
             QFAIL("the other copy's run went on");
         } catch (const DatabaseBusy &e) {
