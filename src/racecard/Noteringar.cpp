@@ -1,7 +1,9 @@
 #include "Noteringar.h"
 
 #include "Db.h"
+#include "DbError.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -26,9 +28,30 @@ QList<Rad> lista(Tdm &dm, int horseid)
 
 int ny(Tdm &dm, int horseid, int tvlid, const QString &anm)
 {
+    const Db &db = dm.db();
     const int id = dm.getlastnoteringid() + 1;
-    dm.db().exec(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (?, ?, ?, ?)"),
-                 {id, horseid, tvlid, anm.left(80)});
+    try {
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (?, ?, ?, ?)"),
+                {id, horseid, tvlid, anm.left(80)});
+        t.commit();
+    } catch (const DbError &e) {
+        // The connection broke with the commit: the server may have stored the
+        // note. It is asked, so that the user does not add the note twice.
+        if (!UnitErrors::connectionLost(e))
+            throw;
+        bool lagrad = false;
+        try {
+            lagrad = db.scalar(QStringLiteral("SELECT COUNT(*) FROM notering WHERE id = ? AND horseid = ? AND tvlid = ?"),
+                               {id, horseid, tvlid})
+                         .toInt()
+                     == 1;
+        } catch (const DbError &) {
+            // The server is still gone: the note is not known to be stored.
+        }
+        if (!lagrad)
+            throw;
+    }
     return id;
 }
 

@@ -4,6 +4,7 @@
 #include "CredentialStore.h"
 #include "ImportStatus.h"
 #include "MemberFiles.h"
+#include "Noteringar.h"
 #include "Progress.h"
 #include "PythonPeer.h"
 #include "RaceDayImport.h"
@@ -12,6 +13,7 @@
 #include "Tdm.h"
 #include "TestDb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -47,6 +49,34 @@ struct QuietStatus : ImportStatus
 };
 
 const QString DagAR = QStringLiteral("2025-06-07 ÅR Årjäng V75");
+
+// A line to the test's server that loses the answer to the next COMMIT, or the
+// COMMIT itself, once armed with "after" or "before".
+struct LostAnswerLine
+{
+    QProcess proxy;
+    QString error;
+    int port = startPythonPeer(proxy, QStringLiteral("lost_answer_proxy.py"), {Connection::privateSocketPath()},
+                               QStringLiteral("the proxy"), &error);
+    ~LostAnswerLine() { stopPythonPeer(proxy); }
+    bool waitFor(const QByteArray &word)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            while (proxy.canReadLine())
+                if (proxy.readLine().trimmed() == word)
+                    return true;
+            proxy.waitForReadyRead(200);
+        }
+        return false;
+    }
+    bool arm(const QString &cut)
+    {
+        proxy.write(cut.toLatin1() + '\n');
+        return waitFor("armed");
+    }
+};
 
 } // namespace
 
@@ -135,6 +165,20 @@ class TestStartlistSave : public QObject
         return count(QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ?").arg(terms.join(QStringLiteral(" + "))), {tvlid});
     }
 
+    // A data module of its own whose connection runs through the line.
+    Tdm *dataModuleOnLine(const LostAnswerLine &line, const QString &name)
+    {
+        Connection::Params p = TestDb::serverParams(m_t->databaseName());
+        p.host = QStringLiteral("localhost");
+        p.port = line.port;
+        Connection::open(name, p);
+        m_otherDms.push_back(std::make_unique<Tdm>(nullptr, QString()));
+        Tdm *dm = m_otherDms.back().get();
+        dm->useConnection(name);
+        dm->installningglobala();
+        return dm;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -219,34 +263,9 @@ private Q_SLOTS:
         importDay();
         const int lastRace = count("SELECT MAX(lopp) FROM tvl WHERE datum = '2025-06-07' AND bana = 'ÅR'");
 
-        QProcess proxy;
-        QString error;
-        const int port = startPythonPeer(proxy, QStringLiteral("lost_answer_proxy.py"), {Connection::privateSocketPath()},
-                                         QStringLiteral("the proxy"), &error);
-        QVERIFY2(port > 0, qPrintable(error));
-        const auto stopProxy = qScopeGuard([&proxy] { stopPythonPeer(proxy); });
-        auto waitFor = [&proxy](const QByteArray &word) {
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 10000) {
-                while (proxy.canReadLine())
-                    if (proxy.readLine().trimmed() == word)
-                        return true;
-                proxy.waitForReadyRead(200);
-            }
-            return false;
-        };
-
-        // The program's connection runs through the line.
-        const QString name = QStringLiteral("startlistsave_line_") + cut;
-        Connection::Params p = TestDb::serverParams(m_t->databaseName());
-        p.host = QStringLiteral("localhost");
-        p.port = port;
-        Connection::open(name, p);
-        m_otherDms.push_back(std::make_unique<Tdm>(nullptr, QString()));
-        Tdm *dm = m_otherDms.back().get();
-        dm->useConnection(name);
-        dm->installningglobala();
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = dataModuleOnLine(line, QStringLiteral("startlistsave_line_") + cut);
 
         {
             StartListEditor e(*dm);
@@ -256,15 +275,14 @@ private Q_SLOTS:
             e.setRaceField(QStringLiteral("distans"), QStringLiteral("M"));
             QVERIFY(e.isChanged());
 
-            proxy.write(cut.toLatin1() + '\n');
-            QVERIFY(waitFor("armed"));
+            QVERIFY(line.arm(cut));
             QString said;
             try {
                 e.save();
             } catch (const DbError &x) {
                 said = x.text();
             }
-            QVERIFY(waitFor("cut " + cut.toLatin1()));
+            QVERIFY(line.waitFor("cut " + cut.toLatin1()));
             QVERIFY(e.isChanged());
             const QString added = QStringLiteral("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07' AND bana = 'ÅR' AND lopp = ?");
             QCOMPARE(count(added, {lastRace + 1}), heldAfterCut);
@@ -287,6 +305,46 @@ private Q_SLOTS:
             QCOMPARE(db().scalar("SELECT starttid FROM tvl WHERE id = ?", {raceId(lastRace + 1)}).toString(),
                      QStringLiteral("21:45"));
         }
+    }
+
+    // A new note is added; the connection breaks with its commit. Whether the
+    // server committed or not, the note is there once after the user adds it
+    // again where it was not stored.
+    void lostCommitAnswerAddsTheNoteOnce_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("the server committed") << "after" << true;
+        QTest::newRow("the commit never reached it") << "before" << false;
+    }
+    void lostCommitAnswerAddsTheNoteOnce()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, stored);
+        importDay();
+        const int horse = count("SELECT MIN(horseid) FROM prog WHERE horseid > 0");
+        const int race = count("SELECT MIN(tvlid) FROM prog WHERE horseid = ?", {horse});
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = dataModuleOnLine(line, QStringLiteral("startlistsave_note_") + cut);
+        const QString notes = QStringLiteral("SELECT COUNT(*) FROM notering WHERE horseid = ?");
+        const int before = count(notes, {horse});
+
+        QVERIFY(line.arm(cut));
+        int id = 0;
+        bool thrown = false;
+        try {
+            id = Noteringar::ny(*dm, horse, race, QString());
+        } catch (const DbError &) {
+            thrown = true;
+        }
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        // Stored: the note is the user's, by its id; not stored: the user is told.
+        QCOMPARE(thrown, !stored);
+        if (!stored)
+            id = Noteringar::ny(*dm, horse, race, QString());
+        QCOMPARE(count(notes, {horse}), before + 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM notering WHERE id = ? AND horseid = ?", {id, horse}), 1);
     }
 };
 
