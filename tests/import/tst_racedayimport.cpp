@@ -1343,44 +1343,23 @@ private Q_SLOTS:
         QString fel;
         std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("racedaysvar"), fel);
         QVERIFY2(egen, qPrintable(fel));
-        QProcess linje;
-        const int port = startPythonPeer(linje, QStringLiteral("mysql_cut_proxy.py"), {QString::number(server.port())},
-                                         QStringLiteral("mysql_cut_proxy"), &fel);
-        QVERIFY2(port > 0, qPrintable(fel));
-        const auto stoppa = qScopeGuard([&] { stopPythonPeer(linje); });
+        CutCommitLine linje(server);
+        QVERIFY2(linje.error().isEmpty(), qPrintable(linje.error()));
         // The data module's connection goes over the line.
-        Connection::Params p;
-        p.host = QStringLiteral("127.0.0.1");
-        p.port = port;
-        p.user = QStringLiteral("pel");
-        p.password = QStringLiteral("omstart");
-        p.database = egen->databaseName();
-        const QString forbindelse = QStringLiteral("racedaysvar_linje");
-        std::unique_ptr<Tdm> dm;
-        try {
-            Connection::open(forbindelse, p);
-            dm = std::make_unique<Tdm>(nullptr, QString());
-            dm->useConnection(forbindelse);
-            dm->installningglobala();
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(e.text()));
-        }
+        std::unique_ptr<Tdm> dm = linje.dataModule(QStringLiteral("racedaysvar_linje"), egen->databaseName());
+        QVERIFY2(dm, qPrintable(linje.error()));
+        // A data module closes the program's connection when it goes: it goes with the test program.
         const auto behall = qScopeGuard([&] {
             m_egnaDm.push_back(std::move(dm));
             m_egna.push_back(std::move(egen));
         });
         // The second commit from now on: that of the second day.
-        linje.write("cut 2\n");
-        while (!linje.canReadLine() && linje.waitForReadyRead(5000)) {
-        }
-        QCOMPARE(linje.readLine().trimmed(), QByteArray("armed"));
+        QVERIFY(linje.arm(2));
 
         Recorder status;
         NullProgress lines;
         const RaceDayImportResult r = importera(*dm, dagar, status, lines);
-        while (!linje.canReadLine() && linje.waitForReadyRead(2000)) {
-        }
-        QCOMPARE(linje.readLine().trimmed(), QByteArray("cut"));
+        QVERIFY(linje.cut());
         QCOMPARE(r.outcome, RaceDayImportResult::Klar);
         QCOMPARE(r.racedays, 3);
         QCOMPARE(r.obesvarade, QStringList{dagar.at(1)});

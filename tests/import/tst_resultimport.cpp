@@ -338,46 +338,24 @@ private Q_SLOTS:
         std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("resultsvar"), fel);
         QVERIFY2(egen, qPrintable(fel));
         grund(egen->db());
-        QProcess linje;
-        const int port = startPythonPeer(linje, QStringLiteral("mysql_cut_proxy.py"), {QString::number(server.port())},
-                                         QStringLiteral("mysql_cut_proxy"), &fel);
-        QVERIFY2(port > 0, qPrintable(fel));
-        const auto stoppa = qScopeGuard([&] { stopPythonPeer(linje); });
+        CutCommitLine linje(server);
+        QVERIFY2(linje.error().isEmpty(), qPrintable(linje.error()));
         // The data module's connection goes over the line.
-        Connection::Params p;
-        p.host = QStringLiteral("127.0.0.1");
-        p.port = port;
-        p.user = QStringLiteral("pel");
-        p.password = QStringLiteral("omstart");
-        p.database = egen->databaseName();
-        const QString forbindelse = QStringLiteral("resultsvar_linje");
-        std::unique_ptr<Tdm> dm;
-        try {
-            Connection::open(forbindelse, p);
-            dm = std::make_unique<Tdm>(nullptr, QString());
-            dm->useConnection(forbindelse);
-            dm->installningglobala();
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(e.text()));
-        }
+        std::unique_ptr<Tdm> dm = linje.dataModule(QStringLiteral("resultsvar_linje"), egen->databaseName());
+        QVERIFY2(dm, qPrintable(linje.error()));
         // A data module closes the program's connection when it goes: it goes with the test program.
         const auto behall = qScopeGuard([&] {
             m_egnaDm.push_back(std::move(dm));
             m_egna.push_back(std::move(egen));
         });
         // The next commit: that of the first file.
-        linje.write("cut 1\n");
-        while (!linje.canReadLine() && linje.waitForReadyRead(5000)) {
-        }
-        QCOMPARE(linje.readLine().trimmed(), QByteArray("armed"));
+        QVERIFY(linje.arm(1));
 
         Recorder status;
         MemberArea area(konto());
         NullProgress files, lines;
         const ResultImportResult r = ResultImport(*dm, area, status).run({"2025-06-07", "2025-06-05"}, files, lines);
-        while (!linje.canReadLine() && linje.waitForReadyRead(2000)) {
-        }
-        QCOMPARE(linje.readLine().trimmed(), QByteArray("cut"));
+        QVERIFY(linje.cut());
         QCOMPARE(r.outcome, ResultImportResult::Klar);
         QCOMPARE(r.files, 2);
         QCOMPARE(r.obesvarade, QStringList{resultFileName("2025-06-07")});
@@ -406,43 +384,23 @@ private Q_SLOTS:
         std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("manadsvar"), fel);
         QVERIFY2(egen, qPrintable(fel));
         grund(egen->db());
-        QProcess linje;
-        const int port = startPythonPeer(linje, QStringLiteral("mysql_cut_proxy.py"), {QString::number(server.port())},
-                                         QStringLiteral("mysql_cut_proxy"), &fel);
-        QVERIFY2(port > 0, qPrintable(fel));
-        const auto stoppa = qScopeGuard([&] { stopPythonPeer(linje); });
-        Connection::Params p;
-        p.host = QStringLiteral("127.0.0.1");
-        p.port = port;
-        p.user = QStringLiteral("pel");
-        p.password = QStringLiteral("omstart");
-        p.database = egen->databaseName();
-        const QString forbindelse = QStringLiteral("manadsvar_linje");
-        std::unique_ptr<Tdm> dm;
-        try {
-            Connection::open(forbindelse, p);
-            dm = std::make_unique<Tdm>(nullptr, QString());
-            dm->useConnection(forbindelse);
-            dm->installningglobala();
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(e.text()));
-        }
+        CutCommitLine linje(server);
+        QVERIFY2(linje.error().isEmpty(), qPrintable(linje.error()));
+        // The data module's connection goes over the line.
+        std::unique_ptr<Tdm> dm = linje.dataModule(QStringLiteral("manadsvar_linje"), egen->databaseName());
+        QVERIFY2(dm, qPrintable(linje.error()));
+        // A data module closes the program's connection when it goes: it goes with the test program.
         const auto behall = qScopeGuard([&] {
             m_egnaDm.push_back(std::move(dm));
             m_egna.push_back(std::move(egen));
         });
-        linje.write("cut 1\n");
-        while (!linje.canReadLine() && linje.waitForReadyRead(5000)) {
-        }
-        QCOMPARE(linje.readLine().trimmed(), QByteArray("armed"));
+        QVERIFY(linje.arm(1));
 
         Recorder status;
         MemberArea area(konto());
         NullProgress manader, lines;
         const MonthResultImportResult r = MonthResultImport(*dm, area, status).run({"202506"}, manader, lines);
-        while (!linje.canReadLine() && linje.waitForReadyRead(2000)) {
-        }
-        QCOMPARE(linje.readLine().trimmed(), QByteArray("cut"));
+        QVERIFY(linje.cut());
         QCOMPARE(r.outcome, MonthResultImportResult::Klar);
         QCOMPARE(r.months, 1);
         QCOMPARE(r.obesvarade, QStringList{QStringLiteral("resm2506.txt")});

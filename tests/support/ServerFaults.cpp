@@ -3,6 +3,9 @@
 #include "Connection.h"
 #include "LocalDbServer.h"
 #include "Db.h"
+#include "DbError.h"
+#include "PythonPeer.h"
+#include "Tdm.h"
 #include "TestDb.h"
 
 #include <QFileInfo>
@@ -167,6 +170,54 @@ std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QSt
         }
     } tillbaka{namn, forra};
     return std::make_unique<TestDb>(name);
+}
+
+CutCommitLine::CutCommitLine(const LocalDbServer &server)
+{
+    m_port = startPythonPeer(m_line, QStringLiteral("mysql_cut_proxy.py"), {QString::number(server.port())},
+                             QStringLiteral("mysql_cut_proxy"), &m_error);
+}
+
+CutCommitLine::~CutCommitLine()
+{
+    stopPythonPeer(m_line);
+}
+
+std::unique_ptr<Tdm> CutCommitLine::dataModule(const QString &connection, const QString &database)
+{
+    if (m_port <= 0)
+        return nullptr;
+    Connection::Params p;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = m_port;
+    p.user = QStringLiteral("pel");
+    p.password = QStringLiteral("omstart");
+    p.database = database;
+    try {
+        Connection::open(connection, p);
+        auto dm = std::make_unique<Tdm>(nullptr, QString());
+        dm->useConnection(connection);
+        dm->installningglobala();
+        return dm;
+    } catch (const DbError &e) {
+        m_error = e.text();
+        return nullptr;
+    }
+}
+
+bool CutCommitLine::arm(int n)
+{
+    m_line.write("cut " + QByteArray::number(n) + '\n');
+    while (!m_line.canReadLine() && m_line.waitForReadyRead(5000)) {
+    }
+    return m_line.readLine().trimmed() == "armed";
+}
+
+bool CutCommitLine::cut()
+{
+    while (!m_line.canReadLine() && m_line.waitForReadyRead(2000)) {
+    }
+    return m_line.readLine().trimmed() == "cut";
 }
 
 LockHolder::LockHolder(const QString &database, const QString &lockingSql)

@@ -10,6 +10,7 @@
 
 class Db;
 class LocalDbServer;
+class Tdm;
 class TestDb;
 
 // A test database on a server of the test's own (started), made as TestDb
@@ -17,6 +18,30 @@ class TestDb;
 // restart the server use it. Throws DbError as TestDb does; null with `error`
 // set when the account cannot be made.
 std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QString &error);
+
+// A line between a data module of the test's own and `server` that loses the
+// answer to a commit: armed with N, it passes the N-th COMMIT from then on to
+// the server and cuts the connection before the answer reaches the program.
+class CutCommitLine
+{
+public:
+    explicit CutCommitLine(const LocalDbServer &server);
+    ~CutCommitLine();
+    // Empty when the line runs.
+    QString error() const { return m_error; }
+    // A data module whose connection `connection` to `database` (made by
+    // testDbOn) goes over the line; null with error() set when it cannot connect.
+    std::unique_ptr<Tdm> dataModule(const QString &connection, const QString &database);
+    // Arms the line for the n-th commit from now; whether the line took it.
+    bool arm(int n);
+    // Whether the line has cut a connection (waits a little for its word).
+    bool cut();
+
+private:
+    QProcess m_line;
+    QString m_error;
+    int m_port = 0;
+};
 
 // A run's progress that does `fault` once, at its `after`-th advance (a run
 // advances between its units, so the fault comes between two of them).
