@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -23,6 +24,7 @@ struct Innehav
     int antal = 0;
     std::shared_ptr<SessionHold> aterta;
     qlonglong session = 0; // the server's id of the session that took it
+    qlonglong start = 0;   // when the server that gave it started (seconds since 1970)
 };
 
 QHash<QString, Innehav> &innehav()
@@ -31,13 +33,19 @@ QHash<QString, Innehav> &innehav()
     return h;
 }
 
-// Takes the lock at once or not at all; `session` gets the id of the connection's session.
-bool grepp(const Db &db, qlonglong &session)
+// When the server started: session ids begin again at a restart.
+const QString ServerStart = QStringLiteral("UNIX_TIMESTAMP() - (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                           "WHERE VARIABLE_NAME = 'UPTIME')");
+
+// Takes the lock at once or not at all; `session` gets the id of the
+// connection's session, `start` when the server started.
+bool grepp(const Db &db, qlonglong &session, qlonglong &start)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT GET_LOCK(%1, 0), CONNECTION_ID()").arg(Namn));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT GET_LOCK(%1, 0), CONNECTION_ID(), %2").arg(Namn, ServerStart));
     if (!q.next())
         return false;
     session = q.value(1).toLongLong();
+    start = q.value(2).toLongLong();
     return q.value(0).toInt() == 1;
 }
 
@@ -45,12 +53,16 @@ bool grepp(const Db &db, qlonglong &session)
 // still be on the server, its end not yet seen (a line cut where the server
 // did not hear the client go). It is this program's and gone for it, so it
 // is ended, and the lock taken once the server has let it go.
-bool taIgen(const Db &db, qlonglong &session)
+bool taIgen(const Db &db, qlonglong &session, qlonglong &start)
 {
     const qlonglong forra = session;
-    if (grepp(db, session))
+    const qlonglong forraStart = start;
+    if (grepp(db, session, start))
         return true;
-    if (forra == 0 || db.scalar(QStringLiteral("SELECT IS_USED_LOCK(%1)").arg(Namn)).toLongLong() != forra)
+    // A server started again since has let go of the old session's lock, and
+    // the session id it had may now be another program's: that one is never ended.
+    if (forra == 0 || std::abs(start - forraStart) > 2
+        || db.scalar(QStringLiteral("SELECT IS_USED_LOCK(%1)").arg(Namn)).toLongLong() != forra)
         return false;
     try {
         db.exec(QStringLiteral("KILL CONNECTION %1").arg(forra));
@@ -111,7 +123,7 @@ bool DatabaseJob::take()
     }
     bool tagen = false;
     try {
-        tagen = grepp(m_db, h.session);
+        tagen = grepp(m_db, h.session, h.start);
     } catch (...) {
         innehav().remove(forbindelse);
         throw;
@@ -133,7 +145,7 @@ bool DatabaseJob::take()
             if (it == innehav().end())
                 return false;
             const qlonglong forra = it->session;
-            if (!taIgen(*db, it->session))
+            if (!taIgen(*db, it->session, it->start))
                 return false;
             // The name the lost session left goes with it.
             try {

@@ -19,14 +19,15 @@ bool apostrof(QChar c)
 
 QString vik(const QString &text)
 {
-    const QString nfc = text.normalized(QString::NormalizationForm_C);
+    // A soft hyphen or a zero-width character is not seen: no part of a name.
+    // It goes before the composition, so that it parts no letter from its mark.
+    QString synlig = text;
+    synlig.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    const QString nfc = synlig.normalized(QString::NormalizationForm_C);
     QString ut;
     ut.reserve(nfc.size());
     bool blank = false;
     for (const QChar c : nfc) {
-        // A soft hyphen or a zero-width character is not seen: no part of a name.
-        if (c.category() == QChar::Other_Format)
-            continue;
         if (c.isSpace() || c.unicode() < 32) {
             blank = !ut.isEmpty();
             continue;

@@ -15,7 +15,7 @@ namespace {
 // A register row's name matches without regard to case but otherwise
 // exactly: this is the identity of a stored name (a driver, a horse of the
 // register), where "Kronos Boy (US)" and "Kronos Boy" are two horses. A name
-// from outside matched to a start goes through sameHorseName instead. The
+// from outside matched to a start goes through horseNameKey instead. The
 // column's index finds the candidates under the Swedish collation, which
 // also takes Ü for Y, Ø for Ö and É for E; the binary comparison of the
 // lower-cased names keeps Müller and Myller apart. Bound with the name twice.
@@ -407,12 +407,15 @@ QString Tdm::getprogid(const QString &datum, const QString &bana, const QString 
     // The name comes from outside ("O´Neill Kronos" on a page for the stored
     // "O'Neill Kronos"): the race's starts are compared as the checks before
     // the look-up compare them.
+    const QString nyckel = horseNameKey(horse);
+    if (nyckel.isEmpty())
+        return QString();
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.id, h.namn FROM tvl t JOIN prog p ON p.tvlid = t.id "
                                            "JOIN horse h ON h.id = p.horseid WHERE t.datum = ? AND t.bana = ? AND t.lopp = ? "
                                            "ORDER BY p.id"),
                             {datum, bana, lopp});
     while (q.next())
-        if (sameHorseName(q.value(1).toString(), horse))
+        if (horseNameKey(q.value(1).toString()) == nyckel)
             return q.value(0).toString();
     return QString();
 }

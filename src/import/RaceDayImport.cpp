@@ -508,10 +508,12 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     } catch (const DbError &e) {
         r.outcome = RaceDayImportResult::Stoppad;
         // Every day was kept: only the count of starters per race after them was not made.
-        r.message = e.text()
-            + (r.racedays == 1 ? QStringLiteral("\n\nTävlingsdagen sparades; antalet startande per lopp räknades inte efter den.")
-                               : QStringLiteral("\n\nAlla %1 tävlingsdagar sparades; antalet startande per lopp räknades inte efter dem.")
-                                     .arg(r.racedays));
+        r.message = e.text();
+        if (r.racedays == 1)
+            r.message += QStringLiteral("\n\nTävlingsdagen sparades; antalet startande per lopp räknades inte efter den.");
+        else if (r.racedays > 1)
+            r.message += QStringLiteral("\n\nAlla %1 tävlingsdagar sparades; antalet startande per lopp räknades inte efter dem.")
+                             .arg(r.racedays);
         if (!r.ejSparade.isEmpty())
             r.message += QStringLiteral("\n\n") + ejSparadeText(r.ejSparade);
         return r;
