@@ -33,12 +33,17 @@ void show(QWidget *parent, const QString &text)
         g_forbindelseSagd = g_handling;
         g_oppningar = oppningar;
     }
+    // The key or click that closes the box is no new action: the steps after
+    // it still belong to the one that met the lost connection.
+    const quint64 handling = g_handling;
     if (g_handler) {
         g_handler(parent, text);
+        g_handling = handling;
         return;
     }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Fel"), text, QMessageBox::Ok, parent);
     box.exec();
+    g_handling = handling;
 }
 
 void show(QWidget *parent, const DbError &e)

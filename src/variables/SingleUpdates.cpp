@@ -28,17 +28,31 @@ namespace {
 template<typename Work>
 void enhet(Tdm &dm, const QString &namn, Enskildresultat &r, Work &&work)
 {
-    RefusedRows avvisade(dm);
-    try {
-        Transaction tx(dm.db());
-        work();
-        tx.commit();
-        ++r.behandlade;
-        for (const QString &a : std::as_const(avvisade.rows))
-            r.avvisade << namn + QStringLiteral(": ") + a;
-    } catch (const DbError &e) {
-        ++r.misslyckade;
-        r.fel << e.text();
+    for (int forsok = 1;; ++forsok) {
+        RefusedRows avvisade(dm);
+        try {
+            Transaction tx(dm.db());
+            work();
+            tx.commit();
+            ++r.behandlade;
+            for (const QString &a : std::as_const(avvisade.rows))
+                r.avvisade << namn + QStringLiteral(": ") + a;
+            return;
+        } catch (const DbError &e) {
+            // A deadlock, a lock wait or a lost connection ends the unit, not
+            // its work: it is done again on a connection opened again.
+            if (UnitErrors::worthRetrying(e) && forsok < 3) {
+                try {
+                    dm.db().reconnectIfLost();
+                    continue;
+                } catch (const DbError &) {
+                    // Still gone: the unit fails with the first error.
+                }
+            }
+            ++r.misslyckade;
+            r.fel << e.text();
+            return;
+        }
     }
 }
 

@@ -243,6 +243,22 @@ private Q_SLOTS:
         QCOMPARE(g_boxes.size(), 4);
         QCOMPARE(g_boxes.last(), QStringLiteral("Errormessage: ") + borta);
     }
+
+    // The key or click that closes the box is no new action: the next step of
+    // the same click, meeting the lost connection again, shows no second box.
+    void closingTheBoxIsNoNewAction()
+    {
+        const QString borta = DbError::noConnectionText() + QStringLiteral("\n\nCan't connect to server on '127.0.0.1' (115)");
+        ErrorBox::setHandler([](QWidget *, const QString &text) {
+            g_boxes << text;
+            ErrorBox::userActed(); // the press on the box's OK
+        });
+        const auto tillbaka = qScopeGuard([] { ErrorBox::setHandler(recordBox); });
+        ErrorBox::userActed();
+        ErrorBox::show(&m_window, borta);
+        ErrorBox::show(&m_window, borta);
+        QCOMPARE(g_boxes, QStringList{borta});
+    }
 };
 
 QTEST_MAIN(TestWindowRun)
