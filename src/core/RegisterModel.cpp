@@ -280,6 +280,8 @@ QVariant RegisterModel::convert(const QVariant &typed, int column) const
         p.replace(QLatin1Char(','), QLatin1Char('.'));
         return p;
     }
+    if (column < m_regdef.columns.size() && m_regdef.columns[column].storedForm)
+        return m_regdef.columns[column].storedForm(typed.toString());
     return typed.toString();
 }
 

@@ -27,6 +27,9 @@ struct RegisterDef
         bool readOnly = false;
         int decimals = -1; // decimals shown for a decimal column; -1: as stored
         bool zeroWhenEmpty = false; // an emptied number is stored as 0, not as no value
+        // The form a typed text is stored in, where the column has one form of
+        // its own (a km time without its comma); empty: as typed.
+        std::function<QString(const QString &)> storedForm;
         // A column worked out from the row's stored values (by column) when the
         // row is read; never written.
         std::function<QVariant(const QVariantList &)> compute;

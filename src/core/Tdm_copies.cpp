@@ -116,6 +116,12 @@ void TdmCopies::follow(Tdm &dm, const QString &oldConnection)
     UnitEnds::addListener(k->m_forbindelse, k.get());
 }
 
+void TdmCopies::rowsDeleted(Tdm &dm)
+{
+    if (const std::shared_ptr<Kopior> k = alla().value(&dm))
+        k->undone(true);
+}
+
 void TdmCopies::detach(Tdm &dm)
 {
     const std::shared_ptr<Kopior> k = alla().take(&dm);

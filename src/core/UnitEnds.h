@@ -87,4 +87,8 @@ namespace TdmCopies {
 void attach(Tdm &dm);
 void follow(Tdm &dm, const QString &oldConnection);
 void detach(Tdm &dm);
+// Rows were deleted by SQL outside the data module (whole race days pruned):
+// its copies, and the copies registered with it, are read again or let go as
+// after a rollback, so that none holds a row the table no longer has.
+void rowsDeleted(Tdm &dm);
 } // namespace TdmCopies

@@ -1,4 +1,5 @@
 #include "UnitLib.h"
+#include "KmTimeForm.h"
 
 #include "BetLegs.h"
 
@@ -131,10 +132,7 @@ QString tillaggstid(const QString &tid, const QString &handicap, const QString &
 {
     if (isBlank(tid))
         return {};
-    QString nyckel = tid;
-    const qsizetype komma = nyckel.indexOf(u',');
-    if (komma >= 0)
-        nyckel.remove(komma, 1);
+    QString nyckel = kmTimeStoredForm(tid);
     nyckel.truncate(3);
     if (!numerisk(nyckel))
         return {};

@@ -1,4 +1,5 @@
 #include "MonthResultImport.h"
+#include "KmTimeForm.h"
 #include "DatabaseJob.h"
 #include "UnitErrors.h"
 
@@ -83,7 +84,8 @@ public:
         while (q.next()) {
             const QString k = startnyckel(q.value(1).toInt(), q.value(3).toInt());
             if (!m_starter.contains(k))
-                m_starter.insert(k, {q.value(0).toInt(), q.value(2).toInt(), q.value(4), q.value(5), q.value(6), q.value(7),
+                // A time stored with its comma before is the same time as the file's.
+                m_starter.insert(k, {q.value(0).toInt(), q.value(2).toInt(), q.value(4), kmTimeStoredValue(q.value(5)), q.value(6), q.value(7),
                                      q.value(8), q.value(9), q.value(10)});
         }
     }
@@ -151,7 +153,7 @@ private:
             lagrat = nytt;
         };
         satt("plac", st.plac, s.plac);
-        satt("tid", st.tid, s.tid);
+        satt("tid", st.tid, kmTimeStoredForm(s.tid));
         satt("v25", st.v25, s.v25);
         satt("v40", st.v40, s.v40);
         satt("v39", st.v39, s.v39);

@@ -1,4 +1,5 @@
 #include "OperatorResultPage.h"
+#include "KmTimeForm.h"
 #include "Sidhamtning.h"
 
 #include "BetLegs.h"
@@ -228,10 +229,7 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
             if (!tid.isEmpty()) {
                 if (harSiffra(tid) ? !tidRe.match(tid).hasMatch() : !kodRe.match(tid).hasMatch())
                     throw Sidfel{QStringLiteral("Kilometertiden '%1' för %2 är ingen tid.").arg(tid.left(20), h.namn)};
-                h.tid = tid;
-                const qsizetype komma = h.tid.indexOf(u',');
-                if (komma >= 0)
-                    h.tid.remove(komma, 1);
+                h.tid = kmTimeStoredForm(tid);
             }
             r.rader << h;
         }
@@ -432,7 +430,7 @@ LoppresultatLagring sparaLoppresultat(Tdm &dm, const QString &datum, const QStri
                                   {st.horseid, datum, bana, r.lopp.toInt()});
         if (finns.next()) {
             db.exec(QStringLiteral("UPDATE lopp SET placering = ?, tid = ?, odds = ?, verklspar = ? WHERE id = ?"),
-                    {st.plac, st.tid.toString().left(5), odds, st.verklspar, finns.value(0)});
+                    {st.plac, kmTimeStoredForm(st.tid.toString()).left(5), odds, st.verklspar, finns.value(0)});
         } else {
             if (nastaLopp == 0)
                 nastaLopp = dm.getlastloppid() + 1;
@@ -440,7 +438,7 @@ LoppresultatLagring sparaLoppresultat(Tdm &dm, const QString &datum, const QStri
             db.exec(QStringLiteral("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, verklspar, tillagg, placering, "
                                    "tid, kusk, odds, distans) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {nastaLopp++, st.horseid, datum, bana, r.lopp.toInt(), st.spar, st.verklspar, tillaggskod(st.v43), st.plac,
-                     st.tid.toString().left(5), st.atgkod, odds, distans});
+                     kmTimeStoredForm(st.tid.toString()).left(5), st.atgkod, odds, distans});
             ++s.nyaRader;
         }
         if (st.plac.toString().trimmed() == u"1" && !dm.finnsnotering(st.horseid.toInt(), st.tvlid.toInt())) {

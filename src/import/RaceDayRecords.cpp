@@ -1,4 +1,5 @@
 #include "RaceDayRecords.h"
+#include "KmTimeForm.h"
 
 #include "BulkRows.h"
 #include "ImportStatus.h"
@@ -92,6 +93,15 @@ int pristyp(const QString &typ)
 // takes Ü for Y, Ø for Ö and É for E; the binary comparison of the lower-cased
 // names keeps Müller and Myller two names. Bound with the name twice.
 const QString SammaNamn = QStringLiteral("namn = ? AND LOWER(namn) COLLATE utf8mb4_bin = LOWER(?)");
+
+// The value of a field for its column; a km time is stored in its one form,
+// without the comma the file writes it with ("14,8" is stored as "148").
+QVariant fieldValue(const TableLayout::Column &column, const QString &field)
+{
+    if (column.name == u"tid")
+        return columnValue(column, kmTimeStoredForm(field));
+    return columnValue(column, field);
+}
 
 // A P field as the start list stores it: its first decimal point becomes a comma.
 QString medKomma(QString v)
@@ -668,7 +678,7 @@ void RaceDayRecords::changedColumns(const TableLayout &layout, int first, const 
     for (int c = first, k = firstField; c < layout.count(); ++c, ++k) {
         if (f.at(k).isEmpty())
             continue;
-        const QVariant v = columnValue(layout.column(c), f.at(k));
+        const QVariant v = fieldValue(layout.column(c), f.at(k));
         if (!row.isEmpty() && sameValue(layout.column(c).kind, row.at(c), v))
             continue;
         columns.append(c);
@@ -872,7 +882,7 @@ void RaceDayRecords::recordP(const RecordFields &f)
     for (int k = 0; k < antal; ++k) {
         if (!f.present(k + 2))
             continue;
-        nya[k] = columnValue(m_prog.column(ProgForst + k), medKomma(f.at(k + 2)));
+        nya[k] = fieldValue(m_prog.column(ProgForst + k), medKomma(f.at(k + 2)));
         finns[k] = true;
     }
 
@@ -1194,7 +1204,7 @@ void RaceDayRecords::recordL(const RecordFields &f)
     row[4] = lopp.isNull() ? QVariant(0) : lopp;
     for (int c = LoppForst, k = 3; c < m_loppLayout.count(); ++c, ++k)
         if (!f.at(k).isEmpty())
-            row[c] = columnValue(m_loppLayout.column(c), f.at(k));
+            row[c] = fieldValue(m_loppLayout.column(c), f.at(k));
     if (m_sql.bulk()) {
         m_nyaLopp.rows << row;
         m_hastarMedNyaLopp << m_horseid.toInt();

@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "FileUnitRetry.h"
 #include "HttpClient.h"
+#include "KmTimeForm.h"
 #include "ImportStatus.h"
 #include "MemberFiles.h"
 #include "Progress.h"
@@ -44,14 +45,6 @@ bool sammaText(const QVariant &a, const QVariant &b)
     if (tomt(a) || tomt(b))
         return tomt(a) == tomt(b);
     return a.toString() == b.toString();
-}
-
-QString utanForstaKomma(QString t)
-{
-    const qsizetype k = t.indexOf(u',');
-    if (k >= 0)
-        t.remove(k, 1);
-    return t;
 }
 
 struct Lopp
@@ -245,7 +238,7 @@ private:
                                     {datum});
             while (q.next())
                 d.starter[q.value(1).toInt()].push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
-                                                        q.value(3).toInt(), q.value(4), q.value(5), q.value(6), q.value(7),
+                                                        q.value(3).toInt(), q.value(4), q.value(5), q.value(6), kmTimeStoredValue(q.value(7)),
                                                         q.value(8), q.value(9), q.value(10), q.value(11), q.value(12),
                                                         q.value(13), q.value(14)});
         }
@@ -328,7 +321,7 @@ private:
         };
         satt(st.plac, tomText(s.plac), true);
         if (!s.tid.isEmpty())
-            satt(st.tid, s.tid, true);
+            satt(st.tid, kmTimeStoredForm(s.tid), true);
         if (!s.odds.isNull())
             satt(st.v25, s.odds, false);
         if (s.andelar) {
@@ -375,7 +368,7 @@ private:
                 odds = s.odds.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.odds.toString());
             }
             if (!tomt(tid) && tid.toString().contains(u','))
-                tid = utanForstaKomma(tid.toString());
+                tid = kmTimeStoredForm(tid.toString());
             if (sammaText(tid, t.tid) && sammaText(placering, t.placering) && sammaText(odds, t.odds))
                 return;
             if (t.vantar >= 0) {
@@ -393,7 +386,7 @@ private:
         }
         if (isoDatum(lopp.datum) > Clock::instance().today() || lopp.bana == u"N")
             return;
-        const QVariant tid = tomText(utanForstaKomma(s.tid));
+        const QVariant tid = tomText(kmTimeStoredForm(s.tid));
         const QVariant odds = s.odds.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.odds.toString());
         m_nyaLopp.append({0, st.horseid, lopp.datum, lopp.bana, lopp.lopp, st.spar, tomText(lopp.distans + lopp.banforh),
                           st.v43.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(tillaggskod(st.v43.toString())),

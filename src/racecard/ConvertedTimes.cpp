@@ -1,4 +1,5 @@
 #include "ConvertedTimes.h"
+#include "KmTimeForm.h"
 #include "Spartid.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -44,7 +45,7 @@ QList<Rad> lasRader(Tdm &dm, int horseid, const Villkor &v)
         QList<Rad> lasta;
         while (q.next()) {
             Rad r;
-            r.tid = tidtext(q.value(1).toString());
+            r.tid = tidtext(kmTimeStoredForm(q.value(1).toString()));
             if (r.tid.isEmpty())
                 continue;
             r.datum = q.value(0).toString();

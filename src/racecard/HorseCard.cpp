@@ -1,4 +1,5 @@
 #include "HorseCard.h"
+#include "KmTimeForm.h"
 #include "Dubletter.h"
 #include "Lasttid.h"
 #include "Tdm.h"
@@ -150,6 +151,9 @@ RegisterDef loppRegister(Tdm &dm, int horseid)
     avd.compute = [&dm](const QVariantList &v) -> QVariant {
         return dm.gettypavd(v.value(0).toDate().toString(Qt::ISODate), v.value(1).toString(), v.value(2).toString());
     };
+    // A time typed as the papers print it ("14,8") is stored as every other past race's.
+    Col tid{QStringLiteral("tid"), QStringLiteral("Tid")};
+    tid.storedForm = kmTimeStoredForm;
     s.columns = {Col{QStringLiteral("datum"), QStringLiteral("Datum")},
                  Col{QStringLiteral("bana"), QStringLiteral("Bana")},
                  Col{QStringLiteral("lopp"), QStringLiteral("Lopp")},
@@ -158,7 +162,7 @@ RegisterDef loppRegister(Tdm &dm, int horseid)
                  Col{QStringLiteral("distans"), QStringLiteral("Distans")},
                  Col{QStringLiteral("tillagg"), QStringLiteral("Tillägg")},
                  Col{QStringLiteral("verklspar"), QStringLiteral("Verklspår")},
-                 Col{QStringLiteral("tid"), QStringLiteral("Tid")},
+                 tid,
                  Col{QStringLiteral("placering"), QStringLiteral("Plac.")},
                  Col{QStringLiteral("odds"), QStringLiteral("Odds")},
                  Col{QStringLiteral("kusk"), QStringLiteral("Kusk")}};

@@ -1,4 +1,5 @@
 #include "HorseChart.h"
+#include "KmTimeForm.h"
 #include "Lasttid.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -28,7 +29,7 @@ QList<Punkt> punkter(Tdm &dm, int horseid, Slag s, const QDate &fran, const QStr
             Punkt x;
             x.etikett = datum.mid(2, 2) + datum.mid(5, 2);
             if (s == Tider) {
-                const QString t = q.value(1).toString().left(3);
+                const QString t = kmTimeStoredForm(q.value(1).toString()).left(3);
                 x.varde = numerisk(t) ? texttilltal(t) : 0;
             } else if (s == Placeringar) {
                 const QString t = q.value(2).toString();

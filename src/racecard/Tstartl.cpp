@@ -1,4 +1,5 @@
 #include "Tstartl.h"
+#include "KmTimeForm.h"
 #include "Db.h"
 #include "UnitLib.h"
 
@@ -116,7 +117,8 @@ const std::vector<SavedColumn> &savedColumns()
             {"diff", WhenWritten::Always, [](const Tstartl &s) { return QVariant(int(s.diff)); }},
             {"tidsplac", WhenWritten::Always, [](const Tstartl &s) { return QVariant(s.tidsplac); }},
             {"avdv75", WhenWritten::Always, [](const Tstartl &s) { return QVariant(int(s.avdv75)); }},
-            {"tid", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.tid); }},
+            // A time typed as the papers print it ("14,8") is stored as the imports store it.
+            {"tid", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(kmTimeStoredForm(s.tid)); }},
             {"plac", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.plac); }},
             {"atgkod", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.atgkod); }},
             {"bort", WhenWritten::NotBlank, [](const Tstartl &s) { return QVariant(s.bort); }},

@@ -17,15 +17,6 @@ QString timeKey(const QString &tid)
     return tre;
 }
 
-QString kmTimeWithoutComma(const QString &tid)
-{
-    QString t = tid;
-    const qsizetype komma = t.indexOf(u',');
-    if (komma >= 0)
-        t.remove(komma, 1);
-    return t;
-}
-
 int distanceClass(const QString &distans)
 {
     if (distans.isEmpty())

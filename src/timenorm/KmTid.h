@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KmTimeForm.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -20,9 +22,6 @@ class Tdm;
 // The time key: the first three characters, or the first two when those three
 // hold the auto-start letter in either case.
 QString timeKey(const QString &tid);
-// A result time as the result files give it and the start rows keep it
-// ("14,5a") in the form of the past-race lines ("145a"): its first comma goes.
-QString kmTimeWithoutComma(const QString &tid);
 // The distance class of a distance text by its first character: K 1, M 2, L 3,
 // S 4, anything else (also lower case) 0.
 int distanceClass(const QString &distans);

@@ -1,4 +1,5 @@
 #include "Lasttid.h"
+#include "KmTimeForm.h"
 
 #include "KmTid.h"
 #include "Maskintid.h"
@@ -30,7 +31,8 @@ Linje linje(int id, const QString &datum, const QString &bana, const QString &lo
     l.datum = datum;
     l.bana = bana;
     l.lopp = lopp;
-    l.tid = tid;
+    // A time stored with its comma by an earlier version reads as the same time.
+    l.tid = kmTimeStoredForm(tid);
     l.distans = distans;
     l.placering = placering;
     l.tvlid = tvlid;

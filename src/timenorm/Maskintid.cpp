@@ -1,4 +1,5 @@
 #include "Maskintid.h"
+#include "KmTimeForm.h"
 
 #include "KmTid.h"
 #include "RaceHistoryCache.h"
@@ -169,7 +170,7 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
                 QStringLiteral("SELECT horseid, tid, distans FROM lopp WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id"),
                 {datum, bana, lopp});
             while (l.next())
-                linjer.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString()});
+                linjer.append({l.value(0).toInt(), kmTimeStoredForm(l.value(1).toString()), l.value(2).toString()});
             HorseHistoryStore::loppLinjerLasta(dm, datum, bana, lopp, linjer);
         }
         if (linjer.isEmpty() || linjer.first().distans.isEmpty())
@@ -239,7 +240,7 @@ bool diffberak(Tdm &dm, int tvlid, const QString &distans, int &tidsenast, int &
     for (const auto &[tid, varde] : std::as_const(rader)) {
         // The start rows keep the result time as the result file gives it ("14,5a"):
         // read with its comma the time would be 0, and so would the race's latest time.
-        const QString k = normalMtid(dm, kmTimeWithoutComma(tid), distans).left(3);
+        const QString k = normalMtid(dm, kmTimeStoredForm(tid), distans).left(3);
         const int ref = varde.toInt();
         if (numerisk(k) && ref > 0) {
             senast += texttillheltal(k);
@@ -289,7 +290,7 @@ QString getmtid(Tdm &dm, const QString &hid, const QString &datum, const QString
         const QString ldatum = sqlDateText(q.value(0));
         const QString lbana = q.value(1).toString();
         const QString llopp = q.value(2).toString();
-        const QString ltid = q.value(3).toString();
+        const QString ltid = kmTimeStoredForm(q.value(3).toString());
         const QString ldistans = q.value(4).toString();
 
         if (finnsmtidbana(versaler(lbana))) {
@@ -332,7 +333,7 @@ QString bestatid(Tdm &dm, int horseid, const QString &lastdate, const QString &)
                                                        "WHERE horseid = ? AND datum < ? ORDER BY datum DESC, id DESC"),
                                         {horseid, lastdate});
         while (q.next()) {
-            const QString tid = q.value(2).toString();
+            const QString tid = kmTimeStoredForm(q.value(2).toString());
             linjer.append({q.value(0).toString(), q.value(1).toString(), tid, q.value(3).toString(),
                            texttilltal(tid.trimmed().left(3))});
         }
@@ -408,7 +409,7 @@ QString getprevmtid2(Tdm &dm, int horseid, const QString &datum, const QString &
         }
         if (!utanGalopp || utanGalopp->datum.isEmpty() || utanGalopp->lopp.isEmpty())
             return {};
-        const QString a = normalMtid(dm, versaler(kmTimeWithoutComma(utanGalopp->tid)), utanGalopp->distans);
+        const QString a = normalMtid(dm, versaler(kmTimeStoredForm(utanGalopp->tid)), utanGalopp->distans);
         if (!numerisk(a))
             return {};
         const MtidRad rad = lasmtid(dm, utanGalopp->datum, utanGalopp->bana, utanGalopp->lopp);

@@ -1,4 +1,5 @@
 #include "MtidVinnare.h"
+#include "KmTimeForm.h"
 #include "DatabaseJob.h"
 
 #include "Db.h"
@@ -102,7 +103,7 @@ int mtidvinnare(Tdm &dm, const MtidVinnareVal &val, Progress &progress, const Mt
         const QVariant vinnarV43 = q.value(7);
         visa(0, datum + u' ' + bana + u' ' + lopp);
 
-        const QString wd = siffrorkomma(q.value(6).toString());
+        const QString wd = siffrorkomma(kmTimeStoredForm(q.value(6).toString()));
         if (wd.isEmpty())
             continue;
         const int w = heltal(wd);
@@ -111,7 +112,7 @@ int mtidvinnare(Tdm &dm, const MtidVinnareVal &val, Progress &progress, const Mt
             {tvlid});
         if (!tvaa.next())
             continue;
-        const QString sd = siffrorkomma(tvaa.value(0).toString());
+        const QString sd = siffrorkomma(kmTimeStoredForm(tvaa.value(0).toString()));
         if (sd.isEmpty())
             continue;
         const int s = heltal(sd);

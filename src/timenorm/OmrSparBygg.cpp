@@ -1,4 +1,5 @@
 #include "OmrSparBygg.h"
+#include "KmTimeForm.h"
 #include "DatabaseJob.h"
 
 #include "Progress.h"
@@ -231,9 +232,11 @@ OmrSparResultat diffar2(Tdm &dm, Progress &progress, const OmrSparPanel &panel)
             QString tid = q.value(3).toString();
             const qsizetype punkt = tid.indexOf(u'.');
             if (punkt >= 0) {
-                tid = tid.mid(punkt + 1);
+                tid = kmTimeStoredForm(tid.mid(punkt + 1));
                 lagningar.append({tid, q.value(1).toInt(), q.value(2).toInt()});
             }
+            // A time stored with its comma by an earlier version reads as the same time.
+            tid = kmTimeStoredForm(tid);
             const int klass = distansklass(q.value(8).toString());
             const int varde = tidvarde(tid);
             const int verklspar = q.value(5).isNull() ? 0 : q.value(5).toInt();

@@ -1,4 +1,5 @@
 #include "Omrtal.h"
+#include "KmTimeForm.h"
 #include "DatabaseJob.h"
 
 #include "Db.h"
@@ -149,7 +150,7 @@ QList<int> TIDPERDIST2(Tdm &dm, Omrfalt &falt, Progress &progress, const std::fu
             const QString distans = q.value(0).toString();
             if (distans.isEmpty())
                 continue;
-            const QString tid = q.value(1).toString().trimmed();
+            const QString tid = kmTimeStoredForm(q.value(1).toString()).trimmed();
             const QString tillagg = q.value(2).toString();
             const QString plac = q.value(3).toString();
             const bool villkor = harNagon(distans, "TNV");

@@ -1,4 +1,5 @@
 #include "RaceHistoryCache.h"
+#include "KmTimeForm.h"
 
 #include "ClientDataSet.h"
 #include "Db.h"
@@ -200,6 +201,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
             falt(8, l.tillagg, ingen);
             falt(9, l.placering, l.placeringNull);
             falt(10, l.tid, l.tidNull);
+            l.tid = kmTimeStoredForm(l.tid);
             falt(11, l.odds, l.oddsNull);
             l.tvlid = std::max(0, q.value(12).toInt());
             if (l.tvlid > 0)
@@ -250,7 +252,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
             s.bana = textOf(q.value(5));
             s.lopp = textOf(q.value(6));
             s.distans = textOf(q.value(7));
-            s.tid = textOf(q.value(8));
+            s.tid = kmTimeStoredForm(textOf(q.value(8)));
             s.v21 = q.value(9);
             s.v57 = q.value(10);
             s.v67 = q.value(11);
@@ -319,7 +321,7 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
         l.datum = sqlDateText(q.value(1));
         l.lopp = textOf(q.value(2));
         l.placering = textOf(q.value(3));
-        l.tid = textOf(q.value(4));
+        l.tid = kmTimeStoredForm(textOf(q.value(4)));
         l.distans = textOf(q.value(5));
         s->m_baraLinjer[q.value(0).toInt()].append(std::move(l));
         ++s->m_rader;
@@ -452,7 +454,7 @@ QList<HorseHistoryStore::Placering> HorseHistoryStore::placeringar(Tdm &dm, cons
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
         auto varde = [&](const QString &kolumn) { return keptOrLoaded(kept, dsprog, rad, id, kolumn); };
-        p.append({textOf(varde(QStringLiteral("plac"))), textOf(varde(QStringLiteral("tid"))), varde(QStringLiteral("v21")),
+        p.append({textOf(varde(QStringLiteral("plac"))), kmTimeStoredForm(textOf(varde(QStringLiteral("tid")))), varde(QStringLiteral("v21")),
                   varde(QStringLiteral("v41"))});
     }
     return p;
@@ -702,7 +704,7 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
         while (q.next()) {
             const int n = q.value(0).toInt();
             if (n >= 0 && n < antal)
-                svar[n].append({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+                svar[n].append({q.value(1).toInt(), kmTimeStoredForm(q.value(2).toString()), q.value(3).toString()});
         }
         q.finish();
         for (qsizetype n = 0; n < antal; ++n) {

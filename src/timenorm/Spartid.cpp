@@ -1,4 +1,5 @@
 #include "Spartid.h"
+#include "KmTimeForm.h"
 
 #include "KmTid.h"
 #include "RaceHistoryCache.h"
@@ -241,7 +242,7 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
         int bast = 500;
         QString foregaende;
         for (const Rad &rad : rader) {
-            const QString t = versaler(rad.tid);
+            const QString t = versaler(kmTimeStoredForm(rad.tid));
             const bool auto_ = t.contains(u'A');
             const bool galopp = t.contains(u'G');
             const QString siffror = siffrorkomma(t);

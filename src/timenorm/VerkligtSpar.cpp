@@ -15,7 +15,7 @@
 
 QString provtidUtanKomma(const QString &tid)
 {
-    return kmTimeWithoutComma(tid);
+    return kmTimeStoredForm(tid);
 }
 
 bool provtidGiltig(const QString &tid)

@@ -1,4 +1,5 @@
 #include "Dubletter.h"
+#include "KmTimeForm.h"
 
 #include "Clock.h"
 #include "RefusedRows.h"
@@ -77,9 +78,7 @@ int rensaLoppsrader(Tdm &dm, const QString &from, const QString &tom)
     // just deleted would delete or count again on its account.
     std::optional<Loppsrad> foregaende;
     for (const Loppsrad &rad : std::as_const(rader)) {
-        const qsizetype komma = rad.tid.indexOf(u',');
-        if (komma >= 0) {
-            const QString tid = QString(rad.tid).remove(komma, 1);
+        if (const QString tid = kmTimeStoredForm(rad.tid); tid != rad.tid) {
             try {
                 db.exec(QStringLiteral("UPDATE lopp SET tid = ? WHERE id = ?"), {tid, rad.id});
             } catch (const DbError &e) {

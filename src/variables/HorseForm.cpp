@@ -1,4 +1,5 @@
 #include "HorseForm.h"
+#include "KmTimeForm.h"
 
 #include "ClientDataSet.h"
 #include "KmTid.h"
@@ -43,7 +44,7 @@ QList<Rad> lasrader(Tdm &dm, int horseid, const QString &fran, const QString &da
         {horseid, fran, datum});
     while (q.next())
         rader.append({sqlDateText(q.value(0)), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).toString(), q.value(5).toString()});
+                      kmTimeStoredForm(q.value(4).toString()), q.value(5).toString()});
     return rader;
 }
 

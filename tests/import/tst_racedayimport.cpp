@@ -326,8 +326,9 @@ private Q_SLOTS:
         QVERIFY(p.next());
         QCOMPARE(p.value(0).toInt(), 101);
         QCOMPARE(p.value(1).toDouble(), 12.5);
-        // The first point of every start value is a comma, in text columns too.
-        QCOMPARE(p.value(2).toString(), "15,3");
+        // The first point of every start value is a comma, in text columns too;
+        // a km time is then stored in its one form, without the comma.
+        QCOMPARE(p.value(2).toString(), "153");
         QVERIFY(!tillaggstid(p.value(2).toString(), "0", "M").isEmpty());
         QVERIFY(p.value(3).isNull());
         QCOMPARE(p.value(4).toInt(), 3);
@@ -416,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(varde("SELECT CONCAT(odds, '|', tid, '|', placering) FROM lopp WHERE horseid = ? AND datum = '2025-05-20'",
                        {ornfjall})
                      .toString(),
-                 "32|14,5|1");
+                 "32|145|1");
         QCOMPARE(antal("SELECT COUNT(*) FROM lopp WHERE horseid = ? AND datum = '2025-05-12' AND lopp = 8",
                        {horseId("O'Neill Kronos")}),
                  1);
@@ -525,17 +526,18 @@ private Q_SLOTS:
                                 "0 2 2471 [] []\n"
                                 "0 1 1079 [] []")
                      .arg(kuskrad.size() <= 60 ? kuskrad : kuskrad.left(60) + QStringLiteral("…")));
-        // Taken from the import that wrote row by row, each write under its own savepoint.
+        // Taken from the import that wrote row by row, each write under its own savepoint
+        // (km times in their stored form, without the comma).
         QCOMPARE(digest, QStringLiteral("tvldag 5 0fd63c6f91e5\n"
                                         "tvl 58 7dd57b0f80dd\n"
                                         "pris 58 dcd79f090c62\n"
-                                        "prog 637 4bdf20be84c3\n"
+                                        "prog 637 8dc46d06612e\n"
                                         "horse 40 5b69944675a5\n"
                                         "hingst 71 6da2ef4952f6\n"
                                         "tranare 40 17f3726cb340\n"
                                         "agare 40 273aa13ecdb8\n"
                                         "kusk 382 e31fc122798c\n"
-                                        "lopp 736 736e09cf59b5\n"
+                                        "lopp 736 998fcd2251f5\n"
                                         "tvlsum 58 2ec6c5d7d58c\n"
                                         "tvlkva 58 92e2d1f2b38d"));
     }
@@ -583,7 +585,7 @@ private Q_SLOTS:
                                 {raceId("2025-06-07", "ÅR", 4)});
         QVERIFY(p.next());
         QVERIFY(p.value(0).isNull());
-        QCOMPARE(p.value(1).toString(), "15,4");
+        QCOMPARE(p.value(1).toString(), "154");
         QCOMPARE(p.value(2).toInt(), 3);
         QCOMPARE(p.value(3).toInt(), 45);
         QCOMPARE(p.value(4).toInt(), 5);

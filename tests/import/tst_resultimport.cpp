@@ -262,8 +262,8 @@ private Q_SLOTS:
         QCOMPARE(r.files, 1);
 
         // Starts: the placing always, the rest when the file has it.
-        QCOMPARE(rad("SELECT plac, tid, v25, v39, v40, v76 FROM prog WHERE id = 1001"), "1|14,5|45|2|18|1500");
-        QCOMPARE(rad("SELECT plac, tid, v25, v39, v40, v76 FROM prog WHERE id = 1002"), "3|15,1|120|1|30|2500");
+        QCOMPARE(rad("SELECT plac, tid, v25, v39, v40, v76 FROM prog WHERE id = 1001"), "1|145|45|2|18|1500");
+        QCOMPARE(rad("SELECT plac, tid, v25, v39, v40, v76 FROM prog WHERE id = 1002"), "3|151|120|1|30|2500");
         QCOMPARE(rad("SELECT plac, tid, v25, v39, v40, v76 FROM prog WHERE id = 1003"), "0|NULL|300|NULL|NULL|NULL");
         QCOMPARE(rad("SELECT plac, v25 FROM prog WHERE id = 1201"), "1|25");
         // The track condition, before the starts' past races took it.
@@ -731,7 +731,7 @@ private Q_SLOTS:
         QCOMPARE(r.message, QString());
         QCOMPARE(r.ucnt, 2);
         QCOMPARE(r.raderad, 1);
-        QCOMPARE(rad("SELECT plac, tid, v25, v40, v39, v28, v76 FROM prog WHERE id = 1002"), "3|15,1|120|30|1|25|2500");
+        QCOMPARE(rad("SELECT plac, tid, v25, v40, v39, v28, v76 FROM prog WHERE id = 1002"), "3|151|120|30|1|25|2500");
         QCOMPARE(rad("SELECT plac, tid, v25 FROM prog WHERE id = 1003"), "NULL|NULL|NULL");
         QCOMPARE(rad("SELECT plac, v25 FROM prog WHERE id = 1101"), "2|33");
         QCOMPARE(antal("SELECT COUNT(*) FROM prog WHERE id = 1004"), 0);

@@ -274,7 +274,7 @@ private Q_SLOTS:
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QCOMPARE(w->StatusBar1->text(0), QStringLiteral(" Antal 4  Uppdaterade 2"));
         QCOMPARE(w->StatusBar1->text(1), QStringLiteral("  Strukna 0"));
-        QCOMPARE(db().scalar("SELECT CONCAT(tid, '|', v25) FROM prog WHERE id = 1001").toString(), QStringLiteral("14,4|46"));
+        QCOMPARE(db().scalar("SELECT CONCAT(tid, '|', v25) FROM prog WHERE id = 1001").toString(), QStringLiteral("144|46"));
         QCOMPARE(db().scalar("SELECT banforh FROM tvl WHERE id = 100").toString(), QStringLiteral("G"));
         w->close();
     }

@@ -181,11 +181,13 @@ private Q_SLOTS:
         QCOMPARE(cell("A", 2, 5, "tid").toDouble(), 155.0);
         QCOMPARE(cell("A", 2, 5, "segerp").toDouble(), 0.0);
 
+        // A time stored with its comma (15,2a) counts as the same time without it.
+        QCOMPARE(cell("A", 2, 8, "tid").toDouble(), 152.0);
         // Nothing else was counted: a 30 m handicap, time 50, class K and no class,
-        // post 16, a comma, a distance X, an auto start with a handicap, condition X.
+        // post 16, a distance X, an auto start with a handicap, condition X.
         const QString sql = "SELECT GROUP_CONCAT(CONCAT(typ, dist, '/', spar) ORDER BY typ, dist, spar) FROM omrspar "
                             "WHERE varde IS NOT NULL";
-        QCOMPARE(db().scalar(sql).toString(), QString("A2/1,A2/2,A2/3,A2/5,A2/6,V2/1,V2/2,V32/1,V32/2,VNG2/1"));
+        QCOMPARE(db().scalar(sql).toString(), QString("A2/1,A2/2,A2/3,A2/5,A2/6,A2/8,V2/1,V2/2,V32/1,V32/2,VNG2/1"));
         QVERIFY(cell("K", 1, 1, "varde").isNull());
         QVERIFY(cell("V", 4, 15, "varde").isNull() && cell("V", 4, 15, "tid").isNull() && cell("V", 4, 15, "segerp").isNull());
     }
