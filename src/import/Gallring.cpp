@@ -4,7 +4,9 @@
 #include "Db.h"
 #include "DbError.h"
 #include "Progress.h"
+#include "RaceRows.h"
 #include "Tdm.h"
+#include "UnitEnds.h"
 
 #include <QHash>
 #include <QLocale>
@@ -101,8 +103,8 @@ QString fraga(const Urval &u, const Omfang &o)
     return QStringLiteral("OK att starta gallring av ") + vad + QStringLiteral(" för perioden ") + u.from.toString(Qt::ISODate)
            + QStringLiteral(" tom ") + u.tom.toString(Qt::ISODate) + QStringLiteral(" ?\n\n")
            + QStringLiteral("%1 med %2 och %3 tas bort, med loppens odds, kommentarer, "
-                            "summor och ekvationstermer. Utdelningar, priser, tidigare lopp, noteringar och registren "
-                            "ändras inte.")
+                            "summor, ekvationstermer, priser, strukna, spelstopp och kuskbyten. Utdelningar, tidigare lopp, "
+                            "noteringar, sparade system och registren ändras inte.")
                  .arg(tavlingsdagar.count(o.dagar), CountedWord{QStringLiteral("lopp"), QStringLiteral("lopp")}.count(o.lopp),
                       CountedWord{QStringLiteral("start"), QStringLiteral("starter")}.count(o.starter));
 }
@@ -128,20 +130,21 @@ Resultat gallra(Tdm &dm, const Urval &u, Progress *progress)
         }
     }
 
-    // The races of one date and track, with everything kept per race; the races last.
     const QString loppen = QStringLiteral("t.datum = ? AND t.bana = ?");
-    const QPair<QString, QString> steg[] = {
-        {QStringLiteral("prog"), QStringLiteral("DELETE x FROM prog x JOIN tvl t ON t.id = x.tvlid WHERE ") + loppen},
-        {QStringLiteral("odds"), QStringLiteral("DELETE x FROM odds x JOIN tvl t ON t.id = x.tvlid WHERE ") + loppen},
-        {QStringLiteral("kommentar"), QStringLiteral("DELETE x FROM kommentar x JOIN tvl t ON t.id = x.tvlid WHERE ") + loppen},
-        {QStringLiteral("tvlsum"), QStringLiteral("DELETE x FROM tvlsum x JOIN tvl t ON t.id = x.id WHERE ") + loppen},
-        {QStringLiteral("tvlkva"), QStringLiteral("DELETE x FROM tvlkva x JOIN tvl t ON t.id = x.id WHERE ") + loppen},
-        {QStringLiteral("tvlmlr"), QStringLiteral("DELETE x FROM tvlmlr x JOIN tvl t ON t.id = x.tvlid WHERE ") + loppen},
-        {QStringLiteral("tvl"), QStringLiteral("DELETE t FROM tvl t WHERE ") + loppen},
-    };
+    // Every row that names one of the races by its id goes with it (RaceRows.h); the races last.
+    QList<QPair<QString, QString>> steg;
+    for (const RaceTable &t : raceTables())
+        steg.append({t.table, QStringLiteral("DELETE x FROM %1 x JOIN tvl t ON t.id = x.%2 WHERE ").arg(t.table, t.column) + loppen});
+    steg.append({QStringLiteral("tvl"), QStringLiteral("DELETE t FROM tvl t WHERE ") + loppen});
+    // The rows that name the race day itself by its id.
+    QList<QPair<QString, QString>> dagsteg;
+    for (const RaceTable &t : raceDayTables())
+        dagsteg.append({t.table, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.column)});
 
     Resultat r;
     for (const auto &[tabell, sql] : steg)
+        r.antal << qMakePair(tabell, 0);
+    for (const auto &[tabell, sql] : dagsteg)
         r.antal << qMakePair(tabell, 0);
     r.antal << qMakePair(QStringLiteral("tvldag"), 0);
     NullProgress ingen;
@@ -160,6 +163,8 @@ Resultat gallra(Tdm &dm, const Urval &u, Progress *progress)
                                 > 0;
             for (const auto &[tabell, sql] : steg)
                 dag << qMakePair(tabell, delade ? 0 : db.execAffected(sql, {d.datum, d.bana}));
+            for (const auto &[tabell, sql] : dagsteg)
+                dag << qMakePair(tabell, db.execAffected(sql, {d.id}));
             dag << qMakePair(QStringLiteral("tvldag"), db.execAffected(QStringLiteral("DELETE FROM tvldag WHERE id = ?"), {d.id}));
             tx.commit();
             for (qsizetype i = 0; i < dag.size(); ++i)
@@ -173,6 +178,10 @@ Resultat gallra(Tdm &dm, const Urval &u, Progress *progress)
             break;
         }
     }
+    // The data module's copies (the per-race sums, the race days) may hold
+    // rows that are gone: the next import would write into those.
+    if (r.dagar > 0)
+        TdmCopies::rowsDeleted(dm);
     return r;
 }
 
@@ -205,6 +214,17 @@ QString rapport(const Antal &a)
         {QStringLiteral("tvlsum"), QStringLiteral("Loppens summor")},
         {QStringLiteral("tvlkva"), QStringLiteral("Loppens kvadratsummor")},
         {QStringLiteral("tvlmlr"), QStringLiteral("Ekvationstermer")},
+        {QStringLiteral("struken"), QStringLiteral("Strukna")},
+        {QStringLiteral("stoppspel"), QStringLiteral("Spelstopp")},
+        {QStringLiteral("kuskbyte"), QStringLiteral("Kuskbyten")},
+        {QStringLiteral("pris"), QStringLiteral("Priser")},
+        {QStringLiteral("kommstat"), QStringLiteral("Kommentarstatistik")},
+        {QStringLiteral("vinnare"), QStringLiteral("Ekvationernas vinnare")},
+        {QStringLiteral("oddslarm"), QStringLiteral("Oddslarm")},
+        {QStringLiteral("ddais"), QStringLiteral("DD-odds")},
+        {QStringLiteral("ddaishuv"), QStringLiteral("DD-oddshuvuden")},
+        {QStringLiteral("ddodds"), QStringLiteral("Sparade DD-odds")},
+        {QStringLiteral("ddoddshuv"), QStringLiteral("Sparade DD-oddshuvuden")},
         {QStringLiteral("tvl"), QStringLiteral("Lopp")},
         {QStringLiteral("tvldag"), QStringLiteral("Tävlingsdagar")},
     };

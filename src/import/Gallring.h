@@ -65,10 +65,14 @@ struct Resultat
 // Deletes the chosen race days, each in a transaction of its own: the day
 // row with, when no other race day of its date and track remains, the
 // races of that date and track and their starts, odds snapshots, comments,
-// per-race sums and equation terms. A race day that fails is rolled back
-// and named, and the run goes on; Escape stops between two days. Payouts,
-// prizes, past races, notes and the registers stay. Throws DbError only
-// when the days cannot be read.
+// per-race sums and equation terms, and every other row that names one of
+// those races or the day by its id (scratchings, bet-stop rankings, driver
+// changes, prizes, comment statistics, equation winners, odds alarms, the
+// day's daily-double odds): the ids are given again by the next import. A
+// race day that fails is rolled back and named, and the run goes on; Escape
+// stops between two days. The data module's copies are read again after.
+// Payouts, past races, notes, stored systems and the registers stay. Throws
+// DbError only when the days cannot be read.
 Resultat gallra(Tdm &dm, const Urval &u, Progress *progress = nullptr);
 
 // Thins the odds snapshots of the races of race days from `from` to `tom`:

@@ -1,4 +1,6 @@
 #include "StartListEditor.h"
+#include "RaceRows.h"
+#include "UnitEnds.h"
 
 #include "BetLegs.h"
 #include "ClientDataSet.h"
@@ -843,8 +845,11 @@ void StartListEditor::save(OthersChanges others)
         }
         for (const ColumnValue &c : std::as_const(dayWrites))
             db.exec(QStringLiteral("UPDATE tvldag SET %1 = ? WHERE id = ?").arg(c.column), {c.value, m_shownDay});
+        // A deleted race takes every row that names it by its id: the next race
+        // added takes the freed id (RaceRows.h).
         for (int id : std::as_const(deletedRaces)) {
-            db.exec(QStringLiteral("DELETE FROM prog WHERE tvlid = ?"), {id});
+            for (const RaceTable &t : raceTables())
+                db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.column), {id});
             db.exec(QStringLiteral("DELETE FROM tvl WHERE id = ?"), {id});
         }
         for (const QList<ColumnValue> &columns : std::as_const(newRaces)) {
@@ -897,6 +902,9 @@ void StartListEditor::save(OthersChanges others)
     }
 
     // Written: memory now matches the database, even should reading it again fail.
+    // The data module's copies (the race sums) may hold rows of a deleted race.
+    if (!deletedRaces.isEmpty())
+        TdmCopies::rowsDeleted(m_dm);
     for (qsizetype k = 0; k < addedRaces.size(); ++k)
         m_dsTvl->setLoadedValue(newRaceRows.at(k), QStringLiteral("id"), addedRaces.at(k));
     if (!addedRaces.isEmpty() || !raceWrites.isEmpty() || !deletedRaces.isEmpty())

@@ -1,5 +1,7 @@
+#include "Clock.h"
 #include "DbError.h"
 #include "Progress.h"
+#include "SampleRaceDays.h"
 #include "Gallring.h"
 #include "TableCompare.h"
 #include "Tdm.h"
@@ -245,6 +247,51 @@ private Q_SLOTS:
         QCOMPARE(antal("prog"), 2 * loppKvar);
         for (const char *t : {"odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr"})
             QCOMPARE(antal(t), loppKvar);
+    }
+
+    // The latest race day pruned and imported again: the import gives the freed
+    // race and start ids to the new day. No scratching, bet-stop ranking or
+    // prize of the pruned races is left to fall on the new ones, and the data
+    // module's sums hold none of the pruned races' rows for the import to write into.
+    void theLatestDayPrunedAndImportedAgain()
+    {
+        FixedClock klocka{QDateTime(QDate(2025, 6, 5), QTime(12, 0))};
+        Clock::setInstance(&klocka);
+        const auto aterstall = qScopeGuard([] { Clock::setInstance(nullptr); });
+        for (const char *t : {"tvldag", "tvl", "pris", "prog", "odds", "kommentar", "tvlsum", "tvlkva", "tvlmlr", "horse", "hingst",
+                              "tranare", "agare", "kusk", "lopp", "ban", "struken", "stoppspel", "stopphuv", "utd"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'BO', 'Bollnäs')");
+        m_dm->laddasummor();
+        const QString dag = QStringLiteral("2025-06-05 BO Bollnäs V64");
+        const QByteArray fil = SampleRaceDays::file(QStringLiteral("250605bo.txt"));
+        QCOMPARE(SampleRaceDays::import(*m_dm, dag, QStringLiteral("250605bo.txt"), fil), QString());
+        QVERIFY(antal("tvlsum") > 0);
+        QVERIFY(antal("pris") > 0);
+
+        // A start scratched and the bet-stop ranking saved, by the data module's own writers.
+        QSqlQuery q = db().exec("SELECT p.id, p.tvlid, p.spar, p.horseid FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                "WHERE t.lopp = 2 ORDER BY p.spar LIMIT 1");
+        QVERIFY(q.next());
+        const int progid = q.value(0).toInt();
+        m_dm->struken(progid, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt());
+        m_dm->sparaspelstopp(QStringLiteral("2025-06-05"), QStringLiteral("BO"), QStringLiteral("V64"));
+        QCOMPARE(antal("struken"), 1);
+        QVERIFY(antal("stoppspel") > 0);
+
+        const QDate d(2025, 6, 5);
+        const Gallring::Resultat r = Gallring::gallra(*m_dm, {d, d, QStringLiteral("BO"), {}});
+        QCOMPARE(r.fel, QStringList());
+        QCOMPARE(r.dagar, 1);
+        for (const char *t : {"tvl", "prog", "tvlsum", "tvlkva", "struken", "stoppspel", "pris"})
+            QVERIFY2(antal(t) == 0, t);
+
+        QCOMPARE(SampleRaceDays::import(*m_dm, dag, QStringLiteral("250605bo.txt"), fil), QString());
+        // The start that takes the scratched start's id runs.
+        QVERIFY(db().scalar("SELECT COUNT(*) FROM prog WHERE id = ?", {progid}).toInt() == 1);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM struken s JOIN prog p ON p.id = s.progid").toInt(), 0);
+        QCOMPARE(antal("stoppspel"), 0);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM tvlsum s JOIN tvl t ON t.id = s.id").toInt(), antal("tvl"));
     }
 
     void oddsKeepTheLargestTurnovers()
