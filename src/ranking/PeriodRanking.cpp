@@ -109,7 +109,7 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
             const QString namn = QStringLiteral("%1 %2 lopp %3")
                                      .arg(datum, dstvl.fieldByName(QStringLiteral("bana")).toString(),
                                           dstvl.fieldByName(QStringLiteral("lopp")).toString());
-            visa(1, QStringLiteral(" Antal ") + QString::number(res.lopp + 1));
+            visa(1, QStringLiteral(" Antal ") + QString::number(res.lopp + res.utanEkvation + 1));
             std::optional<DbError> forsta;
             // A refusal may have waited for the race's commit, and a step that
             // passes refused rows over did not meet it: the race is then ranked
@@ -131,8 +131,11 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
                         dstvl.moveTo(rad);
                     }
                     dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
-                    korning.rankaLopp(tvlid, dstvl, dsprog);
-                    ++res.lopp;
+                    // Only a race that was ranked and stored counts as ranked.
+                    if (korning.rankaLopp(tvlid, dstvl, dsprog) == IngenEkvation)
+                        ++res.utanEkvation;
+                    else
+                        ++res.lopp;
                     for (const QString &a : std::as_const(avvisade.rows))
                         res.avvisade << namn + QStringLiteral(": ") + a;
                     break;

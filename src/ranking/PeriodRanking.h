@@ -18,6 +18,9 @@ struct PeriodRankingResultat
 {
     int dagar = 0; // race days of the chosen types in the period
     int lopp = 0;  // races ranked and stored
+    // Races no equation fits (not even the total equation), or that the
+    // placing settings keep from being ranked: left as they were.
+    int utanEkvation = 0;
     bool avbruten = false;
     // The races left as they were: "yyyy-mm-dd BANA lopp N: reason", in the
     // order met, the reason being the race's first error.

@@ -141,6 +141,26 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
+    // With no equation of the group (not even the total equation) nothing is
+    // ranked: the summary says so instead of counting the races as ranked.
+    void noEquationRanksNothing()
+    {
+        db().exec("UPDATE prog SET `rank` = NULL, pvalue = NULL, v65 = NULL");
+        db().exec("UPDATE mlr SET ekvgrp = ekvgrp + 1000");
+        const auto aterstall = qScopeGuard([this] { db().exec("UPDATE mlr SET ekvgrp = ekvgrp - 1000"); });
+        QMdiArea mdi;
+        mdi.show();
+        QPointer<TfrmRankingAlla> w = v75Den7(mdi);
+        g_boxes.clear();
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE `rank` IS NOT NULL").toInt(), 0);
+        QCOMPARE(runSummaries(),
+                 QStringList{QStringLiteral("Klart: 0 lopp rankade på 1 tävlingsdag; 2 lopp utan ekvation lämnades som de var.")});
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
     // The day typed into the from-date is the day ranked. The field shows
     // last year's day first: Qt's own field kept its year. "alla": Ctrl+A and
     // the whole date; "år": a click into the year and its four digits; a day

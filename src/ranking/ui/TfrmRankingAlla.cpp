@@ -10,6 +10,7 @@
 #include "MdiBarn.h"
 #include "PanelStatusBar.h"
 #include "PeriodRanking.h"
+#include "RaceRanking.h"
 #include "RefusedRows.h"
 #include "Tdm.h"
 #include "Webbplats.h"
@@ -219,6 +220,13 @@ void TfrmRankingAlla::ToolBtnBlixtClick()
             QString gjort = CountedWord{QStringLiteral("lopp rankat"), QStringLiteral("lopp rankade")}.count(res.lopp);
             if (!res.avbruten && res.stoppad.isEmpty())
                 gjort += QStringLiteral(" på ") + dagar.count(res.dagar);
+            // A race without an equation keeps what it held: it is not counted as ranked.
+            if (res.utanEkvation > 0) {
+                gjort += QStringLiteral("; %1 utan ekvation lämnades som de var")
+                             .arg(CountedWord{QStringLiteral("lopp"), QStringLiteral("lopp")}.count(res.utanEkvation));
+                if (const QString saknas = placeringSaknas(m_dm); !saknas.isEmpty())
+                    gjort += QStringLiteral(":\n") + saknas;
+            }
             gjort += ejRankadeText(res.ejRankade);
             // The races were stored; these rows of them hold what they held before.
             if (!res.avvisade.isEmpty())
