@@ -55,6 +55,8 @@ DdOddsFileContent readDdOddsFile(const QString &text)
     }
 
     int typ = 0;
+    // The line of each head, to name a head that is short of its rows.
+    QList<int> huvudrader;
     for (int k = 1; k < rader.size(); ++k) {
         const MemberLine &ml = rader.at(k);
         if (ml.text.isEmpty())
@@ -86,6 +88,7 @@ DdOddsFileContent readDdOddsFile(const QString &text)
                 h.dd1ant = heltal(f.at(4), "antalet hästar i avdelning 1");
                 h.dd2ant = heltal(f.at(5), "antalet hästar i avdelning 2");
                 c.heads.append(h);
+                huvudrader.append(k);
             } else if (bokstav == u'O') {
                 // Odds under no head would belong to no double.
                 if (c.heads.isEmpty())
@@ -108,6 +111,22 @@ DdOddsFileContent readDdOddsFile(const QString &text)
             }
         } catch (const BadLine &b) {
             c.fel = QStringLiteral("rad %1: %2 (%3)").arg(k + 1).arg(citat(ml.text), b.why);
+            c.heads.clear();
+            return c;
+        }
+    }
+    // Each head gives its leg-1 starters, one odds row each: fewer rows mean
+    // the file was cut, perhaps exactly at a line end, which leaves no other
+    // trace. A double with rows missing would be stored as if whole.
+    for (qsizetype i = 0; i < c.heads.size(); ++i) {
+        const DdOddsHead &h = c.heads.at(i);
+        if (h.rader.size() < h.dd1ant) {
+            const int k = huvudrader.at(i);
+            c.fel = QStringLiteral("rad %1: %2 (dubbeln har %3 av %4 rader, filen är avbruten)")
+                        .arg(k + 1)
+                        .arg(citat(rader.at(k).text))
+                        .arg(h.rader.size())
+                        .arg(h.dd1ant);
             c.heads.clear();
             return c;
         }

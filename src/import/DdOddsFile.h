@@ -11,7 +11,8 @@
 //   D date; track; type (1 DD, 2 LD; empty: the type of the head before);
 //     turnover; starters of leg 1; starters of leg 2
 //   O leg-1 post; odds of leg-2 post 1; ...; odds of leg-2 post n
-// with n the leg-2 starters of the head. Odds are tenths.
+// with n the leg-2 starters of the head, and one O line for each leg-1
+// starter: a head with fewer rows means the file was cut. Odds are tenths.
 struct DdOddsRow
 {
     int rad = 0; // the leg-1 post

@@ -384,7 +384,7 @@ private Q_SLOTS:
         auto http = std::make_unique<LocalHttpServer>(QStringLiteral("medlem"), QStringLiteral("hemligt"));
         QVERIFY2(http->error().isEmpty(), qPrintable(http->error()));
         http->put(QStringLiteral("medlem/oddsfil3.txt"), QByteArray("Oddsfil 14:35\r\nP250607;S;1;1;200;10;\r\n"));
-        http->put(QStringLiteral("medlem/ddoddsfil.txt"), QByteArray("14:3\r\nD250607;S;1;1000;2;2;\r\nO1;400;99;\r\n"));
+        http->put(QStringLiteral("medlem/ddoddsfil.txt"), QByteArray("14:3\r\nD250607;S;1;1000;1;2;\r\nO1;400;99;\r\n"));
         const MemberAccount konto{http->baseUrl(), QStringLiteral("medlem"), QStringLiteral("hemligt")};
         w->setMemberFiles([konto] { return std::unique_ptr<MemberFiles>(new MemberArea(konto)); });
         if (databasen)

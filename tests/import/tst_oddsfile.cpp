@@ -225,8 +225,8 @@ private Q_SLOTS:
 
     void ddFile()
     {
-        const QString text = fil({"9:5", "D250607;ÅR;1;250000;3;4;", "O1;55;60;;70;80;90;", "O2;11;12;13;14;",
-                                  "D20250607;ÅR;;1000;2;2;", "O1;5;6;", "X;", "D250607;ÅR;2;500;2;2;"});
+        const QString text = fil({"9:5", "D250607;ÅR;1;250000;2;4;", "O1;55;60;;70;80;90;", "O2;11;12;13;14;",
+                                  "D20250607;ÅR;;1000;1;2;", "O1;5;6;", "X;", "D250607;ÅR;2;500;0;2;"});
         const DdOddsFileContent c = readDdOddsFile(text);
         QCOMPARE(c.fel, QString());
         QCOMPARE(c.tid, "09:05");
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(h.bana, "ÅR");
         QCOMPARE(h.typ, 1);
         QCOMPARE(h.oms, 250000);
-        QCOMPARE(h.dd1ant, 3);
+        QCOMPARE(h.dd1ant, 2);
         QCOMPARE(h.dd2ant, 4);
         QCOMPARE(h.rader.size(), 2);
         // Fields beyond the leg-2 starters are not read.
@@ -279,7 +279,7 @@ private Q_SLOTS:
     void ddTrackCodesTaken()
     {
         QFETCH(QString, bana);
-        const DdOddsFileContent c = readDdOddsFile(fil({"18:05", "D250607;" + bana + ";2;250;2;2;", "O1;5;6;"}));
+        const DdOddsFileContent c = readDdOddsFile(fil({"18:05", "D250607;" + bana + ";2;250;1;2;", "O1;5;6;"}));
         QCOMPARE(c.fel, QString());
         QCOMPARE(c.heads.size(), 1);
         QCOMPARE(c.heads.first().bana, bana);
@@ -295,6 +295,15 @@ private Q_SLOTS:
         QTest::newRow("cut after a ;") << "18:05\r\nD250607;ÅR;1;250;2;2;\r\nO1;5;" << "rad 3: ";
         QTest::newRow("no time line") << "D250607;ÅR;1;250;2;2;\r\nO1;5;6;\r\n" << "rad 1: ";
         QTest::newRow("odds before any head") << "18:05\r\nO1;5;6;\r\nD250607;ÅR;1;250;2;2;\r\n" << "rad 2: ";
+        // Cut exactly at a line end: nothing in the text shows it but the
+        // leg-1 starters the head gives, one row each.
+        QTest::newRow("cut at a line end, a row missing")
+            << "18:05\r\nD250607;ÅR;1;250;2;2;\r\nO1;5;6;\r\n" << "rad 2: D250607;ÅR;1;250;2;2; (dubbeln har 1 av 2 rader";
+        QTest::newRow("cut after a head")
+            << "18:05\r\nD250607;ÅR;1;250;1;2;\r\nO1;5;6;\r\nD250607;ÅR;2;300;2;2;\r\n" << "rad 4: ";
+        QTest::newRow("a head short of rows before the next")
+            << "18:05\r\nD250607;ÅR;1;250;3;2;\r\nO1;5;6;\r\nO2;5;6;\r\nD250607;ÅR;2;300;1;2;\r\nO1;7;8;\r\n"
+            << "rad 2: ";
     }
     void ddFileCut()
     {
@@ -317,12 +326,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QString, tid);
-        const DdOddsFileContent c = readDdOddsFile(fil({line, "D250607;ÅR;1;250;2;2;", "O1;5;6;"}));
+        const DdOddsFileContent c = readDdOddsFile(fil({line, "D250607;ÅR;1;250;1;2;", "O1;5;6;"}));
         QCOMPARE(c.fel, QString());
         QCOMPARE(c.tid, tid);
         QCOMPARE(c.heads.size(), 1);
         // A complete last line without its break is read.
-        QCOMPARE(readDdOddsFile(line + "\r\nD250607;ÅR;1;250;2;2;\r\nO1;5;6;").heads.value(0).rader.size(), 1);
+        QCOMPARE(readDdOddsFile(line + "\r\nD250607;ÅR;1;250;1;2;\r\nO1;5;6;").heads.value(0).rader.size(), 1);
     }
 
     void ddFileWide()
@@ -330,7 +339,7 @@ private Q_SLOTS:
         QString o = "O1;";
         for (int i = 1; i <= 16; ++i)
             o += QString::number(i) + ';';
-        const DdOddsFileContent c = readDdOddsFile(fil({"18:05", "D250607;ÅR;1;250;2;16;", o}));
+        const DdOddsFileContent c = readDdOddsFile(fil({"18:05", "D250607;ÅR;1;250;1;16;", o}));
         QCOMPARE(c.heads.first().rader.first().odds.size(), DdOddsColumns);
     }
 

@@ -1553,7 +1553,7 @@ private Q_SLOTS:
 
     void dailyDoubleBadLineStoresNothing()
     {
-        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), ansi({"9:05", "D250607;ÅR;1;250000;2;2;", "O1;55;60;"}));
+        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), ansi({"9:05", "D250607;ÅR;1;250000;1;2;", "O1;55;60;"}));
         NullProgress p;
         MemberArea area(konto());
         QVERIFY(laddaddodds(*m_dm, area, p).ok);

@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         m_http->put(QStringLiteral("medlem/oddsfil3.txt"),
                     ansi({"Oddsfil 14:35", "P250604;S;4;1;200;10;", "P250604;S;4;2;20;60;", "P250604;S;4;3;60;30;"}));
-        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), ansi({"14:3", "D250604;S;1;1000;3;3;", "O1;10;20;30;"}));
+        m_http->put(QStringLiteral("medlem/ddoddsfil.txt"), ansi({"14:3", "D250604;S;1;1000;1;3;", "O1;10;20;30;"}));
         auto *w = new TfrmAISOdds(m_mdi.get(), *m_dm);
         QPointer<TfrmAISOdds> p(w);
         w->show();

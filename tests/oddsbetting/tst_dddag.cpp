@@ -231,7 +231,7 @@ private Q_SLOTS:
     void twoBlocks()
     {
         const DdOddsLaddning r =
-            ladda({"12:00", "D20250607;S;1;1000;2;2;", "O1;10;20;", "D20250607;S;2;500;2;2;", "O1;30;40;", "O2;50;60;"});
+            ladda({"12:00", "D20250607;S;1;1000;1;2;", "O1;10;20;", "D20250607;S;2;500;2;2;", "O1;30;40;", "O2;50;60;"});
         QVERIFY(r.funnen);
         QCOMPARE(r.heads, 2);
         QCOMPARE(r.ddoms, "1000"); // the daily double's, the one the window shows
@@ -284,11 +284,11 @@ private Q_SLOTS:
     // A file of an earlier day stores nothing; a later block of an earlier day is passed over.
     void filesOfEarlierDays()
     {
-        DdOddsLaddning r = ladda({"12:00", "D250606;S;1;1000;2;2;", "O1;10;20;", "D250607;S;2;500;2;2;", "O1;30;40;"});
+        DdOddsLaddning r = ladda({"12:00", "D250606;S;1;1000;1;2;", "O1;10;20;", "D250607;S;2;500;1;2;", "O1;30;40;"});
         QVERIFY(!r.funnen);
         QCOMPARE(r.message, QString());
         QCOMPARE(ddrader(), QStringList());
-        r = ladda({"12:00", "D250607;S;1;1000;2;2;", "O1;10;20;", "D250606;S;2;500;2;2;", "O1;30;40;"});
+        r = ladda({"12:00", "D250607;S;1;1000;1;2;", "O1;10;20;", "D250606;S;2;500;1;2;", "O1;30;40;"});
         QVERIFY(!r.funnen);
         QCOMPARE(antal("SELECT COUNT(*) FROM ddaishuv"), 1);
         QCOMPARE(antal("SELECT COUNT(*) FROM ddais"), 1);
@@ -311,7 +311,7 @@ private Q_SLOTS:
     void strictFields()
     {
         QFETCH(QString, rad);
-        QVERIFY(ladda({"12:00", "D250607;S;1;1000;2;2;", "O1;10;20;"}).funnen);
+        QVERIFY(ladda({"12:00", "D250607;S;1;1000;1;2;", "O1;10;20;"}).funnen);
         const QStringList fore = ddrader();
         const DdOddsLaddning r = ladda({"12:05", "D250607;S;1;2000;2;2;", "O1;11;21;", rad});
         QVERIFY(!r.funnen);

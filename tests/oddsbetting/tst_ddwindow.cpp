@@ -94,7 +94,7 @@ class TestDdWindow : public QObject, public WindowTestFixture
              "(111, 11, 1, 1, NULL, 1, 30, 20, 20, 20, 20, 50), (121, 12, 2, 1, NULL, 1, 30, 20, 20, 20, 20, 50)");
         m_dm->dstvldag->close();
         m_http->put(QStringLiteral("medlem/ddoddsfil.txt"),
-                    ansi({"8:5", "D250607;S;1;123456;3;4;", "O1;400;99;70;80;", "O2;9999;2500;5;1999;",
+                    ansi({"8:5", "D250607;S;1;123456;3;4;", "O1;400;99;70;80;", "O2;9999;2500;5;1999;", "O3;;;;;",
                           "D250607;S;2;500;1;1;", "O1;300;"}));
     }
 
@@ -477,7 +477,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("fil");
         QTest::addColumn<QString>("oms");
-        const QStringList s{"D250607;S;1;434923;3;4;", "O1;400;99;70;80;", "O2;9999;2500;5;1999;"};
+        const QStringList s{"D250607;S;1;434923;3;4;", "O1;400;99;70;80;", "O2;9999;2500;5;1999;", "O3;;;;;"};
         const QStringList g{"D250607;G;1;336625;1;1;", "O1;20;"};
         QTest::newRow("another track after") << QStringList{"9:10"} + s + g << "434923";
         QTest::newRow("another track before") << QStringList{"9:10"} + g + s << "434923";
