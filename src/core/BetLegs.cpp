@@ -23,3 +23,17 @@ QString betLegColumn(const QString &typ)
         return QStringLiteral("v75");
     return QStringLiteral("v5");
 }
+
+QString betWinsColumn(const QString &typ)
+{
+    if (typ == u"V75" || typ == u"GS75")
+        return QStringLiteral("v20");
+    return QStringLiteral("v18");
+}
+
+QStringList betPoolTypes(const QString &typ)
+{
+    if (typ == u"V75" || typ == u"GS75")
+        return {QStringLiteral("V75"), QStringLiteral("GS75")};
+    return {typ};
+}

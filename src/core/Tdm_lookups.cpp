@@ -199,7 +199,8 @@ QString Tdm::gettypavd(const QString &datum, const QString &bana, const QString 
     const QString v5 = q.value(1).toString();
     const QString v75 = q.value(2).toString();
     auto isLeg = [](const QString &leg) { return !leg.isEmpty() && leg != QLatin1String("0"); };
-    if (typ == QLatin1String("V75"))
+    // A GS75 day keeps its legs where a V75 day does, not in its V5 game's column.
+    if (betLegColumn(typ) == u"v75")
         return isLeg(v75) ? typ + QLatin1Char('-') + v75 : QString();
     return isLeg(v5) ? typ + QLatin1Char('-') + v5 : QString();
 }

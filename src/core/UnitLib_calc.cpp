@@ -86,15 +86,8 @@ void beraknavinstrader(const QString &typ, int ratt, std::span<const int> antal,
 
 double systempris(const QString &typ, std::span<const int> antal)
 {
-    int legs = 7;
-    if (typ == u"V86")
-        legs = 8;
-    else if (typ == u"V65" || typ == u"V64")
-        legs = 6;
-    else if (typ == u"V5")
-        legs = 5;
-    else if (typ == u"V4")
-        legs = 4;
+    // A text that is no bet type is priced over seven legs.
+    const int legs = betLegs(typ) > 0 ? betLegs(typ) : 7;
 
     qint64 rows = 1;
     for (int i = 0; i < legs; ++i)

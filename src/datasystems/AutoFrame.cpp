@@ -3,6 +3,7 @@
 #include "Progress.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ds {
 
@@ -69,7 +70,7 @@ AutoFrameResult autoFrame(const RankData &rank, const WizardSettings &w, const R
 
     if (progress)
         progress->start(QStringLiteral(" Bygger ramen"), static_cast<int>(rank.starts.size()));
-    std::uint64_t previousKept = 0;
+    std::optional<std::uint64_t> previousKept;
     for (const RankStart &s : rank.starts) {
         if (progress && !progress->advance(1)) {
             r.end = AutoFrameEnd::Cancelled;
@@ -101,7 +102,7 @@ AutoFrameResult autoFrame(const RankData &rank, const WizardSettings &w, const R
             r.end = AutoFrameEnd::Cancelled;
             break;
         }
-        if (red.kept == 0) {
+        if (red.kept == 0 && !w.walkPastNoRows) {
             r.end = AutoFrameEnd::NoRowsKept;
             r.kept = 0;
             break;
@@ -115,12 +116,12 @@ AutoFrameResult autoFrame(const RankData &rank, const WizardSettings &w, const R
         r.kept = red.kept;
         r.kostnad = reduced;
         // Equal kept rows at one row price are equal costs, compared exactly.
-        if (red.kept == previousKept) {
+        if (previousKept && red.kept == *previousKept) {
             r.end = AutoFrameEnd::Unchanged;
             break;
         }
         previousKept = red.kept;
-        if (kostnad)
+        if (kostnad && reduced > 0)
             kostnad(reduced);
     }
     if (progress)

@@ -26,6 +26,11 @@ struct WizardSettings
     std::array<std::array<int, 3>, kMaxLegs> sparlopp{}; // own picks per leg, first 0 = none
     Limits grans{};                                  // group limits A..D of the ranking value
     int progrank = 0;                                // rank-sum value: 0 bet-share rank, 1 rank
+    // A reduction that keeps no row: false ends the walk there (the wizard,
+    // which then has nothing to show); true takes it as a cost of 0 like any
+    // other, so the walk goes on to the next horse, which may open rows within
+    // the stake (the evaluation over past days plays such a day).
+    bool walkPastNoRows = false;
 };
 
 // One reduction of the frame as it stands: the kept rows (count only are

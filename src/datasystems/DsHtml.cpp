@@ -3,6 +3,7 @@
 #include "SafeSave.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -122,7 +123,7 @@ void borjan(Sida &p, const HtmlSystem &s, bool kupongsida)
     p.rad(QStringLiteral("<tr>"));
     p.rad(QStringLiteral("<td align=\"left\" width=\"100\"><b class=\"namn\">Ramen</b></td>"));
     p.rad(QStringLiteral("<td align=\"left\"><b class=\"namn\">Kostnad för systemet = %1 kr</b></td>").arg(esc(s.kr)));
-    const QString lank = htmlLank(s.typ, kupongsida);
+    const QString lank = htmlLank(s.typ, s.kupongfil, kupongsida);
     p.rad(QStringLiteral("<td align=\"right\" style=\"padding-right:4px;\">%1</td>")
               .arg(lank.isEmpty() ? QString()
                                   : QStringLiteral("<a class=\"norm\" href=\"%1\">%2</a>")
@@ -289,16 +290,14 @@ QStringList htmlVillkorRader(const HtmlSystem &s, bool kupongsida)
     return out;
 }
 
-QString htmlLank(const QString &typ, bool kupongsida)
+QString htmlLank(const QString &typ, const QString &kupongfil, bool kupongsida)
 {
-    QString bas;
-    if (typ == u"V75" || typ == u"GS75")
-        bas = QStringLiteral("v75");
-    else if (typ == u"V65" || typ == u"V64" || typ == u"V5" || typ == u"V4")
-        bas = typ.toLower();
-    else
+    if (typ != u"V75" && typ != u"GS75" && typ != u"V65" && typ != u"V64" && typ != u"V5" && typ != u"V4")
         return {};
-    return bas + (kupongsida ? QStringLiteral("ramen.html") : QStringLiteral(".html"));
+    const QString kupong = kupongfil.isEmpty() ? typ + QStringLiteral(".html") : kupongfil;
+    const QString annan = QFileInfo(kupongsida ? ramFilnamn(kupong) : kupong).fileName();
+    // A relative address: a blank, '#', '%' or '?' in the name is part of the name.
+    return QString::fromLatin1(QUrl::toPercentEncoding(annan));
 }
 
 QString kupongSida(const HtmlSystem &s)

@@ -35,6 +35,9 @@ struct HtmlSystem
     std::vector<Coupon> kuponger;
     QString logo;      // address of the maker's logo
     QString webbplats; // the maker's web address shown in the heading
+    // The coupon page's file as the user named it (the frame page is written
+    // beside it); empty: the proposed name, the bet type + ".html".
+    QString kupongfil;
 };
 
 // "Alla rätt om" and the group lines; empty when no group's most is limited.
@@ -43,8 +46,9 @@ QString htmlRanksummaRad(const HtmlSystem &s);
 QString htmlFramBakRad(const HtmlSystem &s);
 QStringList htmlVillkorRader(const HtmlSystem &s, bool kupongsida);
 
-// The link to the other page; empty for V86.
-QString htmlLank(const QString &typ, bool kupongsida);
+// The link to the other page: the name of the file written beside this one,
+// as written (a file name keeps its case), ready for an href; empty for V86.
+QString htmlLank(const QString &typ, const QString &kupongfil, bool kupongsida);
 
 QString kupongSida(const HtmlSystem &s);
 QString ramSida(const HtmlSystem &s);

@@ -161,6 +161,7 @@ EvalResult utvardera(Tdm &dm, const EvalSettings &s, Progress *progress)
         w.spikar = s.spikant > 0 ? valjSpikar(db, d.datum, d.bana, s.typ, s.spiktyp, s.spikant) : std::array<int, kMaxLegs>{};
         w.grans = s.grans;
         w.progrank = s.progrank;
+        w.walkPastNoRows = true;
         const ReduceStep step = [&s](const Frame &f) {
             ReductionOptions o;
             o.keepRows = false;

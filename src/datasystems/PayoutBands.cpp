@@ -1,5 +1,6 @@
 #include "PayoutBands.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 
 #include <QLocale>
@@ -94,8 +95,18 @@ Turnovers readTurnovers(const Db &db, const QString &datum, const QString &bana,
         {typ, today.toString(QStringLiteral("yyyy-MM-dd"))});
     if (avg.isValid() && !avg.isNull())
         t.avgoms = static_cast<qint64>(std::nearbyint(avg.toDouble()));
-    const QVariant akt = db.scalar(QStringLiteral("SELECT oms FROM tvldag WHERE datum = ? AND bana = ? AND typ = ?"),
-                                   {datum, bana, typ});
+    // The day's own row is the day's whatever pool it is asked as: a GS75 day
+    // read as a V75 pool (or the other way round) still has its turnover.
+    QStringList platser;
+    QVariantList varden{datum, bana};
+    for (const QString &ty : betPoolTypes(typ)) {
+        platser << QStringLiteral("?");
+        varden << ty;
+    }
+    const QVariant akt = db.scalar(QStringLiteral("SELECT oms FROM tvldag WHERE datum = ? AND bana = ? AND typ IN (%1) "
+                                                  "ORDER BY id LIMIT 1")
+                                       .arg(platser.join(QStringLiteral(", "))),
+                                   varden);
     if (akt.isValid() && !akt.isNull())
         t.aktoms = akt.toLongLong();
     return t;

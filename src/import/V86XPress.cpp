@@ -15,31 +15,35 @@ bool kontrolleraTyp(const QString &typ) { return typ == u"V86" || typ == u"V65";
 
 // The races of the date that carry legs of `typ` in their leg column (the
 // column the race-day import fills and every betting window reads), at any
-// track but a combined one. V65 shares its column with V64, V5 and V4: a
-// track whose race day is one of those carries that bet's legs, not ours.
+// track but a combined one. V65 shares its column with the V5 game of every
+// day (a V75, V86 or GS75 day keeps its V5 legs there too): its legs are
+// those of the tracks whose race day is a V65 day, and, when the two tracks
+// are named, of those two only.
 struct Benurval
 {
     QString villkor; // SQL on `tvl` (unaliased), its column names fixed
     QVariantList varden;
 };
-Benurval benurval(const QString &datum, const QString &typ)
+Benurval benurval(const QString &datum, const QString &typ, const QPair<QString, QString> &tva = {})
 {
     const QString kol = betLegColumn(typ);
     Benurval b;
     b.villkor = QStringLiteral("tvl.datum = ? AND tvl.%1 > 0 AND tvl.bana NOT LIKE '%/%' AND tvl.bana NOT LIKE '%\\_%'").arg(kol);
     b.varden << datum;
-    QStringList andra;
+    bool delad = false;
     for (const char *t : {"V86", "V75", "GS75", "V65", "V64", "V5", "V4"}) {
         const QString annan = QString::fromLatin1(t);
-        if (annan != typ && betLegColumn(annan) == kol) {
-            andra << QStringLiteral("?");
-            b.varden << annan;
+        delad |= annan != typ && betLegColumn(annan) == kol;
+    }
+    if (delad) {
+        b.villkor += QStringLiteral(" AND EXISTS (SELECT 1 FROM tvldag d WHERE d.datum = tvl.datum AND d.bana = tvl.bana "
+                                    "AND d.typ = ?)");
+        b.varden << typ;
+        if (!tva.first.isEmpty() && !tva.second.isEmpty()) {
+            b.villkor += QStringLiteral(" AND tvl.bana IN (?, ?)");
+            b.varden << tva.first << tva.second;
         }
     }
-    if (!andra.isEmpty())
-        b.villkor += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tvldag d WHERE d.datum = tvl.datum AND d.bana = tvl.bana "
-                                    "AND d.typ IN (%1))")
-                         .arg(andra.join(QStringLiteral(", ")));
     return b;
 }
 
@@ -148,7 +152,7 @@ Resultat skapa(Tdm &dm, const QDate &d, const QString &kod, const QString &typ)
     if (starttid.isEmpty())
         starttid = QStringLiteral("19:30");
     const QString kol = betLegColumn(typ);
-    const Benurval urval = benurval(datum, typ);
+    const Benurval urval = benurval(datum, typ, b);
 
     // The copied start keeps every column after its race, horse and post as it stands.
     QStringList progkolumner;
@@ -162,9 +166,9 @@ Resultat skapa(Tdm &dm, const QDate &d, const QString &kod, const QString &typ)
                                  .arg(progkolumner.join(QStringLiteral(", ")));
 
     Transaction t(db);
-    // The leg races of the date at every track, in leg order: a leg run at a
-    // track the code does not spell is a leg all the same. Combined days are
-    // copies, never sources.
+    // The leg races of the date, in leg order: a V86 leg run at a track the
+    // code does not spell is a leg all the same; a V65 leg is one of the two
+    // tracks' own. Combined days are copies, never sources.
     QSqlQuery q = db.exec(QStringLiteral("SELECT id, startsatt, distans, division, banforh, forstapris, starttid, %1 FROM tvl "
                                          "WHERE %2 ORDER BY %1, bana")
                               .arg(kol, urval.villkor),

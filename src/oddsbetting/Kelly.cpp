@@ -1,4 +1,5 @@
 #include "Kelly.h"
+#include "BetLegs.h"
 
 #include "SvenskaTal.h"
 #include "UnitLib.h"
@@ -164,9 +165,11 @@ bool egnaOdds(const Start &s, Kalla k, int &plvodds, double &plv_p)
 
 int avdelning(const Start &s)
 {
-    if (s.typ == u"V86")
+    // A GS75 day keeps its legs where a V75 day does.
+    const QString ben = betLegColumn(s.typ);
+    if (ben == u"v86")
         return s.v86;
-    if (s.typ == u"V75")
+    if (ben == u"v75")
         return s.v75;
     return s.v5;
 }

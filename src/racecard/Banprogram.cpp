@@ -1,4 +1,5 @@
 #include "Banprogram.h"
+#include "BetLegs.h"
 
 #include "BulkRows.h"
 #include "Clock.h"
@@ -19,7 +20,8 @@ QString loppmarke(const QString &typ, int v75, int v5)
 {
     if (typ == QLatin1String("TRI"))
         return QStringLiteral("Trio");
-    if (typ == QLatin1String("V75"))
+    // A GS75 day keeps its legs where a V75 day does.
+    if (betLegColumn(typ) == u"v75")
         return v75 > 0 ? typ + QLatin1Char('-') + QString::number(v75) : QString();
     if (typ == QLatin1String("V5") || typ == QLatin1String("V64") || typ == QLatin1String("V65") || typ == QLatin1String("V4"))
         return v5 > 0 ? typ + QLatin1Char('-') + QString::number(v5) : QString();

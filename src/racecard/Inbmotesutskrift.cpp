@@ -1,5 +1,6 @@
 #include "Inbmotesutskrift.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 #include "DbError.h"
 #include "Inbmoten.h"
@@ -17,7 +18,8 @@ QString rubrik(const QString &typ, int lopp, int v5, int v75)
     const QString nr = QStringLiteral("Lopp ") + QString::number(lopp);
     if (typ == QLatin1String("V65") || typ == QLatin1String("V64") || typ == QLatin1String("V5"))
         return v5 >= 1 && v5 <= 6 ? typ + QLatin1Char('-') + QString::number(v5) : nr;
-    if (typ == QLatin1String("V75"))
+    // A GS75 day keeps its legs where a V75 day does.
+    if (betLegColumn(typ) == u"v75")
         return v75 >= 1 && v75 <= 7 ? typ + QLatin1Char('-') + QString::number(v75) : nr;
     if (typ == QLatin1String("TRI"))
         return nr;
@@ -103,8 +105,7 @@ QList<QStringList> ranklista(Tdm &dm, const QString &datum, const QString &bana,
                              Sortering sortering)
 {
     // The leg column and the order come from fixed choices, never from the user's text.
-    const QString avd = typ == QLatin1String("V86") ? QStringLiteral("t.v86")
-                        : typ == QLatin1String("V75") ? QStringLiteral("t.v75") : QStringLiteral("t.v5");
+    const QString avd = QStringLiteral("t.") + betLegColumn(typ);
     QString ordning;
     switch (sortering) {
     case Sortering::Spar: ordning = QStringLiteral("p.spar"); break;

@@ -58,21 +58,10 @@ std::optional<NoteringRad> lasRad(const QString &rad, int nr, QString *fel)
         *fel = QStringLiteral("raden har %1 fält, fem behövs (datum, bana, lopp, häst, anteckning)").arg(f.size());
         return std::nullopt;
     }
-    // The note is the fifth field. A TAB inside a note is its own only when
-    // the export quoted the note whole; anywhere else it starts a sixth
-    // field, which would be stored as part of the note.
+    // The note is the fifth field and everything after it: a TAB inside a
+    // note is the note's own, quoted or not.
     const QString rest = f.mid(4).join(u'\t');
     const std::optional<QString> csvCiterad = dubbelciterad(rest);
-    if (!csvCiterad && f.size() > 5) {
-        const bool citerad = rest.size() >= 2 && rest.startsWith(u'"') && rest.endsWith(u'"')
-                             && !rest.contains(QLatin1String("\"\t")) && !rest.contains(QLatin1String("\t\""));
-        if (!citerad) {
-            *fel = QStringLiteral("raden har %1 fält, fem ska det vara (datum, bana, lopp, häst, anteckning); en TAB i "
-                                  "anteckningen kräver att anteckningen står inom citattecken")
-                       .arg(f.size());
-            return std::nullopt;
-        }
-    }
     NoteringRad n;
     n.rad = nr;
     n.datum = utanCitat(f.at(0).trimmed()).trimmed();
@@ -122,19 +111,6 @@ int utf8Fel(const QByteArray &b, uchar *felbyte)
     return rad;
 }
 
-// A header line: column names, so at least one letter and no digit of any
-// script (a note's date written in other digits is still no header).
-bool arRubrik(const QString &rad)
-{
-    bool bokstav = false;
-    for (const QChar c : rad) {
-        if (c.isDigit() || c.digitValue() >= 0)
-            return false;
-        bokstav = bokstav || c.isLetter();
-    }
-    return bokstav;
-}
-
 QString radnummer(const QList<int> &rader)
 {
     QStringList t;
@@ -181,12 +157,9 @@ QList<NoteringRad> lasNoteringsfil(const QByteArray &bytes, const QString &fil)
     for (qsizetype i = 0; i < rader.size(); ++i) {
         const QString &rad = rader.at(i).text;
         const int nr = int(i) + 1;
-        // The header names the columns: letters, and not one digit, where
-        // every note has its date, race and horse in digits. Any other first
-        // line is a note of a file saved without its header, read (or
-        // refused) as every other line, so that a first note that does not
-        // read is never passed over as if it named columns.
-        if (i == 0 && arRubrik(rad))
+        // The first line names the columns, whatever names they have (an
+        // export's own column names, "F1 F2 …", hold digits too).
+        if (i == 0)
             continue;
         if (rad.trimmed().isEmpty())
             continue;

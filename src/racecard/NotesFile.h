@@ -11,7 +11,7 @@ class Tdm;
 
 // The notes text file: a header line, then per line the race's date, track
 // and race number, the horse's id and the note, five fields separated by TAB
-// (a note holds a TAB only when it is quoted whole). The double quotes a text
+// (the note is everything after the fourth TAB, TABs included). The double quotes a text
 // field was exported in are dropped; quotes inside a note stay, and a note
 // quoted as the program's own TAB export quotes (quotes inside doubled, an
 // apostrophe before a note a spreadsheet would run) reads back as it was.
@@ -40,9 +40,8 @@ private:
 
 // The lines of a notes file (its bytes; UTF-8 when they are valid UTF-8,
 // else the Windows code page the exports of old were written in). The first
-// line is the header when it is one: column names, letters without a digit.
-// Any other first line is a note of a file saved without its header, and is
-// read (or refused) as every other line. Lines end in CR LF, LF or CR alone, the last one too. Throws
+// line is the header whatever it holds, and is passed over. Lines end in CR
+// LF, LF or CR alone, the last one too. Throws
 // NotesFileError for an empty file or one of which no line is a note (either
 // would empty the notes table, the result import's notes with it), for a
 // last line without its line break (a cut file), for a UTF-8 file with a

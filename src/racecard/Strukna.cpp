@@ -1,4 +1,5 @@
 #include "Strukna.h"
+#include "BetLegs.h"
 
 #include "Db.h"
 #include "UnitLib.h"
@@ -8,11 +9,8 @@
 
 QList<StrukenStart> lasStrukna(const Db &db, const QString &typ)
 {
-    // The leg column of the bet type, from this fixed choice: V86 and GS75
-    // legs stand in their own columns, as V75's do.
-    const QString ben = typ == u"V86" ? QStringLiteral("t.v86")
-                        : (typ == u"V75" || typ == u"GS75") ? QStringLiteral("t.v75")
-                                                             : QStringLiteral("t.v5");
+    // The leg column of the bet type, one of the owner's fixed names.
+    const QString ben = QStringLiteral("t.") + betLegColumn(typ);
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.datum, t.bana, t.lopp, %1, s.spar, h.namn, s.stryktid, s.progid "
                                          "FROM struken s JOIN tvl t ON t.id = s.tvlid LEFT JOIN horse h ON h.id = s.horseid "
                                          "ORDER BY t.datum, t.bana, t.lopp, t.id, s.spar")

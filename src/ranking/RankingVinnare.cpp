@@ -35,7 +35,8 @@ QList<Rad> vinnare(Tdm &dm, const Urval &u, int beroende)
     const QString varde = plac ? QStringLiteral("prog.pvalue") : QStringLiteral("prog.tidsrank");
     QString sql = QStringLiteral("SELECT prog.horseid, prog.atgkod, tvl.datum, tvl.bana, tvl.lopp, prog.spar, "
                                  "tvl.startsatt, tvl.distans, tvl.division, %1 AS prognos, prog.v25 AS odds, "
-                                 "%2 AS ranking FROM prog JOIN tvl ON tvl.id = prog.tvlid "
+                                 "%2 AS ranking, horse.namn FROM prog JOIN tvl ON tvl.id = prog.tvlid "
+                                 "LEFT JOIN horse ON horse.id = prog.horseid "
                                  "WHERE prog.plac = '1' AND tvl.datum >= ? AND tvl.datum <= ? AND %2 > 0")
                       .arg(varde, rank);
     QVariantList v{isoText(u.fran), isoText(u.till)};
@@ -71,6 +72,7 @@ QList<Rad> vinnare(Tdm &dm, const Urval &u, int beroende)
         r.prognos = q.value(9).toDouble();
         r.odds = q.value(10).toString();
         r.ranking = q.value(11).toInt();
+        r.horse = q.value(12).toString();
         rader << r;
     }
     return rader;

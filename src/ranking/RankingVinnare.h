@@ -40,6 +40,7 @@ struct Rad
     double prognos = 0;
     QString odds;
     int ranking = 0;
+    QString horse; // the horse's name; empty when the register has no row for it
 };
 
 // The winners (placing "1") of the period whose rank under the dependent

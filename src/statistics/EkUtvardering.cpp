@@ -111,7 +111,7 @@ EkResultat skapaekutv(Tdm &dm, const EkVal &val, Progress &progress)
     const DatabaseJob jobb(dm, QStringLiteral("den ekonomiska utvärderingen"));
     const Db &db = dm.db();
     const int lopp = eklopp(val.typ);
-    const QString ben = val.typ == u"V75" ? QStringLiteral("t.v75") : QStringLiteral("t.v5");
+    const QString ben = QStringLiteral("t.") + betLegColumn(val.typ);
     const QString varde = dm.beroende == 1 ? QStringLiteral("p.pvalue") : QStringLiteral("p.tidsrank");
     QString dagvillkor = val.typ == u"V65" ? QStringLiteral("d.typ IN ('V65', 'V64')") : QStringLiteral("d.typ = ?");
     QVariantList dv;

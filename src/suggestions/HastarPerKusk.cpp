@@ -18,8 +18,7 @@ int legsOf(const QString &typ)
 std::vector<KuskPaDagen> kuskarPaDagen(const Db &db, const QString &datum, const QString &bana, const QString &typ)
 {
     // Column names come from these fixed lists only.
-    // The V75 wins only for V75 itself; every other type, GS75 too, by the wins in all races.
-    const QString figur = typ == u"V75" ? QStringLiteral("v20") : QStringLiteral("v18");
+    const QString figur = betWinsColumn(typ);
     const QString avd = betLegColumn(typ);
     QSqlQuery q = db.exec(QStringLiteral("SELECT k.nr, k.namn, MAX(p.%1) AS f FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                          "JOIN kusk k ON k.nr = p.kusk "

@@ -1,4 +1,5 @@
 #include "Slumptabell.h"
+#include "BetLegs.h"
 
 #include "Db.h"
 #include "Progress.h"
@@ -163,7 +164,7 @@ bool slumpRakna(Slumptabell &t, const SlumpUtfall &u)
     if (!kol)
         return false;
     const QString typ = u.typ.trimmed().toUpper();
-    const int legs = typ == u"V4" ? 4 : typ == u"V5" ? 5 : typ == u"V65" ? 6 : typ == u"V75" ? 7 : 8;
+    const int legs = betLegs(typ);
     auto lagg = [&](char matt, int klass) {
         if (SlumpRad *r = t.rad(matt, klass))
             (*kol == 0 ? r->v75 : *kol == 2 ? r->v86 : r->v5) += 1.0;

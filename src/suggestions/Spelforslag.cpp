@@ -1,4 +1,5 @@
 #include "Spelforslag.h"
+#include "BetLegs.h"
 
 #include "BetTypes.h"
 #include "Db.h"
@@ -258,7 +259,8 @@ void Spelforslag::kollavinnare()
     if (q.next()) {
         u.finns = true;
         const QString radtyp = q.value(13).toString().toUpper();
-        const bool v5paV75 = m_typ == u"V5" && m_dagtyp == u"V75";
+        // A GS75 day is a V75 day with its V5 game placed the same way.
+        const bool v5paV75 = m_typ == u"V5" && betLegColumn(m_dagtyp) == u"v75";
         if (v5paV75) {
             // The V5 starts two races before the V75: its legs 3 to 5 are V75 legs 1 to 3.
             for (int i = 0; i < 3; ++i)

@@ -1,4 +1,5 @@
 #include "RaceRanks.h"
+#include "BetLegs.h"
 
 #include "BatchUpdate.h"
 #include "ClientDataSet.h"
@@ -204,11 +205,10 @@ QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter)
 
 void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2, const QList<int> &utom)
 {
-    const bool v75 = typ == QLatin1String("V75") || typ == QLatin1String("GS75");
     // One read of the range's starts; the drivers' distinct figures are ordered as
     // "SELECT DISTINCT kusk, figure ... ORDER BY figure DESC, kusk" orders them.
-    QString sql = v75 ? QStringLiteral("SELECT id, kusk, v20, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?")
-                      : QStringLiteral("SELECT id, kusk, v18, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?");
+    // The figure's column is one of the owner's two fixed names.
+    QString sql = QStringLiteral("SELECT id, kusk, %1, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?").arg(betWinsColumn(typ));
     QVariantList varden{tvlid1, tvlid2};
     if (!utom.isEmpty()) {
         sql += QStringLiteral(" AND tvlid NOT IN (%1)").arg(Db::placeholders(utom.size()));

@@ -1,4 +1,5 @@
 #include "UpdateRun.h"
+#include "BetLegs.h"
 
 #include "ClientDataSet.h"
 #include "Connection.h"
@@ -192,7 +193,8 @@ void forutsagKuskrank(Tdm &dm, Dag &dag, const ClientDataSet &starter)
     if (lopp.isEmpty() || starter.isFiltered() || lopp.first() != dag.forsta || lopp.last() != dag.sista
         || dag.sista - dag.forsta + 1 != lopp.size())
         return;
-    const bool v75 = dag.typ == QLatin1String("V75") || dag.typ == QLatin1String("GS75");
+    // The V75 wins (v20) rank the drivers where the bet type ranks them so.
+    const bool v75 = betWinsColumn(dag.typ) == u"v20";
     const int kuskfalt = starter.fieldIndex(QStringLiteral("kusk"));
     const int tvlfalt = starter.fieldIndex(QStringLiteral("tvlid"));
     const int tranarfalt = starter.fieldIndex(QStringLiteral("tranarnr"));

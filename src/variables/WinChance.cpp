@@ -1,4 +1,5 @@
 #include "WinChance.h"
+#include "BetLegs.h"
 
 #include "BatchUpdate.h"
 #include "ClientDataSet.h"
@@ -530,13 +531,7 @@ void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid)
 
 void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ)
 {
-    QString ben;
-    if (typ == QLatin1String("V86"))
-        ben = QStringLiteral(" AND p.plac = '1' AND t.v86 > 0");
-    else if (typ == QLatin1String("V75") || typ == QLatin1String("GS75"))
-        ben = QStringLiteral(" AND p.plac = '1' AND t.v75 > 0");
-    else
-        ben = QStringLiteral(" AND p.plac = '1' AND t.v5 > 0");
+    const QString ben = QStringLiteral(" AND p.plac = '1' AND t.%1 > 0").arg(betLegColumn(typ));
     QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT p.v40 / 100 FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? AND t.bana = ?") + ben,
                                {datum, bana});
     double sh = 0;

@@ -169,6 +169,30 @@ private Q_SLOTS:
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ek WHERE bana = 'X'")).toInt(), 0);
     }
 
+    // A narrow rank-sum interval: the first reduction past the stake keeps no
+    // row, and the walk goes on. Posts are the rank-sum values, so with posts
+    // 1-2 in every leg no row sums to 9; leg 1's third horse opens one, and
+    // the walk stops when leg 4's third makes 16 rows (32 kr) above 18 kr.
+    // The day plays the 9 rows of sum 9 and wins on the row 3-2-2-2.
+    void aReductionWithoutRowsIsWalkedPast()
+    {
+        m_f->dag(1, QStringLiteral("V4"), 100, 12, QStringLiteral("2026-11-01"));
+        m_f->resultat(1, QStringLiteral("2026-11-01"), QStringLiteral("S"), QStringLiteral("V4"), {3, 2, 2, 2},
+                      {0, 0, 0, 0, 5000});
+        db().exec(QStringLiteral("UPDATE prog SET v39 = spar"));
+        ds::EvalSettings s;
+        s.typ = QStringLiteral("V4");
+        s.datum1 = QStringLiteral("2026-11-01");
+        s.datum2 = QStringLiteral("2026-11-30");
+        s.prize = 18;
+        s.grans = {2.5, 4.5, 6.5, 20};
+        s.filters.ranksummin = 9;
+        s.filters.ranksummax = 9;
+        const ds::EvalResult r = ds::utvardera(*m_dm, s);
+        QCOMPARE(r.rader.size(), std::size_t(1));
+        QCOMPARE(ek(), QStringList{QStringLiteral("2026-11-01 S 18 18 4 - - - 1 5000 4982 5000 0 %1 4").arg(r.rader[0].rs)});
+    }
+
     // The settings of a bet type: inserted once, then updated.
     void settingsRow()
     {

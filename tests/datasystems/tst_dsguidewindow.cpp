@@ -338,6 +338,10 @@ private Q_SLOTS:
                                                    QStringLiteral("GS75"), today);
         QCOMPARE(gs.avgoms, 60000);
         QCOMPARE(gs.used(), 70000);
+        // The difficulty window asks a GS75 day as a V75 pool: the day's own turnover is still its row's.
+        const ds::Turnovers gsSomV75 = ds::readTurnovers(db(), QStringLiteral("2026-12-08"), QStringLiteral("S"),
+                                                         QStringLiteral("V75"), today);
+        QCOMPARE(gsSomV75.aktoms, 70000);
         // The model row of a bet type.
         const std::optional<ds::PayoutModel> v4 = ds::readPayoutModel(db(), ds::shhuvId("V4"));
         QVERIFY(v4);

@@ -121,26 +121,32 @@ private Q_SLOTS:
                               QStringLiteral("Fyra vinner minst 1 lopp")}));
     }
 
+    // The link names the other file as it is written, whatever name the user chose.
     void links_data()
     {
         QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("kupongfil");
         QTest::addColumn<QString>("kupong");
         QTest::addColumn<QString>("ram");
-        QTest::newRow("V75") << "V75" << "v75ramen.html" << "v75.html";
-        QTest::newRow("GS75") << "GS75" << "v75ramen.html" << "v75.html";
-        QTest::newRow("V65") << "V65" << "v65ramen.html" << "v65.html";
-        QTest::newRow("V64") << "V64" << "v64ramen.html" << "v64.html";
-        QTest::newRow("V5") << "V5" << "v5ramen.html" << "v5.html";
-        QTest::newRow("V4") << "V4" << "v4ramen.html" << "v4.html";
-        QTest::newRow("V86") << "V86" << "" << "";
+        QTest::newRow("V75") << "V75" << "/h/html/V75.html" << "V75ramen.html" << "V75.html";
+        QTest::newRow("GS75") << "GS75" << "/h/html/GS75.html" << "GS75ramen.html" << "GS75.html";
+        QTest::newRow("V65") << "V65" << "/h/html/V65.html" << "V65ramen.html" << "V65.html";
+        QTest::newRow("V64") << "V64" << "/h/html/V64.html" << "V64ramen.html" << "V64.html";
+        QTest::newRow("V5") << "V5" << "/h/html/V5.html" << "V5ramen.html" << "V5.html";
+        QTest::newRow("V4") << "V4" << "/h/html/V4.html" << "V4ramen.html" << "V4.html";
+        QTest::newRow("no name: the proposed one") << "V64" << "" << "V64ramen.html" << "V64.html";
+        QTest::newRow("own name with a blank") << "V75" << "/h/a.b/Min lördag.HTML" << "Min%20l%C3%B6rdagramen.html"
+                                               << "Min%20l%C3%B6rdag.HTML";
+        QTest::newRow("V86") << "V86" << "/h/html/V86.html" << "" << "";
     }
     void links()
     {
         QFETCH(QString, typ);
+        QFETCH(QString, kupongfil);
         QFETCH(QString, kupong);
         QFETCH(QString, ram);
-        QCOMPARE(htmlLank(typ, true), kupong);
-        QCOMPARE(htmlLank(typ, false), ram);
+        QCOMPARE(htmlLank(typ, kupongfil, true), kupong);
+        QCOMPARE(htmlLank(typ, kupongfil, false), ram);
     }
 
     void fileNames_data()
@@ -179,6 +185,7 @@ private Q_SLOTS:
         s.webbplats = QStringLiteral("example.se");
         QTemporaryDir dir;
         const QString fil = dir.filePath(QStringLiteral("V4.html"));
+        s.kupongfil = fil;
         skrivHtmlFil(fil, kupongSida(s));
         skrivHtmlFil(ramFilnamn(fil), ramSida(s));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("V4.html"), QStringLiteral("V4ramen.html")}));
@@ -197,7 +204,9 @@ private Q_SLOTS:
         QCOMPARE(k[u"title"].toString(), QStringLiteral("Travkupongerna"));
         QCOMPARE(k[u"charset"].toString(), QStringLiteral("text/html; charset=iso-8859-1"));
         QCOMPARE(k[u"links"].toArray().size(), 1);
-        QCOMPARE(k[u"links"][0][0].toString(), QStringLiteral("v4ramen.html"));
+        // The link finds the frame page written beside it (file names keep their case).
+        QCOMPARE(k[u"links"][0][0].toString(), QStringLiteral("V4ramen.html"));
+        QVERIFY(QFile::exists(QDir(dir.path()).filePath(k[u"links"][0][0].toString())));
         QCOMPARE(k[u"links"][0][1].toString(), QStringLiteral("visa bara ramen »"));
         QCOMPARE(strangar(k[u"heading"]), (QStringList{QStringLiteral("V4"), QStringLiteral("2026-12-12"),
                                                        QStringLiteral("S"), QStringLiteral("example.se")}));
@@ -226,7 +235,8 @@ private Q_SLOTS:
 
         const QJsonObject r = lasa(ramFilnamn(fil));
         QVERIFY(!r.isEmpty());
-        QCOMPARE(r[u"links"][0][0].toString(), QStringLiteral("v4.html"));
+        QCOMPARE(r[u"links"][0][0].toString(), QStringLiteral("V4.html"));
+        QVERIFY(QFile::exists(QDir(dir.path()).filePath(r[u"links"][0][0].toString())));
         QCOMPARE(r[u"links"][0][1].toString(), QStringLiteral("visa kupongerna »"));
         QCOMPARE(strangar(r[u"heading"])[2], QStringLiteral("Solvalla <&>"));
         QCOMPARE(r[u"coupons"].toArray().size(), 0);
@@ -243,6 +253,7 @@ private Q_SLOTS:
         s.bakmax = 2;
         QTemporaryDir dir;
         const QString fil = dir.filePath(QStringLiteral("V4.html"));
+        s.kupongfil = fil;
         skrivHtmlFil(fil, kupongSida(s));
         skrivHtmlFil(ramFilnamn(fil), ramSida(s));
         QCOMPARE(strangar(lasa(fil)[u"extended"]), (QStringList{QStringLiteral("utökad garanti:"), QStringLiteral("Bakspår 0 - 2")}));

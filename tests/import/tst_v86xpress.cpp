@@ -104,7 +104,7 @@ private Q_SLOTS:
     // A V65 day at two tracks: legs 1-3 at Solvalla (races 4-6), legs 4-6 at
     // Jägersro (races 2-4), two starters a leg, the legs in v5 as the
     // race-day import keeps them; `tredje` moves leg 6 to a race of Åby, a
-    // track the code does not name.
+    // track the code does not name, which is then no leg of the two tracks' V65.
     void v65Dag(const QDate &dag, bool tredje)
     {
         const QString d = dag.toString(Qt::ISODate);
@@ -140,13 +140,16 @@ private Q_SLOTS:
         const V86XPress::Resultat r = V86XPress::skapa(*m_dm, dag, QStringLiteral("S/J"), QStringLiteral("V65"));
         QCOMPARE(r.fel, QString());
         QVERIFY(r.gjort);
-        QCOMPARE(r.lopp, 6);
-        QCOMPARE(r.starter, 12);
+        QCOMPARE(r.lopp, tredje ? 5 : 6);
+        QCOMPARE(r.starter, tredje ? 10 : 12);
         QCOMPARE(rader("SELECT typ, starttid FROM tvldag WHERE bana = 'S/J'"), QStringList{"V65 13:15"});
         // Race i is leg i, carrying the leg in v5, with the leg's horses.
+        QStringList lopp{"1 1 101,102", "2 2 201,202", "3 3 301,302", "4 4 401,402", "5 5 501,502", "6 6 601,602"};
+        if (tredje)
+            lopp.removeLast();
         QCOMPARE(rader("SELECT t.lopp, t.v5, GROUP_CONCAT(p.horseid ORDER BY p.spar) FROM tvl t JOIN prog p ON p.tvlid = t.id "
                        "WHERE t.bana = 'S/J' GROUP BY t.id ORDER BY t.lopp"),
-                 (QStringList{"1 1 101,102", "2 2 201,202", "3 3 301,302", "4 4 401,402", "5 5 501,502", "6 6 601,602"}));
+                 lopp);
         QVERIFY(V86XPress::forslag(*m_dm, dag, QStringLiteral("V65")).contains(QStringLiteral("S/J")));
         // Odds and results of the two tracks' legs reach the combined starts by leg and post.
         db().exec("UPDATE prog SET v25 = 37, plac = '2' WHERE tvlid = 402 AND spar = 2");
@@ -216,8 +219,10 @@ private Q_SLOTS:
     // The fixture of a V65 at two tracks as the race-day import writes it:
     // Bollnäs's V64 day of the sample files made a V65 day, and the same
     // file as Solvalla's day carrying legs 3 and 4. `v5Dag` adds a V5 day at
-    // Eskilstuna the same day, whose legs share the column and are not ours.
-    void importeraV65(bool v5Dag)
+    // Eskilstuna the same day, whose legs share the column and are not ours;
+    // `tredjeTyp` a day of that type at Färjestad whose V5 game the file gives
+    // in the same field, legs 1 and 2, no more ours.
+    void importeraV65(bool v5Dag, const QString &tredjeTyp = {})
     {
         for (const char *t : {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp", "tvlsum",
                               "tvlkva"})
@@ -238,6 +243,10 @@ private Q_SLOTS:
             QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 E Eskilstuna V5"), QStringLiteral("250605e.txt"),
                             somBana("E", "V5", 1)),
                      QString());
+        if (!tredjeTyp.isEmpty())
+            QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 F Färjestad %1").arg(tredjeTyp), QStringLiteral("250605f.txt"),
+                            somBana(QStringLiteral("F"), tredjeTyp, 1)),
+                     QString());
     }
 
     // The V65 legs are where the import stores them: the combined day gets
@@ -247,13 +256,18 @@ private Q_SLOTS:
     void v65FromImportedDays_data()
     {
         QTest::addColumn<bool>("v5Dag");
-        QTest::newRow("two V65 tracks") << false;
-        QTest::newRow("and a V5 day at a third track") << true;
+        QTest::addColumn<QString>("tredjeTyp");
+        QTest::newRow("two V65 tracks") << false << QString();
+        QTest::newRow("and a V5 day at a third track") << true << QString();
+        QTest::newRow("and a V75 day's V5 game at a third track") << false << QStringLiteral("V75");
+        QTest::newRow("and a V86 day's V5 game at a third track") << false << QStringLiteral("V86");
+        QTest::newRow("and a GS75 day's V5 game at a third track") << false << QStringLiteral("GS75");
     }
     void v65FromImportedDays()
     {
         QFETCH(bool, v5Dag);
-        importeraV65(v5Dag);
+        QFETCH(QString, tredjeTyp);
+        importeraV65(v5Dag, tredjeTyp);
         const QDate dag(2025, 6, 5);
         QCOMPARE(V86XPress::forslag(*m_dm, dag, QStringLiteral("V65")), QStringList{"BO/S"});
         const V86XPress::Resultat r = V86XPress::skapa(*m_dm, dag, QStringLiteral("BO/S"), QStringLiteral("V65"));

@@ -1,5 +1,6 @@
 #include "Inbmotesutskrift.h"
 #include "Poengsnitt.h"
+#include "SampleRaceDays.h"
 #include "TQRBill.h"
 #include "TdlgInbMoten.h"
 #include "TestDb.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -60,6 +62,7 @@ private Q_SLOTS:
         QTest::newRow("V5 no leg") << "V5" << 0 << 0 << "Lopp 5";
         QTest::newRow("V75 no leg") << "V75" << 2 << 0 << "Lopp 5";
         QTest::newRow("V75 leg 7") << "V75" << 0 << 7 << "V75-7";
+        QTest::newRow("GS75 leg 3") << "GS75" << 1 << 3 << "GS75-3";
         QTest::newRow("TRI") << "TRI" << 0 << 0 << "Lopp 5";
         QTest::newRow("V86") << "V86" << 1 << 1 << "";
     }
@@ -134,6 +137,26 @@ private Q_SLOTS:
         QVERIFY(sidor.at(lopp3).trimmed().startsWith("Lopp 3") || sidor.at(lopp3).indexOf("Lopp 3") < sidor.at(lopp3).indexOf("Häst"));
         QVERIFY(lopp5 > lopp3);
         QVERIFY(sidor.first().contains("Sortering Rank"));
+    }
+
+    // A GS75 day's rank list, legs only: the legs where the race-day import
+    // keeps them (v75), not the day's V5 game, which that file gives in v5.
+    void rankListOfAGs75Day()
+    {
+        for (const char *t : {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp", "tvlsum",
+                              "tvlkva"})
+            db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        using namespace SampleRaceDays;
+        QByteArray fil = edited(file(QStringLiteral("250607aj.txt")), QStringLiteral("D2025-06-07;ÅR;V75;"),
+                                QStringLiteral("D2025-06-07;ÅR;GS75;"));
+        fil = edited(fil, QStringLiteral("T2025-06-07;ÅR;6;A;K;T;L;0;3;0;"), QStringLiteral("T2025-06-07;ÅR;6;A;K;T;L;1;3;0;"));
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-07 ÅR Årjäng GS75"), QStringLiteral("250607aj.txt"), fil), QString());
+        QCOMPARE(db().scalar("SELECT typ FROM tvldag WHERE bana = 'ÅR'").toString(), QStringLiteral("GS75"));
+        const auto rader = Inbmotesutskrift::ranklista(*m_dm, "2025-06-07", "ÅR", "GS75", true, Inbmotesutskrift::Sortering::Spar);
+        QMap<QString, QString> avdelningar; // race -> leg
+        for (const QStringList &r : rader)
+            avdelningar.insert(r.at(1), r.at(2));
+        QCOMPARE(avdelningar, (QMap<QString, QString>{{"4", "1"}, {"5", "2"}, {"6", "3"}}));
     }
 
     void meetingsDialog()

@@ -1,5 +1,7 @@
+#include "ClientDataSet.h"
 #include "Clock.h"
 #include "CredentialStore.h"
+#include "EgnaScript.h"
 #include "NotesFile.h"
 #include "Progress.h"
 #include "Tdm.h"
@@ -91,16 +93,32 @@ private Q_SLOTS:
         QTest::newRow("Windows-tecken") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tL\xe5ngsam start\r\n")
                                         << QStringList{"1/4/11/Långsam start"} << 0;
         QTest::newRow("UTF-8") << QByteArray("rubrik\n2024-03-09\tS\t1\t4\tLångsam start\n") << QStringList{"1/4/11/Långsam start"} << 0;
-        // A file saved without its header keeps its first note.
-        QTest::newRow("utan rubrik") << QByteArray("2024-03-09\tS\t1\t4\tFörsta\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
-                                     << QStringList{"1/4/11/Första", "2/5/21/Andra"} << 0;
-        QTest::newRow("utan rubrik, datum i citat") << QByteArray("\"2024-03-09\"\tS\t1\t4\tFörsta\r\n")
-                                                   << QStringList{"1/4/11/Första"} << 0;
+        // The first line is the header whatever it holds: column names with
+        // digits, or what reads as a note, is passed over all the same.
+        QTest::newRow("rubrik med siffror") << QByteArray("F1\tF2\tF3\tF4\tF5\r\n2024-03-09\tS\t1\t4\tEtt\r\n")
+                                            << QStringList{"1/4/11/Ett"} << 0;
+        QTest::newRow("första raden ser ut som en anteckning")
+            << QByteArray("2024-03-09\tS\t1\t4\tFörsta\r\n2024-03-10\tJ\t1\t5\tAndra\r\n") << QStringList{"1/5/21/Andra"} << 0;
+        QTest::newRow("datum i citat") << QByteArray("rubrik\r\n\"2024-03-09\"\tS\t1\t4\tFörsta\r\n")
+                                       << QStringList{"1/4/11/Första"} << 0;
+        const QList<std::pair<const char *, QByteArray>> forstaRader{
+            {"81 tecken", QByteArray("2024-03-09\tS\t1\t4\t") + QByteArray(81, 'x')},
+            {"lopp 5a", "2024-03-09\tS\t5a\t4\tEtt"},
+            {"annat datumformat", "09/03/2024\tS\t1\t4\tEtt"},
+            {"fyra fält", "2024-03-09\tS\t1\t4"},
+            {"bokstav före datumet", "X2024-03-09\tS\t1\t4\tEtt"},
+            {"nollbrett blanksteg före datumet", "\xE2\x80\x8B" "2024-03-09\tS\t1\t4\tEtt"},
+            {"bana först", "S\t2024-03-09\t1\t4\tEtt"},
+            {"datum i ord", "nio mars 2024\tS\t1\t4\tEtt"},
+        };
+        for (const auto &[namn, rad] : forstaRader)
+            QTest::addRow("första raden: %s", namn) << rad + "\r\n2024-03-10\tJ\t1\t5\tAndra\r\n" << QStringList{"1/5/21/Andra"} << 0;
         // A header is whatever the export named its columns, quotes and all.
         QTest::newRow("rubrik i citat") << QByteArray("\"Datum\"\t\"Bana\"\t\"Lopp\"\t\"Id\"\t\"Anm\"\r\n2024-03-09\tS\t1\t4\tEtt\r\n")
                                         << QStringList{"1/4/11/Ett"} << 0;
         // A byte-order mark in front of a UTF-8 file is no part of its first line.
-        QTest::newRow("BOM, utan rubrik") << QByteArray("\xEF\xBB\xBF" "2024-03-09\tS\t1\t4\tFörsta\r\n") << QStringList{"1/4/11/Första"} << 0;
+        QTest::newRow("BOM och rubrik med siffror") << QByteArray("\xEF\xBB\xBF" "F1\tF2\r\n2024-03-09\tS\t1\t4\tFörsta\r\n")
+                                                   << QStringList{"1/4/11/Första"} << 0;
         QTest::newRow("rubrik med å, ä och ö") << QByteArray("Datum\tBana\tLopp\tHäst\tAnmärkning\r\n2024-03-09\tS\t1\t4\tEtt\r\n")
                                                << QStringList{"1/4/11/Ett"} << 0;
         // The program's own TAB export: quotes inside doubled, a formula-like note with its apostrophe.
@@ -113,6 +131,15 @@ private Q_SLOTS:
                                                        << QStringList{"1/4/11/'Bra'", "2/5/12/'x"} << 0;
         QTest::newRow("citerad anteckning med två tabbar") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"a\tb\tc\"\r\n")
                                                            << QStringList{"1/4/11/a\tb\tc"} << 0;
+        // The note is everything after the fourth TAB, its own TABs included, quoted or not.
+        QTest::newRow("tabb i anteckningen") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\tx\r\n")
+                                             << QStringList{"1/4/11/Ett\tx"} << 0;
+        QTest::newRow("tabb sist i anteckningen") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n2024-03-09\tS\t2\t5\tTvå\t\r\n")
+                                                  << QStringList{"1/4/11/Ett", "2/5/12/Två\t"} << 0;
+        QTest::newRow("två citerade delar") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"Ett\"\t\"Två\"\r\n")
+                                            << QStringList{"1/4/11/Ett\"\t\"Två"} << 0;
+        QTest::newRow("citat bara i början") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"Ett\tTvå\r\n")
+                                             << QStringList{"1/4/11/\"Ett\tTvå"} << 0;
         QTest::newRow("BOM och rubrik") << QByteArray("\xEF\xBB\xBF" "Datum\tBana\r\n2024-03-09\tS\t1\t4\tFörsta\r\n")
                                         << QStringList{"1/4/11/Första"} << 0;
         QTest::newRow("blanka efter sista radslutet") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n  ")
@@ -162,16 +189,9 @@ private Q_SLOTS:
         // The reload replaces every note: a header-only file would empty the table.
         QTest::newRow("bara rubrik") << QByteArray("datum\tbana\tlopp\thorseid\tanm\r\n") << QStringLiteral("n.txt")
                                      << QStringLiteral("n.txt: ingen rad i filen är en anteckning");
-        // A first line that starts with a digit is a note, not a header to pass over.
-        QTest::newRow("utan rubrik, 81 tecken på rad 1") << QByteArray("2024-03-09\tS\t1\t4\t") + QByteArray(81, 'x')
-                                                               + "\r\n2024-03-10\tJ\t1\t5\tAndra\r\n"
-                                                         << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: anteckningen har 81 tecken");
-        QTest::newRow("utan rubrik, lopp 5a") << QByteArray("2024-03-09\tS\t5a\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
-                                              << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: loppnumret \"5a\" är inget tal");
-        QTest::newRow("utan rubrik, annat datumformat") << QByteArray("09/03/2024\tS\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
-                                                        << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: \"09/03/2024\" är inget datum");
-        QTest::newRow("utan rubrik, fyra fält") << QByteArray("2024-03-09\tS\t1\t4\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
-                                                << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: raden har 4 fält");
+        // A file of one line has its header only.
+        QTest::newRow("en rad som ser ut som en anteckning") << QByteArray("2024-03-09\tS\t1\t4\tEtt\r\n") << QStringLiteral("n.txt")
+                                                             << QStringLiteral("n.txt: ingen rad i filen är en anteckning");
         // A file cut anywhere in its last line: that line has no line break.
         QTest::newRow("avklippt i sista anteckningen") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n2024-03-09\tS\t2\t5\t\"V")
                                                        << QStringLiteral("n.txt")
@@ -186,31 +206,11 @@ private Q_SLOTS:
                                                    << QStringLiteral("n.txt, rad 3: sista raden saknar radslut, filen är avklippt");
         QTest::newRow("avklippt i rubriken") << QByteArray("Datum\tBa") << QStringLiteral("n.txt")
                                              << QStringLiteral("n.txt, rad 1: sista raden saknar radslut");
+        QTest::newRow("arabiska siffror på enda raden") << QByteArray("\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4-03-09\tS\t1\t4\tEtt\r\n")
+                                                        << QStringLiteral("n.txt") << QStringLiteral("n.txt: ingen rad i filen är en anteckning");
+        QTest::newRow("sju fält på enda raden") << QByteArray("2024-03-09\tS\t1\t4\tEtt\t12\t13\r\n")
+                                                << QStringLiteral("n.txt") << QStringLiteral("n.txt: ingen rad i filen är en anteckning");
         // A byte-order mark does not make a Windows-1252 file UTF-8: its letter is named.
-        // The first line is a header only when it is one: a first note that
-        // does not read is refused as any other line, never taken for a header.
-        QTest::newRow("utan rubrik, bokstav före datumet") << QByteArray("X2024-03-09\tS\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
-                                                           << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: \"X2024-03-09\" är inget datum");
-        QTest::newRow("utan rubrik, nollbrett blanksteg före datumet")
-            << QByteArray("\xE2\x80\x8B" "2024-03-09\tS\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n") << QStringLiteral("n.txt")
-            << QStringLiteral("n.txt, rad 1: \"\u200B2024-03-09\" är inget datum");
-        QTest::newRow("utan rubrik, bana först") << QByteArray("S\t2024-03-09\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
-                                                 << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: \"S\" är inget datum");
-        QTest::newRow("utan rubrik, datum i ord") << QByteArray("nio mars 2024\tS\t1\t4\tEtt\r\n2024-03-10\tJ\t1\t5\tAndra\r\n")
-                                                  << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: \"nio mars 2024\" är inget datum");
-        QTest::newRow("utan rubrik, arabiska siffror") << QByteArray("\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4-03-09\tS\t1\t4\tEtt\r\n")
-                                                       << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: ");
-        // Five fields: a TAB in a note that is not quoted whole starts a sixth.
-        QTest::newRow("sjätte fält") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\tx\r\n") << QStringLiteral("n.txt")
-                                     << QStringLiteral("n.txt, rad 2: raden har 6 fält");
-        QTest::newRow("tomt sjätte fält") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\tEtt\r\n2024-03-09\tS\t2\t5\tTvå\t\r\n")
-                                          << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 3: raden har 6 fält");
-        QTest::newRow("två citerade fält") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"Ett\"\t\"Två\"\r\n") << QStringLiteral("n.txt")
-                                           << QStringLiteral("n.txt, rad 2: raden har 6 fält");
-        QTest::newRow("citat bara i början") << QByteArray("rubrik\r\n2024-03-09\tS\t1\t4\t\"Ett\tTvå\r\n") << QStringLiteral("n.txt")
-                                             << QStringLiteral("n.txt, rad 2: raden har 6 fält");
-        QTest::newRow("sju fält på första raden utan rubrik") << QByteArray("2024-03-09\tS\t1\t4\tEtt\t12\t13\r\n")
-                                                              << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: raden har 7 fält");
         QTest::newRow("BOM i en Windows-1252-fil") << QByteArray("\xEF\xBB\xBF" "2024-03-09\tS\t1\t4\tL\xe5ngsam\r\n")
                                                    << QStringLiteral("n.txt") << QStringLiteral("n.txt, rad 1: filen är skriven som UTF-8 men byten 0xE5");
         QTest::newRow("inget lopp finns") << QByteArray("rubrik\r\n2024-03-11\tS\t1\t4\tA\r\n2024-03-12\tS\t1\t4\tB\r\n")
@@ -252,6 +252,30 @@ private Q_SLOTS:
             QVERIFY2(!fel.isEmpty() && e.text().contains(fel), qPrintable(e.text()));
         }
         QCOMPARE(noter(), vantat);
+    }
+
+    // Notes exported with "Egna script" as a TAB file, under the column
+    // names the script gave them (digits in them), read back as they were,
+    // a TAB inside a note too.
+    void ownScriptExportReadsBack()
+    {
+        db().execDirect(QStringLiteral("DELETE FROM notering"));
+        db().exec(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (1, 4, 11, 'Galopp\tsista 500'), "
+                                 "(2, 5, 21, 'Bra')"));
+        const QString txt = m_dir.filePath(QStringLiteral("export.txt"));
+        {
+            const ScriptKonnection k(db());
+            ClientDataSet ds(db());
+            oppnascript(k, ds,
+                        QStringLiteral("SELECT t.datum AS F1, t.bana AS F2, t.lopp AS F3, n.horseid AS F4, n.anm AS F5 "
+                                       "FROM notering n JOIN tvl t ON t.id = n.tvlid ORDER BY n.id"));
+            sparatab(ds, txt);
+        }
+        db().execDirect(QStringLiteral("DELETE FROM notering"));
+        NullProgress p;
+        const Noteringsinlasning r = lasInNoteringar(*m_dm, txt, p);
+        QCOMPARE(r.inlasta, 2);
+        QCOMPARE(noter(), (QStringList{"1/4/11/Galopp\tsista 500", "2/5/21/Bra"}));
     }
 
     // Lines whose race or horse is missing are passed over, counted and named.

@@ -7,6 +7,7 @@
 #include "TDlgRankingVinnare.h"
 #include "TQRRankingVinnare.h"
 #include "Tdlgekvgrp.h"
+#include "SampleRaceDays.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "UrlCatcher.h"
@@ -433,6 +434,46 @@ private Q_SLOTS:
         QCOMPARE(l18, QStringLiteral("2022-05-11 - 2024-05-09"));
         QCOMPARE(l19, urval);
         QCOMPARE(l20, beroende == 1 ? QStringLiteral("Beroende variabel Placering") : QStringLiteral("Beroende variabel Tid"));
+    }
+
+    // The report's "Häst" column holds the winner's name, as the race-day
+    // import registered it, not its driver's code.
+    void rankingWinnersNameTheHorse()
+    {
+        for (const char *t : {"tvldag", "tvl", "pris", "prog", "horse", "hingst", "tranare", "agare", "kusk", "lopp", "tvlsum",
+                              "tvlkva"})
+            db().execDirect(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        QCOMPARE(SampleRaceDays::import(*m_dm, QStringLiteral("2025-06-05 BO Bollnäs V64"), QStringLiteral("250605bo.txt"),
+                                        SampleRaceDays::file(QStringLiteral("250605bo.txt"))),
+                 QString());
+        // The first start of race 1 made its winner, as the result and the ranking run mark it.
+        const int id = db().scalar("SELECT p.id FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'BO' AND t.lopp = 1 "
+                                   "ORDER BY p.spar LIMIT 1")
+                           .toInt();
+        QVERIFY(id > 0);
+        exec("UPDATE prog SET plac = '1', `rank` = 2, pvalue = 1.5 WHERE id = ?", {id});
+        const QString namn = db().scalar("SELECT h.namn FROM prog p JOIN horse h ON h.id = p.horseid WHERE p.id = ?", {id}).toString();
+        const QString kod = db().scalar("SELECT atgkod FROM prog WHERE id = ?", {id}).toString();
+        QVERIFY(!namn.isEmpty());
+        QVERIFY(namn != kod);
+        m_dm->beroende = 1;
+        QList<QStringList> rader;
+        const bool gjord = Rankingvinnare1Click(
+            *m_dm, nullptr,
+            [&](TDlgRankingVinnare &d) {
+                d.DateTimePicker1->setDate(QDate(2025, 6, 1));
+                d.DateTimePicker2->setDate(QDate(2025, 6, 30));
+                return int(QDialog::Accepted);
+            },
+            [&](TQRRankingVinnare &qr) { rader = qr.rapport().lines(); });
+        QVERIFY(gjord);
+        qsizetype rubrik = -1;
+        for (qsizetype i = 0; i < rader.size() && rubrik < 0; ++i)
+            if (rader.at(i).contains(QStringLiteral("Häst")))
+                rubrik = i;
+        QVERIFY(rubrik >= 0 && rubrik + 1 < rader.size());
+        const qsizetype kolumn = rader.at(rubrik).indexOf(QStringLiteral("Häst"));
+        QCOMPARE(rader.at(rubrik + 1).value(kolumn), namn);
     }
 
     // The dialog as the user sees it: the labels and buttons of the program,

@@ -88,7 +88,7 @@ private Q_SLOTS:
         const QStringList v20{"Bo   Rank 1   Segrar 9", "Anna   Rank 2   Segrar 5", "Cia   Rank 3   Segrar 1"};
         const QStringList v18{"Cia   Rank 1   Segrar 30", "Anna   Rank 2   Segrar 20", "Bo   Rank 3   Segrar 10"};
         QTest::newRow("V75 by v20") << "V75" << v20 << QList<int>{2, 1, 3};
-        QTest::newRow("GS75 by v18") << "GS75" << v18 << QList<int>{3, 1, 2};
+        QTest::newRow("GS75 by v20") << "GS75" << v20 << QList<int>{2, 1, 3};
         QTest::newRow("V86 by v18") << "V86" << v18 << QList<int>{3, 1, 2};
         QTest::newRow("V64 by v18") << "V64" << v18 << QList<int>{3, 1, 2};
     }

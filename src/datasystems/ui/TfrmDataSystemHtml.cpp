@@ -130,7 +130,8 @@ ds::HtmlSystem TfrmDataSystem::htmlSystem() const
 
 bool TfrmDataSystem::skrivHtml(const QString &filnamn)
 {
-    const ds::HtmlSystem s = htmlSystem();
+    ds::HtmlSystem s = htmlSystem();
+    s.kupongfil = filnamn;
     try {
         ProgressBar1->setRange(0, std::max<int>(1, int(kuponger.size())));
         ds::skrivHtmlFil(filnamn, ds::kupongSida(s));

@@ -1,4 +1,5 @@
 #include "TfrmTavling.h"
+#include "BetLegs.h"
 #include "GridTabbing.h"
 #include "Verktygsknapp.h"
 #include "WindowOpeners.h"
@@ -790,9 +791,8 @@ void TfrmTavling::ToolButton2Click()
     w->EditTyp->setText(ComboTyp->currentText());
     w->EditLopp->setText(EditLopp->text());
     const QString typ = ComboTyp->currentText();
-    w->EditAvd->setText(typ == QLatin1String("V75") || typ == QLatin1String("GS75") ? EditV75->text()
-                        : typ == QLatin1String("V86")                              ? EditV86->text()
-                                                                                   : EditV5->text());
+    const QString ben = betLegColumn(typ);
+    w->EditAvd->setText(ben == u"v75" ? EditV75->text() : ben == u"v86" ? EditV86->text() : EditV5->text());
     w->tvlid = m_editor->currentRace();
     // "Beräkna" runs this window's update on the race it shows, while it is open.
     QPointer<TfrmTavling> jag(this);

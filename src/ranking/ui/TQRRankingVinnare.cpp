@@ -18,7 +18,7 @@ const QList<Kolumn> Kolumner{
     {23, 12, QStringLiteral("Bana"), QStringLiteral("bana")},
     {36, 10, QStringLiteral("Lopp"), QStringLiteral("lopp"), Hoger},
     {48, 10, QStringLiteral("Spår"), QStringLiteral("spar"), Hoger},
-    {60, 16, QStringLiteral("Häst"), QStringLiteral("atgkod")},
+    {60, 16, QStringLiteral("Häst"), QStringLiteral("horse")},
     {78, 10, QStringLiteral("St"), QStringLiteral("startsatt")},
     {90, 10, QStringLiteral("Dist"), QStringLiteral("distans")},
     {102, 10, QStringLiteral("Div"), QStringLiteral("division")},
@@ -31,7 +31,7 @@ const QList<Kolumn> Kolumner{
 TQRRankingVinnare::TQRRankingVinnare(Tdm &dm)
     : m_dm(dm)
     , m_tabell({QStringLiteral("datum"), QStringLiteral("bana"), QStringLiteral("lopp"), QStringLiteral("spar"),
-                QStringLiteral("atgkod"), QStringLiteral("startsatt"), QStringLiteral("distans"),
+                QStringLiteral("horse"), QStringLiteral("startsatt"), QStringLiteral("distans"),
                 QStringLiteral("division"), QStringLiteral("prognos"), QStringLiteral("odds"),
                 QStringLiteral("ranking")})
 {
@@ -46,7 +46,7 @@ const BandedReport &TQRRankingVinnare::rapport()
 {
     m_tabell.clear();
     for (const RankingVinnare::Rad &r : m_rader)
-        m_tabell.addRow({r.datum, r.bana, QString::number(r.lopp), QString::number(r.spar), r.atgkod, r.startsatt,
+        m_tabell.addRow({r.datum, r.bana, QString::number(r.lopp), QString::number(r.spar), r.horse, r.startsatt,
                          r.distans, r.division, tal(r.prognos, 2), r.odds, QString::number(r.ranking)});
     m_rapport = BandedReport();
     m_rapport.title = QStringLiteral("Ranking av vinnare");

@@ -1,9 +1,12 @@
 #include "Spelrapporter.h"
+#include "BetLegs.h"
 
 #include "report/BandedReport.h"
 #include "report/ReportTable.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -152,7 +155,8 @@ void kommentarer(BandedReport &rapport, ReportTable &tabell, const QString &datu
 void grid(BandedReport &rapport, ReportTable &tabell, const QString &typ, const QString &titel,
           const QStringList &rubriker, const std::vector<UtskriftGridRad> &rows, bool tid)
 {
-    const int legs = typ == u"V86" ? 8 : (typ == u"V75" || typ == u"GS75") ? 7 : 6;
+    // Never fewer than six leg columns.
+    const int legs = std::max(6, betLegs(typ));
     const double bredd = (270.0 - 8) / legs;
     QStringList f{QStringLiteral("rank")};
     for (int l = 1; l <= legs; ++l)
