@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -36,11 +37,16 @@ QStringList allaVariabler(Tdm &dm)
     return ut;
 }
 
-int nyGrupp(Tdm &dm, const QString &grupp)
+int nyGrupp(Tdm &dm, UnansweredInsert &osvarad, const QString &grupp)
 {
-    const int id = dm.getlastgrafgrpid() + 1;
-    dm.db().exec(QStringLiteral("INSERT INTO grafgrp (id, grupp) VALUES (?, ?)"), {id, grupp.left(30)});
-    return id;
+    const Db &db = dm.db();
+    const QString namn = grupp.left(30);
+    return osvarad.insert(
+        db, [&dm] { return dm.getlastgrafgrpid() + 1; },
+        [&](int id) { db.exec(QStringLiteral("INSERT INTO grafgrp (id, grupp) VALUES (?, ?)"), {id, namn}); },
+        [namn](const Db &d, int id) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM grafgrp WHERE id = ? AND grupp = ?"), {id, namn}).toInt() == 1;
+        });
 }
 
 void bytNamn(Tdm &dm, int id, const QString &grupp)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Tdm;
+class UnansweredInsert;
 
 // Chart groups: named sets of up to 15 per-start variables that the ranking
 // window draws side by side for the starters of a race.
@@ -30,8 +31,10 @@ QList<Rad> rader(Tdm &dm, int id);
 // The names of every variable, by id. Throws DbError.
 QStringList allaVariabler(Tdm &dm);
 
-// A new group with the next number; returns it. Throws DbError.
-int nyGrupp(Tdm &dm, const QString &grupp);
+// A new group with the next number; returns it. A group whose commit went
+// unanswered waits in `osvarad` until the server says whether it holds it;
+// when it does, that group is the new one. Throws DbError.
+int nyGrupp(Tdm &dm, UnansweredInsert &osvarad, const QString &grupp);
 void bytNamn(Tdm &dm, int id, const QString &grupp);
 // The group and its variables, in one transaction. Throws DbError.
 void taBortGrupp(Tdm &dm, int id);

@@ -4,6 +4,7 @@
 
 #include "Db.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 #include "UnitLib.h"
 
 #include <QSqlQuery>
@@ -133,9 +134,13 @@ GroupLimits groupLimitsOf(const SystGar &systgar)
     return g;
 }
 
-int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTime &now)
+int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTime &now, UnansweredInsert &osvarad)
 {
     const Db &db = dm.db();
+    // A new system whose commit went unanswered and that the server holds is
+    // the one this save stores again, under its id.
+    if (const int held = osvarad.settle(db))
+        current = held;
     Transaction tx(db);
     int id = 0;
     // The stored race day of the current system: invalid when it is gone.
@@ -168,8 +173,25 @@ int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTim
     sparaidbsystvillkor(db, id, s.villkor.villkor);
     sparaidbsystrad(db, id, s.coupons);
     sparaidbpoengint(db, id, s.villkor.poeng);
-    tx.commit();
+    if (id == current) {
+        tx.commit();
+        return id;
+    }
+    // The head as this save wrote it, not a system another client stored under the id since.
+    osvarad.commit(tx, db, id, [head = s.head, now](const Db &d, int key) {
+        return d.scalar(QStringLiteral("SELECT COUNT(*) FROM system WHERE id = ? AND tvldagid <=> ? AND beroende <=> ? AND "
+                                       "maxrader <=> ? AND kuponger <=> ? AND ABS(TIMESTAMPDIFF(SECOND, datum, ?)) <= 1"),
+                        {key, head.tvldagid, head.beroende, qulonglong(head.maxrader), qulonglong(head.kuponger), now})
+                   .toInt()
+            == 1;
+    });
     return id;
+}
+
+int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTime &now)
+{
+    UnansweredInsert osvarad;
+    return saveSystem(dm, s, current, now, osvarad);
 }
 
 namespace {

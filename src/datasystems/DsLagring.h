@@ -16,6 +16,7 @@
 
 class Db;
 class Tdm;
+class UnansweredInsert;
 
 // Stored data systems: a whole data system under one id in `system` and its
 // six child tables. Each save and each deletion is one transaction, so the
@@ -62,7 +63,11 @@ GroupLimits groupLimitsOf(const SystGar &systgar);
 // another race day) the system is stored under a new id from the highest
 // one, with `s.head.tvldagid` and `s.head.beroende`.
 // Returns the id. Any database error throws DbError after the whole save is
-// undone; `s` is not changed.
+// undone; `s` is not changed. A new system whose commit went unanswered is
+// kept in `osvarad` until the server says whether it holds it (at once, or at
+// the next save); a system it holds is the current one of the next save.
+int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTime &now, UnansweredInsert &osvarad);
+// As above for a save that keeps nothing for a later try: a lost answer is asked about at once only.
 int saveSystem(const Tdm &dm, const StoredSystem &s, int current, const QDateTime &now);
 
 // Reads a stored system whole. DbError when it cannot be read or does not exist.

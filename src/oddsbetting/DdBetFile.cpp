@@ -4,6 +4,7 @@
 #include "DailyDoubleRows.h"
 #include "Clock.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 
 namespace DdBetFile {
 
@@ -61,7 +62,15 @@ void spara(const Tdm &dm, DdBetHead &head)
     for (const DdBetCoupon &c : head.coupons)
         db.exec(QStringLiteral("INSERT INTO atgkup (huvid, couponid, datum, marks1, marks2, stake) VALUES (?, ?, ?, ?, ?, ?)"),
                 {head.id, c.couponid, head.datum, c.marks1, c.marks2, c.stake});
-    t.commit();
+    // A lost commit answer is asked about at once, so that a save tried
+    // again does not store the bet twice.
+    UnansweredInsert osvarad;
+    osvarad.commit(t, db, head.id, [h = head](const Db &d, int id) {
+        return d.scalar(QStringLiteral("SELECT COUNT(*) FROM atghuv WHERE id = ? AND datum <=> ? AND bana <=> ? AND typ <=> ?"),
+                        {id, h.datum, h.bana, h.typ})
+                   .toInt()
+            == 1;
+    });
 }
 
 BetFileIssuer issuer(const QString &version, const QString &host)

@@ -3,7 +3,7 @@
 #include "Db.h"
 #include "DbError.h"
 #include "Tdm.h"
-#include "UnitErrors.h"
+#include "UnansweredInsert.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -26,33 +26,21 @@ QList<Rad> lista(Tdm &dm, int horseid)
     return rader;
 }
 
-int ny(Tdm &dm, int horseid, int tvlid, const QString &anm)
+int ny(Tdm &dm, UnansweredInsert &osvarad, int horseid, int tvlid, const QString &anm)
 {
     const Db &db = dm.db();
-    const int id = dm.getlastnoteringid() + 1;
-    try {
-        Transaction t(db);
-        db.exec(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (?, ?, ?, ?)"),
-                {id, horseid, tvlid, anm.left(80)});
-        t.commit();
-    } catch (const DbError &e) {
-        // The connection broke with the commit: the server may have stored the
-        // note. It is asked, so that the user does not add the note twice.
-        if (!UnitErrors::connectionLost(e))
-            throw;
-        bool lagrad = false;
-        try {
-            lagrad = db.scalar(QStringLiteral("SELECT COUNT(*) FROM notering WHERE id = ? AND horseid = ? AND tvlid = ?"),
-                               {id, horseid, tvlid})
-                         .toInt()
-                     == 1;
-        } catch (const DbError &) {
-            // The server is still gone: the note is not known to be stored.
-        }
-        if (!lagrad)
-            throw;
-    }
-    return id;
+    const QString text = anm.left(80);
+    return osvarad.insert(
+        db, [&dm] { return dm.getlastnoteringid() + 1; },
+        [&](int id) {
+            db.exec(QStringLiteral("INSERT INTO notering (id, horseid, tvlid, anm) VALUES (?, ?, ?, ?)"), {id, horseid, tvlid, text});
+        },
+        [horseid, tvlid](const Db &d, int id) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM notering WHERE id = ? AND horseid = ? AND tvlid = ?"),
+                            {id, horseid, tvlid})
+                       .toInt()
+                == 1;
+        });
 }
 
 void andra(Tdm &dm, int id, const QString &anm)

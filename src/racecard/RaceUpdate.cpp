@@ -11,6 +11,7 @@
 #include "StartListEditor.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
+#include "UnitErrors.h"
 #include "Tidsplac.h"
 #include "Tstartls.h"
 #include "UnitLib.h"
@@ -48,23 +49,18 @@ Loppmarken loppmarken(const ClientDataSet &dsprog)
     return m;
 }
 
-QStringList uppdateravariabler(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &status)
+namespace {
+
+// One try of the race's unit of work; `commitSkickad` tells whether it came as far as its commit.
+QStringList uppdateraLoppet(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &visa,
+                            int tvlid, const QString &startsatt, const QString &distans, const QString &datum,
+                            bool &commitSkickad)
 {
     Tdm &dm = editor.dm();
-    const DatabaseJob jobb(dm, QStringLiteral("uppdateringen av loppets variabler"));
     const Db &db = dm.db();
     ClientDataSet &dstvl = *editor.dsTvl();
-    const int tvlid = dstvl.asInteger(QStringLiteral("id"));
     const QString id = QString::number(tvlid);
-    const QString startsatt = text(dstvl.fieldByName(QStringLiteral("startsatt")));
-    const QString distans = text(dstvl.fieldByName(QStringLiteral("distans")));
-    const QString datum = editor.datum();
-    auto visa = [&status](const QString &t) {
-        if (status)
-            status(t);
-    };
-
-    ProgressScope slut(progress);
+    const auto &status = visa;
     // The rows its steps pass over, told once the race is stored.
     RefusedRows avvisade(dm);
     // A race that fails is rolled back whole; the data module forgets the
@@ -126,8 +122,52 @@ QStringList uppdateravariabler(StartListEditor &editor, Progress &progress, cons
         if (marken.resultat)
             setallstid(dm, id, distans);
         progress.advance();
+        commitSkickad = true;
         tx.commit();
     }
-    editor.reloadStarters();
     return avvisade.rows;
+}
+
+} // namespace
+
+QStringList uppdateravariabler(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &status)
+{
+    Tdm &dm = editor.dm();
+    const DatabaseJob jobb(dm, QStringLiteral("uppdateringen av loppets variabler"));
+    ClientDataSet &dstvl = *editor.dsTvl();
+    const int tvlid = dstvl.asInteger(QStringLiteral("id"));
+    const QString startsatt = text(dstvl.fieldByName(QStringLiteral("startsatt")));
+    const QString distans = text(dstvl.fieldByName(QStringLiteral("distans")));
+    const QString datum = editor.datum();
+    auto visa = [&status](const QString &t) {
+        if (status)
+            status(t);
+    };
+
+    ProgressScope slut(progress);
+    // A commit whose answer was lost may have stored the race or not. The
+    // race is then worked out again from what the server holds: a race that
+    // got through writes nothing the second time. When the server cannot be
+    // reached for that, whether the race was stored is not known, and the
+    // window says so rather than a failure.
+    QStringList refused;
+    bool obesvarat = false;
+    for (int forsok = 1;; ++forsok) {
+        bool commitSkickad = false;
+        try {
+            refused = uppdateraLoppet(editor, progress, visa, tvlid, startsatt, distans, datum, commitSkickad);
+            break;
+        } catch (const DbError &e) {
+            if (!UnitErrors::connectionLost(e) || !(commitSkickad || obesvarat))
+                throw;
+            obesvarat = true;
+            if (forsok >= 2)
+                throw DbError(QStringLiteral("Om loppet sparades går inte att avgöra: databasen svarade aldrig på "
+                                             "sparandet. Uppdatera variabler igen när förbindelsen är tillbaka.\n")
+                                  + e.text(),
+                              e.code());
+        }
+    }
+    editor.reloadStarters();
+    return refused;
 }

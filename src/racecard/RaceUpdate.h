@@ -34,5 +34,8 @@ Loppmarken loppmarken(const ClientDataSet &dsprog);
 // again. The caller makes sure no edit is pending (they would be lost with the
 // reload) and that a race is shown. Returns the rows the table refused that
 // the race's steps passed over ("table id N: reason"): the race was stored
-// without them.
+// without them. When the commit's answer is lost the race is worked out once
+// more on a connection opened again (a race that got through writes nothing
+// anew); when the server cannot be reached for that, the DbError says that
+// whether the race was stored is not known.
 QStringList uppdateravariabler(StartListEditor &editor, Progress &progress, const std::function<void(const QString &)> &status);

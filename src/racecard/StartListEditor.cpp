@@ -8,7 +8,7 @@
 #include "Startvariabler.h"
 #include "Tdm.h"
 #include "Tstartls.h"
-#include "UnitErrors.h"
+#include "UnansweredInsert.h"
 #include "UnitLib.h"
 
 #include <QDate>
@@ -115,10 +115,11 @@ QString legColumnOf(const QString &typ)
 
 } // namespace
 
-StartersChangedMeanwhile::StartersChangedMeanwhile(QStringList changed, QStringList gone)
+StartersChangedMeanwhile::StartersChangedMeanwhile(QStringList changed, QStringList gone, bool raceOrDay)
     : std::runtime_error("Starter har ändrats sedan loppet visades")
     , m_changed(std::move(changed))
     , m_gone(std::move(gone))
+    , m_raceOrDay(raceOrDay)
 {
 }
 
@@ -131,7 +132,10 @@ QString StartersChangedMeanwhile::question() const
     if (!m_gone.isEmpty())
         t += QStringLiteral("Finns inte längre i databasen och kan inte sparas:\n") + m_gone.join(QLatin1Char('\n'))
              + QStringLiteral("\n\n");
-    t += QStringLiteral("Ja sparar dina värden. Nej sparar ingenting och visar loppets starter som databasen har dem nu.");
+    if (m_raceOrDay)
+        t += QStringLiteral("Ja sparar dina värden. Nej sparar ingenting och visar tävlingsdagen som databasen har den nu.");
+    else
+        t += QStringLiteral("Ja sparar dina värden. Nej sparar ingenting och visar loppets starter som databasen har dem nu.");
     return t;
 }
 
@@ -227,6 +231,7 @@ void StartListEditor::closeDay()
     m_shownDay = 0;
     m_raceSnapshot.clear();
     m_unanswered.clear();
+    m_addedUnanswered.forget();
     m_refused.clear();
     m_loadedRace = -1;
     setChanged(false);
@@ -267,6 +272,7 @@ void StartListEditor::openRaces()
 {
     // Read from the server: whatever an unanswered save left is what it shows.
     m_unanswered.clear();
+    m_addedUnanswered.forget();
     m_dsTvl->setIndexFieldNames(QString());
     m_dsTvl->setParams({m_datum, m_bana});
     m_dsTvl->open();
@@ -740,6 +746,9 @@ void StartListEditor::save(OthersChanges others)
     {
         int id;
         QList<ColumnValue> columns;
+        QVariantList loaded; // each column as the race was shown
+        QString lopp;
+        bool gone = false;
     };
     QList<RaceWrite> raceWrites;
     // Races added by hand: their columns, the id comes at the insert.
@@ -766,11 +775,13 @@ void StartListEditor::save(OthersChanges others)
                 newRaceRows << r;
                 continue;
             }
-            RaceWrite w{id, {}};
+            RaceWrite w{id, {}, {}, m_dsTvl->value(r, QStringLiteral("lopp")).toString()};
             for (int f = 0; f < m_dsTvl->fieldCount(); ++f) {
                 const DataSetField &def = m_dsTvl->field(f);
-                if (def.inTable && !def.inKey && !sameValue(m_dsTvl->value(r, f), it->at(f)))
+                if (def.inTable && !def.inKey && !sameValue(m_dsTvl->value(r, f), it->at(f))) {
                     w.columns << ColumnValue{def.originColumn, bindable(m_dsTvl->value(r, f))};
+                    w.loaded << it->at(f);
+                }
             }
             if (!w.columns.isEmpty())
                 raceWrites << w;
@@ -812,6 +823,64 @@ void StartListEditor::save(OthersChanges others)
     QList<int> addedRaces;
     {
         Transaction tx(db);
+        QStringList changed, gone;
+        // Whether a value the server holds now is one another client wrote
+        // since the copy was loaded: holding what this save writes is none
+        // (a save whose answer was lost).
+        auto byAnother = [](const QVariant &stored, const QVariant &loaded, const QVariant &written) {
+            return !sameValue(stored, loaded) && !sameValue(stored, written);
+        };
+        // The day's and the races' columns the user changed, as the server
+        // holds them, locked until the commit: as with the starters' cells,
+        // what another wrote in them since they were shown is not written
+        // over unasked.
+        bool raceOrDay = false;
+        if (!dayWrites.isEmpty()) {
+            QStringList names;
+            for (const ColumnValue &c : std::as_const(dayWrites))
+                names << QLatin1Char('`') + c.column + QLatin1Char('`');
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM tvldag WHERE id = ? FOR UPDATE").arg(names.join(QStringLiteral(", "))),
+                                  {m_shownDay});
+            QStringList cells;
+            if (q.next()) {
+                for (qsizetype k = 0; k < dayWrites.size(); ++k) {
+                    const ColumnValue &c = dayWrites.at(k);
+                    const QVariant stored = q.value(int(k));
+                    if (byAnother(stored, m_dsTvldag->fieldByName(c.column), c.value))
+                        cells << c.column + QStringLiteral(" (nu ") + shownValue(stored) + QLatin1Char(')');
+                }
+                if (!cells.isEmpty())
+                    changed << QStringLiteral("tävlingsdagen: ") + cells.join(QStringLiteral(", "));
+            } else {
+                gone << QStringLiteral("tävlingsdagen");
+                dayWrites.clear();
+            }
+            raceOrDay = !cells.isEmpty() || dayWrites.isEmpty();
+        }
+        for (RaceWrite &w : raceWrites) {
+            QStringList names;
+            for (const ColumnValue &c : std::as_const(w.columns))
+                names << QLatin1Char('`') + c.column + QLatin1Char('`');
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM tvl WHERE id = ? FOR UPDATE").arg(names.join(QStringLiteral(", "))),
+                                  {w.id});
+            const QString race = QStringLiteral("lopp ") + w.lopp;
+            if (!q.next()) {
+                w.gone = true;
+                gone << race;
+                raceOrDay = true;
+                continue;
+            }
+            QStringList cells;
+            for (qsizetype k = 0; k < w.columns.size(); ++k) {
+                const QVariant stored = q.value(int(k));
+                if (byAnother(stored, w.loaded.at(k), w.columns.at(k).value))
+                    cells << w.columns.at(k).column + QStringLiteral(" (nu ") + shownValue(stored) + QLatin1Char(')');
+            }
+            if (!cells.isEmpty()) {
+                changed << race + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
+                raceOrDay = true;
+            }
+        }
         // What the server holds of the starts to be written, locked until the
         // commit: a cell the user changed that someone else has changed too
         // since the race was shown is not written over unasked.
@@ -821,7 +890,6 @@ void StartListEditor::save(OthersChanges others)
                 ids << w.entry->id;
             Tstartls now;
             now.fetchstartsForUpdate(db, ids);
-            QStringList changed, gone;
             for (StarterWrite &w : starters) {
                 const QString start = QStringLiteral("spår %1 %2").arg(w.entry->spar).arg(w.entry->horse);
                 const Tstartl *held = now.getstartlbyid(w.entry->id);
@@ -840,9 +908,9 @@ void StartListEditor::save(OthersChanges others)
                 if (!cells.isEmpty())
                     changed << start + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
             }
-            if ((!changed.isEmpty() || !gone.isEmpty()) && others == OthersChanges::Refuse)
-                throw StartersChangedMeanwhile(changed, gone);
         }
+        if ((!changed.isEmpty() || !gone.isEmpty()) && others == OthersChanges::Refuse)
+            throw StartersChangedMeanwhile(changed, gone, raceOrDay);
         for (const ColumnValue &c : std::as_const(dayWrites))
             db.exec(QStringLiteral("UPDATE tvldag SET %1 = ? WHERE id = ?").arg(c.column), {c.value, m_shownDay});
         // A deleted race takes every row that names it by its id: the next race
@@ -868,6 +936,8 @@ void StartListEditor::save(OthersChanges others)
             addedRaces << id;
         }
         for (const RaceWrite &w : std::as_const(raceWrites)) {
+            if (w.gone)
+                continue;
             QStringList sets;
             QVariantList values;
             for (const ColumnValue &c : w.columns) {
@@ -880,24 +950,36 @@ void StartListEditor::save(OthersChanges others)
         for (const StarterWrite &w : starters)
             if (!w.gone)
                 w.copy->savestartlista(db, *w.entry);
-        try {
-            tx.commit();
-        } catch (const DbError &e) {
-            if (!UnitErrors::connectionLost(e))
-                throw;
-            // The server may have taken the commit and its answer been lost on
-            // the way. The races added get the ids they were given, so that the
-            // next save can ask the server whether it holds them.
-            m_unanswered.clear();
+        // A race added is the save's own when the server holds it under its
+        // id with the day and number sent, not one another client added since.
+        QHash<int, QVariantList> sent;
+        {
+            const int datum = m_dsTvl->fieldIndex(QStringLiteral("datum"));
+            const int bana = m_dsTvl->fieldIndex(QStringLiteral("bana"));
+            const int lopp = m_dsTvl->fieldIndex(QStringLiteral("lopp"));
             for (qsizetype k = 0; k < addedRaces.size(); ++k) {
-                m_dsTvl->setLoadedValue(newRaceRows.at(k), QStringLiteral("id"), addedRaces.at(k));
-                m_unanswered.insert(addedRaces.at(k), rowValues(newRaceRows.at(k)));
+                const int r = newRaceRows.at(k);
+                sent.insert(addedRaces.at(k), {m_dsTvl->value(r, datum), m_dsTvl->value(r, bana), m_dsTvl->value(r, lopp)});
             }
-            throw DbError(QStringLiteral("Databasen svarade inte när ändringarna sparades, så det går inte att avgöra "
-                                         "om de sparades. Spara igen när förbindelsen är tillbaka: då frågar programmet "
-                                         "först databasen vad den har.\n")
-                              + e.text(),
-                          e.code());
+        }
+        try {
+            m_addedUnanswered.commit(tx, db, addedRaces, [sent](const Db &d, int id) {
+                QSqlQuery q = d.exec(QStringLiteral("SELECT datum, bana, lopp FROM tvl WHERE id = ?"), {id});
+                if (!q.next())
+                    return false;
+                const QVariantList &v = sent.value(id);
+                return sameValue(q.value(0), v.value(0)) && sameValue(q.value(1), v.value(1)) && sameValue(q.value(2), v.value(2));
+            });
+        } catch (const DbError &) {
+            // Not known yet: the races added get the ids they were given, so
+            // that the next save can ask the server whether it holds them.
+            m_unanswered.clear();
+            if (m_addedUnanswered.pending())
+                for (qsizetype k = 0; k < addedRaces.size(); ++k) {
+                    m_dsTvl->setLoadedValue(newRaceRows.at(k), QStringLiteral("id"), addedRaces.at(k));
+                    m_unanswered.insert(addedRaces.at(k), rowValues(newRaceRows.at(k)));
+                }
+            throw;
         }
     }
 
@@ -961,6 +1043,42 @@ void StartListEditor::reloadStartersKeepingRow()
     Q_EMIT startersReloaded();
 }
 
+void StartListEditor::dropEdits()
+{
+    if (m_dsTvldag->isOpen() && !m_dsTvldag->isEmpty()) {
+        m_dsTvldag->refresh();
+        if (!m_dsTvldag->isEmpty())
+            m_typ = m_dsTvldag->asString(QStringLiteral("typ"));
+        for (DoubleEdit e : {DD1, DD2, LD1, LD2})
+            m_doubles[size_t(e)] = storedDouble(e);
+        m_typText = m_typ;
+        Q_EMIT dayChanged();
+    }
+    if (m_dsTvl->isOpen()) {
+        const int id = currentRace();
+        m_opening = true;
+        try {
+            m_unanswered.clear();
+            m_addedUnanswered.forget();
+            m_dsTvl->refresh();
+        } catch (...) {
+            m_opening = false;
+            throw;
+        }
+        m_dsTvl->locate(QStringLiteral("id"), {id});
+        m_opening = false;
+        takeSnapshot();
+        m_refused.clear();
+        if (currentRace() != m_loadedRace) {
+            onRaceMoved(false);
+            setChanged(false);
+            return;
+        }
+        Q_EMIT raceReread();
+    }
+    dropStarterEdits();
+}
+
 void StartListEditor::dropStarterEdits()
 {
     reloadStartersKeepingRow();
@@ -977,22 +1095,11 @@ QVariantList StartListEditor::rowValues(int row) const
 
 void StartListEditor::settleUnanswered()
 {
-    if (m_unanswered.isEmpty() || !m_dsTvl->isOpen())
+    if (!m_addedUnanswered.pending() || !m_dsTvl->isOpen())
         return;
-    const int datum = m_dsTvl->fieldIndex(QStringLiteral("datum"));
-    const int bana = m_dsTvl->fieldIndex(QStringLiteral("bana"));
-    const int lopp = m_dsTvl->fieldIndex(QStringLiteral("lopp"));
-    QSqlQuery q = m_dm.db().exec(QStringLiteral("SELECT id, datum, bana, lopp FROM tvl WHERE id IN (%1)")
-                                     .arg(Db::placeholders(m_unanswered.size())),
-                                 Db::values(m_unanswered.keys()));
-    while (q.next()) {
-        const auto sent = m_unanswered.constFind(q.value(0).toInt());
-        // The race the save added, not one another client added under the same id since.
-        if (sent == m_unanswered.cend() || !sameValue(q.value(1), sent->at(datum)) || !sameValue(q.value(2), sent->at(bana))
-            || !sameValue(q.value(3), sent->at(lopp)))
-            continue;
-        m_raceSnapshot.insert(sent.key(), *sent);
-    }
+    for (int id : m_addedUnanswered.settleAll(m_dm.db()))
+        if (const auto sent = m_unanswered.constFind(id); sent != m_unanswered.cend())
+            m_raceSnapshot.insert(id, *sent);
     m_unanswered.clear();
 }
 

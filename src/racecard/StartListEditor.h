@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnansweredInsert.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -18,21 +20,26 @@ class Tstartls;
 // A save found starts that someone else (a job ranking the race, the odds
 // import, another window or program copy) has written since the race was
 // shown, in the very cells the user changed, or starts that are gone from
-// the table. Nothing was written.
+// the table; the same for the columns of the race day and its races the user
+// changed. Nothing was written.
 class StartersChangedMeanwhile : public std::runtime_error
 {
 public:
-    StartersChangedMeanwhile(QStringList changed, QStringList gone);
+    StartersChangedMeanwhile(QStringList changed, QStringList gone, bool raceOrDay = false);
     // "spår 1 Örnfjäll: Ranktal (nu 6,09)", one line per start.
     const QStringList &changed() const { return m_changed; }
     // "spår 4 Bellman", one per start that is no longer in the table.
     const QStringList &gone() const { return m_gone; }
+    // Whether a column of the race day or of a race is among them (then the
+    // answer No shows the whole day as the database holds it).
+    bool raceOrDay() const { return m_raceOrDay; }
     // What the window asks the user, in Swedish.
     QString question() const;
 
 private:
     QStringList m_changed;
     QStringList m_gone;
+    bool m_raceOrDay = false;
 };
 
 // What the start-list window "StartLista" does, without its widgets: the shown
@@ -148,6 +155,9 @@ public:
     // Drops the edits of the starters and shows them as the table holds them;
     // the edits of the race day and its races still wait.
     void dropStarterEdits();
+    // Drops every edit and shows the race day, its races and the current
+    // race's starters as the tables hold them. Throws DbError.
+    void dropEdits();
     // Records the current starter row as scratched, removes its start and
     // the row. The entry stays in startls(). Throws DbError.
     void removeStart();
@@ -207,6 +217,7 @@ private:
     // The races added by a save whose commit went unanswered, by the id they
     // were given, with the values sent: held by the server or not, to be asked.
     QHash<int, QVariantList> m_unanswered;
+    UnansweredInsert m_addedUnanswered;
     // Values typed into a race's controls that its fields could not hold, by
     // race and field, with the reason; they keep save() from writing.
     using RaceField = std::pair<int, QString>;

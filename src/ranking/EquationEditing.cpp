@@ -4,6 +4,8 @@
 #include "EquationReportData.h"
 #include "Tdm.h"
 #include "Clock.h"
+#include "Db.h"
+#include "UnansweredInsert.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -88,14 +90,29 @@ QString nytthuvud(Tdm &dm, const QString &startsatt, const QString &distans, con
     const QString bort = EquationFitter::stadaBortdivision(bortdivision);
     if (mlrexist(dm, startsatt, distans, division, bana, bort))
         return QStringLiteral("Ekvationen finns redan ");
-    id = dm.getlastmlrid() + 1;
     const QString idag = Clock::instance().today().toString(Datum);
-    // datum is the day of the last fit: none yet.
-    dm.db().exec(QStringLiteral("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, "
-                                "datum, berakfromdatum, beraktomdatum, dagensdatum) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL, '1994-01-01', ?, 1)"),
-                 {id, dm.ekvgrp, dm.beroende, startsatt, distans, division, bana, bort, idag});
-    skapakonstant(dm, id);
+    // The head and its constant in one unit. A lost commit answer is asked
+    // about at once; a head stored so is found by mlrexist at the next try.
+    UnansweredInsert osvarad;
+    const Db &db = dm.db();
+    const int ekvgrp = dm.ekvgrp;
+    id = osvarad.insert(
+        db, [&dm] { return dm.getlastmlrid() + 1; },
+        [&](int nytt) {
+            // datum is the day of the last fit: none yet.
+            db.exec(QStringLiteral("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, "
+                                   "datum, berakfromdatum, beraktomdatum, dagensdatum) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL, '1994-01-01', ?, 1)"),
+                    {nytt, ekvgrp, dm.beroende, startsatt, distans, division, bana, bort, idag});
+            skapakonstant(dm, nytt);
+        },
+        [ekvgrp, startsatt, distans, division, bana](const Db &d, int nytt) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM mlr WHERE id = ? AND ekvgrp = ? AND startsatt = ? AND "
+                                           "distans = ? AND division = ? AND bana = ?"),
+                            {nytt, ekvgrp, startsatt, distans, division, bana})
+                       .toInt()
+                == 1;
+        });
     return QString();
 }
 

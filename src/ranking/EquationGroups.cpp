@@ -135,6 +135,10 @@ int kopiera(Tdm &dm, int fran, int till, Progress &progress)
 {
     ProgressScope scope(progress);
     const Db &db = dm.db();
+    // One unit: an equation goes into the group with all its terms or not at
+    // all, so that a copy made again (which passes over the equations the
+    // group has) never leaves one with its constant only.
+    Transaction tx(db);
     int mlrid = dm.getlastmlrid();
     int radid = dm.getlastmlrradid();
 
@@ -188,13 +192,23 @@ int kopiera(Tdm &dm, int fran, int till, Progress &progress)
                  h.v[10]});
         ++tillagda;
 
+        // The terms are read whole before any of them is written.
+        QList<QVariantList> rader;
+        {
+            QSqlQuery t = db.exec(QStringLiteral("SELECT varid, proc, manuell, medel, sign, bvarde, varians, tvarde "
+                                                 "FROM mlrrad WHERE mlrid = ? ORDER BY id"),
+                                  {h.id});
+            while (t.next()) {
+                QVariantList r;
+                for (int i = 0; i < 8; ++i)
+                    r << t.value(i);
+                rader << r;
+            }
+        }
         QSet<QPair<int, QString>> termer;
-        QSqlQuery t = db.exec(QStringLiteral("SELECT varid, proc, manuell, medel, sign, bvarde, varians, tvarde "
-                                             "FROM mlrrad WHERE mlrid = ? ORDER BY id"),
-                              {h.id});
-        while (t.next()) {
-            const int varid = t.value(0).toInt();
-            const QString proc = t.value(1).toString();
+        for (const QVariantList &t : std::as_const(rader)) {
+            const int varid = t.at(0).toInt();
+            const QString proc = t.at(1).toString();
             if (termer.contains({varid, proc}))
                 continue;
             termer.insert({varid, proc});
@@ -203,11 +217,12 @@ int kopiera(Tdm &dm, int fran, int till, Progress &progress)
             ++radid;
             db.exec(QStringLiteral("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell, medel, sign, bvarde, varians, "
                                    "tvarde) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {radid, mlrid, t.value(0), t.value(1), t.value(2), t.value(3), rensatTecken(t.value(4).toString()),
-                     konstant ? tom : t.value(5), konstant ? tom : t.value(6), konstant ? tom : t.value(7)});
+                    {radid, mlrid, t.at(0), t.at(1), t.at(2), t.at(3), rensatTecken(t.at(4).toString()),
+                     konstant ? tom : t.at(5), konstant ? tom : t.at(6), konstant ? tom : t.at(7)});
         }
         progress.advance();
     }
+    tx.commit();
     return tillagda;
 }
 

@@ -54,8 +54,9 @@ bool kanTasBort(const Tdm &dm, int id);
 void raderaEkvationer(Tdm &dm, int id);
 
 // Copies every equation of group `fran` that group `till` does not already
-// hold (same dependent variable, keys and excluded classes) with its terms.
-// Returns the number of equations added. Throws DbError.
+// hold (same dependent variable, keys and excluded classes) with its terms,
+// in one transaction: all of them or, on an error, none. Returns the number
+// of equations added. Throws DbError.
 int kopiera(Tdm &dm, int fran, int till, Progress &progress);
 
 } // namespace EquationGroups

@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "SafeSave.h"
 #include "SvenskaTal.h"
+#include "UnansweredInsert.h"
 #include "Windows1252.h"
 
 #include <QAtomicInt>
@@ -32,10 +33,24 @@ QList<Script> laddascript(const Db &db)
     return r;
 }
 
+int nyttscript(const Db &db, UnansweredInsert &osvarad)
+{
+    // A script an earlier try stored, unanswered, is this try's script.
+    if (const int held = osvarad.settle(db))
+        return held;
+    Transaction tx(db);
+    QSqlQuery q = db.exec(QStringLiteral("INSERT INTO script (namn, vy) VALUES ('', '')"));
+    const int id = q.lastInsertId().toInt();
+    osvarad.commit(tx, db, id, [](const Db &d, int key) {
+        return d.scalar(QStringLiteral("SELECT COUNT(*) FROM script WHERE id = ? AND namn = '' AND vy = ''"), {key}).toInt() == 1;
+    });
+    return id;
+}
+
 int nyttscript(const Db &db)
 {
-    QSqlQuery q = db.exec(QStringLiteral("INSERT INTO script (namn, vy) VALUES ('', '')"));
-    return q.lastInsertId().toInt();
+    UnansweredInsert osvarad;
+    return nyttscript(db, osvarad);
 }
 
 void sparascript(const Db &db, const Script &s)

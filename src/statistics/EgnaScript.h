@@ -10,6 +10,7 @@
 class ClientDataSet;
 class Db;
 class QObject;
+class UnansweredInsert;
 
 // "Egna script": the user's own SQL statements, kept in `script`, run on a
 // connection of their own (so that a script cannot change the program's
@@ -22,7 +23,10 @@ struct Script
     QString namn, vy;
 };
 QList<Script> laddascript(const Db &db);
-// A new empty script; its number.
+// A new empty script; its number. A script whose commit went unanswered
+// waits in `osvarad` until the server says whether it holds it; when it
+// does, that script is the new one.
+int nyttscript(const Db &db, UnansweredInsert &osvarad);
 int nyttscript(const Db &db);
 void sparascript(const Db &db, const Script &s);
 void taBortScript(const Db &db, int id);

@@ -3,6 +3,7 @@
 #include "BetTypes.h"
 #include "Db.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 #include "UnitLib.h"
 
 #include <QSqlQuery>
@@ -41,7 +42,18 @@ QString kontrolleraKupong(const QString &typ, const Kupong &k)
 
 int sparaKupong(Tdm &dm, int ramid, Kupong k)
 {
+    UnansweredInsert osvarad;
+    return sparaKupong(dm, ramid, std::move(k), osvarad);
+}
+
+int sparaKupong(Tdm &dm, int ramid, Kupong k, UnansweredInsert &osvarad)
+{
     const Db &db = dm.db();
+    // A new coupon whose commit went unanswered and that the server holds is
+    // the coupon this try adds: it is there already, whole.
+    if (k.id == 0)
+        if (const int held = osvarad.settle(db))
+            return held;
     QString datum, bana, typ, bannamn;
     dm.datumbanafromramid(ramid, datum, bana, typ, bannamn);
     const QString fel = kontrolleraKupong(typ, k);
@@ -83,7 +95,8 @@ int sparaKupong(Tdm &dm, int ramid, Kupong k)
         vinst += r[t] * ratt[t];
 
     Transaction tx(db);
-    if (k.id == 0) {
+    const bool ny = k.id == 0;
+    if (ny) {
         k.id = dm.getlastbongid() + 1;
         if (k.kupnr == 0)
             k.kupnr = db.scalar(QStringLiteral("SELECT COALESCE(MAX(kupnr), 0) + 1 FROM bong WHERE bonghuvid = ?"), {ramid})
@@ -150,7 +163,15 @@ int sparaKupong(Tdm &dm, int ramid, Kupong k)
     db.exec(QStringLiteral("UPDATE bonghuv SET pris = ?, vinst = ?, ant7 = ?, ant6 = ?, ant5 = ?, ant4 = ?, inlavg = ? "
                            "WHERE ramid = ?"),
             {sumPris, sumVinst, s7, s6, s5, s4, double(qint64(std::nearbyint(avgift))), ramid});
-    tx.commit();
+    if (!ny) {
+        tx.commit();
+        return k.id;
+    }
+    osvarad.commit(tx, db, k.id, [ramid, kupnr = k.kupnr](const Db &d, int id) {
+        return d.scalar(QStringLiteral("SELECT COUNT(*) FROM bong WHERE id = ? AND bonghuvid = ? AND kupnr = ?"), {id, ramid, kupnr})
+                   .toInt()
+            == 1;
+    });
     return k.id;
 }
 

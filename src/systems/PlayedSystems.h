@@ -8,6 +8,7 @@
 class ClientDataSet;
 class Tdm;
 class Tfrmsystem2;
+class UnansweredInsert;
 
 // Played systems: a saved frame expanded with its chosen template and stored
 // as coupons (bonghuv, bong, bonglopp), looked up by date, shown, deleted and
@@ -118,5 +119,9 @@ QString kontrolleraKupong(const QString &typ, const Kupong &k);
 // the coupon's id. Throws DbError; std::invalid_argument for a coupon that
 // kontrolleraKupong refuses.
 int sparaKupong(Tdm &dm, int ramid, Kupong k);
+// As above, keeping a new coupon whose commit went unanswered in `osvarad`
+// until the server says whether it holds it; when it does, the next new
+// coupon is that one, and none is added.
+int sparaKupong(Tdm &dm, int ramid, Kupong k, UnansweredInsert &osvarad);
 
 } // namespace PlayedSystems

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "UnansweredInsert.h"
 
 #include <QSqlQuery>
 
@@ -87,7 +88,8 @@ void Ramlager::spara(Spelram &ram, std::optional<int> valtNr)
         if (q.next())
             ramid = q.value(0).toInt();
     }
-    if (ramid > 0) {
+    const bool ny = ramid == 0;
+    if (!ny) {
         db.exec(QStringLiteral("DELETE FROM ram WHERE ramid = ?"), {ramid});
     } else {
         ramid = m_dm.getlastramhid() + 1;
@@ -101,7 +103,18 @@ void Ramlager::spara(Spelram &ram, std::optional<int> valtNr)
             if (rad < ram.antal(leg))
                 db.execKept(QStringLiteral("INSERT INTO ram (id, ramid, avd, spar) VALUES (?, ?, ?, ?)"),
                         {++id, ramid, leg, ram.hastar(leg)[std::size_t(rad)]});
-    t.commit();
+    if (ny) {
+        // A new frame whose commit answer is lost is asked about at once, so
+        // that a save tried again does not store it under a second number.
+        UnansweredInsert osvarad;
+        osvarad.commit(t, db, ramid, [tvldag = ram.tvldag, nr](const Db &d, int key) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM ramh WHERE id = ? AND tvldag = ? AND nr = ?"), {key, tvldag, nr})
+                       .toInt()
+                == 1;
+        });
+    } else {
+        t.commit();
+    }
     ram.id = ramid;
     ram.nr = nr;
 }

@@ -6,6 +6,7 @@
 #include "SystemExpansion.h"
 #include "SystemGenerator.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 
 #include <QSqlQuery>
 
@@ -219,7 +220,16 @@ int lagraGenererat(Tdm &dm, const SystemGenerator::Resultat &r, int n)
         }
         db.exec(sql, varden);
     }
-    tr.commit();
+    // A lost commit answer is asked about at once, so that the template is
+    // not stored a second time under the next number.
+    UnansweredInsert osvarad;
+    osvarad.commit(tr, db, nr, [typ = r.typ, n, antal = int(r.kuponger.size())](const Db &d, int key) {
+        return d.scalar(QStringLiteral("SELECT COUNT(*) FROM redu WHERE nr = ? AND typ = ? AND konstr = 'Pelmoran' AND "
+                                       "garderade = ? AND antkup = ?"),
+                        {key, typ, n, antal})
+                   .toInt()
+            == 1;
+    });
     return nr;
 }
 

@@ -3,6 +3,7 @@
 #include "CredentialStore.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "LostAnswerLine.h"
 #include "PanelStatusBar.h"
 #include "Spelforslag.h"
 #include "Tdm.h"
@@ -51,10 +52,14 @@ class TestDsLagringWindow : public QObject, public WindowTestFixture
 
     int count(const QString &sql) const { return db().scalar(sql).toInt(); }
 
+    // Data modules on lines of their own, for as long as the program runs.
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
+
     // The frame of start numbers `spar` in every leg of day `dag`, handed over.
-    TfrmDataSystem *overlamnad(int dag, const std::vector<int> &spar)
+    TfrmDataSystem *overlamnad(int dag, const std::vector<int> &spar) { return overlamnad(*m_dm, dag, spar); }
+    TfrmDataSystem *overlamnad(Tdm &dm, int dag, const std::vector<int> &spar)
     {
-        auto *w = new TfrmSpelObj(m_mdi.get(), *m_dm);
+        auto *w = new TfrmSpelObj(m_mdi.get(), dm);
         w->fraga = [](const QString &) { return true; };
         qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
         w->show();
@@ -119,6 +124,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_mdi.reset();
+        m_lineDms.clear();
         m_f.reset();
         closeFixture();
     }
@@ -644,6 +650,75 @@ private Q_SLOTS:
         QCOMPARE(qulonglong(f->startvalue), startvalue);
         QCOMPARE(f->DBGrid1->isColumnHidden(7), f->loppant < 7);
         QCOMPARE(f->DBGrid1->isColumnHidden(8), f->loppant < 8);
+    }
+
+    // "Spara" of a new system loses its commit's answer. Whether the server
+    // committed or not, and whether it can be asked at once or only at the
+    // next "Spara", the system is stored once, under one number, with one
+    // copy of its rows; the window says so or says that it cannot tell yet.
+    void lostCommitAnswerStoresTheSystemOnce_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrat, servern svarar") << "after" << false;
+        QTest::newRow("lagrat, servern borta") << "after" << true;
+        QTest::newRow("ej lagrat, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrat, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerStoresTheSystemOnce()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("dslagring_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        dm->beroende = m_dm->beroende;
+        dm->ekvgrp = m_dm->ekvgrp;
+        dm->progrank = m_dm->progrank;
+        dm->ub1 = m_dm->ub1;
+        dm->ub2 = m_dm->ub2;
+        dm->ub3 = m_dm->ub3;
+        dm->ub4 = m_dm->ub4;
+        TfrmDataSystem *d = overlamnad(*dm, 1, {1, 3});
+        QVERIFY(d);
+        d->ComboBox[2]->setCurrentIndex(1);
+        d->ToolBtnBlixtClick();
+        const int kup = d->Editkup->text().toInt();
+        QVERIFY(kup > 0);
+        const int rader = count("SELECT COUNT(*) FROM systrad WHERE huvid = 1");
+        QCOMPARE(rader, 0);
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        knapp(d, "ToolBtnSpara")->click();
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(count("SELECT COUNT(*) FROM system"), stored ? 1 : 0);
+        if (away) {
+            QCOMPARE(g_errors.size(), 1);
+            QVERIFY2(g_errors.first().contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(g_errors.first()));
+            QVERIFY(line.arm(QStringLiteral("accept")));
+        } else if (stored) {
+            // Asked at once: the system is the window's, nothing to tell.
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+            QCOMPARE(d->sparatSystemId, 1);
+        } else {
+            QCOMPARE(g_errors.size(), 1);
+        }
+        g_errors.clear();
+
+        m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(10, 5)));
+        knapp(d, "ToolBtnSpara")->click();
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        QCOMPARE(count("SELECT COUNT(*) FROM system"), 1);
+        QCOMPARE(count("SELECT MAX(id) FROM system"), 1);
+        QCOMPARE(d->sparatSystemId, 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM systhuv"), kup);
+        QCOMPARE(count("SELECT COUNT(DISTINCT kup) FROM systrad WHERE huvid = 1"), kup);
+        QCOMPARE(count("SELECT COUNT(*) FROM systrad WHERE huvid = 1"), count("SELECT COUNT(DISTINCT kup, avd) FROM systrad"));
+        QCOMPARE(d->StatusBar1->text(2), QStringLiteral(" Sparar systemet med nr 1"));
     }
 
     // The server refuses a row in the middle of a save: the user sees its

@@ -1,3 +1,4 @@
+#include "LostAnswerLine.h"
 #include "TdlgNoteringBkup.h"
 #include "Tdlgvisakusk.h"
 #include "TestDb.h"
@@ -27,6 +28,9 @@ void recordError(QWidget *, const QString &text) { g_errors << text; }
 class TestNoteringKoll : public QObject, public WindowTestFixture
 {
     Q_OBJECT
+
+    // Data modules on lines of their own, for as long as the program runs.
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
 
     QString skrivFil(const QString &namn, const QByteArray &innehall)
     {
@@ -59,6 +63,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_mdi.reset();
+        m_lineDms.clear();
         closeFixture();
     }
 
@@ -93,6 +98,61 @@ private Q_SLOTS:
         QVERIFY(!l->ToolBtnNy->isEnabled());
         QVERIFY(!(l->DBGrid1->item(0, 3)->flags() & Qt::ItemIsEditable));
         l->close();
+    }
+
+    // "Ny" loses its commit's answer, and the server may stay away a while.
+    // Whether it committed or not, the next "Ny" once it is back leaves one
+    // note, shown once in the window.
+    void lostCommitAnswerAddsTheNoteOnce_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerAddsTheNoteOnce()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        db().exec("DELETE FROM notering");
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("notering_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        auto *w = new TfrmNotering(m_mdi.get(), *dm);
+        w->horseid = 1;
+        w->tvlid = 12;
+        w->oppna();
+        QCOMPARE(w->DBGrid1->rowCount(), 0);
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        w->ToolBtnNy->click();
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(noteringar().size(), stored ? 1 : 0);
+        if (!away && stored) {
+            // Asked at once: the note is there and shown.
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+            QCOMPARE(w->DBGrid1->rowCount(), 1);
+        } else {
+            QCOMPARE(g_errors.size(), 1);
+            if (away)
+                QVERIFY2(g_errors.first().contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(g_errors.first()));
+            QCOMPARE(w->DBGrid1->rowCount(), 0);
+            if (away)
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            g_errors.clear();
+            w->ToolBtnNy->click();
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        }
+        QCOMPARE(noteringar(), QStringList{QStringLiteral("1|1|12|")});
+        QCOMPARE(w->DBGrid1->rowCount(), 1);
+        w->DBGrid1->item(0, 3)->setText(QStringLiteral("Galopp"));
+        QCOMPARE(noteringar(), QStringList{QStringLiteral("1|1|12|Galopp")});
+        w->close();
     }
 
     void reload_data()

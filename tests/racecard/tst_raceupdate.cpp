@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "CredentialStore.h"
+#include "LostAnswerLine.h"
 #include "Progress.h"
 #include "RaceUpdate.h"
 #include "StartListEditor.h"
@@ -23,6 +24,8 @@ class TestRaceUpdate : public QObject
     QTemporaryDir m_dir;
     MemoryCredentialStore m_store;
     FixedClock m_clock{QDateTime(QDate(2024, 3, 20), QTime(12, 0))};
+    // Data modules on lines of their own, for as long as the program runs.
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
 
     const Db &db() const { return m_t->db(); }
     void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
@@ -87,6 +90,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        m_lineDms.clear();
         m_dm.reset();
         m_t.reset();
         Clock::setInstance(nullptr);
@@ -162,6 +166,66 @@ private Q_SLOTS:
                              "ORDER BY id) FROM prog")
                      .toString(),
                  fore);
+    }
+
+    // The race's commit loses its answer. With the server back the race is
+    // worked out again and stands as an undisturbed run leaves it, with no
+    // failure shown; with the server away the error says that whether the
+    // race was stored is not known, and a run once it is back stores it.
+    void lostCommitAnswer_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrat, servern svarar") << "after" << false;
+        QTest::newRow("lagrat, servern borta") << "after" << true;
+        QTest::newRow("ej lagrat, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrat, servern borta") << "before" << true;
+    }
+    void lostCommitAnswer()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        const QString rader = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, v68, v72, v84, v65, stid, tidsplac, v90, "
+                                             "pvalue2, v86) ORDER BY id) FROM prog");
+        fixture();
+        {
+            StartListEditor e(*m_dm);
+            QVERIFY(e.openChosenDay(1));
+            e.dsTvl()->locate(QStringLiteral("id"), {12});
+            NullProgress p;
+            uppdateravariabler(e, p, {});
+        }
+        const QString ostord = db().scalar(rader).toString();
+
+        fixture();
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("raceupdate_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        dm->curdagid = 1;
+        dm->curtvlid = 12;
+        StartListEditor e(*dm);
+        QVERIFY(e.openChosenDay(1));
+        e.dsTvl()->locate(QStringLiteral("id"), {12});
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        NullProgress p;
+        QString fel;
+        try {
+            uppdateravariabler(e, p, {});
+        } catch (const DbError &x) {
+            fel = x.text();
+        }
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        if (!away) {
+            QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        } else {
+            QVERIFY2(fel.contains(QStringLiteral("Om loppet sparades går inte att avgöra")), qPrintable(fel));
+            QVERIFY(line.arm(QStringLiteral("accept")));
+            uppdateravariabler(e, p, {});
+        }
+        QCOMPARE(db().scalar(rader).toString(), ostord);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM tvlsum WHERE id = 12").toInt(), 1);
     }
 
     // A step the table refuses: the race is left as it was and the error reaches the window.

@@ -630,6 +630,48 @@ private Q_SLOTS:
         QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 12").toString(), QStringLiteral("17:10"));
     }
 
+    // Two copies show race 12 of day 1; each types a start time for it and a
+    // first double leg for the day. B saves first: A's save writes nothing and
+    // names both cells with what B stored; asked again to write over, it
+    // writes A's values; left, A shows the day as the tables hold it.
+    void raceAndDayChangedByAnotherAreNotWrittenOverUnasked()
+    {
+        auto a = editorOnDay1();
+        auto b = editorOnDay1();
+        QVERIFY(a && b);
+        b->setRaceField(QStringLiteral("starttid"), QStringLiteral("17:30"));
+        b->setDoubleText(StartListEditor::DD1, QStringLiteral("6"));
+        b->save();
+        a->setRaceField(QStringLiteral("starttid"), QStringLiteral("17:45"));
+        a->setDoubleText(StartListEditor::DD1, QStringLiteral("7"));
+        const QVariantList before = wholeDay();
+        try {
+            a->save();
+            QFAIL("saved");
+        } catch (const StartersChangedMeanwhile &x) {
+            QCOMPARE(x.changed(), (QStringList{QStringLiteral("tävlingsdagen: dd1 (nu 6)"), QStringLiteral("lopp 2: starttid (nu 17:30)")}));
+            QVERIFY(x.gone().isEmpty());
+            QVERIFY(x.raceOrDay());
+            QVERIFY2(x.question().contains(QStringLiteral("visar tävlingsdagen som databasen har den nu")), qPrintable(x.question()));
+        }
+        QCOMPARE(wholeDay(), before);
+        QVERIFY(a->isChanged());
+
+        a->save(StartListEditor::OthersChanges::Overwrite);
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 12").toString(), QStringLiteral("17:45"));
+        QCOMPARE(cell("SELECT dd1 FROM tvldag WHERE id = 1").toInt(), 7);
+
+        // Left as the other wrote it: the window shows the day as stored, nothing waits.
+        db().exec("UPDATE tvl SET starttid = '18:00' WHERE id = 12");
+        a->setRaceField(QStringLiteral("starttid"), QStringLiteral("18:15"));
+        QVERIFY_THROWS_EXCEPTION(StartersChangedMeanwhile, a->save());
+        a->dropEdits();
+        QCOMPARE(a->raceText(QStringLiteral("starttid")), QStringLiteral("18:00"));
+        QCOMPARE(a->currentRace(), 12);
+        QVERIFY(!a->isChanged());
+        QCOMPARE(cell("SELECT starttid FROM tvl WHERE id = 12").toString(), QStringLiteral("18:00"));
+    }
+
     // A start removed by another client since the race was shown: its edits
     // cannot be saved, and the save says so rather than counting them written.
     void startGoneSinceShownIsNamed()

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "CredentialStore.h"
 #include "ImportStatus.h"
+#include "LostAnswerLine.h"
 #include "MemberFiles.h"
 #include "Noteringar.h"
 #include "Progress.h"
@@ -12,6 +13,7 @@
 #include "StartListEditor.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "UnansweredInsert.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,34 +51,6 @@ struct QuietStatus : ImportStatus
 };
 
 const QString DagAR = QStringLiteral("2025-06-07 ÅR Årjäng V75");
-
-// A line to the test's server that loses the answer to the next COMMIT, or the
-// COMMIT itself, once armed with "after" or "before".
-struct LostAnswerLine
-{
-    QProcess proxy;
-    QString error;
-    int port = startPythonPeer(proxy, QStringLiteral("lost_answer_proxy.py"), {Connection::privateSocketPath()},
-                               QStringLiteral("the proxy"), &error);
-    ~LostAnswerLine() { stopPythonPeer(proxy); }
-    bool waitFor(const QByteArray &word)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000) {
-            while (proxy.canReadLine())
-                if (proxy.readLine().trimmed() == word)
-                    return true;
-            proxy.waitForReadyRead(200);
-        }
-        return false;
-    }
-    bool arm(const QString &cut)
-    {
-        proxy.write(cut.toLatin1() + '\n');
-        return waitFor("armed");
-    }
-};
 
 } // namespace
 
@@ -252,20 +226,24 @@ private Q_SLOTS:
     void lostCommitAnswerAddsTheRaceOnce_data()
     {
         QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
         QTest::addColumn<int>("heldAfterCut");
-        QTest::newRow("the server committed") << "after" << 1;
-        QTest::newRow("the commit never reached it") << "before" << 0;
+        QTest::newRow("the server committed") << "after" << false << 1;
+        QTest::newRow("the server committed and stays away") << "after" << true << 1;
+        QTest::newRow("the commit never reached it") << "before" << false << 0;
+        QTest::newRow("the commit never reached it, the server away") << "before" << true << 0;
     }
     void lostCommitAnswerAddsTheRaceOnce()
     {
         QFETCH(QString, cut);
+        QFETCH(bool, away);
         QFETCH(int, heldAfterCut);
         importDay();
         const int lastRace = count("SELECT MAX(lopp) FROM tvl WHERE datum = '2025-06-07' AND bana = 'ÅR'");
 
         LostAnswerLine line;
         QVERIFY2(line.port > 0, qPrintable(line.error));
-        Tdm *dm = dataModuleOnLine(line, QStringLiteral("startlistsave_line_") + cut);
+        Tdm *dm = dataModuleOnLine(line, QStringLiteral("startlistsave_line_%1_%2").arg(cut).arg(away));
 
         {
             StartListEditor e(*dm);
@@ -276,6 +254,8 @@ private Q_SLOTS:
             QVERIFY(e.isChanged());
 
             QVERIFY(line.arm(cut));
+            if (away)
+                QVERIFY(line.arm(QStringLiteral("refuse")));
             QString said;
             try {
                 e.save();
@@ -283,15 +263,22 @@ private Q_SLOTS:
                 said = x.text();
             }
             QVERIFY(line.waitFor("cut " + cut.toLatin1()));
-            QVERIFY(e.isChanged());
             const QString added = QStringLiteral("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07' AND bana = 'ÅR' AND lopp = ?");
             QCOMPARE(count(added, {lastRace + 1}), heldAfterCut);
+            if (away) {
+                // Not to be asked now: said so, and asked at the next save.
+                QVERIFY2(said.contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(said));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            } else {
+                // Asked at once: stored, the save stands; not stored, the lost connection is told.
+                QCOMPARE(said.isEmpty(), heldAfterCut == 1);
+            }
+            QCOMPARE(e.isChanged(), away || heldAfterCut == 0);
 
             e.save();
             QVERIFY(!e.isChanged());
             QCOMPARE(count(added, {lastRace + 1}), 1);
             QCOMPARE(count("SELECT COUNT(*) FROM tvl WHERE datum = '2025-06-07' AND bana = 'ÅR' AND lopp > ?", {lastRace + 1}), 0);
-            QVERIFY2(said.contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(said));
             QCOMPARE(db().scalar("SELECT starttid FROM tvl WHERE datum = '2025-06-07' AND bana = 'ÅR' AND lopp = ?", {lastRace + 1})
                          .toString(),
                      QStringLiteral("21:40"));
@@ -331,10 +318,11 @@ private Q_SLOTS:
         const int before = count(notes, {horse});
 
         QVERIFY(line.arm(cut));
+        UnansweredInsert osvarad;
         int id = 0;
         bool thrown = false;
         try {
-            id = Noteringar::ny(*dm, horse, race, QString());
+            id = Noteringar::ny(*dm, osvarad, horse, race, QString());
         } catch (const DbError &) {
             thrown = true;
         }
@@ -342,7 +330,7 @@ private Q_SLOTS:
         // Stored: the note is the user's, by its id; not stored: the user is told.
         QCOMPARE(thrown, !stored);
         if (!stored)
-            id = Noteringar::ny(*dm, horse, race, QString());
+            id = Noteringar::ny(*dm, osvarad, horse, race, QString());
         QCOMPARE(count(notes, {horse}), before + 1);
         QCOMPARE(count("SELECT COUNT(*) FROM notering WHERE id = ? AND horseid = ?", {id, horse}), 1);
     }

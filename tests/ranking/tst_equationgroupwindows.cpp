@@ -367,6 +367,39 @@ private Q_SLOTS:
         QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad"), 8);
     }
 
+    // The table refuses a term part-way through "Kopiera ekvationer": the
+    // target group is left as it was, with no equation of its constant only;
+    // copied again once the table takes the term, every equation comes whole.
+    void aRefusedTermLeavesNoEquationBehind()
+    {
+        db().execDirect("DROP TRIGGER IF EXISTS vagra_term");
+        db().execDirect("CREATE TRIGGER vagra_term BEFORE INSERT ON mlrrad FOR EACH ROW "
+                        "IF NEW.varid = 12 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Termen vägrades'; END IF");
+        const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra_term"); });
+        QMdiArea mdi;
+        auto *w = new TfrmEkvgrp(&mdi, *m_dm);
+        w->visaDialog = [](Tdlgekvgrp &d) {
+            d.ComboBox1->setCurrentText(QStringLiteral("1   Bas"));
+            d.ComboBox2->setCurrentText(QStringLiteral("3   Tom"));
+            return int(QDialog::Accepted);
+        };
+        w->ToolBtnBlixt->click();
+        QCOMPARE(g_fel.size(), 1);
+        QVERIFY2(g_fel.first().contains(QStringLiteral("Termen vägrades")), qPrintable(g_fel.first()));
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlr WHERE ekvgrp = 3"), 0);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlr"), 3);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad"), 5);
+        QVERIFY(!m_dm->db().transactionOpen());
+
+        db().execDirect("DROP TRIGGER vagra_term");
+        g_fel.clear();
+        w->ToolBtnBlixt->click();
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(w->kopierade, 2);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad WHERE varid = 12 AND mlrid IN (SELECT id FROM mlr WHERE ekvgrp = 3)"), 1);
+        QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad WHERE mlrid IN (SELECT id FROM mlr WHERE ekvgrp = 3)"), 3);
+    }
+
     void rankingWinners_data()
     {
         QTest::addColumn<QString>("startsatt");

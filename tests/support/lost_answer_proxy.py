@@ -11,7 +11,13 @@ standard input arms it for the next COMMIT a client sends:
           server, which then rolls the transaction back
 
 It answers "armed" when it has taken the line, and "cut after" or "cut before"
-once it has cut a connection.
+once it has cut a connection. Two more lines stand for a server that stays
+away and comes back:
+
+  refuse  every new connection is closed at once, before the server's greeting
+  accept  new connections go through again
+
+answered "refusing" and "accepting".
 
 Usage: lost_answer_proxy.py SERVER_SOCKET
 """
@@ -21,6 +27,7 @@ import threading
 
 lock = threading.Lock()
 armed = {'mode': None}
+refusing = {'on': False}
 
 
 def say(text):
@@ -108,6 +115,10 @@ def commands():
             with lock:
                 armed['mode'] = word
             say('armed')
+        elif word in ('refuse', 'accept'):
+            with lock:
+                refusing['on'] = word == 'refuse'
+            say('refusing' if word == 'refuse' else 'accepting')
 
 
 def main():
@@ -119,6 +130,11 @@ def main():
     threading.Thread(target=commands, daemon=True).start()
     while True:
         client, _ = listener.accept()
+        with lock:
+            refuse = refusing['on']
+        if refuse:
+            close(client)
+            continue
         threading.Thread(target=serve, args=(client, server_socket), daemon=True).start()
 
 

@@ -3,6 +3,7 @@
 #include "DBNavigator.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "LostAnswerLine.h"
 #include "SystemFixture.h"
 #include "DataSetModel.h"
 #include "UnitLib.h"
@@ -58,6 +59,8 @@ class TestPlayedSystemWindows : public QObject
     std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<SystemFixture> m_f;
     QTemporaryDir m_dir;
+    // Data modules on lines of their own, for as long as the program runs.
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
 
     const Db &db() const { return m_t->db(); }
     int tal(const QString &sql, const QVariantList &v = {}) const { return db().scalar(sql, v).toInt(); }
@@ -107,6 +110,7 @@ private Q_SLOTS:
     {
         ErrorBox::setHandler(nullptr);
         m_f.reset();
+        m_lineDms.clear();
         m_dm.reset();
         m_t.reset();
     }
@@ -460,6 +464,61 @@ private Q_SLOTS:
         QCOMPARE(g_fel, QStringList());
         delete w;
         db().execDirect("DELETE FROM utd");
+    }
+
+    // A new coupon (the navigator's Insert) loses its commit's answer, and
+    // the server may stay away a while. Whether it committed or not, the
+    // next Insert once it is back leaves one new coupon with its legs, and
+    // the window edits it.
+    void lostCommitAnswerAddsTheCouponOnce_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerAddsTheCouponOnce()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        db().exec("UPDATE ramh SET systemnr = 1 WHERE id = 5");
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("bong_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        dm->beroende = 1;
+        auto w = std::make_unique<TfrmBong>(nullptr, *dm);
+        QVERIFY(w->skrivsystem(5));
+        const int fore = tal("SELECT COUNT(*) FROM bong WHERE bonghuvid = 5");
+        const int hogsta = tal("SELECT MAX(id) FROM bong");
+        QVERIFY(fore > 0);
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        w->DBNavigator1->btnClick(DBNavigator::Insert);
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(tal("SELECT COUNT(*) FROM bong WHERE bonghuvid = 5"), fore + (stored ? 1 : 0));
+        if (!away && stored) {
+            QCOMPARE(g_fel, QStringList());
+        } else {
+            QCOMPARE(g_fel.size(), 1);
+            if (away) {
+                QVERIFY2(g_fel.first().contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(g_fel.first()));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            QVERIFY(!w->redigerar());
+            g_fel.clear();
+            w->DBNavigator1->btnClick(DBNavigator::Insert);
+            QCOMPARE(g_fel, QStringList());
+        }
+        QCOMPARE(tal("SELECT COUNT(*) FROM bong WHERE bonghuvid = 5"), fore + 1);
+        QCOMPARE(tal("SELECT MAX(id) FROM bong"), hogsta + 1);
+        QCOMPARE(tal("SELECT COUNT(*) FROM bonglopp WHERE bongid = ?", {hogsta + 1}), 4);
+        QVERIFY(w->redigerar());
+        QCOMPARE(w->EditKupong->text(), QString::number(fore + 1));
     }
 
     // A V86 system of a 36-row and an 18-row coupon at 0.25 kr a row: coupons

@@ -10,6 +10,7 @@
 #include "Villkor.h"
 #include "TfrmMall2.h"
 #include "DsLagring.h"
+#include "UnansweredInsert.h"
 #include "SystemPrint.h"
 #include "DsHtml.h"
 #include "Evaluation.h"
@@ -288,6 +289,8 @@ private:
 public:
     // ---- stored systems: "Spara", "Sök Datasystem" ----
     int sparatSystemId = 0; // the window's current stored system, 0 before its first save or load
+    // A first save whose commit went unanswered, until the server says whether it holds the system.
+    UnansweredInsert m_nyttOsvarat;
     void ToolBtnSaveClick();
     void ToolBtnSearchClick();
     // Loads stored system `id` whole or, with `enbartVillkor`, its limits,

@@ -83,10 +83,12 @@ void TfrmDataSystem::ToolBtnSaveClick()
         ds::StoredSystem s = lagratSystem();
         if (s.head.tvldagid == 0)
             s.head.tvldagid = m_dm.gettvldag(datum, bana);
-        const int vantat = sparatSystemId > 0 ? sparatSystemId : m_dm.getlastsystemid() + 1;
+        const int vantat = sparatSystemId > 0 ? sparatSystemId
+            : m_nyttOsvarat.pending()         ? m_nyttOsvarat.key()
+                                              : m_dm.getlastsystemid() + 1;
         StatusBar1->setText(2, QStringLiteral(" Sparar systemet med nr %1").arg(vantat));
         StatusBar1->repaint();
-        const int id = ds::saveSystem(m_dm, s, sparatSystemId, Clock::instance().now());
+        const int id = ds::saveSystem(m_dm, s, sparatSystemId, Clock::instance().now(), m_nyttOsvarat);
         sparatSystemId = id;
         tvldagid = s.head.tvldagid;
         if (id != vantat)
@@ -148,6 +150,8 @@ bool TfrmDataSystem::laddaSystem(int id, bool enbartVillkor)
     typ = ltyp;
     setstartvalues();
     sparatSystemId = id;
+    // A system stored by a save whose answer was lost is another than this one: it is not written over.
+    m_nyttOsvarat = {};
     tvldagid = s.head.tvldagid;
     // The stored dependent variable and rank-sum choice hold for the whole program from here.
     m_dm.beroende = s.head.beroende;

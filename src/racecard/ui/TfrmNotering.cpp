@@ -122,16 +122,23 @@ void TfrmNotering::nyRad()
     Noteringar::Rad r;
     r.tvlid = tvlid;
     try {
-        r.id = Noteringar::ny(m_dm, horseid, tvlid, QString());
+        r.id = Noteringar::ny(m_dm, m_nyOsvarad, horseid, tvlid, QString());
         if (tvlid > 0)
             m_dm.datumbanafromtvlid(tvlid, r.datum, r.bana, r.lopp);
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
         return;
     }
-    m_rader << r;
-    fyll();
-    const int rad = int(m_rader.size()) - 1;
+    // A note stored by an earlier try whose answer was lost is that try's note, shown once.
+    int rad = -1;
+    for (int i = 0; i < int(m_rader.size()); ++i)
+        if (m_rader.at(i).id == r.id)
+            rad = i;
+    if (rad < 0) {
+        m_rader << r;
+        fyll();
+        rad = int(m_rader.size()) - 1;
+    }
     DBGrid1->setCurrentCell(rad, 3);
     DBGrid1->editItem(DBGrid1->item(rad, 3));
 }

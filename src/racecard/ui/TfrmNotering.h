@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Noteringar.h"
+#include "UnansweredInsert.h"
 
 #include <QWidget>
 
@@ -50,6 +51,8 @@ private:
 
     Tdm &m_dm;
     QList<Noteringar::Rad> m_rader;
+    // A new note whose commit went unanswered, until the server says whether it holds it.
+    UnansweredInsert m_nyOsvarad;
     bool m_fyller = false;
     bool m_lasbar = false;
 };

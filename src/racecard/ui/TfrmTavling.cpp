@@ -871,7 +871,14 @@ void TfrmTavling::ToolBtnSaveClick()
                 others = StartListEditor::OthersChanges::Overwrite;
                 continue;
             }
-            m_editor->dropStarterEdits();
+            try {
+                if (e.raceOrDay())
+                    m_editor->dropEdits();
+                else
+                    m_editor->dropStarterEdits();
+            } catch (const DbError &x) {
+                report(x.text());
+            }
         } catch (const DbError &e) {
             report(e.text());
         } catch (const std::exception &e) {

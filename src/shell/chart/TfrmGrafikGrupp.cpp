@@ -166,7 +166,7 @@ void TfrmGrafikGrupp::namnAndrat()
 void TfrmGrafikGrupp::nyGrupp()
 {
     try {
-        const int id = Grafikgrupper::nyGrupp(m_dm, QString());
+        const int id = Grafikgrupper::nyGrupp(m_dm, m_nyOsvarad, QString());
         m_grupper = Grafikgrupper::grupper(m_dm);
         gaTill(id);
     } catch (const DbError &e) {

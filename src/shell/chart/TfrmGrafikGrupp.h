@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Grafikgrupper.h"
+#include "UnansweredInsert.h"
 
 #include <QWidget>
 
@@ -54,4 +55,6 @@ private:
     Tdm &m_dm;
     QList<Grafikgrupper::Grupp> m_grupper;
     int m_index = -1;
+    // A new group whose commit went unanswered, until the server says whether it holds it.
+    UnansweredInsert m_nyOsvarad;
 };

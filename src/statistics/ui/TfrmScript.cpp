@@ -181,7 +181,7 @@ bool TfrmScript::gaTill(int id)
 void TfrmScript::nytt()
 {
     try {
-        const int id = nyttscript(m_dm.db());
+        const int id = nyttscript(m_dm.db(), m_nyOsvarad);
         ladda(id);
         DBEdit2->setFocus();
     } catch (const DbError &e) {

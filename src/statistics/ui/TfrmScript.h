@@ -3,6 +3,7 @@
 #include "TfrmMall2.h"
 
 #include "EgnaScript.h"
+#include "UnansweredInsert.h"
 
 #include <QDialog>
 
@@ -64,6 +65,8 @@ private:
     Tdm &m_dm;
     QList<Script> m_scripts;
     int m_rad = -1;
+    // A new script whose commit went unanswered, until the server says whether it holds it.
+    UnansweredInsert m_nyOsvarad;
 };
 
 // "Sök Script": every stored script by number and name.

@@ -242,6 +242,9 @@ bool TfrmBong::skrivsystem(int ramid)
 
 bool TfrmBong::visaSystem(int ramid)
 {
+    // A coupon left unanswered belongs to the system it was added to.
+    if (ramid != m_huvud.ramid)
+        m_nyOsvarad = {};
     tom();
     try {
         if (!PlayedSystems::lasHuvud(m_dm, ramid, m_huvud))
@@ -423,7 +426,7 @@ void TfrmBong::nyKupong()
     }
     int nytt = 0;
     try {
-        nytt = PlayedSystems::sparaKupong(m_dm, m_huvud.ramid, k);
+        nytt = PlayedSystems::sparaKupong(m_dm, m_huvud.ramid, k, m_nyOsvarad);
     } catch (const DbError &e) {
         fel(this, e);
         return;

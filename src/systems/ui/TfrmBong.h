@@ -2,6 +2,7 @@
 
 #include "PlayedSystems.h"
 #include "TfrmMall2.h"
+#include "UnansweredInsert.h"
 
 #include <functional>
 
@@ -85,4 +86,7 @@ private:
     QMdiArea *m_mdi;
     PlayedSystems::Huvud m_huvud;
     bool m_redigerar = false;
+    // A new coupon whose commit went unanswered, of the system shown, until
+    // the server says whether it holds it.
+    UnansweredInsert m_nyOsvarad;
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Connection.h"
+#include "PythonPeer.h"
+#include "Tdm.h"
+#include "TestDb.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <memory>
+
+// A line to the test's server (tests/support/lost_answer_proxy.py) that loses
+// the answer to the next COMMIT ("after"), or the COMMIT itself ("before"),
+// once armed; told "refuse", it turns every new connection away until told
+// "accept", as a server that stays away after the line broke.
+struct LostAnswerLine
+{
+    QProcess proxy;
+    QString error;
+    int port = startPythonPeer(proxy, QStringLiteral("lost_answer_proxy.py"), {Connection::privateSocketPath()},
+                               QStringLiteral("the proxy"), &error);
+    ~LostAnswerLine() { stopPythonPeer(proxy); }
+    bool waitFor(const QByteArray &word)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            while (proxy.canReadLine())
+                if (proxy.readLine().trimmed() == word)
+                    return true;
+            proxy.waitForReadyRead(200);
+        }
+        return false;
+    }
+    // "after", "before", "refuse" or "accept"; whether the line took it.
+    bool arm(const QString &word)
+    {
+        proxy.write(word.toLatin1() + '\n');
+        if (word == QLatin1String("refuse"))
+            return waitFor("refusing");
+        if (word == QLatin1String("accept"))
+            return waitFor("accepting");
+        return waitFor("armed");
+    }
+    // A data module whose connection `name` to the test database goes over
+    // the line, its settings read; `keep` holds it for as long as the test
+    // program runs (a data module closes the program's connection when it goes).
+    Tdm *dataModule(const TestDb &t, const QString &name, std::vector<std::unique_ptr<Tdm>> &keep) const
+    {
+        Connection::Params p = TestDb::serverParams(t.databaseName());
+        p.host = QStringLiteral("localhost");
+        p.port = port;
+        Connection::open(name, p);
+        keep.push_back(std::make_unique<Tdm>(nullptr, QString()));
+        Tdm *dm = keep.back().get();
+        dm->useConnection(name);
+        dm->installningglobala();
+        return dm;
+    }
+};
