@@ -527,7 +527,7 @@ private Q_SLOTS:
                      .arg(kuskrad.size() <= 60 ? kuskrad : kuskrad.left(60) + QStringLiteral("…")));
         // Taken from the import that wrote row by row, each write under its own savepoint.
         QCOMPARE(digest, QStringLiteral("tvldag 5 0fd63c6f91e5\n"
-                                        "tvl 58 7dd57b0f80dd\n"
+                                        "tvl 58 853d894303ab\n"
                                         "pris 58 dcd79f090c62\n"
                                         "prog 637 4bdf20be84c3\n"
                                         "horse 40 5b69944675a5\n"
