@@ -1,5 +1,6 @@
 #include "RaceDayFileGenerator.h"
 
+#include "BetLegs.h"
 #include "FileNames.h"
 
 #include <QDate>
@@ -99,17 +100,22 @@ RaceDayFileGenerator::Season RaceDayFileGenerator::generate(const Size &size)
     for (const auto &[nyckel, bana] : dagar) {
         const QString datum = nyckel.left(10);
         const QString typ = QString::fromUtf8(Typer[rng.upTo(7)]);
+        // The day's bet type has its legs in its own field of the T record, from the first race on; the others say 0.
+        const int avdelningar = betLegs(typ);
+        const QString avdKolumn = betLegColumn(typ);
         QStringList rader;
         rader << QStringLiteral("D%1;%2;%3;;4;18:20;;;;;5;;").arg(datum, bana, typ);
         QList<int> kuskar;
         const int antalLopp = rng.between(9, 13);
         for (int l = 1; l <= antalLopp; ++l) {
-            rader << QStringLiteral("T%1;%2;%3;%4;%5;%6;L;%7;%8;0;;%9;;%10:%11;")
+            const int avd = l <= avdelningar ? l : 0;
+            rader << QStringLiteral("T%1;%2;%3;%4;%5;%6;L;%7;%8;%9;;%10;;%11:%12;")
                          .arg(datum, bana)
                          .arg(l)
                          .arg(rng.upTo(2) ? "A" : "V", QStringList{"K", "M", "L"}[rng.upTo(3)], QStringList{"B", "S", "T", "G"}[rng.upTo(4)])
-                         .arg(l <= 6 ? l : 0)
-                         .arg(l <= 7 ? l : 0)
+                         .arg(avdKolumn == u"v5" ? avd : 0)
+                         .arg(avdKolumn == u"v75" ? avd : 0)
+                         .arg(avdKolumn == u"v86" ? avd : 0)
                          .arg(rng.between(20, 500) * 1000)
                          .arg(18 + l / 3)
                          .arg(QString::number(l % 3 * 20).rightJustified(2, u'0'));

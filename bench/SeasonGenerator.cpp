@@ -1,5 +1,6 @@
 #include "SeasonGenerator.h"
 
+#include "BetLegs.h"
 #include "Db.h"
 
 #include <QDate>
@@ -227,7 +228,11 @@ SeasonGenerator::Counts SeasonGenerator::generate(const Db &db, const Size &size
     for (int d = 0; d < size.days; ++d) {
         const QString datum = start.addDays(qint64(d) * 365 / std::max(size.days, 1)).toString(QStringLiteral("yyyy-MM-dd"));
         const QString bana = QString::fromUtf8(Banor[d % banor]);
-        tvldag.add({d + 1, datum, bana, QString::fromLatin1(Typer[rng.upTo(int(std::size(Typer)))])});
+        const QString typ = QString::fromLatin1(Typer[rng.upTo(int(std::size(Typer)))]);
+        tvldag.add({d + 1, datum, bana, typ});
+        // The day's bet type has its legs in its own column, from the first race on; the other columns hold none.
+        const int avdelningar = betLegs(typ);
+        const QString avdKolumn = betLegColumn(typ);
         const int antalLopp = rng.between(10, 12);
         for (int l = 1; l <= antalLopp; ++l) {
             ++tvlid;
@@ -237,8 +242,9 @@ SeasonGenerator::Counts SeasonGenerator::generate(const Db &db, const Size &size
             const QString division = rng.chance(0.04) ? QStringLiteral("K")
                                                       : QString::fromLatin1(Klasser[rng.upTo(int(std::size(Klasser)))]);
             const int n = rng.between(8, 14);
-            tvl.add({tvlid, datum, bana, l, autostart ? "A" : "V", distans, division, forh, l <= 5 ? l : 0,
-                     l <= 7 ? l : 0, 0, n});
+            const int avd = l <= avdelningar ? l : 0;
+            tvl.add({tvlid, datum, bana, l, autostart ? "A" : "V", distans, division, forh, avdKolumn == u"v5" ? avd : 0,
+                     avdKolumn == u"v75" ? avd : 0, avdKolumn == u"v86" ? avd : 0, n});
 
             // Handicap races start their groups from the back: 0 m first, then 20 m, then 40 m.
             const bool tillaggslopp = !autostart && rng.chance(0.3);

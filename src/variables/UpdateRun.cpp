@@ -15,6 +15,7 @@
 #include "RaceWrites.h"
 #include "RefusedRows.h"
 #include "Spartid.h"
+#include "SqlLiteral.h"
 #include "StartUpdate.h"
 #include "Tdm.h"
 #include "Tidsplac.h"
@@ -118,17 +119,29 @@ QString historikFran(const Tdm &dm, const QString &datum)
 
 void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar, const ForstaLopp *forstaLopp)
 {
-    // The race day's row: its bet type and id in one read.
+    // The race day's row (its bet type and id) and its first and last race in
+    // race order (Tdm::getfirstlasttvlid), in one read written out whole: the
+    // date and track go in as literals nothing in them can end, so the day
+    // costs one request instead of a prepared read, a reset and a prepare.
     {
-        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT typ, id FROM tvldag WHERE datum = ? AND bana = ? ORDER BY id LIMIT 1"),
-                                       {dag.datum, dag.bana});
+        const QString datum = sqlValueText(dag.datum);
+        const QString bana = sqlValueText(dag.bana);
+        const QString dagen = QStringLiteral("datum = %1 AND bana = %2").arg(datum, bana);
+        const QString sql = QStringLiteral("SELECT (SELECT typ FROM tvldag WHERE %1 ORDER BY id LIMIT 1), "
+                                           "(SELECT id FROM tvldag WHERE %1 ORDER BY id LIMIT 1), "
+                                           "(SELECT id FROM tvl WHERE %1 ORDER BY lopp, id LIMIT 1), "
+                                           "(SELECT id FROM tvl WHERE %1 ORDER BY lopp DESC, id DESC LIMIT 1)")
+                                .arg(dagen);
+        dag.typ.clear();
+        dag.tvldag = dag.forsta = dag.sista = 0;
+        QSqlQuery q = dm.db().execDirect(sql);
         if (q.next()) {
             dag.typ = text(q.value(0));
             dag.tvldag = q.value(1).toInt();
+            dag.forsta = q.value(2).toInt();
+            dag.sista = q.value(3).toInt();
         }
-        q.finish();
     }
-    dm.getfirstlasttvlid(dag.datum, dag.bana, dag.forsta, dag.sista);
     const QString fran = historikFran(dm, dag.datum);
     int historik = 0;
     if (!forstaLopp || !forstaLopp->fran(fran, historik))
@@ -315,7 +328,10 @@ public:
         pagaende().insert(m_namn);
         // The lock goes with a lost connection: a reopened one takes it again
         // before the run's next statement, or is not used.
-        m_hall.emplace(m_namn, [this] { return ta(); }, tagenText());
+        // The server lets a killed session's lock go as that session ends,
+        // which may be a moment after the new connection is open: the retake
+        // waits that moment before it says another run took the database.
+        m_hall.emplace(m_namn, [this] { return ta(2); }, tagenText());
     }
     ~EnKorning()
     {
@@ -329,8 +345,11 @@ public:
     }
     EnKorning(const EnKorning &) = delete;
     EnKorning &operator=(const EnKorning &) = delete;
-    // Takes the lock at once or not at all; a connection opened again has lost it.
-    bool ta() const { return m_db.scalar(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(Namn)).toInt() == 1; }
+    // Takes the lock at once (or within `sekunder`) or not at all; a connection opened again has lost it.
+    bool ta(int sekunder = 0) const
+    {
+        return m_db.scalar(QStringLiteral("SELECT GET_LOCK(%1, %2)").arg(QLatin1String(Namn)).arg(sekunder)).toInt() == 1;
+    }
 
 private:
     static QSet<QString> &pagaende()
@@ -722,10 +741,18 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // period was read has nothing to write: it is not counted, and what
                 // the run keeps of the races it measures is read again without it
                 // (the unit's rollback, as it leaves, has the data module forget it).
-                // The read goes in one request with the race's begin (the id is a
-                // whole number, written in): the lock costs the race no round trip
-                // of its own.
-                if (db.rowsNow(QStringLiteral("SELECT id FROM tvl WHERE id = %1 LOCK IN SHARE MODE").arg(tvlid)) == 0) {
+                // When the race's writes wait for its commit, the lock waits with
+                // them as the first statement after the begin (the id is a whole
+                // number, written in): the race costs no request before its first
+                // read or its commit, and the server finishes the race before it
+                // meanwhile. A race found deleted there is refused at its commit
+                // and run again with its writes at once, where the read below
+                // finds it gone.
+                if (db.writesWait()) {
+                    db.write(QStringLiteral("IF NOT EXISTS (SELECT id FROM tvl WHERE id = %1 LOCK IN SHARE MODE) THEN "
+                                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Loppet finns inte längre'; END IF")
+                                 .arg(tvlid));
+                } else if (db.rowsNow(QStringLiteral("SELECT id FROM tvl WHERE id = %1 LOCK IN SHARE MODE").arg(tvlid)) == 0) {
                     r.borttagna << datum + QLatin1Char(' ') + loppbana + QStringLiteral(" lopp ") + lopp;
                     return true;
                 }

@@ -529,7 +529,7 @@ private Q_SLOTS:
         // Taken from the import that wrote row by row, each write under its own savepoint
         // (km times in their stored form, without the comma).
         QCOMPARE(digest, QStringLiteral("tvldag 5 0fd63c6f91e5\n"
-                                        "tvl 58 7dd57b0f80dd\n"
+                                        "tvl 58 853d894303ab\n"
                                         "pris 58 dcd79f090c62\n"
                                         "prog 637 8dc46d06612e\n"
                                         "horse 40 5b69944675a5\n"
