@@ -7,6 +7,7 @@
 #include "Tdm.h"
 #include "Tstartls.h"
 #include "UnitErrors.h"
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 
 #include <QDate>
@@ -96,11 +97,8 @@ QString columnTitle(const QString &column)
 
 QString shownValue(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::Double) {
-        QLocale sv(QLocale::Swedish, QLocale::Sweden);
-        sv.setNumberOptions(QLocale::OmitGroupSeparator);
-        return sv.toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
+    if (v.typeId() == QMetaType::Double)
+        return SvenskaTal::exakt(v.toDouble());
     const QString t = v.toString();
     return t.isEmpty() ? QStringLiteral("tomt") : t;
 }
