@@ -21,12 +21,7 @@ namespace {
 // Whole numbers as every field reads them: "10 000" is ten thousand.
 std::optional<int> heltal(const QString &text) { return typatHeltal(text); }
 
-QString talText(double v)
-{
-    QString s = QString::number(v, 'g', 10);
-    s.replace(u'.', u',');
-    return s;
-}
+QString talText(double v) { return SvenskaTal::varsiffror(v, 10); }
 
 // The cached settings rows follow what is written, so the windows that read
 // them see the new values without a reload.

@@ -51,4 +51,11 @@ QString exaktPunkt(double v)
 
 QString exakt(double v) { return svenskt(exaktPunkt(v), false); }
 
+QString varsiffror(double v, int siffror)
+{
+    if (!std::isfinite(v))
+        return QString();
+    return exakt(QString::number(v, 'g', std::max(siffror, 1)).toDouble());
+}
+
 } // namespace SvenskaTal

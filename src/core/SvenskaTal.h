@@ -25,6 +25,9 @@ QString heltal(qint64 v, bool grupperat = false);
 QString exakt(double v);
 // The same with a decimal point: the form of workbooks and of the database.
 QString exaktPunkt(double v);
+// `v` to `siffror` significant digits, then written out as exakt writes it:
+// 1e20 is "100000000000000000000", 1/3 to 10 digits "0,3333333333".
+QString varsiffror(double v, int siffror);
 
 } // namespace SvenskaTal
 

@@ -8,7 +8,9 @@
 #include "Startvariabler.h"
 #include "Tdm.h"
 #include "Tstartls.h"
+#include "SvenskaTal.h"
 #include "UnansweredInsert.h"
+#include "UnitErrors.h"
 #include "UnitLib.h"
 
 #include <QDate>
@@ -98,11 +100,8 @@ QString columnTitle(const QString &column)
 
 QString shownValue(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::Double) {
-        QLocale sv(QLocale::Swedish, QLocale::Sweden);
-        sv.setNumberOptions(QLocale::OmitGroupSeparator);
-        return sv.toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
+    if (v.typeId() == QMetaType::Double)
+        return SvenskaTal::exakt(v.toDouble());
     const QString t = v.toString();
     return t.isEmpty() ? QStringLiteral("tomt") : t;
 }

@@ -5,6 +5,7 @@
 #include "EquationLookups.h"
 #include "Progress.h"
 #include "SafeSave.h"
+#include "SvenskaTal.h"
 #include "TRanks.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -434,7 +435,7 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
                 o.konstantaTermer << aktiva[i].id;
                 namn << QStringLiteral("%1 (alltid %2)")
                             .arg(termnamn(aktiva[i].term),
-                                 QString::number(double(forstaVarde[std::size_t(i)]), 'g', 6).replace(u'.', u','));
+                                 SvenskaTal::varsiffror(double(forstaVarde[std::size_t(i)]), 6));
             }
         if (namn.isEmpty())
             return avbryt(FitOutcome::FvardeNoll, QStringLiteral("Fvärde = 0"));

@@ -76,7 +76,9 @@ void RunInputGuard::suspend()
     if (!m_installed)
         return;
     qApp->removeEventFilter(this);
-    QApplication::restoreOverrideCursor();
+    if (m_cursor)
+        QApplication::restoreOverrideCursor();
+    m_cursor = false;
     m_installed = false;
 }
 
@@ -85,8 +87,8 @@ void RunInputGuard::resume()
     if (m_installed)
         return;
     qApp->installEventFilter(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_installed = true;
+    m_box.followCursor(m_cursor);
 }
 
 void RunInputGuard::pump(bool now)
@@ -153,6 +155,12 @@ bool RunInputGuard::eventFilter(QObject *o, QEvent *e)
 {
     if (!o->isWidgetType() && !o->isWindowType())
         return false;
+    // A box asks the user: its keys, clicks and close box are the user's answer.
+    m_box.followCursor(m_cursor);
+    if (m_box.open()) {
+        m_framePress = false;
+        return false;
+    }
     switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AskingBox.h"
 #include "JobSlot.h"
 #include "Progress.h"
 
@@ -17,7 +18,10 @@ class QWidget;
 // is held back, Escape asks the run to stop, and the windows are repainted
 // at most every few hundred milliseconds. The run holds the data module's job
 // slot meanwhile, so that a timer's tick in the repaint starts nothing: it
-// waits for the run to end.
+// waits for the run to end. A box or dialog opened while the guard lives (an
+// error, a question, the run's closing words) takes keys, clicks and its
+// close box as usual, with the normal cursor: the guard steps aside until it
+// is closed, and Escape in it closes it without stopping the run.
 class RunInputGuard : public QObject
 {
     Q_OBJECT
@@ -54,8 +58,11 @@ private:
     QPointer<QWidget> m_window;
     JobSlot::Hold m_job;
     RunInputGuard *m_outer;
+    AskingBox m_box;
     bool m_cancelled = false;
     bool m_installed = false;
+    // The guard's hourglass is on (off while a box asks).
+    bool m_cursor = false;
     // A press on the frame went through: its release follows it there.
     bool m_framePress = false;
 };

@@ -14,6 +14,8 @@
 
 namespace {
 
+// Enter in a dialog is its OK (the default button), wherever the focus is:
+// no other button takes it by holding the focus.
 QPushButton *knapp(const char *namn, const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -52,6 +54,7 @@ TDlgSpikar::TDlgSpikar(QWidget *parent) : QDialog(parent)
         }
     }
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    OKBtn->setDefault(true);
     CancelBtn = knapp("CancelBtn", QStringLiteral("&Avsluta"), this);
     HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
     auto *l = new QVBoxLayout(this);

@@ -119,8 +119,9 @@ void GaugeProgress::start(const QString &text, int total)
     if (!m_running) {
         m_running = true;
         m_job = std::make_unique<JobSlot::Hold>(JobSlot::program(), text);
+        m_box = std::make_unique<AskingBox>();
         qApp->installEventFilter(this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_box->followCursor(m_cursor);
     }
     m_gauge.show();
     m_gauge.raise();
@@ -144,7 +145,10 @@ void GaugeProgress::finish()
 {
     if (m_running) {
         qApp->removeEventFilter(this);
-        QApplication::restoreOverrideCursor();
+        if (m_cursor)
+            QApplication::restoreOverrideCursor();
+        m_cursor = false;
+        m_box.reset();
         m_running = false;
         m_job.reset();
     }
@@ -162,6 +166,12 @@ void GaugeProgress::refresh()
 
 bool GaugeProgress::eventFilter(QObject *o, QEvent *e)
 {
+    // A box that asks while the run goes on takes the user's answer.
+    if (m_box && (o->isWidgetType() || o->isWindowType())) {
+        m_box->followCursor(m_cursor);
+        if (m_box->open())
+            return false;
+    }
     switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:

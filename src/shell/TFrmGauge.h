@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AskingBox.h"
 #include "JobSlot.h"
 #include "Progress.h"
 
@@ -86,6 +87,9 @@ private:
     int m_done = 0;
     bool m_running = false;
     bool m_cancelled = false;
+    // The box or dialog that asks while the run goes on gets the input; the hourglass is on.
+    std::unique_ptr<AskingBox> m_box;
+    bool m_cursor = false;
     // The data module's job slot, held from start to finish.
     std::unique_ptr<JobSlot::Hold> m_job;
 };

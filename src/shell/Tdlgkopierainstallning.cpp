@@ -90,6 +90,7 @@ bool Tdlgkopierainstallning::KopieraBtnClick()
         r.fel = e.text();
     }
     QApplication::restoreOverrideCursor();
+    guard.suspend();
     ProgressBar1->setValue(0);
     if (!r.fel.isEmpty()) {
         StatusBar1->setText(0, QString());

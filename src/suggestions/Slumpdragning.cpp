@@ -3,6 +3,7 @@
 #include "BetTypes.h"
 #include "Random.h"
 #include "Slumptabell.h"
+#include "SvenskaTal.h"
 #include "UnitLib.h"
 
 #include <QLocale>
@@ -270,7 +271,7 @@ int cellspar(const QString &cell)
     const int n = cell.left(2).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
-QString tal(double d) { return QLocale().toString(d, 'g', QLocale::FloatingPointShortest); }
+QString tal(double d) { return SvenskaTal::exakt(d); }
 } // namespace
 
 qint64 countrader(const SlumpCeller &celler, int antlopp, std::array<int, 9> &gard)

@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "DbError.h"
 #include "Tdm.h"
+#include "SvenskaTal.h"
 #include "TspelF.h"
 #include "UnitLib.h"
 
@@ -289,7 +290,7 @@ Spelforslag::Status Spelforslag::status() const
     Status s;
     const Ramrakning r = rakna();
     s.rader = QStringLiteral(" Rader:  ") + QString::number(r.rader);
-    s.pris = QStringLiteral(" Pris: ") + QLocale().toString(r.pris, 'g', QLocale::FloatingPointShortest);
+    s.pris = QStringLiteral(" Pris: ") + SvenskaTal::exakt(r.pris);
     s.omsattning = omsattningText();
     if (r.utfall && r.ratt > 0) {
         s.omsattning = QString::number(r.ratt) + QStringLiteral(" rätt");

@@ -7,6 +7,7 @@
 #include "KmTid.h"
 #include "Progress.h"
 #include "Schema.h"
+#include "SvenskaTal.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -43,7 +44,7 @@ Omrfalt laddaomr(Tdm &dm)
         for (int g = 0; g < 8; ++g) {
             if (typ.at(0) == QChar(Typer[g])) {
                 falt[g * 4 + dist - 1] =
-                    q.value(2).isNull() ? QString() : QString::number(q.value(2).toDouble(), 'g', 15).replace(u'.', u',');
+                    q.value(2).isNull() ? QString() : SvenskaTal::varsiffror(q.value(2).toDouble(), 15);
                 break;
             }
         }

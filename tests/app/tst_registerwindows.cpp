@@ -662,6 +662,11 @@ private Q_SLOTS:
         QTest::newRow("badly grouped") << "10 00" << 4000 << "'10 00' är inget heltal";
         QTest::newRow("letters") << "abc" << 4000 << "'abc' är inget heltal";
         QTest::newRow("empty") << "" << 4000 << "'' är inget heltal";
+        // A whole number, but beyond what the field holds: the box gives the range.
+        QTest::newRow("too large") << "99999999999" << 4000 << "'99999999999' är ett för stort heltal: ett heltal här ligger mellan -2 147 483 648 och 2 147 483 647";
+        QTest::newRow("too large, grouped") << "99 999 999 999" << 4000
+                                            << "'99 999 999 999' är ett för stort heltal: ett heltal här ligger mellan "
+                                               "-2 147 483 648 och 2 147 483 647";
     }
     void bestBetsMaxStakeIsAWholeNumber()
     {

@@ -303,6 +303,34 @@ private Q_SLOTS:
             QCOMPARE(*v, tal);
     }
 
+    // What a refused whole number is told as: a text written as a whole
+    // number but beyond the range gets the range, any other text is no
+    // whole number.
+    void refusedWholeNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        const QString omfang = QStringLiteral(": ett heltal här ligger mellan -2 147 483 648 och 2 147 483 647");
+        QTest::newRow("eleven digits") << "99999999999" << "'99999999999' är ett för stort heltal" + omfang;
+        QTest::newRow("one beyond") << " 2147483648 " << "'2147483648' är ett för stort heltal" + omfang;
+        QTest::newRow("grouped") << "3 000 000 000" << "'3 000 000 000' är ett för stort heltal" + omfang;
+        QTest::newRow("below") << "-2147483649" << "'-2147483649' är ett för litet heltal" + omfang;
+        QTest::newRow("leading zeros, many digits") << "000000000000000099999999999"
+                                                    << "'000000000000000099999999999' är ett för stort heltal" + omfang;
+        QTest::newRow("in range") << "2147483647" << "'2147483647' är inget heltal";
+        QTest::newRow("leading zeros, in range") << "0000000000012" << "'0000000000012' är inget heltal";
+        QTest::newRow("badly grouped, large") << "99 99999999999" << "'99 99999999999' är inget heltal";
+        QTest::newRow("decimal comma") << "12,5" << "'12,5' är inget heltal";
+        QTest::newRow("letters") << "abc" << "'abc' är inget heltal";
+        QTest::newRow("minus alone") << "-" << "'-' är inget heltal";
+        QTest::newRow("empty") << "" << "'' är inget heltal";
+    }
+    void refusedWholeNumber()
+    {
+        QFETCH(QString, text);
+        QTEST(inteheltal(text), "fel");
+    }
+
     // The decimal reader beside it: the same whole part, a decimal comma.
     void typedDecimal_data()
     {

@@ -1,4 +1,5 @@
 #include "../suggestions/SuggestionFixture.h"
+#include "AnswerBox.h"
 #include "CellTyping.h"
 #include "CredentialStore.h"
 #include "DbError.h"
@@ -797,6 +798,61 @@ private Q_SLOTS:
         QCOMPARE(d->DBGrid1->rowCount(), 0);
         QCOMPARE(d->DBGrid2->rowCount(), 0);
         QVERIFY(d->ToolBtnEmpty->isEnabled());
+    }
+
+    // The box after "Reducera" (no row kept, or the run stopped by Escape) is
+    // the program's own error box, shown after the run: Enter closes it, and
+    // the window takes keys and clicks afterwards.
+    void theBoxAfterAReductionTakesEnter_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no row kept") << false << "Reduceringen tar bort alla rader. Sänk kraven.";
+        QTest::newRow("stopped by Escape") << true << "Reduceringen avbröts.";
+    }
+    void theBoxAfterAReductionTakesEnter()
+    {
+        QFETCH(bool, escape);
+        QFETCH(QString, text);
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        TfrmSpelObj *s = spelforslag(1);
+        ram(s, {1, 3});
+        // The window's own box, not a recorder.
+        TfrmDataSystem *d = s->ToolBtndatasystemClick();
+        QVERIFY(d);
+        ErrorBox::setHandler(nullptr);
+        const auto tillbaka = qScopeGuard([] { ErrorBox::setHandler(recordError); });
+        auto *sub = qobject_cast<QMdiSubWindow *>(d->parentWidget());
+        m_mdi->show();
+        m_mdi->setActiveSubWindow(sub);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        if (!escape) {
+            d->ComboBox[2]->setCurrentIndex(1); // group A in at most one leg
+            d->ComboBox[1]->setCurrentIndex(2); // and at least two legs of A: no row
+        } else {
+            QCoreApplication::postEvent(d, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+        const std::shared_ptr<BoxAnswer> enter = answerBox(Qt::Key_Return);
+        QTest::mouseClick(d->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY(enter->seen);
+        QCOMPARE(enter->text, text);
+        QVERIFY2(!enter->stuck, "the box did not take Enter");
+        QVERIFY(enter->normalCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(d->DBGrid2->rowCount(), 0);
+
+        // Keys: the limits back to none from the keyboard; a click: "Reducera" again.
+        d->ComboBox[1]->setFocus();
+        QTest::keyClick(d->ComboBox[1], Qt::Key_Home);
+        d->ComboBox[2]->setFocus();
+        QTest::keyClick(d->ComboBox[2], Qt::Key_Home);
+        QCOMPARE(d->ComboBox[1]->currentIndex(), 0);
+        QCOMPARE(d->ComboBox[2]->currentIndex(), 0);
+        d->StatusBar1->setText(0, QString());
+        QTest::mouseClick(d->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY2(d->StatusBar1->text(0).endsWith(QStringLiteral(" av 16")), qPrintable(d->StatusBar1->text(0)));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(g_errors.isEmpty());
     }
 
     // The coupon navigator offers only what can act: nothing before a system,

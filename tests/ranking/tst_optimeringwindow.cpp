@@ -30,6 +30,8 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRandomGenerator>
 #include <QToolButton>
 #include <QtTest>
@@ -37,6 +39,18 @@
 namespace {
 QStringList g_boxes;
 void recordBox(QWidget *, const QString &text) { g_boxes << text; }
+
+// How much of a field's text the field cannot show (0 when all of it shows):
+// the width its text takes beside the width Qt draws text in (the frame,
+// the text margins and the line edit's own two pixels on each side taken away).
+int avklippt(const QLineEdit *e)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+    return std::max(0, e->fontMetrics().horizontalAdvance(e->text()) - (r.width() - 2 * 2));
+}
 } // namespace
 
 // "Optimering av Regressionsekvationer" and "Optimeringsresultat".
@@ -148,6 +162,37 @@ private Q_SLOTS:
                                     .arg(g->viewport()->width())));
         }
         w->close();
+    }
+
+    // On a screen of 800×600 the window opens inside the frame with each of
+    // the "Data" fields wide enough for its value: F-värde "24,15" is not cut
+    // to "!4,15", nor a count of horses.
+    void theDataFieldsShowTheirValuesAt800x600()
+    {
+        QMdiArea liten;
+        liten.resize(790, 520);
+        liten.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&liten));
+        auto *w = new TFrmOptimering(&liten, *m_dm);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        QVERIFY2(liten.rect().contains(sub->geometry()),
+                 qPrintable(QStringLiteral("%1×%2").arg(sub->width()).arg(sub->height())));
+        const QList<std::pair<QLineEdit *, QString>> varden{
+            {w->EditAntal, "123 456"}, {w->EditLopp, "12 345"},  {w->EditFvarde, "24,15"},
+            {w->EditVinnare, "12 345"}, {w->EditWinproc, "12,34"}, {w->EditSnittodds, "123,45"},
+            {w->EditPlats, "12 345"},   {w->EditPlatsproc, "12,34"}, {w->EditPlatsodds, "123,45"}};
+        for (const auto &[e, text] : varden)
+            e->setText(text);
+        QCoreApplication::processEvents();
+        bild(sub, QStringLiteral("optimering-800x600"));
+        for (const auto &[e, text] : varden)
+            QVERIFY2(avklippt(e) == 0, qPrintable(QStringLiteral("%1 \"%2\" is %3 px wide, %4 px cut")
+                                                      .arg(e->objectName(), text)
+                                                      .arg(e->width())
+                                                      .arg(avklippt(e))));
+        sub->close();
     }
 
     void allaVariabler_data()

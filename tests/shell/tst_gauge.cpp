@@ -1,5 +1,7 @@
 #include "TFrmGauge.h"
 
+#include "AnswerBox.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QtTest>
@@ -126,6 +128,28 @@ private Q_SLOTS:
         p.finish();
         QTest::keyClick(&target, Qt::Key_A);
         QCOMPARE(presses, 1);
+    }
+
+    // A box shown while the dial's run goes on is the user's: Enter closes
+    // it, the cursor is the normal one meanwhile, and the run goes on after.
+    void aBoxDuringTheRunTakesEnter()
+    {
+        QWidget target;
+        target.show();
+        QVERIFY(QTest::qWaitForWindowActive(&target));
+        TFrmGauge g;
+        GaugeProgress p(g);
+        p.setRepaintInterval(0);
+        p.start(QStringLiteral("x"), 10);
+        const std::shared_ptr<BoxAnswer> tryck = answerBox(Qt::Key_Return);
+        QMessageBox::information(&target, QStringLiteral("Information"), QStringLiteral("Klart"));
+        QVERIFY(tryck->seen);
+        QVERIFY2(!tryck->stuck, "the box did not take Enter");
+        QVERIFY(tryck->normalCursor);
+        QVERIFY(p.advance());
+        QVERIFY(QApplication::overrideCursor());
+        p.finish();
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void repaintsAtMostEvery200ms()

@@ -84,6 +84,11 @@ private Q_SLOTS:
         QTest::newRow("letter, placing; time placing empty") << "EditPlac" << "x" << "EditTidplac" << "'x' är inget heltal";
         QTest::newRow("decimal, placing") << "EditPlac" << "9,5" << "" << "'9,5' är inget heltal";
         QTest::newRow("letter, time placing") << "EditTidplac" << "x" << "" << "'x' är inget heltal";
+        QTest::newRow("too large, placing") << "EditPlac" << "99999999999" << ""
+                                            << "'99999999999' är ett för stort heltal: ett heltal här ligger mellan -2 147 483 648 och 2 147 483 647";
+        QTest::newRow("too small, time placing") << "EditTidplac" << "-99999999999" << ""
+                                                 << "'-99999999999' är ett för litet heltal: ett heltal här ligger "
+                                                    "mellan -2 147 483 648 och 2 147 483 647";
         QTest::newRow("letters, winner; best time empty") << "EditPlacvinnare" << "ett" << "EditBestatidantal"
                                                           << "'ett' är inget heltal";
         // A whole number that is no placing says what is wrong with it.

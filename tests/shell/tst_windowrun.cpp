@@ -1,9 +1,11 @@
+#include "AnswerBox.h"
 #include "CloseBox.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "WindowRun.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -209,6 +211,76 @@ private Q_SLOTS:
         QVERIFY(mdi.isVisible());
         clickCloseBox(sub);
         QTRY_VERIFY(sub.isNull() || !sub->isVisible());
+    }
+
+    // Whatever a run shows while its guard lives (an error, a question, a
+    // dialog) is the user's: Enter or Escape closes it, with the normal
+    // cursor while it is up, and Escape there does not stop the run. After
+    // it the run holds the input back again, and when the run is over the
+    // window takes keys.
+    void aBoxShownDuringARunTakesTheUsersKeys_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::newRow("error box, Enter") << "error" << int(Qt::Key_Return);
+        QTest::newRow("error box, Escape") << "error" << int(Qt::Key_Escape);
+        QTest::newRow("question, Enter") << "question" << int(Qt::Key_Return);
+        QTest::newRow("dialog, Enter in its field") << "dialog" << int(Qt::Key_Return);
+        QTest::newRow("dialog, Escape") << "dialog" << int(Qt::Key_Escape);
+    }
+    void aBoxShownDuringARunTakesTheUsersKeys()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        ErrorBox::setHandler(nullptr);
+        const auto tillbaka = qScopeGuard([] { ErrorBox::setHandler(recordBox); });
+        QWidget w;
+        auto *field = new QLineEdit(&w);
+        auto *lay = new QVBoxLayout(&w);
+        lay->addWidget(field);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        field->setFocus();
+        int svar = -1;
+        bool stoppad = true;
+        const std::shared_ptr<BoxAnswer> tryck = answerBox(key);
+        {
+            RunInputGuard guard;
+            if (box == QLatin1String("error")) {
+                ErrorBox::show(&w, QStringLiteral("Reduceringen tar bort alla rader. Sänk kraven."));
+            } else if (box == QLatin1String("question")) {
+                svar = QMessageBox::question(&w, QStringLiteral("Bekräfta"), QStringLiteral("Fortsätta?"),
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            } else {
+                QDialog d(&w);
+                d.setWindowTitle(QStringLiteral("Skapa System"));
+                auto *e = new QLineEdit(&d);
+                auto *knappar = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+                connect(knappar, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+                connect(knappar, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+                auto *dl = new QVBoxLayout(&d);
+                dl->addWidget(e);
+                dl->addWidget(knappar);
+                e->setFocus();
+                svar = d.exec();
+            }
+            QVERIFY(QApplication::overrideCursor());
+            // The run goes on holding the input back.
+            QTest::keyClicks(field, QStringLiteral("x"));
+            QCOMPARE(field->text(), QString());
+            stoppad = guard.cancelled();
+        }
+        QVERIFY(tryck->seen);
+        QVERIFY2(!tryck->stuck, "the box did not take the key");
+        QVERIFY(tryck->normalCursor);
+        QVERIFY(!stoppad);
+        if (box == QLatin1String("question"))
+            QCOMPARE(svar, int(QMessageBox::Yes));
+        if (box == QLatin1String("dialog"))
+            QCOMPARE(svar, key == Qt::Key_Return ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QVERIFY(!QApplication::overrideCursor());
+        QTest::keyClicks(field, QStringLiteral("12"));
+        QCOMPARE(field->text(), QStringLiteral("12"));
     }
 
     void aBoxAsideGivesTheCursorBack()

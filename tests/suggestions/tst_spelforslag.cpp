@@ -164,6 +164,30 @@ private Q_SLOTS:
         QCOMPARE(v.status().pris, QString(" Pris: 1,5"));
     }
 
+    // A round price is written out, never in exponent form ("1×10^+04").
+    void aRoundPriceIsWrittenOut_data()
+    {
+        QTest::addColumn<Lista>("hastar"); // horses in each leg
+        QTest::addColumn<QString>("pris");
+        QTest::newRow("10 000 kr") << Lista{10, 10, 10, 10, 2, 1, 1} << " Pris: 10000";
+        QTest::newRow("100 000 kr") << Lista{10, 10, 10, 10, 10, 2, 1} << " Pris: 100000";
+        QTest::newRow("1 000 000 kr") << Lista{10, 10, 10, 10, 10, 10, 2} << " Pris: 1000000";
+    }
+    void aRoundPriceIsWrittenOut()
+    {
+        QFETCH(Lista, hastar);
+        m_f->dag(1, "V75", 101);
+        Spelforslag v(*m_dm);
+        QCOMPARE(v.laddaDag(1, QString(), 0), Spelforslag::Laddning::Ok);
+        for (int leg = 1; leg <= int(hastar.size()); ++leg)
+            for (int h = 1; h <= hastar.at(leg - 1); ++h) {
+                // The day's first choice stands in the frame already.
+                const Spelram::Tillagg t = v.ram().lagg(leg, h);
+                QVERIFY(t == Spelram::Tillagg::Ok || t == Spelram::Tillagg::Finns);
+            }
+        QTEST(v.status().pris, "pris");
+    }
+
     // A V5 on a V75 day: the V5 starts two races before the V75; its legs 1 and
     // 2 take the winners of their races, legs 3 to 5 the V75 row's first three.
     void v5OnAV75Day()

@@ -1,3 +1,4 @@
+#include "AnswerBox.h"
 #include "Clock.h"
 #include "CredentialStore.h"
 #include "DbError.h"
@@ -10,6 +11,7 @@
 #include "Spelforslag.h"
 #include "SkrivSystemDialoger.h"
 #include "SuggestionFixture.h"
+#include "TDlgSpikar.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "GridTabbing.h"
@@ -547,6 +549,63 @@ private Q_SLOTS:
         d.OKBtnClick();
         QCOMPARE(d.result() == QDialog::Accepted, ok);
         QCOMPARE(g_errors, fel.isEmpty() ? QStringList{} : QStringList{fel});
+    }
+
+    // Enter in a dialog's field is its OK, as in every other dialog of the
+    // program: "Skapa System" with a stake typed, "Välj ranktal" with its
+    // limit, the bankers with a post, "Spara ranking" with its choice.
+    void enterInADialogIsItsOk_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Skapa System") << "automatspel";
+        QTest::newRow("Välj ranktal") << "ranktal";
+        QTest::newRow("Val av spikar/sparlopp") << "spikar";
+        QTest::newRow("Spara ranking") << "spelstopp";
+    }
+    void enterInADialogIsItsOk()
+    {
+        QFETCH(QString, dialog);
+        g_errors.clear();
+        std::unique_ptr<QDialog> d;
+        QWidget *falt = nullptr;
+        QString text;
+        if (dialog == QLatin1String("automatspel")) {
+            auto *a = new Tdlgautomatspel;
+            d.reset(a);
+            falt = a->Edit1;
+            text = QStringLiteral("100");
+        } else if (dialog == QLatin1String("ranktal")) {
+            auto *r = new Tdlgranktal(4.5, 6.5);
+            d.reset(r);
+            falt = r->Edit1;
+        } else if (dialog == QLatin1String("spikar")) {
+            auto *s = new TDlgSpikar;
+            d.reset(s);
+            falt = s->Edit[1][0];
+            text = QStringLiteral("4");
+        } else {
+            auto *s = new Tdlgspelstopp;
+            d.reset(s);
+            falt = s->RBSpara;
+        }
+        // The user's keys: into the field, then Enter; the box never hangs the test.
+        bool stuck = false;
+        whenModal([&](QWidget *w) {
+            falt->setFocus();
+            if (!text.isEmpty())
+                QTest::keyClicks(falt, text);
+            QTest::keyClick(falt, Qt::Key_Return);
+            QTimer::singleShot(3000, w, [&stuck, w] {
+                if (!w->isVisible())
+                    return;
+                stuck = true;
+                static_cast<QDialog *>(w)->done(QDialog::Rejected);
+            });
+        });
+        const int svar = d->exec();
+        QVERIFY2(!stuck, "Enter did nothing");
+        QCOMPARE(svar, int(QDialog::Accepted));
+        QVERIFY(g_errors.isEmpty());
     }
 
     // The banker dialog read by "Egna" of "Skapa System".

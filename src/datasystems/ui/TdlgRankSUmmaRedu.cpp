@@ -214,7 +214,7 @@ void TdlgRankSUmmaRedu::DBGrid1HogerKlick(int rad)
         return;
     const Ranksumma::Rad &r = m_val.rader[std::size_t(m_visade[std::size_t(rad)])];
     valjPost(ComboBox2, m_val.postFor(int(std::lround(r.variabel))));
-    Edittom->setText(QString::number(r.skattning));
+    Edittom->setText(Ranksumma::heltal(r.skattning));
 }
 
 bool TdlgRankSUmmaRedu::eventFilter(QObject *o, QEvent *e)

@@ -509,27 +509,33 @@ void TfrmDataSystem::ToolBtnBlixtClick()
         return;
     m_kor = true;
     nyttodds();
-    Vantmarkor vanta;
-    RunInputGuard guard;
-    BarProgress bar(ProgressBar1, guard, StatusBar1->panel(0));
-    StatusBar1->setText(2, QStringLiteral("Reducerar"));
-    ds::ReductionOptions opt;
-    opt.progress = &bar;
-    // Kept rows are held until compressed; beyond this the user is asked to narrow the system.
-    opt.maxKept = 10000000;
-    const ds::ReductionResult red = ds::reduce(ram, flt, opt);
-    kuponger.clear();
-    ds::Status status = red.status;
+    ds::ReductionResult red;
+    ds::Status status;
     std::uint64_t jamforelser = 0;
-    if (status == ds::Status::Ok) {
-        StatusBar1->setText(2, QStringLiteral("Komprimerar"));
-        ds::CompressionResult comp = ds::compress(ram, red.rows, &bar);
-        status = comp.status;
-        jamforelser = comp.comparisons;
-        if (status == ds::Status::Ok)
-            kuponger = std::move(comp.coupons);
+    // The run holds the input back and shows the hourglass; both end with it,
+    // before the window shows or says anything about what it got.
+    {
+        Vantmarkor vanta;
+        RunInputGuard guard;
+        BarProgress bar(ProgressBar1, guard, StatusBar1->panel(0));
+        StatusBar1->setText(2, QStringLiteral("Reducerar"));
+        ds::ReductionOptions opt;
+        opt.progress = &bar;
+        // Kept rows are held until compressed; beyond this the user is asked to narrow the system.
+        opt.maxKept = 10000000;
+        red = ds::reduce(ram, flt, opt);
+        kuponger.clear();
+        status = red.status;
+        if (status == ds::Status::Ok) {
+            StatusBar1->setText(2, QStringLiteral("Komprimerar"));
+            ds::CompressionResult comp = ds::compress(ram, red.rows, &bar);
+            status = comp.status;
+            jamforelser = comp.comparisons;
+            if (status == ds::Status::Ok)
+                kuponger = std::move(comp.coupons);
+        }
+        bar.finish();
     }
-    bar.finish();
     m_kor = false;
     reducerat = true;
     visaKuponger();

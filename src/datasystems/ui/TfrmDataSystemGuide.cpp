@@ -3,6 +3,7 @@
 // frame's fresh values.
 
 #include "DbError.h"
+#include "SvenskaTal.h"
 #include "PanelStatusBar.h"
 #include "PayoutBands.h"
 #include "RowTables.h"
@@ -158,7 +159,7 @@ void TfrmDataSystem::ToolBtnExpClick()
     } catch (const DbError &e) {
         report(e.text());
     }
-    StatusBar1->setText(0, w->modell ? QString::number(w->modell->a) : QString());
+    StatusBar1->setText(0, w->modell ? SvenskaTal::varsiffror(w->modell->a, 6) : QString());
     if (auto *s = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         s->show();
     w->show();

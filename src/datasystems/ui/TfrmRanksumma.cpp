@@ -12,6 +12,7 @@
 #include "Tdm.h"
 #include "TfrmRanksummaGrafik.h"
 #include "UnitLib.h"
+#include "SvenskaTal.h"
 #include "Webbplats.h"
 
 #include <QApplication>
@@ -362,7 +363,7 @@ void TfrmRanksumma::visaRegression(const Ranksumma::Anpassning &f)
     satt(1, 2, Ranksumma::grupperat(f.bvarde, 4));
     satt(1, 3, Ranksumma::grupperat(f.tvarde, 1));
     satt(1, 4, signifikans(std::fabs(f.tvarde)));
-    DBGrid1->item(1, 2)->setToolTip(QStringLiteral("Varians %1").arg(f.varians));
+    DBGrid1->item(1, 2)->setToolTip(QStringLiteral("Varians %1").arg(SvenskaTal::varsiffror(f.varians, 6)));
 }
 
 void TfrmRanksumma::visaDiagram(const Ranksumma::Anpassning &f)

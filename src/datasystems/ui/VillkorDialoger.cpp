@@ -46,6 +46,8 @@ QToolButton *navKnapp(QWidget *parent, QHBoxLayout *l, const char *name, const c
     return b;
 }
 
+// Enter in a dialog is its OK (the default button), wherever the focus is:
+// no other button takes it by holding the focus.
 QPushButton *knapp(QWidget *parent, const char *name, const char *text)
 {
     auto *b = new QPushButton(QString::fromUtf8(text), parent);
@@ -143,6 +145,7 @@ TdlgVillkor::TdlgVillkor(char typ_, const ds::VillkorData &data_, int loppant_, 
     }
 
     OKBtn = knapp(this, "OKBtn", "&OK");
+    OKBtn->setDefault(true);
     CancelBtn = knapp(this, "CancelBtn", "&Avsluta");
     HelpBtn = knapp(this, "HelpBtn", "&Hjälp");
     auto *btns = new QHBoxLayout;
@@ -495,6 +498,7 @@ Tdlgkeep::Tdlgkeep(const ds::VillkorData &data, int loppant, QWidget *parent)
     StatusBar1->showMessage(QStringLiteral(" Antal villkor %1").arg(m_huvuden.size()));
 
     OKBtn = knapp(this, "OKBtn", "&OK");
+    OKBtn->setDefault(true);
     CancelBtn = knapp(this, "CancelBtn", "&Avsluta");
     HelpBtn = knapp(this, "HelpBtn", "&Hjälp");
     UtskriftBtn = knapp(this, "UtskriftBtn", "&Utskrift");
@@ -621,6 +625,7 @@ Tdlgpoengint::Tdlgpoengint(Tdm &dm, const ds::VillkorData &data_, int loppant_, 
     nav->addStretch(1);
 
     OKBtn = knapp(this, "OKBtn", "&OK");
+    OKBtn->setDefault(true);
     CancelBtn = knapp(this, "CancelBtn", "&Avsluta");
     auto *btns = new QHBoxLayout;
     btns->addStretch(1);
@@ -786,6 +791,7 @@ TdlgSParlopp2::TdlgSParlopp2(Tdm &dm, QWidget *parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     OKBtn = knapp(this, "OKBtn", "&OK");
+    OKBtn->setDefault(true);
     CancelBtn = knapp(this, "CancelBtn", "&Avsluta");
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -10,6 +10,7 @@
 #include "Talfel.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "SvenskaTal.h"
 #include "WindowRun.h"
 
 #include <QApplication>
@@ -152,7 +153,7 @@ void Tfrmkellyoptimering::visa(int fas, const Kelly::SvepKorning &k)
         m_basta[2] = k.netto;
     } else if (fas == 3) {
         StatusBar1->setText(3, QStringLiteral(" över gräns ") + QString::number(k.overGrans));
-        EditGransVarde->setText(QString::number(k.grans).replace(u'.', u','));
+        EditGransVarde->setText(SvenskaTal::exakt(k.grans));
         EditFaktorVarde->setText(heltal(k.faktor));
         for (QLineEdit *e : {EditGransAntal, EditFaktorAntal})
             e->setText(QString::number(k.vinster));

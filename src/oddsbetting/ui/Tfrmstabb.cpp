@@ -117,8 +117,8 @@ TdlgStabilitet::TdlgStabilitet(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm
         const Stabparm p = Ttvlstabs::lasparm(m_dm);
         EditStartproc->setText(QString::number(p.startproc));
         EditStab->setText(tal(p.stabilitet / 10, 1));
-        EditNegodds->setText(QLocale(QLocale::Swedish, QLocale::Sweden).toString(p.negodds));
-        EditPosodds->setText(QLocale(QLocale::Swedish, QLocale::Sweden).toString(p.posodds));
+        EditNegodds->setText(SvenskaTal::exakt(p.negodds));
+        EditPosodds->setText(SvenskaTal::exakt(p.posodds));
         EditStabmaxodds->setText(QString::number(p.stabmaxodds));
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());

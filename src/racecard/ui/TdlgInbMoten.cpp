@@ -95,10 +95,12 @@ bool TdlgInbMoten::BitBtnOKClick()
         Inbmotesutskrift::korMoten(m_dm, lopp, progress);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
+        guard.suspend();
         ErrorBox::show(this, e.text());
         return false;
     } catch (const std::invalid_argument &e) {
         QApplication::restoreOverrideCursor();
+        guard.suspend();
         ErrorBox::show(this, QString::fromUtf8(e.what()));
         return false;
     }

@@ -84,15 +84,18 @@ bool TdlgNoteringBkup::BitBtnOKClick()
     } catch (const NotesFileError &e) {
         QApplication::restoreOverrideCursor();
         ProgressBar1->setValue(0);
+        guard.suspend();
         ErrorBox::show(this, e.text());
         return false;
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ProgressBar1->setValue(0);
+        guard.suspend();
         ErrorBox::show(this, e.text());
         return false;
     }
     QApplication::restoreOverrideCursor();
+    guard.suspend();
     ProgressBar1->setValue(0);
     const QString text = overhoppade(r);
     if (!text.isEmpty() && meddela)

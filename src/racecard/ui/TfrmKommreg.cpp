@@ -182,6 +182,7 @@ void TfrmKommreg::ToolBtnBlixtClick()
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ProgressBar1->hide();
+        guard.suspend();
         ErrorBox::show(this, e.text());
         return;
     }
@@ -209,6 +210,7 @@ void TfrmKommreg::ToolBtnHelpClick()
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ProgressBar1->hide();
+        guard.suspend();
         ErrorBox::show(this, e.text());
         return;
     }
@@ -217,6 +219,7 @@ void TfrmKommreg::ToolBtnHelpClick()
     ProgressBar1->setValue(0);
     visaKommenterade(r.kommenterade);
     visaAntal();
+    guard.suspend();
     if (!r.fel.isEmpty())
         ErrorBox::show(this, QStringLiteral("Kommentarer kunde inte sparas för:\n") + r.fel.join(QLatin1Char('\n')));
 }

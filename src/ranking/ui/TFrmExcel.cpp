@@ -284,8 +284,10 @@ void TFrmExcel::ToolBtnBlixtClick()
         if (f.open(QIODevice::ReadOnly))
             Memo1->setPlainText(QString::fromUtf8(f.readAll()));
     } catch (const DbError &e) {
+        guard.suspend();
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
     } catch (const std::runtime_error &e) {
+        guard.suspend();
         ErrorBox::show(this, QString::fromStdString(e.what()));
     }
     ProgressBar1->setValue(0);

@@ -38,6 +38,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTime>
 #include <QToolBar>
 
@@ -102,6 +104,20 @@ QLineEdit *falt(QWidget *parent, const char *namn)
     e->setReadOnly(true);
     e->setMaximumWidth(90);
     return e;
+}
+
+// The width a read-only field needs to show `prov`, its widest value, whole:
+// the text, the frame and the margins the style draws inside it.
+int helaVardet(const QLineEdit *e, const QString &prov)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = QRect(0, 0, 100, 20);
+    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+    const QRect inne = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QMargins m = e->textMargins();
+    // Two pixels beside the text are the line edit's own, on either side.
+    return e->fontMetrics().horizontalAdvance(prov) + (100 - inne.width()) + m.left() + m.right() + 2 * 2 + 2;
 }
 
 QString tal(const QVariant &v, int decimaler)
@@ -285,6 +301,11 @@ TFrmOptimering::TFrmOptimering(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     EditPlats = falt(data, "EditPlats");
     EditPlatsproc = falt(data, "EditPlatsproc");
     EditPlatsodds = falt(data, "EditPlatsodds");
+    // Each field shows its whole value ("24,15", a count of "123 456"),
+    // however narrow the window: the group takes the room it needs.
+    for (QLineEdit *e : {EditAntal, EditLopp, EditFvarde, EditVinnare, EditWinproc, EditSnittodds, EditPlats,
+                         EditPlatsproc, EditPlatsodds})
+        e->setMinimumWidth(helaVardet(e, QStringLiteral("999 999")));
     dl->addWidget(new QLabel(QStringLiteral("Hästar"), data), 0, 0);
     dl->addWidget(EditAntal, 0, 1);
     dl->addWidget(new QLabel(QStringLiteral("Lopp"), data), 1, 0);
@@ -668,6 +689,7 @@ void TFrmOptimering::ToolBtnBlixtClick()
         if (!r.enbartEkvation)
             ToolBtnResultatClick();
     } catch (const DbError &e) {
+        guard.suspend();
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
     }
     ProgressBar1->setVisible(false);

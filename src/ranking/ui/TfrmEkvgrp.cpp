@@ -275,6 +275,7 @@ void TfrmEkvgrp::ToolBtnBlixtClick()
     try {
         kopierade = EquationGroups::kopiera(m_dm, fran, till, progress);
     } catch (const DbError &e) {
+        guard.suspend();
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
     }
     ProgressBar1->setVisible(false);

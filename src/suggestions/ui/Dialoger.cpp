@@ -6,6 +6,7 @@
 #include "Dialogregler.h"
 #include "ErrorBox.h"
 #include "Ramlager.h"
+#include "SvenskaTal.h"
 #include "Tdm.h"
 #include "Webbplats.h"
 
@@ -35,6 +36,8 @@
 
 namespace {
 
+// Enter in a dialog is its OK (the default button), wherever the focus is:
+// no other button takes it by holding the focus.
 QPushButton *knapp(const char *namn, const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -79,6 +82,7 @@ TdlgRam::TdlgRam(Tdm &dm, Ramlager &lager, QWidget *parent) : QDialog(parent), m
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    OKBtn->setDefault(true);
     CancelBtn = knapp("CancelBtn", QStringLiteral("&Avbryt"), this);
     HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
     auto *l = new QVBoxLayout(this);
@@ -181,6 +185,7 @@ Tdlgranktal::Tdlgranktal(double ub2, double ub3, QWidget *parent) : QDialog(pare
     rl->addWidget(RBab);
     rl->addWidget(RBabc);
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    OKBtn->setDefault(true);
     CancelBtn = knapp("CancelBtn", QStringLiteral("&Avbryt"), this);
     auto *l = new QVBoxLayout(this);
     auto *f = new QHBoxLayout;
@@ -189,7 +194,7 @@ Tdlgranktal::Tdlgranktal(double ub2, double ub3, QWidget *parent) : QDialog(pare
     l->addLayout(f);
     l->addWidget(rank);
     l->addLayout(knapprad({OKBtn, CancelBtn}));
-    auto band = [](double v) { return QLocale().toString(v, 'g', QLocale::FloatingPointShortest); };
+    auto band = [](double v) { return SvenskaTal::exakt(v); };
     connect(RBab, &QRadioButton::clicked, this, [this, band] { Edit1->setText(band(m_ub2)); });
     connect(RBabc, &QRadioButton::clicked, this, [this, band] { Edit1->setText(band(m_ub3)); });
     connect(OKBtn, &QPushButton::clicked, this, &Tdlgranktal::OKBtnClick);
@@ -225,6 +230,7 @@ Tdlgspelstopp::Tdlgspelstopp(QWidget *parent) : QDialog(parent)
     gl->addWidget(RBAterlas);
     gl->addWidget(RBSpara);
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    OKBtn->setDefault(true);
     CancelBtn = knapp("CancelBtn", QStringLiteral("&Avslua"), this);
     HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
     auto *l = new QVBoxLayout(this);
@@ -261,6 +267,7 @@ Tdlgautomatspel::Tdlgautomatspel(QWidget *parent) : QDialog(parent)
     Button3 = knapp("Button3", QStringLiteral("Egna"), this);
     Button2 = knapp("Button2", QStringLiteral("Hjälp"), this);
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    OKBtn->setDefault(true);
     CancelBtn = knapp("CancelBtn", QStringLiteral("&Avbryt"), this);
     auto *g = new QGridLayout;
     int r = 0;
@@ -367,6 +374,7 @@ TdlgHastperKusk::TdlgHastperKusk(Tdm &dm, std::function<bool(int, int)> finnsnr,
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->hide();
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    OKBtn->setDefault(true);
     CancelBtn = knapp("CancelBtn", QStringLiteral("&Avbryt"), this);
     HelpBtn = knapp("HelpBtn", QStringLiteral("&Hjälp"), this);
     auto *top = new QHBoxLayout;
@@ -509,6 +517,7 @@ TdlgMtidRank::TdlgMtidRank(QWidget *parent) : QDialog(parent)
     CheckBox[0]->setChecked(true);
     l->addLayout(rad);
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    OKBtn->setDefault(true);
     CancelBtn = knapp("CancelBtn", QStringLiteral("&Avsluta"), this);
     l->addLayout(knapprad({OKBtn, CancelBtn}));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -535,6 +544,7 @@ Tdlgvaljbanprog::Tdlgvaljbanprog(QWidget *parent) : QDialog(parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setVisible(false);
     OKBtn = knapp("OKBtn", QStringLiteral("&OK"), this);
+    OKBtn->setDefault(true);
     CancelBtn = knapp("CancelBtn", QStringLiteral("&Avsluta"), this);
     BtnAlla = knapp("BtnAlla", QStringLiteral("Välj alla"), this);
     auto *l = new QVBoxLayout(this);

@@ -419,6 +419,7 @@ void TfrmRedusystem::skapaChanssystem()
             = TemplateStore::skapaChanssystem(m_dm, nr, d.procent(), Random::instance(), progress);
         ProgressBar1->setVisible(false);
         if (!u.fel.isEmpty()) {
+            guard.suspend();
             ErrorBox::show(this, u.fel);
             return;
         }

@@ -10,6 +10,7 @@
 #include "PanelStatusBar.h"
 #include "RaceRanks.h"
 #include "RefusedRows.h"
+#include "SvenskaTal.h"
 #include "Tdm.h"
 #include "WindowRun.h"
 
@@ -56,7 +57,7 @@ TfrmMtidVinnare::TfrmMtidVinnare(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     Edit1 = falt(this, "Edit1");
     Edit2 = falt(this, "Edit2");
     Edit3 = falt(this, "Edit3");
-    Edit3->setText(QString::number(m_dm.overlagsen, 'g', 15).replace(u'.', u','));
+    Edit3->setText(SvenskaTal::varsiffror(m_dm.overlagsen, 15));
     Button1 = new QPushButton(QStringLiteral("Start"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     ProgressBar1 = new QProgressBar(this);
