@@ -4,6 +4,7 @@
 #include "RaceRanking.h"
 #include "Tdm.h"
 
+#include <QSqlRecord>
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>
@@ -189,10 +190,16 @@ int kopiera(Tdm &dm, int fran, int till, Progress &progress)
         ++tillagda;
 
         QSet<QPair<int, QString>> termer;
-        QSqlQuery t = db.exec(QStringLiteral("SELECT varid, proc, manuell, medel, sign, bvarde, varians, tvarde "
-                                             "FROM mlrrad WHERE mlrid = ? ORDER BY id"),
-                              {h.id});
-        while (t.next()) {
+        // The terms are read whole before they are written: no query stays open under another statement.
+        QList<QSqlRecord> kallterm;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT varid, proc, manuell, medel, sign, bvarde, varians, tvarde "
+                                                 "FROM mlrrad WHERE mlrid = ? ORDER BY id"),
+                                  {h.id});
+            while (q.next())
+                kallterm << q.record();
+        }
+        for (const QSqlRecord &t : std::as_const(kallterm)) {
             const int varid = t.value(0).toInt();
             const QString proc = t.value(1).toString();
             if (termer.contains({varid, proc}))
