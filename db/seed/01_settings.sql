@@ -10,13 +10,15 @@ INSERT IGNORE INTO installning (id, beroende, bestatidantal, kuskdgr, mtidmaxfor
   (1, 1, 6, 180, 0, 1, 1.0, 5, 1.0, 0.4, 0, 4, 180);
 
 -- Bands A to D by ranking value (lower is better): A up to 1.5, B to 2.5, C to 4, D above.
+-- Row 6 is the light yellow the race card marks with.
 INSERT IGNORE INTO color (id, r, g, b, lb, ub) VALUES
   (0, 211, 214, 214, NULL, NULL),
   (1, 184, 233, 169, 0, 1.5),
   (2, 237, 252, 129, 1.5, 2.5),
   (3, 255, 214, 153, 2.5, 4),
   (4, 253, 181, 170, 4, 99),
-  (5, 147, 135, 252, NULL, NULL);
+  (5, 147, 135, 252, NULL, NULL),
+  (6, 251, 253, 200, NULL, NULL);
 
 INSERT IGNORE INTO vinsttid (id) VALUES
   (1);

@@ -255,6 +255,27 @@ void requireTls(QSqlDatabase &db)
     }
 }
 
+// The client library lets a prepared statement's handle outlive the session
+// it belongs to, and a fetch on it after the session is closed reaches for
+// the connection it no longer has and brings the program down. A loop that
+// reads one query while its body's statements find the connection lost and
+// open it again would do just that. So before a session is closed every
+// statement of it is marked as never executed: a next() on an old query then
+// ends with an error and reads nothing of a session that is gone.
+void endStatements(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    const QVariant h = db.isOpen() && driver ? driver->handle() : QVariant();
+    if (!h.isValid() || !h.typeName() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
+        return;
+    MYSQL *m = *static_cast<MYSQL *const *>(h.constData());
+    if (!m)
+        return;
+    for (LIST *l = m->stmts; l; l = l->next)
+        if (auto *statement = static_cast<MYSQL_STMT *>(l->data))
+            statement->state = MYSQL_STMT_INITTED;
+}
+
 void startSession(QSqlDatabase &db)
 {
     QSqlQuery q(db);
@@ -343,6 +364,7 @@ void close(const QString &connectionName)
         // Closed before its statements are let go: the client library then
         // frees their handles without asking a server that may be gone.
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        endStatements(db);
         db.close();
     }
     Db::forgetStatements(connectionName);
@@ -370,6 +392,7 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
     ++generations()[connectionName];
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     // Closed first, so that letting the statements go asks nothing of the lost server.
+    endStatements(db);
     db.close();
     Db::forgetStatements(connectionName);
     if (!login(db)) {
@@ -391,6 +414,7 @@ void reopen(const QString &connectionName, const QString &chosenSchema)
         // statement; without it the connection is not the program's to use.
         UnitEnds::connectionReopened(connectionName);
     } catch (...) {
+        endStatements(db);
         db.close();
         throw;
     }

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "Tdm.h"
 #include "UnitEnds.h"
+#include "UnitErrors.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -80,6 +81,10 @@ void namnge(const Db &db, const QString &job)
     if (db.transactionOpen())
         return;
     try {
+        // Only the lock's holder names itself: a row of any other session is
+        // one that ended without taking its name away (a killed program, a
+        // connection lost at the job's end, a server restarted meanwhile).
+        db.exec(QStringLiteral("DELETE FROM job_holder WHERE connection_id <> CONNECTION_ID()"));
         db.exec(QStringLiteral("REPLACE INTO job_holder (connection_id, job, computer, since) VALUES (CONNECTION_ID(), ?, ?, NOW())"),
                 {job.left(100), QSysInfo::machineHostName().left(100)});
     } catch (const DbError &) {
@@ -167,14 +172,23 @@ DatabaseJob::~DatabaseJob()
     const auto it = innehav().find(forbindelse);
     if (it == innehav().end() || --it->antal > 0)
         return;
+    // The row is that of the session that wrote it: a connection opened again
+    // since the job last named itself has an id of its own.
+    const qlonglong session = it->session;
     innehav().erase(it);
     // The name row and the lock go apart: a name row that cannot be removed
     // (the table refused it, a lock wait) must not keep the database held.
-    try {
-        if (!m_db.transactionOpen())
-            m_db.exec(QStringLiteral("DELETE FROM job_holder WHERE connection_id = CONNECTION_ID()"));
-    } catch (const DbError &) {
-        // Another copy that finds the lock free never reads the row.
+    // A connection lost at the job's end is opened again by the second try.
+    for (int forsok = 1; forsok <= 2 && !m_db.transactionOpen(); ++forsok) {
+        try {
+            m_db.exec(QStringLiteral("DELETE FROM job_holder WHERE connection_id = ?"), {session});
+            break;
+        } catch (const DbError &e) {
+            // Another copy that finds the lock free never reads the row, and
+            // the next job to take the lock clears it.
+            if (!UnitErrors::connectionLost(e))
+                break;
+        }
     }
     try {
         m_db.exec(QStringLiteral("DO RELEASE_LOCK(%1)").arg(Namn));
@@ -185,9 +199,13 @@ DatabaseJob::~DatabaseJob()
 
 QString DatabaseJob::holder(const Db &db)
 {
+    // A row is the holder's only when its session holds the lock now and was
+    // written since the server started: session ids begin again at a restart,
+    // and a row left from before names no one.
     QSqlQuery q = db.exec(QStringLiteral("SELECT IS_USED_LOCK(%1), h.job, h.computer FROM (SELECT 1) x "
-                                         "LEFT JOIN job_holder h ON h.connection_id = IS_USED_LOCK(%1)")
-                              .arg(Namn));
+                                         "LEFT JOIN job_holder h ON h.connection_id = IS_USED_LOCK(%1) "
+                                         "AND h.since >= FROM_UNIXTIME(%2 - 1)")
+                              .arg(Namn, ServerStart));
     if (!q.next() || q.value(0).isNull())
         return {};
     const QString job = q.value(1).toString().trimmed();

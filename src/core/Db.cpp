@@ -1,4 +1,5 @@
 #include "Db.h"
+#include "SameSession.h"
 
 #include "Connection.h"
 #include "PreparedStatements.h"
@@ -844,6 +845,20 @@ QString Db::currentSchema() const
     if (!q.exec(QStringLiteral("SELECT DATABASE()")))
         throw DbError(q.lastError());
     return q.next() ? q.value(0).toString() : QString();
+}
+
+SameSession::SameSession(const Db &db)
+    : m_connectionName(db.connectionName())
+    , m_generation(Connection::generation(db.connectionName()))
+{
+}
+
+void SameSession::check() const
+{
+    if (Connection::generation(m_connectionName) != m_generation)
+        throw DbError(DbError::noConnectionText()
+                          + QStringLiteral("\n\nFörbindelsen bröts och öppnades på nytt medan raderna lästes."),
+                      2013);
 }
 
 Transaction::Transaction(const Db &db)

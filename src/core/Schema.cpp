@@ -143,8 +143,21 @@ int fillConversionFactors(const Db &db)
     QFile f(QStringLiteral(":/db/seed/05_conversion_factors.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("Omräkningstalens rader saknas i programmet"));
-    for (const QString &s : splitStatements(f.fileName(), QString::fromUtf8(f.readAll())))
-        added += db.exec(s).numRowsAffected();
+    for (const QString &s : splitStatements(f.fileName(), QString::fromUtf8(f.readAll()))) {
+        // Another copy of the program opening the database at the same moment
+        // may add the same rows: its ids are then taken, or the two meet in a
+        // deadlock. The statement is run again, and finds the rows there.
+        for (int forsok = 1;; ++forsok) {
+            try {
+                added += db.exec(s).numRowsAffected();
+                break;
+            } catch (const DbError &e) {
+                const bool mote = e.code() == 1062 || e.code() == 1213 || e.code() == 1205;
+                if (!mote || forsok == 3)
+                    throw;
+            }
+        }
+    }
     return added;
 }
 
@@ -303,6 +316,14 @@ int keyMachineTimeRows(const Db &db)
             db.execDirect(nyckel);
             return borta;
         } catch (const DbError &e) {
+            // Another copy opening the database at the same moment made the key first.
+            if (e.code() == 1061 || e.code() == 1091) {
+                const QVariant nu = db.scalar(QStringLiteral("SELECT MIN(NON_UNIQUE) FROM information_schema.STATISTICS WHERE "
+                                                             "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'mtid' AND "
+                                                             "INDEX_NAME = 'ix_datum_bana_lopp'"));
+                if (!nu.isNull() && nu.toInt() == 0)
+                    return borta;
+            }
             if (e.code() != 1062 || forsok == 2)
                 throw;
         }

@@ -89,8 +89,10 @@ void Tdm::colorinit()
         const Row c6 = rows.value(6);
         r6 = c6.r, g6 = c6.g, b6 = c6.b;
     } else {
+        // A database made before row 6 came with it: another copy of the
+        // program opening it at the same moment may add the row first.
         r6 = 251, g6 = 253, b6 = 200;
-        m_db.exec(QStringLiteral("INSERT INTO color (id, r, g, b) VALUES (6, ?, ?, ?)"), {int(r6), int(g6), int(b6)});
+        m_db.exec(QStringLiteral("INSERT IGNORE INTO color (id, r, g, b) VALUES (6, ?, ?, ?)"), {int(r6), int(g6), int(b6)});
     }
 }
 

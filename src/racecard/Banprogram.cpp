@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace Banprogram {
@@ -251,10 +252,16 @@ Utfall fyll(Tdm &dm, const Val &val, Progress &progress)
         }
         sql += QStringLiteral(" ORDER BY datum DESC, id DESC LIMIT ?");
         args << antal;
-        QSqlQuery q = db.exec(sql, args);
+        // Read whole before the look-ups below: no query stays open under another statement.
+        QList<QSqlRecord> tidigare;
+        {
+            QSqlQuery q = db.exec(sql, args);
+            while (q.next())
+                tidigare << q.record();
+        }
         QStringList beskr;
         int nr = 0;
-        while (q.next()) {
+        for (const QSqlRecord &q : std::as_const(tidigare)) {
             ++nr;
             if (beskr.isEmpty()) {
                 QSqlQuery h = db.exec(QStringLiteral("SELECT agarid, fodd, sex, hingstid FROM horse WHERE id = ?"), {s.horseid});
@@ -303,8 +310,16 @@ QList<Rad> rader(Tdm &dm, bool rankingordning)
     const Db &db = dm.db();
     const Fargband f = lasFargband(dm);
     QList<Rad> ut;
-    QSqlQuery t = db.exec(QStringLiteral("SELECT id, lopp, typ, division, distans, anm, oddsstr FROM tvlutskr ORDER BY lopp, id"));
-    while (t.next()) {
+    // Each level is read whole before the next one's statements: no query stays open under another.
+    auto hela = [](QSqlQuery q) {
+        QList<QSqlRecord> r;
+        while (q.next())
+            r << q.record();
+        return r;
+    };
+    const QList<QSqlRecord> lopp =
+        hela(db.exec(QStringLiteral("SELECT id, lopp, typ, division, distans, anm, oddsstr FROM tvlutskr ORDER BY lopp, id")));
+    for (const QSqlRecord &t : lopp) {
         const int tvlid = t.value(0).toInt();
         Rad r;
         r.tvlid = tvlid;
@@ -318,11 +333,12 @@ QList<Rad> rader(Tdm &dm, bool rankingordning)
         r.anm = t.value(5).toString();
         r.farg = f.rubrik;
         ut << r;
-        QSqlQuery p = db.exec(QStringLiteral("SELECT spar, horse, rank, pvalue, intakt, intaktii, tillagg, maskintid, tidbesta, "
-                                             "odds, streck, plac, horseid FROM progutskr WHERE tvlid = ? ORDER BY ")
-                                  + (rankingordning ? QStringLiteral("pvalue, spar") : QStringLiteral("spar")),
-                              {tvlid});
-        while (p.next()) {
+        const QList<QSqlRecord> starter =
+            hela(db.exec(QStringLiteral("SELECT spar, horse, rank, pvalue, intakt, intaktii, tillagg, maskintid, tidbesta, "
+                                        "odds, streck, plac, horseid FROM progutskr WHERE tvlid = ? ORDER BY ")
+                             + (rankingordning ? QStringLiteral("pvalue, spar") : QStringLiteral("spar")),
+                         {tvlid}));
+        for (const QSqlRecord &p : starter) {
             Rad s;
             s.tvlid = tvlid;
             s.start = true;
@@ -339,10 +355,11 @@ QList<Rad> rader(Tdm &dm, bool rankingordning)
             s.streck = p.value(10).toString();
             s.farg = radfarg(f, p.value(11).toString(), p.value(3).toDouble());
             ut << s;
-            QSqlQuery l = db.exec(QStringLiteral("SELECT beskrivning, kusk, bana, datum, spardist, placering, tid, odds, nr "
-                                                 "FROM lopputskr WHERE horseid = ? AND lopp = ? ORDER BY nr"),
-                                  {p.value(12).toInt(), t.value(1).toInt()});
-            while (l.next()) {
+            const QList<QSqlRecord> tidigare =
+                hela(db.exec(QStringLiteral("SELECT beskrivning, kusk, bana, datum, spardist, placering, tid, odds, nr "
+                                            "FROM lopputskr WHERE horseid = ? AND lopp = ? ORDER BY nr"),
+                             {p.value(12).toInt(), t.value(1).toInt()}));
+            for (const QSqlRecord &l : tidigare) {
                 Rad x;
                 x.tvlid = tvlid;
                 x.tidigare = true;

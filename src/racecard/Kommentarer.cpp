@@ -44,6 +44,8 @@ QList<Traff> traffar(Tdm &dm, int first, int last, bool avenUtanStart)
             + QStringLiteral(" horse h ON h.id = p.horseid WHERE ks.tvlid BETWEEN ? AND ? ORDER BY ks.tvlid, ks.spar, ks.id"),
         {first, last});
     QList<Traff> lista;
+    // The drivers' names are looked up once the hits are read, so no query stays open under the look-ups.
+    QList<std::pair<qsizetype, int>> kuskar;
     while (q.next()) {
         Traff t;
         t.tvlid = q.value(0).toInt();
@@ -55,13 +57,15 @@ QList<Traff> traffar(Tdm &dm, int first, int last, bool avenUtanStart)
         t.medStart = !q.value(11).isNull() && !q.value(7).isNull();
         QString namn = q.value(7).toString();
         if ((t.kommid == 10 || t.kommid == 11) && !q.value(6).isNull())
-            namn = vandnamn(dm.getkusknamn(q.value(6).toInt()));
+            kuskar << std::pair{lista.size(), q.value(6).toInt()};
         t.subjekt = namnversaler(namn);
         t.kommentar1 = q.value(8).toString();
         t.kommentar2 = q.value(9).toString();
         t.plac = q.value(10).toString().trimmed();
         lista << t;
     }
+    for (const auto &[i, kusk] : std::as_const(kuskar))
+        lista[i].subjekt = namnversaler(vandnamn(dm.getkusknamn(kusk)));
     return lista;
 }
 

@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "SvenskaTal.h"
 #include "Tdm.h"
+#include "UnitRetry.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -64,13 +65,27 @@ QList<Regel> regler(Tdm &dm, Ordning ordning)
     return ut;
 }
 
+namespace {
+void beraknaEnhet(Tdm &dm, Progress &progress);
+} // namespace
+
 void berakna(Tdm &dm, Progress &progress)
 {
     const DatabaseJob jobb(dm, QStringLiteral("beräkningen av kommentarstatistik"));
     const Db &db = dm.db();
     ProgressScope scope(progress);
-    progress.start(QStringLiteral(" Kommentarstatistik"), 24);
-    Transaction t(db);
+    // The whole statistics is one unit: a deadlock, a lock wait or a lost
+    // connection runs it again from the start.
+    UnitRetry::run(db, [&] {
+        progress.start(QStringLiteral(" Kommentarstatistik"), 24);
+        beraknaEnhet(dm, progress);
+    });
+}
+
+namespace {
+void beraknaEnhet(Tdm &dm, Progress &progress)
+{
+    const Db &db = dm.db();
     db.exec(QStringLiteral("UPDATE kommreg SET antal = 0, vinster = 0, vinstkr = 0, vinstkrsort = 0, ackvinstodds = 0, plats = 0, "
                            "plac = 0, proc = 0, snittodds = 0, sort = 0, totantal = 0, totvinster = 0"));
     progress.advance();
@@ -152,8 +167,8 @@ void berakna(Tdm &dm, Progress &progress)
                  r.vinstkr, r.sort, r.vinstkrsort, r.nr});
     for (int i = 0; i < 3; ++i)
         progress.advance();
-    t.commit();
 }
+} // namespace
 
 QList<double> vinstandelar(const QList<Regel> &regler)
 {

@@ -19,10 +19,12 @@ QList<Rad> lista(Tdm &dm, int horseid)
         r.id = q.value(0).toInt();
         r.tvlid = q.value(1).toInt();
         r.anm = q.value(2).toString();
-        if (r.tvlid > 0)
-            dm.datumbanafromtvlid(r.tvlid, r.datum, r.bana, r.lopp);
         rader << r;
     }
+    // Each race's day is looked up once the notes are read, so no query stays open under the look-ups.
+    for (Rad &r : rader)
+        if (r.tvlid > 0)
+            dm.datumbanafromtvlid(r.tvlid, r.datum, r.bana, r.lopp);
     return rader;
 }
 

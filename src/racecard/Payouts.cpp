@@ -1,4 +1,5 @@
 #include "Payouts.h"
+#include "UnitRetry.h"
 #include "BetLegs.h"
 #include "DatabaseJob.h"
 #include "Progress.h"
@@ -27,13 +28,15 @@ void skrivVinnare(const Db &db, int utdid, const QString &datum, const QString &
                                          "WHERE t.datum = ? AND t.bana = ? AND t.%1 BETWEEN 1 AND ? ORDER BY t.%1, p.id")
                               .arg(kol),
                           {datum, bana, avdelningar(typ)});
-    while (q.next()) {
-        const int n = q.value(0).toInt();
+    // Read whole before the writes: no query stays open under another statement.
+    QList<QVariantList> vinnare;
+    while (q.next())
+        vinnare << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)};
+    for (const QVariantList &v : std::as_const(vinnare))
         db.exec(QStringLiteral("UPDATE utd SET rank%1 = ?, vinnare%1 = ?, progv%1 = ?, odds%1 = ?, streck%1 = ?, plats%1 = ? "
                                "WHERE id = ?")
-                    .arg(n),
-                {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6), utdid});
-    }
+                    .arg(v.at(0).toInt()),
+                {v.at(1), v.at(2), v.at(3), v.at(4), v.at(5), v.at(6), utdid});
 }
 } // namespace
 
@@ -139,7 +142,9 @@ int uppdateraAlla(Tdm &dm, Progress &progress, QStringList *misslyckade)
     int klara = 0;
     for (int id : dagar) {
         try {
-            uppdaterautd(dm, id);
+            // A day the server ended (a deadlock, a lock wait, a lost
+            // connection) is filled again, on a connection opened again.
+            UnitRetry::again(db, [&] { uppdaterautd(dm, id); });
             ++klara;
         } catch (const DbError &e) {
             // A failing day is passed over, and named; the others are filled.

@@ -1,4 +1,5 @@
 #include "EquationFitter.h"
+#include "SameSession.h"
 #include "RaceRanking.h"
 #include "Clock.h"
 #include "DivisionExclusion.h"
@@ -375,7 +376,9 @@ FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)
     std::vector<long double> forstaVarde(std::size_t(k), 0);
     std::vector<char> konstant(std::size_t(k), 1);
     bool forstaRad = true;
-    while (q.next()) {
+    // The sums of each race are read under the walk of the starts.
+    const SameSession sessionen(db);
+    while (sessionen.next(q)) {
         m_progress.advance();
         const int tvlid = q.value(0).toInt();
         if (procent && tvlid != forraLopp)

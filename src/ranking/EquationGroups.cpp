@@ -4,6 +4,7 @@
 #include "RaceRanking.h"
 #include "Tdm.h"
 
+#include <QSqlRecord>
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>

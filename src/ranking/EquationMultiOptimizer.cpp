@@ -35,7 +35,7 @@ EquationMultiOptimizer::Val EquationMultiOptimizer::valjbasta(int mlrid, const M
         QString sign;
         OptVariabel var;
         double fvarde, figur, poang;
-        bool felTecken;
+        bool felTecken, utanFigur;
     };
     const int bortfall = db.scalar(QStringLiteral("SELECT bortfall FROM mlr WHERE id = ?"), {mlrid}).toInt();
     QList<Rad> rader;
@@ -53,13 +53,16 @@ EquationMultiOptimizer::Val EquationMultiOptimizer::valjbasta(int mlrid, const M
         const double figurer[] = {double(bortfall), q.value(5).toDouble(), q.value(6).toDouble(),
                                   q.value(7).toDouble(), q.value(8).toDouble()};
         r.figur = figurer[metod - 1];
-        const QString tkn = m_dm.getvariabeltkn(r.var.varid);
-        r.felTecken = !tkn.isEmpty() && tkn != r.sign;
         // A candidate that was never evaluated has no figure to compete with:
         // read as 0 it would be the best mean rank of all.
-        const bool utanFigur = metod != 1 && q.value(9).isNull();
-        r.poang = r.felTecken || utanFigur ? (storreArBattre(metod) ? 0 : 999) : r.figur;
+        r.utanFigur = metod != 1 && q.value(9).isNull();
         rader << r;
+    }
+    // The signs are looked up once the candidates are read, so no query stays open under the look-ups.
+    for (Rad &r : rader) {
+        const QString tkn = m_dm.getvariabeltkn(r.var.varid);
+        r.felTecken = !tkn.isEmpty() && tkn != r.sign;
+        r.poang = r.felTecken || r.utanFigur ? (storreArBattre(metod) ? 0 : 999) : r.figur;
     }
     if (rader.isEmpty())
         return {};

@@ -1,4 +1,5 @@
 #include "EquationOptimizer.h"
+#include "SameSession.h"
 #include "DivisionExclusion.h"
 #include "Progress.h"
 #include "Tdm.h"
@@ -254,7 +255,9 @@ void lasLopp(Tdm &dm, const OptUrval &urval, const QList<int> &variabler, bool s
         varden);
     RaceSumReader las(dm);
     OptLopp *l = nullptr;
-    while (q.next()) {
+    // The sums of each race are read under the walk of the starts.
+    const SameSession sessionen(dm.db());
+    while (sessionen.next(q)) {
         const int tvlid = q.value(0).toInt();
         if (!l || l->tvlid != tvlid) {
             l = &lopp[tvlid];
@@ -310,7 +313,9 @@ public:
         std::vector<long double> rad(q1);
         RaceSums sums;
         int forra = -1;
-        while (q.next()) {
+        // The sums of each race are read under the walk of the starts.
+        const SameSession sessionen(dm.db());
+        while (sessionen.next(q)) {
             const int tvlid = q.value(0).toInt();
             m_rader.push_back(tvlid);
             if (summor && tvlid != forra)

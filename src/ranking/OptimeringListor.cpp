@@ -308,9 +308,11 @@ QList<Term> termrader(Tdm &dm, int mlrid)
         t.tvarde = q.value(6);
         t.sign = q.value(7).toString();
         t.manuell = q.value(8).toString();
-        t.variabel = t.varid == 0 ? visatnamn(dm, 0, dm.beroende) : variabler.namn(t.varid);
         ut << t;
     }
+    // The names are looked up once the terms are read, so no query stays open under the look-ups.
+    for (Term &t : ut)
+        t.variabel = t.varid == 0 ? visatnamn(dm, 0, dm.beroende) : variabler.namn(t.varid);
     for (Term &t : ut) {
         if (t.varid == 0)
             continue;

@@ -69,10 +69,12 @@ RankingDiagram nygrafik(Tdm &dm, const ClientDataSet &tvl, const QString &datum,
             t.bvarde = q.value(1).toDouble();
             t.medel = q.value(2).toDouble();
             t.proc = q.value(3).toString();
-            t.namn = t.varid > 200 ? dm.getvariabelnamn(t.varid - 200) + QLatin1Char('2') : dm.getvariabelnamn(t.varid);
             termer << t;
         }
     }
+    // The names are looked up once the terms are read, so no query stays open under the look-ups.
+    for (Term &t : termer)
+        t.namn = t.varid > 200 ? dm.getvariabelnamn(t.varid - 200) + QLatin1Char('2') : dm.getvariabelnamn(t.varid);
     std::stable_sort(termer.begin(), termer.end(),
                      [](const Term &a, const Term &c) { return ClientDataSet::compareSwedish(a.namn, c.namn) < 0; });
 

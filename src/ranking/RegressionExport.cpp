@@ -1,4 +1,5 @@
 #include "RegressionExport.h"
+#include "SameSession.h"
 #include "Clock.h"
 #include "Progress.h"
 #include "SafeSave.h"
@@ -280,7 +281,9 @@ Export skapaxmlexcel(const Tdm &dm, const Val &v, const QString &mapp, const QSt
     int r = 0, p = 0, r0 = 0;
     QSqlQuery summa;
     QList<qint64> summor(100, 0);
-    while (q.next()) {
+    // The sums of each race are read under the walk of the starts.
+    const SameSession sessionen(db);
+    while (sessionen.next(q)) {
         ++r;
         const int tvlid = q.value(0).toInt();
         if (tvlid != forra) {

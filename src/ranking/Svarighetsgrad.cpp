@@ -1,4 +1,5 @@
 #include "Svarighetsgrad.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "BetLegs.h"
@@ -163,21 +164,24 @@ Gradresultat uppdaterasvarighetsgrad(Tdm &dm, const QString &from, const QString
             const std::optional<Gradskala> &skala = it.value();
             if (skala && skala->giltig) {
                 try {
-                    Transaction tx(db);
-                    QSqlQuery q = db.exec(QStringLiteral("SELECT SUM(p.pvalue), COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid "
-                                                         "WHERE t.datum = ? AND t.bana = ? AND t.%1 > 0 AND p.rank = 2")
-                                              .arg(betLegColumn(QLatin1String(regel->typ))),
-                                          {d.datum, d.bana});
-                    // A day not ranked yet has no second-ranked starts, and so no measure of its own.
-                    if (q.next() && q.value(1).toInt() > 0) {
-                        const double psum = q.value(0).toDouble() - regel->avdelningar;
-                        q.finish();
-                        const double grad = svarighetsgrad(psum, *skala);
-                        db.exec(QStringLiteral("UPDATE tvldag SET grad = ? WHERE datum = ? AND bana = ? AND NOT (grad <=> ?)"),
-                                {grad, d.datum, d.bana, grad});
-                        graderad = true;
-                    }
-                    tx.commit();
+                    // A day the server ended (a deadlock, a lock wait, a lost
+                    // connection) is graded again, on a connection opened again.
+                    UnitRetry::run(db, [&] {
+                        graderad = false;
+                        QSqlQuery q = db.exec(QStringLiteral("SELECT SUM(p.pvalue), COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                                             "WHERE t.datum = ? AND t.bana = ? AND t.%1 > 0 AND p.rank = 2")
+                                                  .arg(betLegColumn(QLatin1String(regel->typ))),
+                                              {d.datum, d.bana});
+                        // A day not ranked yet has no second-ranked starts, and so no measure of its own.
+                        if (q.next() && q.value(1).toInt() > 0) {
+                            const double psum = q.value(0).toDouble() - regel->avdelningar;
+                            q.finish();
+                            const double grad = svarighetsgrad(psum, *skala);
+                            db.exec(QStringLiteral("UPDATE tvldag SET grad = ? WHERE datum = ? AND bana = ? AND NOT (grad <=> ?)"),
+                                    {grad, d.datum, d.bana, grad});
+                            graderad = true;
+                        }
+                    });
                 } catch (const DbError &e) {
                     misslyckad = true;
                     r.fel << e.text();

@@ -3,6 +3,7 @@
 #include "Tdm.h"
 #include "UnitLib.h"
 
+#include <QSqlRecord>
 #include <QSqlQuery>
 
 namespace {
@@ -28,10 +29,15 @@ bool Trankings::fetchranking(const QString &datum, const QString &bana, const QS
             .arg(avd, ordning),
         {datum, bana, lopp});
 
+    // The race's starts are read whole before the sums and the notes are looked
+    // up, so no query stays open under another statement.
+    QList<QSqlRecord> starter;
+    while (q.next())
+        starter << q.record();
     bool forsta = true;
     qint64 s76 = 0;
-    while (q.next()) {
-        auto v = [&](const char *namn) { return q.value(QString::fromLatin1(namn)); };
+    for (const QSqlRecord &rad : std::as_const(starter)) {
+        auto v = [&](const char *namn) { return rad.value(QString::fromLatin1(namn)); };
         if (forsta) {
             forsta = false;
             ClientDataSet *summor = m_dm.dstvlsum;

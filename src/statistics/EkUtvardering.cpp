@@ -1,4 +1,5 @@
 #include "EkUtvardering.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "BetLegs.h"
@@ -106,7 +107,8 @@ EkDag ekram(const QList<EkStart> &starter, const EkVal &val)
     return d;
 }
 
-EkResultat skapaekutv(Tdm &dm, const EkVal &val, Progress &progress)
+namespace {
+EkResultat skapaekutvEnhet(Tdm &dm, const EkVal &val, Progress &progress)
 {
     const DatabaseJob jobb(dm, QStringLiteral("den ekonomiska utvärderingen"));
     const Db &db = dm.db();
@@ -216,6 +218,14 @@ EkResultat skapaekutv(Tdm &dm, const EkVal &val, Progress &progress)
     tx.commit();
     r.rader = int(rader.size());
     return r;
+}
+} // namespace
+
+EkResultat skapaekutv(Tdm &dm, const EkVal &val, Progress &progress)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return skapaekutvEnhet(dm, val, progress); });
 }
 
 QList<EkRad> laddaek(const Db &db)

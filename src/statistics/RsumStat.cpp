@@ -1,4 +1,5 @@
 #include "RsumStat.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "RsRam.h"
@@ -82,7 +83,8 @@ struct Dag
 
 } // namespace
 
-RsResultat berakna2(Tdm &dm, const RsTyp &t, const QString &from, const QString &tom, Progress &progress)
+namespace {
+RsResultat berakna2Enhet(Tdm &dm, const RsTyp &t, const QString &from, const QString &tom, Progress &progress)
 {
     const DatabaseJob jobb(dm, QStringLiteral("ranksummastatistiken"));
     const Db &db = dm.db();
@@ -189,6 +191,14 @@ RsResultat berakna2(Tdm &dm, const RsTyp &t, const QString &from, const QString 
     tx.commit();
     r.skrivna = int(rader.size());
     return r;
+}
+} // namespace
+
+RsResultat berakna2(Tdm &dm, const RsTyp &t, const QString &from, const QString &tom, Progress &progress)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return berakna2Enhet(dm, t, from, tom, progress); });
 }
 
 int startid(const Db &db, const QString &datum, const QString &typ)

@@ -1,4 +1,5 @@
 #include "Vinstchans.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "Db.h"
@@ -84,7 +85,8 @@ int berakvpla(Tdm &dm, const QString &from, const QString &tom)
     return antal;
 }
 
-Vinstchansskrivning skrivvinstchans(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
+namespace {
+Vinstchansskrivning skrivvinstchansEnhet(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
 {
     const DatabaseJob jobb(dm, QStringLiteral("vinstchansberäkningen"));
     const Db &db = dm.db();
@@ -116,6 +118,14 @@ Vinstchansskrivning skrivvinstchans(Tdm &dm, const QString &from, const QString 
         }
     }
     return s;
+}
+} // namespace
+
+Vinstchansskrivning skrivvinstchans(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return skrivvinstchansEnhet(dm, from, tom, progress); });
 }
 
 QList<VplaRad> laddavpla(const Db &db, int antilopp)

@@ -2,6 +2,7 @@
 // arrive, removal by stability, and the automatic frame with bankers.
 
 #include "Spelforslag.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "Automatram.h"
@@ -46,7 +47,9 @@ Spelforslag::Omrankning Spelforslag::nyRanking(int ranktyp, Progress &progress)
         try {
             // The rows the race's steps pass over are named once it is stored.
             RefusedRows avvisade(m_dm);
-            if (korning.rankaLopp(tvlid) == IngenEkvation)
+            // A race the server ended (a deadlock, a lock wait, a lost
+            // connection) is ranked again, on a connection opened again.
+            if (UnitRetry::again(db, [&] { return korning.rankaLopp(tvlid); }) == IngenEkvation)
                 o.utanEkvation << leg;
             else
                 ++o.rankade;

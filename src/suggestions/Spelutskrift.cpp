@@ -97,6 +97,8 @@ std::vector<UtskriftProgRad> rankRader(const Tdm &dm, int first, int last, const
                                    .arg(kol),
                                {first, last});
     int forraTvl = 0;
+    // The races' distances are looked up once the starts are read, so no query stays open under the look-ups.
+    QList<std::pair<std::size_t, int>> distanser;
     while (q.next()) {
         UtskriftProgRad r;
         const int tvl = q.value(0).toInt();
@@ -118,10 +120,12 @@ std::vector<UtskriftProgRad> rankRader(const Tdm &dm, int first, int last, const
             r.plac = val.vinnare ? (plac == u"1" ? plac : QString()) : plac;
         r.atgkod = q.value(11).toString();
         if (!val.slump && (!val.vinnare || tvl != forraTvl))
-            r.distans = dm.getstartsdist(val.typ, tvl);
+            distanser << std::pair{rader.size(), tvl};
         forraTvl = tvl;
         rader.push_back(r);
     }
+    for (const auto &[i, tvl] : std::as_const(distanser))
+        rader[i].distans = dm.getstartsdist(val.typ, tvl);
     if (val.ordning == RankOrdning::Nr)
         std::stable_sort(rader.begin(), rader.end(), [](const UtskriftProgRad &a, const UtskriftProgRad &b) {
             return a.tvlid != b.tvlid ? a.tvlid < b.tvlid : a.spar < b.spar;

@@ -1,5 +1,6 @@
 #include "OmrSparBygg.h"
 #include "KmTimeForm.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "Progress.h"
@@ -137,7 +138,8 @@ const QStringList &omrsparkategorier()
     return k;
 }
 
-OmrSparResultat diffar2(Tdm &dm, Progress &progress, const OmrSparPanel &panel)
+namespace {
+OmrSparResultat diffar2Enhet(Tdm &dm, Progress &progress, const OmrSparPanel &panel)
 {
     const DatabaseJob jobb(dm, QStringLiteral("omräkningen av tider per spår"));
     auto visa = [&](int nr, const QString &text) {
@@ -315,4 +317,12 @@ OmrSparResultat diffar2(Tdm &dm, Progress &progress, const OmrSparPanel &panel)
     visa(2, QStringLiteral(" KLART!"));
     visa(6, QString());
     return res;
+}
+} // namespace
+
+OmrSparResultat diffar2(Tdm &dm, Progress &progress, const OmrSparPanel &panel)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return diffar2Enhet(dm, progress, panel); });
 }

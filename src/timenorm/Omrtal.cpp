@@ -1,5 +1,6 @@
 #include "Omrtal.h"
 #include "KmTimeForm.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "Db.h"
@@ -121,7 +122,8 @@ QString omrfaltText(double varde)
     return QStringLiteral("%1").arg(varde, 5, 'f', 3).replace(u'.', u',');
 }
 
-QList<int> TIDPERDIST2(Tdm &dm, Omrfalt &falt, Progress &progress, const std::function<void(const QString &)> &panel)
+namespace {
+QList<int> TIDPERDIST2Enhet(Tdm &dm, Omrfalt &falt, Progress &progress, const std::function<void(const QString &)> &panel)
 {
     const DatabaseJob jobb(dm, QStringLiteral("omräkningen av tider per distans"));
     auto visa = [&](const QString &t) {
@@ -247,4 +249,12 @@ QList<int> TIDPERDIST2(Tdm &dm, Omrfalt &falt, Progress &progress, const std::fu
         satt(1, d, autoAnt[d] > 0 ? autoSum[d] / autoAnt[d] : f);
     }
     return sparaomrtider(dm, falt);
+}
+} // namespace
+
+QList<int> TIDPERDIST2(Tdm &dm, Omrfalt &falt, Progress &progress, const std::function<void(const QString &)> &panel)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return TIDPERDIST2Enhet(dm, falt, progress, panel); });
 }

@@ -1,4 +1,5 @@
 #include "VerkligtSpar.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "Db.h"
@@ -36,8 +37,9 @@ int tillaggsklass(int meter)
     }
 }
 
-VerkligtSparResultat verkligtspar(Tdm &dm, const QString &from, const QString &tom, Progress &progress,
-                                  const std::function<void(int, const QString &)> &panel)
+namespace {
+VerkligtSparResultat verkligtsparEnhet(Tdm &dm, const QString &from, const QString &tom, Progress &progress,
+                                       const std::function<void(int, const QString &)> &panel)
 {
     const DatabaseJob jobb(dm, QStringLiteral("beräkningen av verkliga startspår"));
     auto visa = [&](int p, const QString &t) {
@@ -131,4 +133,13 @@ VerkligtSparResultat verkligtspar(Tdm &dm, const QString &from, const QString &t
     }
     visa(3, QStringLiteral(" KLART!"));
     return res;
+}
+} // namespace
+
+VerkligtSparResultat verkligtspar(Tdm &dm, const QString &from, const QString &tom, Progress &progress,
+                                  const std::function<void(int, const QString &)> &panel)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return verkligtsparEnhet(dm, from, tom, progress, panel); });
 }

@@ -1,4 +1,5 @@
 #include "PerRaceSums.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 #include "Berakdatum.h"
 
@@ -368,7 +369,8 @@ Summorperiod summorperiod(Tdm &dm)
     return p;
 }
 
-Summorresultat allasummor(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
+namespace {
+Summorresultat allasummorEnhet(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
 {
     const DatabaseJob jobb(dm, QStringLiteral("summor och kvadrater"));
     const Db &db = dm.db();
@@ -429,4 +431,12 @@ Summorresultat allasummor(Tdm &dm, const QString &from, const QString &tom, Prog
     if (!r.avbruten)
         updberakdatum(dm, 11, sistaDatum, sistaBana);
     return r;
+}
+} // namespace
+
+Summorresultat allasummor(Tdm &dm, const QString &from, const QString &tom, Progress &progress)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return allasummorEnhet(dm, from, tom, progress); });
 }

@@ -1,4 +1,5 @@
 #include "PostPositionWalks.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "Berakdatum.h"
@@ -138,7 +139,8 @@ bool sparstatgiltig(const QString &startsatt, const QString &distans, int tillag
     return tillagg == 0 || tillagg == 20 || tillagg == 40 || tillagg == 80 || tillagg == 100;
 }
 
-void sparberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
+namespace {
+void sparberakEnhet(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     const DatabaseJob jobb(dm, QStringLiteral("spårstatistiken"));
     const QString rubrik = QStringLiteral("Beräkning av spårstatistik");
@@ -239,8 +241,17 @@ void sparberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
     if (grans)
         *grans = stampad;
 }
+} // namespace
 
-void sparklassberak(Tdm &dm, Progress &progress)
+void sparberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return sparberakEnhet(dm, progress, grans); });
+}
+
+namespace {
+void sparklassberakEnhet(Tdm &dm, Progress &progress)
 {
     const DatabaseJob jobb(dm, QStringLiteral("spårklasstatistiken"));
     const QString rubrik = QStringLiteral("Beräkning av spårstatistik per klass");
@@ -293,4 +304,12 @@ void sparklassberak(Tdm &dm, Progress &progress)
     kopia.spara();
     taBortAutoTillagg(dm, QStringLiteral("DELETE FROM sparklass WHERE startsatt = 'A' AND tillagg > 0"));
     tx.commit();
+}
+} // namespace
+
+void sparklassberak(Tdm &dm, Progress &progress)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return sparklassberakEnhet(dm, progress); });
 }

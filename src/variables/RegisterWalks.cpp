@@ -1,4 +1,5 @@
 #include "RegisterWalks.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "Berakdatum.h"
@@ -261,7 +262,8 @@ bool arvinst(const QString &plac)
     return plac.trimmed() == QLatin1String("1");
 }
 
-void arvberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
+namespace {
+void arvberakEnhet(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     const DatabaseJob jobb(dm, QStringLiteral("hingststatistiken"));
     Vandring v;
@@ -274,8 +276,17 @@ void arvberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
     v.roller = {{0, "v4", "v3", "starter", "segrar", "proc"}, {1, "v24", "v23", "mstarter", "msegrar", "mproc"}};
     vandra(dm, progress, v, grans);
 }
+} // namespace
 
-void tranarberak2(Tdm &dm, Progress &progress, Resultatgrans *grans)
+void arvberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return arvberakEnhet(dm, progress, grans); });
+}
+
+namespace {
+void tranarberak2Enhet(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     const DatabaseJob jobb(dm, QStringLiteral("tränarstatistiken"));
     Vandring v;
@@ -287,8 +298,17 @@ void tranarberak2(Tdm &dm, Progress &progress, Resultatgrans *grans)
     v.roller = {{0, "v45", "v44", "starter", "segrar", "proc"}};
     vandra(dm, progress, v, grans);
 }
+} // namespace
 
-void agarberak3(Tdm &dm, Progress &progress, Resultatgrans *grans)
+void tranarberak2(Tdm &dm, Progress &progress, Resultatgrans *grans)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return tranarberak2Enhet(dm, progress, grans); });
+}
+
+namespace {
+void agarberak3Enhet(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     const DatabaseJob jobb(dm, QStringLiteral("ägarstatistiken"));
     Vandring v;
@@ -301,8 +321,17 @@ void agarberak3(Tdm &dm, Progress &progress, Resultatgrans *grans)
     v.franDatum = sqldatum(Clock::instance().today().addDays(-1825));
     vandra(dm, progress, v, grans);
 }
+} // namespace
 
-void banberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
+void agarberak3(Tdm &dm, Progress &progress, Resultatgrans *grans)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return agarberak3Enhet(dm, progress, grans); });
+}
+
+namespace {
+void banberakEnhet(Tdm &dm, Progress &progress, Resultatgrans *grans)
 {
     const DatabaseJob jobb(dm, QStringLiteral("hemmabanestatistiken"));
     progress.start(QStringLiteral("Beräkning av banor"), 0);
@@ -399,4 +428,12 @@ void banberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
     if (grans)
         *grans = stampad;
     reg.done();
+}
+} // namespace
+
+void banberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
+{
+    // The job makes its figures again from the rows: when the server ends a
+    // unit of it (a deadlock, a lock wait, a lost connection) it runs again.
+    return UnitRetry::again(dm.db(), [&] { return banberakEnhet(dm, progress, grans); });
 }

@@ -1,4 +1,5 @@
 #include "SexAgeStatistics.h"
+#include "UnitRetry.h"
 #include "DatabaseJob.h"
 
 #include "Berakdatum.h"
@@ -134,7 +135,9 @@ bool konalderberak(Tdm &dm, Progress &progress, Resultatgrans *grans)
     const DatabaseJob jobb(dm, QStringLiteral("kön- och åldersstatistiken"));
     QString fel;
     try {
-        kornalder(dm, progress, grans);
+        // The statistics is made again from the rows: when the server ends its
+        // unit (a deadlock, a lock wait, a lost connection) it runs again.
+        UnitRetry::again(dm.db(), [&] { kornalder(dm, progress, grans); });
         return true;
     } catch (const DbError &e) {
         fel = e.text() + QLatin1Char(' ') + QString::number(e.code());

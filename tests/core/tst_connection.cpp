@@ -1,7 +1,9 @@
 #include "Connection.h"
+#include "SameSession.h"
 #include "Db.h"
 #include "DbError.h"
 #include "PreparedStatements.h"
+#include "ServerFaults.h"
 #include "TestDb.h"
 
 #include <QSqlDatabase>
@@ -104,6 +106,40 @@ private Q_SLOTS:
         QCOMPARE(db().scalar(QStringLiteral("SELECT @@collation_connection")).toString(),
                  QStringLiteral("utf8mb4_swedish_ci"));
         QCOMPARE(db().currentSchema(), m_t->databaseName());
+    }
+
+    // A loop reads a query while a statement of its body finds the
+    // connection gone and opens it again: the query's rows went with the old
+    // session. Its next() reads nothing of it (the client library's handle
+    // would reach for the closed connection and bring the program down), and
+    // a loop that asks says the connection was lost.
+    void anOpenQueryOfAReopenedConnectionReadsNoMore_data()
+    {
+        QTest::addColumn<bool>("dodad"); // killed by the server, else the line cut
+        QTest::newRow("connection killed") << true;
+        QTest::newRow("line cut") << false;
+    }
+    void anOpenQueryOfAReopenedConnectionReadsNoMore()
+    {
+        QFETCH(bool, dodad);
+        QSqlQuery q = db().exec(QStringLiteral("SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3"));
+        const SameSession sessionen(db());
+        QVERIFY(sessionen.next(q));
+        QCOMPARE(q.value(0).toInt(), 1);
+        if (dodad)
+            killTestConnection();
+        else
+            QVERIFY(cutConnection(db()));
+        // The body's next statement opens the connection again and runs.
+        QCOMPARE(db().scalar(QStringLiteral("SELECT 7")).toInt(), 7);
+        QCOMPARE(m_reopens, 1);
+        QVERIFY(!q.next());
+        try {
+            sessionen.next(q);
+            QFAIL("the loop read on after the connection was opened again");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith(DbError::noConnectionText()), qPrintable(e.text()));
+        }
     }
 
     void noReconnectInsideATransaction()

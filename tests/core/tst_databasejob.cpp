@@ -185,6 +185,61 @@ private Q_SLOTS:
         QCOMPARE(andraKopian(), upptagen(QStringLiteral("resultatimporten")));
     }
 
+    // The job's connection is lost at its end (the line cut, or the
+    // connection killed by the server): the job's name goes all the same,
+    // and the database is free for the other copy.
+    void theNameGoesWhenTheConnectionDiesAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("dodad"); // killed by the server, else the line cut
+        QTest::newRow("line cut") << false;
+        QTest::newRow("connection killed") << true;
+    }
+    void theNameGoesWhenTheConnectionDiesAtTheEnd()
+    {
+        QFETCH(bool, dodad);
+        {
+            const DatabaseJob j(*m_a, QStringLiteral("uppdateringen av utdelningar"));
+            QCOMPARE(innehavare(), 1);
+            if (dodad) {
+                const qlonglong id = m_t->db().scalar("SELECT CONNECTION_ID()").toLongLong();
+                m_b->db().execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
+                QTRY_COMPARE(m_b->db().scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?", {id}).toInt(), 0);
+            } else {
+                QVERIFY(cutConnection(m_t->db()));
+            }
+        }
+        QCOMPARE(m_b->db().scalar("SELECT COUNT(*) FROM job_holder").toInt(), 0);
+        QCOMPARE(andraKopian(), QString());
+    }
+
+    // A row a session left when it went without taking it away (a killed
+    // program, a server restarted under it) names no one: the next job that
+    // takes the database clears it, and a holder whose session id the server
+    // gave again after a restart is not named by the old row.
+    void aRowOfASessionThatIsGoneNamesNoOne()
+    {
+        m_t->db().exec("INSERT INTO job_holder (connection_id, job, computer, since) "
+                       "VALUES (4000000000, 'resultatimporten', 'borta', NOW() - INTERVAL 1 DAY)");
+        {
+            const DatabaseJob j(*m_a, QStringLiteral("rankingen"));
+            QCOMPARE(innehavare(), 1);
+            QCOMPARE(andraKopian(), upptagen(QStringLiteral("rankingen")));
+        }
+        QCOMPARE(innehavare(), 0);
+
+        // A program that takes the lock without a name, on a session whose id
+        // a row from before the server's start still carries.
+        const qlonglong b = m_b->db().scalar("SELECT CONNECTION_ID()").toLongLong();
+        m_t->db().exec("INSERT INTO job_holder (connection_id, job, computer, since) "
+                       "VALUES (?, 'resultatimporten', 'borta', '2000-01-01 00:00:00')",
+                       {b});
+        QCOMPARE(m_b->db().scalar("SELECT GET_LOCK(CONCAT('pelmoran.jobb.', IF(CHAR_LENGTH(DATABASE()) <= 40, DATABASE(), "
+                                  "MD5(DATABASE()))), 0)").toInt(), 1);
+        QCOMPARE(DatabaseJob::holder(m_a->db()), QStringLiteral("ett annat jobb"));
+        m_b->db().exec("DO RELEASE_ALL_LOCKS()");
+        m_t->db().exec("DELETE FROM job_holder");
+    }
+
     // The other copy took the database while the connection was lost: the
     // reopen fails, and the job does not go on without it.
     void takenMeanwhileEndsTheJob()

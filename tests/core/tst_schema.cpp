@@ -117,6 +117,8 @@ private Q_SLOTS:
         QTest::newRow("berakdatum 1..11") << "SELECT COUNT(*) FROM berakdatum WHERE id BETWEEN 1 AND 11" << 11;
         QTest::newRow("vinsttid 1") << "SELECT COUNT(*) FROM vinsttid WHERE id = 1" << 1;
         QTest::newRow("color 0..5") << "SELECT COUNT(*) FROM color WHERE id BETWEEN 0 AND 5" << 6;
+        // The race card's marking colour comes with the database: a copy opening it need not add it.
+        QTest::newRow("color 6") << "SELECT COUNT(*) FROM color WHERE (id, r, g, b) = (6, 251, 253, 200)" << 1;
         QTest::newRow("kommreg 1..20") << "SELECT COUNT(*) FROM kommreg WHERE nr BETWEEN 1 AND 20" << 20;
         QTest::newRow("variab named") << "SELECT COUNT(*) FROM variab WHERE (id, namn, tkn) IN "
                                          "((76,'Streckant','-'),(85,'Vinstchans','-'),(91,'IntaktRank','+'),(92,'VinstchansII','-'))"

@@ -1,0 +1,334 @@
+#include "../../bench/SeasonGenerator.h"
+#include "../variables/UpdateRunSeason.h"
+
+#include "Clock.h"
+#include "Connection.h"
+#include "EkUtvardering.h"
+#include "Kommentarstatistik.h"
+#include "Mtidberak.h"
+#include "MtidVinnare.h"
+#include "OmrSparBygg.h"
+#include "Omrtal.h"
+#include "PerRaceSums.h"
+#include "PeriodRanking.h"
+#include "PostPositionWalks.h"
+#include "Progress.h"
+#include "RegisterWalks.h"
+#include "ServerFaults.h"
+#include "SexAgeStatistics.h"
+#include "SingleUpdates.h"
+#include "Svarighetsgrad.h"
+#include "TableCompare.h"
+#include "Tdm.h"
+#include "TestDb.h"
+#include "TotalStatistik.h"
+#include "UpdateRun.h"
+#include "VerkligtSpar.h"
+#include "Vinstchans.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+// Every job that holds the database, its connection cut under it at a few
+// fixed steps: the program lives, the job ends with a failure it names or
+// finishes, and the run it asks for then leaves every table as a run that
+// nothing disturbed.
+namespace {
+
+const QString From = QStringLiteral("2024-01-01");
+const QString Tom = QStringLiteral("2024-12-31");
+
+// What a job said at its end: empty when it finished, else its failure.
+using Jobb = std::function<QString(Tdm &, Progress &)>;
+
+QString lista(const QStringList &fel)
+{
+    return fel.join(QLatin1Char('\n'));
+}
+
+struct Fall
+{
+    const char *namn;
+    Jobb kor;
+    // The job runs a unit the server ended again by itself: one cut never ends it.
+    bool forsokerIgen;
+};
+
+QList<Fall> jobben()
+{
+    return {
+        {"maskintid för vinnare",
+         [](Tdm &dm, Progress &p) {
+             mtidvinnare(dm, {From, Tom, {}, {}, QStringLiteral("1,0")}, p, {});
+             return QString();
+         },
+         true},
+        {"maskintidsberäkningen",
+         [](Tdm &dm, Progress &p) {
+             QString datum, bana;
+             mtidberak(dm, From, Tom, p, datum, bana, {}, lasttid2Tider(dm));
+             return QString();
+         },
+         true},
+        {"kommentarstatistik",
+         [](Tdm &dm, Progress &p) {
+             Kommentarstatistik::berakna(dm, p);
+             return QString();
+         },
+         true},
+        {"omräkning per distans",
+         [](Tdm &dm, Progress &p) {
+             Omrfalt falt{};
+             TIDPERDIST2(dm, falt, p);
+             return QString();
+         },
+         true},
+        {"omräkning per spår",
+         [](Tdm &dm, Progress &p) {
+             diffar2(dm, p);
+             return QString();
+         },
+         true},
+        {"verkliga startspår",
+         [](Tdm &dm, Progress &p) {
+             verkligtspar(dm, From, Tom, p);
+             return QString();
+         },
+         true},
+        {"ekonomisk utvärdering",
+         [](Tdm &dm, Progress &p) {
+             EkVal val;
+             val.from = From;
+             skapaekutv(dm, val, p);
+             return QString();
+         },
+         true},
+        {"vinstchans",
+         [](Tdm &dm, Progress &p) {
+             skrivvinstchans(dm, From, Tom, p);
+             return QString();
+         },
+         true},
+        {"svårighetsgrad",
+         [](Tdm &dm, Progress &p) { return lista(uppdaterasvarighetsgrad(dm, From, Tom, p, {}).fel); }, true},
+        {"summor och kvadrater",
+         [](Tdm &dm, Progress &p) {
+             allasummor(dm, From, Tom, p);
+             return QString();
+         },
+         true},
+        {"hingststatistiken",
+         [](Tdm &dm, Progress &p) {
+             arvberak(dm, p);
+             return QString();
+         },
+         true},
+        {"hemmabanestatistiken",
+         [](Tdm &dm, Progress &p) {
+             banberak(dm, p);
+             return QString();
+         },
+         true},
+        {"kön- och åldersstatistiken",
+         [](Tdm &dm, Progress &p) {
+             return konalderberak(dm, p) ? QString() : QStringLiteral("kön- och åldersstatistiken misslyckades");
+         },
+         true},
+        {"spårstatistiken",
+         [](Tdm &dm, Progress &p) {
+             sparberak(dm, p);
+             return QString();
+         },
+         true},
+        {"intäktsrank",
+         [](Tdm &dm, Progress &p) { return lista(uppdateraintaktrank(dm, From, Tom, p, {}).fel); }, true},
+        {"rankingen",
+         [](Tdm &dm, Progress &p) {
+             const PeriodRankingResultat r = rankaperiod(dm, From, Tom, rankingtyper(), p, {}, {});
+             return r.stoppad.isEmpty() ? lista(r.ejRankade) : r.stoppad;
+         },
+         true},
+    };
+}
+
+// Counts a run's steps, and cuts its connection at one of them when asked.
+class Steg : public Progress
+{
+public:
+    explicit Steg(int skarAt = 0, const Db *db = nullptr) : m_skarAt(skarAt), m_db(db) {}
+    void start(const QString &, int) override {}
+    bool advance(int) override
+    {
+        if (++m_steg == m_skarAt && m_db)
+            m_skuren = cutConnection(*m_db);
+        return true;
+    }
+    void setText(const QString &) override {}
+    void finish() override {}
+    int steg() const { return m_steg; }
+    bool skuren() const { return m_skuren; }
+
+private:
+    int m_skarAt;
+    const Db *m_db;
+    int m_steg = 0;
+    bool m_skuren = false;
+};
+
+QStringList tabeller(const Db &db)
+{
+    QStringList t;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND TABLE_TYPE = 'BASE TABLE' AND TABLE_NAME <> 'job_holder' ORDER BY TABLE_NAME"));
+    while (q.next())
+        t << q.value(0).toString();
+    return t;
+}
+
+// Every table of `fran` copied over that of `till`: the two databases hold the same rows.
+void kopiera(const Db &till, const QString &fran, const QStringList &tab)
+{
+    till.execDirect(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+    for (const QString &t : tab) {
+        till.execDirect(QStringLiteral("DELETE FROM `%1`").arg(t));
+        till.execDirect(QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`.`%1`").arg(t, fran));
+    }
+    till.execDirect(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
+}
+
+// The first table whose rows differ between the two databases, with the row; empty when none does.
+QString forstaSkillnad(const Db &a, const Db &b, const QStringList &tab)
+{
+    for (const QString &t : tab) {
+        const QByteArray namn = t.toUtf8();
+        const TableRows ra = tableRows(a, namn.constData());
+        const TableRows rb = tableRows(b, namn.constData());
+        if (ra.rows == rb.rows)
+            continue;
+        for (auto it = ra.rows.cbegin(); it != ra.rows.cend(); ++it)
+            if (rb.rows.value(it.key()) != it.value())
+                return QStringLiteral("%1 rad %2: %3 <> %4")
+                    .arg(t, it.key(), it.value().join(u'|'), rb.rows.value(it.key()).join(u'|'));
+        return QStringLiteral("%1: %2 rader <> %3").arg(t).arg(ra.rows.size()).arg(rb.rows.size());
+    }
+    return {};
+}
+
+} // namespace
+
+class TestJobConnectionLoss : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_fixtur;   // the rows every run starts from
+    std::unique_ptr<TestDb> m_referens; // the rows after a run nothing disturbed
+    std::unique_ptr<TestDb> m_t;        // the runs under faults
+    std::unique_ptr<Tdm> m_dm;
+    FixedClock m_clock{QDateTime(QDate(2025, 1, 10), QTime(12, 0))};
+    QStringList m_tabeller;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setInstance(&m_clock);
+        try {
+            m_fixtur = std::make_unique<TestDb>(QStringLiteral("jobbfix"));
+            m_referens = std::make_unique<TestDb>(QStringLiteral("jobbref"));
+            m_t = std::make_unique<TestDb>(QStringLiteral("jobbfel"));
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        }
+        // Two race days of a generated season, with registers and ranking
+        // values, worked through by the update run as the user would first.
+        const Db &f = m_fixtur->db();
+        SeasonGenerator::Size size;
+        size.days = 2;
+        size.horses = 120;
+        size.pastLines = 4;
+        size.seed = 7;
+        SeasonGenerator::generate(f, size);
+        fyllRegister(f);
+        fyllRanking(f);
+        m_tabeller = tabeller(f);
+        {
+            std::unique_ptr<Tdm> dm = m_fixtur->attachDataModule();
+            struct Tyst : UpdateStatus
+            {
+                void setPanel(int, const QString &) override {}
+            } status;
+            NullProgress p;
+            const Uppdateringsresultat r = totaluppdatering(*dm, From, Tom, QString(), p, status);
+            QVERIFY2(r.stoppad.isEmpty() && r.felLopp == 0, qPrintable(r.stoppad + r.forstaFel));
+        }
+        m_dm = m_t->attachDataModule();
+        QVERIFY(m_dm);
+    }
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_t.reset();
+        m_referens.reset();
+        m_fixtur.reset();
+        Clock::setInstance(nullptr);
+    }
+
+    void aCutConnectionEndsTheJobOrNothing_data()
+    {
+        QTest::addColumn<int>("jobb");
+        const QList<Fall> f = jobben();
+        for (int i = 0; i < f.size(); ++i)
+            QTest::newRow(f.at(i).namn) << i;
+    }
+    void aCutConnectionEndsTheJobOrNothing()
+    {
+        QFETCH(int, jobb);
+        const Fall fall = jobben().at(jobb);
+        const Db &db = m_t->db();
+
+        // The run nothing disturbs, and the number of its steps.
+        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        Steg ostord;
+        QCOMPARE(fall.kor(*m_dm, ostord), QString());
+        kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
+        const int steg = ostord.steg();
+        QVERIFY2(steg > 0, "the job counts no steps");
+
+        QList<int> vid{1, (steg + 1) / 2, steg};
+        vid.erase(std::unique(vid.begin(), vid.end()), vid.end());
+        for (int k : vid) {
+            kopiera(db, m_fixtur->databaseName(), m_tabeller);
+            db.reconnectIfLost();
+            Steg skar(k, &db);
+            QString slut;
+            try {
+                slut = fall.kor(*m_dm, skar);
+            } catch (const DbError &e) {
+                slut = e.text();
+            } catch (const std::exception &e) {
+                QFAIL(qPrintable(QStringLiteral("steg %1: %2").arg(k).arg(QString::fromUtf8(e.what()))));
+            }
+            QVERIFY2(skar.skuren(), qPrintable(QStringLiteral("steg %1: the line was not cut").arg(k)));
+            // A cut between the unit's last statement and its commit (the last
+            // step) may still end it with the failure named.
+            if (fall.forsokerIgen && k < steg)
+                QVERIFY2(slut.isEmpty(), qPrintable(QStringLiteral("steg %1: %2").arg(k).arg(slut)));
+            if (!slut.isEmpty()) {
+                // A failure the user sees says what it was; the run it asks for goes through.
+                QVERIFY2(!slut.trimmed().isEmpty(), qPrintable(QStringLiteral("steg %1").arg(k)));
+                db.reconnectIfLost();
+                NullProgress igen;
+                const QString andra = fall.kor(*m_dm, igen);
+                QVERIFY2(andra.isEmpty(), qPrintable(QStringLiteral("steg %1, igen: %2").arg(k).arg(andra)));
+            }
+            const QString skillnad = forstaSkillnad(db, m_referens->db(), m_tabeller);
+            QVERIFY2(skillnad.isEmpty(), qPrintable(QStringLiteral("steg %1 (%2): %3").arg(k).arg(slut, skillnad)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJobConnectionLoss)
+#include "tst_jobconnectionloss.moc"
