@@ -374,7 +374,7 @@ private Q_SLOTS:
     {
         db().execDirect("DROP TRIGGER IF EXISTS vagra_term");
         db().execDirect("CREATE TRIGGER vagra_term BEFORE INSERT ON mlrrad FOR EACH ROW "
-                        "IF NEW.varid = 12 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Termen vägrades'; END IF");
+                        "IF NEW.varid = 12 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Termen nekades'; END IF");
         const auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra_term"); });
         QMdiArea mdi;
         auto *w = new TfrmEkvgrp(&mdi, *m_dm);
@@ -385,7 +385,7 @@ private Q_SLOTS:
         };
         w->ToolBtnBlixt->click();
         QCOMPARE(g_fel.size(), 1);
-        QVERIFY2(g_fel.first().contains(QStringLiteral("Termen vägrades")), qPrintable(g_fel.first()));
+        QVERIFY2(g_fel.first().contains(QStringLiteral("Termen nekades")), qPrintable(g_fel.first()));
         QCOMPARE(antal("SELECT COUNT(*) FROM mlr WHERE ekvgrp = 3"), 0);
         QCOMPARE(antal("SELECT COUNT(*) FROM mlr"), 3);
         QCOMPARE(antal("SELECT COUNT(*) FROM mlrrad"), 5);
