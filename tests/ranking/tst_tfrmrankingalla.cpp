@@ -152,6 +152,7 @@ private Q_SLOTS:
         mdi.show();
         QPointer<TfrmRankingAlla> w = v75Den7(mdi);
         g_boxes.clear();
+        runSummaries().clear();
         QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE `rank` IS NOT NULL").toInt(), 0);
