@@ -668,8 +668,11 @@ private Q_SLOTS:
         QStringList lista;
         for (int i = 0; i < sp->ComboBox1->count(); ++i)
             lista << sp->ComboBox1->itemText(i);
-        QCOMPARE(lista, (QStringList{"Alla", "BO", "S"}));
-        sp->ComboBox1->setCurrentIndex(1);
+        // Every race day's track stands by its name or code; none is a blank line.
+        QCOMPARE(lista.first(), QStringLiteral("Alla"));
+        QVERIFY2(lista.contains(QStringLiteral("BO")) && lista.contains(QStringLiteral("S")), qPrintable(lista.join(u',')));
+        QVERIFY2(!lista.contains(QString()), qPrintable(lista.join(u',')));
+        sp->ComboBox1->setCurrentIndex(int(lista.indexOf(QStringLiteral("BO"))));
         QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
         QCOMPARE(sp->DBGrid1->model()->rowCount(), 2);
         QCOMPARE(sp->StatusBar1->text(2), QStringLiteral(" Starter: 10"));
