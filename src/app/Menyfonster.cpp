@@ -434,9 +434,7 @@ static void kopplaFonsteroppnare(Tfrmmeny &meny, Tdm &dm)
         auto *w = meny.findChild<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly);
         if (!w)
             w = new TfrmStarttid(dm, {}, &meny);
-        w->show();
-        w->raise();
-        w->activateWindow();
+        w->oppna();
     });
     // The saved odds pages (HTML-filer), opened from the odds browser.
     WindowOpeners::setHtmlfiler([&meny](const QString &folder) { meny.visaMdi(new Tfrmhtmlfiler(meny.mdiArea(), folder)); });

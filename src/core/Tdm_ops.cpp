@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "BetLegs.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -134,7 +135,7 @@ void Tdm::datumbanafromramid(int ramid, QString &datum, QString &bana, QString &
     datum = dateText(q.value(0));
     bana = q.value(1).toString();
     typ = q.value(2).toString();
-    bannamn = getbana(bana);
+    bannamn = bannamnellerkod(*this, bana);
 }
 
 // ---- start times ----

@@ -1047,6 +1047,33 @@ QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStr
     return QString();
 }
 
+QStringList pageNamedTracks(const HtmlPage &page, const QStringList &bannamn, int table)
+{
+    const QString rubrik = page.heading(table);
+    const QString rubrikRuns = page.headingRunsText(table);
+    QStringList r;
+    for (const QString &b : bannamn) {
+        const QString n = pageCellText(b);
+        if (n.isEmpty() || r.contains(n, Qt::CaseInsensitive))
+            continue;
+        if (wordRe(n).match(rubrik).hasMatch() || wordRe(n).match(rubrikRuns).hasMatch())
+            r << n;
+    }
+    return r;
+}
+
+QString pageRaceTrack(const HtmlPage &page, const QStringList &bannamn, int table, QString &fel)
+{
+    if (bannamn.size() == 1)
+        return bannamn.first();
+    const QStringList namnda = pageNamedTracks(page, bannamn, table);
+    if (namnda.size() == 1)
+        return namnda.first();
+    fel = QStringLiteral("Sidans rubrik visar inte på vilken av banorna %1 loppet körs; det kan inte sparas på rätt lopp.")
+              .arg(bannamn.join(QStringLiteral(" och ")));
+    return {};
+}
+
 std::optional<qint64> pageWholeNumber(const QString &text, bool decimaler)
 {
     // One grouping mark throughout: "1 234 567" or "1.234.567", never "1.234 567".

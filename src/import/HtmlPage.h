@@ -189,6 +189,14 @@ QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStr
 // them, and any of them may stand before the table; a track outside them is
 // still another track's page. An empty name among them cannot be checked.
 QString pageDayTrackFault(const HtmlPage &page, const QString &datum, const QStringList &bannamn, int table);
+// Of the day's tracks `bannamn`, those the heading of `table` names (a whole
+// word, case ignored), in the list's order: a page of one race on a day run
+// at two tracks names the track whose race it is.
+QStringList pageNamedTracks(const HtmlPage &page, const QStringList &bannamn, int table);
+// The track of `bannamn` whose race a page of one race is: the one name
+// given, or of several the one the heading names; empty, with `fel` saying
+// why, when the heading names none or more than one of them.
+QString pageRaceTrack(const HtmlPage &page, const QStringList &bannamn, int table, QString &fel);
 
 // A whole number written with the page's grouping (a blank, a no-break
 // space or a point between groups of three digits) and, when `decimaler`,

@@ -151,6 +151,12 @@ QString hamtaOddssida(HttpClient &http, const QUrl &url, const QString &folder)
 DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QString &bannamn,
                          const QStringList &banor)
 {
+    return lasDdOddssida(sida, dd1ant, dd2ant, datum, QStringList{bannamn}, banor);
+}
+
+DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QStringList &bannamn,
+                         const QStringList &banor)
+{
     DdOddssida r;
     const auto fel = [](const QString &vad) {
         DdOddssida f;

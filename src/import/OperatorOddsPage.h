@@ -52,3 +52,6 @@ struct DdOddssida
 // `banor` are the track register's names (`HtmlPage`).
 DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QString &bannamn,
                          const QStringList &banor = {});
+// The same on a race day run at two tracks (`bannamn`: the day's tracks, dagensBannamn).
+DdOddssida lasDdOddssida(const QString &sida, int dd1ant, int dd2ant, const QString &datum, const QStringList &bannamn,
+                         const QStringList &banor);

@@ -10,7 +10,6 @@
 #include "RaceStarters.h"
 #include "ResultPayouts.h"
 #include "Tdm.h"
-#include "V86XPress.h"
 
 #include <QDate>
 #include <QDir>
@@ -150,6 +149,11 @@ Resultatsidtyp kannaResultatsida(const QString &sida, const QString &typ, QStrin
 
 Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QString &bannamn, const QStringList &banor)
 {
+    return lasLoppresultat(sida, datum, QStringList{bannamn}, banor);
+}
+
+Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QStringList &bannamn, const QStringList &banor)
+{
     Loppresultat r;
     // A placing is a number a race can have (no race has more than 20
     // starts) or one of the codes for disqualified and unplaced; a letter
@@ -172,7 +176,11 @@ Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QS
             page,
             {QStringLiteral("Plac"), QStringLiteral("Nr"), QStringLiteral("Häst"), QStringLiteral("Odds"), QStringLiteral("Km-tid")},
             QStringLiteral("Sidan har ingen resultattabell."));
-        dagkoll(page, datum, {bannamn}, rubrik->table);
+        dagkoll(page, datum, bannamn, rubrik->table);
+        QString vilken;
+        r.bannamn = pageRaceTrack(page, bannamn, rubrik->table, vilken);
+        if (r.bannamn.isEmpty())
+            throw Sidfel{vilken};
         const PageTable &tabell = page.tables().at(rubrik->table);
         const int kolumner = tabell.rows.at(rubrik->row).columns();
         const auto hastlank = [](const PageCell *c) {
@@ -526,15 +534,6 @@ int sparaUtdelning(Tdm &dm, const QString &datum, const QString &bana, const QSt
     }
     t.commit();
     return radid;
-}
-
-QStringList utdelningssidansBannamn(Tdm &dm, const QString &bana)
-{
-    const QString kod = bana.trimmed().toUpper();
-    const QPair<QString, QString> tva = V86XPress::banor(kod);
-    if (tva.first.isEmpty() || tva.second.isEmpty())
-        return {dm.getbana(kod)};
-    return {dm.getbana(tva.first), dm.getbana(tva.second)};
 }
 
 QString resultatsidansDatum(const QString &datum)

@@ -42,6 +42,7 @@ struct Loppresultat
     bool ok = false;
     QString fel;
     QString lopp;
+    QString bannamn; // the track whose race the page is (of a day run at two, the one its heading names)
     QList<LoppresultatRad> rader;
     QString marginal; // the winning margin text
 };
@@ -51,6 +52,9 @@ struct Loppresultat
 // does not read to its end, is refused.
 // `banor` are the track register's names (`HtmlPage`).
 Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QString &bannamn, const QStringList &banor = {});
+// The same on a race day run at two tracks (`bannamn`: the day's tracks,
+// dagensBannamn): the heading names the one whose race the page is.
+Loppresultat lasLoppresultat(const QString &sida, const QString &datum, const QStringList &bannamn, const QStringList &banor);
 
 struct Utdelningssida
 {
@@ -68,14 +72,10 @@ struct Utdelningssida
 Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn,
                                  const QStringList &banor = {});
 // The same for a day run at several tracks: `bannamn` are all of its tracks
-// (utdelningssidansBannamn), and a heading naming any of them is the day's.
+// (dagensBannamn), and a heading naming any of them is the day's.
 Utdelningssida lasUtdelningssida(const QString &sida, const QString &typ, const QString &datum, const QStringList &bannamn,
                                  const QStringList &banor = {});
 
-// The names of the tracks of the race day at `bana` as a payout page may
-// name them: the track's name, or for a combined two-track code ("S/J",
-// split as V86XPress::banor splits it) the names of both its tracks.
-QStringList utdelningssidansBannamn(Tdm &dm, const QString &bana);
 
 struct LoppresultatLagring
 {

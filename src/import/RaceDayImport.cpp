@@ -12,6 +12,7 @@
 #include "Progress.h"
 #include "RaceDayRecords.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "UnitErrors.h"
 #include "UnitLib.h"
 #include "WeekList.h"
@@ -407,6 +408,10 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                             .arg(Db::placeholders(del.size())),
                         del);
             }
+            // The week list names the day's track beside its code: the
+            // register learns the name, so what is chosen by name finds the code.
+            if (registreraban(m_dm, records.bana(), entryBannamn(entry)))
+                m_dm.stangvarcache(Tdm::VarCache::Ban);
             skickat = records.save();
             t.commit();
         };

@@ -46,6 +46,12 @@ std::optional<PageHeading> endaTabell(const HtmlPage &page, const QStringList &l
 
 Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn, const QStringList &banor)
 {
+    return lasSpelsida(sida, typ, datum, QStringList{bannamn}, banor);
+}
+
+Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QStringList &bannamn,
+                     const QStringList &banor)
+{
     Spelsida s;
     try {
         if (sida.size() > 5 * 1024 * 1024)
@@ -75,6 +81,10 @@ Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &dat
         const QString annan = pageDayTrackFault(page, datum, bannamn, rubrik->table);
         if (!annan.isEmpty())
             throw Sidfel{annan};
+        QString vilken;
+        s.bannamn = pageRaceTrack(page, bannamn, rubrik->table, vilken);
+        if (s.bannamn.isEmpty())
+            throw Sidfel{vilken};
         const QStringList &runs = page.runs();
         if (!s.vp) {
             // The heading "V75-3": the leg is the digits right after the "-"

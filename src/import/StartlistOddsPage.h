@@ -27,6 +27,7 @@ struct Spelsida
     bool vp = false; // a single-race page (its place odds make it one)
     QString avd;     // the leg a V-game page names in its heading
     QString lopp;    // the race number a single-race page names
+    QString bannamn; // the track whose race the page is (of a day run at two, the one its heading names)
     QString tid;     // "hh:mm"
     QString oms;     // turnover, digits
     QList<SpelsidaStart> starter;
@@ -40,6 +41,10 @@ struct Spelsida
 // `banor` are the track register's names (`HtmlPage`).
 Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QString &bannamn,
                      const QStringList &banor = {});
+// The same on a race day run at two tracks (`bannamn`: the day's tracks,
+// dagensBannamn): the heading names the one whose race the page is.
+Spelsida lasSpelsida(const QString &sida, const QString &typ, const QString &datum, const QStringList &bannamn,
+                     const QStringList &banor);
 
 struct SpelsidaLagring
 {

@@ -111,6 +111,26 @@ QString entryBana(const QString &entry)
     return foreblank(trimma(entry.mid(10)));
 }
 
+QString entryBannamn(const QString &entry)
+{
+    const QString efter = trimma(entry.mid(10));
+    const qsizetype blank = efter.indexOf(u' ');
+    if (blank < 0)
+        return {};
+    QString ord = trimma(efter.mid(blank + 1));
+    for (qsizetype i = 0; i < ord.size(); ++i)
+        if (ord.at(i).unicode() <= 32) {
+            ord.truncate(i);
+            break;
+        }
+    if (ord.size() < 3 || !ord.at(0).isUpper())
+        return {};
+    for (const QChar c : std::as_const(ord))
+        if (!c.isLetter())
+            return {};
+    return ord;
+}
+
 bool entryLessThan(const QString &a, const QString &b)
 {
     return sorteringsnyckel(a) < sorteringsnyckel(b);

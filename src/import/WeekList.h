@@ -44,6 +44,10 @@ QList<WeekListLine> readWeekList(const QString &text);
 // after the date is listed and imported with its code.
 QString entryDatum(const QString &entry);
 QString entryBana(const QString &entry);
+// The track's name where the free text after the code begins with it
+// ("2025-06-05 BO Bollnäs V64" gives "Bollnäs"): a word of letters only, of
+// at least three, the first a capital; empty when the text begins otherwise.
+QString entryBannamn(const QString &entry);
 
 // Order of the list of chosen race days: by date, then track, Swedish letters
 // after Z and case ignored.

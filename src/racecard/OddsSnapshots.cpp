@@ -1,5 +1,6 @@
 #include "OddsSnapshots.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 
 #include <QSqlQuery>
 
@@ -15,7 +16,7 @@ Dag lasDag(Tdm &dm, int dagid)
     d.id = dagid;
     d.datum = q.value(0).toString();
     d.bana = q.value(1).toString();
-    d.bannamn = dm.getbana(d.bana);
+    d.bannamn = bannamnellerkod(dm, d.bana);
     QSqlQuery l = db.exec(QStringLiteral("SELECT id, lopp, startsatt, distans, division, banforh, v5, v75, forstapris FROM tvl "
                                          "WHERE datum = ? AND bana = ? ORDER BY lopp, id"),
                           {d.datum, d.bana});

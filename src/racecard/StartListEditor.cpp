@@ -7,6 +7,7 @@
 #include "Db.h"
 #include "Startvariabler.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "Tstartls.h"
 #include "SvenskaTal.h"
 #include "UnansweredInsert.h"
@@ -152,7 +153,7 @@ StartListEditor::StartListEditor(Tdm &dm, QObject *parent)
     m_dsTvldag->setCommandText(QStringLiteral("SELECT id, datum, bana, typ, dd1, dd2, ld, ld1, ld2, starttid, oms, antsyst, "
                                               "sh, grad FROM tvldag WHERE id = ?"));
     m_dsTvldag->addCalculatedField(QStringLiteral("bannamn"), QMetaType(QMetaType::QString), [this](const DataSetRow &row) {
-        return QVariant(m_dm.getbana(row.value(QStringLiteral("bana")).toString()));
+        return QVariant(bannamnellerkod(m_dm, row.value(QStringLiteral("bana")).toString()));
     });
 
     // The races are written by save() alone, in its transaction.

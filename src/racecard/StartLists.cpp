@@ -1,6 +1,7 @@
 #include "StartLists.h"
 #include "DbError.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -62,7 +63,7 @@ QSqlQueryModel *utlandskt(Tdm &dm, const QString &datum, const QString &bana, co
 
 QString loppTitel(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp)
 {
-    return dm.getbana(bana) + QStringLiteral("  ") + datum + QStringLiteral("  Lopp ") + lopp;
+    return bannamnellerkod(dm, bana) + QStringLiteral("  ") + datum + QStringLiteral("  Lopp ") + lopp;
 }
 
 QString utlTitel(const QString &datum, const QString &bana, const QString &lopp)

@@ -5,6 +5,7 @@
 #include "RaceRanking.h"
 #include "RefusedRows.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "Trankings.h"
 
 #include <QDate>
@@ -58,7 +59,7 @@ RankingView::RankingView(Tdm &dm)
     m_dsTvldag->setCommandText(
         QStringLiteral("SELECT id, datum, bana, typ, starttid, oms, antsyst, sh FROM tvldag WHERE id = ?"));
     m_dsTvldag->addCalculatedField(QStringLiteral("bannamn"), QMetaType(QMetaType::QString), [this](const DataSetRow &row) {
-        return QVariant(m_dm.getbana(row.value(QStringLiteral("bana")).toString()));
+        return QVariant(bannamnellerkod(m_dm, row.value(QStringLiteral("bana")).toString()));
     });
     // What the header changes of a race stays in this list: the next ranking
     // here chooses its equation by it, and nothing of it is written to tvl.

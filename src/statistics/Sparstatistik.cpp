@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Db.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 
 #include <QSqlQuery>
 
@@ -55,7 +56,7 @@ QStringList sparbanor(Tdm &dm)
     }
     QStringList namn;
     for (const QString &k : std::as_const(koder))
-        namn << dm.getbana(k);
+        namn << bannamnellerkod(dm, k);
     return namn;
 }
 

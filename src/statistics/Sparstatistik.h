@@ -29,7 +29,8 @@ QList<SparRad> sparrader(const ClientDataSet &ds);
 // A row the user inserts into `spar`: the next free id, read just before it is
 // needed, and the track shown so the posted row stays in view. Throws DbError.
 void nyspar(ClientDataSet &ds, Tdm &dm, const QString &bankod);
-// The track names of the race days, leaving out combined days (codes of 3 characters or more).
+// The track names of the race days (a code where the register has no name),
+// leaving out combined days (codes of 3 characters or more).
 QStringList sparbanor(Tdm &dm);
 // The names of the class register.
 QStringList klassnamn(const Db &db);

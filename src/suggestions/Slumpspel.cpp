@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "Spelforslag.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "UnitLib.h"
 
 #include <QSqlQuery>
@@ -12,7 +13,7 @@
 
 Slumpspel::Slumpspel(Tdm &dm) : m_dm(dm), m_lager(dm) {}
 
-QString Slumpspel::bannamn() const { return m_laddad ? m_dm.getbana(m_bana) : QString(); }
+QString Slumpspel::bannamn() const { return m_laddad ? bannamnellerkod(m_dm, m_bana) : QString(); }
 
 double Slumpspel::radpris() const { return getradpris(m_dag.typ); }
 

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "Tdm.h"
 #include "SvenskaTal.h"
+#include "TrackRegister.h"
 #include "TspelF.h"
 #include "UnitLib.h"
 
@@ -40,7 +41,7 @@ Spelforslag::Spelforslag(Tdm &dm) : m_dm(dm), m_lager(dm), m_ranking(std::make_u
 
 Spelforslag::~Spelforslag() = default;
 
-QString Spelforslag::bannamn() const { return m_laddad ? m_dm.getbana(m_bana) : QString(); }
+QString Spelforslag::bannamn() const { return m_laddad ? bannamnellerkod(m_dm, m_bana) : QString(); }
 
 QString Spelforslag::rubrik(int leg) const
 {

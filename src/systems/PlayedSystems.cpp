@@ -6,6 +6,7 @@
 #include "SystemChoice.h"
 #include "TemplateStore.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "Tfrmsystem2.h"
 #include "UnitLib.h"
 
@@ -110,7 +111,7 @@ QList<Lagrat> systemForDatum(Tdm &dm, const QString &datum)
     }
     // The track's name in place of its code, looked up once the rows are read.
     for (Lagrat &l : rader)
-        l.bannamn = dm.getbana(l.bannamn);
+        l.bannamn = bannamnellerkod(dm, l.bannamn);
     return rader;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "UnitLib.h"
 #include "UnansweredInsert.h"
 
@@ -40,7 +41,7 @@ bool Ramlager::dag(int tvldag, QString &datum, QString &bannamn, QString &typ) c
     if (!q.next())
         return false;
     datum = sqldatum(q.value(0));
-    bannamn = m_dm.getbana(q.value(1).toString());
+    bannamn = bannamnellerkod(m_dm, q.value(1).toString());
     typ = q.value(2).toString();
     return true;
 }

@@ -474,6 +474,53 @@ private Q_SLOTS:
         m_meny->stangalla();
     }
 
+    // A betting window's "Starttid" while the start-time window stands open
+    // reads the page again: what it stored when it opened may be hours old.
+    void starttidButtonReadsTheOpenWindowAgain()
+    {
+        g_errors.clear();
+        m_meny->stangalla();
+        FixedClock klocka(QDateTime(QDate(2026, 3, 14), QTime(14, 5, 10)));
+        Clock::setInstance(&klocka);
+        const Db &db = m_t->db();
+        db.exec("INSERT INTO ban (id, bankod, bana) VALUES (901, 'S', 'Solvalla')");
+        db.exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (12, '2026-03-14', 'S', 2, 1), "
+                "(13, '2026-03-14', 'S', 3, 1), (14, '2026-03-14', 'S', 4, 1)");
+        QString sida = QString::fromUtf8(testfil(QStringLiteral("starttid_banor.html")));
+        sida.replace(QStringLiteral("2026-12-15"), QStringLiteral("2026-03-14"));
+        m_server->put(QStringLiteral("BanInfoServlet"), sida.toUtf8());
+        {
+            QSettings s(m_dir.filePath("config") + QStringLiteral("/Pelmoran/Pelmoran.ini"), QSettings::IniFormat);
+            s.setValue(QStringLiteral("AtgKlassiskAdress"), m_server->baseUrl());
+        }
+        m_meny->menyPost("Spelfrslag1")->trigger();
+        QMdiSubWindow *sub = m_meny->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        auto *knapp = sub->widget()->findChild<QToolButton *>(QStringLiteral("ToolBtnStarttid"));
+        QVERIFY(knapp);
+        knapp->click();
+        // Race 3 in 12 minutes at 14:05.
+        QTRY_COMPARE_WITH_TIMEOUT(db.scalar("SELECT starttid FROM tvl WHERE id = 13").toString(), QStringLiteral("14:16"), 10000);
+        auto *w = m_meny->findChild<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(w && w->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+
+        // Half an hour on, the page says the same: race 3 in 12 minutes, now at 14:35.
+        klocka.set(QDateTime(QDate(2026, 3, 14), QTime(14, 35, 10)));
+        knapp->click();
+        QVERIFY(w->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(db.scalar("SELECT starttid FROM tvl WHERE id = 13").toString(), QStringLiteral("14:46"), 10000);
+        QCOMPARE(m_meny->findChildren<TfrmStarttid *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        w->close();
+        Clock::setInstance(nullptr);
+        db.exec("DELETE FROM tvl WHERE id IN (12, 13, 14)");
+        db.exec("UPDATE tvl SET starttid = NULL WHERE id = 11");
+        db.exec("DELETE FROM ban WHERE id = 901");
+        QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(" | ")));
+        m_meny->stangalla();
+    }
+
     // The V86 payout page made the V75 day of 2026-03-14: V75 has seven legs and
     // pays from seven right, so the eighth leg's row and its payout row go.
     QByteArray v75Utdelningssida() const

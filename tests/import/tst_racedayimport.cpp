@@ -446,6 +446,46 @@ private Q_SLOTS:
         QVERIFY(status.panel0.contains(" Hämtar importfil " + DagAR));
     }
 
+    // The week list's line names the day's track beside its code: the
+    // import registers the name as the home-track walk registers a code (the
+    // next id, distance 100, no counts), names a row that carries only its
+    // code, and leaves a name the user gave, or a line that names no track.
+    void weekListNameRegistersTheTrack_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("fore");
+        QTest::addColumn<QString>("efter");
+        QTest::newRow("a new database") << DagBO << QString() << "1|BO|Bollnäs|100|0|0|0";
+        QTest::newRow("the walk's row of the code") << DagBO << "4|BO|BO|100|3|12|20" << "4|BO|Bollnäs|100|3|12|20";
+        QTest::newRow("a name the user gave") << DagBO << "4|BO|Bollnäs travbana|90|3|12|20"
+                                              << "4|BO|Bollnäs travbana|90|3|12|20";
+        QTest::newRow("the name taken by another code") << DagBO << "4|B|Bollnäs|100|0|0|0" << "4|B|Bollnäs|100|0|0|0";
+        QTest::newRow("a line naming no track") << QStringLiteral("2025-06-05 BO V64") << QString() << QString();
+    }
+    void weekListNameRegistersTheTrack()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, fore);
+        QFETCH(QString, efter);
+        db().exec("DELETE FROM ban");
+        if (!fore.isEmpty()) {
+            const QStringList f = fore.split(u'|');
+            db().exec("INSERT INTO ban (id, bankod, bana, avstand, segrar, starter, proc) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                      {f.at(0).toInt(), f.at(1), f.at(2), f.at(3).toInt(), f.at(4).toInt(), f.at(5).toInt(), f.at(6).toInt()});
+        }
+        Recorder status;
+        const RaceDayImportResult r = importera({entry}, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QStringList rader;
+        QSqlQuery q = db().exec("SELECT CONCAT_WS('|', id, bankod, bana, avstand, segrar, starter, proc) FROM ban ORDER BY id");
+        while (q.next())
+            rader << q.value(0).toString();
+        QCOMPARE(rader.join(u'\n'), efter);
+        // The name registered is the name the code is found by.
+        QCOMPARE(m_dm->getbankod(efter.isEmpty() ? QStringLiteral("Bollnäs") : efter.section(u'|', 2, 2)), efter.section(u'|', 1, 1));
+        db().exec("DELETE FROM ban");
+    }
+
     void secondImportLeavesTheSameRows()
     {
         Recorder status;

@@ -1,3 +1,4 @@
+#include "DayTracks.h"
 #include "DbError.h"
 #include "OperatorResultPage.h"
 #include "PageVariants.h"
@@ -397,7 +398,7 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         db().exec("DELETE FROM ban");
         db().exec("INSERT INTO ban (id, bankod, bana) VALUES (1, 'S', 'Solvalla'), (2, 'J', 'Jägersro'), (3, 'Å', 'Åby')");
-        const QStringList namn = utdelningssidansBannamn(*m_dm, bana);
+        const QStringList namn = dagensBannamn(*m_dm, bana);
         const QStringList vantade = bana == u"S" ? QStringList{"Solvalla"} : QStringList{"Solvalla", "Jägersro"};
         QCOMPARE(namn, vantade);
         const QString text = sida(QStringLiteral("res_v86_utdelning.html"))

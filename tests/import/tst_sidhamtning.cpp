@@ -2,6 +2,7 @@
 #include "HttpClient.h"
 #include "LocalHttpServer.h"
 #include "PanelStatusBar.h"
+#include "SampleRaceDays.h"
 #include "Sokvagar.h"
 #include "TfrmOddsBrowser.h"
 #include "TfrmStarttid.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>
@@ -245,6 +247,96 @@ private Q_SLOTS:
         w->parentWidget()->close();
         for (const char *t : {"tvldag", "tvl", "prog", "horse", "utd", "ban"})
             m_dm->db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+
+    // A V65 run at Bollnäs and Solvalla: both days imported from the sample
+    // race-day file (Solvalla's made of Bollnäs's with its code), and the
+    // combined day "BO/S" made of their legs.
+    void tvabanedag()
+    {
+        for (const char *t : {"tvldag", "tvl", "prog", "horse", "utd", "ban", "odds", "lopp", "tvlsum", "tvlkva"})
+            m_dm->db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        using namespace SampleRaceDays;
+        const QByteArray bo = edited(file(QStringLiteral("250605bo.txt")), QStringLiteral("D2025-06-05;BO;V64;"),
+                                     QStringLiteral("D2025-06-05;BO;V65;"));
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 BO Bollnäs V65"), QStringLiteral("250605bo.txt"), bo), QString());
+        QByteArray s = edited(bo, QStringLiteral("D2025-06-05;BO;V65;"), QStringLiteral("D2025-06-05;S;V65;"));
+        s = edited(s, QStringLiteral("T2025-06-05;BO;1;V;L;B;T;1;"), QStringLiteral("T2025-06-05;S;1;V;L;B;T;3;"));
+        s = edited(s, QStringLiteral("T2025-06-05;BO;2;A;M;B;T;2;"), QStringLiteral("T2025-06-05;S;2;A;M;B;T;4;"));
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 S Solvalla V65"), QStringLiteral("250605s.txt"), s), QString());
+        QVERIFY(V86XPress::skapa(*m_dm, QDate(2025, 6, 5), QStringLiteral("BO/S"), QStringLiteral("V65")).gjort);
+    }
+    QString loppets(const QString &bana, int lopp, const char *kolumner) const
+    {
+        return m_dm->db()
+            .scalar(QStringLiteral("SELECT CONCAT_WS('|', %1) FROM prog p JOIN tvl t ON t.id = p.tvlid "
+                                   "WHERE t.datum = '2025-06-05' AND t.bana = ? AND t.lopp = ? AND p.spar = 1")
+                        .arg(QLatin1String(kolumner)),
+                    {bana, lopp})
+            .toString();
+    }
+
+    // The result page of Solvalla's race 2, opened on the combined day: read
+    // against both tracks of the day and stored on Solvalla's race 2, from
+    // which the combined day takes its results ("Kopiera resultat").
+    void resultPageOfATwoTrackDayIsStoredOnItsTracksRace()
+    {
+        tvabanedag();
+        if (QTest::currentTestFailed())
+            return;
+        const QString sida = QStringLiteral(
+            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML>\n<HEAD>\n<TITLE>Loppresultat</TITLE>\n"
+            "</HEAD>\n<BODY>\n<H2>Solvalla 2025-06-05 lopp 2</H2>\n"
+            "<A href=\"javascript:skrivut('/ResultatServlet?action=loppresultat&betType=VP&print=true&race=2')\">Skriv ut</A>\n"
+            "<TABLE border=0>\n<TR><TH>Plac</TH><TH>Nr</TH><TH>H&auml;st</TH><TH>Kusk</TH><TH>Odds</TH><TH>Km-tid</TH></TR>\n"
+            "<TR><TD>1</TD><TD>1</TD><TD><A href=\"/HastDetaljServlet?id=1\">O'Neill Kronos</A></TD>"
+            "<TD><A href=\"/KuskServlet?id=9\">K Kusk</A></TD><TD>4,0</TD><TD>15,5a</TD></TR>\n</TABLE>\n</BODY>\n</HTML>\n");
+        m_server->put(QStringLiteral("resultat_bos"), sida.toUtf8());
+        const QString bo = loppets(QStringLiteral("BO"), 2, "p.plac, p.tid, p.v25");
+        const QString kombinerad = loppets(QStringLiteral("BO/S"), 4, "p.plac, p.tid, p.v25");
+        Tfrmutdbrowser *w = utdBrowser(m_server->baseUrl() + QStringLiteral("resultat_bos"));
+        w->typ = QStringLiteral("V65");
+        w->datum = QStringLiteral("2025-06-05");
+        w->bana = QStringLiteral("BO/S");
+        w->id = QStringLiteral("0");
+        QVERIFY(w->initiera());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        QTest::mouseClick(w->ToolBtnSearch, Qt::LeftButton);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join(u'\n')));
+        QCOMPARE(w->StatusBar1->text(1), QStringLiteral(" Resultat uppdaterat för lopp 2 (Solvalla)"));
+        QCOMPARE(loppets(QStringLiteral("S"), 2, "p.plac, p.tid, p.v25"), QStringLiteral("1|155a|40"));
+        QCOMPARE(loppets(QStringLiteral("BO"), 2, "p.plac, p.tid, p.v25"), bo);
+        QCOMPARE(loppets(QStringLiteral("BO/S"), 4, "p.plac, p.tid, p.v25"), kombinerad);
+        w->parentWidget()->close();
+    }
+
+    // The odds page of Solvalla's race 2, opened on the combined day: its
+    // odds go to Solvalla's race 2 ("Kopiera odds" takes them on).
+    void oddsPageOfATwoTrackDayIsStoredOnItsTracksRace()
+    {
+        tvabanedag();
+        if (QTest::currentTestFailed())
+            return;
+        QString sida = QString::fromUtf8(testfil("startlista_vp_lopp5.html"));
+        sida.replace(QStringLiteral("Solvalla 2026-12-16 lopp 5"), QStringLiteral("Solvalla 2025-06-05 lopp 2"))
+            .replace(QStringLiteral("datum=20261216"), QStringLiteral("datum=20250605"))
+            .replace(QStringLiteral("lopp=5"), QStringLiteral("lopp=2"))
+            .replace(QStringLiteral("Order By Stable"), QStringLiteral("O'Neill Kronos"));
+        sida.remove(QRegularExpression(QStringLiteral("<TR><TD class=\"startnummer\"[^\n]*>[23]</TD>[^\n]*\n")));
+        QVERIFY(!sida.contains(QStringLiteral("Mellby Free")) && !sida.contains(QStringLiteral("Hail Mary")));
+        m_server->put(QStringLiteral("odds_bos"), sida.toUtf8());
+        TfrmOddsBrowser *w = oddsBrowser(m_server->baseUrl() + QStringLiteral("odds_bos"));
+        w->typ = QStringLiteral("V65");
+        w->datum = QStringLiteral("2025-06-05");
+        w->bana = QStringLiteral("BO/S");
+        // "Spara": fetched, then read and stored.
+        QTest::mouseClick(w->ToolBtnSearch, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->hamtar(), 10000);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join(u'\n')));
+        QCOMPARE(loppets(QStringLiteral("S"), 2, "p.v25"), QStringLiteral("45"));
+        QVERIFY2(w->StatusBar1->text(1).startsWith(QStringLiteral(" Odds,Platsodds uppdaterat i Lopp 2")),
+                 qPrintable(w->StatusBar1->text(1)));
+        w->parentWidget()->close();
     }
 
     // The start-time window reads the page when it is opened, on the user's

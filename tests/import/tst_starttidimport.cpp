@@ -1,4 +1,5 @@
 #include "DbError.h"
+#include "SampleRaceDays.h"
 #include "StartTimePage.h"
 #include "TableCompare.h"
 #include "Tdm.h"
@@ -109,6 +110,27 @@ private Q_SLOTS:
         QCOMPARE(r.andrade, 2);
         // Umeå has no race today: nothing to store, nothing to report missing.
         QCOMPARE(r.okandaBanor, QStringList());
+    }
+
+    // On a new database the track register is empty until a race day is
+    // imported: the week list's line names the track beside its code, so the
+    // page's "Bollnäs" finds the day the import stored, with no name typed
+    // into the register by hand.
+    void aTrackNamedByTheRaceDayImportGetsItsTimes()
+    {
+        for (const char *t : {"tvl", "tvldag", "ban", "prog", "horse"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        using namespace SampleRaceDays;
+        const QByteArray fil = edited(file(QStringLiteral("250605bo.txt")), QStringLiteral("2025-06-05"), QStringLiteral("2026-12-15"));
+        QCOMPARE(import(*m_dm, QStringLiteral("2026-12-15 BO Bollnäs V64"), QStringLiteral("261215bo.txt"), fil), QString());
+        QCOMPARE(tider(QStringLiteral("BO")), QStringLiteral("1=18:30 2=19:00"));
+        const QString bana = QStringLiteral("Bana"), lopp = QStringLiteral("N&auml;sta lopp"),
+                      minuter = QStringLiteral("Minuter kvar"), forsta = QStringLiteral("1:a&nbsp;start");
+        const StarttidLagring r = las(banorSida({bana, lopp, minuter, forsta},
+                                                {{{bana, "Bolln&auml;s"}, {lopp, "<B>2</B>"}, {minuter, "10"}, {forsta, "18:30"}}}),
+                                      QTime(14, 5, 20));
+        QCOMPARE(r.okandaBanor, QStringList());
+        QCOMPARE(tider(QStringLiteral("BO")), QStringLiteral("1=18:30 2=14:14"));
     }
 
     // The columns are found by their headings: a column more, or the

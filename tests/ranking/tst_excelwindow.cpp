@@ -2,6 +2,7 @@
 #include "ErrorBox.h"
 #include "Sokvagar.h"
 #include "TFrmExcel.h"
+#include "SampleRaceDays.h"
 #include "Tdlgekvation2.h"
 #include "ClientDataSet.h"
 #include "DBGrid.h"
@@ -172,6 +173,52 @@ private Q_SLOTS:
         QCOMPARE(annat->ComboBox4->currentText(), QStringLiteral("S"));
         annat->close();
         QCOMPARE(oppnadPa, (QList<int>{11, 12, 12}));
+    }
+
+    // On a new database the track register holds only what the imports put
+    // there: the race day's name from the week list. "Bollnäs" exports the
+    // Bollnäs starts alone; a track of the list the register has no code
+    // for is refused with where to register it, and nothing is exported.
+    void aChosenTrackExportsItsStartsOrIsRefused()
+    {
+        using namespace SampleRaceDays;
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ban").toInt(), 0);
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 BO Bollnäs V64"), QStringLiteral("250605bo.txt"), file("250605bo.txt")),
+                 QString());
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-07 ÅR Årjäng V75"), QStringLiteral("250607aj.txt"), file("250607aj.txt")),
+                 QString());
+        // The days raced: every start placed, as the result reader leaves them.
+        db().exec("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.plac = '1' WHERE t.datum >= '2025-06-01'");
+        const int bollnas =
+            db().scalar("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.bana = 'BO'").toInt();
+        const int alla =
+            db().scalar("SELECT COUNT(*) FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum >= '2025-06-01'").toInt();
+        QVERIFY(bollnas > 0 && alla > bollnas);
+
+        m_dm->beroende = 1;
+        auto *w = new TFrmExcel(m_mdi.get(), *m_dm);
+        w->show();
+        w->Placering->click();
+        w->DateTimePicker2->setDate(QDate(2025, 6, 30));
+        w->DateTimePicker1->setDate(QDate(2025, 6, 1));
+        w->CList->item(8)->setCheckState(Qt::Checked);
+        g_boxes.clear();
+        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(QStringLiteral("Bollnäs")));
+        QVERIFY(w->Edit1->text().contains(QStringLiteral("_BO")));
+        w->ToolBtnBlixt->click();
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join(u'|')));
+        QCOMPARE(w->antobs, bollnas);
+
+        w->antobs = -1;
+        const QStringList fore = QDir(m_dir.filePath("export")).entryList(QDir::Files);
+        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(QStringLiteral("Solvalla")));
+        w->ToolBtnBlixt->click();
+        QCOMPARE(g_boxes,
+                 QStringList{QStringLiteral("Banan Solvalla har ingen bankod i bantabellen. Lägg in banans namn och bankod "
+                                            "under Register > Banor och välj den sedan igen.")});
+        QCOMPARE(w->antobs, -1);
+        QCOMPARE(QDir(m_dir.filePath("export")).entryList(QDir::Files), fore);
+        w->close();
     }
 };
 

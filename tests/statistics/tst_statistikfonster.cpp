@@ -6,6 +6,7 @@
 #include "DBNavigator.h"
 #include "Formpositioner.h"
 #include "PanelStatusBar.h"
+#include "SampleRaceDays.h"
 #include "TFrmTeeChart.h"
 #include "TdlgVinstchans.h"
 #include "Tdm.h"
@@ -646,6 +647,43 @@ private Q_SLOTS:
         a->close();
         exec("DELETE FROM prog WHERE id = 9901");
         exec("DELETE FROM tvl WHERE id = 99");
+    }
+
+    // A race day's track that the register has no name for is listed by its
+    // code, never as a blank line, and choosing it shows its rows; a track of
+    // the driver window's list that has no code is refused with where to
+    // register it, never shown as an empty list.
+    void unnamedTracksAreListedByTheirCode()
+    {
+        using namespace SampleRaceDays;
+        // A race day whose week-list line names no track beside its code.
+        QCOMPARE(import(*m_dm, QStringLiteral("2025-06-05 BO V64"), QStringLiteral("250605bo.txt"), file(QStringLiteral("250605bo.txt"))),
+                 QString());
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ban").toInt(), 0);
+        exec("DELETE FROM spar");
+        exec("INSERT INTO spar (id, bana, startsatt, distans, tillagg, spar, segrar, starter, proc) VALUES "
+             "(1, '_', 'A', 'M', 0, 1, 5, 50, 10), (2, 'BO', 'A', 'M', 0, 1, 1, 5, 20), (3, 'BO', 'A', 'M', 0, 2, 0, 5, 0)");
+        QPointer<TfrmSpar> sp = new TfrmSpar(m_mdi.get(), *m_dm, false);
+        qobject_cast<QMdiSubWindow *>(sp->parentWidget())->show();
+        QStringList lista;
+        for (int i = 0; i < sp->ComboBox1->count(); ++i)
+            lista << sp->ComboBox1->itemText(i);
+        // Every race day's track stands by its name or code; none is a blank line.
+        QCOMPARE(lista.first(), QStringLiteral("Alla"));
+        QVERIFY2(lista.contains(QStringLiteral("BO")) && lista.contains(QStringLiteral("S")), qPrintable(lista.join(u',')));
+        QVERIFY2(!lista.contains(QString()), qPrintable(lista.join(u',')));
+        sp->ComboBox1->setCurrentIndex(int(lista.indexOf(QStringLiteral("BO"))));
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(sp->DBGrid1->model()->rowCount(), 2);
+        QCOMPARE(sp->StatusBar1->text(2), QStringLiteral(" Starter: 10"));
+        sp->close();
+
+        QPointer<TfrmKuskban> k = new TfrmKuskban(m_mdi.get(), *m_dm);
+        qobject_cast<QMdiSubWindow *>(k->parentWidget())->show();
+        k->ComboBox1->setCurrentIndex(k->ComboBox1->findText(QStringLiteral("Bollnäs")));
+        QCOMPARE(g_boxes, QStringList{QStringLiteral("Banan Bollnäs har ingen bankod i bantabellen. Lägg in banans namn och "
+                                                     "bankod under Register > Banor och välj den sedan igen.")});
+        k->close();
     }
 };
 

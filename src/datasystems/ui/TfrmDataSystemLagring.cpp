@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "Tdlgsokdatasystem.h"
 
 #include <QApplication>
@@ -131,7 +132,7 @@ bool TfrmDataSystem::laddaSystem(int id, bool enbartVillkor)
         if (ldatum.isEmpty() || ds::legsFor(ltyp.toStdString()) == 0)
             return false;
         if (!enbartVillkor) {
-            bannamn = m_dm.getbana(lbana);
+            bannamn = bannamnellerkod(m_dm, lbana);
             lrealtid = !ds::betStopPassed(QDate::fromString(ldatum, Qt::ISODate), m_dm.getstarttid(ldatum, lbana, ltyp),
                                           Clock::instance().now());
             std::array<int, ds::kMaxLegs> g{};

@@ -12,6 +12,7 @@
 #include "Webbplats.h"
 #include "WindowOpeners.h"
 
+#include "DayTracks.h"
 #include "DbError.h"
 #include <QDir>
 #include <QFile>
@@ -101,7 +102,14 @@ bool TfrmOddsBrowser::sparaknapp()
     }
     if (typ != QStringLiteral("DD"))
         return sparaSpelsida();
-    const DdOddssida r = lasDdOddssida(m_sida, dd1ant, dd2ant, datum, m_dm.getbana(bana), m_dm.trackNames());
+    QStringList namn;
+    try {
+        namn = dagensBannamn(m_dm, bana);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+        return false;
+    }
+    const DdOddssida r = lasDdOddssida(m_sida, dd1ant, dd2ant, datum, namn, m_dm.trackNames());
     if (!r.ok) {
         StatusBar1->setText(1, r.fel);
         ErrorBox::show(this, r.fel);
@@ -117,15 +125,25 @@ bool TfrmOddsBrowser::sparaknapp()
 
 bool TfrmOddsBrowser::sparaSpelsida()
 {
-    const Spelsida s = lasSpelsida(m_sida, typ, datum, m_dm.getbana(bana), m_dm.trackNames());
+    QList<DagensBana> banor;
+    try {
+        banor = dagensBanor(m_dm, bana);
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+        return false;
+    }
+    const Spelsida s = lasSpelsida(m_sida, typ, datum, dagensBannamn(banor), m_dm.trackNames());
     if (!s.ok) {
         StatusBar1->setText(1, s.fel);
         ErrorBox::show(this, s.fel);
         return false;
     }
+    // On a day run at two tracks the page's rows go to its own track's race,
+    // from which the combined day's copy takes them.
+    const QString kod = dagensBankod(banor, s.bannamn);
     SpelsidaLagring r;
     try {
-        r = ::sparaSpelsida(m_dm, datum, bana, typ, s);
+        r = ::sparaSpelsida(m_dm, datum, kod, typ, s);
     } catch (const DbError &e) {
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
         return false;
@@ -136,7 +154,7 @@ bool TfrmOddsBrowser::sparaSpelsida()
     lopp = r.lopp;
     // The read page is kept under its race's name; a page of that name already kept stays.
     const QDir dir(filepath);
-    const QString namn = spelsidaFilnamn(s, datum, bana, lopp);
+    const QString namn = spelsidaFilnamn(s, datum, kod, lopp);
     if (!dir.exists(namn))
         QFile::rename(dir.filePath(QStringLiteral("oddstemp.html")), dir.filePath(namn));
     StatusBar1->setText(1, (s.vp ? QStringLiteral(" Odds,Platsodds uppdaterat i Lopp ") : QStringLiteral(" Odds,Streck uppdaterat i Lopp "))

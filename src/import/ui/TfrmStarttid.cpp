@@ -83,6 +83,20 @@ void TfrmStarttid::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
 }
 
+void TfrmStarttid::oppna()
+{
+    const bool oppen = isVisible();
+    show();
+    raise();
+    activateWindow();
+    // A window shown again reads the page from its show event; one that
+    // stood open would otherwise keep what it read when it was opened.
+    if (oppen) {
+        adress();
+        Timer1->start();
+    }
+}
+
 void TfrmStarttid::Timer1Timer()
 {
     Timer1->stop();

@@ -38,6 +38,10 @@ public:
     QPlainTextEdit *Memo1; // what the last reading found
     PanelStatusBar *StatusBar1;
 
+    // Opened from a betting window's start-time button: shown and brought
+    // forward, and the page read again shortly when the window was open
+    // already (the times it shows may be hours old).
+    void oppna();
     void Timer1Timer();
     // Starts fetching the page; once it has come it is read and stored, or
     // the window says why nothing was stored. False when no fetch was

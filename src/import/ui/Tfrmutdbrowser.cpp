@@ -1,5 +1,6 @@
 #include "Tfrmutdbrowser.h"
 
+#include "DayTracks.h"
 #include "DbError.h"
 #include "ErrorBox.h"
 #include "Formpositioner.h"
@@ -105,19 +106,28 @@ bool Tfrmutdbrowser::sparaknapp()
     QString lopp;
     switch (kannaResultatsida(m_sida, typ, &lopp)) {
     case Resultatsidtyp::Lopp: {
-        const Loppresultat r = lasLoppresultat(m_sida, dag, m_dm.getbana(bana), m_dm.trackNames());
+        QList<DagensBana> banor;
+        try {
+            banor = dagensBanor(m_dm, bana);
+        } catch (const DbError &e) {
+            return fel(QStringLiteral("Errormessage: ") + e.text());
+        }
+        const Loppresultat r = lasLoppresultat(m_sida, dag, dagensBannamn(banor), m_dm.trackNames());
         if (!r.ok)
             return fel(r.fel);
+        // On a day run at two tracks the race is the one of the track the page names.
+        const QString kod = dagensBankod(banor, r.bannamn);
         LoppresultatLagring s;
         try {
-            s = sparaLoppresultat(m_dm, dag, bana, r);
+            s = sparaLoppresultat(m_dm, dag, kod, r);
         } catch (const DbError &e) {
             return fel(QStringLiteral("Errormessage: ") + e.text());
         } catch (const std::runtime_error &e) {
             return fel(QString::fromStdString(e.what()));
         }
-        flyttaResultatsida(filepath, loppresultatFilnamn(dag, bana, r.lopp));
+        flyttaResultatsida(filepath, loppresultatFilnamn(dag, kod, r.lopp));
         StatusBar1->setText(1, QStringLiteral(" Resultat uppdaterat för lopp ") + r.lopp
+                                   + (kod != bana ? QStringLiteral(" (") + r.bannamn + u')' : QString())
                                    + (s.okanda > 0 ? QStringLiteral(" (%1 hästar fanns inte i loppet)").arg(s.okanda)
                                                    : QString())
                                    + (s.utanResultat.isEmpty()
@@ -127,7 +137,7 @@ bool Tfrmutdbrowser::sparaknapp()
         return true;
     }
     case Resultatsidtyp::Utdelning: {
-        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag, utdelningssidansBannamn(m_dm, bana), m_dm.trackNames());
+        const Utdelningssida u = lasUtdelningssida(m_sida, typ, dag, dagensBannamn(m_dm, bana), m_dm.trackNames());
         if (!u.ok)
             return fel(u.fel);
         if (!utdelningssidanHorTillDagen(m_dm, m_sida, dag, bana, typ))

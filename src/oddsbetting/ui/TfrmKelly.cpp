@@ -15,6 +15,7 @@
 #include "Tdlgbank.h"
 #include "Tdlgtvldagar.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "TfrmKellySam.h"
 #include "TfrmKellyUtv.h"
 #include "Tfrmkellydb.h"
@@ -247,7 +248,14 @@ QString TfrmKelly::bankod() const
 {
     if (ComboBoxBana->currentIndex() <= 0 && ComboBoxBana->currentText() == u"Alla")
         return {};
-    return m_dm.getbankod(ComboBoxBana->currentText());
+    return valdbankod(m_dm, ComboBoxBana->currentText()).kod;
+}
+
+QString TfrmKelly::banfel() const
+{
+    if (ComboBoxBana->currentIndex() <= 0 && ComboBoxBana->currentText() == u"Alla")
+        return {};
+    return valdbankod(m_dm, ComboBoxBana->currentText()).fel;
 }
 
 QString TfrmKelly::typtext() const
@@ -345,6 +353,11 @@ void TfrmKelly::ToolBtnBlixtClick()
     const int maxrank = ok && rank >= 1 && rank <= 6 ? rank : 0;
     std::vector<Kelly::Start> starter;
     try {
+        // A track without a code would fill the rows of every track.
+        if (const QString b = banfel(); !b.isEmpty()) {
+            fel(b);
+            return;
+        }
         starter = KellyLager::starter(m_dm, datum(), bankod(), maxrank);
     } catch (const DbError &e) {
         fel(QStringLiteral("Errormessage: ") + e.text());
@@ -573,7 +586,7 @@ void TfrmKelly::ToolBtnSearchClick()
                 o->setChecked(o == c);
             CheckBoxAlla->setChecked(false);
         }
-    const QString namn = m_dm.getbana(b);
+    const QString namn = bannamnellerkod(m_dm, b);
     int i = 0;
     while (i < ComboBoxBana->count() - 1 && ComboBoxBana->itemText(i) != namn)
         ++i;
@@ -615,6 +628,15 @@ void TfrmKelly::ToolButton5Click()
 
 void TfrmKelly::ToolBtnATGInlamningClick()
 {
+    try {
+        if (const QString b = banfel(); !b.isEmpty()) {
+            fel(b);
+            return;
+        }
+    } catch (const DbError &e) {
+        fel(QStringLiteral("Errormessage: ") + e.text());
+        return;
+    }
     auto *w = new Tfrmkellydb(m_mdi, m_dm, datum(), bankod(), typtext());
     w->show();
 }
@@ -624,6 +646,10 @@ void TfrmKelly::ToolButton2Click()
     const Kelly::Rad *r = aktuellRad();
     const int lopp = r ? r->lopp : 0;
     try {
+        if (const QString b = banfel(); !b.isEmpty()) {
+            fel(b);
+            return;
+        }
         if (r && KellyLager::raknaLopp(m_dm, datum(), bankod(), lopp) > 0) {
             fel(QStringLiteral("Lopp ") + QString::number(lopp) + QStringLiteral(" är redan överfört till databasen"));
             return;

@@ -58,6 +58,8 @@ public:
     QString datum() const;
     // The chosen track's code; empty for "Alla".
     QString bankod() const;
+    // Why the chosen track has no code to look up by; empty for "Alla" or a known track.
+    QString banfel() const;
     // The checked bet type: the last checked of V75, V65, V64, V5, V4, V86.
     QString typtext() const;
     Kelly::Rad *aktuellRad();

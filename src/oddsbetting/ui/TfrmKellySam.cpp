@@ -11,6 +11,7 @@
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "TfrmKelly.h"
 #include "Webbplats.h"
 
@@ -45,7 +46,7 @@ TfrmKellySam::TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kell
         return e;
     };
     EditDatum = edit(QStringLiteral("EditDatum"), opener.datum());
-    EditBana = edit(QStringLiteral("EditBana"), m_dm.getbana(bankod));
+    EditBana = edit(QStringLiteral("EditBana"), bannamnellerkod(m_dm, bankod));
     QString typ;
     for (const char *t : {"V75", "V65", "V64", "V5", "V4"})
         if (opener.typtext() == QLatin1String(t))

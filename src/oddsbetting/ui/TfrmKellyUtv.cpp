@@ -13,6 +13,7 @@
 #include "PanelStatusBar.h"
 #include "Talfel.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "Tfrmkellyoptimering.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
@@ -190,7 +191,19 @@ void TfrmKellyUtv::ToolBtnBlixtClick()
     u.v86 = CheckBoxV86->isChecked();
     bool ok = false;
     const int rank = ComboBoxRank->currentText().trimmed().toInt(&ok);
-    const QString bana = ComboBoxBana->currentIndex() <= 0 ? QString() : m_dm.getbankod(ComboBoxBana->currentText());
+    ValdBana vald;
+    try {
+        if (ComboBoxBana->currentIndex() > 0)
+            vald = valdbankod(m_dm, ComboBoxBana->currentText());
+    } catch (const DbError &e) {
+        vald.fel = QStringLiteral("Errormessage: ") + e.text();
+    }
+    // A track without a code would evaluate every track's starts.
+    if (!vald.fel.isEmpty()) {
+        ErrorBox::show(this, vald.fel);
+        return;
+    }
+    const QString bana = vald.kod;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<Kelly::Start> starter;
     try {

@@ -12,6 +12,7 @@
 #include "KellyUi.h"
 #include "PanelStatusBar.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
 #include "WindowOpeners.h"
@@ -274,7 +275,7 @@ void TfrmKellydd::Button1Click()
 void TfrmKellydd::ToolButton7Click()
 {
     const TqrKelly qr(Editdatum->text() + QStringLiteral("  ") + Edittyp->text() + QStringLiteral("  ")
-                          + m_dm.getbana(Editbana->text()),
+                          + bannamnellerkod(m_dm, Editbana->text()),
                       dskelly, kellyvalue);
     visaRapport(qr.report());
 }

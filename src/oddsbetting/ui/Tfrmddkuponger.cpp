@@ -5,6 +5,7 @@
 #include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "Webbplats.h"
 #include "report/BandedReport.h"
 #include "report/ReportOutput.h"
@@ -244,7 +245,7 @@ void Tfrmddkuponger::ToolBtnPrintClick()
     ReportBand huvud{ReportBand::PageHeader, 16, {}, true};
     huvud.items << ReportItem{0, 20, typ, {}, Qt::AlignLeft | Qt::AlignVCenter, 14, true}
                 << ReportItem{25, 30, QLocale(QLocale::Swedish, QLocale::Sweden).toString(m_datum, QLocale::ShortFormat), {}}
-                << ReportItem{60, 60, m_dm.getbana(m_bana), {}};
+                << ReportItem{60, 60, bannamnellerkod(m_dm, m_bana), {}};
     rep.bands << huvud;
     ReportBand rubrik{ReportBand::PageHeader, 6, {}, true};
     rubrik.items << ReportItem{0, 15, QStringLiteral("Kupong"), {}, Qt::AlignLeft | Qt::AlignVCenter, 9, true}

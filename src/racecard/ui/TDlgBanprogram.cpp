@@ -7,6 +7,7 @@
 #include "TQRBanProg.h"
 #include "TQRKommentarer.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "UnitLib.h"
 #include "Webbplats.h"
 
@@ -139,7 +140,7 @@ void TDlgBanprogram::BitBtnOKClick()
             qr.first = first;
             qr.QRLabel2 = m_datum;
             qr.QRLabel3 = m_typ;
-            qr.QRLabel4 = m_dm.getbana(m_bana);
+            qr.QRLabel4 = bannamnellerkod(m_dm, m_bana);
             qr.oppna(last);
             visaKommentarer(qr);
             return;
@@ -164,7 +165,7 @@ void TDlgBanprogram::BitBtnOKClick()
         ProgressBar1->hide();
         const QString yy = m_datum.mid(2, 2);
         TQRBanProg qr(m_dm);
-        qr.QRLabel3 = namnversaler(m_dm.getbana(m_bana));
+        qr.QRLabel3 = namnversaler(bannamnellerkod(m_dm, m_bana));
         qr.QRLblAr = yy + QLatin1Char(':');
         qr.QRLblFgAR = Banprogram::forraAret(yy) + QLatin1Char(':');
         qr.rankingordning = RBRankingordning->isChecked();

@@ -9,6 +9,7 @@
 #include "Sokvagar.h"
 #include "Tdlgekvation2.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "ClientDataSet.h"
 #include "Webbplats.h"
 
@@ -204,6 +205,12 @@ void TFrmExcel::initclist()
     skapafilnamn();
 }
 
+// A list counts only with one of its own items chosen; a typed text goes into the name alone.
+static QString valdText(const QComboBox *c)
+{
+    return c->currentIndex() > 0 && c->currentText() == c->itemText(c->currentIndex()) ? c->currentText() : QString();
+}
+
 RegressionExport::Val TFrmExcel::val() const
 {
     RegressionExport::Val v = m_val;
@@ -215,18 +222,23 @@ RegressionExport::Val TFrmExcel::val() const
     v.skattning = chkskattning->isChecked();
     v.from = DateTimePicker1->date();
     v.tom = DateTimePicker2->date();
-    // A list counts only with one of its own items chosen; a typed text goes into the name alone.
-    auto vald = [](const QComboBox *c) {
-        return c->currentIndex() > 0 && c->currentText() == c->itemText(c->currentIndex()) ? c->currentText() : QString();
-    };
-    v.bana = vald(ComboBox1).isEmpty() ? QString() : m_dm.getbankod(vald(ComboBox1));
-    v.lopp = vald(ComboBox2);
-    v.startsatt = vald(ComboBox3);
-    v.distans = vald(ComboBox4);
+    v.bana = valdBana().kod;
+    v.lopp = valdText(ComboBox2);
+    v.startsatt = valdText(ComboBox3);
+    v.distans = valdText(ComboBox4);
     int i = 0;
     for (const QComboBox *c : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
         v.comboIndex[i++] = std::max(0, c->currentIndex());
     return v;
+}
+
+ValdBana TFrmExcel::valdBana() const
+{
+    try {
+        return valdbankod(m_dm, valdText(ComboBox1));
+    } catch (const DbError &e) {
+        return {QString(), QStringLiteral("Errormessage: ") + e.text()};
+    }
 }
 
 void TFrmExcel::skapafilnamn()
@@ -236,7 +248,11 @@ void TFrmExcel::skapafilnamn()
     v.lopp = ComboBox2->currentText();
     v.startsatt = ComboBox3->currentText();
     v.distans = ComboBox4->currentText();
-    v.bana = ComboBox1->currentText().isEmpty() ? QString() : m_dm.getbankod(ComboBox1->currentText());
+    try {
+        v.bana = valdbankod(m_dm, ComboBox1->currentText()).kod;
+    } catch (const DbError &) {
+        v.bana.clear();
+    }
     Edit1->setText(RegressionExport::skapafilnamn(v));
 }
 
@@ -264,6 +280,11 @@ void TFrmExcel::ToolBtnEmptyClick()
 
 void TFrmExcel::ToolBtnBlixtClick()
 {
+    // A track without a code in the register would export every track's starts.
+    if (const ValdBana b = valdBana(); !b.fel.isEmpty()) {
+        ErrorBox::show(this, b.fel);
+        return;
+    }
     RegressionExport::Val v = val();
     if (!RegressionExport::finnsvariabler(v)) {
         ErrorBox::show(this, QStringLiteral("Inga variabler valda"));

@@ -2,6 +2,7 @@
 
 #include "RegressionExport.h"
 #include "TfrmMall2.h"
+#include "TrackRegister.h"
 
 #include <functional>
 
@@ -56,6 +57,8 @@ public:
 
 private:
     RegressionExport::Val val() const;
+    // The track chosen in "Bana": its code, or why it has none.
+    ValdBana valdBana() const;
     void beroende(bool tid);
 
     Tdm &m_dm;

@@ -10,6 +10,7 @@
 #include "SvenskaTal.h"
 #include "Tabellrapport.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "report/ReportOutput.h"
 #include "Webbplats.h"
 #include "WindowRun.h"
@@ -140,9 +141,19 @@ void TFrmEkUtv::ToolBtnBlixtClick()
     val.from = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
     val.spikar = ComboBox2->currentText().toInt();
     val.spiktyp = RadioButton6->isChecked() ? Spiktyp::Odds : RadioButton7->isChecked() ? Spiktyp::Streck : Spiktyp::Ranktal;
+    // A track without a code would evaluate every track's days.
+    try {
+        const ValdBana b = valdbankod(m_dm, ComboBox1->currentText());
+        if (!b.fel.isEmpty()) {
+            ErrorBox::show(this, b.fel);
+            return;
+        }
+        val.bankod = b.kod;
+    } catch (const DbError &e) {
+        ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
+        return;
+    }
     const WindowRun::Result k = WindowRun::run(this, m_running, ProgressBar1, [&](WindowRun &r) {
-        if (!ComboBox1->currentText().isEmpty())
-            val.bankod = m_dm.getbankod(ComboBox1->currentText());
         const EkResultat e = skapaekutv(m_dm, val, r.progress());
         StatusBar1->setText(1, QStringLiteral(" Antal: ") + QString::number(e.rader));
     });

@@ -17,6 +17,7 @@
 #include "SexAgeStatistics.h"
 #include "TFrmTeeChart.h"
 #include "Tdm.h"
+#include "TrackRegister.h"
 #include "Tfrmteechartstaplar.h"
 #include "Webbplats.h"
 #include "WindowRun.h"
@@ -145,7 +146,15 @@ void TfrmKuskban::ComboBox1Change()
     if (ComboBox1->currentText().isEmpty())
         return;
     try {
-        const QString kod = m_dm.getbankod(ComboBox1->currentText());
+        // A track without a code shows no empty list: the user is told where to register it.
+        const ValdBana b = valdbankod(m_dm, ComboBox1->currentText());
+        if (!b.fel.isEmpty()) {
+            DBGrid1->setRowCount(0);
+            StatusBar1->setText(0, QStringLiteral(" Antal: 0"));
+            ErrorBox::show(this, b.fel);
+            return;
+        }
+        const QString kod = b.kod;
         const QList<KuskbanRad> rader = laddakuskban(m_dm.db(), kod, RadioGroup1->checkedId() == 1);
         DBGrid1->setRowCount(int(rader.size()));
         for (int i = 0; i < rader.size(); ++i) {
@@ -399,12 +408,19 @@ QString TfrmSpar::kod() const
 {
     if (m_perKlass)
         return m_dm.getklasskod(ComboBox1->currentText());
-    return ComboBox1->currentText() == u"Alla" ? QStringLiteral("_") : m_dm.getbankod(ComboBox1->currentText());
+    return ComboBox1->currentText() == u"Alla" ? QStringLiteral("_") : valdbankod(m_dm, ComboBox1->currentText()).kod;
 }
 
 void TfrmSpar::ComboBox1Change()
 {
     try {
+        if (!m_perKlass && ComboBox1->currentText() != u"Alla") {
+            const ValdBana b = valdbankod(m_dm, ComboBox1->currentText());
+            if (!b.fel.isEmpty()) {
+                ErrorBox::show(this, b.fel);
+                return;
+            }
+        }
         filtreraspar(*dsSpar, m_perKlass, kod());
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
