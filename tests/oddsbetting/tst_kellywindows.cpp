@@ -45,6 +45,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +71,54 @@ void bild(QWidget *w, const QString &namn)
 }
 
 QString cellText(const QTableWidget *g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
+
+// Answers every message box as it opens, as a user does: Enter on the
+// keyboard's place in the box, or a click on the button named for that box
+// (in the order the boxes come); keeps their texts. A box that stays up 5 s
+// after its answer is closed all the same and counted, so no test hangs on it.
+class BoxSvar : public QObject
+{
+public:
+    QStringList texter;
+    QStringList knappar; // per box; empty: Enter
+    int hangde = 0;
+
+    BoxSvar()
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { titta(); });
+        m_poll.start();
+    }
+
+private:
+    void titta()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!box->property("besvarad").toBool()) {
+            box->setProperty("besvarad", true);
+            texter << box->text();
+            m_sedan.start();
+            const QString knapp = knappar.value(texter.size() - 1);
+            if (knapp.isEmpty()) {
+                QWidget *f = QApplication::focusWidget();
+                QTest::keyClick(f && box->isAncestorOf(f) ? f : box, Qt::Key_Return);
+            } else {
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == knapp)
+                        b->click();
+            }
+            return;
+        }
+        if (m_sedan.elapsed() > 5000) {
+            ++hangde;
+            box->done(QMessageBox::Cancel);
+        }
+    }
+    QTimer m_poll;
+    QElapsedTimer m_sedan;
+};
 } // namespace
 
 // The Kelly windows offscreen on a day at Solvalla: races 3 and 4 (the daily
@@ -1171,6 +1221,222 @@ private Q_SLOTS:
             QVERIFY(!r.kr.has_value() || *r.kr == 0);
         QCOMPARE(k->Edit3->text(), QStringLiteral("0,00"));
         k->close();
+    }
+
+    // "Uppdatera resultat" in the list opened from the calculator with every
+    // track ("Alla", Bana empty): the date's bets of every track are graded
+    // and the winner's payout reaches the bank; a bet still without a result
+    // is said, not taken for done.
+    void gradingTheListOfEveryTrack()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        QCOMPARE(w->ComboBoxBana->currentText(), QStringLiteral("Alla"));
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioOdds1")), Qt::LeftButton);
+        QCOMPARE(w->rader.size(), 2);
+        // Race 4's start has no result yet when its bet is saved and graded.
+        exec("UPDATE prog SET plac = '' WHERE id = 5");
+        const auto aterstall = qScopeGuard([this] { exec("UPDATE prog SET plac = '2' WHERE id = 5"); });
+        for (int rad : {0, 1}) {
+            w->DBGrid1->setCurrentCell(rad, 0);
+            QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        }
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 10000.0 - 312 - 1000);
+        QTest::mouseClick(w->ToolBtnATGInlamning, Qt::LeftButton);
+        Tfrmkellydb *db = mdiWindow<Tfrmkellydb>();
+        QVERIFY(db);
+        QCOMPARE(db->EditBana->text(), QString());
+        QTest::mouseClick(db->ToolButton2, Qt::LeftButton);
+        QCOMPARE(db->StatusBar1->text(0), QStringLiteral(" Rättade spel 1  vinster 1  utan resultat 1"));
+        QCOMPARE(bankInTable(), 10000.0 - 312 - 1000 + 1560);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("10248"));
+        QCOMPARE(g_fel, QStringList{"1 av de sparade spelen 2019-08-11 har inget resultat ännu. Hämta resultaten med "
+                                    "\"Hämta resultat från ATG\" och tryck \"Uppdatera resultat\" igen."});
+        QCOMPARE(cellText(db->DBGrid1, 0, 8), QStringLiteral("1"));
+        QCOMPARE(cellText(db->DBGrid1, 1, 8), QString());
+        // The result comes: the second press grades it, the winner is not credited again.
+        exec("UPDATE prog SET plac = '2' WHERE id = 5");
+        g_fel.clear();
+        QTest::mouseClick(db->ToolButton2, Qt::LeftButton);
+        QCOMPARE(db->StatusBar1->text(0), QStringLiteral(" Rättade spel 1  vinster 0"));
+        QCOMPARE(g_fel, QStringList());
+        QCOMPARE(bankInTable(), 10000.0 - 312 - 1000 + 1560);
+        QCOMPARE(cellText(db->DBGrid1, 1, 8), QStringLiteral("2"));
+    }
+
+    // Own odds below 1,0 typed into the calculator's grid are a win chance
+    // above 1: the recompute gives them no stake (it gave 225 % of the bank)
+    // and the row cannot be saved.
+    void typedOwnOddsBelowOneGiveNoStake()
+    {
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioOdds1")), Qt::LeftButton);
+        QCOMPARE(w->rader.size(), 2);
+        QLineEdit *ed = openCellEditor(w->DBGrid1, 0, 8);
+        QVERIFY(ed);
+        typeOverCell(ed, QStringLiteral("5"));
+        QCOMPARE(w->rader.at(0).plvodds, 5);
+        QTest::mouseClick(w->ToolButton3, Qt::LeftButton);
+        QVERIFY(!w->rader.at(0).kr);
+        QCOMPARE(cellText(w->DBGrid1, 0, 12), QString());
+        for (const Kelly::Rad &r : std::as_const(w->rader))
+            QVERIFY(!r.kr || *r.kr <= 10000);
+        w->DBGrid1->setCurrentCell(0, 0);
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(g_fel, QStringList{"Vald rad är inte spelbar. Insats måste anges."});
+        QCOMPARE(bankInTable(), 10000.0);
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 0);
+    }
+
+    // Stakes of one run are each within the bank, but together they may not
+    // be: "Lämna in alla" asks before it takes the bank below 0 (Enter keeps
+    // the bank), and saves them when the user says Ja. A safety margin below
+    // 1 never makes one stake more than the bank.
+    void stakesAboveTheBankAreAsked()
+    {
+        setBank(1500);
+        TfrmKelly *w = fromMenu();
+        QVERIFY(w);
+        w->DateTimePicker1->setDate(QDate(2019, 8, 11));
+        w->ComboBoxBana->setCurrentText(QStringLiteral("Solvalla"));
+        w->EditSafety->setFocus();
+        w->EditSafety->selectAll();
+        QTest::keyClicks(w->EditSafety, QStringLiteral("0,1"));
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioOdds1")), Qt::LeftButton);
+        QCOMPARE(w->rader.size(), 2);
+        QCOMPARE(*w->rader.at(0).kr, 937.5);
+        QCOMPARE(*w->rader.at(1).kr, 1500.0); // 1500 × 0,2 / 0,1 = 3000: the whole bank, no more
+        QCOMPARE(*w->rader.at(1).stake, 100.0);
+        {
+            BoxSvar svar;
+            QTest::mouseClick(w->ToolBtnAlla, Qt::LeftButton);
+            QTRY_COMPARE(svar.texter.size(), 1);
+            QCOMPARE(svar.hangde, 0);
+            QCOMPARE(svar.texter.first(),
+                     QStringLiteral("Insatsen 1 500 kr är större än banken 562 kr, som då blir -938 kr. Spara ändå?"));
+        }
+        QCOMPARE(bankInTable(), 562.0);
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 1);
+        // The keyboard is back in the calculator.
+        QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+
+        // Asked again, the user says Ja: saved, and the bank shows what is missing.
+        for (QMdiSubWindow *s : m_meny->mdiArea()->subWindowList())
+            if (qobject_cast<Tfrmkellydb *>(s->widget()))
+                s->close();
+        {
+            BoxSvar svar;
+            svar.knappar = QStringList{QStringLiteral("&Ja")};
+            QTest::mouseClick(w->ToolBtnAlla, Qt::LeftButton);
+            QTRY_COMPARE(svar.texter.size(), 1);
+            QCOMPARE(svar.hangde, 0);
+        }
+        QCOMPARE(bankInTable(), -938.0);
+        QCOMPARE(w->EditBank->text(), QStringLiteral("-938"));
+        QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT SUM(kr) FROM kelly")).toDouble(), 938.0 + 1500);
+        QCOMPARE(g_fel, QStringList());
+    }
+
+    // A sweep over days whose starts have no own odds yet (ranked before
+    // "Vinster per rank" was built) says that no start could be bet on, and
+    // why, not that no lower limit gave a profit.
+    void sweepWithoutOwnOddsSaysWhy()
+    {
+        exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (9, '2019-07-01', 'S', 'V75')");
+        exec("INSERT INTO tvl (id, datum, bana, lopp, v75) VALUES (90, '2019-07-01', 'S', 1, 1)");
+        exec("INSERT INTO prog (id, tvlid, horseid, spar, v65, v25, rank, plac) VALUES "
+             "(90, 90, 1, 1, 0, 40, 1, '1'), (91, 90, 2, 2, 0, 60, 2, '2')");
+        const auto bort = qScopeGuard([this] {
+            exec("DELETE FROM prog WHERE tvlid = 90");
+            exec("DELETE FROM tvl WHERE id = 90");
+            exec("DELETE FROM tvldag WHERE id = 9");
+        });
+        QPointer<Tfrmkellyoptimering> opt = new Tfrmkellyoptimering(*m_dm);
+        opt->setAttribute(Qt::WA_DeleteOnClose);
+        const auto stang = qScopeGuard([&opt] {
+            if (opt)
+                opt->close();
+        });
+        opt->EditBank->setText(QStringLiteral("10000"));
+        opt->DateFran->setDate(QDate(2019, 7, 1));
+        opt->DateTill->setDate(QDate(2019, 7, 1));
+        opt->show();
+        g_sammanfattningar.clear();
+        QTest::mouseClick(opt->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_sammanfattningar,
+                 QStringList{"Klart: 59 körningar; ingen start kunde spelas: ingen av periodens 2 starter har egna "
+                             "odds (PlvOdds); de sätts när starterna rankas efter att \"Vinster per rank\" är byggd."});
+    }
+
+    // A refused stake typed into the saved bets: the real box closes with
+    // Enter while the daily double stands open as a window of its own, and
+    // the keyboard is back in the list's window, on the cell, so the next
+    // keys type the stake the user means.
+    void refusedStakeLeavesTheKeyboardInTheList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fel");
+        QTest::newRow("decimal") << "12,5" << "'12,5' är inget heltal";
+        QTest::newRow("letters") << "abc" << "'abc' är inget heltal";
+    }
+    void refusedStakeLeavesTheKeyboardInTheList()
+    {
+        QFETCH(QString, text);
+        ErrorBox::setHandler(nullptr); // the real box
+        const auto hanterare = qScopeGuard([] { ErrorBox::setHandler(registreraFel); });
+        auto dd = oppnaDD();
+        dd->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dd.get()));
+        Kelly::Rad r;
+        r.bana = QStringLiteral("S");
+        r.typ = QStringLiteral("V75");
+        r.lopp = 3;
+        r.spar = 1;
+        r.horse = QStringLiteral("Häst 1-1");
+        r.plvodds = 40;
+        r.odds = 50;
+        r.kr = 312;
+        QCOMPARE(KellyLager::spara(*m_dm, r, QStringLiteral("2019-08-11")), KellyLager::Sparat::Ja);
+        auto *db = new Tfrmkellydb(m_meny->mdiArea(), *m_dm, QStringLiteral("2019-08-11"), QStringLiteral("S"),
+                                   QStringLiteral("V75"));
+        db->show();
+        m_meny->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_meny.get()));
+        enum { Kr = 11 };
+        db->DBGrid1->setFocus();
+        db->DBGrid1->setCurrentCell(0, Kr);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(db->DBGrid1));
+        const auto skriv = [](const QString &t) {
+            for (QChar c : t)
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        BoxSvar svar;
+        skriv(text);
+        QTRY_COMPARE(svar.texter.size(), 1);
+        QTEST(svar.texter.first(), "fel");
+        QCOMPARE(svar.hangde, 0);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_meny.get()));
+        QVERIFY(m_meny->mdiArea()->activeSubWindow());
+        QCOMPARE(m_meny->mdiArea()->activeSubWindow()->widget(), static_cast<QWidget *>(db));
+        QWidget *f = QApplication::focusWidget();
+        QVERIFY2(f && db->isAncestorOf(f), f ? f->metaObject()->className() : "inget");
+        QCOMPARE(cellText(db->DBGrid1, 0, Kr), QStringLiteral("312"));
+        QCOMPARE(bankInTable(), 9688.0);
+        // The next keys are the list's.
+        skriv(QStringLiteral("300"));
+        QTRY_COMPARE(m_t->db().scalar(QStringLiteral("SELECT kr FROM kelly")).toDouble(), 300.0);
+        QCOMPARE(bankInTable(), 9700.0);
+        QCOMPARE(svar.texter.size(), 1);
+        db->close();
+        dd->close();
     }
 
     // Saving twice keeps one set; reloading shows the same grids.
