@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "FokusTillbaka.h"
 #include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "OddsFonster.h"
@@ -227,16 +228,18 @@ void TfrmOddsLarm::DBGrid1CellChanged(int rad, int kolumn)
     };
     if (!v) {
         cellTillbaka();
-        ErrorBox::show(this, meddelande);
+        efterCellen(DBGrid1, [this, meddelande] { ErrorBox::show(this, meddelande); });
         return;
     }
     try {
         OddsbevakningLager::sattLarmFalt(m_dm, larm.tvlid, larm.spar, *f, *v);
     } catch (const DbError &e) {
         cellTillbaka();
-        ErrorBox::show(this, e.text());
         // The alarms as stored, once the cell's editor is closed.
-        QTimer::singleShot(0, this, [this] { ladda(); });
+        efterCellen(DBGrid1, [this, text = e.text()] {
+            ErrorBox::show(this, text);
+            ladda();
+        });
         return;
     }
     ladda();

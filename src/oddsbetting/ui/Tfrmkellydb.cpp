@@ -213,23 +213,32 @@ void Tfrmkellydb::DBGrid1CellChanged(int rad, int kolumn)
             cell->setText(texter(s).value(kolumn));
             m_fyller = false;
         }
-        fel(meddelande);
+        efterCellen(DBGrid1, [this, meddelande] { fel(meddelande); });
         return;
     }
     try {
         bool overBanken = false;
         if (!KellyLager::andra(m_dm, s.datum, s.bana, s.lopp, s.spar, *f, *v, false, &overBanken) && overBanken) {
             // A raised stake is money that is not there: the user says whether to stake it.
-            const double mer = v->toDouble() - s.kr;
-            if (!fragaUnderNoll(KellyUi::underNollText(QStringLiteral("Höjningen av insatsen"), mer, m_dm.bank))) {
-                if (QTableWidgetItem *cell = DBGrid1->item(rad, kolumn)) {
-                    m_fyller = true;
-                    cell->setText(texter(s).value(kolumn));
-                    m_fyller = false;
-                }
-                return;
+            if (QTableWidgetItem *cell = DBGrid1->item(rad, kolumn)) {
+                m_fyller = true;
+                cell->setText(texter(s).value(kolumn));
+                m_fyller = false;
             }
-            KellyLager::andra(m_dm, s.datum, s.bana, s.lopp, s.spar, *f, *v);
+            const QVariant varde = *v;
+            efterCellen(DBGrid1, [this, s, varde, falt = *f] {
+                const double mer = varde.toDouble() - s.kr;
+                if (!fragaUnderNoll(KellyUi::underNollText(QStringLiteral("Höjningen av insatsen"), mer, m_dm.bank)))
+                    return;
+                try {
+                    KellyLager::andra(m_dm, s.datum, s.bana, s.lopp, s.spar, falt, varde);
+                } catch (const DbError &e) {
+                    fel(QStringLiteral("Errormessage: ") + e.text());
+                }
+                nyBank();
+                lasSpel();
+            });
+            return;
         }
     } catch (const DbError &e) {
         if (QTableWidgetItem *cell = DBGrid1->item(rad, kolumn)) {
@@ -237,9 +246,11 @@ void Tfrmkellydb::DBGrid1CellChanged(int rad, int kolumn)
             cell->setText(texter(s).value(kolumn));
             m_fyller = false;
         }
-        fel(QStringLiteral("Errormessage: ") + e.text());
         // The list as stored, once the cell's editor is closed.
-        QTimer::singleShot(0, this, [this] { lasSpel(); });
+        efterCellen(DBGrid1, [this, text = e.text()] {
+            fel(QStringLiteral("Errormessage: ") + text);
+            lasSpel();
+        });
         return;
     }
     if (*f == SpelFalt::Kr || *f == SpelFalt::Utd)
