@@ -26,9 +26,18 @@ double bankbelopp(double v)
 
 double fraktionsodds(int odds) { return odds == 10 ? 11.0 : double(odds); }
 
+bool egenChansMojlig(double l) { return l >= 10; }
+
+double inomBanken(double kr, double bank)
+{
+    if (!(kr > 0) || !(bank > 0))
+        return 0;
+    return kr > bank ? bank : kr;
+}
+
 double fraktion(double o, double l)
 {
-    if (l <= 0)
+    if (!egenChansMojlig(l))
         return 0;
     const double p = 10.0 / l;
     const double O = o / 10.0;
@@ -89,14 +98,16 @@ DdRad ddrad(int rank, int avd1, int avd2, int vodds, int ddodds, double bank, do
     const double D = fraktionsodds(ddodds);
     const double V = vodds;
     r.overodds = (D - V) * 100 / V;
-    if (r.overodds >= 0)
+    if (r.overodds >= 0 && egenChansMojlig(vodds))
         r.vald = 1;
     if (bank <= 0 || safety <= 0 || plvfaktor <= 0)
         return r;
     const double f = fraktion(D, V);
     double kr = f >= kellygrans ? bank * f / plvfaktor : bank * f;
-    kr /= safety;
-    if (kr > 0 && V <= D && vodds < ddodds) {
+    kr = inomBanken(kr / safety, bank);
+    // The operator's rounding may go up (to 5 or 10 kr): a bank too small for
+    // that gets no stake rather than one above it.
+    if (kr > 0 && V <= D && vodds < ddodds && ddavrundning(kr) <= bank) {
         r.stake = kr / bank * 100;
         r.kr = ddavrundning(kr);
         r.pay = *r.kr * vodds / 10.0;
@@ -121,6 +132,8 @@ DdResultat ddberakna(const QList<DdIn> &valda, int max, double bank, double safe
         }
         res.rader.append(r);
     }
+    // Each stake is within the bank; the rows together may not be.
+    res.overBanken = bank > 0 && res.insats > bank;
     return res;
 }
 
@@ -214,7 +227,7 @@ bool arSpel(int plvodds, int odds, const Installning &inst, double &f)
 double insats(double bank, double f, const Installning &inst)
 {
     const double kr = f >= inst.kellygrans ? bank * (f / inst.plvfaktor) : bank * f;
-    return kr / inst.safety;
+    return inomBanken(kr / inst.safety, bank);
 }
 
 namespace {
@@ -280,9 +293,17 @@ Resultat berakna(const std::vector<Start> &starter, Kalla kalla, const Urval &ur
         r.bet = arSpel(r.plvodds, r.odds, in, f);
         if (r.bet && stakesPossible(bank, safety, in)) {
             double kr = insats(*bank, f, in);
-            r.stake = kr / *bank * 100;
+            const double stake = kr / *bank * 100;
             if (kr < in.mininsats)
                 kr = in.mininsats;
+            if (kr > *bank) {
+                // The smallest stake the operator takes is more than the bank.
+                ++res.forLitenBank;
+                r.kellycalc = res.utbetalt - res.insatt;
+                res.rader.append(r);
+                continue;
+            }
+            r.stake = stake;
             r.kr = kr;
             ++res.spel;
             res.insatt += kr;
@@ -306,16 +327,19 @@ void manuell(QList<Rad> &rader, std::optional<double> bank, double &insatt, doub
     insatt = 0;
     utbetalt = 0;
     for (Rad &r : rader) {
-        if (r.plvodds <= 0 || r.odds <= 0)
+        const std::optional<double> f = procentAndel(r.plvodds, r.odds);
+        if (!f) {
+            // Odds edited into no bet leave no stake of the odds they had.
+            if (r.plvodds > 0 && r.odds > 0 && !egenChansMojlig(r.plvodds)) {
+                r.stake.reset();
+                r.kr.reset();
+                r.pay.reset();
+            }
             continue;
-        const double a = double(r.odds) / r.plvodds - 1;
-        const double b = r.odds / 10.0 - 1;
-        const double f = a > 0 && b > 0 ? 100 * a / b : 0;
-        if (f <= 0 || r.odds <= r.plvodds)
-            continue;
-        r.stake = f;
+        }
+        r.stake = *f;
         if (bank) {
-            r.kr = *bank * f / 100;
+            r.kr = inomBanken(*bank * *f / 100, *bank);
             insatt += *r.kr;
             if (r.placering == u"1") {
                 r.pay = *r.kr * r.odds / 10.0;
@@ -327,7 +351,7 @@ void manuell(QList<Rad> &rader, std::optional<double> bank, double &insatt, doub
 
 bool farg4(const Rad &r, const Installning &inst)
 {
-    if (r.plvodds >= r.odds)
+    if (r.plvodds >= r.odds || (r.plvodds > 0 && !egenChansMojlig(r.plvodds)))
         return true;
     if (const auto low = oddsgrans(inst.oddslow); low && r.odds < *low)
         return true;
@@ -348,13 +372,15 @@ Sammanvagt sammanvag(const QList<Rad> &markerade, double bank, const Installning
     s.plvodds = s.p > 0 ? int(rund(10 / s.p)) : 0;
     s.odds = s.a > 0 ? int(rund(10 / s.a)) : 0;
     s.c = s.a > 0 ? 10 / s.a : 0;
+    // Shares that add up above 1 give combined own odds below 1,0: fraktion
+    // gives such odds no stake.
     if (s.plvodds > s.odds || s.plvodds <= 0 || inst.safety <= 0 || inst.plvfaktor <= 0)
         return s;
     const double o = fraktionsodds(s.odds);
     double f = fraktion(o, s.plvodds);
     if (f >= inst.kellygrans)
         f /= inst.plvfaktor;
-    const double r = bank * f / inst.safety;
+    const double r = inomBanken(bank * f / inst.safety, bank);
     // Equal combined odds are no bet, also when operator odds 1.0 count as 1.1.
     if (r > 0 && s.plvodds < s.odds)
         s.r = r;
@@ -376,12 +402,18 @@ void fordela(QList<Rad> &markerade, const Sammanvagt &s, double bank)
     }
 }
 
-std::optional<double> forifylld(int plvodds, int odds)
+std::optional<double> procentAndel(int plvodds, int odds)
 {
-    if (plvodds <= 0 || odds <= plvodds || odds <= 10)
+    if (!egenChansMojlig(plvodds) || odds <= plvodds || odds <= 10)
         return std::nullopt;
-    return 100 * (double(odds) / plvodds - 1) / (odds / 10.0 - 1);
+    const double a = double(odds) / plvodds - 1;
+    const double b = odds / 10.0 - 1;
+    if (!(a > 0) || !(b > 0))
+        return std::nullopt;
+    return 100 * a / b;
 }
+
+std::optional<double> forifylld(int plvodds, int odds) { return procentAndel(plvodds, odds); }
 
 // ---- Back-test and limit sweep -------------------------------------------------
 
@@ -450,7 +482,7 @@ SvepKorning svepkorning(const std::vector<SvepStart> &starter, double bank, doub
             continue;
         double stake = bank * f;
         if (medGrans && f >= grans) {
-            stake = bank * f / faktor;
+            stake = inomBanken(bank * f / faktor, bank);
             ++k.overGrans;
         }
         ++k.spel;
@@ -462,6 +494,25 @@ SvepKorning svepkorning(const std::vector<SvepStart> &starter, double bank, doub
     }
     k.netto = k.utbetalt > 0 ? rund(k.utbetalt - k.insatt) : 0;
     return k;
+}
+
+QString ingetSpelbart(const std::vector<SvepStart> &starter)
+{
+    if (starter.empty())
+        return QStringLiteral("perioden har inga starter med placering");
+    int egna = 0;
+    for (const SvepStart &s : starter) {
+        if (!egenChansMojlig(s.plvodds))
+            continue;
+        ++egna;
+        if (s.odds > 0)
+            return {};
+    }
+    if (egna == 0)
+        return QStringLiteral("ingen av periodens %1 starter har egna odds (PlvOdds); de sätts när starterna rankas "
+                              "efter att \"Vinster per rank\" är byggd")
+            .arg(starter.size());
+    return QStringLiteral("ingen av periodens starter med egna odds har vinnarodds från ATG");
 }
 
 int forstaFas(const QString &oddsmin, const QString &oddsmax)

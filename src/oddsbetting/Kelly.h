@@ -23,10 +23,24 @@ double rund(double v);
 // denominator 0, so it counts as 11.
 double fraktionsodds(int odds);
 
+// The rule every stake of the Kelly tools follows, in two parts.
+// 1. Own odds are a win chance of 10 / l, and no start wins more often than
+//    always: own odds below 1,0 (typed into a grid, or shares of a race that
+//    add up above 1) are no estimate to bet on, and give no stake anywhere.
+bool egenChansMojlig(double l);
+// 2. A stake is a share of the bank and never more than the whole of it,
+//    whatever factor or safety margin below 1 would make of it; never below 0.
+double inomBanken(double kr, double bank);
+
 // (O·p − 1) / (O − 1) with O = o / 10 and p = 10 / l, computed in the order
 // the stored results were made with: ((o / l − p) − (1 − p)) / (O − 1).
-// 0 for own odds of 0 or below.
+// 0 for own odds that give no win chance (egenChansMojlig), so at most 1.
 double fraktion(double o, double l);
+// The stake in percent of the bank from odds as a row holds them (edited by
+// hand, no 10 → 11 step): 100 × (Odds / PlvOdds − 1) / (Odds / 10 − 1), at
+// most 100; nothing when the row is no bet (own odds not below the
+// operator's, operator odds not above 1,0, or no possible own chance).
+std::optional<double> procentAndel(int plvodds, int odds);
 
 // A decimal the user typed with a comma ("1,5"), read by typatTal, so that
 // kronor may have a blank between the thousands ("10 000"); none of the
@@ -92,6 +106,8 @@ struct DdResultat
     QList<DdRad> rader;
     int spel = 0;
     double insats = 0;
+    // The rows' stakes together are more than the bank they were sized on.
+    bool overBanken = false;
 };
 struct DdIn
 {
@@ -172,7 +188,7 @@ struct Regler
 // and the operator odds within the limits.
 bool arSpel(int plvodds, int odds, const Installning &inst, double &f);
 // The stake of a bet in kronor before the smallest stake: bank × f (divided
-// by the factor from the limit up), divided by the safety.
+// by the factor from the limit up), divided by the safety; at most the bank.
 double insats(double bank, double f, const Installning &inst);
 
 // The calculator's computation ("Beräkna").
@@ -183,6 +199,8 @@ struct Resultat
     int vinster = 0;
     double insatt = 0;
     double utbetalt = 0;
+    // Bets whose smallest stake is more than the bank: they get no stake.
+    int forLitenBank = 0;
 };
 // `bank`: the bank box, nothing when it is empty. `loppodds` gives the odds of
 // the race of a start (for the favourite rule); it may return an empty list.
@@ -211,8 +229,7 @@ struct Sammanvagt
 Sammanvagt sammanvag(const QList<Rad> &markerade, double bank, const Installning &inst);
 // Gives every marked row with a stake above 0 its share kr = r × C / Odds.
 void fordela(QList<Rad> &markerade, const Sammanvagt &s, double bank);
-// The pre-filled stake of a row: 100 × (Odds / PlvOdds − 1) / (Odds / 10 − 1)
-// when Odds is above PlvOdds and above 10.
+// The pre-filled stake of a row: procentAndel.
 std::optional<double> forifylld(int plvodds, int odds);
 
 // ---- Back-test and limit sweep -------------------------------------------------
@@ -244,6 +261,9 @@ struct SvepStart
     int odds = 0;    // v25
     bool vinnare = false;
 };
+// Why no start of a sweep's period could be bet on, in a sentence for the
+// user (empty when some start has both own and operator odds).
+QString ingetSpelbart(const std::vector<SvepStart> &starter);
 struct SvepKorning
 {
     double minodds = 0, maxodds = 0, faktor = 0, grans = 0;

@@ -164,7 +164,8 @@ int utdrad(const Tdm &dm, const QString &datum, const QString &bana)
 
 bool sammaBelopp(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
 
-Sparat spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc, const std::optional<double> &bank)
+Sparat spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc, const std::optional<double> &bank,
+             bool underNoll)
 {
     const Db &db = dm.db();
     const double kr = Kelly::rund(rad.kr.value_or(0));
@@ -181,14 +182,18 @@ Sparat spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKelly
         }
         // The bank row is held until the stake is taken off, so that the
         // bank compared is the bank charged.
-        if (bank) {
-            const double lagrad =
-                db.scalar(QStringLiteral("SELECT COALESCE(bank, 0) FROM installning WHERE id = 1 FOR UPDATE")).toDouble();
-            if (!sammaBelopp(lagrad, *bank)) {
-                t.commit();
-                dm.bank = lagrad;
-                return Sparat::AnnanBank;
-            }
+        const double lagrad =
+            db.scalar(QStringLiteral("SELECT COALESCE(bank, 0) FROM installning WHERE id = 1 FOR UPDATE")).toDouble();
+        if (bank && !sammaBelopp(lagrad, *bank)) {
+            t.commit();
+            dm.bank = lagrad;
+            return Sparat::AnnanBank;
+        }
+        // Money that is not there is not staked without the user's word.
+        if (kr > 0 && std::llround(kr * 100) > std::llround(lagrad * 100) && !underNoll) {
+            t.commit();
+            dm.bank = lagrad;
+            return Sparat::OverBanken;
         }
         db.exec(
             QStringLiteral("INSERT INTO kelly (datum, bana, lopp, spar, typ, horse, plvodds, atgodds, atg_p, "
@@ -203,6 +208,20 @@ Sparat spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKelly
     }
     lasBank(dm);
     return Sparat::Ja;
+}
+
+double osparat(const Tdm &dm, const QList<Kelly::Rad> &rader, const QString &datum, int *antal)
+{
+    double summa = 0;
+    int n = 0;
+    for (const Kelly::Rad &r : rader)
+        if (r.kr && *r.kr > 0 && !finns(dm, datum, r.bana, r.lopp, r.spar)) {
+            summa += Kelly::rund(*r.kr);
+            ++n;
+        }
+    if (antal)
+        *antal = n;
+    return summa;
 }
 
 QList<Spel> lista(const Tdm &dm, const QString &datum)
@@ -276,16 +295,25 @@ Gradering gradera(Tdm &dm, const QString &datum, const QString &bana)
     Gradering g;
     struct Plac
     {
+        QString bana;
         int lopp, spar, v25;
         QString plac;
     };
     QList<Plac> placeringar;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT t.lopp, p.spar, p.plac, p.v25 FROM tvl t JOIN prog p ON p.tvlid = t.id "
-                                             "WHERE t.datum = ? AND t.bana = ?"),
-                              {datum, bana});
+        // Only the starts that a bet of the date is on.
+        QString sql = QStringLiteral("SELECT t.bana, t.lopp, p.spar, p.plac, p.v25 FROM tvl t JOIN prog p ON p.tvlid = t.id "
+                                     "JOIN kelly k ON k.datum = t.datum AND k.bana = t.bana AND k.lopp = t.lopp "
+                                     "AND k.spar = p.spar WHERE t.datum = ?");
+        QVariantList v{datum};
+        if (!bana.isEmpty()) {
+            sql += QStringLiteral(" AND t.bana = ?");
+            v << bana;
+        }
+        QSqlQuery q = db.exec(sql, v);
         while (q.next())
-            placeringar.append({q.value(0).toInt(), q.value(1).toInt(), q.value(3).toInt(), q.value(2).toString()});
+            placeringar.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(4).toInt(),
+                                q.value(3).toString()});
     }
     {
         Transaction t(db);
@@ -294,7 +322,7 @@ Gradering gradera(Tdm &dm, const QString &datum, const QString &bana)
                 continue; // no result yet: the bet stays ungraded
             QSqlQuery q = db.exec(QStringLiteral("SELECT kr, utd FROM kelly WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ? "
                                                  "AND (placering IS NULL OR placering = '') FOR UPDATE"),
-                                  {datum, bana, p.lopp, p.spar});
+                                  {datum, p.bana, p.lopp, p.spar});
             if (!q.next())
                 continue;
             const double kr = q.value(0).toDouble();
@@ -307,7 +335,7 @@ Gradering gradera(Tdm &dm, const QString &datum, const QString &bana)
             const int n = db.execAffected(
                 QStringLiteral("UPDATE kelly SET placering = ?, atgodds = ?, utd = ? WHERE datum = ? AND bana = ? "
                                "AND lopp = ? AND spar = ? AND (placering IS NULL OR placering = '')"),
-                {p.plac, p.v25, vinst ? QVariant(utd) : QVariant(), datum, bana, p.lopp, p.spar});
+                {p.plac, p.v25, vinst ? QVariant(utd) : QVariant(), datum, p.bana, p.lopp, p.spar});
             if (n == 0)
                 continue;
             ++g.graderade;
@@ -321,6 +349,13 @@ Gradering gradera(Tdm &dm, const QString &datum, const QString &bana)
         t.commit();
     }
     lasBank(dm);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM kelly WHERE datum = ? AND (placering IS NULL OR placering = '')");
+    QVariantList v{datum};
+    if (!bana.isEmpty()) {
+        sql += QStringLiteral(" AND bana = ?");
+        v << bana;
+    }
+    g.ograderade = db.scalar(sql, v).toInt();
     return g;
 }
 
@@ -395,8 +430,11 @@ std::optional<QVariant> tolka(SpelFalt falt, const QString &text, QString *fel)
     return nej(intetal(t));
 }
 
-bool andra(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar, SpelFalt falt, const QVariant &varde)
+bool andra(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar, SpelFalt falt, const QVariant &varde,
+           bool underNoll, bool *overBanken)
 {
+    if (overBanken)
+        *overBanken = false;
     // Column names from this fixed list only.
     static const char *const Kolumn[] = {"avd", "horse", "rank", "plvodds", "atgodds", "placering", "spelad", "stake", "kr", "utd"};
     const Db &db = dm.db();
@@ -410,6 +448,17 @@ bool andra(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spa
         const double kr = q.value(0).toDouble();
         const double utd = q.value(1).toDouble();
         q.finish();
+        if (falt == SpelFalt::Kr && !underNoll && varde.toDouble() > kr) {
+            const double lagrad =
+                db.scalar(QStringLiteral("SELECT COALESCE(bank, 0) FROM installning WHERE id = 1 FOR UPDATE")).toDouble();
+            if (std::llround((varde.toDouble() - kr) * 100) > std::llround(lagrad * 100)) {
+                t.commit();
+                dm.bank = lagrad;
+                if (overBanken)
+                    *overBanken = true;
+                return false;
+            }
+        }
         db.exec(QStringLiteral("UPDATE kelly SET %1 = ? WHERE datum = ? AND bana = ? AND lopp = ? AND spar = ?")
                     .arg(QLatin1String(Kolumn[int(falt)])),
                 {varde, datum, bana, lopp, spar});

@@ -58,6 +58,7 @@ enum class Sparat {
     Ja,          // saved, and the stake taken off the bank
     RedanSpelad, // the bet was saved before; nothing changed
     AnnanBank,   // the stored bank is not the one the stake was sized on; nothing changed
+    OverBanken,  // the stake is more than the stored bank and the user has not agreed; nothing changed
 };
 // Saves a work row as a bet of `datum` (kr rounded to whole kronor, halves to
 // even) and takes it off the bank. `medKellycalc` false for the combined-odds
@@ -66,10 +67,14 @@ enum class Sparat {
 // one bank, and taking it off another (one that another window or program
 // changed, or one never stored) would leave a wrong amount of money, so the
 // stored bank must be that one to the öre. The data module's bank is the
-// stored one afterwards, whatever the answer. Throws DbError; nothing is
-// changed then.
+// stored one afterwards, whatever the answer. A stake that would take the
+// stored bank below 0 is saved only with `underNoll` (the user was told and
+// agreed). Throws DbError; nothing is changed then.
 Sparat spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKellycalc = true,
-             const std::optional<double> &bank = std::nullopt);
+             const std::optional<double> &bank = std::nullopt, bool underNoll = false);
+// The stakes in whole kronor of those of `rader` that are not saved yet (with
+// a stake above 0), as spara would take them off the bank; `antal` their count.
+double osparat(const Tdm &dm, const QList<Kelly::Rad> &rader, const QString &datum, int *antal = nullptr);
 // Whether two amounts of money are the same to the öre.
 bool sammaBelopp(double a, double b);
 // The saved bets of a date in datum, bana, lopp, spar order.
@@ -96,19 +101,23 @@ std::optional<QVariant> tolka(SpelFalt falt, const QString &text, QString *fel =
 // Stores one edited column of a saved bet, in one transaction with the bank:
 // a changed stake (kr) moves the bank by the difference, a changed payout
 // (utd) moves it the other way, so the bank stays the running account of
-// what was staked and paid. False when there is no such bet. Throws DbError;
-// nothing is changed then.
-bool andra(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar, SpelFalt falt, const QVariant &varde);
+// what was staked and paid. False when there is no such bet, and, without
+// `underNoll`, when a raised stake would take the bank below 0 (`overBanken`
+// then says so; nothing is changed). Throws DbError; nothing is changed then.
+bool andra(Tdm &dm, const QString &datum, const QString &bana, int lopp, int spar, SpelFalt falt, const QVariant &varde,
+           bool underNoll = true, bool *overBanken = nullptr);
 
-// Grades the ungraded bets of the date and track from the starts' placings
-// and final odds; a winner's payout round(v25 × kr / 10) is credited once.
-// A bet whose place was cleared by hand is graded again; the bank then moves
-// by the difference to the payout it already holds.
+// Grades the ungraded bets of the date and track (`bana` empty: every
+// track of the date) from the starts' placings and final odds; a winner's
+// payout round(v25 × kr / 10) is credited once. A bet whose place was
+// cleared by hand is graded again; the bank then moves by the difference to
+// the payout it already holds.
 struct Gradering
 {
     int graderade = 0;
     int vinnare = 0;
     double kredit = 0;
+    int ograderade = 0; // bets of the date and track still without a place afterwards
 };
 Gradering gradera(Tdm &dm, const QString &datum, const QString &bana);
 

@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 #include "DbErrorBox.h"
+#include "FokusTillbaka.h"
 
 #include "Connection.h"
 #include "DbError.h"
@@ -41,8 +42,11 @@ void show(QWidget *parent, const QString &text)
         g_handling = handling;
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fel"), text, QMessageBox::Ok, parent);
-    box.exec();
+    {
+        const FokusTillbaka tillbaka(parent);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fel"), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
     g_handling = handling;
 }
 

@@ -550,16 +550,202 @@ private Q_SLOTS:
         QCOMPARE(2 * getsgwidth(9) + 15, 687);
     }
 
+    // The stake rule of every Kelly path: own odds below 1,0 (a win chance
+    // above 1, typed or from shares above 1) give no stake, and a stake is
+    // never more than the bank, whatever a safety margin or factor below 1
+    // makes of the fraction. Bank 10000, limit 0.24.
+    void stakeRule_data()
+    {
+        QTest::addColumn<QString>("vag");
+        QTest::addColumn<int>("plvodds");
+        QTest::addColumn<int>("odds");
+        QTest::addColumn<double>("safety");
+        QTest::addColumn<double>("faktor");
+        QTest::addColumn<double>("kr"); // -1: no stake
+        const QStringList vagar{"kalkylator", "manuell", "sammanvagt", "dd", "svep", "utvardering"};
+        for (const QString &v : vagar) {
+            const QByteArray n = v.toUtf8();
+            QTest::newRow((n + ": own 0,5 at 3,0").constData()) << v << 5 << 30 << 1.0 << 1.0 << -1.0;
+            QTest::newRow((n + ": own 0,9 at 1,5").constData()) << v << 9 << 15 << 1.0 << 1.0 << -1.0;
+            // A chance of exactly 1 is the whole bank, no more.
+            QTest::newRow((n + ": own 1,0 at 3,0").constData()) << v << 10 << 30 << 1.0 << 1.0 << 10000.0;
+        }
+        // f = 0.25 (own 2,0 at 3,0): a safety of 0,2 or a factor of 0,2 would
+        // make it 12 500 kr. The hand recompute and the sweep take no safety.
+        QTest::newRow("kalkylator: safety 0,2") << "kalkylator" << 20 << 30 << 0.2 << 1.0 << 10000.0;
+        QTest::newRow("kalkylator: factor 0,2") << "kalkylator" << 20 << 30 << 1.0 << 0.2 << 10000.0;
+        QTest::newRow("manuell: safety 0,2") << "manuell" << 20 << 30 << 0.2 << 1.0 << 2500.0;
+        QTest::newRow("sammanvagt: safety 0,2") << "sammanvagt" << 20 << 30 << 0.2 << 1.0 << 10000.0;
+        QTest::newRow("sammanvagt: factor 0,2") << "sammanvagt" << 20 << 30 << 1.0 << 0.2 << 10000.0;
+        QTest::newRow("dd: safety 0,2") << "dd" << 20 << 30 << 0.2 << 1.0 << 10000.0;
+        QTest::newRow("dd: factor 0,2") << "dd" << 20 << 30 << 1.0 << 0.2 << 10000.0;
+        QTest::newRow("svep: factor 0,2") << "svep" << 20 << 30 << 1.0 << 0.2 << 10000.0;
+        QTest::newRow("utvardering: safety 0,2") << "utvardering" << 20 << 30 << 0.2 << 1.0 << 10000.0;
+        QTest::newRow("utvardering: factor 0,2") << "utvardering" << 20 << 30 << 1.0 << 0.2 << 10000.0;
+    }
+    void stakeRule()
+    {
+        QFETCH(QString, vag);
+        QFETCH(int, plvodds);
+        QFETCH(int, odds);
+        QFETCH(double, safety);
+        QFETCH(double, faktor);
+        QFETCH(double, kr);
+        const double bank = 10000;
+        Installning i = inst(0.24, faktor);
+        i.safety = safety;
+        std::optional<double> insats;
+        if (vag == u"kalkylator" || vag == u"utvardering") {
+            Start s = start(1, 1, 0, odds, QStringLiteral("2"));
+            s.pv65 = plvodds;
+            if (vag == u"kalkylator") {
+                const Resultat res = berakna({s}, Kalla::PlvOdds, Urval{}, i, bank, safety, {});
+                QCOMPARE(res.spel, kr < 0 ? 0 : 1);
+                insats = res.rader.first().kr;
+                if (insats)
+                    QVERIFY(*res.rader.first().stake <= 100);
+            } else {
+                const Utvardering u = utvardera({s}, Kalla::PlvOdds, Urval{}, i, bank, safety, {});
+                QVERIFY(!u.bankenForLiten);
+                QVERIFY(u.bank >= 0);
+                insats = u.rader.first().kr;
+            }
+        } else if (vag == u"manuell") {
+            Rad r;
+            r.plvodds = plvodds;
+            r.odds = odds;
+            QList<Rad> rader{r};
+            double insatt = 0, utbetalt = 0;
+            manuell(rader, bank, insatt, utbetalt);
+            insats = rader.first().kr;
+            QCOMPARE(insatt, insats.value_or(0));
+            QCOMPARE(procentAndel(plvodds, odds).has_value(), kr >= 0);
+            QCOMPARE(forifylld(plvodds, odds).has_value(), kr >= 0);
+        } else if (vag == u"sammanvagt") {
+            Rad r;
+            r.plvodds = plvodds;
+            r.odds = odds;
+            r.plv_p = 10.0 / plvodds;
+            r.atg_p = 10.0 / odds;
+            r.stake = 1; // marked with a stake: gets its share
+            QList<Rad> rader{r};
+            const Sammanvagt sv = sammanvag(rader, bank, i);
+            fordela(rader, sv, bank);
+            if (sv.r)
+                insats = rader.first().kr;
+            else
+                QVERIFY(!rader.first().kr);
+        } else if (vag == u"dd") {
+            const DdRad r = ddrad(1, 1, 2, plvodds, odds, bank, safety, faktor, 0.24);
+            insats = r.kr;
+            QCOMPARE(r.vald, kr < 0 ? 0 : 1);
+        } else {
+            const SvepKorning k = svepkorning({{1, plvodds, odds, true}}, bank, 0, 0, faktor, 0.24);
+            QCOMPARE(k.spel, kr < 0 ? 0 : 1);
+            if (k.spel)
+                insats = k.insatt;
+        }
+        QCOMPARE(insats.has_value(), kr >= 0);
+        if (insats)
+            QVERIFY2(qAbs(*insats - kr) < 1e-6, qPrintable(QString::number(*insats, 'f', 6)));
+    }
+
+    // Shares of a race that add up above 1 (SH rank 60 % and 50 %) are own
+    // odds below 1,0 together: the combined bet gets no stake; a single
+    // start whose share is above 100 % gets none either.
+    void sharesAboveOne()
+    {
+        QList<Rad> rader;
+        for (auto [plv, odds] : {std::pair{17, 30}, std::pair{20, 40}}) {
+            Rad r;
+            r.plvodds = plv;
+            r.odds = odds;
+            r.plv_p = 10.0 / plv;
+            r.atg_p = 10.0 / odds;
+            r.stake = forifylld(plv, odds);
+            rader.append(r);
+        }
+        const Sammanvagt s = sammanvag(rader, 10000, inst());
+        QVERIFY(s.p > 1);
+        QCOMPARE(s.plvodds, 9);
+        QVERIFY(!s.r);
+        fordela(rader, s, 10000);
+        QVERIFY(!rader.at(0).kr && !rader.at(1).kr);
+
+        Start over = start(1, 1, 120, 30); // SH rank 120 %: own odds 0,8
+        const Resultat res = berakna({over}, Kalla::SHRank, Urval{}, inst(), 10000.0, 1, {});
+        QCOMPARE(res.rader.first().plvodds, 8);
+        QVERIFY(!res.rader.first().bet);
+        QVERIFY(!res.rader.first().kr);
+        QVERIFY(farg4(res.rader.first(), inst()));
+    }
+
+    // Several stakes on one bank: each within it. The calculator's rows are
+    // sized on the same bank and may add up to more (saving them asks); the
+    // daily double says so; the back-test's bank carries and never goes
+    // below 0; a smallest stake above the bank is no stake.
+    void severalStakesOnOneBank()
+    {
+        QList<DdIn> valda;
+        for (int i = 1; i <= 3; ++i)
+            valda.append({i, i, 10, 30}); // own 1,0 at 3,0: the whole bank each
+        const DdResultat dd = ddberakna(valda, 3, 1000, 1, 1, 0.5);
+        QCOMPARE(dd.spel, 3);
+        for (const DdRad &r : dd.rader)
+            QCOMPARE(*r.kr, 1000.0);
+        QVERIFY(dd.overBanken);
+        QVERIFY(!ddberakna(valda, 1, 1000, 1, 1, 0.5).overBanken);
+
+        std::vector<Start> starter;
+        for (int lopp = 1; lopp <= 3; ++lopp) {
+            Start s = start(1, 1, 0, 30, QStringLiteral("2"), lopp);
+            s.pv65 = 12;
+            starter.push_back(s);
+        }
+        const Resultat res = berakna(starter, Kalla::PlvOdds, Urval{}, inst(), 1000.0, 1, {});
+        QCOMPARE(res.spel, 3);
+        for (const Rad &r : res.rader)
+            QVERIFY(*r.kr <= 1000);
+        QVERIFY(res.insatt > 1000);
+
+        const Utvardering u = utvardera(starter, Kalla::PlvOdds, Urval{}, inst(), 1000.0, 1, {});
+        QVERIFY(u.bank >= 0);
+        for (const Rad &r : u.rader)
+            if (r.kr)
+                QVERIFY(*r.kr <= 1000);
+
+        // A bank of 3 kr and a smallest stake of 5: no stake, counted.
+        const Resultat liten = berakna({starter.front()}, Kalla::PlvOdds, Urval{}, inst(), 3.0, 1, {});
+        QCOMPARE(liten.spel, 0);
+        QCOMPARE(liten.forLitenBank, 1);
+        QVERIFY(!liten.rader.first().kr);
+        // The daily double's rounding up to 5 kr: none on a bank of 3.
+        QVERIFY(!ddrad(1, 1, 2, 40, 60, 3, 1, 1, 0.5).kr);
+    }
+
+    // The sweep says why no start could be bet on.
+    void nothingToBetOn()
+    {
+        QCOMPARE(ingetSpelbart({}), QStringLiteral("perioden har inga starter med placering"));
+        QCOMPARE(ingetSpelbart({{1, 0, 40, true}, {2, 0, 50, false}}),
+                 QStringLiteral("ingen av periodens 2 starter har egna odds (PlvOdds); de sätts när starterna rankas "
+                                "efter att \"Vinster per rank\" är byggd"));
+        QCOMPARE(ingetSpelbart({{1, 30, 0, true}}),
+                 QStringLiteral("ingen av periodens starter med egna odds har vinnarodds från ATG"));
+        QCOMPARE(ingetSpelbart({{1, 0, 40, true}, {1, 30, 40, true}}), QString());
+    }
+
     void sweepRun()
     {
         // No winner: net 0, not minus the stakes.
         const SvepKorning ingen = svepkorning({{1, 30, 40, false}}, 1000, 10, 500, 0, 0);
         QCOMPARE(ingen.spel, 1);
         QCOMPARE(ingen.netto, 0.0);
-        // Odds 10 with lower own odds count as 11 in the payout.
+        // Odds 10 are a bet only on own odds below them, below 1,0: a win
+        // chance above 1, which is no bet (it staked 2,5 times the bank).
         const SvepKorning tio = svepkorning({{1, 5, 10, true}}, 1000, 10, 0, 0, 0);
-        const double f = fraktion(11, 5);
-        QCOMPARE(tio.utbetalt, 11 * 1000 * f / 10);
+        QCOMPARE(tio.spel, 0);
+        QCOMPARE(fraktion(11, 5), 0.0);
         // Equal odds 1.0 are no bet.
         QCOMPARE(svepkorning({{1, 10, 10, true}}, 1000, 10, 0, 0, 0).spel, 0);
         // Over the limit the factor divides.

@@ -194,6 +194,61 @@ private Q_SLOTS:
         QCOMPARE(bankInTable(), 10000.0 - 463 + 1408);
     }
 
+    // Stakes saved on one bank never take it below 0 without the user's
+    // word: the stake that does is refused (nothing saved, the bank as it
+    // was) until the caller says the user agreed. The saved amounts read
+    // back as saved.
+    void stakeAboveTheBankNeedsTheUsersWord()
+    {
+        setBank(1000);
+        const QString datum = QStringLiteral("2024-05-04");
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 700), datum, true, 1000.0), KellyLager::Sparat::Ja);
+        QCOMPARE(bankInTable(), 300.0);
+        QCOMPARE(KellyLager::osparat(*m_dm, {rad(4, 3, 700), rad(4, 7, 700), rad(6, 1, 49.5)}, datum), 700.0 + 50);
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 7, 700), datum, true, 300.0), KellyLager::Sparat::OverBanken);
+        QCOMPARE(bankInTable(), 300.0);
+        QCOMPARE(m_dm->bank, 300.0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 1);
+        // The whole bank may be staked.
+        QCOMPARE(KellyLager::spara(*m_dm, rad(6, 1, 300), datum, true, 300.0), KellyLager::Sparat::Ja);
+        QCOMPARE(bankInTable(), 0.0);
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 7, 700), datum, true, 0.0, true), KellyLager::Sparat::Ja);
+        QCOMPARE(bankInTable(), -700.0);
+        QCOMPARE(m_dm->bank, -700.0);
+        const auto lista = KellyLager::lista(*m_dm, datum);
+        QCOMPARE(lista.size(), 3);
+        QCOMPARE(lista.at(0).kr, 700.0);
+        QCOMPARE(lista.at(1).kr, 700.0);
+        QCOMPARE(lista.at(2).kr, 300.0);
+    }
+
+    // "Uppdatera resultat" of the list opened for every track: the bets of
+    // every track of the date are graded; bets left without a result are
+    // counted, so that 0 graded is never taken for done.
+    void gradingEveryTrackOfTheDate()
+    {
+        exec("INSERT INTO tvl (id, datum, bana, lopp, v5) VALUES (8, '2024-05-04', 'Å', 2, 1)");
+        exec("INSERT INTO prog (id, tvlid, horseid, spar, plac, v25, rank, v65) VALUES (81, 8, 2, 5, '1', 30, 1, 20)");
+        const QString datum = QStringLiteral("2024-05-04");
+        Kelly::Rad aby = rad(2, 5, 100);
+        aby.bana = QStringLiteral("Å");
+        QCOMPARE(KellyLager::spara(*m_dm, rad(4, 3, 313), datum), KellyLager::Sparat::Ja);
+        QCOMPARE(KellyLager::spara(*m_dm, aby, datum), KellyLager::Sparat::Ja);
+        QCOMPARE(KellyLager::spara(*m_dm, rad(6, 1, 50), datum), KellyLager::Sparat::Ja);
+        const KellyLager::Gradering g = KellyLager::gradera(*m_dm, datum, QString());
+        QCOMPARE(g.graderade, 2);
+        QCOMPARE(g.vinnare, 2);
+        QCOMPARE(g.kredit, 1408.0 + 300);
+        QCOMPARE(g.ograderade, 1); // race 6 has no result yet
+        QCOMPARE(bankInTable(), 10000.0 - 463 + 1708);
+        const KellyLager::Gradering igen = KellyLager::gradera(*m_dm, datum, QString());
+        QCOMPARE(igen.graderade, 0);
+        QCOMPARE(igen.ograderade, 1);
+        QCOMPARE(bankInTable(), 10000.0 - 463 + 1708);
+        // One track only: the other's bets are not its concern.
+        QCOMPARE(KellyLager::gradera(*m_dm, datum, QStringLiteral("Å")).ograderade, 0);
+    }
+
     // The bank is the money held. Three bets of 100 kr: race 4's winner at
     // final odds 45 and its second are graded, race 6 has no result yet.
     // Deleting a graded bet leaves the bank; an ungraded bet's stake was

@@ -1,11 +1,15 @@
 #include "KellyUi.h"
+#include "FokusTillbaka.h"
 #include "SvenskaTal.h"
 #include "Verktygsknapp.h"
 
 #include <QBrush>
+#include <cmath>
 #include <QHash>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -104,6 +108,32 @@ QToolButton *knapp(QToolBar *bar, QWidget *parent, const QString &namn, const QS
         {QStringLiteral("ATG inloggning"), QStyle::SP_DirHomeIcon},
     };
     return verktygsknapp(bar, namn.toLatin1().constData(), hint, bilder.value(hint, QStyle::SP_FileIcon));
+}
+
+namespace {
+// An amount in a sentence: whole kronor grouped, öre only where there are some.
+QString kronor(double v)
+{
+    const bool hela = std::llround(v * 100) % 100 == 0;
+    return SvenskaTal::tal(v, hela ? 0 : 2, true);
+}
+} // namespace
+
+QString underNollText(const QString &vad, double belopp, double bank)
+{
+    return QStringLiteral("%1 %2 kr är större än banken %3 kr, som då blir %4 kr. Spara ändå?")
+        .arg(vad, kronor(belopp), kronor(bank), kronor(bank - belopp));
+}
+
+bool fragaUnderNoll(QWidget *parent, const QString &text)
+{
+    const FokusTillbaka tillbaka(parent);
+    QMessageBox box(QMessageBox::Warning, parent ? parent->windowTitle() : QString(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nej"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace KellyUi

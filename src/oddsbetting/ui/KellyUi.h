@@ -33,4 +33,11 @@ void farga(QTableWidget *g, int rad, const QColor &farg);
 
 QToolButton *knapp(QToolBar *bar, QWidget *parent, const QString &namn, const QString &hint);
 
+// What the user is asked before stakes that are more than the bank are
+// saved: `vad` ("Insatsen", "Insatserna"), its amount, the bank and what
+// the bank becomes.
+QString underNollText(const QString &vad, double belopp, double bank);
+// The question itself: Ja and Nej, Nej by default (Enter keeps the bank).
+bool fragaUnderNoll(QWidget *parent, const QString &text);
+
 } // namespace KellyUi

@@ -130,8 +130,14 @@ void TdlgOddsBevakning::cellAndrad(int rad, int kolumn)
     const std::optional<int> tal = typatHeltal(t);
     const int v = tal.value_or(0);
     if (!t.isEmpty() && (!tal || v < 0)) {
+        // The cell shows the stored limit again before the box; the grid is
+        // not rebuilt under the cell's editor, which gets the keyboard back.
+        const Oddsbevak &w = m_rader.at(rad);
+        const int lagrad = kolumn == KolOdds ? w.o_grans : w.p_grans;
+        m_fyller = true;
+        DBGrid1->item(rad, kolumn)->setText(kolumn == KolOdds && !lagrad ? QString() : QString::number(lagrad));
+        m_fyller = false;
         ErrorBox::show(this, QStringLiteral("Enbart heltal kan anges"));
-        ladda();
         return;
     }
     try {

@@ -178,6 +178,7 @@ TfrmKelly::TfrmKelly(QMdiArea *mdi, Tdm &dm, QWidget *parent)
     fraga = [this](const QString &text) {
         return QMessageBox::question(this, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
+    fragaUnderNoll = [this](const QString &text) { return KellyUi::fragaUnderNoll(this, text); };
     visaModal = [](QDialog *d) { return d->exec(); };
     visaRapport = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
 
@@ -455,12 +456,12 @@ void TfrmKelly::ButtonVinstClick()
                         + QStringLiteral(" = ") + KellyUi::tal(*r->kr * r->odds / 10, 0));
 }
 
-KellyLager::Sparat TfrmKelly::sparaRad(const Kelly::Rad &r)
+KellyLager::Sparat TfrmKelly::sparaRad(const Kelly::Rad &r, bool underNoll)
 {
     // The stakes are shares of the bank the run was made with; what this
     // window has saved since is off it already.
     const KellyLager::Sparat s =
-        KellyLager::spara(m_dm, r, datum(), true, m_korBank.value_or(0) - m_sparatSedanKorning);
+        KellyLager::spara(m_dm, r, datum(), true, m_korBank.value_or(0) - m_sparatSedanKorning, underNoll);
     if (s == KellyLager::Sparat::Ja)
         m_sparatSedanKorning += Kelly::rund(r.kr.value_or(0));
     return s;
@@ -496,7 +497,16 @@ void TfrmKelly::ToolButton1Click()
         return;
     }
     try {
-        const KellyLager::Sparat s = sparaRad(*r);
+        KellyLager::Sparat s = sparaRad(*r);
+        if (s == KellyLager::Sparat::OverBanken) {
+            // The stake is a share of the bank it was sized on, but other
+            // stakes of that bank were saved since.
+            if (!fragaUnderNoll(KellyUi::underNollText(QStringLiteral("Insatsen"), Kelly::rund(*r->kr), m_dm.bank))) {
+                StatusBar1->setText(0, QStringLiteral(" Inget sparades"));
+                return;
+            }
+            s = sparaRad(*r, true);
+        }
         if (s == KellyLager::Sparat::RedanSpelad) {
             fel(QStringLiteral("Raden är redan spelad"));
             return;
@@ -524,11 +534,24 @@ void TfrmKelly::ToolBtnAllaClick()
         return;
     double sparat = 0;
     bool annan = false;
+    bool underNoll = false;
     try {
-        for (const Kelly::Rad &r : std::as_const(rader)) {
+        for (qsizetype i = 0; i < rader.size(); ++i) {
+            const Kelly::Rad &r = rader.at(i);
             if (!r.kr || *r.kr <= 0)
                 continue;
-            const KellyLager::Sparat s = sparaRad(r);
+            KellyLager::Sparat s = sparaRad(r, underNoll);
+            if (s == KellyLager::Sparat::OverBanken) {
+                // Each stake is within the bank it was sized on, all of them
+                // together are not: asked once, for all that are left.
+                int antal = 0;
+                const double kvar = KellyLager::osparat(m_dm, rader.mid(i), datum(), &antal);
+                const QString vad = antal > 1 ? QStringLiteral("Insatserna") : QStringLiteral("Insatsen");
+                if (!fragaUnderNoll(KellyUi::underNollText(vad, kvar, m_dm.bank)))
+                    break;
+                underNoll = true;
+                s = sparaRad(r, true);
+            }
             if (s == KellyLager::Sparat::Ja)
                 sparat += Kelly::rund(*r.kr);
             // The bank does not come back to the run's by itself: the rest are not tried.

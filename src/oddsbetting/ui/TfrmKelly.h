@@ -85,6 +85,8 @@ public:
 
     // Questions (OK/Cancel), modal dialogs and the print preview: tests answer them.
     std::function<bool(const QString &)> fraga;
+    // Whether to save stakes that are more than the bank (Ja/Nej, Nej by default).
+    std::function<bool(const QString &)> fragaUnderNoll;
     std::function<int(QDialog *)> visaModal;
     std::function<void(const BandedReport &)> visaRapport;
 
@@ -96,7 +98,7 @@ private:
     // The bank edit: nothing when empty, else its number; false, with a word
     // and the keyboard in the edit, when it is none or below zero.
     bool lasBank(std::optional<double> &bank);
-    KellyLager::Sparat sparaRad(const Kelly::Rad &r);
+    KellyLager::Sparat sparaRad(const Kelly::Rad &r, bool underNoll = false);
     // A run's stakes come from `bank` (none: the run had none).
     void nyKorning(const std::optional<double> &bank);
     // The save refused: the stored bank is not the one the stakes came from.

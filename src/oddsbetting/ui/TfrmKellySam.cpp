@@ -102,6 +102,7 @@ TfrmKellySam::TfrmKellySam(QMdiArea *mdi, Tdm &dm, TfrmKelly &opener, const Kell
     std::stable_sort(rader.begin(), rader.end(), [](const Rad &a, const Rad &b) { return a.rad.rank < b.rad.rank; });
     visa();
 
+    fragaUnderNoll = [this](const QString &text) { return KellyUi::fragaUnderNoll(this, text); };
     enterSomDubbelklick(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { DBGrid1DblClick(r); });
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &TfrmKellySam::ToolBtnBlixtClick);
@@ -183,18 +184,16 @@ void TfrmKellySam::ToolButton1Click()
 {
     for (Rad &x : rader) {
         Kelly::Rad &r = x.rad;
-        if (x.summa || r.plvodds <= 0 || r.odds <= 0)
+        if (x.summa)
             continue;
-        const double a = double(r.odds) / r.plvodds - 1;
-        const double b = r.odds / 10.0 - 1;
-        const double f = a > 0 && b > 0 ? 100 * a / b : 0;
-        if (f <= 0 || r.odds <= r.plvodds)
+        const std::optional<double> f = Kelly::procentAndel(r.plvodds, r.odds);
+        if (!f)
             continue;
-        r.stake = f;
+        r.stake = *f;
         if (m_dm.bank > 0) {
             m_korBank = m_dm.bank;
             m_sparat = 0;
-            r.kr = f * m_dm.bank / 100;
+            r.kr = Kelly::inomBanken(*f * m_dm.bank / 100, m_dm.bank);
             if (r.placering == u"1")
                 r.pay = *r.kr * r.odds / 10.0;
         }
@@ -205,15 +204,34 @@ void TfrmKellySam::ToolButton1Click()
 void TfrmKellySam::ToolBtnSaveClick()
 {
     int sparade = 0;
+    bool underNoll = false;
     try {
-        for (const Rad &x : std::as_const(rader)) {
+        for (qsizetype i = 0; i < rader.size(); ++i) {
+            const Rad &x = rader.at(i);
             if (!x.vald || x.summa)
                 continue;
             // A share is taken off the bank it was sized on, and no other.
             const std::optional<double> vantad =
                 m_korBank ? std::optional<double>(*m_korBank - m_sparat) : std::nullopt;
-            const KellyLager::Sparat s = KellyLager::spara(m_dm, x.rad, x.rad.datum, false,
-                                                           x.rad.kr.value_or(0) != 0 ? vantad : std::nullopt);
+            const auto spara = [&](bool under) {
+                return KellyLager::spara(m_dm, x.rad, x.rad.datum, false,
+                                         x.rad.kr.value_or(0) != 0 ? vantad : std::nullopt, under);
+            };
+            KellyLager::Sparat s = spara(underNoll);
+            if (s == KellyLager::Sparat::OverBanken) {
+                // The shares left, as they would be saved, asked about once.
+                QList<Kelly::Rad> kvar;
+                for (qsizetype j = i; j < rader.size(); ++j)
+                    if (rader.at(j).vald && !rader.at(j).summa)
+                        kvar << rader.at(j).rad;
+                int antal = 0;
+                const double summa = KellyLager::osparat(m_dm, kvar, x.rad.datum, &antal);
+                if (!fragaUnderNoll(KellyUi::underNollText(
+                        antal > 1 ? QStringLiteral("Insatserna") : QStringLiteral("Insatsen"), summa, m_dm.bank)))
+                    break;
+                underNoll = true;
+                s = spara(true);
+            }
             if (s == KellyLager::Sparat::AnnanBank) {
                 ErrorBox::show(this, QStringLiteral("Inget mer sparades: andelarna är beräknade på banken %1 kr, men den "
                                                     "sparade banken är %2 kr. Beräkna igen.")

@@ -2,6 +2,7 @@
 
 #include "Kelly.h"
 
+#include <functional>
 #include <optional>
 #include "TfrmMall2.h"
 
@@ -44,6 +45,9 @@ public:
     void ToolButton1Click();
     void ToolBtnSaveClick();
     void visa();
+
+    // Whether to save stakes that are more than the bank (Ja/Nej, Nej by default).
+    std::function<bool(const QString &)> fragaUnderNoll;
 
 private:
     Tdm &m_dm;

@@ -206,8 +206,13 @@ void TfrmKellydd::ToolBtnBlixtClick()
     visa();
     if (CheckBox1->isChecked())
         CheckBox1->clicked(true);
-    if (res.spel > 0)
-        StatusBar1->setText(0, QStringLiteral(" Antal spel ") + QString::number(res.spel));
+    if (res.spel > 0) {
+        QString t = QStringLiteral(" Antal spel ") + QString::number(res.spel);
+        // Each row's stake is within the bank; played together they are not.
+        if (res.overBanken)
+            t += QStringLiteral("  Insatserna är större än banken");
+        StatusBar1->setText(0, t);
+    }
 }
 
 void TfrmKellydd::ToolBtnfavvoClick()
@@ -216,6 +221,10 @@ void TfrmKellydd::ToolBtnfavvoClick()
     const auto bank = Kelly::kommatal(Editbank->text());
     if (i < 0 || i >= dskelly.size() || !bank || *bank <= 0)
         return;
+    if (Kelly::inomBanken(10, *bank) < 10) {
+        fel(QStringLiteral("Banken är mindre än 10 kr"), Editbank);
+        return;
+    }
     Kelly::DdRad &r = dskelly[i];
     r.vodds = r.ddodds;
     r.kr = 10;

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "FokusTillbaka.h"
 #include "Formpositioner.h"
 #include "MdiBarn.h"
 #include "OddsFonster.h"
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -214,17 +216,30 @@ void TfrmOddsLarm::DBGrid1CellChanged(int rad, int kolumn)
     QString meddelande;
     const std::optional<QVariant> v = OddsbevakningLager::tolkaLarm(*f, it ? it->text() : QString(), &meddelande);
     const Oddslarmrad larm = m_rader.at(rad);
+    // Only the cell shows the stored value again before a box: the list is
+    // not rebuilt under the cell's editor, which holds the keyboard and gets
+    // it back when the box closes.
+    const auto cellTillbaka = [&] {
+        if (QTableWidgetItem *cell = DBGrid1->item(rad, kolumn)) {
+            m_fyller = true;
+            cell->setText(texter(larm).value(kolumn));
+            m_fyller = false;
+        }
+    };
     if (!v) {
-        // The stored value is shown again before the box, which may run an event loop.
-        ladda();
-        ErrorBox::show(this, meddelande);
+        cellTillbaka();
+        efterCellen(DBGrid1, [this, meddelande] { ErrorBox::show(this, meddelande); });
         return;
     }
     try {
         OddsbevakningLager::sattLarmFalt(m_dm, larm.tvlid, larm.spar, *f, *v);
     } catch (const DbError &e) {
-        ladda();
-        ErrorBox::show(this, e.text());
+        cellTillbaka();
+        // The alarms as stored, once the cell's editor is closed.
+        efterCellen(DBGrid1, [this, text = e.text()] {
+            ErrorBox::show(this, text);
+            ladda();
+        });
         return;
     }
     ladda();

@@ -4,6 +4,7 @@
 #include "DBNavigator.h"
 #include "DbError.h"
 #include "ErrorBox.h"
+#include "FokusTillbaka.h"
 #include "Formpositioner.h"
 #include "KellyRapporter.h"
 #include "KellyUi.h"
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -94,9 +96,14 @@ Tfrmkellydb::Tfrmkellydb(QMdiArea *mdi, Tdm &dm, const QString &datum, const QSt
     panel2Layout()->addWidget(DBGrid1, 1);
 
     fraga = [this](const QString &text) {
+        const FokusTillbaka tillbaka(this);
         return QMessageBox::question(this, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
-    information = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    information = [this](const QString &text) {
+        const FokusTillbaka tillbaka(this);
+        QMessageBox::information(this, windowTitle(), text);
+    };
+    fragaUnderNoll = [this](const QString &text) { return KellyUi::fragaUnderNoll(this, text); };
     visaRapport = [this](const BandedReport &r) { ReportOutput::preview(r, this); };
 
     connect(ToolBtnBlixt, &QToolButton::clicked, this, &Tfrmkellydb::ToolBtnBlixtClick);
@@ -143,12 +150,10 @@ void Tfrmkellydb::lasSpel()
     summor();
 }
 
-void Tfrmkellydb::visa()
+namespace {
+QStringList texter(const KellyLager::Spel &s)
 {
-    const int aktuell = DBGrid1->currentRow();
-    QList<QStringList> t;
-    for (const KellyLager::Spel &s : std::as_const(spel))
-        t << QStringList{s.bana,
+    return QStringList{s.bana,
                          QString::number(s.lopp),
                          QString::number(s.avd),
                          QString::number(s.spar),
@@ -161,6 +166,15 @@ void Tfrmkellydb::visa()
                          KellyUi::tal(s.stake, 2, false),
                          KellyUi::tal(s.kr, 0),
                          KellyUi::tal(s.utd, 0)};
+}
+} // namespace
+
+void Tfrmkellydb::visa()
+{
+    const int aktuell = DBGrid1->currentRow();
+    QList<QStringList> t;
+    for (const KellyLager::Spel &s : std::as_const(spel))
+        t << texter(s);
     m_fyller = true;
     KellyUi::fyll(DBGrid1, t);
     // Track, race and post are the bet's key.
@@ -191,17 +205,52 @@ void Tfrmkellydb::DBGrid1CellChanged(int rad, int kolumn)
     const std::optional<QVariant> v = KellyLager::tolka(*f, it ? it->text() : QString(), &meddelande);
     const KellyLager::Spel s = spel.at(rad);
     if (!v) {
-        // The list shows the stored value again before the box, which may
-        // run an event loop.
-        lasSpel();
-        fel(meddelande);
+        // Only the cell shows the stored value again before the box: the
+        // list is not rebuilt under the cell's editor, which holds the
+        // keyboard and gets it back when the box closes.
+        if (QTableWidgetItem *cell = DBGrid1->item(rad, kolumn)) {
+            m_fyller = true;
+            cell->setText(texter(s).value(kolumn));
+            m_fyller = false;
+        }
+        efterCellen(DBGrid1, [this, meddelande] { fel(meddelande); });
         return;
     }
     try {
-        KellyLager::andra(m_dm, s.datum, s.bana, s.lopp, s.spar, *f, *v);
+        bool overBanken = false;
+        if (!KellyLager::andra(m_dm, s.datum, s.bana, s.lopp, s.spar, *f, *v, false, &overBanken) && overBanken) {
+            // A raised stake is money that is not there: the user says whether to stake it.
+            if (QTableWidgetItem *cell = DBGrid1->item(rad, kolumn)) {
+                m_fyller = true;
+                cell->setText(texter(s).value(kolumn));
+                m_fyller = false;
+            }
+            const QVariant varde = *v;
+            efterCellen(DBGrid1, [this, s, varde, falt = *f] {
+                const double mer = varde.toDouble() - s.kr;
+                if (!fragaUnderNoll(KellyUi::underNollText(QStringLiteral("Höjningen av insatsen"), mer, m_dm.bank)))
+                    return;
+                try {
+                    KellyLager::andra(m_dm, s.datum, s.bana, s.lopp, s.spar, falt, varde);
+                } catch (const DbError &e) {
+                    fel(QStringLiteral("Errormessage: ") + e.text());
+                }
+                nyBank();
+                lasSpel();
+            });
+            return;
+        }
     } catch (const DbError &e) {
-        lasSpel();
-        fel(QStringLiteral("Errormessage: ") + e.text());
+        if (QTableWidgetItem *cell = DBGrid1->item(rad, kolumn)) {
+            m_fyller = true;
+            cell->setText(texter(s).value(kolumn));
+            m_fyller = false;
+        }
+        // The list as stored, once the cell's editor is closed.
+        efterCellen(DBGrid1, [this, text = e.text()] {
+            fel(QStringLiteral("Errormessage: ") + text);
+            lasSpel();
+        });
         return;
     }
     if (*f == SpelFalt::Kr || *f == SpelFalt::Utd)
@@ -313,16 +362,30 @@ void Tfrmkellydb::ToolButton1Click()
 
 void Tfrmkellydb::ToolButton2Click()
 {
+    // An empty track (the list opened for every track) grades every track of the date.
+    const QString datum = EditDatum->text().trimmed();
+    const QString bana = EditBana->text().trimmed();
+    QString saknas;
     try {
-        const KellyLager::Gradering g =
-            KellyLager::gradera(m_dm, EditDatum->text().trimmed(), EditBana->text().trimmed());
-        StatusBar1->setText(0, QStringLiteral(" Rättade spel ") + QString::number(g.graderade) + QStringLiteral("  vinster ")
-                                   + QString::number(g.vinnare));
+        const KellyLager::Gradering g = KellyLager::gradera(m_dm, datum, bana);
+        QString t = QStringLiteral(" Rättade spel ") + QString::number(g.graderade) + QStringLiteral("  vinster ")
+                    + QString::number(g.vinnare);
+        if (g.ograderade > 0) {
+            t += QStringLiteral("  utan resultat ") + QString::number(g.ograderade);
+            // Bets left ungraded are no success: their payouts are not in the bank.
+            saknas = QStringLiteral("%1 av de sparade spelen %2%3 har inget resultat ännu. Hämta resultaten med "
+                                    "\"Hämta resultat från ATG\" och tryck \"Uppdatera resultat\" igen.")
+                         .arg(g.ograderade)
+                         .arg(datum, bana.isEmpty() ? QString() : QStringLiteral(" bana ") + bana);
+        }
+        StatusBar1->setText(0, t);
     } catch (const DbError &e) {
         fel(QStringLiteral("Errormessage: ") + e.text());
     }
     nyBank();
     lasSpel();
+    if (!saknas.isEmpty())
+        fel(saknas);
 }
 
 void Tfrmkellydb::ToolButton4Click()

@@ -46,6 +46,8 @@ public:
     void DBGrid1CellChanged(int rad, int kolumn);
 
     std::function<bool(const QString &)> fraga;
+    // Whether to stake more than the bank (Ja/Nej, Nej by default).
+    std::function<bool(const QString &)> fragaUnderNoll;
     std::function<void(const QString &)> information;
     std::function<void(const BandedReport &)> visaRapport;
     // Where the bet files go; the bet-file folder unless a test sets another.

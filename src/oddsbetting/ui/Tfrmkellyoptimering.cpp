@@ -250,8 +250,12 @@ int Tfrmkellyoptimering::ToolBtnBlixtClick()
             gjort += QStringLiteral(", Oddsmin ") + EditMinVarde->text().trimmed();
         if (!EditMaxVarde->text().trimmed().isEmpty())
             gjort += QStringLiteral(", Oddsmax ") + EditMaxVarde->text().trimmed();
-        if (!svep.avbruten && EditMinVarde->text().trimmed().isEmpty())
-            gjort += QStringLiteral("; ingen undre oddsgräns gav vinst");
+        if (!svep.avbruten && EditMinVarde->text().trimmed().isEmpty()) {
+            // Limits are only sought among starts that can be bet on.
+            const QString varfor = Kelly::ingetSpelbart(*m_starter);
+            gjort += varfor.isEmpty() ? QStringLiteral("; ingen undre oddsgräns gav vinst")
+                                      : QStringLiteral("; ingen start kunde spelas: ") + varfor;
+        }
         // A stopped sweep says how many of its phases it went through.
         int hela = 0;
         for (int f = fas; f <= 3; ++f)

@@ -1,4 +1,6 @@
 #include "TfrmSlumptal.h"
+
+#include <QTimer>
 #include "Verktygsknapp.h"
 
 #include "Clock.h"
@@ -129,8 +131,11 @@ void TfrmSlumptal::cellAndrad(int row, int col)
     const std::optional<double> tal = typatTal(DBGrid1->item(row, col)->text());
     const double v = tal.value_or(0);
     if (!tal) {
-        ErrorBox::show(this, QStringLiteral("Ogiltigt tal: ") + DBGrid1->item(row, col)->text());
-        visa();
+        const QString text = DBGrid1->item(row, col)->text();
+        ErrorBox::show(this, QStringLiteral("Ogiltigt tal: ") + text);
+        // The table as stored once the cell's editor is closed: it is not
+        // rebuilt under the editor, which gets the keyboard back after the box.
+        QTimer::singleShot(0, this, [this] { visa(); });
         return;
     }
     try {
@@ -142,7 +147,7 @@ void TfrmSlumptal::cellAndrad(int row, int col)
                 {v, nyckel[0], nyckel[1]});
     } catch (const DbError &e) {
         ErrorBox::show(this, e.text());
-        visa();
+        QTimer::singleShot(0, this, [this] { visa(); });
     }
 }
 

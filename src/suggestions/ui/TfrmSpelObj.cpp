@@ -638,9 +638,12 @@ void TfrmSpelObj::cellAndrad(int row, int col)
     const QString typat = StringGrid3->item(row, col)->text();
     const QString nr = typat.trimmed().section(QLatin1Char(' '), 0, 0);
     if (!nr.isEmpty() && !typatHeltal(nr)) {
-        visaRam();
+        // The box comes while the cell's editor still holds the keyboard;
+        // the frame is shown again once the editor is closed, not rebuilt
+        // under it.
         heltalAvText(this, nr);
         QTimer::singleShot(0, StringGrid3, [this, row, col, typat] {
+            visaRam();
             StringGrid3->setCurrentCell(row, col);
             StringGrid3->editItem(StringGrid3->item(row, col));
             if (auto *ed = qobject_cast<QLineEdit *>(StringGrid3->indexWidget(StringGrid3->model()->index(row, col)))) {
