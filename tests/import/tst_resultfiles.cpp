@@ -182,7 +182,7 @@ private Q_SLOTS:
         QTest::newRow("odds past its column") << ok + "P;250607;ÅR;4;2;2;15,0;2147483648;\r\n"
                                               << "rad 2: oddset '2147483648' ligger utanför 0–2147483647 (P;250607;ÅR;4;2;2;15,0;2147483648;)";
         QTest::newRow("odds of twenty digits") << ok + "P;250607;ÅR;4;2;2;15,0;99999999999999999999;\r\n"
-                                               << "rad 2: '99999999999999999999' är inget heltal (P;250607;ÅR;4;2;2;15,0;99999999999999999999;)";
+                                               << "rad 2: '99999999999999999999' är ett för stort heltal: ett heltal här ligger mellan -2 147 483 648 och 2 147 483 647 (P;250607;ÅR;4;2;2;15,0;99999999999999999999;)";
         QTest::newRow("negative share") << ok + "P;250607;ÅR;4;2;2;15,0;45;3;-1;200;\r\n"
                                         << "rad 2: streckprocenten '-1' ligger utanför 0–2147483647 (P;250607;ÅR;4;2;2;15,0;45;3;-1;200;)";
         QTest::newRow("count past its column") << ok + "P;250607;ÅR;4;2;2;15,0;45;3;1;4294967296;\r\n"

@@ -211,7 +211,7 @@ private Q_SLOTS:
         QTest::newRow("kusk") << 4 << "44" << "kusk" << "44";
         QTest::newRow("pvalue, decimal comma") << 5 << "1,375" << "pvalue" << "1.375";
         QTest::newRow("pvalue, decimal point") << 5 << "0.5" << "pvalue" << "0.5";
-        QTest::newRow("tid cut to 6") << 6 << "1.14,5ag" << "tid" << "1.14,5";
+        QTest::newRow("tid cut to 6") << 6 << "1.14,5ag" << "tid" << "1.145";
         QTest::newRow("verklspar") << 7 << "6" << "verklspar" << "6";
         QTest::newRow("plac cut to 1") << 8 << "12" << "plac" << "1";
         QTest::newRow("rank") << 9 << "2" << "rank" << "2";
@@ -535,7 +535,7 @@ private Q_SLOTS:
         QCOMPARE(cell("SELECT pvalue FROM prog WHERE id = 122").toDouble(), 0.625);
         QCOMPARE(cell("SELECT atgkod FROM prog WHERE id = 123").toString(), QStringLiteral("o'hara"));
         QCOMPARE(cell("SELECT v60 FROM prog WHERE id = 123").toInt(), 600);
-        QCOMPARE(cell("SELECT tid FROM prog WHERE id = 121").toString(), QStringLiteral("1.13,9"));
+        QCOMPARE(cell("SELECT tid FROM prog WHERE id = 121").toString(), QStringLiteral("1.139"));
         // A decimal survives the trip through the grid's text unrounded.
         QCOMPARE(cell("SELECT pvalue FROM prog WHERE id = 123").toDouble(), 2.125);
         QCOMPARE(cell("SELECT startsatt FROM tvl WHERE id = 12").toString(), QStringLiteral("A"));

@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTest::newRow("stake with a decimal comma") << 0 << 0 << false << "12,5" << "" << "'12,5' är inget heltal"
                                                     << int(Automatfel::Insats);
         QTest::newRow("stake beyond 32 bits") << 0 << 0 << false << "99999999999" << ""
-                                              << "'99999999999' är inget heltal" << int(Automatfel::Insats);
+                                              << "'99999999999' är ett för stort heltal: ett heltal här ligger mellan -2 147 483 648 och 2 147 483 647" << int(Automatfel::Insats);
         QTest::newRow("negative stake") << 0 << 0 << false << "-5" << "" << "Enbart siffror kan anges"
                                         << int(Automatfel::Insats);
         QTest::newRow("stake with thousands apart") << 0 << 0 << false << "10 000" << "" << "" << int(Automatfel::Ingen);

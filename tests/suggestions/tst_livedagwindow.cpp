@@ -326,7 +326,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fel");
         QTest::addColumn<QString>("falt");
         QTest::newRow("decimal comma") << "12,5" << "" << "'12,5' är inget heltal" << "Edit1";
-        QTest::newRow("beyond 32 bits") << "99999999999" << "" << "'99999999999' är inget heltal" << "Edit1";
+        QTest::newRow("beyond 32 bits") << "99999999999" << "" << "'99999999999' är ett för stort heltal: ett heltal här ligger mellan -2 147 483 648 och 2 147 483 647" << "Edit1";
         QTest::newRow("letters") << "abc" << "" << "'abc' är inget heltal" << "Edit1";
         QTest::newRow("commas only") << "," << "" << "',' är inget heltal" << "Edit1";
         QTest::newRow("negative") << "-5" << "" << "Enbart siffror kan anges" << "Edit1";

@@ -228,7 +228,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fel");
         QTest::newRow("letters") << "x" << "'x' är inget heltal";
         QTest::newRow("decimal comma") << "1,5" << "'1,5' är inget heltal";
-        QTest::newRow("beyond 32 bits") << "99999999999" << "'99999999999' är inget heltal";
+        QTest::newRow("beyond 32 bits") << "99999999999" << "'99999999999' är ett för stort heltal: ett heltal här ligger mellan -2 147 483 648 och 2 147 483 647";
         QTest::newRow("below zero") << "-3" << "Enbart siffror kan anges";
         QTest::newRow("a post") << "4" << "";
     }

@@ -433,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(l[0].ramid, 5);
         QCOMPARE(l[0].systemnr, 2);
         QCOMPARE(l[0].typ, QString("V4"));
-        QCOMPARE(l[0].bannamn, m_dm->getbana("S"));
+        QCOMPARE(l[0].bannamn, QStringLiteral("S"));
         QCOMPARE(PlayedSystems::startdatum(*m_dm, "2025-01-01", "2027-01-01"), QString("2025-01-01"));
         QCOMPARE(PlayedSystems::startdatum(*m_dm, "", "2027-01-01"), QString("2026-12-12"));
         db().exec("DELETE FROM ram");

@@ -655,11 +655,11 @@ private Q_SLOTS:
     }
 
     // A race outside the race table whose lines hold times as the member files
-    // write them ("14,6") gets a reference row without a latest time, and is
-    // worked out again at each start that meets it. The same machine time and
-    // row without the run's store and with it; with it the second start finds
-    // the race's lines and the best time's limit in the store and the row as it
-    // would write it, and sends the server nothing.
+    // write them ("14,6") reads them as the same times as "146", and gets its
+    // reference row from them. The same machine time and row without the run's
+    // store and with it; with it the second start finds the race's lines and the
+    // best time's limit in the store and the row as it would write it, and sends
+    // the server nothing.
     void raceWithoutLatestTimeAsksTheServerOnce()
     {
         auto statements = [this] {
@@ -700,7 +700,8 @@ private Q_SLOTS:
                 QCOMPARE(statements() - fore, 0);
             rader << rad();
         }
-        QCOMPARE(rader, QStringList(4, QStringLiteral("0 0")));
+        QVERIFY2(rader.first() != QStringLiteral("0 0"), qPrintable(rader.first()));
+        QCOMPARE(rader, QStringList(4, rader.first()));
         QCOMPARE(svar, QStringList(4, svar.first()));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid WHERE datum = '2024-11-20'").toInt(), 1);
     }

@@ -281,7 +281,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("omkorning");  // the job runs the failed unit again itself
         const QDateTime mars(QDate(2024, 3, 20), QTime(12, 0));
         QTest::newRow("Uppdatera variabler") << Jobb::Uppdatera << mars << "tvlkva" << "NEW.id = 12" << false;
-        QTest::newRow("Summor & kvadrater") << Jobb::Summor << mars << "tvlkva" << "NEW.id = 12" << false;
+        QTest::newRow("Summor & kvadrater") << Jobb::Summor << mars << "tvlkva" << "NEW.id = 12" << true;
         QTest::newRow("Oddsbevakning, Tabort Ja") << Jobb::Oddsbevakning << QDateTime(QDate(2026, 12, 12), QTime(14, 0))
                                                   << "prog" << "NEW.tvlid = 101" << true;
         // A date the server's deadlock ended is walked again by the run itself.
