@@ -1003,17 +1003,7 @@ void StartListEditor::save(OthersChanges others)
         Q_EMIT dayChanged();
     }
     if (m_dsTvl->isOpen() && (!raceWrites.isEmpty() || !deletedRaces.isEmpty() || !newRaces.isEmpty())) {
-        const int id = currentNew >= 0 ? addedRaces.at(currentNew) : currentRace();
-        m_opening = true;
-        try {
-            m_dsTvl->refresh();
-        } catch (...) {
-            m_opening = false;
-            throw;
-        }
-        m_dsTvl->locate(QStringLiteral("id"), {id});
-        m_opening = false;
-        takeSnapshot();
+        rereadRaces(currentNew >= 0 ? addedRaces.at(currentNew) : currentRace());
         if (currentRace() != m_loadedRace)
             onRaceMoved(false);
         else
@@ -1025,6 +1015,22 @@ void StartListEditor::save(OthersChanges others)
     // wrote in the cells the user left alone.
     if (!starters.empty() && currentRace() == m_loadedRace)
         reloadStartersKeepingRow();
+}
+
+// The day's races as the table holds them, standing on race `id`, with the
+// copy a later save compares against taken anew.
+void StartListEditor::rereadRaces(int id)
+{
+    m_opening = true;
+    try {
+        m_dsTvl->refresh();
+    } catch (...) {
+        m_opening = false;
+        throw;
+    }
+    m_dsTvl->locate(QStringLiteral("id"), {id});
+    m_opening = false;
+    takeSnapshot();
 }
 
 void StartListEditor::reloadStartersKeepingRow()
@@ -1055,19 +1061,9 @@ void StartListEditor::dropEdits()
         Q_EMIT dayChanged();
     }
     if (m_dsTvl->isOpen()) {
-        const int id = currentRace();
-        m_opening = true;
-        try {
-            m_unanswered.clear();
-            m_addedUnanswered.forget();
-            m_dsTvl->refresh();
-        } catch (...) {
-            m_opening = false;
-            throw;
-        }
-        m_dsTvl->locate(QStringLiteral("id"), {id});
-        m_opening = false;
-        takeSnapshot();
+        m_unanswered.clear();
+        m_addedUnanswered.forget();
+        rereadRaces(currentRace());
         m_refused.clear();
         if (currentRace() != m_loadedRace) {
             onRaceMoved(false);

@@ -187,6 +187,7 @@ private:
     QVariantList rowValues(int row) const;
     void settleUnanswered();
     void reloadStartersKeepingRow();
+    void rereadRaces(int id);
     bool racesPending() const;
     // Whether race `id` (0: one added and not yet saved) is among the day's races.
     bool raceShown(int id) const;
