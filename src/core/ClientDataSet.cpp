@@ -1,6 +1,8 @@
 #include "ClientDataSet.h"
 #include "SafeSave.h"
 #include "Schema.h"
+#include "UnansweredInsert.h"
+#include "UnitErrors.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -414,13 +417,73 @@ QVariant DataSetRow::value(int field) const
 
 // ================= ClientDataSet =================
 
+namespace {
+
+// A write outside a transaction whose answer was lost: what it sent, and the
+// question that finds it in the table.
+struct Osvarad
+{
+    UnansweredInsert fraga;
+    int status = 0; // the row's status when it was written
+    bool keyOnly = false;
+    QVariantList sent; // the row's values as written (a new row's, an update's new ones)
+    QVariantList old;  // the values the row was found by
+    QVariant nyckel;   // the key the server gave a new row, once found
+};
+
+// Per dataset: the rows whose write went outside a transaction and lost its
+// answer, asked about before they are written again so that a new row is
+// never stored twice; and how many times its rows were let go or read again
+// (open, close), so that a write that asked the server, whose reopened
+// connection may read the rows again, knows its row is gone. Datasets live
+// on the program's one thread.
+struct Osvarat
+{
+    std::unordered_map<const void *, std::unique_ptr<Osvarad>> rader;
+    quint64 lasningar = 0;
+};
+
+std::unordered_map<const ClientDataSet *, Osvarat> &osvarat()
+{
+    static auto *m = new std::unordered_map<const ClientDataSet *, Osvarat>;
+    return *m;
+}
+
+quint64 lasningar(const ClientDataSet *ds)
+{
+    const auto it = osvarat().find(ds);
+    return it == osvarat().end() ? 0 : it->second.lasningar;
+}
+
+// The rows were let go or read again: nothing is left to ask about.
+void lastaOm(const ClientDataSet *ds)
+{
+    Osvarat &o = osvarat()[ds];
+    o.rader.clear();
+    ++o.lasningar;
+}
+
+Osvarad *osvaradRad(const ClientDataSet *ds, const void *row)
+{
+    const auto it = osvarat().find(ds);
+    if (it == osvarat().end())
+        return nullptr;
+    const auto r = it->second.rader.find(row);
+    return r == it->second.rader.end() ? nullptr : r->second.get();
+}
+
+} // namespace
+
 ClientDataSet::ClientDataSet(const Db &db, QObject *parent)
     : QObject(parent)
     , m_db(db)
 {
 }
 
-ClientDataSet::~ClientDataSet() = default;
+ClientDataSet::~ClientDataSet()
+{
+    osvarat().erase(this);
+}
 
 void ClientDataSet::setProviderName(const QString &name)
 {
@@ -586,6 +649,8 @@ void ClientDataSet::open()
     m_rows = std::move(rows);
     m_deleted.clear();
     m_pending.clear();
+    // What the server holds now is read: nothing is left to ask about.
+    lastaOm(this);
     m_active = idx;
     m_writeTable = table;
     m_tableInfo = info;
@@ -614,6 +679,7 @@ void ClientDataSet::close()
     m_rows.clear();
     m_deleted.clear();
     m_pending.clear();
+    lastaOm(this);
     m_fields.clear();
     m_fieldByName.clear();
     forgetNameHits();
@@ -1644,8 +1710,9 @@ void ClientDataSet::post()
     placeRow(r);
     if (m_linked && m_applyOnPost && r->status != Row::Unchanged) {
         const QVariantList before = r->values;
+        const quint64 lasta = lasningar(this);
         applyRow(r);
-        if (r->values != before) {
+        if (lasningar(this) == lasta && r->values != before) {
             const int pos = viewPos(r);
             if (pos >= 0)
                 notifyRowChanged(pos);
@@ -1726,8 +1793,11 @@ void ClientDataSet::deleteRecord()
     if (controlsEnabled())
         Q_EMIT currentRowChanged(currentRow());
 
-    // A row never written, or a dataset that writes nowhere: gone at once.
-    if (m_linked && owned->status != Row::Inserted) {
+    // A row never written, or a dataset that writes nowhere: gone at once. A
+    // new row whose write lost its answer may be stored: it is asked about
+    // first, and deleted when it is there.
+    const bool mayBeStored = owned->status == Row::Inserted && osvaradRad(this, r);
+    if (m_linked && (owned->status != Row::Inserted || mayBeStored)) {
         if (owned->status == Row::Unchanged)
             owned->changeSeq = ++m_seq;
         owned->status = Row::Deleted;
@@ -1758,6 +1828,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
         pending.push_back(r.get());
     std::sort(pending.begin(), pending.end(), [](const Row *a, const Row *b) { return a->changeSeq < b->changeSeq; });
     int errors = 0;
+    const quint64 lasta = lasningar(this);
     for (Row *r : pending) {
         const bool deleted = r->status == Row::Deleted;
         const QVariantList before = deleted ? QVariantList() : r->values;
@@ -1765,10 +1836,16 @@ int ClientDataSet::applyUpdates(int maxErrors)
             applyRow(r);
         } catch (const DbError &) {
             ++errors;
+            if (lasningar(this) != lasta)
+                return errors;
             if (maxErrors >= 0 && errors > maxErrors)
                 break;
             continue;
         }
+        // The rows were read again from the server meanwhile (a reopened
+        // connection): they are what it holds, and nothing is left pending.
+        if (lasningar(this) != lasta)
+            return errors;
         if (!deleted && r->values != before) {
             const int pos = viewPos(r);
             if (pos >= 0)
@@ -1809,6 +1886,8 @@ void ClientDataSet::cancelUpdates()
     }
     m_deleted.clear();
     m_pending.clear();
+    if (const auto it = osvarat().find(this); it != osvarat().end())
+        it->second.rader.clear();
     rebuildView(keep);
     endReset();
     if (controlsEnabled())
@@ -1818,21 +1897,183 @@ void ClientDataSet::cancelUpdates()
 // The failed-update rule of the horse, start and comment-rule providers:
 // a write that fails while the provider compares every column switches
 // it to the key alone for the rest of the run and writes the row once more.
+// A lost connection is no such failure: the write may have gone through.
+//
+// Outside a transaction the server commits each write as it runs it, so a
+// write whose answer is lost may be in the table or not: the server is asked
+// at once, and when it cannot be, before the row is written again, so that a
+// new row is never stored twice and a stored one never told as failed.
+// Inside a transaction a lost answer ends the caller's unit, which the
+// server rolls back: the caller writes it again or names it failed.
 void ClientDataSet::applyRow(Row *r)
 {
-    try {
-        writeRow(r, Providers::isKeyOnly(m_providerName));
-    } catch (const DbError &e) {
-        m_lastError = e.text();
-        if (!Providers::hasUpdateErrorRule(m_providerName) || Providers::isKeyOnly(m_providerName))
-            throw;
-        Providers::setKeyOnly(m_providerName);
+    const quint64 lasta = lasningar(this);
+    // Read again from the server while it was asked: the rows are what it holds.
+    const auto lastOm = [&] { return lasningar(this) != lasta; };
+
+    // Whether the table holds what the write sent, matched by the columns it
+    // wrote, not by a key alone that another client may have taken since.
+    const auto harSkrivet = [this](Osvarad &u) {
+        const QString table = quoteIdent(m_writeTable);
+        const QList<int> tableFields = this->tableFields();
+        QStringList parts;
+        QVariantList binds;
+        auto compare = [&](int i, const QVariant &v) {
+            parts << m_fields.at(i).quotedColumn + QStringLiteral(" <=> ?");
+            binds << bindable(v);
+        };
+        auto exists = [&] {
+            return m_db
+                .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table, parts.join(QStringLiteral(" AND "))), binds)
+                .isValid();
+        };
+        if (u.status == Row::Inserted) {
+            int autoField = -1;
+            for (int i : tableFields) {
+                if (u.sent.at(i).isNull()) {
+                    if (m_fields.at(i).autoIncrement)
+                        autoField = i;
+                    continue; // the column's default went in
+                }
+                compare(i, u.sent.at(i));
+            }
+            if (parts.isEmpty())
+                return false;
+            if (autoField < 0)
+                return exists();
+            // The key the server gave was not heard: of the rows that hold
+            // what was sent, the newest whose key no row here holds already.
+            // Read before the first statement, which may read the rows again.
+            QSet<qlonglong> kanda;
+            for (const auto &rad : m_rows)
+                if (!rad->values.at(autoField).isNull())
+                    kanda.insert(rad->values.at(autoField).toLongLong());
+            for (const auto &rad : m_deleted)
+                if (!rad->values.at(autoField).isNull())
+                    kanda.insert(rad->values.at(autoField).toLongLong());
+            const QString kolumn = m_fields.at(autoField).quotedColumn;
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 DESC")
+                                        .arg(kolumn, table, parts.join(QStringLiteral(" AND "))),
+                                    binds);
+            while (q.next())
+                if (!kanda.contains(q.value(0).toLongLong())) {
+                    u.nyckel = q.value(0);
+                    return true;
+                }
+            return false;
+        }
+        if (u.status == Row::Modified) {
+            // As the update's own check: the columns it found the row by and
+            // those it set, with the values it wrote.
+            QList<int> fields = whereFields(tableFields, u.keyOnly);
+            for (int i : tableFields)
+                if (!fields.contains(i) && !m_fields.at(i).blob && !sameValue(u.sent.at(i), u.old.at(i)))
+                    fields << i;
+            for (int i : std::as_const(fields))
+                compare(i, u.sent.at(i));
+            return exists();
+        }
+        // A deletion: the row it found is gone.
+        for (int i : whereFields(tableFields, u.keyOnly))
+            compare(i, u.old.at(i));
+        return !exists();
+    };
+
+    // The server holds what the lost write sent: that is the row's stored
+    // state now. Whether the row is as written; a change made since is still
+    // to be written, as a change of the stored row.
+    const auto tagSkrivet = [&](const Osvarad &u) {
+        if (u.status == Row::Deleted)
+            return true;
+        QVariantList written = u.sent;
+        if (u.nyckel.isValid())
+            for (int i : tableFields())
+                if (m_fields.at(i).autoIncrement && written.at(i).isNull()) {
+                    written[i] = coerce(u.nyckel, m_fields.at(i));
+                    if (r->values.at(i).isNull())
+                        r->values[i] = written.at(i);
+                }
+        r->old = written;
+        // Deleted since: the stored row is found by what was written.
+        if (r->status == Row::Deleted)
+            return false;
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            if (!sameValue(r->values.at(i), written.at(i))) {
+                r->status = Row::Modified;
+                return false;
+            }
+        return true;
+    };
+
+    // One write of the row; outside a transaction, asked about when its answer is lost.
+    const auto skriv = [&](bool keyOnly) {
+        if (m_db.transactionOpen()) {
+            writeRow(r, keyOnly);
+            return;
+        }
+        auto u = std::make_unique<Osvarad>();
+        u->status = r->status;
+        u->keyOnly = keyOnly;
+        u->sent = r->values;
+        u->old = r->old;
+        Osvarad *fraga = u.get();
         try {
-            writeRow(r, true);
-        } catch (const DbError &e2) {
-            m_lastError = e2.text();
+            fraga->fraga.write(m_db, [&] { writeRow(r, keyOnly); },
+                               [harSkrivet, fraga](const Db &) { return harSkrivet(*fraga); });
+        } catch (const DbError &) {
+            if (fraga->fraga.pending() && !lastOm())
+                osvarat()[this].rader[r] = std::move(u);
             throw;
         }
+        if (lastOm() || !fraga->nyckel.isValid())
+            return;
+        // Found after the lost answer: the key the server gave is the row's.
+        for (int i : tableFields())
+            if (m_fields.at(i).autoIncrement && r->values.at(i).isNull())
+                r->values[i] = coerce(fraga->nyckel, m_fields.at(i));
+    };
+
+    // A write of the row whose answer was lost is asked about first.
+    bool klar = false;
+    if (osvaradRad(this, r)) {
+        // Held here while the server is asked: a reopened connection may
+        // read the rows again, and the kept questions go with them.
+        auto &rader = osvarat()[this].rader;
+        std::unique_ptr<Osvarad> u = std::move(rader[r]);
+        rader.erase(r);
+        bool held = false;
+        try {
+            held = u->fraga.settleWrite(m_db);
+        } catch (const DbError &e) {
+            if (!lastOm() && u->fraga.pending())
+                osvarat()[this].rader[r] = std::move(u);
+            const DbError fel = UnansweredInsert::notKnown(e);
+            m_lastError = fel.text();
+            throw fel;
+        }
+        if (lastOm())
+            return;
+        // A new row deleted since that is not there is not there to delete.
+        klar = held ? tagSkrivet(*u) : r->status == Row::Deleted && u->status == Row::Inserted;
+    }
+    if (!klar) {
+        try {
+            skriv(Providers::isKeyOnly(m_providerName));
+        } catch (const DbError &e) {
+            m_lastError = e.text();
+            if (lastOm() || !Providers::hasUpdateErrorRule(m_providerName) || Providers::isKeyOnly(m_providerName)
+                || UnitErrors::connectionLost(e))
+                throw;
+            Providers::setKeyOnly(m_providerName);
+            try {
+                skriv(true);
+            } catch (const DbError &e2) {
+                m_lastError = e2.text();
+                throw;
+            }
+        }
+        if (lastOm())
+            return;
     }
     finishApplied(r);
 }
@@ -1978,6 +2219,7 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         QVariant id;
+        const quint64 lasta = lasningar(this);
         if (utskrivna) {
             id = m_db.execDirect(sql).lastInsertId();
         } else {
@@ -1985,6 +2227,9 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
             id = q.lastInsertId();
             q.finish();
         }
+        // A connection opened again on the way may have read the rows again.
+        if (lasningar(this) != lasta)
+            return;
         for (int i : tableFields) {
             if (m_fields.at(i).autoIncrement && r->values.at(i).isNull() && id.isValid())
                 r->values[i] = coerce(id, m_fields.at(i));

@@ -6,6 +6,21 @@
 #include <QSqlRecord>
 
 namespace {
+
+// Whether the register's table holds the row under `key` with these columns'
+// values, as a save wrote it: "<=>" so that an empty value is found as well.
+bool harRaden(const Db &db, const QString &table, const QString &keyColumn, const QVariant &key, const QStringList &columns,
+              const QVariantList &values)
+{
+    QString sql = QLatin1String("SELECT 1 FROM ") + table + QLatin1String(" WHERE ") + keyColumn + QLatin1String(" = ?");
+    QVariantList binds{key};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        sql += QLatin1String(" AND ") + columns.at(i) + QLatin1String(" <=> ?");
+        binds << values.at(i);
+    }
+    return db.scalar(sql + QLatin1String(" LIMIT 1"), binds).isValid();
+}
+
 QString nyckeltext(const QVariant &v)
 {
     return v.toString();
@@ -143,7 +158,13 @@ const QVariantList *RegisterModel::rowValues(int row) const
     if (row < m_keys.size()) {
         auto it = m_cache.constFind(nyckeltext(m_keys[row]));
         if (it == m_cache.cend()) {
-            fetchPage(row);
+            // Asked for while the grid paints: with the server away the row
+            // shows empty, and is read when it is shown again.
+            try {
+                fetchPage(row);
+            } catch (const DbError &) {
+                return nullptr;
+            }
             it = m_cache.constFind(nyckeltext(m_keys[row]));
         }
         return it == m_cache.cend() ? nullptr : &*it;
@@ -311,7 +332,11 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
         remove(row); // a refusal stays on the row with its reason
         return true;
     }
-    rowValues(row); // the row is in the cache from here on
+    // The row is in the cache from here on; unread, the server is away.
+    if (!rowValues(row)) {
+        refuse(row, DbError::noConnectionText());
+        return true;
+    }
     m_cache[nyckeltext(m_keys[row])][col] = v;
     try {
         Transaction t(m_db);
@@ -329,7 +354,13 @@ bool RegisterModel::setData(const QModelIndex &index, const QVariant &value, int
                           + QLatin1String(" = ? WHERE ") + m_regdef.key + QLatin1String(" = ?"),
                       {v, m_keys[row]});
         }
-        t.commit();
+        // A lost commit answer: the server is asked whether it holds the
+        // value, or the reason says it is not known.
+        UnansweredInsert osvarad;
+        osvarad.commit(t, m_db, nyckel.toInt(),
+                       [tabell = m_regdef.table, kolumn = m_regdef.key, falt = m_regdef.columns[col].field, v](const Db &db, int key) {
+                           return harRaden(db, tabell, kolumn, key, {falt}, {v});
+                       });
         if (nyckel != m_keys[row]) {
             QVariantList flyttad = m_cache.take(nyckeltext(m_keys[row]));
             if (m_keyColumn >= 0)
@@ -378,23 +409,13 @@ bool RegisterModel::post(int row)
             return true;
         }
     }
-    QStringList kolumner;
-    QVariantList values;
     QVariant nyckel = m_keyColumn >= 0 ? n.values.value(m_keyColumn) : QVariant();
     try {
-        Transaction t(m_db);
         const bool typed = !nyckel.isNull() && !nyckel.toString().trimmed().isEmpty();
-        if (!typed) {
-            if (m_regdef.newKey == RegisterDef::NewKey::Typed)
-                throw DbError(QStringLiteral("Fältet '%1' måste ha ett värde").arg(m_regdef.key));
-            // Read inside the transaction, just before the insert: two windows
-            // adding rows never hand out the same key.
-            nyckel = m_db.scalar(QLatin1String("SELECT COALESCE(MAX(") + m_regdef.key + QLatin1String("), 0) + 1 FROM ")
-                                 + m_regdef.table + QLatin1String(" FOR UPDATE"))
-                         .toInt();
-        }
-        kolumner << m_regdef.key;
-        values << nyckel;
+        if (!typed && m_regdef.newKey == RegisterDef::NewKey::Typed)
+            throw DbError(QStringLiteral("Fältet '%1' måste ha ett värde").arg(m_regdef.key));
+        QStringList kolumner;
+        QVariantList values;
         for (const auto &[f, v] : m_regdef.newRowValues) {
             kolumner << f;
             values << v;
@@ -407,10 +428,30 @@ bool RegisterModel::post(int row)
             kolumner << m_regdef.columns[c].field;
             values << n.values[c];
         }
-        m_db.exec(QLatin1String("INSERT INTO ") + m_regdef.table + QLatin1String(" (") + kolumner.join(QLatin1String(", "))
-                      + QLatin1String(") VALUES (") + Db::placeholders(values.size()) + QLatin1Char(')'),
-                  values);
-        t.commit();
+        // An insert whose commit answer was lost is asked about first: when
+        // the server holds it, it is the row (under the key it went in with).
+        const int ny = n.osvarad.insert(
+            m_db,
+            [&] {
+                if (typed)
+                    return nyckel.toInt();
+                // Read inside the transaction, just before the insert: two
+                // windows adding rows never hand out the same key.
+                return m_db
+                    .scalar(QLatin1String("SELECT COALESCE(MAX(") + m_regdef.key + QLatin1String("), 0) + 1 FROM ")
+                            + m_regdef.table + QLatin1String(" FOR UPDATE"))
+                    .toInt();
+            },
+            [&](int key) {
+                m_db.exec(QLatin1String("INSERT INTO ") + m_regdef.table + QLatin1String(" (")
+                              + (QStringList{m_regdef.key} + kolumner).join(QLatin1String(", ")) + QLatin1String(") VALUES (")
+                              + Db::placeholders(values.size() + 1) + QLatin1Char(')'),
+                          QVariantList{key} + values);
+            },
+            [tabell = m_regdef.table, kolumn = m_regdef.key, kolumner, values](const Db &db, int key) {
+                return harRaden(db, tabell, kolumn, key, kolumner, values);
+            });
+        nyckel = ny;
     } catch (const DbError &e) {
         refuse(row, e.text());
         return false;
@@ -456,7 +497,11 @@ bool RegisterModel::remove(int row)
         m_db.exec(QLatin1String("DELETE FROM ") + m_regdef.table + QLatin1String(" WHERE ") + m_regdef.key
                       + QLatin1String(" = ?"),
                   {m_keys[row]});
-        t.commit();
+        // A lost commit answer: the row gone is the delete done.
+        UnansweredInsert osvarad;
+        osvarad.commit(t, m_db, m_keys[row].toInt(), [tabell = m_regdef.table, kolumn = m_regdef.key](const Db &db, int key) {
+            return !harRaden(db, tabell, kolumn, key, {}, {});
+        });
     } catch (const DbError &e) {
         refuse(row, e.text());
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Db.h"
+#include "UnansweredInsert.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -143,6 +144,9 @@ private:
     {
         QVariantList values; // per column
         QString refusal;
+        // Its insert whose commit answer was lost: asked about before it is
+        // inserted again.
+        UnansweredInsert osvarad;
     };
     const QVariantList *rowValues(int row) const;
     void fetchPage(int row) const;

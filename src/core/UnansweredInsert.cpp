@@ -58,10 +58,40 @@ int UnansweredInsert::insert(const Db &db, const std::function<int()> &freshKey,
     return key;
 }
 
+void UnansweredInsert::write(const Db &db, const std::function<void()> &write, Asks holds)
+{
+    try {
+        write();
+    } catch (const DbError &e) {
+        if (!UnitErrors::connectionLost(e))
+            throw;
+        m_asks = std::move(holds);
+        bool held = false;
+        try {
+            held = settleWrite(db);
+        } catch (const DbError &) {
+            throw notKnown(e);
+        }
+        if (!held)
+            throw;
+    }
+}
+
+bool UnansweredInsert::settleWrite(const Db &db)
+{
+    if (!m_asks)
+        return false;
+    // Thrown while the server is away: the question stays for the next try.
+    const bool held = m_asks(db);
+    forget();
+    return held;
+}
+
 void UnansweredInsert::forget()
 {
     m_keys.clear();
     m_holds = {};
+    m_asks = {};
 }
 
 DbError UnansweredInsert::notKnown(const DbError &lost)

@@ -22,8 +22,12 @@ public:
     // columns as sent, not a row another client added under the key since.
     using Holds = std::function<bool(const Db &db, int key)>;
 
+    // Whether the server holds what a write that is a unit of its own sent
+    // (write()): the rows as they were sent, looked for by their own columns.
+    using Asks = std::function<bool(const Db &db)>;
+
     // Whether an answer is still to be had from the server.
-    bool pending() const { return !m_keys.isEmpty(); }
+    bool pending() const { return !m_keys.isEmpty() || bool(m_asks); }
     // The first key kept, 0 for none.
     int key() const { return m_keys.isEmpty() ? 0 : m_keys.first(); }
 
@@ -51,6 +55,17 @@ public:
     // commit() ends it. Returns the row's key. Throws DbError.
     int insert(const Db &db, const std::function<int()> &freshKey, const std::function<void(int key)> &write, Holds holds);
 
+    // A write outside any transaction, which the server commits as it runs it
+    // (a row of a dataset saved as it is posted): runs `write`. Should its
+    // answer be lost, the server is asked at once with `holds`: when it holds
+    // what was sent nothing is thrown; when it does not, the lost connection
+    // is thrown (nothing was written); when it cannot be asked, the question
+    // is kept (pending()) and notKnown() is thrown.
+    void write(const Db &db, const std::function<void()> &write, Asks holds);
+    // Asks the question write() kept: whether the server holds what was sent.
+    // Forgotten either way; DbError while the server cannot be asked (kept).
+    bool settleWrite(const Db &db);
+
     // Lets the kept rows go unasked: the saver shows what the server holds now.
     void forget();
 
@@ -60,4 +75,5 @@ public:
 private:
     QList<int> m_keys;
     Holds m_holds;
+    Asks m_asks;
 };

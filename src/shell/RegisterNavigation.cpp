@@ -66,6 +66,9 @@ void RegisterNavigation::setCurrentRow(int row)
 
 bool RegisterNavigation::post(int row)
 {
+    // The written row moves from the new rows to the stored ones, and the
+    // grid's current row with it: no leaving of a new row to write again.
+    m_lastRow = -1;
     const int fore = m_model->count();
     const bool ok = m_model->post(row);
     if (m_model->count() != fore)

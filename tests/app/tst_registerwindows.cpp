@@ -39,6 +39,7 @@
 #include <QItemSelectionModel>
 #include "WindowOpeners.h"
 #include "WindowTestFixture.h"
+#include "LostAnswerLine.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,6 +75,7 @@ class TestRegisterWindows : public QObject, public WindowTestFixture
 
     FixedClock m_clock{QDateTime(QDate(2026, 3, 16), QTime(12, 0))};
     std::unique_ptr<Tfrmmeny> m_meny;
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
 
     // The window just opened: the active one, or (when a free-standing window
     // holds the focus) the newest.
@@ -229,6 +231,127 @@ private Q_SLOTS:
         m->setData(m->index(r, 0), QStringLiteral("NY HINGST"));
         QVERIFY(m->post(r));
         QCOMPARE(db().scalar("SELECT id FROM hingst WHERE namn = 'NY HINGST'").toInt(), 3);
+    }
+
+    // A register's save whose commit answer was lost (a new stallion, a
+    // changed count, a removed row): the server is asked at once, or at the
+    // next save while it stays away, so that a row is never stored twice and
+    // a stored change is never shown as refused.
+    void lostCommitAnswerInTheRegister_data()
+    {
+        QTest::addColumn<QString>("andring");
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away");
+        for (const char *a : {"ny", "ändrad", "borttagen"})
+            for (const char *c : {"after", "before"})
+                for (bool away : {false, true})
+                    QTest::addRow("%s, %s, %s", a, c, away ? "servern borta" : "servern svarar")
+                        << QString::fromUtf8(a) << QString::fromLatin1(c) << away;
+    }
+    void lostCommitAnswerInTheRegister()
+    {
+        QFETCH(QString, andring);
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("hingst_line_%1").arg(m_lineDms.size()), m_lineDms);
+        auto *w = new TfrmHingst(m_meny->mdiArea(), *dm);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+            sub->show();
+            m_meny->mdiArea()->setActiveSubWindow(sub);
+        } else {
+            w->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        RegisterModel *m = w->registerModel();
+        QCOMPARE(m->count(), 2);
+        w->DBNavigator1->setConfirmDelete(false);
+        auto tryck = [&](DBNavigator::Button b) {
+            QVERIFY(w->DBNavigator1->button(b)->isEnabled());
+            w->DBNavigator1->button(b)->click();
+        };
+        auto skriv = [&](int rad, const QString &text) {
+            const QModelIndex cell = m->index(rad, 0);
+            // The editor "Ny" opened, or the cell opened for editing.
+            if (!qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
+                w->DBGrid1->setCurrentIndex(cell);
+                w->DBGrid1->edit(cell);
+            }
+            auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(e);
+            e->selectAll();
+            e->del();
+            QTest::keyClicks(e, text);
+            QTest::keyClick(e, Qt::Key_Return);
+            QTRY_COMPARE(m->data(cell).toString(), text);
+        };
+        const bool ny = andring == u"ny";
+        const bool andrad = andring == u"ändrad";
+        int rad = -1;
+        if (ny) {
+            tryck(DBNavigator::Insert);
+            rad = m->rowCount() - 1;
+            skriv(rad, QStringLiteral("NY HINGST"));
+        } else {
+            rad = m->rowOfKey(2); // ZOLA BOKO
+            w->setCurrentRow(rad);
+        }
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        if (ny)
+            tryck(DBNavigator::Post);
+        else if (andrad)
+            skriv(rad, QStringLiteral("ZOLA BOKO II"));
+        else
+            tryck(DBNavigator::Delete);
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        auto saved = [&] {
+            if (ny)
+                return db().scalar("SELECT COUNT(*) FROM hingst WHERE namn = 'NY HINGST'").toInt();
+            if (andrad)
+                return db().scalar("SELECT COUNT(*) FROM hingst WHERE namn = 'ZOLA BOKO II'").toInt();
+            return 1 - db().scalar("SELECT COUNT(*) FROM hingst WHERE id = 2").toInt();
+        };
+        QCOMPARE(saved(), stored ? 1 : 0);
+        QCoreApplication::processEvents();
+        if (!away && stored) {
+            // Asked at once: the save went through, and the window shows it so.
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        } else {
+            QTRY_COMPARE(g_errors.size(), 1);
+            if (away) {
+                QVERIFY2(g_errors.first().contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(g_errors.first()));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            g_errors.clear();
+            // The user saves again.
+            if (ny) {
+                tryck(DBNavigator::Post);
+            } else if (andrad) {
+                skriv(rad, QStringLiteral("ZOLA BOKO II"));
+            } else {
+                w->setCurrentRow(rad);
+                tryck(DBNavigator::Delete);
+            }
+            QCoreApplication::processEvents();
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        }
+        QCOMPARE(saved(), 1);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM hingst").toInt(), ny ? 3 : andrad ? 2 : 1);
+        if (ny) {
+            QCOMPARE(db().scalar("SELECT id FROM hingst WHERE namn = 'NY HINGST'").toInt(), 3);
+            QCOMPARE(m->count(), 3);
+            QVERIFY(!m->isNew(rad));
+        } else if (andrad) {
+            QVERIFY(m->refusalText(rad).isEmpty());
+            QCOMPARE(m->value(rad, QStringLiteral("namn")).toString(), QStringLiteral("ZOLA BOKO II"));
+        } else {
+            QCOMPARE(m->count(), 1);
+        }
+        w->close();
     }
 
     void trainerStatisticsOfAPeriod()

@@ -1,5 +1,7 @@
 #include "ClientDataSet.h"
+#include "Connection.h"
 #include "DataSetModel.h"
+#include "LostAnswerLine.h"
 #include "Providers.h"
 #include "Schema.h"
 #include "TestDb.h"
@@ -43,6 +45,7 @@ class TestClientDataSet : public QObject
     }
 
     int count(const QString &sql, const QVariantList &values = {}) const { return db().scalar(sql, values).toInt(); }
+    int m_lines = 0;
 
 private Q_SLOTS:
     void initTestCase()
@@ -58,6 +61,96 @@ private Q_SLOTS:
     {
         QVERIFY(m_t);
         Providers::resetKeyOnly();
+    }
+
+    // A row written outside a transaction is committed by the server as it
+    // runs: when the answer is lost the dataset asks the server, at once or,
+    // while it stays away, before the next write, and writes what is not
+    // there only. A new row is never stored twice, a stored change never told
+    // as failed, and a row like the new one already there is not taken for it.
+    void lostWriteAnswerIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("andring");
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away");
+        for (const char *a : {"ny", "ändrad", "borttagen"})
+            for (const char *c : {"after", "before"})
+                for (bool away : {false, true})
+                    QTest::addRow("%s, %s, %s", a, c, away ? "servern borta" : "servern svarar")
+                        << QString::fromUtf8(a) << QString::fromLatin1(c) << away;
+    }
+    void lostWriteAnswerIsAskedAbout()
+    {
+        QFETCH(QString, andring);
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        db().exec(QStringLiteral("DELETE FROM script"));
+        db().exec(QStringLiteral("INSERT INTO script (id, namn) VALUES (1, 'Samma')"));
+        addTrainers();
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Connection::Params p = TestDb::serverParams(m_t->databaseName());
+        p.host = QStringLiteral("localhost");
+        p.port = line.port;
+        const QString name = QStringLiteral("cds_line_%1").arg(++m_lines);
+        Connection::open(name, p);
+        auto stang = qScopeGuard([&] { Connection::close(name); });
+        const Db ldb(name);
+        ClientDataSet ds(ldb);
+        const bool ny = andring == u"ny";
+        if (ny) {
+            ds.setProviderName(QStringLiteral("ProviderScript"));
+        } else {
+            ds.setProviderName(QStringLiteral("ProviderTranare"));
+            ds.setCommandText(QStringLiteral("SELECT * FROM tranare ORDER BY id"));
+        }
+        ds.open();
+        QVERIFY(line.arm(cut + QStringLiteral("-write ") + (ny ? QStringLiteral("script") : QStringLiteral("tranare"))));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        QString fel;
+        try {
+            if (ny) {
+                ds.append();
+                ds.setFieldValue(QStringLiteral("namn"), QStringLiteral("Samma"));
+                ds.post();
+            } else if (andring == u"ändrad") {
+                ds.first();
+                ds.setFieldValue(QStringLiteral("segrar"), 11);
+                ds.post();
+            } else {
+                ds.first();
+                ds.deleteRecord();
+            }
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == u"after";
+        if (stored && !away) {
+            // Asked at once: the write went through, and says so.
+            QVERIFY2(fel.isEmpty(), qPrintable(fel));
+        } else {
+            QVERIFY(!fel.isEmpty());
+            QCOMPARE(fel.contains(QStringLiteral("går inte att avgöra")), away);
+            if (away)
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            QCOMPARE(ds.changeCount(), 1);
+            // The next save asks first.
+            QVERIFY2(ds.applyUpdates() == 0, qPrintable(ds.lastError()));
+        }
+        QCOMPARE(ds.changeCount(), 0);
+        if (ny) {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM script WHERE namn = 'Samma'")), 2);
+            // The new row holds the key the server gave it.
+            QVERIFY(ds.locate(QStringLiteral("id"), {count(QStringLiteral("SELECT MAX(id) FROM script"))}));
+            QCOMPARE(ds.recordCount(), 2);
+        } else if (andring == u"ändrad") {
+            QCOMPARE(count(QStringLiteral("SELECT segrar FROM tranare WHERE id = 1")), 11);
+        } else {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare WHERE id = 1")), 0);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare")), 1);
+        }
     }
 
     // ---- the provider registry ----

@@ -23,6 +23,7 @@
 #include "TfrmVinstchans.h"
 #include "UrlCatcher.h"
 #include "WindowTestFixture.h"
+#include "LostAnswerLine.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -57,6 +58,7 @@ class TestStatistikfonster : public QObject, public WindowTestFixture
     FixedClock m_clock{QDateTime(QDate(2024, 6, 10), QTime(12, 0))};
 
     void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
 
     // Where the screenshots go when asked for.
     static void bild(QWidget *w, const char *namn)
@@ -473,6 +475,64 @@ private Q_SLOTS:
         QVERIFY(!QSettings(formpositionerFil(), QSettings::IniFormat).childGroups().contains(QStringLiteral("frmSparKlass")));
         sp->close();
         QVERIFY(QSettings(formpositionerFil(), QSettings::IniFormat).childGroups().contains(QStringLiteral("frmSpar")));
+    }
+
+    // A new row of the track window whose insert lost its answer: the next
+    // save asks the server first and stores the row once, with the change
+    // typed since; while the server cannot be asked the box says it is not
+    // known, and when it answers at once no failure is told.
+    void postWindowLostAnswer_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away");
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void postWindowLostAnswer()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        exec("DELETE FROM spar");
+        exec("INSERT INTO spar (id, bana, startsatt, distans, tillagg, spar, segrar, starter, proc) VALUES "
+             "(9, 'S', 'A', 'M', 0, 1, 1, 5, 20)");
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("spar_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        QPointer<TfrmSpar> sp = new TfrmSpar(m_mdi.get(), *dm, false);
+        qobject_cast<QMdiSubWindow *>(sp->parentWidget())->show();
+        sp->DBNavigator1->btnClick(DBNavigator::Insert);
+        sp->dsSpar->setFieldValue(QStringLiteral("startsatt"), QStringLiteral("A"));
+        sp->dsSpar->setFieldValue(QStringLiteral("distans"), QStringLiteral("M"));
+        sp->dsSpar->setFieldValue(QStringLiteral("tillagg"), 0);
+        sp->dsSpar->setFieldValue(QStringLiteral("spar"), 2);
+        sp->dsSpar->setFieldValue(QStringLiteral("segrar"), 3);
+        QVERIFY(line.arm(cut + QStringLiteral("-write spar")));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        sp->DBNavigator1->btnClick(DBNavigator::Post);
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM spar WHERE spar = 2").toInt(), stored ? 1 : 0);
+        if (!away && stored) {
+            QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        } else {
+            QCOMPARE(g_boxes.size(), 1);
+            if (away) {
+                QVERIFY2(g_boxes.first().contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(g_boxes.first()));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            g_boxes.clear();
+        }
+        // The user changes the row and saves again.
+        sp->dsSpar->setFieldValue(QStringLiteral("segrar"), 4);
+        sp->DBNavigator1->btnClick(DBNavigator::Post);
+        QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM spar").toInt(), 2);
+        QCOMPARE(db().scalar("SELECT CONCAT(id, spar, segrar) FROM spar WHERE spar = 2").toString(), QStringLiteral("1024"));
+        QCOMPARE(sp->dsSpar->changeCount(), 0);
+        sp->close();
     }
 
     // The chart dialog of "Spårstatistik" has its help button, which opens the page of the post statistics.

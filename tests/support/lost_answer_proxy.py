@@ -10,6 +10,12 @@ standard input arms it for the next COMMIT a client sends:
   before  the client's connection is closed before the COMMIT reaches the
           server, which then rolls the transaction back
 
+  after-write [WORD]   as "after" and "before", for the next statement that
+  before-write [WORD]  writes (INSERT, UPDATE, DELETE or REPLACE) and holds
+                       WORD when one is given: sent as text, or run as a
+                       prepared statement of such a text; outside a
+                       transaction the server commits it as it runs it
+
 It answers "armed" when it has taken the line, and "cut after" or "cut before"
 once it has cut a connection. Two more lines stand for a server that stays
 away and comes back:
@@ -26,7 +32,7 @@ import sys
 import threading
 
 lock = threading.Lock()
-armed = {'mode': None}
+armed = {'mode': None, 'write': False, 'word': b''}
 refusing = {'on': False}
 
 
@@ -39,6 +45,14 @@ def say(text):
 def is_commit(payload):
     # COM_QUERY (3) with the statement's text.
     return payload[:1] == b'\x03' and payload[1:].strip().rstrip(b';').strip().upper() == b'COMMIT'
+
+
+WRITES = (b'INSERT', b'UPDATE', b'DELETE', b'REPLACE')
+
+
+def is_write(text, word):
+    t = text.strip().upper()
+    return t.startswith(WRITES) and (not word or word in t)
 
 
 def close(*socks):
@@ -60,9 +74,12 @@ def serve(client, server_socket):
     except OSError:
         close(client)
         return
-    conn = {'swallow': False}
+    # The texts of the connection's prepared statements by their ids, read
+    # from the server's answer to each prepare.
+    conn = {'swallow': False, 'preparing': None, 'statements': {}}
 
     def to_client():
+        buf = b''
         try:
             while True:
                 data = up.recv(65536)
@@ -73,6 +90,17 @@ def serve(client, server_socket):
                     close(client, up)
                     say('cut after')
                     return
+                buf += data
+                while len(buf) >= 4:
+                    size = buf[0] | buf[1] << 8 | buf[2] << 16
+                    if len(buf) < 4 + size:
+                        break
+                    packet, buf = buf[:4 + size], buf[4 + size:]
+                    text = conn['preparing']
+                    if text is not None and packet[3] == 1:
+                        conn['preparing'] = None
+                        if packet[4:5] == b'\x00' and size >= 5:
+                            conn['statements'][packet[5:9]] = text
                 client.sendall(data)
         except OSError:
             pass
@@ -92,9 +120,23 @@ def serve(client, server_socket):
                     break
                 packet, buf = buf[:4 + size], buf[4 + size:]
                 mode = None
-                if is_commit(packet[4:]):
+                payload = packet[4:]
+                if payload[:1] == b'\x16':
+                    conn['preparing'] = payload[1:]
+                if armed['write']:
+                    text = None
+                    if payload[:1] == b'\x03':
+                        text = payload[1:]
+                    elif payload[:1] == b'\x17':
+                        text = conn['statements'].get(payload[1:5])
+                    if text is not None and is_write(text, armed['word']):
+                        with lock:
+                            if armed['write']:
+                                mode, armed['mode'], armed['write'] = armed['mode'], None, False
+                elif is_commit(payload):
                     with lock:
-                        mode, armed['mode'] = armed['mode'], None
+                        if not armed['write']:
+                            mode, armed['mode'] = armed['mode'], None
                 if mode == 'before':
                     close(client, up)
                     say('cut before')
@@ -111,9 +153,17 @@ def serve(client, server_socket):
 def commands():
     for line in sys.stdin:
         word = line.strip()
+        parts = word.split(None, 1)
         if word in ('after', 'before'):
             with lock:
                 armed['mode'] = word
+                armed['write'] = False
+            say('armed')
+        elif parts and parts[0] in ('after-write', 'before-write'):
+            with lock:
+                armed['mode'] = parts[0].split('-')[0]
+                armed['write'] = True
+                armed['word'] = parts[1].encode('utf-8').upper() if len(parts) > 1 else b''
             say('armed')
         elif word in ('refuse', 'accept'):
             with lock:
