@@ -354,6 +354,71 @@ private Q_SLOTS:
         w->close();
     }
 
+    // The track walk adds a track under a new number inside its unit of
+    // work. When the unit's commit answer is lost the walk runs again from
+    // what the server holds (at once, or when the user runs it again while
+    // the server stayed away), and the tables end as after an undisturbed walk:
+    // the new track once, its starts counted once.
+    void trackWalkAfterALostCommitAnswer_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away");
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+    }
+    void trackWalkAfterALostCommitAnswer()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        auto dag = [this] {
+            fixture();
+            db().exec("UPDATE horse SET hemmabana = 'Ö' WHERE id = 1");
+            db().exec("UPDATE prog SET plac = '1' WHERE id = 111");
+            db().exec("UPDATE berakdatum SET datum = NULL");
+        };
+        auto tabeller = [this] {
+            return db().scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', id, bankod, bana, starter, segrar, proc) ORDER BY id) FROM ban")
+                       .toString()
+                   + u'|' + db().scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', id, datum) ORDER BY id) FROM berakdatum").toString()
+                   + u'|' + db().scalar("SELECT CONCAT_WS(':', v5, v6) FROM prog WHERE id = 111").toString();
+        };
+        dag();
+        auto *ostord = openFromMenu<TfrmBan>("Banor1");
+        QVERIFY(ostord);
+        ostord->bekrafta = [](QWidget *) { return true; };
+        QTest::mouseClick(ostord->ToolBtnBlixt, Qt::LeftButton);
+        QCOMPARE(g_errors, QStringList());
+        const QString vantat = tabeller();
+        QVERIFY2(vantat.contains(QStringLiteral("3:Ö:Ö:1:1:")), qPrintable(vantat));
+        m_meny->stangalla();
+
+        dag();
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("ban_line_%1").arg(m_lineDms.size()), m_lineDms);
+        auto *w = new TfrmBan(m_meny->mdiArea(), *dm);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            sub->show();
+        else
+            w->show();
+        w->bekrafta = [](QWidget *) { return true; };
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        if (away) {
+            QTRY_COMPARE(g_errors.size(), 1);
+            QVERIFY(line.arm(QStringLiteral("accept")));
+            g_errors.clear();
+            QTest::mouseClick(w->ToolBtnBlixt, Qt::LeftButton);
+        }
+        QCOMPARE(g_errors, QStringList());
+        QCOMPARE(tabeller(), vantat);
+        w->close();
+    }
+
     void trainerStatisticsOfAPeriod()
     {
         db().exec("INSERT INTO prog (id, tvlid, horseid, spar, tranarnr, plac) VALUES "
