@@ -477,6 +477,69 @@ private Q_SLOTS:
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlurval").toInt(), 1);
     }
 
+    // The first opening of "SQL Urval & Ranking" on a day makes its first
+    // selection and the bet type's template in one unit, and its commit's
+    // answer is lost. Stored and asked at once, the window shows it without a
+    // word; else the box says so, and the next opening has one selection.
+    void lostCommitAnswerOfTheFirstOpening_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerOfTheFirstOpening()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("sqlforsta_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        auto *w = new TfrmSpelObj(m_mdi.get(), *dm);
+        w->fraga = [](const QString &) { return true; };
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        w->show();
+        w->valjDag(1);
+        QCoreApplication::processEvents();
+        auto antal = [this](const char *tabell) {
+            return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabell))).toInt();
+        };
+        g_errors.clear();
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        TfrmSqlUrval *u = w->ToolBtnSqlClick();
+        QVERIFY(u);
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(antal("sqlurval"), stored ? 1 : 0);
+        QCOMPARE(antal("mallhuv"), stored ? 1 : 0);
+        if (!away && stored) {
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        } else {
+            QVERIFY(!g_errors.isEmpty());
+            if (away) {
+                QVERIFY2(g_errors.first().contains(QStringLiteral("går inte att avgöra om de sparades")),
+                         qPrintable(g_errors.first()));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            u->close();
+            g_errors.clear();
+            u = w->ToolBtnSqlClick();
+            QVERIFY(u);
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        }
+        QCOMPARE(antal("sqlurval"), 1);
+        QCOMPARE(antal("mallhuv"), 1);
+        QCOMPARE(u->DBEdit4->text(), QStringLiteral("1"));
+        QCOMPARE(u->DBEdit6->text(), u->typ);
+        u->close();
+        w->close();
+    }
+
     // "Nytt urval" loses its commit's answer, and the server may stay away a
     // while. The new selection and its template are one unit: the server
     // holds both or neither. Pressed again once the server answers, the day
