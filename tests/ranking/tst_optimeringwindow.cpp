@@ -577,6 +577,28 @@ private Q_SLOTS:
         w->close();
     }
 
+    // "Beräkna" of the equation alone stores its figures and its terms'
+    // coefficients together: the table refusing a coefficient leaves the
+    // equation's figures as they were, and the box says why.
+    void aRefusedCoefficientKeepsTheEquation()
+    {
+        auto *w = medTestvariabler();
+        w->ChkEnbart->setChecked(true);
+        w->bekrafta = [](const QString &) { return true; };
+        db().exec("UPDATE mlr SET antal = 7, fvarde = 0.5 WHERE id = 1");
+        const auto tabeller = {"mlr", "mlrrad", "vinnare"};
+        const QString fore = tableDigest(db(), tabeller);
+        db().execDirect("CREATE TRIGGER nekas BEFORE UPDATE ON mlrrad FOR EACH ROW IF NEW.varid = 1 THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raden nekas'; END IF");
+        const auto utanTrigger = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS nekas"); });
+        g_boxes.clear();
+        w->ToolBtnBlixt->click();
+        QVERIFY2(g_boxes.join(u'\n').contains(QStringLiteral("raden nekas")), qPrintable(g_boxes.join(u'\n')));
+        QCOMPARE(tableDigest(db(), tabeller), fore);
+        QCOMPARE(db().scalar("SELECT antal FROM mlr WHERE id = 1").toInt(), 7);
+        w->close();
+    }
+
     // A step of "Multioptimering" is one unit: the table refusing the step's
     // line in the optimisation order leaves no new term in the equation, and
     // the box says why.
