@@ -4,6 +4,7 @@
 #include "Progress.h"
 #include "Random.h"
 #include "SmtpClient.h"
+#include "UnansweredInsert.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -55,9 +56,24 @@ std::vector<EpostAdress> lasEpostAdresser(const Db &db)
 
 int nyEpostAdress(const Db &db, const QString &adress)
 {
-    const int id = db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM epost")).toInt() + 1;
-    db.exec(QStringLiteral("INSERT INTO epost (id, adress, vald) VALUES (?, ?, 'X')"), {id, adress});
-    return id;
+    UnansweredInsert osvarad;
+    return nyEpostAdress(db, osvarad, adress);
+}
+
+int nyEpostAdress(const Db &db, UnansweredInsert &osvarad, const QString &adress)
+{
+    // The row of an earlier press that the server holds after all is this
+    // one when the address is the same; another address is a row of its own.
+    if (const int held = osvarad.settle(db))
+        if (db.scalar(QStringLiteral("SELECT adress FROM epost WHERE id = ?"), {held}).toString() == adress)
+            return held;
+    return osvarad.insert(
+        db, [&db] { return db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM epost")).toInt() + 1; },
+        [&](int id) { db.exec(QStringLiteral("INSERT INTO epost (id, adress, vald) VALUES (?, ?, 'X')"), {id, adress}); },
+        [adress](const Db &d, int id) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM epost WHERE id = ? AND adress <=> ?"), {id, adress}).toInt()
+                == 1;
+        });
 }
 
 void sparaEpostAdress(const Db &db, const EpostAdress &a)

@@ -10,6 +10,7 @@
 class Db;
 class Progress;
 class SmtpClient;
+class UnansweredInsert;
 
 // "Epost": a data system's pages, or a result file, mailed to the marked
 // addresses of table `epost`, one message per address. The account is in the
@@ -37,6 +38,10 @@ struct EpostAdress
 std::vector<EpostAdress> lasEpostAdresser(const Db &db);
 // A new address row: id the highest + 1, marked "X". Returns its id.
 int nyEpostAdress(const Db &db, const QString &adress);
+// As above for a dialog the user may press again: a row whose commit went
+// unanswered is kept in `osvarad` until the server has said whether it holds
+// it; the same address added again then is that row, not a second one.
+int nyEpostAdress(const Db &db, UnansweredInsert &osvarad, const QString &adress);
 void sparaEpostAdress(const Db &db, const EpostAdress &a);
 void taBortEpostAdress(const Db &db, int id);
 // Marks or unmarks the row; a row without an address stays as it is. Returns

@@ -383,13 +383,30 @@ void setSavedAt(const Db &db, int id, const QDateTime &datum)
 
 int insertEmptySystem(const Db &db, int tvldagid, int beroende, const QDateTime &datum)
 {
-    Transaction tx(db);
-    const int id = db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM system FOR UPDATE")).toInt();
-    db.exec(QStringLiteral("INSERT INTO system (id, datum, tvldagid, maxrader, kuponger, ranksummin, ranksummax, beroende) "
-                           "VALUES (?, ?, ?, 0, 0, 0, 0, ?)"),
-            {id, datum, tvldagid, beroende});
-    tx.commit();
-    return id;
+    UnansweredInsert osvarad;
+    return insertEmptySystem(db, osvarad, tvldagid, beroende, datum);
+}
+
+int insertEmptySystem(const Db &db, UnansweredInsert &osvarad, int tvldagid, int beroende, const QDateTime &datum)
+{
+    if (const int held = osvarad.settle(db))
+        if (db.scalar(QStringLiteral("SELECT tvldagid FROM system WHERE id = ?"), {held}).toInt() == tvldagid)
+            return held;
+    return osvarad.insert(
+        db, [&db] { return db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM system FOR UPDATE")).toInt(); },
+        [&](int id) {
+            db.exec(QStringLiteral("INSERT INTO system (id, datum, tvldagid, maxrader, kuponger, ranksummin, ranksummax, "
+                                   "beroende) VALUES (?, ?, ?, 0, 0, 0, 0, ?)"),
+                    {id, datum, tvldagid, beroende});
+        },
+        // The row as this save wrote it, not a system another client stored under the id since.
+        [tvldagid, beroende, datum](const Db &d, int id) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM system WHERE id = ? AND tvldagid <=> ? AND beroende <=> ? "
+                                           "AND maxrader = 0 AND ABS(TIMESTAMPDIFF(SECOND, datum, ?)) <= 1"),
+                            {id, tvldagid, beroende, datum})
+                       .toInt()
+                == 1;
+        });
 }
 
 int raceDayOf(const Db &db, const QString &datum, const QString &bana)

@@ -97,6 +97,10 @@ void setSavedAt(const Db &db, int id, const QDateTime &datum);
 // A new stored system of race day `tvldagid` with nothing in it yet, under the
 // highest id + 1, which is returned.
 int insertEmptySystem(const Db &db, int tvldagid, int beroende, const QDateTime &datum);
+// As above for a list the user may save again: a system whose commit went
+// unanswered is kept in `osvarad` until the server has said whether it holds
+// it; one it holds of the same race day is the new system, and nothing is added.
+int insertEmptySystem(const Db &db, UnansweredInsert &osvarad, int tvldagid, int beroende, const QDateTime &datum);
 // The race day of a date ("yyyy-mm-dd") and track code, 0 when there is none.
 int raceDayOf(const Db &db, const QString &datum, const QString &bana);
 

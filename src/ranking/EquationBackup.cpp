@@ -318,11 +318,34 @@ EquationBackup::Resultat EquationBackup::las(const QString &folder)
         db.exec(upsertMlr, radvarden(mlr, r));
     }
     const QString insertMlr = insert("mlr", mlr.kolumner);
+    // A head an earlier reading of this backup brought back under a new id
+    // is equal to its backed-up row in every column but the id: reading the
+    // backup again (once more, or after its commit's answer was lost) takes
+    // that head rather than adding the equation a second time.
+    QString likaHuvud;
+    for (int c = 0; c < mlr.kolumner.size(); ++c)
+        if (c != mlrId)
+            likaHuvud += (likaHuvud.isEmpty() ? QString() : QStringLiteral(" AND ")) + citera(mlr.kolumner[c])
+                         + QStringLiteral(" <=> ?");
+    QSet<qint64> kopiansId;
+    for (int r = 0; r < mlr.ds->recordCount(); ++r)
+        kopiansId.insert(mlr.ds->value(r, mlrId).toLongLong());
     for (const int r : std::as_const(senare)) {
-        const int nytt = m_dm.getlastmlrid() + 1;
         QVariantList v = radvarden(mlr, r);
-        v[mlrId] = nytt;
-        db.exec(insertMlr, v);
+        QVariantList lika = v;
+        lika.removeAt(mlrId);
+        int nytt = 0;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM mlr WHERE %1 ORDER BY id").arg(likaHuvud), lika);
+            while (nytt == 0 && q.next())
+                if (!kopiansId.contains(q.value(0).toLongLong()))
+                    nytt = q.value(0).toInt();
+        }
+        if (nytt == 0) {
+            nytt = m_dm.getlastmlrid() + 1;
+            v[mlrId] = nytt;
+            db.exec(insertMlr, v);
+        }
         flyttade.insert(mlr.ds->value(r, mlrId).toLongLong(), nytt);
         ++res.nyttId;
     }
@@ -364,7 +387,15 @@ EquationBackup::Resultat EquationBackup::las(const QString &folder)
         // Its own id may have been freed since by a row giving way.
         const QVariant id = bindbar(rad.ds->value(r, termId));
         const bool ledig = !db.scalar(QStringLiteral("SELECT 1 FROM mlrrad WHERE id = ?"), {id}).isValid();
-        skrivTerm(r, ledig ? id : QVariant(m_dm.getlastmlrradid() + 1));
+        if (ledig) {
+            skrivTerm(r, id);
+            continue;
+        }
+        // The term an earlier reading brought back under a new id keeps it.
+        const QVariant kvar = db.scalar(QStringLiteral("SELECT id FROM mlrrad WHERE mlrid <=> ? AND varid <=> ? AND "
+                                                       "proc <=> ? ORDER BY id LIMIT 1"),
+                                        {mal(r), bindbar(rad.ds->value(r, varid)), bindbar(rad.ds->value(r, proc))});
+        skrivTerm(r, kvar.isValid() ? kvar : QVariant(m_dm.getlastmlrradid() + 1));
     }
 
     // Groups by id: a group has nothing but its id that its user cannot

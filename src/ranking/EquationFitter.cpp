@@ -9,6 +9,7 @@
 #include "SvenskaTal.h"
 #include "TRanks.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 #include "UnitLib.h"
 #include "tmlr.h"
 
@@ -181,22 +182,24 @@ void EquationFitter::nycklarOchKlasser(Villkor &v, const EquationSelection &sel,
     }
 }
 
-int EquationFitter::huvud(const QString &typ, const EquationSelection &sel)
+int EquationFitter::befintligtHuvud(const QString &typ, const EquationSelection &sel) const
 {
-    const Db &db = m_dm.db();
     const QString bort = stadaBortdivision(sel.bortdivision);
-    const QVariant id = db.scalar(
+    const QVariant id = m_dm.db().scalar(
         QStringLiteral("SELECT id FROM mlr WHERE ekvgrp = ? AND typ = ? AND startsatt = ? AND distans = ? AND division = ? "
                        "AND bana = ? AND (bortdivision = ? OR (? = '_' AND (bortdivision IS NULL OR bortdivision = ''))) "
                        "ORDER BY id LIMIT 1"),
         {m_dm.ekvgrp, typ.toInt(), sel.startsatt, sel.distans, sel.division, sel.bana, bort, bort});
-    if (id.isValid())
-        return id.toInt();
+    return id.isValid() ? id.toInt() : 0;
+}
+
+int EquationFitter::nyttHuvud(const QString &typ, const EquationSelection &sel)
+{
     const int nytt = m_dm.getlastmlrid() + 1;
-    db.exec(QStringLiteral("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, "
-                           "berakfromdatum, beraktomdatum, dagensdatum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {nytt, m_dm.ekvgrp, typ.toInt(), sel.startsatt, sel.distans, sel.division, sel.bana, bort, sel.from,
-             tomDatum(sel), sel.tomidag ? 1 : 0});
+    m_dm.db().exec(QStringLiteral("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, "
+                                  "berakfromdatum, beraktomdatum, dagensdatum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {nytt, m_dm.ekvgrp, typ.toInt(), sel.startsatt, sel.distans, sel.division, sel.bana,
+                    stadaBortdivision(sel.bortdivision), sel.from, tomDatum(sel), sel.tomidag ? 1 : 0});
     return nytt;
 }
 
@@ -208,35 +211,50 @@ FitOutcome EquationFitter::berakna(EquationSelection &sel)
         sel.tom = idag();
         sel.tomidag = true;
     }
-    return nollaOchPassa(huvud(QString::number(m_dm.beroende), sel), sel, flyttad);
+    const QString typ = QString::number(m_dm.beroende);
+    return nollaOchPassa(befintligtHuvud(typ, sel), sel, flyttad, typ);
 }
 
-FitOutcome EquationFitter::nollaOchPassa(int mlrid, EquationSelection &sel, bool flyttad)
+FitOutcome EquationFitter::nollaOchPassa(int mlrid, EquationSelection &sel, bool flyttad, const QString &typ, bool nolla)
 {
     // The emptied list of races won belongs with the fit that fills it again:
     // a fit that cannot be stored leaves the old list beside the old figures.
     // A fit that ends early for want of observations keeps the emptied list.
+    // A head made for the fit is stored with it, its constant and its figures,
+    // or not at all.
     const Db &db = m_dm.db();
     FitOutcome o;
+    const bool nytt = mlrid == 0;
+    UnansweredInsert fraga;
     try {
         Transaction tr(db);
+        if (nytt)
+            mlrid = nyttHuvud(typ, sel);
         if (flyttad)
             db.exec(QStringLiteral("UPDATE mlr SET beraktomdatum = ?, dagensdatum = 1 WHERE id = ?"), {idag(), mlrid});
-        db.exec(QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
+        if (nolla)
+            db.exec(QStringLiteral("DELETE FROM vinnare WHERE mlrid = ?"), {mlrid});
         m_vinnareFor = mlrid;
         m_vinnare.clear();
         o = passa(mlrid, sel);
-        if (o.status == FitOutcome::SparadesInte)
+        if (o.status == FitOutcome::SparadesInte) {
+            if (nytt)
+                o.mlrid = 0;
             return o;
-        tr.commit();
+        }
+        // After a lost commit answer the server is asked whether it holds
+        // what this fit wrote, so that a stored fit is not said to be lost.
+        fraga.commit(tr, db, mlrid, harSparat(o, sel, nytt, nolla));
     } catch (const DbError &e) {
         m_vinnareFor = 0;
         m_vinnare.clear();
         o = FitOutcome{};
-        o.mlrid = mlrid;
+        o.mlrid = nytt && !fraga.pending() ? 0 : mlrid;
         o.nycklar = sel.startsatt + sel.distans + sel.division + sel.bana;
         o.status = FitOutcome::SparadesInte;
-        o.meddelande = sparadesInte(o.nycklar, e);
+        // Not known whether it was stored: the text says so, not that it was not.
+        o.meddelande = fraga.pending() ? QStringLiteral("Ekvationen %1: %2").arg(o.nycklar, e.text())
+                                       : sparadesInte(o.nycklar, e);
         m_progress.setText(QString());
         m_progress.finish();
         return o;
@@ -245,10 +263,39 @@ FitOutcome EquationFitter::nollaOchPassa(int mlrid, EquationSelection &sel, bool
     return o;
 }
 
+UnansweredInsert::Holds EquationFitter::harSparat(const FitOutcome &o, const EquationSelection &sel, bool nytt,
+                                                  bool nolla) const
+{
+    const int ekvgrp = m_dm.ekvgrp;
+    const QString dag = idag();
+    return [o, sel, nytt, nolla, ekvgrp, dag](const Db &d, int mlrid) {
+        // A head made by this fit: with its keys, not one another client made under the id since.
+        if (nytt
+            && d.scalar(QStringLiteral("SELECT COUNT(*) FROM mlr WHERE id = ? AND ekvgrp = ? AND startsatt = ? AND "
+                                       "distans = ? AND division = ? AND bana = ?"),
+                        {mlrid, ekvgrp, sel.startsatt, sel.distans, sel.division, sel.bana})
+                       .toInt()
+                   != 1)
+            return false;
+        if (o.status == FitOutcome::Klar)
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM mlr WHERE id = ? AND antal = ? AND datum = ? AND "
+                                           "ABS(fvarde - ?) <= 1e-9 * GREATEST(1, ABS(fvarde))"),
+                            {mlrid, o.antal, dag, o.fvarde})
+                       .toInt()
+                == 1;
+        // A fit that ended early wrote the constant and emptied the races won.
+        return d.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM mlrrad WHERE mlrid = ? AND varid = 0 AND proc = '_') "
+                                       "AND (? = 0 OR NOT EXISTS (SELECT 1 FROM vinnare WHERE mlrid = ?))"),
+                        {mlrid, nolla ? 1 : 0, mlrid})
+                   .toInt()
+            == 1;
+    };
+}
+
 FitOutcome EquationFitter::regression2(const QString &typ, EquationSelection &sel)
 {
     sel.bortdivision = stadaBortdivision(sel.bortdivision);
-    return passa(huvud(typ, sel), sel);
+    return nollaOchPassa(befintligtHuvud(typ, sel), sel, false, typ, false);
 }
 
 FitOutcome EquationFitter::passa(int mlrid, EquationSelection &sel)

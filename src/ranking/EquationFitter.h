@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EquationScorer.h"
+#include "UnansweredInsert.h"
 
 #include <QList>
 #include <QSet>
@@ -128,11 +129,18 @@ private:
         QVariantList varden;
         QString where() const;
     };
-    int huvud(const QString &typ, const EquationSelection &sel);
+    // The head of the selection's keys and excluded classes under `typ`, 0 for none.
+    int befintligtHuvud(const QString &typ, const EquationSelection &sel) const;
+    // Adds the head, its id the highest + 1; inside the fit's unit.
+    int nyttHuvud(const QString &typ, const EquationSelection &sel);
     FitOutcome passa(int mlrid, EquationSelection &sel);
-    // berakna and beraknaalla alike: stores the moved "Tom" date, empties the
-    // equation's races won, then fits.
-    FitOutcome nollaOchPassa(int mlrid, EquationSelection &sel, bool flyttad);
+    // berakna and beraknaalla alike, in one unit: makes the head under `typ`
+    // when `mlrid` is 0, stores the moved "Tom" date, empties the equation's
+    // races won (`nolla`), then fits.
+    FitOutcome nollaOchPassa(int mlrid, EquationSelection &sel, bool flyttad, const QString &typ = QString(),
+                             bool nolla = true);
+    // Whether the server holds what the fit `o` of the head wrote.
+    UnansweredInsert::Holds harSparat(const FitOutcome &o, const EquationSelection &sel, bool nytt, bool nolla) const;
     void sparakoefficienter(const QList<int> &aktiva, const QList<long double> &b, const QList<long double> &medel,
                             const QList<long double> &se, const QList<long double> &t, int konstantId,
                             long double medelY);

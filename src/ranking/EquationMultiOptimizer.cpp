@@ -1,6 +1,8 @@
 #include "EquationMultiOptimizer.h"
+#include "Db.h"
 #include "Progress.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 
 #include <QSqlQuery>
 
@@ -187,14 +189,30 @@ MultiResultat EquationMultiOptimizer::kor(const OptKorning &bas, const MultiVal 
             res.samre = true;
             break;
         }
+        // The step is one unit: the new term, the equation refitted with it
+        // and its line in the optimisation order, or none of them.
+        {
+            Transaction steget(db);
+            const int radid = m_dm.getlastmlrradid() + 1;
+            db.exec(QStringLiteral("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (?, ?, ?, ?, 'A')"),
+                    {radid, mlrid, v.var.varid, v.var.proc});
+            OptKorning k = bas;
+            k.enbartEkvation = true;
+            k.snittvarden = true;
+            opt.berakna(k);
+            sparaoptval(mlrid, steg + optstartant, v.var);
+            // A lost commit answer is asked about at once. A run started
+            // again finds a stored term in the equation and tries it no more.
+            UnansweredInsert fraga;
+            fraga.commit(steget, db, radid, [mlrid, var = v.var](const Db &d, int id) {
+                return d.scalar(QStringLiteral("SELECT COUNT(*) FROM mlrrad WHERE id = ? AND mlrid = ? AND varid = ? AND "
+                                               "proc = ?"),
+                                {id, mlrid, var.varid, var.proc})
+                           .toInt()
+                    == 1;
+            });
+        }
         lastbest = e;
-        db.exec(QStringLiteral("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (?, ?, ?, ?, 'A')"),
-                {m_dm.getlastmlrradid() + 1, mlrid, v.var.varid, v.var.proc});
-        OptKorning k = bas;
-        k.enbartEkvation = true;
-        k.snittvarden = true;
-        opt.berakna(k);
-        sparaoptval(mlrid, steg + optstartant, v.var);
         MultiSteg s;
         s.nr = steg + optstartant;
         s.var = v.var;

@@ -609,8 +609,11 @@ OptResultat EquationOptimizer::berakna(const OptKorning &k)
     }
     res.enbartEkvation = enbart;
     if (enbart) {
+        // The equation's figures, its terms' coefficients and its races won
+        // are stored together or not at all.
+        OptResultat r = this->enbart(k, urval, termlista);
         tr.commit();
-        return this->enbart(k, urval, termlista);
+        return r;
     }
 
     m_progress.setText(QStringLiteral(" Öppnar tävlingsregister"));

@@ -3,6 +3,7 @@
 #include "BetTypes.h"
 #include "Db.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 #include "UnitLib.h"
 
 #include <QSqlQuery>
@@ -128,12 +129,111 @@ void sattMall(const Db &db, int urvid, int mallnr)
     db.exec(QStringLiteral("UPDATE sqlurval SET mallnr = ? WHERE id = ?"), {mallnr, urvid});
 }
 
-int nyMall(const Db &db, const QString &namn, int beroende)
+namespace {
+
+int laggTillMall(const Db &db, const QString &namn, int beroende)
 {
     const int nr = nasta(db, QStringLiteral("SELECT COALESCE(MAX(nr), 0) FROM mallhuv"));
     db.exec(QStringLiteral("INSERT INTO mallhuv (nr, namn, beroende, antvar, anttvl) VALUES (?, ?, ?, 1, 1)"),
             {nr, namn, beroende});
     return nr;
+}
+
+int nastaUrval(const Db &db) { return nasta(db, QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM sqlurval")); }
+
+void laggTillUrval(const Db &db, int id, const QString &datum, const QString &bana, const QString &typ, int mallnr)
+{
+    db.exec(QStringLiteral("INSERT INTO sqlurval (id, datum, bana, typ, mallnr) VALUES (?, ?, ?, ?, ?)"),
+            {id, datum, bana, typ, mallnr});
+}
+
+// Whether the server holds the selection a save sent under `id`: of the day
+// as sent, not one another client added under the id since.
+UnansweredInsert::Holds urvaletFinns(const QString &datum, const QString &bana)
+{
+    return [datum, bana](const Db &d, int id) {
+        return d.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlurval WHERE id = ? AND datum = ? AND bana = ?"),
+                        {id, datum, bana})
+                   .toInt()
+            == 1;
+    };
+}
+
+} // namespace
+
+int nyMall(const Db &db, const QString &namn, int beroende)
+{
+    UnansweredInsert osvarad;
+    return nyMall(db, osvarad, namn, beroende);
+}
+
+int nyMall(const Db &db, UnansweredInsert &osvarad, const QString &namn, int beroende)
+{
+    return osvarad.insert(
+        db, [&db] { return nasta(db, QStringLiteral("SELECT COALESCE(MAX(nr), 0) FROM mallhuv")); },
+        [&](int nr) {
+            db.exec(QStringLiteral("INSERT INTO mallhuv (nr, namn, beroende, antvar, anttvl) VALUES (?, ?, ?, 1, 1)"),
+                    {nr, namn, beroende});
+        },
+        [namn, beroende](const Db &d, int nr) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM mallhuv WHERE nr = ? AND namn <=> ? AND beroende = ?"),
+                            {nr, namn, beroende})
+                       .toInt()
+                == 1;
+        });
+}
+
+Urval skapaForstaUrval(const Db &db, const QString &datum, const QString &bana, const QString &typ, int beroende)
+{
+    UnansweredInsert fraga;
+    const int id = fraga.insert(
+        db, [&db] { return nastaUrval(db); },
+        [&](int id) {
+            int mall = forstaMall(db, typ);
+            if (mall == 0)
+                mall = laggTillMall(db, typ, beroende);
+            laggTillUrval(db, id, datum, bana, typ, mall);
+        },
+        urvaletFinns(datum, bana));
+    return lasUrval(db, id);
+}
+
+Urval nyttUrval(const Db &db, UnansweredInsert &osvarad, const QString &datum, const QString &bana, const QString &typ,
+                int beroende)
+{
+    // The template is named for the selection it is made with.
+    const QString namn = typ + QLatin1Char('-') + QString::number(urvalen(db, datum, bana).size() + 1);
+    const UnansweredInsert::Holds urvalet = urvaletFinns(datum, bana);
+    const int id = osvarad.insert(
+        db, [&db] { return nastaUrval(db); },
+        [&](int id) { laggTillUrval(db, id, datum, bana, typ, laggTillMall(db, namn, beroende)); },
+        [urvalet, namn](const Db &d, int id) {
+            return urvalet(d, id)
+                && d.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlurval u JOIN mallhuv m ON m.nr = u.mallnr "
+                                           "WHERE u.id = ? AND m.namn = ?"),
+                            {id, namn})
+                           .toInt()
+                       == 1;
+        });
+    return lasUrval(db, id);
+}
+
+int sparaUrval(const Db &db, int urvid, const QString &datum, const QString &bana, const QString &typ, const Mall &m)
+{
+    Transaction tx(db);
+    int nytt = 0;
+    if (urvid > 0) {
+        sattMall(db, urvid, m.nr);
+    } else if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlurval WHERE mallnr = ?"), {m.nr}).toInt() == 0) {
+        nytt = nastaUrval(db);
+        laggTillUrval(db, nytt, datum, bana, typ, m.nr);
+    }
+    sparaMall(db, m);
+    // A template saved to a selection that was there already may or may not
+    // be stored after a lost answer; a new selection is asked about.
+    UnansweredInsert fraga;
+    fraga.commit(tx, db, nytt > 0 ? QList<int>{nytt} : QList<int>{}, urvaletFinns(datum, bana));
+    return nytt;
 }
 
 int forstaMall(const Db &db, const QString &typ)

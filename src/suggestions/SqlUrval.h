@@ -9,6 +9,7 @@
 
 class Db;
 class Tdm;
+class UnansweredInsert;
 
 // "SQL Urval & Ranking": starters chosen per leg by a template of conditions
 // on the start variables and the ranking, a saved selection tying a race day
@@ -60,8 +61,26 @@ QList<Urval> urvalen(const Db &db, const QString &datum, const QString &bana);
 Urval lasUrval(const Db &db, int id);
 int nyttUrval(const Db &db, const QString &datum, const QString &bana, const QString &typ, int mallnr = 0);
 void sattMall(const Db &db, int urvid, int mallnr);
+// The first selection of a race day that has none: with the bet type's first
+// template, or a new one named as the type, in one unit. A lost commit answer
+// is asked about at once; a selection stored so is the day's first at the
+// next opening. Throws DbError.
+Urval skapaForstaUrval(const Db &db, const QString &datum, const QString &bana, const QString &typ, int beroende);
+// "Nytt urval": a selection of the day with a new template of its own, named
+// "<typ>-<n>" for the day's n-th selection, in one unit. A selection whose
+// commit went unanswered stays in `osvarad` until the server has said whether
+// it holds it; when it does, that is the new selection and nothing is added.
+Urval nyttUrval(const Db &db, UnansweredInsert &osvarad, const QString &datum, const QString &bana, const QString &typ,
+                int beroende);
+// "Spara": the template with the selection that shows it, in one unit. The
+// shown selection (`urvid` above 0) takes the template; without one, a
+// template no selection names yet gets a new selection of the day, whose id
+// is returned (else 0). A lost commit answer is asked about at once. Throws DbError.
+int sparaUrval(const Db &db, int urvid, const QString &datum, const QString &bana, const QString &typ, const Mall &m);
 
 int nyMall(const Db &db, const QString &namn, int beroende);
+// "Skapa Ny" template: as nyMall, kept in `osvarad` as nyttUrval keeps a selection.
+int nyMall(const Db &db, UnansweredInsert &osvarad, const QString &namn, int beroende);
 // The first template whose name begins with the bet type, or 0.
 int forstaMall(const Db &db, const QString &typ);
 QList<Mall> mallar(const Db &db, int beroende); // heads only

@@ -256,12 +256,21 @@ void oppnaGaranti(ClientDataSet &garanti, int systemnr)
 
 int laggTillKupong(Tdm &dm, int nr)
 {
+    UnansweredInsert osvarad;
+    return laggTillKupong(dm, osvarad, nr);
+}
+
+int laggTillKupong(Tdm &dm, UnansweredInsert &osvarad, int nr)
+{
     const Db &db = dm.db();
-    Transaction tr(db);
-    const NyKupong k = nyKupong(dm, nr);
-    db.exec(QStringLiteral("INSERT INTO kup (id, nr, kupnr) VALUES (?, ?, ?)"), {k.id, nr, k.kupnr});
-    tr.commit();
-    return k.id;
+    return osvarad.insert(
+        db, [&dm] { return dm.getlastkupid() + 1; },
+        [&](int id) {
+            db.exec(QStringLiteral("INSERT INTO kup (id, nr, kupnr) VALUES (?, ?, ?)"), {id, nr, dm.getlastkupnr(nr) + 1});
+        },
+        [nr](const Db &d, int id) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM kup WHERE id = ? AND nr = ?"), {id, nr}).toInt() == 1;
+        });
 }
 
 Mall lasMall(Tdm &dm, int nr)

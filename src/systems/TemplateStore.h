@@ -10,6 +10,7 @@ class ClientDataSet;
 class Progress;
 class Random;
 class Tdm;
+class UnansweredInsert;
 
 namespace SystemGenerator {
 struct Resultat;
@@ -88,6 +89,10 @@ void oppnaMallar(ClientDataSet &redu, ClientDataSet &kup);
 void oppnaGaranti(ClientDataSet &garanti, int systemnr);
 // A coupon row of template `nr` stored at once without letters; returns its id.
 int laggTillKupong(Tdm &dm, int nr);
+// As above for a window the user may press again: a row whose commit went
+// unanswered is kept in `osvarad` until the server has said whether it holds
+// it; when it does, that row is the new coupon and nothing is added.
+int laggTillKupong(Tdm &dm, UnansweredInsert &osvarad, int nr);
 
 // One template as the print shows it.
 struct Mall

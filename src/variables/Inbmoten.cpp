@@ -1,5 +1,6 @@
 #include "Inbmoten.h"
 
+#include "Db.h"
 #include "Tdm.h"
 #include "UnitLib.h"
 
@@ -108,6 +109,9 @@ void inbmoten(Tdm &dm, int tvlid, const QString &datum, bool utskr)
         }
     }
 
+    // The race's report rows and its starts' figures are one unit: a rerun
+    // after a failure finds the rows stored by their race and post, or none.
+    Transaction tx(db);
     QSet<QString> rapporterade;
     int sistaid = 0;
     QHash<int, QString> namn;
@@ -163,4 +167,5 @@ void inbmoten(Tdm &dm, int tvlid, const QString &datum, bool utskr)
             continue;
         dm.preparedExec(QStringLiteral("UPDATE prog SET v8 = ?, v9 = ? WHERE id = ?"), {forlorade, vunna, s.id});
     }
+    tx.commit();
 }

@@ -1,5 +1,6 @@
 #include "CredentialStore.h"
 #include "LocalSmtp.h"
+#include "LostAnswerLine.h"
 #include "DsEpost.h"
 #include "PanelStatusBar.h"
 #include "SmtpClient.h"
@@ -39,6 +40,8 @@ class TestDsEpost : public QObject, public WindowTestFixture
 
     LocalSmtp m_smtp;
     QStringList m_meddelanden;
+    // Data modules on lines of their own, for as long as the program runs.
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
 
     int count(const QString &sql) const { return db().scalar(sql).toInt(); }
 
@@ -77,7 +80,11 @@ private Q_SLOTS:
             f.write(QByteArray("<html>") + n + "</html>");
         }
     }
-    void cleanupTestCase() { closeFixture(); }
+    void cleanupTestCase()
+    {
+        m_lineDms.clear();
+        closeFixture();
+    }
     void init()
     {
         g_errors.clear();
@@ -348,6 +355,74 @@ private Q_SLOTS:
         QCOMPARE(rader[0].vald, QString());
         QCOMPARE(rader[1].vald, QStringLiteral("X"));
         delete w;
+    }
+
+    // "Ny post" loses its commit's answer, and the server may stay away a
+    // while. Whether it committed or not, the address pressed again once the
+    // server answers is one row, shown once; the field keeps an address not
+    // known to be stored.
+    void lostCommitAnswerAddsTheAddressOnce_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerAddsTheAddressOnce()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("epost_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        TdlgEpost dlg(*dm);
+        QPushButton *ny = nullptr;
+        for (QPushButton *b : dlg.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Ny post"))
+                ny = b;
+        QVERIFY(ny);
+        const QString adress = QStringLiteral("ny@t.example");
+        auto adresser = [this] {
+            QStringList l;
+            for (const ds::EpostAdress &a : ds::lasEpostAdresser(db()))
+                l << QStringLiteral("%1|%2|%3").arg(a.id).arg(a.adress, a.vald);
+            return l;
+        };
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        dlg.EditNy->setText(adress);
+        ny->click();
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(adresser().size(), stored ? 1 : 0);
+        if (!away && stored) {
+            // Asked at once: the address is there, shown, and the field is free.
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+            QCOMPARE(dlg.EditNy->text(), QString());
+        } else {
+            // While the server is away the list cannot be read again either.
+            QCOMPARE(g_errors.size(), away ? 2 : 1);
+            if (away)
+                QVERIFY2(g_errors.first().contains(QStringLiteral("går inte att avgöra om de sparades")),
+                         qPrintable(g_errors.first()));
+            QCOMPARE(dlg.EditNy->text(), adress);
+            if (away)
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            g_errors.clear();
+            ny->click();
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        }
+        QCOMPARE(adresser(), QStringList{QStringLiteral("1|ny@t.example|X")});
+        QCOMPARE(dlg.DBGrid1->rowCount(), 1);
+        QCOMPARE(dlg.EditNy->text(), QString());
+        // Another address after an answered one is a row of its own.
+        dlg.EditNy->setText(QStringLiteral("andra@t.example"));
+        ny->click();
+        QCOMPARE(adresser().size(), 2);
     }
 
     void mailHostAddresses_data()

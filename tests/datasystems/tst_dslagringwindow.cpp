@@ -652,6 +652,57 @@ private Q_SLOTS:
         QCOMPARE(f->DBGrid1->isColumnHidden(8), f->loppant < 8);
     }
 
+    // A new stored system saved in the list of stored systems loses its
+    // commit's answer. Whether the server committed or not, the list holds
+    // one new system once the row is saved again with the server back.
+    void lostCommitAnswerOfANewListedSystem_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrat, servern svarar") << "after" << false;
+        QTest::newRow("lagrat, servern borta") << "after" << true;
+        QTest::newRow("ej lagrat, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrat, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerOfANewListedSystem()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        m_f->dag(1, QStringLiteral("V4"), 100);
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("dslista_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        Tdlgsokdatasystem dlg(dm->db(), false);
+        dlg.NavNy->click();
+        dlg.DBGrid1->item(0, 0)->setText(QStringLiteral("2026-12-12"));
+        dlg.DBGrid1->item(0, 1)->setText(QStringLiteral("S"));
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        dlg.NavSpara->click();
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(count("SELECT COUNT(*) FROM system"), stored ? 1 : 0);
+        if (!away && stored) {
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        } else {
+            QVERIFY(!g_errors.isEmpty());
+            if (away) {
+                QVERIFY2(g_errors.first().contains(QStringLiteral("går inte att avgöra om de sparades")),
+                         qPrintable(g_errors.first()));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            QVERIFY(dlg.redigerar());
+            g_errors.clear();
+            dlg.NavSpara->click();
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        }
+        QVERIFY(!dlg.redigerar());
+        QCOMPARE(count("SELECT COUNT(*) FROM system"), 1);
+        QCOMPARE(dlg.valtId(), 1);
+    }
+
     // "Spara" of a new system loses its commit's answer. Whether the server
     // committed or not, and whether it can be asked at once or only at the
     // next "Spara", the system is stored once, under one number, with one

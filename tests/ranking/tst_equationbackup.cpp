@@ -340,6 +340,25 @@ private Q_SLOTS:
         QCOMPARE(r.undantrangda, undantrangda);
     }
 
+    // Reading the same backup again (as after a reading whose commit answer
+    // was lost) leaves the tables as the first reading did: an equation that
+    // came back under a new id is not added a second time.
+    void readingAgainAddsNothing()
+    {
+        fixture();
+        EquationBackup(*m_dm).skriv(m_dir->path());
+        exec("DELETE FROM mlrrad WHERE mlrid = 3");
+        exec("DELETE FROM mlr WHERE id = 3");
+        exec("INSERT INTO mlr (id, typ, startsatt, distans, division, bana, bortdivision, ekvgrp) "
+             "VALUES (3, 1, 'V', 'L', 'Z', 'Z', '_', 1)");
+        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, bvarde, manuell) VALUES (6, 3, 0, '_', NULL, 'A'), "
+             "(9, 3, 55, '_', 2.5, 'A')");
+        QCOMPARE(EquationBackup(*m_dm).las(m_dir->path()).nyttId, 1);
+        const QStringList efter = bild();
+        EquationBackup(*m_dm).las(m_dir->path());
+        QCOMPARE(bild(), efter);
+    }
+
     // The three files are one backup: when one of the new ones cannot take
     // its place, the earlier three stay as they were, and without earlier
     // ones no file is left.

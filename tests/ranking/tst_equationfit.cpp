@@ -814,6 +814,35 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = ?", {id}).toInt(), o.utvardering.sumvinnare);
     }
 
+    // A head the fit makes for a selection that has none goes with the fit's
+    // unit: a refused constant row leaves no head behind, and the next fit
+    // makes one head.
+    void aHeadMadeForTheFitGoesWithIt()
+    {
+        skrivLopp(enkeltLopp(1, 6));
+        auto huvuden = [this] {
+            return scalar("SELECT COUNT(*) FROM mlr WHERE startsatt = 'A' AND distans = 'K' AND division = '1' AND bana = 'S'")
+                .toInt();
+        };
+        QCOMPARE(huvuden(), 0);
+        db().execDirect("CREATE TRIGGER vagra_konstant BEFORE INSERT ON mlrrad FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'vagrad'");
+        auto bort = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS vagra_konstant"); });
+        EquationSelection sel = urval("AK1S");
+        FitOutcome o = EquationFitter(*m_dm, m_progress).berakna(sel);
+        QCOMPARE(o.status, FitOutcome::SparadesInte);
+        QVERIFY2(o.meddelande.contains(QStringLiteral("vagrad")), qPrintable(o.meddelande));
+        QCOMPARE(o.mlrid, 0);
+        QCOMPARE(huvuden(), 0);
+
+        db().execDirect("DROP TRIGGER vagra_konstant");
+        sel = urval("AK1S");
+        o = EquationFitter(*m_dm, m_progress).berakna(sel);
+        QCOMPARE(o.status, FitOutcome::IngaVariabler);
+        QCOMPARE(huvuden(), 1);
+        QVERIFY(mlrradexist(*m_dm, o.mlrid, 0, "_"));
+    }
+
     void winestFewStarts_data()
     {
         QTest::addColumn<QList<int>>("vinnarrank"); // per race of eight

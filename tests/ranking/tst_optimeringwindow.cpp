@@ -577,6 +577,60 @@ private Q_SLOTS:
         w->close();
     }
 
+    // "Beräkna" of the equation alone stores its figures and its terms'
+    // coefficients together: the table refusing a coefficient leaves the
+    // equation's figures as they were, and the box says why.
+    void aRefusedCoefficientKeepsTheEquation()
+    {
+        auto *w = medTestvariabler();
+        w->ChkEnbart->setChecked(true);
+        w->bekrafta = [](const QString &) { return true; };
+        db().exec("UPDATE mlr SET antal = 7, fvarde = 0.5 WHERE id = 1");
+        const auto tabeller = {"mlr", "mlrrad", "vinnare"};
+        const QString fore = tableDigest(db(), tabeller);
+        db().execDirect("CREATE TRIGGER nekas BEFORE UPDATE ON mlrrad FOR EACH ROW IF NEW.varid = 1 THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raden nekas'; END IF");
+        const auto utanTrigger = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS nekas"); });
+        g_boxes.clear();
+        w->ToolBtnBlixt->click();
+        QVERIFY2(g_boxes.join(u'\n').contains(QStringLiteral("raden nekas")), qPrintable(g_boxes.join(u'\n')));
+        QCOMPARE(tableDigest(db(), tabeller), fore);
+        QCOMPARE(db().scalar("SELECT antal FROM mlr WHERE id = 1").toInt(), 7);
+        w->close();
+    }
+
+    // A step of "Multioptimering" is one unit: the table refusing the step's
+    // line in the optimisation order leaves no new term in the equation, and
+    // the box says why.
+    void aRefusedStepAddsNoTerm()
+    {
+        db().exec("DELETE FROM optval");
+        db().exec("DELETE FROM mlrrad WHERE mlrid = 1 AND varid IN (4, 5)");
+        auto *w = medTestvariabler();
+        const int termer = db().scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = 1").toInt();
+        w->multival = [](int &metod, int &steg, bool &taBort) {
+            metod = 3;
+            steg = 1;
+            taBort = false;
+            return true;
+        };
+        w->bekrafta = [](const QString &) { return true; };
+        db().execDirect("CREATE TRIGGER nekas BEFORE INSERT ON optval FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raden nekas'");
+        const auto utanTrigger = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS nekas"); });
+        g_boxes.clear();
+        runSummaries().clear();
+        w->ToolBtnWizard->click();
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (qobject_cast<TfrmOptres *>(s->widget()) || qobject_cast<TfrmOptval *>(s->widget()))
+                s->close();
+        const QString sagt = (g_boxes + runSummaries()).join(u'\n');
+        QVERIFY2(sagt.contains(QStringLiteral("raden nekas")), qPrintable(sagt));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = 1").toInt(), termer);
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM optval").toInt(), 0);
+        w->close();
+    }
+
     // A list the window replaces (the test list, the saved own set, the
     // equation's winners) is replaced whole or stays as it was: the table
     // refusing one of the new rows leaves the old rows, and the window says why.

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "EquationReportParts.h"
 #include "ErrorBox.h"
+#include "LostAnswerLine.h"
 #include "PanelStatusBar.h"
 #include "TQRRegression.h"
 #include "Tdlgekvationer.h"
@@ -62,6 +63,8 @@ class TestRegressionWindow : public QObject
 
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<Tdm> m_dm;
+    // Data modules on lines of their own, for as long as the program runs.
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
     FixedClock m_clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
     QTemporaryDir m_program;
     QTemporaryDir m_config;
@@ -166,6 +169,7 @@ private Q_SLOTS:
     {
         ErrorBox::setHandler(nullptr);
         Clock::setInstance(nullptr);
+        m_lineDms.clear();
         m_dm.reset();
         m_t.reset();
     }
@@ -435,6 +439,70 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT bvarde FROM mlrrad WHERE id = 712").toDouble(), 5.0);
         QVERIFY(scalar("SELECT fvarde FROM mlr WHERE id = 710").isNull());
         QCOMPARE(scalar("SELECT COUNT(*) FROM vinnare WHERE mlrid = 710").toInt(), 0);
+        w->close();
+    }
+
+    // "Beräkna" loses its commit's answer, and the server may stay away a
+    // while. A fit the server holds is shown as fitted, without a word; one
+    // it does not hold is said not stored; while the server cannot be asked,
+    // the box says that it is not known. Pressed again once the server is
+    // back, the equation is fitted, still one head.
+    void aLostCommitAnswerOfAFit_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void aLostCommitAnswerOfAFit()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        g_fel.clear();
+        exec("INSERT INTO mlr (id, ekvgrp, typ, startsatt, distans, division, bana, bortdivision, berakfromdatum, "
+             "beraktomdatum, dagensdatum) VALUES (740, 1, 1, 'A', 'K', 'Z', 'Z', '_', '1994-01-01', '2024-06-01', '1')");
+        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, manuell) VALUES (741, 740, 0, '_', 'A'), (742, 740, 1, '_', 'A')");
+        const auto bort = qScopeGuard([this] {
+            for (const char *t : {"mlrrad WHERE mlrid", "vinnare WHERE mlrid", "mlr WHERE id"})
+                exec(QStringLiteral("DELETE FROM %1 = 740").arg(QLatin1String(t)));
+        });
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("regression_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        QMdiArea mdi;
+        auto *w = new TfrmRegression(&mdi, *dm);
+        w->show();
+        QVERIFY(w->gatill(740));
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        knapp(w, "ToolBtnBlixt");
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(scalar("SELECT fvarde IS NOT NULL FROM mlr WHERE id = 740").toBool(), stored);
+        const QString fel = g_fel.join(u'\n');
+        if (!away && stored) {
+            QVERIFY2(g_fel.isEmpty(), qPrintable(fel));
+        } else {
+            QVERIFY2(fel.contains(away ? QStringLiteral("Ekvationen AKZZ: ") : QStringLiteral("Ekvationen AKZZ sparades inte: ")),
+                     qPrintable(fel));
+            if (away) {
+                QVERIFY2(fel.contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(fel));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            g_fel.clear();
+            QVERIFY(w->gatill(740));
+            knapp(w, "ToolBtnBlixt");
+            QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join(u'\n')));
+        }
+        QVERIFY(scalar("SELECT fvarde > 0 FROM mlr WHERE id = 740").toBool());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlr WHERE startsatt = 'A' AND distans = 'K' AND division = 'Z' AND bana = 'Z'")
+                     .toInt(),
+                 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM mlrrad WHERE mlrid = 740").toInt(), 2);
         w->close();
     }
 

@@ -1,4 +1,5 @@
 #include "ErrorBox.h"
+#include "LostAnswerLine.h"
 #include "PanelStatusBar.h"
 #include "PayoutBands.h"
 #include "Ramuppskattning.h"
@@ -55,6 +56,8 @@ class TestRamfonster : public QObject, public WindowTestFixture
     Q_OBJECT
 
     std::unique_ptr<SuggestionFixture> m_f;
+    // Data modules on lines of their own, for as long as the program runs.
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
 
     // Bet share of start s in leg L: 5 s + L percent; the leg-1 starter's bet count 20000 times its share.
     static int v40(int leg, int s) { return 5 * s + leg; }
@@ -100,6 +103,7 @@ private Q_SLOTS:
     {
         m_mdi.reset();
         m_f.reset();
+        m_lineDms.clear();
         closeFixture();
     }
     void init()
@@ -471,6 +475,140 @@ private Q_SLOTS:
         QVERIFY(igen->Chk[3]->isChecked());
         QCOMPARE(igen->Edit2->text(), QStringLiteral("729"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM sqlurval").toInt(), 1);
+    }
+
+    // The first opening of "SQL Urval & Ranking" on a day makes its first
+    // selection and the bet type's template in one unit, and its commit's
+    // answer is lost. Stored and asked at once, the window shows it without a
+    // word; else the box says so, and the next opening has one selection.
+    void lostCommitAnswerOfTheFirstOpening_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerOfTheFirstOpening()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("sqlforsta_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        auto *w = new TfrmSpelObj(m_mdi.get(), *dm);
+        w->fraga = [](const QString &) { return true; };
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->show();
+        w->show();
+        w->valjDag(1);
+        QCoreApplication::processEvents();
+        auto antal = [this](const char *tabell) {
+            return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabell))).toInt();
+        };
+        g_errors.clear();
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        TfrmSqlUrval *u = w->ToolBtnSqlClick();
+        QVERIFY(u);
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(antal("sqlurval"), stored ? 1 : 0);
+        QCOMPARE(antal("mallhuv"), stored ? 1 : 0);
+        if (!away && stored) {
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        } else {
+            QVERIFY(!g_errors.isEmpty());
+            if (away) {
+                QVERIFY2(g_errors.first().contains(QStringLiteral("går inte att avgöra om de sparades")),
+                         qPrintable(g_errors.first()));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            u->close();
+            g_errors.clear();
+            u = w->ToolBtnSqlClick();
+            QVERIFY(u);
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        }
+        QCOMPARE(antal("sqlurval"), 1);
+        QCOMPARE(antal("mallhuv"), 1);
+        QCOMPARE(u->DBEdit4->text(), QStringLiteral("1"));
+        QCOMPARE(u->DBEdit6->text(), u->typ);
+        u->close();
+        w->close();
+    }
+
+    // "Nytt urval" loses its commit's answer, and the server may stay away a
+    // while. The new selection and its template are one unit: the server
+    // holds both or neither. Pressed again once the server answers, the day
+    // has one new selection with its own template, shown in the window.
+    void lostCommitAnswerMakesOneNewSelection_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerMakesOneNewSelection()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        TfrmSpelObj *w = spelforslag();
+        TfrmSqlUrval *u = w->ToolBtnSqlClick();
+        QVERIFY(u);
+        QCOMPARE(u->DBEdit4->text(), QStringLiteral("1"));
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("sqlurval_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        auto *v = new TfrmSqlUrval(m_mdi.get(), *dm);
+        v->datum = u->datum;
+        v->bana = u->bana;
+        v->bannamn = u->bannamn;
+        v->typ = u->typ;
+        v->tvldagid = u->tvldagid;
+        v->antlopp = u->antlopp;
+        v->oppna();
+        QCOMPARE(v->DBEdit4->text(), QStringLiteral("1"));
+        v->valjUrval = [](const QList<sqlurval::Urval> &) { return -1; };
+        auto antal = [this](const char *tabell) {
+            return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabell))).toInt();
+        };
+        g_errors.clear();
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        v->ToolBtnSearchClick();
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(antal("sqlurval"), stored ? 2 : 1);
+        QCOMPARE(antal("mallhuv"), stored ? 2 : 1);
+        if (!away && stored) {
+            // Asked at once: the selection is there and shown.
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        } else {
+            QCOMPARE(g_errors.size(), 1);
+            if (away) {
+                QVERIFY2(g_errors.first().contains(QStringLiteral("går inte att avgöra om de sparades")),
+                         qPrintable(g_errors.first()));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            QCOMPARE(v->DBEdit4->text(), QStringLiteral("1"));
+            g_errors.clear();
+            v->ToolBtnSearchClick();
+            QVERIFY2(g_errors.isEmpty(), qPrintable(g_errors.join(u'\n')));
+        }
+        QCOMPARE(antal("sqlurval"), 2);
+        QCOMPARE(antal("mallhuv"), 2);
+        QCOMPARE(db().scalar("SELECT m.namn FROM sqlurval u JOIN mallhuv m ON m.nr = u.mallnr WHERE u.id = 2").toString(),
+                 u->typ + QStringLiteral("-2"));
+        QCOMPARE(v->DBEdit4->text(), QStringLiteral("2"));
+        QCOMPARE(v->DBEdit6->text(), u->typ + QStringLiteral("-2"));
+        v->close();
     }
 
     // Numbers typed into the template ("Antal variabler", "Antal tävlingar"

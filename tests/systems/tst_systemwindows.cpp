@@ -1,3 +1,4 @@
+#include "LostAnswerLine.h"
 #include "ClientDataSet.h"
 #include "DBNavigator.h"
 #include "DbError.h"
@@ -56,6 +57,8 @@ class TestSystemWindows : public QObject
 
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<Tdm> m_dm;
+    // Data modules on lines of their own, for as long as the program runs.
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
     QTemporaryDir m_dir;
     SeededRandom m_slump{4711};
 
@@ -108,6 +111,7 @@ private Q_SLOTS:
     {
         ErrorBox::setHandler(nullptr);
         Random::setInstance(nullptr);
+        m_lineDms.clear();
         m_dm.reset();
         m_t.reset();
     }
@@ -310,6 +314,56 @@ private Q_SLOTS:
         QCOMPARE(fragat, 1);
         QCOMPARE(antal("SELECT COUNT(*) FROM kup WHERE nr = 3"), kvar);
         QTRY_VERIFY(!p);
+    }
+
+    // A new coupon ("+" in the coupon navigator) loses its commit's answer,
+    // and the server may stay away a while. Whether it committed or not, the
+    // template has one new coupon once "+" is pressed again with the server back.
+    void lostCommitAnswerAddsOneCoupon_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away"); // the server stays away after the cut
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
+    void lostCommitAnswerAddsOneCoupon()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("kupong_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        TfrmRedusystem w(nullptr, *dm);
+        w.fragaTaBortTomma = [](int) { return false; };
+        QVERIFY(w.visaSystem(3));
+
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        w.DBNavigator2->btnClick(DBNavigator::Insert);
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        const bool stored = cut == QLatin1String("after");
+        QCOMPARE(antal("SELECT COUNT(*) FROM kup WHERE nr = 3"), stored ? 5 : 4);
+        if (!away && stored) {
+            // Asked at once: the coupon is there and shown.
+            QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join(u'\n')));
+        } else {
+            QVERIFY(!g_fel.isEmpty());
+            if (away) {
+                QVERIFY2(g_fel.first().contains(QStringLiteral("går inte att avgöra om de sparades")),
+                         qPrintable(g_fel.first()));
+                QVERIFY(line.arm(QStringLiteral("accept")));
+            }
+            g_fel.clear();
+            w.DBNavigator2->btnClick(DBNavigator::Insert);
+            QVERIFY2(g_fel.isEmpty(), qPrintable(g_fel.join(u'\n')));
+        }
+        QCOMPARE(antal("SELECT COUNT(*) FROM kup WHERE nr = 3"), 5);
+        QCOMPARE(antal("SELECT COUNT(*) FROM kup WHERE nr = 3 AND kupnr = 5"), 1);
+        QCOMPARE(w.dsKup->recordCount(), 5);
+        QCOMPARE(w.dsKup->fieldByName(QStringLiteral("kupnr")).toInt(), 5);
     }
 
     // A template typed in and stored with the navigator, then deleted with

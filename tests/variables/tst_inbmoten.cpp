@@ -1,4 +1,5 @@
 #include "Inbmoten.h"
+#include "DbError.h"
 #include "Tdm.h"
 #include "TestDb.h"
 
@@ -161,6 +162,18 @@ private Q_SLOTS:
         tidigare("2025-01-01 S 3", "1=1,2=3");
         inbmoten(*m_dm, Lopp, Datum, true);
         QCOMPARE(rapport(), (QStringList{"3|2025-01-01|S|3|BETA|2||||3", "4|2025-01-01|S|3|ALFA|1|K1|11|14,1|1"}));
+    }
+
+    // A refused figure of a start leaves none of the race's report rows.
+    void aRefusedFigureLeavesNoReportRow()
+    {
+        tidigare("2025-01-01 S 3", "1=1,2=3");
+        db().execDirect("CREATE TRIGGER nekas BEFORE UPDATE ON prog FOR EACH ROW IF NEW.id = 3 THEN "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'raden nekas'; END IF");
+        const auto utanTrigger = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS nekas"); });
+        QVERIFY_THROWS_EXCEPTION(DbError, inbmoten(*m_dm, Lopp, Datum, true));
+        QVERIFY(rapport().isEmpty());
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM prog WHERE tvlid = ? AND v8 IS NOT NULL", {Lopp}).toInt(), 0);
     }
 
     void invalidDateRaises()

@@ -252,7 +252,7 @@ bool Tdlgsokdatasystem::sparaPost()
                 ErrorBox::show(this, QStringLiteral("Tävlingen finns inte"));
                 return false;
             }
-            id = ds::insertEmptySystem(m_db, dag, beroende, sparad);
+            id = ds::insertEmptySystem(m_db, m_nyttOsvarat, dag, beroende, sparad);
         } else {
             id = m_rader[std::size_t(listrad(rad))].id;
             ds::setSavedAt(m_db, id, sparad);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DsLagring.h"
+#include "UnansweredInsert.h"
 
 #include <QDialog>
 
@@ -67,6 +68,8 @@ private:
 
     int m_redigerad = -1; // the grid row being edited, -1 for none
     bool m_ny = false;    // that row is a new one, not yet stored
+    // A new system whose commit went unanswered, until the server has said whether it holds it.
+    UnansweredInsert m_nyttOsvarat;
 
     const Db &m_db;
     std::vector<ds::StoredListRow> m_rader;

@@ -288,8 +288,9 @@ TdlgEpost::TdlgEpost(Tdm &dm, QWidget *parent)
     v->addLayout(rad);
     v->addLayout(knapprad(this, true, QStringLiteral("epostadresser.htm")));
     connect(ny, &QPushButton::clicked, this, [this] {
-        laggTill(EditNy->text());
-        EditNy->clear();
+        // An address not stored stays in the field for the next press.
+        if (laggTill(EditNy->text()))
+            EditNy->clear();
     });
     connect(bort, &QPushButton::clicked, this, [this] { taBort(DBGrid1->currentRow()); });
     enterSomDubbelklick(DBGrid1);
@@ -329,14 +330,17 @@ void TdlgEpost::ladda()
     m_laddar = false;
 }
 
-void TdlgEpost::laggTill(const QString &adress)
+bool TdlgEpost::laggTill(const QString &adress)
 {
+    bool lagrad = true;
     try {
-        ds::nyEpostAdress(m_dm.db(), adress.trimmed());
+        ds::nyEpostAdress(m_dm.db(), m_nyOsvarad, adress.trimmed());
     } catch (const DbError &e) {
+        lagrad = false;
         ErrorBox::show(this, QStringLiteral("Errormessage: ") + e.text());
     }
     ladda();
+    return lagrad;
 }
 
 void TdlgEpost::taBort(int rad)

@@ -2,6 +2,7 @@
 
 #include "DsEpost.h"
 #include "TfrmMall2.h"
+#include "UnansweredInsert.h"
 
 #include <QDialog>
 #include <QString>
@@ -74,7 +75,8 @@ public:
     explicit TdlgEpost(Tdm &dm, QWidget *parent = nullptr);
     QTableWidget *DBGrid1; // Id, Epostadress, Vald
     QLineEdit *EditNy;
-    void laggTill(const QString &adress);
+    // Whether the address is stored (a row shown in the grid).
+    bool laggTill(const QString &adress);
     void taBort(int rad);
     void DBGrid1DblClick(int rad);
     void ladda();
@@ -82,4 +84,6 @@ public:
 private:
     Tdm &m_dm;
     bool m_laddar = false;
+    // A new row whose commit went unanswered, until the server has said whether it holds it.
+    UnansweredInsert m_nyOsvarad;
 };

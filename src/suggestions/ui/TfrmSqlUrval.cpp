@@ -466,7 +466,7 @@ void TfrmSqlUrval::visamall(int nr)
     sattKnappar(true);
 }
 
-int TfrmSqlUrval::nyMallNamn(const QString &namn) { return nyMall(m_dm.db(), namn, beroende()); }
+int TfrmSqlUrval::nyMallNamn(const QString &namn) { return nyMall(m_dm.db(), m_nyMallOsvarad, namn, beroende()); }
 
 void TfrmSqlUrval::oppna()
 {
@@ -493,12 +493,10 @@ void TfrmSqlUrval::oppna()
         sattKnappar(true);
         return;
     }
-    int mall = forstaMall(m_dm.db(), typ);
-    if (mall == 0)
-        mall = nyMallNamn(typ);
-    lastsqlurval = nyttUrval(m_dm.db(), datum, bana, typ, mall);
+    const Urval nytt = skapaForstaUrval(m_dm.db(), datum, bana, typ, beroende());
+    lastsqlurval = nytt.id;
     DBEdit4->setText(QString::number(lastsqlurval));
-    visamall(mall);
+    visamall(nytt.mallnr);
 }
 
 void TfrmSqlUrval::tombilden()
@@ -563,12 +561,8 @@ void TfrmSqlUrval::ToolBtnSparaClick()
         return;
     try {
         const Mall &m = *mall;
-        if (urvid() > 0) {
-            sattMall(m_dm.db(), urvid(), m.nr);
-        } else if (m_dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlurval WHERE mallnr = ?"), {m.nr}).toInt() == 0) {
-            DBEdit4->setText(QString::number(nyttUrval(m_dm.db(), datum, bana, typ, m.nr)));
-        }
-        sparaMall(m_dm.db(), m);
+        if (const int nytt = sparaUrval(m_dm.db(), urvid(), datum, bana, typ, m))
+            DBEdit4->setText(QString::number(nytt));
     } catch (const DbError &e) {
         fel(e.text());
         return;
@@ -596,13 +590,11 @@ void TfrmSqlUrval::ToolBtnSearchClick()
         const int val = valjUrval(urvalen(m_dm.db(), datum, bana));
         if (val == -1) {
             // "Nytt urval": a selection with a new template of its own, filled from the winners and saved.
-            const int n = int(urvalen(m_dm.db(), datum, bana).size());
-            lastsqlurval = nyttUrval(m_dm.db(), datum, bana, typ);
-            const int mall = nyMallNamn(typ + QLatin1Char('-') + QString::number(n + 1));
-            sattMall(m_dm.db(), lastsqlurval, mall);
+            const Urval nytt = nyttUrval(m_dm.db(), m_nyttUrvalOsvarad, datum, bana, typ, beroende());
+            lastsqlurval = nytt.id;
             tombilden();
             DBEdit4->setText(QString::number(lastsqlurval));
-            visamall(mall);
+            visamall(nytt.mallnr);
             ToolBtnOptimeraClick();
             ToolBtnSparaClick();
             return;

@@ -2,6 +2,7 @@
 
 #include "SqlUrval.h"
 #include "TfrmMall2.h"
+#include "UnansweredInsert.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -92,6 +93,11 @@ private:
     void sattKnappar(bool pa);
     int urvid() const;
     int nyMallNamn(const QString &namn);
+
+    // A new selection or template whose commit went unanswered, until the
+    // server has said whether it holds it: pressing again adds no second one.
+    UnansweredInsert m_nyttUrvalOsvarad;
+    UnansweredInsert m_nyMallOsvarad;
 
     Tdm &m_dm;
     QMdiArea *m_mdi;

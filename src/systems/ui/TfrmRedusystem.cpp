@@ -319,7 +319,7 @@ bool TfrmRedusystem::foreKupongAtgard(int knapp)
     }
     // The row is stored at once, before its letters are typed.
     try {
-        const int id = TemplateStore::laggTillKupong(m_dm, nr);
+        const int id = TemplateStore::laggTillKupong(m_dm, m_nyKupongOsvarad, nr);
         dsKup->refresh();
         dsKup->locate(QStringLiteral("id"), {id});
         lastkupnr = m_dm.getlastkupnr(nr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TfrmMall2.h"
+#include "UnansweredInsert.h"
 
 #include <functional>
 
@@ -72,6 +73,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // A new coupon whose commit went unanswered, until the server has said whether it holds it.
+    UnansweredInsert m_nyKupongOsvarad;
     void laddaOm(int nr);
     void visaMall();
     void faltAndrat(const QString &falt, const QString &text);
