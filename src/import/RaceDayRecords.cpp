@@ -470,7 +470,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         // Each horse's first row of a race, by id, as its own read takes it.
         for (const QVariant &id : del)
             m_dagensLopp.insert(id.toInt(), {});
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY id")
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY horseid, id")
                                       .arg(m_loppLayout.columnList(), Db::placeholders(del.size())),
                                   del);
         while (q.next()) {
@@ -486,7 +486,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     // already under such an id (left by a horse removed without them) are
     // read with the rest, so that a new horse's own read is not needed.
     if (hastar.aktiv) {
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ? ORDER BY id").arg(m_loppLayout.columnList()),
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ? ORDER BY horseid, id").arg(m_loppLayout.columnList()),
                                   {hastar.hogsta});
         while (q.next()) {
             const QVariantList r = rowOf(q, m_loppLayout.count());

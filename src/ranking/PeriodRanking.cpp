@@ -92,18 +92,27 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
             res.avvisade << k.namn + QStringLiteral(": ") + a;
     };
 
-    for (auto d = dagarPerDatum.cbegin(); d != dagarPerDatum.cend(); ++d) {
-        const QString &datum = d.key();
-        visa(0, QStringLiteral("  ") + datum);
-        // The date's races and their starts, read once for all of them.
+    // A few dates' races and their starts are read at once: by date, each
+    // date's races in id order.
+    const QStringList datumlista = dagarPerDatum.keys();
+    constexpr qsizetype DatumPerLasning = 8;
+    bool slut = false;
+    for (qsizetype fran = 0; fran < datumlista.size() && !slut; fran += DatumPerLasning) {
+        const QStringList datumen = datumlista.mid(fran, DatumPerLasning);
+        QVariantList param;
+        for (const QString &datum : datumen)
+            param << datum;
+        visa(0, QStringLiteral("  ") + datumen.first());
         ClientDataSet dstvl(db);
         dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? ORDER BY id"));
-        dstvl.setParams({datum});
+        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum IN (%1) ORDER BY datum, id").arg(Db::placeholders(param.size())));
+        dstvl.setParams(param);
         ClientDataSet dsprog(db);
         dsprog.setProviderName(QStringLiteral("ProviderProg"));
-        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? ORDER BY p.tvlid, p.spar, p.id"));
-        dsprog.setParams({datum});
+        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum IN (%1) "
+                                             "ORDER BY p.tvlid, p.spar, p.id")
+                                  .arg(Db::placeholders(param.size())));
+        dsprog.setParams(param);
         try {
             // Between races a connection the server dropped is opened again.
             db.reconnectIfLost();
@@ -127,7 +136,8 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
             dstvl.moveTo(rad);
             const int tvlid = dstvl.fieldByName(QStringLiteral("id")).toInt();
             const QString namn = QStringLiteral("%1 %2 lopp %3")
-                                     .arg(datum, dstvl.fieldByName(QStringLiteral("bana")).toString(),
+                                     .arg(sqldatum(dstvl.fieldByName(QStringLiteral("datum"))),
+                                          dstvl.fieldByName(QStringLiteral("bana")).toString(),
                                           dstvl.fieldByName(QStringLiteral("lopp")).toString());
             std::optional<DbError> forsta;
             // A refusal may have waited for the race's commit, and a step that
@@ -221,35 +231,46 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
                 bokfor(k);
         };
 
-        // Each race of the date once, under its own race day (found by date and track).
-        for (int rad = 0; rad < dstvl.recordCount() && res.stoppad.isEmpty(); ++rad) {
-            // Escape is looked at between races: the race under way is finished.
-            if (!progress.advance(0)) {
-                besvara();
-                res.avbruten = true;
-                return res;
-            }
-            const auto antal = [&] { return res.lopp + res.utanEkvation + (skickat ? 1 : 0) + 1; };
-            const int visat = antal();
-            visa(1, QStringLiteral(" Antal ") + QString::number(visat));
-            if (std::optional<DbError> forra = korLopp(rad, std::nullopt)) {
-                // The race sent before was refused at its commit or lost its
-                // answer: it is ranked again, then this one.
-                const Rankat k = *std::exchange(skickat, std::nullopt);
-                korLopp(k.rad, std::move(forra));
-                if (!res.stoppad.isEmpty())
+        int rad = 0;
+        for (const QString &datum : datumen) {
+            if (datum != datumen.first())
+                visa(0, QStringLiteral("  ") + datum);
+            // Each race of the date once, under its own race day (found by date and track).
+            for (; rad < dstvl.recordCount() && res.stoppad.isEmpty(); ++rad) {
+                dstvl.moveTo(rad);
+                if (sqldatum(dstvl.fieldByName(QStringLiteral("datum"))) != datum)
                     break;
-                if (antal() != visat)
-                    visa(1, QStringLiteral(" Antal ") + QString::number(antal()));
-                korLopp(rad, std::nullopt, true);
+                // Escape is looked at between races: the race under way is finished.
+                if (!progress.advance(0)) {
+                    besvara();
+                    res.avbruten = true;
+                    return res;
+                }
+                const auto antal = [&] { return res.lopp + res.utanEkvation + (skickat ? 1 : 0) + 1; };
+                const int visat = antal();
+                visa(1, QStringLiteral(" Antal ") + QString::number(visat));
+                if (std::optional<DbError> forra = korLopp(rad, std::nullopt)) {
+                    // The race sent before was refused at its commit or lost its
+                    // answer: it is ranked again, then this one.
+                    const Rankat k = *std::exchange(skickat, std::nullopt);
+                    korLopp(k.rad, std::move(forra));
+                    if (!res.stoppad.isEmpty())
+                        break;
+                    if (antal() != visat)
+                        visa(1, QStringLiteral(" Antal ") + QString::number(antal()));
+                    korLopp(rad, std::nullopt, true);
+                }
             }
-        }
-        besvara();
-        if (!res.stoppad.isEmpty())
-            break;
-        if (!progress.advance(d.value())) {
-            res.avbruten = true;
-            break;
+            besvara();
+            if (!res.stoppad.isEmpty()) {
+                slut = true;
+                break;
+            }
+            if (!progress.advance(dagarPerDatum.value(datum))) {
+                res.avbruten = true;
+                slut = true;
+                break;
+            }
         }
     }
     return res;
