@@ -398,8 +398,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                 while (q.next())
                     lopp.append(q.value(0).toInt());
             }
-            for (int tvlid : lopp)
-                summorkvadrater3(m_dm, tvlid);
+            summorkvadrater3(m_dm, lopp);
             // The trainer of every start of the day's races, in one statement.
             for (qsizetype i = 0; i < lopp.size(); i += 500) {
                 const QVariantList del = Db::values(lopp.mid(i, 500));

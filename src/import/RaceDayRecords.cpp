@@ -245,6 +245,8 @@ void RaceDayRecords::startFile()
     forgetHorse();
     m_dagensHastar.clear();
     m_dagensLopp.clear();
+    m_dagen = DagensLopp{};
+    m_nyaHastarFran = -1;
     for (DagensNamn &d : m_dagensNamn)
         d = DagensNamn{};
 }
@@ -268,10 +270,29 @@ QString hingstnamn(const QString &namn)
 {
     return versaler(trimBlank(namn));
 }
+
+// Whether the look-up by name (SammaNamn) of `namn` surely meets the row
+// stored as `lagrat`: the same text but for the case of Latin-1 letters,
+// which this program and the server lower alike.
+bool sammaSomLagrat(const QString &namn, const QString &lagrat)
+{
+    if (namn.size() != lagrat.size())
+        return false;
+    for (qsizetype i = 0; i < namn.size(); ++i) {
+        const char16_t a = namn.at(i).unicode(), b = lagrat.at(i).unicode();
+        // ß, µ and ÿ change their length or leave Latin-1 with their case.
+        if (a > 0xFE || b > 0xFE || a == 0xDF || b == 0xDF || a == 0xB5 || b == 0xB5)
+            return false;
+        if (QChar(a).toLower() != QChar(b).toLower())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
 {
+    flushNames();
     DagensNamn &d = m_dagensNamn[r];
     d = DagensNamn{};
     if (names.isEmpty())
@@ -332,12 +353,15 @@ QString RaceDayRecords::dagensId(QString (Tdm::*lookup)(const QString &), const 
     } else if (lookup == &Tdm::getagarid) {
         r = Agare;
     } else {
+        flushNames();
         return (m_dm.*lookup)(namn);
     }
     DagensNamn &d = m_dagensNamn[r];
     const auto funnen = d.funna.constFind(lagrat);
     if (!d.aktiv || funnen == d.funna.cend()) {
         d.aktiv = false;
+        // The data module finds and numbers names in the table: the kept ones go there first.
+        flushNames();
         return (m_dm.*lookup)(namn);
     }
     if (!funnen->isEmpty())
@@ -347,7 +371,8 @@ QString RaceDayRecords::dagensId(QString (Tdm::*lookup)(const QString &), const 
     if (ny != d.nya.cend())
         return *ny;
     const int id = d.hogsta + 1;
-    m_sql.exec(QStringLiteral("INSERT INTO %1 (id, namn) VALUES (?, ?)").arg(QLatin1String(Registertabell[r])), {id, lagrat});
+    // Kept, and inserted with the day's other new names of the register.
+    m_nyaNamn[r].rows << QVariantList{id, lagrat};
     d.hogsta = id;
     d.tillagda.insert(id, lagrat);
     const QString text = QString::number(id);
@@ -416,11 +441,15 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     }
     QList<int> ids;
     QSet<int> sedda;
+    const DagensNamn &hastar = m_dagensNamn[Hast];
     for (const QString &namn : horseNames) {
-        const auto it = m_horseIds.constFind(namn);
-        if (it == m_horseIds.cend() || it->isEmpty())
+        // The horses the run has met, and those the look-up of the day's names found.
+        QString id_ = m_horseIds.value(namn);
+        if (!m_horseIds.contains(namn) && hastar.aktiv)
+            id_ = hastar.funna.value(namn);
+        if (id_.isEmpty())
             continue;
-        const int id = it->toInt();
+        const int id = id_.toInt();
         if (!sedda.contains(id)) {
             sedda.insert(id);
             ids << id;
@@ -441,7 +470,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         // Each horse's first row of a race, by id, as its own read takes it.
         for (const QVariant &id : del)
             m_dagensLopp.insert(id.toInt(), {});
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY id")
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY horseid, id")
                                       .arg(m_loppLayout.columnList(), Db::placeholders(del.size())),
                                   del);
         while (q.next()) {
@@ -452,6 +481,22 @@ void RaceDayRecords::prefetch(const QStringList &lines)
                 lopp.insert(k, r);
         }
         q.finish();
+    }
+    // The horses the day adds get the ids after the highest: the past races
+    // already under such an id (left by a horse removed without them) are
+    // read with the rest, so that a new horse's own read is not needed.
+    if (hastar.aktiv) {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ? ORDER BY horseid, id").arg(m_loppLayout.columnList()),
+                                  {hastar.hogsta});
+        while (q.next()) {
+            const QVariantList r = rowOf(q, m_loppLayout.count());
+            QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
+            const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
+            if (!lopp.contains(k))
+                lopp.insert(k, r);
+        }
+        q.finish();
+        m_nyaHastarFran = hastar.hogsta;
     }
 }
 
@@ -506,6 +551,9 @@ void RaceDayRecords::forgetKept()
 {
     for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser, &m_nyaKuskar})
         k->rows.clear();
+    for (KeptInserts &k : m_nyaNamn)
+        k.rows.clear();
+    m_nyaTvl.clear();
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader}) {
         k->order.clear();
         k->rows.clear();
@@ -517,6 +565,8 @@ void RaceDayRecords::forgetKept()
 
 void RaceDayRecords::flush()
 {
+    flushNames();
+    flushRaces();
     flush(m_nyaStarter);
     flush(m_nyaLopp);
     flush(m_nyaPriser);
@@ -551,12 +601,39 @@ void RaceDayRecords::flush(KeptInserts &kept)
     rows.insert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
 }
 
+void RaceDayRecords::flushNames()
+{
+    for (int r = 0; r < AntalRegister; ++r) {
+        KeptInserts &kept = m_nyaNamn[r];
+        if (kept.rows.isEmpty())
+            continue;
+        const BulkRows rows(QLatin1String(Registertabell[r]), {QStringLiteral("id"), QStringLiteral("namn")}, std::move(kept.rows));
+        kept.rows.clear();
+        rows.insert(2000, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+    }
+}
+
+void RaceDayRecords::flushRaces()
+{
+    if (m_nyaTvl.isEmpty())
+        return;
+    const QMap<QStringList, QList<QVariantList>> nya = std::move(m_nyaTvl);
+    m_nyaTvl.clear();
+    for (auto it = nya.cbegin(); it != nya.cend(); ++it) {
+        const BulkRows rows(QStringLiteral("tvl"), it.key(), it.value());
+        rows.insert(int(std::max<qsizetype>(1, 4000 / it.key().size())),
+                    [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+    }
+}
+
 // Rows that change the same columns go together, as an insert whose every row
 // exists and so only updates the columns named.
 void RaceDayRecords::flush(KeptUpdates &kept)
 {
     if (kept.order.isEmpty())
         return;
+    // A row the day added is inserted before its change.
+    flushNames();
     const QList<qlonglong> order = std::move(kept.order);
     const QHash<qlonglong, QMap<int, QVariant>> rows = std::move(kept.rows);
     kept.order.clear();
@@ -645,9 +722,13 @@ QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, co
     if (it == rows.end()) {
         auto las = [&] { return readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}); };
         // A trainer's row is found by the name its id was given for: the row the day added for it, if it did.
-        const QString id = &layout == &m_tranareLayout ? m_tranarIds.value(namn) : QString();
-        const QVariantList row = withKept(&layout == &m_hingst ? m_hingstrader : m_tranarrader,
-                                          id.isEmpty() ? las() : tillagdRad(Tranare, layout, id.toInt(), las));
+        // So is a stallion's whose name the look-up by name is sure to find as the day added it.
+        const bool hingst = &layout == &m_hingst;
+        QString id = hingst ? QString() : m_tranarIds.value(namn);
+        if (hingst && sammaSomLagrat(namn, hingstnamn(namn)))
+            id = m_hingstIds.value(namn);
+        const QVariantList row = withKept(hingst ? m_hingstrader : m_tranarrader,
+                                          id.isEmpty() ? las() : tillagdRad(hingst ? Hingst : Tranare, layout, id.toInt(), las));
         if (row.isEmpty())
             return nullptr;
         it = rows.insert(namn, row);
@@ -663,6 +744,8 @@ void RaceDayRecords::requireRace() const
 
 QVariantList RaceDayRecords::readRow(const TableLayout &layout, const QString &where, const QVariantList &values)
 {
+    // A register's row the day added is read as the table holds it.
+    flushNames();
     QSqlQuery &q =
         m_sql.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(layout.columnList(), layout.table(), where), values);
     QVariantList r;
@@ -787,8 +870,14 @@ void RaceDayRecords::recordT(const RecordFields &f)
     const QString datum = f.at(0), bana = f.at(1);
     const QVariant lopp = columnValue(kolumnAv(m_tvl, "lopp", TableLayout::Integer), f.at(2));
 
+    // The day's races read at once serve it; otherwise it is looked up on its own.
+    const bool dagens = dagensLopp(datum, bana);
     int id = 0;
-    {
+    if (dagens) {
+        if (!lopp.isNull())
+            id = m_dagen.idPerLopp.value(lopp.toLongLong(), 0);
+    } else {
+        flushRaces();
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? AND lopp = ? ORDER BY id LIMIT 1"),
                                   {datum, bana, lopp});
         if (q.next())
@@ -810,16 +899,30 @@ void RaceDayRecords::recordT(const RecordFields &f)
         }
         id = ++m_lasttvlid;
         values[0] = id;
-        QStringList platser;
-        for (int i = 0; i < values.size(); ++i)
-            platser << QStringLiteral("?");
-        // A race that could not be stored is no current race: its starts would have nothing to belong to.
-        if (!m_sql.guarded(QStringLiteral("INSERT INTO tvl (%1) VALUES (%2)")
-                               .arg(kolumner.join(QStringLiteral(", ")), platser.join(u',')),
-                           values))
-            return;
+        if (m_sql.bulk()) {
+            // Inserted with the day's other new races; a refusal there reads the day again without bulk mode.
+            m_nyaTvl[kolumner] << values;
+        } else {
+            QStringList platser;
+            for (int i = 0; i < values.size(); ++i)
+                platser << QStringLiteral("?");
+            // A race that could not be stored is no current race: its starts would have nothing to belong to.
+            if (!m_sql.guarded(QStringLiteral("INSERT INTO tvl (%1) VALUES (%2)")
+                                   .arg(kolumner.join(QStringLiteral(", ")), platser.join(u',')),
+                               values))
+                return;
+        }
+        // A later record of the same race finds the lowest id, as the table gives it.
+        if (dagens && !lopp.isNull() && !m_dagen.idPerLopp.contains(lopp.toLongLong()))
+            m_dagen.idPerLopp.insert(lopp.toLongLong(), id);
     }
     m_tvlid = id;
+    if (dagens && !m_dagen.lasta.contains(id)) {
+        // Its starts as the day's read found them: nothing of the day has written them since.
+        m_dagen.lasta.insert(id);
+        m_starter = m_dagen.starter.take(id);
+        return;
+    }
     if (m_loppMedNyaStarter.contains(id))
         flush(m_nyaStarter);
     QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM prog WHERE tvlid = ?").arg(m_prog.columnList()), {id});
@@ -830,6 +933,67 @@ void RaceDayRecords::recordT(const RecordFields &f)
     q.finish();
 }
 
+bool RaceDayRecords::dagensLopp(const QString &datum, const QString &bana)
+{
+    if (!m_sql.bulk())
+        return false;
+    if (!m_dagen.last)
+        lasDagensLopp(datum, bana);
+    // A record of another date or track text is looked up on its own, and so
+    // is every race after it: the table is then what knows the day's races.
+    if (m_dagen.giltig && (datum != m_dagen.datum || bana != m_dagen.bana))
+        m_dagen.giltig = false;
+    return m_dagen.giltig;
+}
+
+void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
+{
+    flushRaces();
+    m_dagen = DagensLopp{};
+    m_dagen.last = true;
+    m_dagen.datum = datum;
+    m_dagen.bana = bana;
+    // The races as a race record's look-up compares them; a race number held
+    // twice is found by its lowest id.
+    {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
+        while (q.next())
+            if (!q.value(1).isNull() && !m_dagen.idPerLopp.contains(q.value(1).toLongLong()))
+                m_dagen.idPerLopp.insert(q.value(1).toLongLong(), q.value(0).toInt());
+        q.finish();
+    }
+    // Their starts, and those of a race id not yet given (rows left by a race
+    // removed without them): a new race of the day would read them as its own.
+    {
+        const QString kolumner = m_prog.columnList();
+        QStringList pKolumner;
+        for (int c = 0; c < m_prog.count(); ++c)
+            pKolumner << QStringLiteral("p.") + m_prog.column(c).name;
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ? "
+                                                 "UNION ALL SELECT %2 FROM prog WHERE tvlid > ? ORDER BY tvlid, id")
+                                      .arg(pKolumner.join(QStringLiteral(", ")), kolumner),
+                                  {datum, bana, m_lasttvlid});
+        QSet<int> sedda;
+        while (q.next()) {
+            const QVariantList r = rowOf(q, m_prog.count());
+            if (sedda.contains(r[0].toInt()))
+                continue;
+            sedda.insert(r[0].toInt());
+            m_dagen.starter[r[1].toInt()].insert(r[3].toInt(), r);
+        }
+        q.finish();
+    }
+    {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT p.tvlid, p.typ FROM pris p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+                                                 "AND t.bana = ? UNION ALL SELECT tvlid, typ FROM pris WHERE tvlid > ?"),
+                                  {datum, bana, m_lasttvlid});
+        while (q.next())
+            m_dagen.priser.insert(QString::number(q.value(0).toInt()) + u'\t' + QString::number(q.value(1).toInt()));
+        q.finish();
+    }
+    m_dagen.giltig = true;
+}
+
 // ---- E: prizes of the current race for the day's bet type ----
 void RaceDayRecords::recordE(const RecordFields &f)
 {
@@ -838,7 +1002,10 @@ void RaceDayRecords::recordE(const RecordFields &f)
     const QString nyckel = QString::number(m_tvlid) + u'\t' + QString::number(typ);
     if (m_nyaPrisnycklar.contains(nyckel))
         return;
-    {
+    // The day's read knows the race's prizes, and the day's own.
+    if (m_dagen.giltig && m_dagen.priser.contains(nyckel))
+        return;
+    if (!m_dagen.giltig) {
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT 1 FROM pris WHERE tvlid = ? AND typ = ?"), {m_tvlid, typ});
         const bool finns = q.next();
         q.finish();
@@ -851,6 +1018,8 @@ void RaceDayRecords::recordE(const RecordFields &f)
     if (m_sql.bulk()) {
         m_nyaPriser.rows << values;
         m_nyaPrisnycklar << nyckel;
+        if (m_dagen.giltig)
+            m_dagen.priser << nyckel;
         return;
     }
     m_sql.guarded(QStringLiteral("INSERT INTO pris (tvlid, typ, pris1, pris2, pris3, pris4, pris5, pris6, pris7, pris8) "
@@ -997,6 +1166,7 @@ void RaceDayRecords::recordH(const RecordFields &f)
             m_dagensHastar.insert(m_horseid.toInt(), row);
         }
     } else {
+        flushNames();
         const int id = m_dm.getlasthorseid() + 1;
         m_horseid = QString::number(id);
         // A row the day's names do not know of: the data module looks up horses again.
@@ -1025,6 +1195,11 @@ void RaceDayRecords::loadPastRaces()
     if (kand != m_dagensLopp.end()) {
         m_lopp = std::move(*kand);
         m_dagensLopp.erase(kand);
+        m_loppHorse = m_horseid;
+        return;
+    }
+    // A horse numbered after the day's start has only what the start's read found.
+    if (m_sql.bulk() && m_nyaHastarFran >= 0 && m_horseid.toInt() > m_nyaHastarFran) {
         m_loppHorse = m_horseid;
         return;
     }
@@ -1088,6 +1263,7 @@ void RaceDayRecords::recordR(const RecordFields &f)
 void RaceDayRecords::recordA(const RecordFields &f)
 {
     if (!m_agare) {
+        flushNames();
         flush(m_agarrader);
         QHash<QString, QVariantList> agare;
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM agare ORDER BY id").arg(m_agareLayout.columnList()));
@@ -1106,9 +1282,10 @@ void RaceDayRecords::recordA(const RecordFields &f)
     const QString nyckel = m_agarnamn.toLower();
     auto it = m_agare->find(nyckel);
     if (it == m_agare->end()) {
-        // Registered by an H record since the owners were loaded.
-        const QVariantList row =
-            withKept(m_agarrader, readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn}));
+        // Registered by an H record since the owners were loaded: the row the day added, if it did.
+        auto las = [&] { return readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn}); };
+        const QString id = m_agarIds.value(m_agarnamn);
+        const QVariantList row = withKept(m_agarrader, id.isEmpty() ? las() : tillagdRad(Agare, m_agareLayout, id.toInt(), las));
         if (row.isEmpty())
             return;
         it = m_agare->insert(nyckel, row);

@@ -169,6 +169,38 @@ private:
     void flush(KeptUpdates &kept);
     void forgetKept();
 
+    // Bulk mode: the races of the file's race day, their starts and their
+    // prizes, read together at its first race record instead of race by race.
+    // A race the file names again, or a race record of another date or track
+    // text, goes back to the reads of its own (`giltig` off for the rest of
+    // the file once a race is looked up so).
+    struct DagensLopp
+    {
+        bool last = false;
+        bool giltig = false;
+        QString datum, bana;
+        QHash<qlonglong, int> idPerLopp;              // the lowest id of each race number
+        QHash<int, QHash<int, QVariantList>> starter; // starts by race and post, as a read of the race gives them
+        QSet<QString> priser;                         // race and bet type of the prizes there
+        QSet<int> lasta;                              // races whose starts were taken from here
+    };
+    DagensLopp m_dagen;
+    // Bulk mode: the highest horse id at the day's start, whose past races
+    // after it were read then (-1: not read).
+    int m_nyaHastarFran = -1;
+    // True when the day's read serves the race record of `datum` and `bana`.
+    bool dagensLopp(const QString &datum, const QString &bana);
+    void lasDagensLopp(const QString &datum, const QString &bana);
+
+    // Bulk mode: the register names the day adds, kept and inserted together
+    // before anything reads their table or asks the data module for a name.
+    KeptInserts m_nyaNamn[AntalRegister];
+    void flushNames();
+    // Bulk mode: the new races, by their column lists, inserted with the rest.
+    QMap<QStringList, QList<QVariantList>> m_nyaTvl;
+    void flushRaces();
+
+
     Tdm &m_dm;
     ImportStatus &m_status;
     StatementCache m_sql;

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "PreparedStatements.h"
+#include "SqlLiteral.h"
 #include "UnitErrors.h"
 
 #include <QSqlError>
@@ -44,11 +45,42 @@ void StatementCache::bulkWrite(const QString &sql, const QVariantList &values)
     }
 }
 
+namespace {
+// `sql` with each "?" (every place a value is bound: the bulk statements hold
+// no "?" of their own) written out as `values` give it, when each can be
+// (sqlValueText): one request instead of a prepare, an execute and a close.
+// Empty when a value must stay bound.
+QString writtenOut(const QString &sql, const QVariantList &values)
+{
+    QStringList texter;
+    texter.reserve(values.size());
+    qsizetype langd = sql.size();
+    for (const QVariant &v : values) {
+        QString t = sqlValueText(v);
+        if (t.isEmpty())
+            return {};
+        langd += t.size();
+        texter << std::move(t);
+    }
+    QString out;
+    out.reserve(langd);
+    qsizetype k = 0;
+    for (const QChar c : sql) {
+        if (c == u'?' && k < texter.size())
+            out += texter.at(k++);
+        else
+            out += c;
+    }
+    return k == texter.size() ? out : QString();
+}
+} // namespace
+
 void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &values)
 {
     try {
-        if (values.isEmpty())
-            m_db.execDirect(sql);
+        const QString ut = values.isEmpty() ? sql : writtenOut(sql, values);
+        if (!ut.isEmpty())
+            m_db.execDirect(ut);
         else
             m_db.exec(sql, values);
     } catch (const DbError &e) {

@@ -67,23 +67,52 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
     // What every race asks again is read once for the run.
     Rankningskorning korning(dm);
     // Each race's write goes to the server with its begin and its commit, in
-    // one request.
+    // one request; the first try of a race does not wait for the answer.
     const WritePipeline samlat(dm.db());
     ProgressScope scope(progress);
     progress.start(QString(), res.dagar);
     const Db &db = dm.db();
-    for (auto d = dagarPerDatum.cbegin(); d != dagarPerDatum.cend(); ++d) {
-        const QString &datum = d.key();
-        visa(0, QStringLiteral("  ") + datum);
-        // The date's races and their starts, read once for all of them.
+
+    // A race counted once its commit is answered: the one whose commit went
+    // without its answer waits here until the next statement has read it.
+    struct Rankat
+    {
+        int rad = 0;
+        QString namn;
+        bool utanEkvation = false;
+        QStringList avvisade;
+    };
+    std::optional<Rankat> skickat;
+    auto bokfor = [&res](const Rankat &k) {
+        if (k.utanEkvation)
+            ++res.utanEkvation;
+        else
+            ++res.lopp;
+        for (const QString &a : k.avvisade)
+            res.avvisade << k.namn + QStringLiteral(": ") + a;
+    };
+
+    // A few dates' races and their starts are read at once: by date, each
+    // date's races in id order.
+    const QStringList datumlista = dagarPerDatum.keys();
+    constexpr qsizetype DatumPerLasning = 8;
+    bool slut = false;
+    for (qsizetype fran = 0; fran < datumlista.size() && !slut; fran += DatumPerLasning) {
+        const QStringList datumen = datumlista.mid(fran, DatumPerLasning);
+        QVariantList param;
+        for (const QString &datum : datumen)
+            param << datum;
+        visa(0, QStringLiteral("  ") + datumen.first());
         ClientDataSet dstvl(db);
         dstvl.setProviderName(QStringLiteral("ProviderTvl"));
-        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum = ? ORDER BY id"));
-        dstvl.setParams({datum});
+        dstvl.setCommandText(QStringLiteral("SELECT * FROM tvl WHERE datum IN (%1) ORDER BY datum, id").arg(Db::placeholders(param.size())));
+        dstvl.setParams(param);
         ClientDataSet dsprog(db);
         dsprog.setProviderName(QStringLiteral("ProviderProg"));
-        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? ORDER BY p.tvlid, p.spar, p.id"));
-        dsprog.setParams({datum});
+        dsprog.setCommandText(QStringLiteral("SELECT p.* FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum IN (%1) "
+                                             "ORDER BY p.tvlid, p.spar, p.id")
+                                  .arg(Db::placeholders(param.size())));
+        dsprog.setParams(param);
         try {
             // Between races a connection the server dropped is opened again.
             db.reconnectIfLost();
@@ -97,19 +126,19 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
         }
         dsprog.setApplyOnPost(false);
         const int tvlfalt = dsprog.fieldIndex(QStringLiteral("tvlid"));
-        // Each race of the date once, under its own race day (found by date and track).
-        for (int rad = 0; rad < dstvl.recordCount() && res.stoppad.isEmpty(); ++rad) {
-            // Escape is looked at between races: the race under way is finished.
-            if (!progress.advance(0)) {
-                res.avbruten = true;
-                return res;
-            }
+
+        // Ranks the race of row `rad` until it is stored (or its commit sent),
+        // counted as not ranked, or the run stops. `slut` is the error a try of
+        // it ended with already. Returns the refusal of the race sent before
+        // when that came out of this one: this race is then undone, and is
+        // ranked again after that one (`lasOm`: from the rows read again).
+        auto korLopp = [&](int rad, std::optional<DbError> slut, bool lasOm = false) -> std::optional<DbError> {
             dstvl.moveTo(rad);
             const int tvlid = dstvl.fieldByName(QStringLiteral("id")).toInt();
             const QString namn = QStringLiteral("%1 %2 lopp %3")
-                                     .arg(datum, dstvl.fieldByName(QStringLiteral("bana")).toString(),
+                                     .arg(sqldatum(dstvl.fieldByName(QStringLiteral("datum"))),
+                                          dstvl.fieldByName(QStringLiteral("bana")).toString(),
                                           dstvl.fieldByName(QStringLiteral("lopp")).toString());
-            visa(1, QStringLiteral(" Antal ") + QString::number(res.lopp + res.utanEkvation + 1));
             std::optional<DbError> forsta;
             // A refusal may have waited for the race's commit, and a step that
             // passes refused rows over did not meet it: the race is then ranked
@@ -117,13 +146,45 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
             bool direkt = false;
             int forsok = 0;
             for (;;) {
+                if (slut) {
+                    const DbError e = *std::exchange(slut, std::nullopt);
+                    if (!forsta)
+                        forsta = e;
+                    bool igen = false;
+                    if (UnitErrors::endsUnit(e)) {
+                        // The server ended the race's transaction: it is run
+                        // again, on a connection opened again when it was lost.
+                        // A commit whose answer the connection took with it is
+                        // settled so too: the race ranked again from the rows
+                        // the server holds stores what the first try stored.
+                        if (UnitErrors::worthRetrying(e) && ++forsok < Forsok) {
+                            try {
+                                db.reconnectIfLost();
+                                igen = true;
+                            } catch (const DbError &) {
+                            }
+                        }
+                        if (!igen && UnitErrors::connectionLost(e))
+                            res.stoppad = e.text();
+                    } else if (!direkt) {
+                        direkt = true;
+                        igen = true;
+                    }
+                    if (!igen) {
+                        const QString text = namn + QStringLiteral(": ") + forsta->text();
+                        res.ejRankade << text;
+                        if (fel)
+                            fel(text);
+                        return std::nullopt;
+                    }
+                }
                 // The rows the race's steps pass over, named once it is stored.
                 RefusedRows avvisade(dm);
                 try {
                     std::optional<WritesAtOnce> enVarGang;
                     if (direkt)
                         enVarGang.emplace(db);
-                    if (forsta) {
+                    if (forsta || std::exchange(lasOm, false)) {
                         // The loaded rows may hold what the rolled-back race
                         // wrote into them: they are read as the table holds them.
                         dstvl.refresh();
@@ -131,46 +192,85 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
                         dstvl.moveTo(rad);
                     }
                     dsprog.setFilter([tvlfalt, tvlid](const DataSetRow &r) { return r.value(tvlfalt).toInt() == tvlid; });
+                    // Only the first try goes on without the answer; a race
+                    // tried again is answered before the run goes on.
+                    korning.setSkickaCommit(!forsta);
+                    const int utfall = korning.rankaLopp(tvlid, dstvl, dsprog);
+                    // Its commit read the answer of the race sent before: that one is stored.
+                    if (skickat)
+                        bokfor(*std::exchange(skickat, std::nullopt));
                     // Only a race that was ranked and stored counts as ranked.
-                    if (korning.rankaLopp(tvlid, dstvl, dsprog) == IngenEkvation)
-                        ++res.utanEkvation;
+                    const Rankat k{rad, namn, utfall == IngenEkvation, avvisade.rows};
+                    if (korning.commitVantar())
+                        skickat = k;
                     else
-                        ++res.lopp;
-                    for (const QString &a : std::as_const(avvisade.rows))
-                        res.avvisade << namn + QStringLiteral(": ") + a;
-                    break;
+                        bokfor(k);
+                    return std::nullopt;
                 } catch (const DbError &e) {
-                    if (!forsta)
-                        forsta = e;
-                    if (UnitErrors::endsUnit(e)) {
-                        // The server ended the race's transaction: it is run
-                        // again, on a connection opened again when it was lost.
-                        if (UnitErrors::worthRetrying(e) && ++forsok < Forsok) {
-                            try {
-                                db.reconnectIfLost();
-                                continue;
-                            } catch (const DbError &) {
-                            }
-                        }
-                        if (UnitErrors::connectionLost(e))
-                            res.stoppad = e.text();
-                    } else if (!direkt) {
-                        direkt = true;
-                        continue;
+                    if (skickat) {
+                        // The race sent before is answered first; its refusal
+                        // ended this race's transaction too.
+                        if (std::optional<DbError> forra = db.takeLateRefusal())
+                            return forra;
+                        bokfor(*std::exchange(skickat, std::nullopt));
                     }
-                    const QString rad = namn + QStringLiteral(": ") + forsta->text();
-                    res.ejRankade << rad;
-                    if (fel)
-                        fel(rad);
-                    break;
+                    slut = e;
                 }
             }
-        }
-        if (!res.stoppad.isEmpty())
-            break;
-        if (!progress.advance(d.value())) {
-            res.avbruten = true;
-            break;
+        };
+        // The race sent last is answered, and ranked again when its commit was
+        // refused or its answer lost, before anything else is said of the run.
+        auto besvara = [&] {
+            if (!skickat)
+                return;
+            std::optional<DbError> forra = db.takeLateRefusal();
+            const Rankat k = *std::exchange(skickat, std::nullopt);
+            if (forra)
+                korLopp(k.rad, std::move(forra));
+            else
+                bokfor(k);
+        };
+
+        int rad = 0;
+        for (const QString &datum : datumen) {
+            if (datum != datumen.first())
+                visa(0, QStringLiteral("  ") + datum);
+            // Each race of the date once, under its own race day (found by date and track).
+            for (; rad < dstvl.recordCount() && res.stoppad.isEmpty(); ++rad) {
+                dstvl.moveTo(rad);
+                if (sqldatum(dstvl.fieldByName(QStringLiteral("datum"))) != datum)
+                    break;
+                // Escape is looked at between races: the race under way is finished.
+                if (!progress.advance(0)) {
+                    besvara();
+                    res.avbruten = true;
+                    return res;
+                }
+                const auto antal = [&] { return res.lopp + res.utanEkvation + (skickat ? 1 : 0) + 1; };
+                const int visat = antal();
+                visa(1, QStringLiteral(" Antal ") + QString::number(visat));
+                if (std::optional<DbError> forra = korLopp(rad, std::nullopt)) {
+                    // The race sent before was refused at its commit or lost its
+                    // answer: it is ranked again, then this one.
+                    const Rankat k = *std::exchange(skickat, std::nullopt);
+                    korLopp(k.rad, std::move(forra));
+                    if (!res.stoppad.isEmpty())
+                        break;
+                    if (antal() != visat)
+                        visa(1, QStringLiteral(" Antal ") + QString::number(antal()));
+                    korLopp(rad, std::nullopt, true);
+                }
+            }
+            besvara();
+            if (!res.stoppad.isEmpty()) {
+                slut = true;
+                break;
+            }
+            if (!progress.advance(dagarPerDatum.value(datum))) {
+                res.avbruten = true;
+                slut = true;
+                break;
+            }
         }
     }
     return res;

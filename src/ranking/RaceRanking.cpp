@@ -709,6 +709,7 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
     Tdm &dm = m_dm;
     Cache *c = m_cache.get();
     m_laddadeSomLagrade = false;
+    m_commitVantar = false;
     const QHash<int, std::pair<QStringList, QVariantList>> med = std::exchange(m_medskrivningar, {});
     const auto medIn = [&med](RaceWrites &w) {
         for (auto it = med.cbegin(); it != med.cend(); ++it)
@@ -868,7 +869,9 @@ int Rankningskorning::rankaLopp(int tvlid, ClientDataSet &dstvl, ClientDataSet &
         }
         const bool iTakt = skriv->writeInto(dsprog);
         skriv.reset();
-        if (tx)
+        if (tx && m_skickaCommit)
+            m_commitVantar = tx->sendCommit();
+        else if (tx)
             tx->commit();
         m_laddadeSomLagrade = iTakt && !skrevForbi;
         return resultat;

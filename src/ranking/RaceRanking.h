@@ -118,6 +118,14 @@ public:
         m_medskrivningar = std::move(skrivningar);
     }
 
+    // A race that is its own unit of work sends its commit without waiting for
+    // the answer where the connection allows it (Db::sendCommit): the caller
+    // goes on with the next race while the server stores this one, and reads
+    // the answer (Db::takeLateRefusal) before it counts the race as stored.
+    void setSkickaCommit(bool skicka) { m_skickaCommit = skicka; }
+    // Whether the commit of the last race ranked went without its answer.
+    bool commitVantar() const { return m_commitVantar; }
+
     struct Cache;
 
 private:
@@ -125,5 +133,7 @@ private:
     std::unique_ptr<Cache> m_cache;
     bool m_inomAnroparensEnhet = false;
     bool m_laddadeSomLagrade = false;
+    bool m_skickaCommit = false;
+    bool m_commitVantar = false;
     QHash<int, std::pair<QStringList, QVariantList>> m_medskrivningar;
 };

@@ -11,6 +11,7 @@
 #include "UnitErrors.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -266,6 +267,150 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
     }
     skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);
     skrivrad(dm, dm.dsTvlKva, TabellKvadrater, tvlid, k);
+}
+
+namespace {
+
+// The rows of many races' sums of one table (`varden` by race), as skrivrad
+// writes each: through the data module's copy when it is open, else in the
+// table. The races neither holds go in one statement.
+void skrivrader(Tdm &dm, ClientDataSet *cache, const char *tabell, const QList<int> &lopp, const QHash<int, Summor> &varden)
+{
+    const Db &db = dm.db();
+    const QString t = QLatin1String(tabell);
+    auto rad = [&varden](int id) {
+        std::string r = "(";
+        r += std::to_string(id);
+        const Summor &v = *varden.constFind(id);
+        for (int n = 1; n <= AntalVariabler; ++n) {
+            r += ',';
+            r += std::to_string(v[n]);
+        }
+        r += ')';
+        return r;
+    };
+    auto insert = [&t](const std::string &rader) {
+        return QStringLiteral("INSERT INTO %1 (id, %2) VALUES ").arg(t, summakolumner())
+               + QString::fromLatin1(rader.data(), qsizetype(rader.size()));
+    };
+    if (cache && cache->isOpen()) {
+        std::array<int, AntalVariabler + 1> falt{};
+        falt[0] = cache->fieldIndex(QStringLiteral("id"));
+        for (int n = 1; n <= AntalVariabler; ++n)
+            falt[n] = cache->fieldIndex(summanamn().at(n - 1));
+        bool helt = true;
+        for (int n = 0; n <= AntalVariabler; ++n)
+            helt = helt && falt[n] >= 0 && falt[n] < cache->fieldCount() && !cache->field(falt[n]).calculated;
+        // A race the copy holds is written through it; the new ones together.
+        QList<int> nya;
+        for (int id : lopp) {
+            if (!helt || cache->locate(QStringLiteral("id"), {id}))
+                skrivrad(dm, cache, tabell, id, *varden.constFind(id));
+            else
+                nya << id;
+        }
+        if (nya.isEmpty())
+            return;
+        std::string rader;
+        for (int id : std::as_const(nya))
+            rader += (rader.empty() ? "" : ",") + rad(id);
+        try {
+            db.writeNow(insert(rader));
+        } catch (const DbError &e) {
+            // A row the table holds already: each race as on its own, found
+            // in the table and updated. An error that ends the unit ends it.
+            if (!UnitErrors::refusedRow(e))
+                throw;
+            for (int id : std::as_const(nya))
+                skrivrad(dm, cache, tabell, id, *varden.constFind(id));
+            return;
+        }
+        for (int id : std::as_const(nya)) {
+            QVariantList r(cache->fieldCount());
+            r[falt[0]] = id;
+            const Summor &v = *varden.constFind(id);
+            for (int n = 1; n <= AntalVariabler; ++n)
+                r[falt[n]] = QVariant::fromValue<qlonglong>(v[n]);
+            cache->appendLoaded(r);
+        }
+        return;
+    }
+    // The rows the table holds: only the columns that differ are written, an
+    // empty one counting as changed.
+    QStringList ids;
+    for (int id : lopp)
+        ids << QString::number(id);
+    QSet<int> finns;
+    {
+        QSqlQuery q = db.execDirect(QStringLiteral("SELECT id, %1 FROM %2 WHERE id IN (%3)").arg(summakolumner(), t, ids.join(u',')));
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            if (finns.contains(id))
+                continue;
+            finns.insert(id);
+            const Summor &v = *varden.constFind(id);
+            QStringList set;
+            for (int n = 1; n <= AntalVariabler; ++n) {
+                const QVariant lagrad = q.value(n);
+                if (lagrad.isNull() || lagrad.toLongLong() != v[n])
+                    set << QStringLiteral("s%1 = %2").arg(n).arg(v[n]);
+            }
+            if (!set.isEmpty())
+                db.execDirect(QStringLiteral("UPDATE %1 SET %2 WHERE id = %3").arg(t, set.join(QStringLiteral(", "))).arg(id));
+        }
+    }
+    std::string rader;
+    for (int id : lopp)
+        if (!finns.contains(id))
+            rader += (rader.empty() ? "" : ",") + rad(id);
+    if (!rader.empty())
+        db.execDirect(insert(rader));
+}
+
+} // namespace
+
+void summorkvadrater3(Tdm &dm, const QList<int> &tvlids)
+{
+    // A race's kept writes, or a run that may run a refused race again with
+    // its writes at once, take each race as it comes.
+    if (dm.raceWrites || (dm.retriesRefusedRaces && dm.db().writesWait())) {
+        for (int tvlid : tvlids)
+            summorkvadrater3(dm, tvlid);
+        return;
+    }
+    QList<int> lopp;
+    QSet<int> sedda;
+    for (int tvlid : tvlids) {
+        if (tvlid == 0 || sedda.contains(tvlid))
+            continue;
+        sedda.insert(tvlid);
+        lopp << tvlid;
+    }
+    constexpr qsizetype PerSats = 500;
+    for (qsizetype fran = 0; fran < lopp.size(); fran += PerSats) {
+        const QList<int> del = lopp.mid(fran, PerSats);
+        QStringList ids;
+        QHash<int, Summor> summor, kvadrater;
+        for (int id : del) {
+            ids << QString::number(id);
+            summor.insert(id, Summor{});
+            kvadrater.insert(id, Summor{});
+        }
+        // Whole numbers only go into these statements: ids and sums, written out.
+        {
+            QSqlQuery q = dm.db().execDirect(
+                QStringLiteral("SELECT tvlid, %1 FROM prog WHERE tvlid IN (%2)").arg(variabelkolumner(), ids.join(u',')));
+            while (q.next()) {
+                const int id = q.value(0).toInt();
+                Summor &s = summor[id];
+                Summor &k = kvadrater[id];
+                for (int n = 1; n <= AntalVariabler; ++n)
+                    summera(s, k, n, std::llabs(q.value(n).toLongLong()));
+            }
+        }
+        skrivrader(dm, dm.dstvlsum, TabellSummor, del, summor);
+        skrivrader(dm, dm.dsTvlKva, TabellKvadrater, del, kvadrater);
+    }
 }
 
 void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids)

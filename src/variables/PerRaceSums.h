@@ -22,6 +22,11 @@ void summorkvadrater3(Tdm &dm, int tvlid);
 // values the race's kept writes hold stand for the loaded ones); the caller
 // keeps the loaded rows as the table holds them.
 void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog);
+// The same for many races (a race day's), from the stored starts: one read of
+// their starts, one of each table's rows, and the missing rows in one
+// statement per table. With the data module's copies of the sums open each
+// race goes as above.
+void summorkvadrater3(Tdm &dm, const QList<int> &tvlids);
 
 // Brings column sN of both rows of each of the races `tvlids` to what the
 // race's starts hold now in vN, for a variable written after the race's sums

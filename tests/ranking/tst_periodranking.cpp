@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 // Answers Escape at the `stopp`-th question.
@@ -37,6 +38,10 @@ class TestPeriodRanking : public QObject
     FixedClock m_clock{QDateTime(QDate(2024, 5, 20), QTime(12, 0))};
     QStringList m_status[3];
     QStringList m_fel;
+    // Data modules and databases of servers of a test's own: a data module
+    // closes the program's connection when it goes, so they go with the test program.
+    std::vector<std::unique_ptr<Tdm>> m_egnaDm;
+    std::vector<std::unique_ptr<TestDb>> m_egna;
 
     const Db &db() const { return m_t->db(); }
     void exec(const QString &sql, const QVariantList &v = {}) const { db().exec(sql, v); }
@@ -127,6 +132,8 @@ private Q_SLOTS:
     {
         m_dm.reset();
         m_t.reset();
+        m_egnaDm.clear();
+        m_egna.clear();
         Clock::setInstance(nullptr);
     }
 
@@ -339,6 +346,45 @@ private Q_SLOTS:
         QVERIFY2(r.stoppad.isEmpty(), qPrintable(r.stoppad));
         QVERIFY2(r.ejRankade.isEmpty(), qPrintable(r.ejRankade.join('\n')));
         QCOMPARE(r.lopp, 5);
+        QCOMPARE(tableDigest(db(), {"prog"}), ostord);
+    }
+
+    // A race's commit goes without waiting for its answer, and the line
+    // breaks after the server committed it, before the answer arrives (the
+    // second commit of the run: race 11's, the next race under way meanwhile).
+    // The run opens the connection again, ranks the race again from what the
+    // server holds, ranks the race under way again too, counts each once and
+    // ends as an undisturbed run does.
+    void lostAnswerOfARaceSentAhead()
+    {
+        LocalDbServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QString fel;
+        std::unique_ptr<TestDb> egen = testDbOn(server, QStringLiteral("periodsvar"), fel);
+        QVERIFY2(egen, qPrintable(fel));
+        CutCommitLine linje(server);
+        QVERIFY2(linje.error().isEmpty(), qPrintable(linje.error()));
+        std::unique_ptr<Tdm> egenDm = linje.dataModule(QStringLiteral("periodsvar_linje"), egen->databaseName());
+        QVERIFY2(egenDm, qPrintable(linje.error()));
+        std::swap(m_t, egen);
+        std::swap(m_dm, egenDm);
+        const auto tillbaka = qScopeGuard([&] {
+            std::swap(m_t, egen);
+            std::swap(m_dm, egenDm);
+            m_egnaDm.push_back(std::move(egenDm));
+            m_egna.push_back(std::move(egen));
+        });
+        const QString ostord = ostordKorning();
+        fixture();
+        QVERIFY(linje.arm(2));
+        NullProgress p;
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        QVERIFY(linje.cut());
+        QVERIFY2(r.stoppad.isEmpty(), qPrintable(r.stoppad));
+        QVERIFY2(r.ejRankade.isEmpty(), qPrintable(r.ejRankade.join('\n')));
+        QVERIFY2(m_fel.isEmpty(), qPrintable(m_fel.join('\n')));
+        QCOMPARE(r.lopp, 5);
+        QCOMPARE(m_status[1], (QStringList{" Antal 1", " Antal 2", " Antal 3", " Antal 4", " Antal 5"}));
         QCOMPARE(tableDigest(db(), {"prog"}), ostord);
     }
 };
