@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "EkUtvardering.h"
 #include "Kommentarstatistik.h"
+#include "LostAnswerLine.h"
 #include "Mtidberak.h"
 #include "MtidVinnare.h"
 #include "OmrSparBygg.h"
@@ -56,6 +57,10 @@ struct Fall
     Jobb kor;
     // The job runs a unit the server ended again by itself: one cut never ends it.
     bool forsokerIgen;
+    // The job commits a unit on the fixture's rows. Two do not: the grades
+    // have no payouts to make their scale from, and no actual post differs
+    // from what the past lines hold.
+    bool committar = true;
 };
 
 QList<Fall> jobben()
@@ -98,7 +103,7 @@ QList<Fall> jobben()
              verkligtspar(dm, From, Tom, p);
              return QString();
          },
-         true},
+         true, false},
         {"ekonomisk utvärdering",
          [](Tdm &dm, Progress &p) {
              EkVal val;
@@ -114,7 +119,7 @@ QList<Fall> jobben()
          },
          true},
         {"svårighetsgrad",
-         [](Tdm &dm, Progress &p) { return lista(uppdaterasvarighetsgrad(dm, From, Tom, p, {}).fel); }, true},
+         [](Tdm &dm, Progress &p) { return lista(uppdaterasvarighetsgrad(dm, From, Tom, p, {}).fel); }, true, false},
         {"summor och kvadrater",
          [](Tdm &dm, Progress &p) {
              allasummor(dm, From, Tom, p);
@@ -228,6 +233,11 @@ class TestJobConnectionLoss : public QObject
     std::unique_ptr<TestDb> m_referens; // the rows after a run nothing disturbed
     std::unique_ptr<TestDb> m_t;        // the runs under faults
     std::unique_ptr<Tdm> m_dm;
+    // A data module on the same database whose connection goes over a line
+    // that cuts a commit, or loses its answer.
+    std::unique_ptr<LostAnswerLine> m_linje;
+    std::vector<std::unique_ptr<Tdm>> m_behall;
+    Tdm *m_dmLinje = nullptr;
     FixedClock m_clock{QDateTime(QDate(2025, 1, 10), QTime(12, 0))};
     QStringList m_tabeller;
 
@@ -266,9 +276,18 @@ private Q_SLOTS:
         }
         m_dm = m_t->attachDataModule();
         QVERIFY(m_dm);
+        m_linje = std::make_unique<LostAnswerLine>();
+        QVERIFY2(m_linje->port > 0, qPrintable(m_linje->error));
+        try {
+            m_dmLinje = m_linje->dataModule(*m_t, QStringLiteral("jobb_linje"), m_behall);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
     }
     void cleanupTestCase()
     {
+        m_behall.clear();
+        m_linje.reset();
         m_dm.reset();
         m_t.reset();
         m_referens.reset();
@@ -312,9 +331,7 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QStringLiteral("steg %1: %2").arg(k).arg(QString::fromUtf8(e.what()))));
             }
             QVERIFY2(skar.skuren(), qPrintable(QStringLiteral("steg %1: the line was not cut").arg(k)));
-            // A cut between the unit's last statement and its commit (the last
-            // step) may still end it with the failure named.
-            if (fall.forsokerIgen && k < steg)
+            if (fall.forsokerIgen)
                 QVERIFY2(slut.isEmpty(), qPrintable(QStringLiteral("steg %1: %2").arg(k).arg(slut)));
             if (!slut.isEmpty()) {
                 // A failure the user sees says what it was; the run it asks for goes through.
@@ -327,6 +344,75 @@ private Q_SLOTS:
             const QString skillnad = forstaSkillnad(db, m_referens->db(), m_tabeller);
             QVERIFY2(skillnad.isEmpty(), qPrintable(QStringLiteral("steg %1 (%2): %3").arg(k).arg(slut, skillnad)));
         }
+    }
+
+    // The job's last commit cut before it reaches the server, or its answer
+    // lost (the server has committed), on a line that breaks where the server
+    // does not hear it: the job's session stays on the server with the
+    // database's job lock (and, before the commit, the unit's row locks) when
+    // the job opens its connection again. A job that runs a unit the server
+    // ended again finishes, any other names its failure, and the tables end
+    // as after a run nothing disturbed.
+    void aCutCommitEndsTheJobOrNothing_data()
+    {
+        QTest::addColumn<int>("jobb");
+        QTest::addColumn<QString>("hur");
+        const QList<Fall> f = jobben();
+        for (int i = 0; i < f.size(); ++i) {
+            if (!f.at(i).committar)
+                continue;
+            QTest::addRow("%s, före sista commit", f.at(i).namn) << i << QStringLiteral("before");
+            QTest::addRow("%s, sista commits svar borta", f.at(i).namn) << i << QStringLiteral("after");
+        }
+    }
+    void aCutCommitEndsTheJobOrNothing()
+    {
+        QFETCH(int, jobb);
+        QFETCH(QString, hur);
+        const Fall fall = jobben().at(jobb);
+        const Db &db = m_t->db();
+        const Db &linje = m_dmLinje->db();
+
+        // The run nothing disturbs, over the line, and the number of its commits.
+        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        linje.reconnectIfLost();
+        QVERIFY(m_linje->commits() >= 0);
+        NullProgress ostord;
+        QCOMPARE(fall.kor(*m_dmLinje, ostord), QString());
+        const int commits = m_linje->commits();
+        QVERIFY2(commits > 0, "the job commits nothing");
+        kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
+
+        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        linje.reconnectIfLost();
+        QVERIFY(m_linje->commits() >= 0);
+        QVERIFY(m_linje->arm(QStringLiteral("%1 %2").arg(hur).arg(commits)));
+        QString slut;
+        try {
+            NullProgress p;
+            slut = fall.kor(*m_dmLinje, p);
+        } catch (const DbError &e) {
+            slut = e.text();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QVERIFY2(m_linje->waitFor("cut " + hur.toLatin1()), "the line cut no commit");
+        if (fall.forsokerIgen)
+            QVERIFY2(slut.isEmpty(), qPrintable(slut));
+        if (!slut.isEmpty()) {
+            QVERIFY2(!slut.trimmed().isEmpty(), "a failure without a text");
+            QString andra;
+            try {
+                linje.reconnectIfLost();
+                NullProgress igen;
+                andra = fall.kor(*m_dmLinje, igen);
+            } catch (const DbError &e) {
+                andra = e.text();
+            }
+            QVERIFY2(andra.isEmpty(), qPrintable(QStringLiteral("igen: ") + andra));
+        }
+        const QString skillnad = forstaSkillnad(db, m_referens->db(), m_tabeller);
+        QVERIFY2(skillnad.isEmpty(), qPrintable(QStringLiteral("(%1): %2").arg(slut, skillnad)));
     }
 };
 

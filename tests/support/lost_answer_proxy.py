@@ -11,7 +11,13 @@ standard input arms it for the next COMMIT a client sends:
           server, which then rolls the transaction back
 
 It answers "armed" when it has taken the line, and "cut after" or "cut before"
-once it has cut a connection. Two more lines stand for a server that stays
+once it has cut a connection. "after N" and "before N" arm it for the N-th
+request from now that ends with a COMMIT, also where the COMMIT goes with the
+unit's writes in one request (several statements); they cut only the
+client's side, as a line that breaks where the server does not hear it: the
+server's session stays, with what it holds, until it is ended on the server.
+"count" answers "commits N": the requests ending with a COMMIT since the
+last "count". Two more lines stand for a server that stays
 away and comes back:
 
   refuse  every new connection is closed at once, before the server's greeting
@@ -21,12 +27,17 @@ answered "refusing" and "accepting".
 
 Usage: lost_answer_proxy.py SERVER_SOCKET
 """
+import re
 import socket
 import sys
 import threading
 
 lock = threading.Lock()
 armed = {'mode': None}
+# Armed by a count: the mode, and how many requests ending with a COMMIT go before the one it cuts.
+counted = {'mode': None, 'left': 0}
+commits = {'n': 0}
+ENDS_WITH_COMMIT = re.compile(rb'(^|;)\s*commit\s*;?\s*$', re.IGNORECASE)
 refusing = {'on': False}
 
 
@@ -39,6 +50,10 @@ def say(text):
 def is_commit(payload):
     # COM_QUERY (3) with the statement's text.
     return payload[:1] == b'\x03' and payload[1:].strip().rstrip(b';').strip().upper() == b'COMMIT'
+
+
+def ends_with_commit(payload):
+    return payload[:1] == b'\x03' and ENDS_WITH_COMMIT.search(payload[1:]) is not None
 
 
 def close(*socks):
@@ -60,7 +75,9 @@ def serve(client, server_socket):
     except OSError:
         close(client)
         return
-    conn = {'swallow': False}
+    # swallow: the answer to the commit is lost; keep: the server's side stays
+    # open; held: the client's side is gone and the server's stays open.
+    conn = {'swallow': False, 'keep': False, 'held': False}
 
     def to_client():
         try:
@@ -68,8 +85,18 @@ def serve(client, server_socket):
                 data = up.recv(65536)
                 if not data:
                     break
+                if conn['held']:
+                    continue
                 if conn['swallow']:
                     # The server has committed and answered: the answer is lost.
+                    if conn['keep']:
+                        # The server hears nothing: its session stays until it is ended there.
+                        close(client)
+                        say('cut after')
+                        while up.recv(65536):
+                            pass
+                        close(up)
+                        return
                     close(client, up)
                     say('cut after')
                     return
@@ -92,29 +119,53 @@ def serve(client, server_socket):
                     break
                 packet, buf = buf[:4 + size], buf[4 + size:]
                 mode = None
+                keep = False
                 if is_commit(packet[4:]):
                     with lock:
                         mode, armed['mode'] = armed['mode'], None
+                if ends_with_commit(packet[4:]):
+                    with lock:
+                        commits['n'] += 1
+                        if counted['mode'] and mode is None:
+                            counted['left'] -= 1
+                            if counted['left'] == 0:
+                                mode, counted['mode'] = counted['mode'], None
+                                keep = True
                 if mode == 'before':
-                    close(client, up)
+                    if keep:
+                        # The server hears nothing: its session stays until it is ended there.
+                        conn['held'] = True
+                        close(client)
+                    else:
+                        close(client, up)
                     say('cut before')
                     return
                 if mode == 'after':
                     conn['swallow'] = True
+                    conn['keep'] = keep
                 up.sendall(packet)
     except OSError:
         pass
-    if not conn['swallow']:
+    if not conn['swallow'] and not conn['held']:
         close(client, up)
 
 
 def commands():
     for line in sys.stdin:
         word = line.strip()
+        parts = word.split()
         if word in ('after', 'before'):
             with lock:
                 armed['mode'] = word
             say('armed')
+        elif len(parts) == 2 and parts[0] in ('after', 'before') and parts[1].isdigit() and int(parts[1]) > 0:
+            with lock:
+                counted['mode'], counted['left'] = parts[0], int(parts[1])
+            say('armed')
+        elif word == 'count':
+            with lock:
+                n, commits['n'] = commits['n'], 0
+            say('commits %d' % n)
         elif word in ('refuse', 'accept'):
             with lock:
                 refusing['on'] = word == 'refuse'
