@@ -139,6 +139,10 @@ private Q_SLOTS:
         // at their own insert of it, and meet it when it is committed.
         QTest::newRow("färgrad 6") << QStringLiteral("INSERT INTO color (id, r, g, b) VALUES (6, 251, 253, 200)")
                                    << QStringLiteral("COMMIT") << QStringLiteral("%INTO color %");
+        // The other copy's unit is rolled back: the two that waited for it
+        // both go on to add the row.
+        QTest::newRow("färgrad 6, ångrad") << QStringLiteral("INSERT INTO color (id, r, g, b) VALUES (6, 251, 253, 200)")
+                                           << QStringLiteral("ROLLBACK") << QStringLiteral("%INTO color %");
     }
     void bothCopiesOpen()
     {
