@@ -19,9 +19,9 @@
 // Two copies of the program opening one database at the same moment: each is
 // a process of its own (this program started again with "--kopia DIR"), as
 // two copies on two computers are. A third connection holds a lock that one
-// of the opening's writes needs, so that both copies stand at that write at
-// once; then it lets go, and both must open without an error and leave each
-// settings row once.
+// of the opening's writes needs, so that a copy stands at that write while
+// the other is inside its opening too; then it lets go, and both must open
+// without an error and leave each settings row once.
 namespace {
 
 // One copy: opens the database named in DIR's plvdb.txt as the program does,
@@ -173,10 +173,12 @@ private Q_SLOTS:
                     p->waitForFinished(5000);
                 }
         });
-        // Both copies stand at the write the lock holds back.
+        // Both copies are inside their opening at once: one stands at the
+        // write the lock holds back, the other there too or waiting for the
+        // first to finish its set-up.
         QElapsedTimer vakt;
         vakt.start();
-        while (vantar(statement) < 2) {
+        while (vantar(statement) < 1 || vantar(statement) + vantar(QStringLiteral("%GET_LOCK(%pelmoran.oppning.%")) < 2) {
             QVERIFY2(a.state() != QProcess::NotRunning && b.state() != QProcess::NotRunning,
                      qPrintable(QStringLiteral("a copy ended before the lock let go:\n") + QString::fromUtf8(a.readAll())
                                 + QString::fromUtf8(b.readAll())));
