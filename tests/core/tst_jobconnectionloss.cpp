@@ -57,10 +57,13 @@ struct Fall
     Jobb kor;
     // The job runs a unit the server ended again by itself: one cut never ends it.
     bool forsokerIgen;
-    // The job commits a unit on the fixture's rows. Two do not: the grades
-    // have no payouts to make their scale from, and no actual post differs
-    // from what the past lines hold.
+    // The job commits a unit on the fixture's rows (after `forbered`, when
+    // given). The grades do not: the fixture has no payouts to make their
+    // scale from.
     bool committar = true;
+    // What the commit table changes in the fixture's rows first, so that
+    // the job has something to commit.
+    const char *forbered = nullptr;
 };
 
 QList<Fall> jobben()
@@ -103,7 +106,7 @@ QList<Fall> jobben()
              verkligtspar(dm, From, Tom, p);
              return QString();
          },
-         true, false},
+         true, true, "UPDATE lopp SET verklspar = NULL"},
         {"ekonomisk utvärdering",
          [](Tdm &dm, Progress &p) {
              EkVal val;
@@ -373,8 +376,14 @@ private Q_SLOTS:
         const Db &db = m_t->db();
         const Db &linje = m_dmLinje->db();
 
+        auto fran = [&] {
+            kopiera(db, m_fixtur->databaseName(), m_tabeller);
+            if (fall.forbered)
+                db.exec(QString::fromUtf8(fall.forbered));
+        };
+
         // The run nothing disturbs, over the line, and the number of its commits.
-        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        fran();
         linje.reconnectIfLost();
         QVERIFY(m_linje->commits() >= 0);
         NullProgress ostord;
@@ -383,7 +392,7 @@ private Q_SLOTS:
         QVERIFY2(commits > 0, "the job commits nothing");
         kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
 
-        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        fran();
         linje.reconnectIfLost();
         QVERIFY(m_linje->commits() >= 0);
         QVERIFY(m_linje->arm(QStringLiteral("%1 %2").arg(hur).arg(commits)));
