@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "Connection.h"
+#include "DatabaseJob.h"
 #include "EkUtvardering.h"
 #include "Kommentarstatistik.h"
 #include "LostAnswerLine.h"
@@ -422,6 +423,73 @@ private Q_SLOTS:
         }
         const QString skillnad = forstaSkillnad(db, m_referens->db(), m_tabeller);
         QVERIFY2(skillnad.isEmpty(), qPrintable(QStringLiteral("(%1): %2").arg(slut, skillnad)));
+    }
+
+    // The job's session ended on the server at its last step (just before
+    // its last commit, where the job commits after it), and the database's
+    // job lock taken by another connection before the job opens its
+    // connection again: the job says the database was taken, never only that
+    // the connection was lost, and once the other lets go the run it asks
+    // for leaves the tables as a run nothing disturbed. A job whose last
+    // commit came before that step has finished, and its tables are those.
+    void anotherTakesTheDatabaseMeanwhile_data()
+    {
+        QTest::addColumn<int>("jobb");
+        const QList<Fall> f = jobben();
+        for (int i = 0; i < f.size(); ++i)
+            QTest::newRow(f.at(i).namn) << i;
+    }
+    void anotherTakesTheDatabaseMeanwhile()
+    {
+        QFETCH(int, jobb);
+        const Fall fall = jobben().at(jobb);
+        const Db &db = m_t->db();
+
+        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        Steg ostord;
+        QCOMPARE(fall.kor(*m_dm, ostord), QString());
+        kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
+        const int steg = ostord.steg();
+
+        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        db.reconnectIfLost();
+        const qlonglong session = db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        const QString tredje = QStringLiteral("jobb_tredje");
+        Connection::open(tredje, TestDb::serverParams(m_t->databaseName()));
+        const auto stang = qScopeGuard([&] { Connection::close(tredje); });
+        const Db annan(tredje);
+        bool tagen = false;
+        FaultAt fel(steg, [&] {
+            annan.execDirect(QStringLiteral("KILL CONNECTION %1").arg(session));
+            // The server lets the killed session's lock go once it has rolled its unit back.
+            tagen = annan.scalar(QStringLiteral("SELECT GET_LOCK(CONCAT('pelmoran.jobb.', DATABASE()), 30)")).toInt() == 1;
+        });
+        QString slut;
+        try {
+            slut = fall.kor(*m_dm, fel);
+        } catch (const DbError &e) {
+            slut = e.text();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QVERIFY2(tagen, "the other connection did not get the lock");
+        annan.execDirect(QStringLiteral("DO RELEASE_LOCK(CONCAT('pelmoran.jobb.', DATABASE()))"));
+        // A job whose last step comes after its last commit has finished its work by then.
+        if (!slut.isEmpty()) {
+            // The database taken (DatabaseJob::takenText(), busyText()), or the job's own failure.
+            QVERIFY2(!slut.startsWith(DbError::noConnectionText()), qPrintable(QStringLiteral("the job said: ") + slut));
+            QString andra;
+            try {
+                db.reconnectIfLost();
+                NullProgress igen;
+                andra = fall.kor(*m_dm, igen);
+            } catch (const DbError &e) {
+                andra = e.text();
+            }
+            QVERIFY2(andra.isEmpty(), qPrintable(QStringLiteral("igen: ") + andra));
+        }
+        const QString skillnad = forstaSkillnad(db, m_referens->db(), m_tabeller);
+        QVERIFY2(skillnad.isEmpty(), qPrintable(skillnad));
     }
 };
 
