@@ -50,6 +50,58 @@ bool grepp(const Db &db, qlonglong &session, qlonglong &start)
     return q.value(0).toInt() == 1;
 }
 
+// How long a job waits for a session of its own connection that was lost, and
+// that it has ended, to let the lock go: the server first rolls back the unit
+// that session had open.
+constexpr int VantaPaForlorad = 30;
+
+// The session that held the lock on each connection before the connection
+// was lost, and when the server that gave it started: a job that takes the
+// lock on the connection opened again may find it still held there (the
+// server has not yet seen the line go, or is still rolling back the unit the
+// session had open).
+struct Forlorad
+{
+    qlonglong session = 0;
+    qlonglong start = 0;
+};
+
+QHash<QString, Forlorad> &forlorade()
+{
+    static QHash<QString, Forlorad> h;
+    return h;
+}
+
+// Takes the lock on a connection opened again when the session that holds it
+// is `forra` of the server started at `forraStart`: this program's own
+// session of the connection, gone for it, which is ended and the lock taken
+// once the server has let it go. `session` and `start` get those of the
+// connection. False when another session holds the lock.
+bool taFranForlorad(const Db &db, qlonglong forra, qlonglong forraStart, qlonglong &session, qlonglong &start)
+{
+    for (int forsok = 1;; ++forsok) {
+        if (grepp(db, session, start))
+            return true;
+        // A server started again since has let go of the old session's lock,
+        // and the session id it had may now be another program's: that one
+        // is never ended.
+        if (forra == 0 || forra == session || std::abs(start - forraStart) > 2)
+            return false;
+        const QVariant haller = db.scalar(QStringLiteral("SELECT IS_USED_LOCK(%1)").arg(Namn));
+        // Let go between the two questions: taken at the next try.
+        if (haller.isNull() && forsok < 3)
+            continue;
+        if (haller.toLongLong() != forra)
+            return false;
+        try {
+            db.exec(QStringLiteral("KILL CONNECTION %1").arg(forra));
+        } catch (const DbError &) {
+            // Ended meanwhile.
+        }
+        return db.scalar(QStringLiteral("SELECT GET_LOCK(%1, %2)").arg(Namn).arg(VantaPaForlorad)).toInt() == 1;
+    }
+}
+
 // On a connection opened again: the session that held the lock before may
 // still be on the server, its end not yet seen (a line cut where the server
 // did not hear the client go). It is this program's and gone for it, so it
@@ -58,19 +110,7 @@ bool taIgen(const Db &db, qlonglong &session, qlonglong &start)
 {
     const qlonglong forra = session;
     const qlonglong forraStart = start;
-    if (grepp(db, session, start))
-        return true;
-    // A server started again since has let go of the old session's lock, and
-    // the session id it had may now be another program's: that one is never ended.
-    if (forra == 0 || std::abs(start - forraStart) > 2
-        || db.scalar(QStringLiteral("SELECT IS_USED_LOCK(%1)").arg(Namn)).toLongLong() != forra)
-        return false;
-    try {
-        db.exec(QStringLiteral("KILL CONNECTION %1").arg(forra));
-    } catch (const DbError &) {
-        // Ended meanwhile.
-    }
-    return db.scalar(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(Namn)).toInt() == 1;
+    return taFranForlorad(db, forra, forraStart, session, start);
 }
 
 // Names the job for a program that finds the lock taken. Outside a unit of
@@ -128,7 +168,11 @@ bool DatabaseJob::take()
     }
     bool tagen = false;
     try {
-        tagen = grepp(m_db, h.session, h.start);
+        // The connection's session that held the lock before it was lost
+        // (a job whose connection broke at its end, run again) is let go of.
+        const Forlorad f = forlorade().value(forbindelse);
+        tagen = f.session != 0 ? taFranForlorad(m_db, f.session, f.start, h.session, h.start)
+                               : grepp(m_db, h.session, h.start);
     } catch (...) {
         innehav().remove(forbindelse);
         throw;
@@ -175,6 +219,9 @@ DatabaseJob::~DatabaseJob()
     // The row is that of the session that wrote it: a connection opened again
     // since the job last named itself has an id of its own.
     const qlonglong session = it->session;
+    // Should the connection have been lost, that session may hold the lock
+    // on the server yet: the connection's next job takes it from there.
+    forlorade().insert(forbindelse, {it->session, it->start});
     innehav().erase(it);
     // The name row and the lock go apart: a name row that cannot be removed
     // (the table refused it, a lock wait) must not keep the database held.

@@ -214,6 +214,26 @@ QList<WiderColumn> widerColumns()
     return columns;
 }
 
+namespace {
+// Whether a column of `table` among `wider` is still narrower than the schema has it.
+bool narrower(const Db &db, const QList<WiderColumn> &wider, const QString &table)
+{
+    for (const WiderColumn &c : wider) {
+        if (c.table != table)
+            continue;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM information_schema.COLUMNS "
+                                             "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                              {c.table, c.column});
+        if (!q.next())
+            continue;
+        const qint64 now = c.integer ? integerBytes(q.value(1).toString()) : (q.value(0).isNull() ? -1 : q.value(0).toLongLong());
+        if (now > 0 && now < c.width)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QStringList widenColumns(const Db &db)
 {
     const QList<WiderColumn> wider = widerColumns();
@@ -271,13 +291,25 @@ QStringList widenColumns(const Db &db)
         }
         if (modify.isEmpty())
             continue;
-        try {
-            // A table held open by another session would otherwise keep the open waiting for as
-            // long as the server lets a statement wait for its lock.
-            db.execDirect(QStringLiteral("ALTER TABLE `%1` WAIT 10 %2").arg(table, modify.join(QStringLiteral(", "))));
-            widened << names;
-        } catch (const DbError &e) {
-            failures << e.text();
+        for (int forsok = 1;; ++forsok) {
+            try {
+                // A table held open by another session would otherwise keep the open waiting for as
+                // long as the server lets a statement wait for its lock.
+                db.execDirect(QStringLiteral("ALTER TABLE `%1` WAIT 10 %2").arg(table, modify.join(QStringLiteral(", "))));
+                widened << names;
+                break;
+            } catch (const DbError &e) {
+                // Another copy opening the database at the same moment widens the
+                // same table: its change may outlast the wait. Once it is done
+                // the columns are wide enough, and there is nothing left to do.
+                if (e.code() == 1205 && forsok < 3) {
+                    if (!narrower(db, wider, table))
+                        break;
+                    continue;
+                }
+                failures << e.text();
+                break;
+            }
         }
     }
     failures.removeDuplicates();
@@ -311,20 +343,30 @@ int keyMachineTimeRows(const Db &db)
                                                           "ADD UNIQUE KEY ix_datum_bana_lopp (datum, bana, lopp)");
     int borta = 0;
     for (int forsok = 1;; ++forsok) {
-        borta += db.exec(ta).numRowsAffected();
+        try {
+            borta += db.exec(ta).numRowsAffected();
+        } catch (const DbError &e) {
+            // Another copy opening the database at the same moment merges the
+            // same rows: the two may meet in a deadlock or a lock wait.
+            if ((e.code() != 1213 && e.code() != 1205) || forsok == 3)
+                throw;
+            continue;
+        }
         try {
             db.execDirect(nyckel);
             return borta;
         } catch (const DbError &e) {
             // Another copy opening the database at the same moment made the key first.
-            if (e.code() == 1061 || e.code() == 1091) {
+            if (e.code() == 1061 || e.code() == 1091 || e.code() == 1205) {
                 const QVariant nu = db.scalar(QStringLiteral("SELECT MIN(NON_UNIQUE) FROM information_schema.STATISTICS WHERE "
                                                              "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'mtid' AND "
                                                              "INDEX_NAME = 'ix_datum_bana_lopp'"));
                 if (!nu.isNull() && nu.toInt() == 0)
                     return borta;
             }
-            if (e.code() != 1062 || forsok == 2)
+            // A row written meanwhile (1062) is merged at the next try; another
+            // copy's change of the table that outlasts the wait is waited for again.
+            if ((e.code() != 1062 && e.code() != 1205) || forsok == 3)
                 throw;
         }
     }

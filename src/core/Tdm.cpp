@@ -47,6 +47,45 @@ void Tdm::closeCached()
 }
 
 namespace {
+// While one lives, the program copy holds the database's opening: copies that
+// open one database at the same moment do its set-up (the tables, keys, widths
+// and rows an older database lacks) one at a time, and the second finds it
+// done. A lock of the server held by the connection, let go with it; a copy
+// that cannot get it within a minute opens all the same, and the set-up's own
+// statements take what they meet.
+class Oppning
+{
+public:
+    explicit Oppning(const Db &db)
+        : m_db(db)
+    {
+        try {
+            m_held = m_db.scalar(QStringLiteral("SELECT GET_LOCK(%1, 60)").arg(Namn)).toInt() == 1;
+        } catch (const DbError &) {
+            // The set-up's own statements say what is wrong.
+        }
+    }
+    ~Oppning()
+    {
+        if (!m_held)
+            return;
+        try {
+            m_db.exec(QStringLiteral("DO RELEASE_LOCK(%1)").arg(Namn));
+        } catch (const DbError &) {
+            // A connection that is gone has let go of it.
+        }
+    }
+    Oppning(const Oppning &) = delete;
+    Oppning &operator=(const Oppning &) = delete;
+
+private:
+    // At most 64 characters: a long database name goes as its digest.
+    static constexpr QLatin1String Namn{
+        "CONCAT('pelmoran.oppning.', IF(CHAR_LENGTH(DATABASE()) <= 37, DATABASE(), MD5(DATABASE())))"};
+    const Db &m_db;
+    bool m_held = false;
+};
+
 // The job slot of each data module, made with it and gone with it.
 std::unordered_map<const Tdm *, std::unique_ptr<JobSlot>> &jobSlots()
 {
@@ -113,6 +152,7 @@ bool Tdm::initieradm()
                              .value_or(QString());
         Connection::open(QString::fromLatin1(ConnectionName), p);
         m_connected = true;
+        const Oppning oppning(m_db);
         // A database made before the job lock's name table was added gets it
         // empty; without it the rest still works.
         try {

@@ -90,9 +90,20 @@ void Tdm::colorinit()
         r6 = c6.r, g6 = c6.g, b6 = c6.b;
     } else {
         // A database made before row 6 came with it: another copy of the
-        // program opening it at the same moment may add the row first.
+        // program opening it at the same moment may add the row first. Two
+        // copies that both waited for a third one's row, which it then did
+        // not keep, meet in a deadlock: the one the server gave up runs the
+        // insert again and finds the other's row.
         r6 = 251, g6 = 253, b6 = 200;
-        m_db.exec(QStringLiteral("INSERT IGNORE INTO color (id, r, g, b) VALUES (6, ?, ?, ?)"), {int(r6), int(g6), int(b6)});
+        for (int forsok = 1;; ++forsok) {
+            try {
+                m_db.exec(QStringLiteral("INSERT IGNORE INTO color (id, r, g, b) VALUES (6, ?, ?, ?)"), {int(r6), int(g6), int(b6)});
+                break;
+            } catch (const DbError &e) {
+                if ((e.code() != 1213 && e.code() != 1205) || forsok == 3)
+                    throw;
+            }
+        }
     }
 }
 

@@ -31,9 +31,13 @@ void run(const Db &db, Work &&work, const std::function<void()> &again = {}, int
                 throw;
             try {
                 db.reconnectIfLost();
-            } catch (const DbError &) {
-                // Still gone: the unit fails with the error that ended it.
-                throw e;
+            } catch (const DbError &r) {
+                // Still gone: the unit fails with the error that ended it. A
+                // server that answers but refuses the connection, or what the
+                // unit held on it (the database's job lock), says that instead.
+                if (UnitErrors::connectionLost(r))
+                    throw e;
+                throw;
             }
             if (again)
                 again();
@@ -62,8 +66,10 @@ auto again(const Db &db, Job &&job, int tries = Tries) -> decltype(job())
                 throw;
             try {
                 db.reconnectIfLost();
-            } catch (const DbError &) {
-                throw e;
+            } catch (const DbError &r) {
+                if (UnitErrors::connectionLost(r))
+                    throw e;
+                throw;
             }
         }
     }

@@ -3,8 +3,10 @@
 
 #include "Clock.h"
 #include "Connection.h"
+#include "DatabaseJob.h"
 #include "EkUtvardering.h"
 #include "Kommentarstatistik.h"
+#include "LostAnswerLine.h"
 #include "Mtidberak.h"
 #include "MtidVinnare.h"
 #include "OmrSparBygg.h"
@@ -56,6 +58,13 @@ struct Fall
     Jobb kor;
     // The job runs a unit the server ended again by itself: one cut never ends it.
     bool forsokerIgen;
+    // The job commits a unit on the fixture's rows (after `forbered`, when
+    // given). The grades do not: the fixture has no payouts to make their
+    // scale from.
+    bool committar = true;
+    // What the commit table changes in the fixture's rows first, so that
+    // the job has something to commit.
+    const char *forbered = nullptr;
 };
 
 QList<Fall> jobben()
@@ -98,7 +107,7 @@ QList<Fall> jobben()
              verkligtspar(dm, From, Tom, p);
              return QString();
          },
-         true},
+         true, true, "UPDATE lopp SET verklspar = NULL"},
         {"ekonomisk utvärdering",
          [](Tdm &dm, Progress &p) {
              EkVal val;
@@ -114,7 +123,7 @@ QList<Fall> jobben()
          },
          true},
         {"svårighetsgrad",
-         [](Tdm &dm, Progress &p) { return lista(uppdaterasvarighetsgrad(dm, From, Tom, p, {}).fel); }, true},
+         [](Tdm &dm, Progress &p) { return lista(uppdaterasvarighetsgrad(dm, From, Tom, p, {}).fel); }, true, false},
         {"summor och kvadrater",
          [](Tdm &dm, Progress &p) {
              allasummor(dm, From, Tom, p);
@@ -228,6 +237,11 @@ class TestJobConnectionLoss : public QObject
     std::unique_ptr<TestDb> m_referens; // the rows after a run nothing disturbed
     std::unique_ptr<TestDb> m_t;        // the runs under faults
     std::unique_ptr<Tdm> m_dm;
+    // A data module on the same database whose connection goes over a line
+    // that cuts a commit, or loses its answer.
+    std::unique_ptr<LostAnswerLine> m_linje;
+    std::vector<std::unique_ptr<Tdm>> m_behall;
+    Tdm *m_dmLinje = nullptr;
     FixedClock m_clock{QDateTime(QDate(2025, 1, 10), QTime(12, 0))};
     QStringList m_tabeller;
 
@@ -266,9 +280,18 @@ private Q_SLOTS:
         }
         m_dm = m_t->attachDataModule();
         QVERIFY(m_dm);
+        m_linje = std::make_unique<LostAnswerLine>();
+        QVERIFY2(m_linje->port > 0, qPrintable(m_linje->error));
+        try {
+            m_dmLinje = m_linje->dataModule(*m_t, QStringLiteral("jobb_linje"), m_behall);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
     }
     void cleanupTestCase()
     {
+        m_behall.clear();
+        m_linje.reset();
         m_dm.reset();
         m_t.reset();
         m_referens.reset();
@@ -312,9 +335,7 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QStringLiteral("steg %1: %2").arg(k).arg(QString::fromUtf8(e.what()))));
             }
             QVERIFY2(skar.skuren(), qPrintable(QStringLiteral("steg %1: the line was not cut").arg(k)));
-            // A cut between the unit's last statement and its commit (the last
-            // step) may still end it with the failure named.
-            if (fall.forsokerIgen && k < steg)
+            if (fall.forsokerIgen)
                 QVERIFY2(slut.isEmpty(), qPrintable(QStringLiteral("steg %1: %2").arg(k).arg(slut)));
             if (!slut.isEmpty()) {
                 // A failure the user sees says what it was; the run it asks for goes through.
@@ -327,6 +348,148 @@ private Q_SLOTS:
             const QString skillnad = forstaSkillnad(db, m_referens->db(), m_tabeller);
             QVERIFY2(skillnad.isEmpty(), qPrintable(QStringLiteral("steg %1 (%2): %3").arg(k).arg(slut, skillnad)));
         }
+    }
+
+    // The job's last commit cut before it reaches the server, or its answer
+    // lost (the server has committed), on a line that breaks where the server
+    // does not hear it: the job's session stays on the server with the
+    // database's job lock (and, before the commit, the unit's row locks) when
+    // the job opens its connection again. A job that runs a unit the server
+    // ended again finishes, any other names its failure, and the tables end
+    // as after a run nothing disturbed.
+    void aCutCommitEndsTheJobOrNothing_data()
+    {
+        QTest::addColumn<int>("jobb");
+        QTest::addColumn<QString>("hur");
+        const QList<Fall> f = jobben();
+        for (int i = 0; i < f.size(); ++i) {
+            if (!f.at(i).committar)
+                continue;
+            QTest::addRow("%s, före sista commit", f.at(i).namn) << i << QStringLiteral("before");
+            QTest::addRow("%s, sista commits svar borta", f.at(i).namn) << i << QStringLiteral("after");
+        }
+    }
+    void aCutCommitEndsTheJobOrNothing()
+    {
+        QFETCH(int, jobb);
+        QFETCH(QString, hur);
+        const Fall fall = jobben().at(jobb);
+        const Db &db = m_t->db();
+        const Db &linje = m_dmLinje->db();
+
+        auto fran = [&] {
+            kopiera(db, m_fixtur->databaseName(), m_tabeller);
+            if (fall.forbered)
+                db.exec(QString::fromUtf8(fall.forbered));
+        };
+
+        // The run nothing disturbs, over the line, and the number of its commits.
+        fran();
+        linje.reconnectIfLost();
+        QVERIFY(m_linje->commits() >= 0);
+        NullProgress ostord;
+        QCOMPARE(fall.kor(*m_dmLinje, ostord), QString());
+        const int commits = m_linje->commits();
+        QVERIFY2(commits > 0, "the job commits nothing");
+        kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
+
+        fran();
+        linje.reconnectIfLost();
+        QVERIFY(m_linje->commits() >= 0);
+        QVERIFY(m_linje->arm(QStringLiteral("%1 %2").arg(hur).arg(commits)));
+        QString slut;
+        try {
+            NullProgress p;
+            slut = fall.kor(*m_dmLinje, p);
+        } catch (const DbError &e) {
+            slut = e.text();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QVERIFY2(m_linje->waitFor("cut " + hur.toLatin1()), "the line cut no commit");
+        if (fall.forsokerIgen)
+            QVERIFY2(slut.isEmpty(), qPrintable(slut));
+        if (!slut.isEmpty()) {
+            QVERIFY2(!slut.trimmed().isEmpty(), "a failure without a text");
+            QString andra;
+            try {
+                linje.reconnectIfLost();
+                NullProgress igen;
+                andra = fall.kor(*m_dmLinje, igen);
+            } catch (const DbError &e) {
+                andra = e.text();
+            }
+            QVERIFY2(andra.isEmpty(), qPrintable(QStringLiteral("igen: ") + andra));
+        }
+        const QString skillnad = forstaSkillnad(db, m_referens->db(), m_tabeller);
+        QVERIFY2(skillnad.isEmpty(), qPrintable(QStringLiteral("(%1): %2").arg(slut, skillnad)));
+    }
+
+    // The job's session ended on the server at its last step (just before
+    // its last commit, where the job commits after it), and the database's
+    // job lock taken by another connection before the job opens its
+    // connection again: the job says the database was taken, never only that
+    // the connection was lost, and once the other lets go the run it asks
+    // for leaves the tables as a run nothing disturbed. A job whose last
+    // commit came before that step has finished, and its tables are those.
+    void anotherTakesTheDatabaseMeanwhile_data()
+    {
+        QTest::addColumn<int>("jobb");
+        const QList<Fall> f = jobben();
+        for (int i = 0; i < f.size(); ++i)
+            QTest::newRow(f.at(i).namn) << i;
+    }
+    void anotherTakesTheDatabaseMeanwhile()
+    {
+        QFETCH(int, jobb);
+        const Fall fall = jobben().at(jobb);
+        const Db &db = m_t->db();
+
+        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        Steg ostord;
+        QCOMPARE(fall.kor(*m_dm, ostord), QString());
+        kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
+        const int steg = ostord.steg();
+
+        kopiera(db, m_fixtur->databaseName(), m_tabeller);
+        db.reconnectIfLost();
+        const qlonglong session = db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        const QString tredje = QStringLiteral("jobb_tredje");
+        Connection::open(tredje, TestDb::serverParams(m_t->databaseName()));
+        const auto stang = qScopeGuard([&] { Connection::close(tredje); });
+        const Db annan(tredje);
+        bool tagen = false;
+        FaultAt fel(steg, [&] {
+            annan.execDirect(QStringLiteral("KILL CONNECTION %1").arg(session));
+            // The server lets the killed session's lock go once it has rolled its unit back.
+            tagen = annan.scalar(QStringLiteral("SELECT GET_LOCK(CONCAT('pelmoran.jobb.', DATABASE()), 30)")).toInt() == 1;
+        });
+        QString slut;
+        try {
+            slut = fall.kor(*m_dm, fel);
+        } catch (const DbError &e) {
+            slut = e.text();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QVERIFY2(tagen, "the other connection did not get the lock");
+        annan.execDirect(QStringLiteral("DO RELEASE_LOCK(CONCAT('pelmoran.jobb.', DATABASE()))"));
+        // A job whose last step comes after its last commit has finished its work by then.
+        if (!slut.isEmpty()) {
+            // The database taken (DatabaseJob::takenText(), busyText()), or the job's own failure.
+            QVERIFY2(!slut.startsWith(DbError::noConnectionText()), qPrintable(QStringLiteral("the job said: ") + slut));
+            QString andra;
+            try {
+                db.reconnectIfLost();
+                NullProgress igen;
+                andra = fall.kor(*m_dm, igen);
+            } catch (const DbError &e) {
+                andra = e.text();
+            }
+            QVERIFY2(andra.isEmpty(), qPrintable(QStringLiteral("igen: ") + andra));
+        }
+        const QString skillnad = forstaSkillnad(db, m_referens->db(), m_tabeller);
+        QVERIFY2(skillnad.isEmpty(), qPrintable(skillnad));
     }
 };
 

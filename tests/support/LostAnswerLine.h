@@ -33,7 +33,26 @@ struct LostAnswerLine
         }
         return false;
     }
+    // The requests ending with a COMMIT that went over the line since the last
+    // count (also a unit's writes sent with their COMMIT); -1 when it does not answer.
+    int commits()
+    {
+        proxy.write("count\n");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            while (proxy.canReadLine()) {
+                const QByteArray line = proxy.readLine().trimmed();
+                if (line.startsWith("commits "))
+                    return line.mid(8).toInt();
+            }
+            proxy.waitForReadyRead(200);
+        }
+        return -1;
+    }
     // "after", "before", "refuse" or "accept"; whether the line took it.
+    // "after N" and "before N" cut at the N-th request from now that ends
+    // with a COMMIT, a unit's writes sent with their COMMIT among them.
     bool arm(const QString &word)
     {
         proxy.write(word.toLatin1() + '\n');

@@ -17,7 +17,13 @@ standard input arms it for the next COMMIT a client sends:
                        transaction the server commits it as it runs it
 
 It answers "armed" when it has taken the line, and "cut after" or "cut before"
-once it has cut a connection. Two more lines stand for a server that stays
+once it has cut a connection. "after N" and "before N" arm it for the N-th
+request from now that ends with a COMMIT, also where the COMMIT goes with the
+unit's writes in one request (several statements); they cut only the
+client's side, as a line that breaks where the server does not hear it: the
+server's session stays, with what it holds, until it is ended on the server.
+"count" answers "commits N": the requests ending with a COMMIT since the
+last "count". Two more lines stand for a server that stays
 away and comes back:
 
   refuse  every new connection is closed at once, before the server's greeting
@@ -27,12 +33,17 @@ answered "refusing" and "accepting".
 
 Usage: lost_answer_proxy.py SERVER_SOCKET
 """
+import re
 import socket
 import sys
 import threading
 
 lock = threading.Lock()
 armed = {'mode': None, 'write': False, 'word': b''}
+# Armed by a count: the mode, and how many requests ending with a COMMIT go before the one it cuts.
+counted = {'mode': None, 'left': 0}
+commits = {'n': 0}
+ENDS_WITH_COMMIT = re.compile(rb'(^|;)\s*commit\s*;?\s*$', re.IGNORECASE)
 refusing = {'on': False}
 
 
@@ -55,6 +66,10 @@ def is_write(text, word):
     return t.startswith(WRITES) and (not word or word in t)
 
 
+def ends_with_commit(payload):
+    return payload[:1] == b'\x03' and ENDS_WITH_COMMIT.search(payload[1:]) is not None
+
+
 def close(*socks):
     for s in socks:
         try:
@@ -75,8 +90,10 @@ def serve(client, server_socket):
         close(client)
         return
     # The texts of the connection's prepared statements by their ids, read
-    # from the server's answer to each prepare.
-    conn = {'swallow': False, 'preparing': None, 'statements': {}}
+    # from the server's answer to each prepare. swallow: the answer to the
+    # commit is lost; keep: the server's side stays open; held: the client's
+    # side is gone and the server's stays open.
+    conn = {'swallow': False, 'preparing': None, 'statements': {}, 'keep': False, 'held': False}
 
     def to_client():
         buf = b''
@@ -85,8 +102,18 @@ def serve(client, server_socket):
                 data = up.recv(65536)
                 if not data:
                     break
+                if conn['held']:
+                    continue
                 if conn['swallow']:
                     # The server has committed and answered: the answer is lost.
+                    if conn['keep']:
+                        # The server hears nothing: its session stays until it is ended there.
+                        close(client)
+                        say('cut after')
+                        while up.recv(65536):
+                            pass
+                        close(up)
+                        return
                     close(client, up)
                     say('cut after')
                     return
@@ -121,6 +148,7 @@ def serve(client, server_socket):
                 packet, buf = buf[:4 + size], buf[4 + size:]
                 mode = None
                 payload = packet[4:]
+                keep = False
                 if payload[:1] == b'\x16':
                     conn['preparing'] = payload[1:]
                 if armed['write']:
@@ -137,23 +165,37 @@ def serve(client, server_socket):
                     with lock:
                         if not armed['write']:
                             mode, armed['mode'] = armed['mode'], None
+                if ends_with_commit(payload):
+                    with lock:
+                        commits['n'] += 1
+                        if counted['mode'] and mode is None:
+                            counted['left'] -= 1
+                            if counted['left'] == 0:
+                                mode, counted['mode'] = counted['mode'], None
+                                keep = True
                 if mode == 'before':
-                    close(client, up)
+                    if keep:
+                        # The server hears nothing: its session stays until it is ended there.
+                        conn['held'] = True
+                        close(client)
+                    else:
+                        close(client, up)
                     say('cut before')
                     return
                 if mode == 'after':
                     conn['swallow'] = True
+                    conn['keep'] = keep
                 up.sendall(packet)
     except OSError:
         pass
-    if not conn['swallow']:
+    if not conn['swallow'] and not conn['held']:
         close(client, up)
 
 
 def commands():
     for line in sys.stdin:
         word = line.strip()
-        parts = word.split(None, 1)
+        parts = word.split()
         if word in ('after', 'before'):
             with lock:
                 armed['mode'] = word
@@ -163,8 +205,16 @@ def commands():
             with lock:
                 armed['mode'] = parts[0].split('-')[0]
                 armed['write'] = True
-                armed['word'] = parts[1].encode('utf-8').upper() if len(parts) > 1 else b''
+                armed['word'] = ' '.join(parts[1:]).encode('utf-8').upper()
             say('armed')
+        elif len(parts) == 2 and parts[0] in ('after', 'before') and parts[1].isdigit() and int(parts[1]) > 0:
+            with lock:
+                counted['mode'], counted['left'] = parts[0], int(parts[1])
+            say('armed')
+        elif word == 'count':
+            with lock:
+                n, commits['n'] = commits['n'], 0
+            say('commits %d' % n)
         elif word in ('refuse', 'accept'):
             with lock:
                 refusing['on'] = word == 'refuse'
