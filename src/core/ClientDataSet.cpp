@@ -417,73 +417,52 @@ QVariant DataSetRow::value(int field) const
 
 // ================= ClientDataSet =================
 
-namespace {
-
-// A write outside a transaction whose answer was lost: what it sent, and the
-// question that finds it in the table.
-struct Osvarad
-{
-    UnansweredInsert fraga;
-    int status = 0; // the row's status when it was written
-    bool keyOnly = false;
-    QVariantList sent; // the row's values as written (a new row's, an update's new ones)
-    QVariantList old;  // the values the row was found by
-    QVariant nyckel;   // the key the server gave a new row, once found
-};
-
-// Per dataset: the rows whose write went outside a transaction and lost its
-// answer, asked about before they are written again so that a new row is
-// never stored twice; and how many times its rows were let go or read again
+// The rows whose write went outside a transaction and lost its answer,
+// asked about before they are written again so that a new row is never
+// stored twice; and how many times the rows were let go or read again
 // (open, close), so that a write that asked the server, whose reopened
-// connection may read the rows again, knows its row is gone. Datasets live
-// on the program's one thread.
-struct Osvarat
+// connection may read the rows again, knows its row is gone.
+struct ClientDataSet::Unanswered
 {
+    // A write outside a transaction whose answer was lost: what it sent, and the
+    // question that finds it in the table.
+    struct Osvarad
+    {
+        UnansweredInsert fraga;
+        int status = 0; // the row's status when it was written
+        bool keyOnly = false;
+        QVariantList sent; // the row's values as written (a new row's, an update's new ones)
+        QVariantList old;  // the values the row was found by
+        QVariant nyckel;   // the key the server gave a new row, once found
+    };
+
     std::unordered_map<const void *, std::unique_ptr<Osvarad>> rader;
     quint64 lasningar = 0;
+
+    // The rows were let go or read again: nothing is left to ask about.
+    void lastaOm()
+    {
+        rader.clear();
+        ++lasningar;
+    }
+
+    Osvarad *rad(const void *row) const
+    {
+        const auto r = rader.find(row);
+        return r == rader.end() ? nullptr : r->second.get();
+    }
 };
 
-std::unordered_map<const ClientDataSet *, Osvarat> &osvarat()
-{
-    static auto *m = new std::unordered_map<const ClientDataSet *, Osvarat>;
-    return *m;
-}
-
-quint64 lasningar(const ClientDataSet *ds)
-{
-    const auto it = osvarat().find(ds);
-    return it == osvarat().end() ? 0 : it->second.lasningar;
-}
-
-// The rows were let go or read again: nothing is left to ask about.
-void lastaOm(const ClientDataSet *ds)
-{
-    Osvarat &o = osvarat()[ds];
-    o.rader.clear();
-    ++o.lasningar;
-}
-
-Osvarad *osvaradRad(const ClientDataSet *ds, const void *row)
-{
-    const auto it = osvarat().find(ds);
-    if (it == osvarat().end())
-        return nullptr;
-    const auto r = it->second.rader.find(row);
-    return r == it->second.rader.end() ? nullptr : r->second.get();
-}
-
-} // namespace
+using Osvarad = ClientDataSet::Unanswered::Osvarad;
 
 ClientDataSet::ClientDataSet(const Db &db, QObject *parent)
     : QObject(parent)
     , m_db(db)
+    , m_unanswered(std::make_unique<Unanswered>())
 {
 }
 
-ClientDataSet::~ClientDataSet()
-{
-    osvarat().erase(this);
-}
+ClientDataSet::~ClientDataSet() = default;
 
 void ClientDataSet::setProviderName(const QString &name)
 {
@@ -650,7 +629,7 @@ void ClientDataSet::open()
     m_deleted.clear();
     m_pending.clear();
     // What the server holds now is read: nothing is left to ask about.
-    lastaOm(this);
+    m_unanswered->lastaOm();
     m_active = idx;
     m_writeTable = table;
     m_tableInfo = info;
@@ -679,7 +658,7 @@ void ClientDataSet::close()
     m_rows.clear();
     m_deleted.clear();
     m_pending.clear();
-    lastaOm(this);
+    m_unanswered->lastaOm();
     m_fields.clear();
     m_fieldByName.clear();
     forgetNameHits();
@@ -1710,9 +1689,9 @@ void ClientDataSet::post()
     placeRow(r);
     if (m_linked && m_applyOnPost && r->status != Row::Unchanged) {
         const QVariantList before = r->values;
-        const quint64 lasta = lasningar(this);
+        const quint64 lasta = m_unanswered->lasningar;
         applyRow(r);
-        if (lasningar(this) == lasta && r->values != before) {
+        if (m_unanswered->lasningar == lasta && r->values != before) {
             const int pos = viewPos(r);
             if (pos >= 0)
                 notifyRowChanged(pos);
@@ -1796,7 +1775,7 @@ void ClientDataSet::deleteRecord()
     // A row never written, or a dataset that writes nowhere: gone at once. A
     // new row whose write lost its answer may be stored: it is asked about
     // first, and deleted when it is there.
-    const bool mayBeStored = owned->status == Row::Inserted && osvaradRad(this, r);
+    const bool mayBeStored = owned->status == Row::Inserted && m_unanswered->rad(r);
     if (m_linked && (owned->status != Row::Inserted || mayBeStored)) {
         if (owned->status == Row::Unchanged)
             owned->changeSeq = ++m_seq;
@@ -1828,7 +1807,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
         pending.push_back(r.get());
     std::sort(pending.begin(), pending.end(), [](const Row *a, const Row *b) { return a->changeSeq < b->changeSeq; });
     int errors = 0;
-    const quint64 lasta = lasningar(this);
+    const quint64 lasta = m_unanswered->lasningar;
     for (Row *r : pending) {
         const bool deleted = r->status == Row::Deleted;
         const QVariantList before = deleted ? QVariantList() : r->values;
@@ -1836,7 +1815,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
             applyRow(r);
         } catch (const DbError &) {
             ++errors;
-            if (lasningar(this) != lasta)
+            if (m_unanswered->lasningar != lasta)
                 return errors;
             if (maxErrors >= 0 && errors > maxErrors)
                 break;
@@ -1844,7 +1823,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
         }
         // The rows were read again from the server meanwhile (a reopened
         // connection): they are what it holds, and nothing is left pending.
-        if (lasningar(this) != lasta)
+        if (m_unanswered->lasningar != lasta)
             return errors;
         if (!deleted && r->values != before) {
             const int pos = viewPos(r);
@@ -1886,8 +1865,7 @@ void ClientDataSet::cancelUpdates()
     }
     m_deleted.clear();
     m_pending.clear();
-    if (const auto it = osvarat().find(this); it != osvarat().end())
-        it->second.rader.clear();
+    m_unanswered->rader.clear();
     rebuildView(keep);
     endReset();
     if (controlsEnabled())
@@ -1907,9 +1885,9 @@ void ClientDataSet::cancelUpdates()
 // server rolls back: the caller writes it again or names it failed.
 void ClientDataSet::applyRow(Row *r)
 {
-    const quint64 lasta = lasningar(this);
+    const quint64 lasta = m_unanswered->lasningar;
     // Read again from the server while it was asked: the rows are what it holds.
-    const auto lastOm = [&] { return lasningar(this) != lasta; };
+    const auto lastOm = [&] { return m_unanswered->lasningar != lasta; };
 
     // Whether the table holds what the write sent, matched by the columns it
     // wrote, not by a key alone that another client may have taken since.
@@ -2022,7 +2000,7 @@ void ClientDataSet::applyRow(Row *r)
                                [harSkrivet, fraga](const Db &) { return harSkrivet(*fraga); });
         } catch (const DbError &) {
             if (fraga->fraga.pending() && !lastOm())
-                osvarat()[this].rader[r] = std::move(u);
+                m_unanswered->rader[r] = std::move(u);
             throw;
         }
         if (lastOm() || !fraga->nyckel.isValid())
@@ -2035,10 +2013,10 @@ void ClientDataSet::applyRow(Row *r)
 
     // A write of the row whose answer was lost is asked about first.
     bool klar = false;
-    if (osvaradRad(this, r)) {
+    if (m_unanswered->rad(r)) {
         // Held here while the server is asked: a reopened connection may
         // read the rows again, and the kept questions go with them.
-        auto &rader = osvarat()[this].rader;
+        auto &rader = m_unanswered->rader;
         std::unique_ptr<Osvarad> u = std::move(rader[r]);
         rader.erase(r);
         bool held = false;
@@ -2046,7 +2024,7 @@ void ClientDataSet::applyRow(Row *r)
             held = u->fraga.settleWrite(m_db);
         } catch (const DbError &e) {
             if (!lastOm() && u->fraga.pending())
-                osvarat()[this].rader[r] = std::move(u);
+                m_unanswered->rader[r] = std::move(u);
             const DbError fel = UnansweredInsert::notKnown(e);
             m_lastError = fel.text();
             throw fel;
@@ -2219,7 +2197,7 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         QVariant id;
-        const quint64 lasta = lasningar(this);
+        const quint64 lasta = m_unanswered->lasningar;
         if (utskrivna) {
             id = m_db.execDirect(sql).lastInsertId();
         } else {
@@ -2228,7 +2206,7 @@ void ClientDataSet::writeRow(Row *r, bool keyOnly)
             q.finish();
         }
         // A connection opened again on the way may have read the rows again.
-        if (lasningar(this) != lasta)
+        if (m_unanswered->lasningar != lasta)
             return;
         for (int i : tableFields) {
             if (m_fields.at(i).autoIncrement && r->values.at(i).isNull() && id.isValid())

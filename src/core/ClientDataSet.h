@@ -103,6 +103,7 @@ public:
     void setDb(const Db &db) { m_db = db; }
     const Db &db() const { return m_db; }
     ~ClientDataSet() override;
+    struct Unanswered;
 
     // ---- provider and statement ----
     void setProviderName(const QString &name);
@@ -382,6 +383,8 @@ private:
 
     int m_disabled = 0;
     bool m_dirty = false;
+    // Writes made outside a transaction whose answer was lost.
+    std::unique_ptr<Unanswered> m_unanswered;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataSet::LocateOptions)
