@@ -724,6 +724,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             RefusedRows avvisade(dm);
             try {
                 forbindIgen();
+                HorseHistoryStore::loppBorjar(dm);
                 // As the server holds it, when the connection was opened again.
                 division = dstvl.value(i, QStringLiteral("division"));
                 dstvl.moveTo(i);
@@ -827,6 +828,13 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 if (utanBana && allaSkrivs)
                     skrivningar.addAssignment(QStringLiteral("bana"),
                                               QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
+                // The answer of the race sent before, read now if it has not
+                // been: should it have had the look-ups forget machine-time rows
+                // (another client wrote those races meanwhile), this race may
+                // have been worked out from them, and is worked out again.
+                db.settle();
+                if (HorseHistoryStore::mtidAndradesUnderLoppet(dm))
+                    throw DbError(QStringLiteral("maskintider som loppet räknades från skrevs av en annan klient"));
                 const bool helt = skrivningar.write();
                 // The first attempt's commit goes without waiting for its answer,
                 // which the next race's first statement reads.
