@@ -1,5 +1,6 @@
 #include "Db.h"
 #include "DbRequests.h"
+#include "SqlLiteral.h"
 #include "SameSession.h"
 
 #include "Connection.h"
@@ -648,21 +649,67 @@ void DbRequests::writeCounted(const Db &db, const QString &sql, std::function<vo
 QSqlQuery DbRequests::readNow(const Db &db, const QString &sql)
 {
     const QString &name = db.connectionName();
+    // The connection as it is, as a kept statement of the data module runs:
+    // a lost one is opened again between units of work, not under a read.
+    const QSqlDatabase d = db.database();
+    if (!d.isOpen())
+        throw Connection::notOpenError(name);
     db.settle();
     throwIfEnded(name);
     Pipeline *p = pipelineOf(name);
-    const QSqlDatabase d = db.database();
-    if (!p || p->sending || !p->beginWaits || !p->writes.isEmpty() || p->refused || !d.isOpen() || !mysqlHandle(d))
-        return db.execDirect(sql);
-    // The begin goes now, with the read: a failure of either ends the unit.
-    p->beginWaits = false;
+    const bool withBegin = p && !p->sending && p->beginWaits && p->writes.isEmpty() && !p->refused && mysqlHandle(d);
+    if (withBegin)
+        p->beginWaits = false; // it goes now, with the read: a failure of either ends the unit
+    else
+        db.sendWaiting();
     QSqlQuery q(d);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("START TRANSACTION;\n") + sql))
+    if (!q.exec(withBegin ? QStringLiteral("START TRANSACTION;\n") + sql : sql))
         failStatement(name, DbError(q.lastError()));
-    if (!q.nextResult())
+    if (withBegin && !q.nextResult())
         failStatement(name, q.lastError().isValid() ? DbError(q.lastError()) : DbError(DbError::unexplainedText()));
     return q;
+}
+
+QString DbRequests::written(const QString &sql, const QVariantList &values)
+{
+    QString out;
+    out.reserve(sql.size() + values.size() * 8);
+    qsizetype next = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            out += c;
+            if (c == u'\\' && i + 1 < sql.size())
+                out += sql.at(++i);
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        if (next >= values.size())
+            return {};
+        const QString v = sqlValueText(values.at(next++));
+        if (v.isEmpty())
+            return {};
+        out += v;
+    }
+    return next == values.size() && quote.isNull() ? out : QString();
+}
+
+QSqlQuery DbRequests::readWritten(const Db &db, const QString &sql, const QVariantList &values)
+{
+    const QString text = written(sql, values);
+    return text.isEmpty() ? db.exec(sql, values) : readNow(db, text);
 }
 
 Db::Db(const QString &connectionName)

@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DatabaseJob.h"
+#include "DbRequests.h"
 #include "CountedWord.h"
 #include "Clock.h"
 #include "DriverFigures.h"
@@ -286,10 +287,15 @@ void sparaBana(Tdm &dm, const QList<int> &lopp)
         return;
     const QVariantList varden = Db::values(lopp);
     try {
-        dm.preparedExec(QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.bana = t.bana "
-                                       "WHERE p.bana IS NULL AND p.tvlid IN (%1)")
-                            .arg(Db::placeholders(varden.size())),
-                        varden);
+        const QString sql = QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.bana = t.bana "
+                                           "WHERE p.bana IS NULL AND p.tvlid IN (%1)")
+                                .arg(Db::placeholders(varden.size()));
+        // The race ids written in: the list differs from day to day.
+        const QString text = DbRequests::written(sql, varden);
+        if (text.isEmpty())
+            dm.preparedExec(sql, varden);
+        else
+            DbRequests::readNow(dm.db(), text);
     } catch (const DbError &e) {
         if (!UnitErrors::refusedRow(e))
             throw;
