@@ -161,7 +161,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
     // the line more than once; its first row carries the lowest ids, of reference rows
     // the first with a latest time, as the look-up of one race takes it.
     {
-        QSqlQuery q = DbRequests::readWritten(dm.db(), 
+        QSqlQuery &q = dm.preparedExec(
             QStringLiteral(
                 "SELECT l.horseid, l.id, l.datum, l.bana, l.lopp, l.spar, l.verklspar, l.distans, l.tillagg, l.placering, "
                 "l.tid, l.odds, t.id, t.forstapris, d.typ, m.id, m.senaste, m.besta, t.distans FROM lopp l "
@@ -236,7 +236,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
     // rows of their races are seldom asked for (only where the newest start has no machine
     // time) and are read when they are.
     {
-        QSqlQuery q = DbRequests::readWritten(dm.db(), 
+        QSqlQuery &q = dm.preparedExec(
             QStringLiteral(
                 "SELECT p.horseid, p.id, p.tvlid, t.id, t.datum, t.bana, t.lopp, t.distans, p.tid, p.v21, p.v57, p.v67, "
                 "p.plac FROM prog p LEFT JOIN tvl t ON t.id = p.tvlid "
@@ -311,7 +311,7 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
     // until then these horses' lines are read where they are asked for.
     if (nya.isEmpty() || s->m_rader > s->m_maxRader)
         return;
-    QSqlQuery q = DbRequests::readWritten(dm.db(), QStringLiteral("SELECT horseid, datum, lopp, placering, tid, distans FROM lopp "
+    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT horseid, datum, lopp, placering, tid, distans FROM lopp "
                                                   "WHERE horseid IN (%1) ORDER BY horseid, datum DESC, id DESC")
                                        .arg(Db::placeholders(nya.size())),
                                    nya);
@@ -695,7 +695,7 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
             storlek *= 4;
         while (ids.size() < storlek)
             ids << QVariant();
-        QSqlQuery q = DbRequests::readWritten(dm.db(), QStringLiteral("SELECT tvlid, plac, tid, v21, v41 FROM prog WHERE tvlid IN (%1) ORDER BY tvlid, id")
+        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT tvlid, plac, tid, v21, v41 FROM prog WHERE tvlid IN (%1) ORDER BY tvlid, id")
                                            .arg(Db::placeholders(storlek)),
                                        ids);
         while (q.next())

@@ -312,6 +312,13 @@ private Q_SLOTS:
         QTest::newRow("null text") << QVariant(QString());
         QTest::newRow("whole number") << QVariant(-42);
         QTest::newRow("fraction") << QVariant(0.1 + 0.2);
+        // Written in the fewest digits that give the same double back.
+        QTest::newRow("one digit") << QVariant(0.1);
+        QTest::newRow("whole as a fraction") << QVariant(1.0);
+        QTest::newRow("third") << QVariant(1.0 / 3);
+        QTest::newRow("smallest") << QVariant(4.9406564584124654e-324);
+        QTest::newRow("largest") << QVariant(1.7976931348623157e308);
+        QTest::newRow("negative") << QVariant(-146.33333333333334);
     }
     void aValueWrittenInIsTheBoundValue()
     {
