@@ -1,4 +1,6 @@
 #include "Db.h"
+#include "DbRequests.h"
+#include "SqlLiteral.h"
 #include "SameSession.h"
 
 #include "Connection.h"
@@ -14,6 +16,7 @@
 #include <mysql.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -170,6 +173,8 @@ struct Pipeline
         QByteArray sql;
         std::function<void(qint64)> after;
         bool checks = false;
+        // Told the duplicates the server met too (Db::writeCounted).
+        std::function<void(qint64, qint64)> afterCounted;
     };
     // One request: the statements in it and what their answers are read for.
     struct Request
@@ -216,6 +221,25 @@ Pipeline *pipelineOf(const QString &connectionName)
 {
     auto it = pipelines().find(connectionName);
     return it == pipelines().end() ? nullptr : &*it;
+}
+
+// The server's "Duplicates: N" of a statement's info text; -1 when it says nothing of it.
+qint64 duplicatesIn(const char *info)
+{
+    if (!info)
+        return -1;
+    // "Records: 3  Duplicates: 1  Warnings: 0"
+    const QByteArray text(info);
+    const qsizetype at = text.indexOf("Duplicates: ");
+    if (at < 0)
+        return -1;
+    const qsizetype from = at + 12;
+    qsizetype end = from;
+    while (end < text.size() && text.at(end) >= '0' && text.at(end) <= '9')
+        ++end;
+    bool ok = false;
+    const qint64 n = text.mid(from, end - from).toLongLong(&ok);
+    return ok ? n : -1;
 }
 
 // The request of the begin and the writes that wait, then `now` when given,
@@ -268,6 +292,9 @@ bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, s
     // The rows each statement changed, in order; the first refused ends the list.
     QList<qint64> changed;
     changed.reserve(r.writes.size() + 2);
+    // The duplicates each statement met, where a write asks for them.
+    const bool counted = std::any_of(r.writes.cbegin(), r.writes.cend(), [](const Pipeline::Write &w) { return bool(w.afterCounted); });
+    QList<qint64> duplicates;
     std::optional<DbError> fel;
     if (!sent || mysql_read_query_result(m) != 0) {
         fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
@@ -280,6 +307,8 @@ bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, s
             } else {
                 changed << qint64(mysql_affected_rows(m));
             }
+            if (counted)
+                duplicates << duplicatesIn(mysql_info(m));
             const int next = mysql_next_result(m);
             if (next < 0)
                 break;
@@ -313,10 +342,13 @@ bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, s
     } sending(p.sending);
     for (qsizetype i = 0; i < r.writes.size(); ++i) {
         const Pipeline::Write &w = r.writes.at(i);
-        if (!w.after)
+        if (!w.after && !w.afterCounted)
             continue;
         try {
-            w.after(changed.value(first + i));
+            if (w.afterCounted)
+                w.afterCounted(changed.value(first + i), duplicates.value(first + i, -1));
+            else
+                w.after(changed.value(first + i));
         } catch (const DbError &e) {
             if (!refused)
                 refused = e;
@@ -517,21 +549,7 @@ void Db::sendWaiting() const
 qint64 Db::keptDuplicates() const
 {
     MYSQL *m = mysqlHandle(database());
-    const char *info = m ? mysql_info(m) : nullptr;
-    if (!info)
-        return -1;
-    // "Records: 3  Duplicates: 1  Warnings: 0"
-    const QByteArray text(info);
-    const qsizetype at = text.indexOf("Duplicates: ");
-    if (at < 0)
-        return -1;
-    const qsizetype from = at + 12;
-    qsizetype end = from;
-    while (end < text.size() && text.at(end) >= '0' && text.at(end) <= '9')
-        ++end;
-    bool ok = false;
-    const qint64 n = text.mid(from, end - from).toLongLong(&ok);
-    return ok ? n : -1;
+    return duplicatesIn(m ? mysql_info(m) : nullptr);
 }
 
 qint64 Db::writeNow(const QString &sql) const
@@ -605,6 +623,93 @@ void Db::write(const QString &sql, std::function<void(qint64)> after, bool check
     if (p->refused)
         return;
     p->writes.append({sql.toUtf8(), std::move(after), checks});
+}
+
+void DbRequests::writeCounted(const Db &db, const QString &sql, std::function<void(qint64, qint64)> after)
+{
+    const QString &name = db.connectionName();
+    throwIfEnded(name);
+    Pipeline *p = pipelineOf(name);
+    if (!p || p->scopes == 0 || p->savepoints > 0 || p->atOnce > 0 || p->sending || !db.transactionOpen()) {
+        QSqlQuery q = db.execDirect(sql);
+        const qint64 changed = q.numRowsAffected();
+        const qint64 duplicates = db.keptDuplicates();
+        if (after)
+            after(changed, duplicates);
+        return;
+    }
+    if (p->refused)
+        return;
+    Pipeline::Write w;
+    w.sql = sql.toUtf8();
+    w.afterCounted = std::move(after);
+    p->writes.append(std::move(w));
+}
+
+QSqlQuery DbRequests::readNow(const Db &db, const QString &sql)
+{
+    const QString &name = db.connectionName();
+    // The connection as it is, as a kept statement of the data module runs:
+    // a lost one is opened again between units of work, not under a read.
+    const QSqlDatabase d = db.database();
+    if (!d.isOpen())
+        throw Connection::notOpenError(name);
+    db.settle();
+    throwIfEnded(name);
+    Pipeline *p = pipelineOf(name);
+    const bool withBegin = p && !p->sending && p->beginWaits && p->writes.isEmpty() && !p->refused && mysqlHandle(d);
+    if (withBegin)
+        p->beginWaits = false; // it goes now, with the read: a failure of either ends the unit
+    else
+        db.sendWaiting();
+    QSqlQuery q(d);
+    q.setForwardOnly(true);
+    if (!q.exec(withBegin ? QStringLiteral("START TRANSACTION;\n") + sql : sql))
+        failStatement(name, DbError(q.lastError()));
+    if (withBegin && !q.nextResult())
+        failStatement(name, q.lastError().isValid() ? DbError(q.lastError()) : DbError(DbError::unexplainedText()));
+    return q;
+}
+
+QString DbRequests::written(const QString &sql, const QVariantList &values)
+{
+    QString out;
+    out.reserve(sql.size() + values.size() * 8);
+    qsizetype next = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            out += c;
+            if (c == u'\\' && i + 1 < sql.size())
+                out += sql.at(++i);
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        if (next >= values.size())
+            return {};
+        const QString v = sqlValueText(values.at(next++));
+        if (v.isEmpty())
+            return {};
+        out += v;
+    }
+    return next == values.size() && quote.isNull() ? out : QString();
+}
+
+QSqlQuery DbRequests::readWritten(const Db &db, const QString &sql, const QVariantList &values)
+{
+    const QString text = written(sql, values);
+    return text.isEmpty() ? db.exec(sql, values) : readNow(db, text);
 }
 
 Db::Db(const QString &connectionName)

@@ -29,8 +29,10 @@ std::string_view sqlLiteral(const QVariant &v, std::array<char, 40> &buf)
         const double d = *static_cast<const double *>(v.constData());
         if (!std::isfinite(d))
             return {};
-        // With an exponent the server reads a double, not a decimal; 17 digits give the same double back.
-        r = std::to_chars(first, last, d, std::chars_format::scientific, 16);
+        // With an exponent the server reads a double, not a decimal; the
+        // fewest digits that give the same double back, so that a value such
+        // as 1 or 0.5 costs the statement a few characters, not twenty-two.
+        r = std::to_chars(first, last, d, std::chars_format::scientific);
         break;
     }
     default:

@@ -170,7 +170,14 @@ private:
 class HorseHistoryStore
 {
 public:
-    explicit HorseHistoryStore(qsizetype maxRader = 300000) : m_maxRader(maxRader) {}
+    explicit HorseHistoryStore(qsizetype maxRader = 300000)
+        : m_maxRader(maxRader)
+        , m_sjalv(std::make_shared<HorseHistoryStore *>(this))
+    {
+    }
+    ~HorseHistoryStore() { *m_sjalv = nullptr; }
+    HorseHistoryStore(const HorseHistoryStore &) = delete;
+    HorseHistoryStore &operator=(const HorseHistoryStore &) = delete;
     void clear();
     bool kanner(int horseid) const { return m_hastar.contains(horseid); }
     // Every line of a horse the data module's store knows (Tdm::horseHistory),
@@ -198,6 +205,16 @@ public:
     // name that race (nekadeMtid). An error that ends the unit of work is the
     // caller's.
     static void skrivMtid(Tdm &dm);
+    // Where the race's writes wait for its commit (Db::writesWait) in a run
+    // that runs a refused race again with its writes at once, skrivMtid's
+    // insert waits with them, and its answer may come only while the next
+    // race is worked out. A race's work begins with `loppBorjar`; before its
+    // commit `mtidAndradesUnderLoppet` says whether the answer of an earlier
+    // race's insert came meanwhile and had the look-ups forget rows they may
+    // have answered this race from (the table held the race already): the
+    // race is then to be worked out again.
+    static void loppBorjar(Tdm &dm);
+    static bool mtidAndradesUnderLoppet(Tdm &dm);
     // A machine-time row the table refused, of race `datum`, `bana`, `lopp`, with the server's text.
     struct NekadMtid
     {
@@ -273,6 +290,12 @@ private:
     QHash<int, QList<Placering>> m_lopp;
     QHash<QString, QList<LoppLinje>> m_loppLinjer;
     QHash<QString, QString> m_ovregranser;
+    // The race being worked out, counted; whether an insert's late answer
+    // had the look-ups forget rows since it began.
+    quint64 m_loppNr = 0;
+    bool m_mtidGlomda = false;
+    // The store while it lives, for answers that come after it.
+    std::shared_ptr<HorseHistoryStore *> m_sjalv;
 };
 
 Q_DECLARE_TYPEINFO(RaceHistoryCache::Line, Q_RELOCATABLE_TYPE);

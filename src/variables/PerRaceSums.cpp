@@ -1,4 +1,5 @@
 #include "PerRaceSums.h"
+#include "DbRequests.h"
 #include "UnitRetry.h"
 #include "DatabaseJob.h"
 #include "Berakdatum.h"
@@ -435,7 +436,7 @@ void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids)
     };
     QList<Andring> summor, kvadrater;
     {
-        QSqlQuery &q = dm.preparedExec(sql, lopp);
+        QSqlQuery q = DbRequests::readWritten(dm.db(), sql, lopp);
         while (q.next()) {
             const int id = q.value(0).toInt();
             const qint64 s = q.value(1).toLongLong();
@@ -465,7 +466,12 @@ void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids)
         satt += QStringLiteral(" END WHERE id IN (%1)").arg(Db::placeholders(t.andringar.size()));
         for (const Andring &a : t.andringar)
             varden << a.id;
-        dm.db().exec(satt, varden);
+        // Whole numbers, written out: the statement's text differs from day to day.
+        const QString text = DbRequests::written(satt, varden);
+        if (text.isEmpty())
+            dm.db().exec(satt, varden);
+        else
+            DbRequests::readNow(dm.db(), text);
     }
     // The copies follow once both tables took the values.
     for (const auto &t : tabeller) {

@@ -1,4 +1,5 @@
 #include "RaceRanks.h"
+#include "DbRequests.h"
 #include "BetLegs.h"
 
 #include "BatchUpdate.h"
@@ -221,7 +222,9 @@ void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2, const QL
     };
     QList<Start> starter;
     {
-        QSqlQuery &q = dm.preparedExec(sql, varden);
+        // Written out (whole numbers): the range differs from day to day, and
+        // at the start of a day's end the begin goes with it.
+        QSqlQuery q = DbRequests::readWritten(dm.db(), sql, varden);
         while (q.next())
             starter.append({q.value(0).toInt(), q.value(1), q.value(2), q.value(3)});
     }

@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DatabaseJob.h"
+#include "DbRequests.h"
 #include "CountedWord.h"
 #include "Clock.h"
 #include "DriverFigures.h"
@@ -286,10 +287,15 @@ void sparaBana(Tdm &dm, const QList<int> &lopp)
         return;
     const QVariantList varden = Db::values(lopp);
     try {
-        dm.preparedExec(QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.bana = t.bana "
-                                       "WHERE p.bana IS NULL AND p.tvlid IN (%1)")
-                            .arg(Db::placeholders(varden.size())),
-                        varden);
+        const QString sql = QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.bana = t.bana "
+                                           "WHERE p.bana IS NULL AND p.tvlid IN (%1)")
+                                .arg(Db::placeholders(varden.size()));
+        // The race ids written in: the list differs from day to day.
+        const QString text = DbRequests::written(sql, varden);
+        if (text.isEmpty())
+            dm.preparedExec(sql, varden);
+        else
+            DbRequests::readNow(dm.db(), text);
     } catch (const DbError &e) {
         if (!UnitErrors::refusedRow(e))
             throw;
@@ -724,6 +730,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             RefusedRows avvisade(dm);
             try {
                 forbindIgen();
+                HorseHistoryStore::loppBorjar(dm);
                 // As the server holds it, when the connection was opened again.
                 division = dstvl.value(i, QStringLiteral("division"));
                 dstvl.moveTo(i);
@@ -827,6 +834,13 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 if (utanBana && allaSkrivs)
                     skrivningar.addAssignment(QStringLiteral("bana"),
                                               QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
+                // The answer of the race sent before, read now if it has not
+                // been: should it have had the look-ups forget machine-time rows
+                // (another client wrote those races meanwhile), this race may
+                // have been worked out from them, and is worked out again.
+                db.settle();
+                if (HorseHistoryStore::mtidAndradesUnderLoppet(dm))
+                    throw DbError(QStringLiteral("maskintider som loppet räknades från skrevs av en annan klient"));
                 const bool helt = skrivningar.write();
                 // The first attempt's commit goes without waiting for its answer,
                 // which the next race's first statement reads.

@@ -1,4 +1,5 @@
 #include "WinChance.h"
+#include "DbRequests.h"
 #include "BetLegs.h"
 
 #include "BatchUpdate.h"
@@ -30,7 +31,12 @@ int raceId(const QString &tvlid)
 bool tyst(Tdm &dm, const QString &tabell, const QString &rad, const QString &sql, const QVariantList &values)
 {
     try {
-        dm.preparedExec(sql, values);
+        // Written out where it can be: one request instead of a reset and an execute.
+        const QString text = DbRequests::written(sql, values);
+        if (text.isEmpty())
+            dm.preparedExec(sql, values);
+        else
+            DbRequests::readNow(dm.db(), text);
         return true;
     } catch (const DbError &e) {
         if (!UnitErrors::refusedRow(e))
@@ -532,8 +538,9 @@ void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid)
 void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ)
 {
     const QString ben = QStringLiteral(" AND p.plac = '1' AND t.%1 > 0").arg(betLegColumn(typ));
-    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT p.v40 / 100 FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? AND t.bana = ?") + ben,
-                               {datum, bana});
+    QSqlQuery q = DbRequests::readWritten(
+        dm.db(), QStringLiteral("SELECT p.v40 / 100 FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? AND t.bana = ?") + ben,
+        {datum, bana});
     double sh = 0;
     while (q.next())
         sh += q.value(0).toDouble();

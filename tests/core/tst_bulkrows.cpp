@@ -68,7 +68,7 @@ private Q_SLOTS:
             (rows.*bygg)(3, [&](const QString &sql, const QVariantList &bound) {
                 ++satser;
                 QVERIFY2(!sql.contains(QStringLiteral("1,5")) && !sql.contains(u'\''), qPrintable(sql));
-                QVERIFY2(sql.contains(QStringLiteral("1.0000000000000001e-01")), qPrintable(sql));
+                QVERIFY2(sql.contains(QStringLiteral("1e-01")), qPrintable(sql));
                 QCOMPARE(sql.count(u'?'), bound.size());
                 for (const QVariant &v : bound)
                     QCOMPARE(v.typeId(), QMetaType::QString);

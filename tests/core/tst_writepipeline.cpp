@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "Db.h"
 #include "DbError.h"
+#include "DbRequests.h"
 #include "SqlLiteral.h"
 #include "TestDb.h"
 
@@ -247,6 +248,118 @@ private Q_SLOTS:
         QCOMPARE(idn().size(), skrivna + 2);
     }
 
+    // A read through DbRequests::readNow gives its rows at once: at the
+    // start of a unit the begin goes with it (the read sees the unit open and
+    // its lock lasts until the commit), after writes that wait they go first.
+    void aReadWithItsRows_data()
+    {
+        QTest::addColumn<bool>("pipeline");
+        QTest::addColumn<int>("skrivna");
+        QTest::newRow("at the begin") << true << 0;
+        QTest::newRow("after writes that wait") << true << 2;
+        QTest::newRow("without pipeline") << false << 1;
+    }
+    void aReadWithItsRows()
+    {
+        QFETCH(bool, pipeline);
+        QFETCH(int, skrivna);
+        db().execDirect(infoga(5));
+        std::optional<WritePipeline> p;
+        if (pipeline)
+            p.emplace(db());
+        {
+            Transaction t(db());
+            for (int i = 1; i <= skrivna; ++i)
+                db().write(infoga(i));
+            QSqlQuery q = DbRequests::readNow(db(), QStringLiteral("SELECT @@in_transaction, COUNT(*), SUM(tal) FROM vantrad "
+                                                                   "LOCK IN SHARE MODE"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QCOMPARE(q.value(1).toInt(), skrivna + 1);
+            QVERIFY(!q.next());
+            // Another session cannot change the rows the unit read until its commit.
+            const QString annan = m_t->connectionName() + QStringLiteral("_skriv");
+            Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
+            const auto stang = qScopeGuard([&] { Connection::close(annan); });
+            const Db h(annan);
+            h.execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+            QVERIFY_THROWS_EXCEPTION(DbError, h.execDirect(QStringLiteral("UPDATE vantrad SET tal = 1 WHERE id = 5")));
+            db().write(infoga(9));
+            t.commit();
+        }
+        QCOMPARE(idn().size(), skrivna + 2);
+    }
+
+    // A written-out read whose statement fails is thrown where it is read,
+    // and a read at the begin that fails leaves nothing open on the server.
+    void aReadNowRefused()
+    {
+        const WritePipeline p(db());
+        {
+            Transaction t(db());
+            QVERIFY_THROWS_EXCEPTION(DbError, DbRequests::readNow(db(), QStringLiteral("SELECT id FROM finnsinte")));
+            db().write(infoga(1));
+            t.commit();
+        }
+        QCOMPARE(idn(), (QList<int>{1}));
+        QVERIFY(!db().inTransaction());
+    }
+
+    // A counted write waits for the commit and hears, with its answer, how
+    // many rows it changed and the server's count of duplicates.
+    void aCountedWriteHearsItsDuplicates()
+    {
+        db().execDirect(QStringLiteral("INSERT INTO vantrad (id, tal) VALUES (1, 1), (2, 2)"));
+        const WritePipeline p(db());
+        QList<qint64> svar;
+        {
+            Transaction t(db());
+            DbRequests::writeCounted(db(),
+                                     QStringLiteral("INSERT INTO vantrad (id, tal) VALUES (1, 1), (2, 5), (3, 3) "
+                                                    "ON DUPLICATE KEY UPDATE tal = VALUES(tal)"),
+                                     [&](qint64 andrade, qint64 dubbletter) { svar << andrade << dubbletter; });
+            QVERIFY(svar.isEmpty());
+            t.commit();
+        }
+        // One new (1), one updated (2), one kept (0), as the server counts them.
+        QCOMPARE(svar, (QList<qint64>{3, 1}));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT SUM(tal) FROM vantrad")).toInt(), 9);
+        // The same as keptDuplicates() says of the statement run at once.
+        svar.clear();
+        DbRequests::writeCounted(db(),
+                                 QStringLiteral("INSERT INTO vantrad (id, tal) VALUES (1, 1), (2, 6) "
+                                                "ON DUPLICATE KEY UPDATE tal = VALUES(tal)"),
+                                 [&](qint64 andrade, qint64 dubbletter) { svar << andrade << dubbletter; });
+        QCOMPARE(svar, (QList<qint64>{2, db().keptDuplicates()}));
+    }
+
+    // Values written into a statement's text go only where a value is bound:
+    // a question mark inside quotes stays, and a value that must be bound, or
+    // places and values that differ in number, leave nothing written.
+    void valuesWrittenIn_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("varden");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("numbers") << QStringLiteral("SELECT ? + ?") << QVariantList{2, 0.5} << QStringLiteral("SELECT 2 + 5e-01");
+        QTest::newRow("quoted marks stay") << QStringLiteral("SELECT '?', \"?\", `?` FROM t WHERE a = ? AND b = 'x\\'?'")
+                                           << QVariantList{7}
+                                           << QStringLiteral("SELECT '?', \"?\", `?` FROM t WHERE a = 7 AND b = 'x\\'?'");
+        QTest::newRow("a text") << QStringLiteral("SELECT ?") << QVariantList{QStringLiteral("Å'")}
+                                << QStringLiteral("SELECT _utf8mb4 X'c38527'");
+        QTest::newRow("empty value") << QStringLiteral("SELECT ?") << QVariantList{QVariant()} << QStringLiteral("SELECT NULL");
+        QTest::newRow("a date is bound") << QStringLiteral("SELECT ?") << QVariantList{QDate(2024, 1, 1)} << QString();
+        QTest::newRow("too few values") << QStringLiteral("SELECT ?, ?") << QVariantList{1} << QString();
+        QTest::newRow("too many values") << QStringLiteral("SELECT ?") << QVariantList{1, 2} << QString();
+    }
+    void valuesWrittenIn()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, varden);
+        QFETCH(QString, text);
+        QCOMPARE(DbRequests::written(sql, varden), text);
+    }
+
     // The read's own refusal is thrown there and the transaction goes on; a
     // waiting write's refusal is the commit's, and the read still answers;
     // a lock waited for in vain by the read ends the unit.
@@ -312,6 +425,13 @@ private Q_SLOTS:
         QTest::newRow("null text") << QVariant(QString());
         QTest::newRow("whole number") << QVariant(-42);
         QTest::newRow("fraction") << QVariant(0.1 + 0.2);
+        // Written in the fewest digits that give the same double back.
+        QTest::newRow("one digit") << QVariant(0.1);
+        QTest::newRow("whole as a fraction") << QVariant(1.0);
+        QTest::newRow("third") << QVariant(1.0 / 3);
+        QTest::newRow("smallest") << QVariant(4.9406564584124654e-324);
+        QTest::newRow("largest") << QVariant(1.7976931348623157e308);
+        QTest::newRow("negative") << QVariant(-146.33333333333334);
     }
     void aValueWrittenInIsTheBoundValue()
     {

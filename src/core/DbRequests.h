@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Db.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+#include <functional>
+
+// Statements that go to the server in one request with what a unit of work
+// keeps back under a WritePipeline (its begin, its writes), where a statement
+// of Db would send that first on its own.
+namespace DbRequests {
+
+// As Db::write(), with `after` told also how many rows the statement met as
+// duplicates and left as they were (as Db::keptDuplicates() tells it of that
+// statement; -1 when the server said nothing of it), however long it waited.
+void writeCounted(const Db &db, const QString &sql, std::function<void(qint64 changed, qint64 keptDuplicates)> after);
+
+// A reading statement written out whole (nothing bound), run at once on the
+// connection as it is (as the data module's kept statements run: a lost
+// connection is not opened again under it); its rows as Db::execDirect()
+// gives them. At the start of a unit of work under a WritePipeline, where
+// only the begin waits, the begin goes with it in one request; otherwise what
+// waits goes first, as before any statement.
+QSqlQuery readNow(const Db &db, const QString &sql);
+
+// `sql` with each "?" outside quotes replaced by its value of `values` written
+// in (SqlLiteral's sqlValueText: numbers as they are, a text as a hexadecimal
+// literal nothing in it can end, an empty value as NULL): a statement that
+// costs one request instead of a prepare, a reset and an execute when its
+// text changes from call to call. Empty when a value must be bound (a date,
+// an infinite number) or the places and values differ in number.
+QString written(const QString &sql, const QVariantList &values);
+
+// A read of `sql` with `values`: written in and run as readNow() runs it
+// where they can be (the begin that waits goes with it), bound otherwise.
+QSqlQuery readWritten(const Db &db, const QString &sql, const QVariantList &values);
+
+} // namespace DbRequests
