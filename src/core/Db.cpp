@@ -622,7 +622,7 @@ void Db::write(const QString &sql, std::function<void(qint64)> after, bool check
     // The transaction fails at its commit: what follows would be undone with it.
     if (p->refused)
         return;
-    p->writes.append({sql.toUtf8(), std::move(after), checks});
+    p->writes.append({sql.toUtf8(), std::move(after), checks, {}});
 }
 
 void DbRequests::writeCounted(const Db &db, const QString &sql, std::function<void(qint64, qint64)> after)

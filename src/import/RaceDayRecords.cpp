@@ -399,6 +399,20 @@ QVariantList RaceDayRecords::tillagdRad(Register r, const TableLayout &layout, c
     return rad;
 }
 
+// Past-race rows read for the day: each horse's first row of a race, by id,
+// as its own read takes it.
+void RaceDayRecords::lasLoppRader(QSqlQuery &q)
+{
+    while (q.next()) {
+        const QVariantList r = rowOf(q, m_loppLayout.count());
+        QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
+        const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
+        if (!lopp.contains(k))
+            lopp.insert(k, r);
+    }
+    q.finish();
+}
+
 void RaceDayRecords::prefetch(const QStringList &lines)
 {
     if (!m_sql.bulk())
@@ -473,14 +487,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY horseid, id")
                                       .arg(m_loppLayout.columnList(), Db::placeholders(del.size())),
                                   del);
-        while (q.next()) {
-            const QVariantList r = rowOf(q, m_loppLayout.count());
-            QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
-            const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
-            if (!lopp.contains(k))
-                lopp.insert(k, r);
-        }
-        q.finish();
+        lasLoppRader(q);
     }
     // The horses the day adds get the ids after the highest: the past races
     // already under such an id (left by a horse removed without them) are
@@ -488,14 +495,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     if (hastar.aktiv) {
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ? ORDER BY horseid, id").arg(m_loppLayout.columnList()),
                                   {hastar.hogsta});
-        while (q.next()) {
-            const QVariantList r = rowOf(q, m_loppLayout.count());
-            QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
-            const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
-            if (!lopp.contains(k))
-                lopp.insert(k, r);
-        }
-        q.finish();
+        lasLoppRader(q);
         m_nyaHastarFran = hastar.hogsta;
     }
 }

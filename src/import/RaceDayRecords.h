@@ -91,6 +91,8 @@ public:
     void prefetch(const QStringList &lines);
 
 private:
+    // Past-race rows of the day read into its copy.
+    void lasLoppRader(QSqlQuery &q);
     void recordD(const RecordFields &f);
     void recordT(const RecordFields &f);
     void recordE(const RecordFields &f);

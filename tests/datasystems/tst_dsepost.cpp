@@ -363,12 +363,7 @@ private Q_SLOTS:
     // known to be stored.
     void lostCommitAnswerAddsTheAddressOnce_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away"); // the server stays away after the cut
-        QTest::newRow("lagrad, servern svarar") << "after" << false;
-        QTest::newRow("lagrad, servern borta") << "after" << true;
-        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void lostCommitAnswerAddsTheAddressOnce()
     {

@@ -449,12 +449,7 @@ private Q_SLOTS:
     // back, the equation is fitted, still one head.
     void aLostCommitAnswerOfAFit_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away"); // the server stays away after the cut
-        QTest::newRow("lagrad, servern svarar") << "after" << false;
-        QTest::newRow("lagrad, servern borta") << "after" << true;
-        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void aLostCommitAnswerOfAFit()
     {

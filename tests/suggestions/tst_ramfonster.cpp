@@ -483,12 +483,7 @@ private Q_SLOTS:
     // word; else the box says so, and the next opening has one selection.
     void lostCommitAnswerOfTheFirstOpening_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away"); // the server stays away after the cut
-        QTest::newRow("lagrad, servern svarar") << "after" << false;
-        QTest::newRow("lagrad, servern borta") << "after" << true;
-        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void lostCommitAnswerOfTheFirstOpening()
     {
@@ -546,12 +541,7 @@ private Q_SLOTS:
     // has one new selection with its own template, shown in the window.
     void lostCommitAnswerMakesOneNewSelection_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away"); // the server stays away after the cut
-        QTest::newRow("lagrad, servern svarar") << "after" << false;
-        QTest::newRow("lagrad, servern borta") << "after" << true;
-        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void lostCommitAnswerMakesOneNewSelection()
     {

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 
 #include <memory>
 
@@ -21,6 +22,18 @@ struct LostAnswerLine
     int port = startPythonPeer(proxy, QStringLiteral("lost_answer_proxy.py"), {Connection::privateSocketPath()},
                                QStringLiteral("the proxy"), &error);
     ~LostAnswerLine() { stopPythonPeer(proxy); }
+    // The columns "cut" and "away" of a save whose commit's answer is lost:
+    // stored ("after") or never reached ("before"), with the server answering
+    // again at once or staying away after the cut.
+    static void addCommitCuts()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away");
+        QTest::newRow("lagrad, servern svarar") << "after" << false;
+        QTest::newRow("lagrad, servern borta") << "after" << true;
+        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
+        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+    }
     bool waitFor(const QByteArray &word)
     {
         QElapsedTimer clock;

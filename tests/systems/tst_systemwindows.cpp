@@ -321,12 +321,7 @@ private Q_SLOTS:
     // template has one new coupon once "+" is pressed again with the server back.
     void lostCommitAnswerAddsOneCoupon_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away"); // the server stays away after the cut
-        QTest::newRow("lagrad, servern svarar") << "after" << false;
-        QTest::newRow("lagrad, servern borta") << "after" << true;
-        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void lostCommitAnswerAddsOneCoupon()
     {
