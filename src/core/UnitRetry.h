@@ -10,6 +10,21 @@ namespace UnitRetry {
 // Tries of a unit whose transaction the server ended, before it counts as failed.
 constexpr int Tries = 3;
 
+// The connection opened again after the server ended a unit with `ended`.
+// Still gone: the unit fails with the error that ended it. A server that
+// answers but refuses the connection, or what the unit held on it (the
+// database's job lock), says that instead.
+inline void reopen(const Db &db, const DbError &ended)
+{
+    try {
+        db.reconnectIfLost();
+    } catch (const DbError &r) {
+        if (UnitErrors::connectionLost(r))
+            throw ended;
+        throw;
+    }
+}
+
 // Runs `work` as one unit of work on `db`'s connection: in a transaction,
 // committed when `work` returns. When the server ends the unit (a deadlock, a
 // lock wait, a lost connection) it is rolled back and run again, on a
@@ -29,16 +44,7 @@ void run(const Db &db, Work &&work, const std::function<void()> &again = {}, int
         } catch (const DbError &e) {
             if (!UnitErrors::worthRetrying(e) || forsok >= tries)
                 throw;
-            try {
-                db.reconnectIfLost();
-            } catch (const DbError &r) {
-                // Still gone: the unit fails with the error that ended it. A
-                // server that answers but refuses the connection, or what the
-                // unit held on it (the database's job lock), says that instead.
-                if (UnitErrors::connectionLost(r))
-                    throw e;
-                throw;
-            }
+            reopen(db, e);
             if (again)
                 again();
         }
@@ -64,13 +70,7 @@ auto again(const Db &db, Job &&job, int tries = Tries) -> decltype(job())
         } catch (const DbError &e) {
             if (!UnitErrors::worthRetrying(e) || forsok >= tries || db.transactionOpen())
                 throw;
-            try {
-                db.reconnectIfLost();
-            } catch (const DbError &r) {
-                if (UnitErrors::connectionLost(r))
-                    throw e;
-                throw;
-            }
+            reopen(db, e);
         }
     }
 }

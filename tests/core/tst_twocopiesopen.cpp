@@ -24,7 +24,7 @@
 // without an error and leave each settings row once.
 namespace {
 
-// One copy: opens the database named in DIR's plvdb.txt as the program does,
+// One copy: opens the database named in DIR's plvdb.txt through the data module's own opening,
 // prints each error box's text on a line "fel: ..." and ends with 0 when it
 // opened without one.
 int oppnaKopia(const QString &dir)
