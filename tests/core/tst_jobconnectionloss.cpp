@@ -245,6 +245,25 @@ class TestJobConnectionLoss : public QObject
     FixedClock m_clock{QDateTime(QDate(2025, 1, 10), QTime(12, 0))};
     QStringList m_tabeller;
 
+    // One row for each job of the table.
+    static void enRadPerJobb()
+    {
+        QTest::addColumn<int>("jobb");
+        const QList<Fall> f = jobben();
+        for (int i = 0; i < f.size(); ++i)
+            QTest::newRow(f.at(i).namn) << i;
+    }
+
+    // The job's run that nothing disturbs, from the fixture: its tables are
+    // kept as the reference, and `steg` is the number of its steps.
+    void ostordKorning(const Fall &fall, int &steg)
+    {
+        Steg ostord;
+        QCOMPARE(fall.kor(*m_dm, ostord), QString());
+        kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
+        steg = ostord.steg();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -301,10 +320,7 @@ private Q_SLOTS:
 
     void aCutConnectionEndsTheJobOrNothing_data()
     {
-        QTest::addColumn<int>("jobb");
-        const QList<Fall> f = jobben();
-        for (int i = 0; i < f.size(); ++i)
-            QTest::newRow(f.at(i).namn) << i;
+        enRadPerJobb();
     }
     void aCutConnectionEndsTheJobOrNothing()
     {
@@ -314,10 +330,10 @@ private Q_SLOTS:
 
         // The run nothing disturbs, and the number of its steps.
         kopiera(db, m_fixtur->databaseName(), m_tabeller);
-        Steg ostord;
-        QCOMPARE(fall.kor(*m_dm, ostord), QString());
-        kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
-        const int steg = ostord.steg();
+        int steg = 0;
+        ostordKorning(fall, steg);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(steg > 0, "the job counts no steps");
 
         QList<int> vid{1, (steg + 1) / 2, steg};
@@ -434,10 +450,7 @@ private Q_SLOTS:
     // commit came before that step has finished, and its tables are those.
     void anotherTakesTheDatabaseMeanwhile_data()
     {
-        QTest::addColumn<int>("jobb");
-        const QList<Fall> f = jobben();
-        for (int i = 0; i < f.size(); ++i)
-            QTest::newRow(f.at(i).namn) << i;
+        enRadPerJobb();
     }
     void anotherTakesTheDatabaseMeanwhile()
     {
@@ -446,10 +459,10 @@ private Q_SLOTS:
         const Db &db = m_t->db();
 
         kopiera(db, m_fixtur->databaseName(), m_tabeller);
-        Steg ostord;
-        QCOMPARE(fall.kor(*m_dm, ostord), QString());
-        kopiera(m_referens->db(), m_t->databaseName(), m_tabeller);
-        const int steg = ostord.steg();
+        int steg = 0;
+        ostordKorning(fall, steg);
+        if (QTest::currentTestFailed())
+            return;
 
         kopiera(db, m_fixtur->databaseName(), m_tabeller);
         db.reconnectIfLost();

@@ -657,12 +657,7 @@ private Q_SLOTS:
     // one new system once the row is saved again with the server back.
     void lostCommitAnswerOfANewListedSystem_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away"); // the server stays away after the cut
-        QTest::newRow("lagrat, servern svarar") << "after" << false;
-        QTest::newRow("lagrat, servern borta") << "after" << true;
-        QTest::newRow("ej lagrat, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrat, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void lostCommitAnswerOfANewListedSystem()
     {
@@ -709,12 +704,7 @@ private Q_SLOTS:
     // copy of its rows; the window says so or says that it cannot tell yet.
     void lostCommitAnswerStoresTheSystemOnce_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away"); // the server stays away after the cut
-        QTest::newRow("lagrat, servern svarar") << "after" << false;
-        QTest::newRow("lagrat, servern borta") << "after" << true;
-        QTest::newRow("ej lagrat, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrat, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void lostCommitAnswerStoresTheSystemOnce()
     {

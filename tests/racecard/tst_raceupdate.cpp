@@ -174,12 +174,7 @@ private Q_SLOTS:
     // race was stored is not known, and a run once it is back stores it.
     void lostCommitAnswer_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away"); // the server stays away after the cut
-        QTest::newRow("lagrat, servern svarar") << "after" << false;
-        QTest::newRow("lagrat, servern borta") << "after" << true;
-        QTest::newRow("ej lagrat, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrat, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void lostCommitAnswer()
     {

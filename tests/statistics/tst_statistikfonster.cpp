@@ -483,12 +483,7 @@ private Q_SLOTS:
     // known, and when it answers at once no failure is told.
     void postWindowLostAnswer_data()
     {
-        QTest::addColumn<QString>("cut");
-        QTest::addColumn<bool>("away");
-        QTest::newRow("lagrad, servern svarar") << "after" << false;
-        QTest::newRow("lagrad, servern borta") << "after" << true;
-        QTest::newRow("ej lagrad, servern svarar") << "before" << false;
-        QTest::newRow("ej lagrad, servern borta") << "before" << true;
+        LostAnswerLine::addCommitCuts();
     }
     void postWindowLostAnswer()
     {
