@@ -4,6 +4,7 @@
 #include "SvenskaTal.h"
 #include "Talfel.h"
 #include "Tdm.h"
+#include "UnansweredInsert.h"
 #include "UnitLib.h"
 
 #include <cmath>
@@ -204,7 +205,19 @@ Sparat spara(Tdm &dm, const Kelly::Rad &rad, const QString &datum, bool medKelly
              rad.stake ? QVariant(*rad.stake) : QVariant(), kr});
         if (kr != 0)
             andraBank(dm, -kr);
-        t.commit();
+        // Should the commit's answer be lost, the server is asked whether it
+        // holds the bet as sent: the row and its debit went in together or
+        // not at all, so a stored bet is saved, not a failure.
+        UnansweredInsert osvarad;
+        osvarad.commit(t, db, rad.spar,
+                       [datum, bana = rad.bana, lopp = rad.lopp, horse = rad.horse, kr](const Db &d, int spar) {
+                           return d.scalar(QStringLiteral("SELECT COUNT(*) FROM kelly WHERE datum = ? AND bana = ? AND "
+                                                          "lopp = ? AND spar = ? AND horse <=> ? AND "
+                                                          "ROUND(COALESCE(kr, 0) * 100) = ?"),
+                                           {datum, bana, lopp, spar, horse, qlonglong(std::llround(kr * 100))})
+                                      .toInt()
+                               == 1;
+                       });
     }
     lasBank(dm);
     return Sparat::Ja;

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "DdLagrad.h"
 #include "KellyLager.h"
+#include "LostAnswerLine.h"
 #include "Tdm.h"
 #include "TestDb.h"
 #include "VpBetFile.h"
@@ -55,6 +56,7 @@ class TestKellyLager : public QObject
 
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<Tdm> m_dm;
+    std::vector<std::unique_ptr<Tdm>> m_lineDms;
     FixedClock m_clock{QDateTime(QDate(2024, 5, 4), QTime(14, 5, 9))};
 
     const Db &db() const { return m_t->db(); }
@@ -97,6 +99,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        m_lineDms.clear();
         m_dm.reset();
         m_t.reset();
         Clock::setInstance(nullptr);
@@ -130,6 +133,52 @@ private Q_SLOTS:
         QCOMPARE(KellyLager::spara(*m_dm, rad(4, 7, 0), QStringLiteral("2024-05-04"), false), KellyLager::Sparat::Ja);
         QCOMPARE(bankInTable(), 9688.0);
         QVERIFY(db().scalar(QStringLiteral("SELECT kellycalc FROM kelly WHERE spar = 7")).isNull());
+    }
+
+    // A bet whose commit's answer is lost: the server is asked. Stored, it is
+    // saved and debited once; not stored, the save fails and a second press
+    // saves it; while the server cannot be asked the user is told so, and the
+    // second press finds what the server holds.
+    void lostCommitAnswerOfABet_data() { LostAnswerLine::addCommitCuts(); }
+    void lostCommitAnswerOfABet()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        LostAnswerLine line;
+        QVERIFY2(line.port > 0, qPrintable(line.error));
+        Tdm *dm = line.dataModule(*m_t, QStringLiteral("kelly_line_%1_%2").arg(cut).arg(away), m_lineDms);
+        dm->bank = 10000;
+        const bool stored = cut == QLatin1String("after");
+        QVERIFY(line.arm(cut));
+        if (away)
+            QVERIFY(line.arm(QStringLiteral("refuse")));
+        QString fel;
+        KellyLager::Sparat s{};
+        try {
+            s = KellyLager::spara(*dm, rad(4, 3, 313), QStringLiteral("2024-05-04"), true, 10000.0);
+        } catch (const DbError &e) {
+            fel = e.text();
+        }
+        QVERIFY(line.waitFor("cut " + cut.toLatin1()));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), stored ? 1 : 0);
+        QCOMPARE(bankInTable(), stored ? 9687.0 : 10000.0);
+        if (stored && !away) {
+            QVERIFY2(fel.isEmpty(), qPrintable(fel));
+            QCOMPARE(s, KellyLager::Sparat::Ja);
+            QCOMPARE(dm->bank, 9687.0);
+            return;
+        }
+        QVERIFY(!fel.isEmpty());
+        if (away) {
+            QVERIFY2(fel.contains(QStringLiteral("går inte att avgöra om de sparades")), qPrintable(fel));
+            QVERIFY(line.arm(QStringLiteral("accept")));
+        }
+        // The second press: the stored bet is found, the one not stored saved; one debit in all.
+        QCOMPARE(KellyLager::spara(*dm, rad(4, 3, 313), QStringLiteral("2024-05-04"), true, stored ? 9687.0 : 10000.0),
+                 stored ? KellyLager::Sparat::RedanSpelad : KellyLager::Sparat::Ja);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kelly")).toInt(), 1);
+        QCOMPARE(bankInTable(), 9687.0);
+        QCOMPARE(dm->bank, 9687.0);
     }
 
     // A stake is taken off the bank it was sized on and no other: a stored
