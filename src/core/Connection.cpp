@@ -498,6 +498,36 @@ void openCopy(const QString &from, const QString &connectionName)
     }
 }
 
+void openReader(const QString &from, const QString &connectionName, const QString &schema)
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(from, connectionName);
+    if (!db.isValid())
+        throw DbError(DbError::noConnectionText());
+    if (!schema.isEmpty())
+        db.setDatabaseName(schema);
+    try {
+        if (!login(db))
+            throw openError(db);
+        requireTls(db);
+        startSession(db);
+    } catch (...) {
+        closeReader(connectionName);
+        throw;
+    }
+}
+
+void closeReader(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        endStatements(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
 bool onPrivateServer(const QString &connectionName)
 {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);

@@ -79,6 +79,16 @@ bool oneStatementPerRequest(const QString &connectionName);
 // Throws DbError as open does.
 void openCopy(const QString &from, const QString &connectionName);
 
+// A reading connection of a thread of its own: opens `connectionName` in the
+// calling thread as a copy of the open connection `from` (same server,
+// account and session settings) on database `schema` (the one `from` uses,
+// which its owner tells: Db::currentSchema()), without the program's register
+// of connections, which belongs to the main thread; closeReader() closes it in
+// the same thread. It is used for reads only and is never opened again.
+// Throws DbError as open does.
+void openReader(const QString &from, const QString &connectionName, const QString &schema);
+void closeReader(const QString &connectionName);
+
 // ---- the account of the user's own scripts ----
 
 // Whether the connection reaches the program's own server: the private one

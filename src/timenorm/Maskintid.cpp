@@ -105,6 +105,7 @@ void lagraRad(Tdm &dm, const MtidRad &rad, const QString &datum, const QString &
     if (rad.senaste == senaste && rad.besta == besta)
         return;
     // The row may still wait in the run's store to be sent first.
+    HorseHistoryStore::mtidSkrivs(dm, datum, bana, lopp);
     HorseHistoryStore::skrivMtid(dm);
     dm.timeStatement(QStringLiteral("UPDATE mtid SET senaste = ?, besta = ? WHERE datum = ? AND bana = ? AND lopp = ?"),
                      {senaste, besta, datum, bana, lopp});
@@ -123,6 +124,7 @@ void getmaskintid(Tdm &dm, const QString &datum, const QString &bana, const QStr
     if (rad.finns && rad.senaste > 0) {
         if (rad.besta > rad.senaste) {
             rad.besta = rad.senaste;
+            HorseHistoryStore::mtidSkrivs(dm, datum, bana, lopp);
             HorseHistoryStore::skrivMtid(dm);
             dm.timeStatement(QStringLiteral("UPDATE mtid SET besta = ? WHERE datum = ? AND bana = ? AND lopp = ?"),
                              {rad.besta, datum, bana, lopp});
@@ -269,6 +271,7 @@ void lagramaskintid(Tdm &dm, const QString &datum, const QString &bana, const QS
         return;
     }
     // A refused row is the caller's error, as any other write of its unit is.
+    HorseHistoryStore::mtidSkrivs(dm, datum, bana, lopp);
     QSqlQuery &q = dm.timeStatement(insertMtidSql(1), {datum, bana, lopp, senaste, besta});
     if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm)) {
         // Another client's row of the race, kept by the table: the look-up asks it.

@@ -11,8 +11,16 @@
 #include "UnitErrors.h"
 #include "UnitLib.h"
 
+#include "Connection.h"
+
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <algorithm>
 
@@ -151,6 +159,13 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
 void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QString &datum, int tvlid, QHash<int, Hast> &hastar,
                                  Races &races)
 {
+    lasHastar([&dm](const QString &sql, const QVariantList &values) -> QSqlQuery & { return dm.preparedExec(sql, values); },
+              horses, datum, tvlid, hastar, races);
+}
+
+void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, const QString &datum, int tvlid,
+                                 QHash<int, Hast> &hastar, Races &races)
+{
     const bool allaDatum = datum.isEmpty();
     // The horses by their ids, so that the statements below need no subquery to find them.
     const QVariantList hastvarden = Db::values(horses);
@@ -161,7 +176,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
     // the line more than once; its first row carries the lowest ids, of reference rows
     // the first with a latest time, as the look-up of one race takes it.
     {
-        QSqlQuery &q = dm.preparedExec(
+        QSqlQuery &q = las(
             QStringLiteral(
                 "SELECT l.horseid, l.id, l.datum, l.bana, l.lopp, l.spar, l.verklspar, l.distans, l.tillagg, l.placering, "
                 "l.tid, l.odds, t.id, t.forstapris, d.typ, m.id, m.senaste, m.besta, t.distans FROM lopp l "
@@ -236,7 +251,7 @@ void RaceHistoryCache::lasHastar(Tdm &dm, const QList<int> &horses, const QStrin
     // rows of their races are seldom asked for (only where the newest start has no machine
     // time) and are read when they are.
     {
-        QSqlQuery &q = dm.preparedExec(
+        QSqlQuery &q = las(
             QStringLiteral(
                 "SELECT p.horseid, p.id, p.tvlid, t.id, t.datum, t.bana, t.lopp, t.distans, p.tid, p.v21, p.v57, p.v67, "
                 "p.plac FROM prog p LEFT JOIN tvl t ON t.id = p.tvlid "
@@ -342,9 +357,12 @@ void HorseHistoryStore::lasHastar(Tdm &dm, const QList<int> &horses)
     if (nya.isEmpty())
         return;
     QHash<int, RaceHistoryCache::Hast> lasta;
-    for (int h : std::as_const(nya))
-        lasta.insert(h, RaceHistoryCache::Hast());
-    RaceHistoryCache::lasHastar(dm, nya, QString(), 0, lasta, s->m_races);
+    if (!s->m_forut || !s->m_forut->ta(*s, nya, lasta)) {
+        lasta.clear();
+        for (int h : std::as_const(nya))
+            lasta.insert(h, RaceHistoryCache::Hast());
+        RaceHistoryCache::lasHastar(dm, nya, QString(), 0, lasta, s->m_races);
+    }
     for (auto it = lasta.begin(); it != lasta.end(); ++it) {
         auto k = std::make_shared<RaceHistoryCache::Hast>();
         k->linjer = std::move(it->linjer);
@@ -368,6 +386,7 @@ bool HorseHistoryStore::vantaMtid(Tdm &dm, const QString &datum, const QString &
     if (it == s->m_races.mtid.cend() || it->finns)
         return false;
     s->m_nyaMtid.append({datum, bana, lopp, senaste, besta});
+    s->mtidSkriven(k);
     return true;
 }
 
@@ -405,8 +424,10 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
                 HorseHistoryStore *const store = *sjalv;
                 if (!store || (andrade == antal && dubbletter == 0))
                     return;
-                for (const QString &k : nycklar)
+                for (const QString &k : nycklar) {
                     store->m_races.mtid.remove(k);
+                    store->mtidSkriven(k);
+                }
                 // A later race may have been answered from them.
                 if (store->m_loppNr != loppNr)
                     store->m_mtidGlomda = true;
@@ -419,8 +440,11 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
         else
             andrade = dm.db().writeNow(text);
         if (andrade != rader.size() || dm.db().keptDuplicates() != 0) {
-            for (const NyMtid &n : rader)
-                s->m_races.mtid.remove(RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp));
+            for (const NyMtid &n : rader) {
+                const QString k = RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp);
+                s->m_races.mtid.remove(k);
+                s->mtidSkriven(k);
+            }
         }
     };
     try {
@@ -465,8 +489,10 @@ void HorseHistoryStore::nekad(HorseHistoryStore *s, const NyMtid &n, const DbErr
 {
     // The table holds no row of the race: so its look-ups say, until one is written.
     const QString k = RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp);
-    if (!k.isEmpty())
+    if (!k.isEmpty()) {
         s->m_races.mtid.insert(k, RaceHistoryCache::MtidRow{});
+        s->mtidSkriven(k);
+    }
     s->m_nekadeMtid.append({n.datum, n.bana, n.lopp, e.text()});
 }
 
@@ -563,6 +589,7 @@ bool HorseHistoryStore::placerade(Tdm &dm, int tvlid, const QString &kolumn, con
 
 void HorseHistoryStore::clear()
 {
+    ++m_utgava;
     m_nyaMtid.clear();
     m_nekadeMtid.clear();
     m_lopp.clear();
@@ -961,4 +988,208 @@ void RaceHistoryCache::startSkriven(int progid, const QString &kolumn, const QVa
     // A view of the store's rows writes them there, where it reads them.
     for (auto it = m_hastar.begin(); it != m_hastar.end(); ++it)
         skriv(it->lagrad ? *it->lagrad : *it);
+}
+
+void HorseHistoryStore::begarNasta(Tdm &dm, const QList<int> &lopp)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (s && s->m_forut && !lopp.isEmpty() && s->m_rader <= s->m_maxRader)
+        s->m_forut->begar(*s, lopp);
+}
+
+void HorseHistoryStore::mtidSkrivs(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp)
+{
+    if (HorseHistoryStore *s = dm.horseHistory)
+        s->mtidSkriven(RaceHistoryCache::mtidNyckel(datum, bana, lopp));
+}
+
+// What one reading ahead was asked with, and what it read.
+struct HorseHistoryPrefetch::Svar
+{
+    QList<int> lopp;
+    QSet<int> kanda;      // the horses the store knew when it was asked
+    quint64 utgava = 0;   // the store's, then
+    quint64 generation = 0; // the run's connection's, then
+    bool klar = false;
+    bool ok = false;
+    QSet<int> lasta;      // the horses read (all of the races' starts the store did not know)
+    QHash<int, RaceHistoryCache::Hast> hastar;
+    RaceHistoryCache::Races races;
+};
+
+struct HorseHistoryPrefetch::Data
+{
+    QString huvud;   // the run's connection
+    QString namn;    // the reading connection
+    QString schema;  // the run's database
+    std::mutex mutex;
+    std::condition_variable vakna;
+    std::optional<Svar> arbete; // asked, or read and not yet taken
+    bool sluta = false;
+    bool trasig = false; // the reading connection failed: nothing more is read ahead
+    std::thread trad;
+};
+
+HorseHistoryPrefetch::HorseHistoryPrefetch(Tdm &dm)
+    : m_dm(dm)
+    , d(std::make_unique<Data>())
+{
+    d->huvud = dm.db().connectionName();
+    try {
+        d->schema = dm.db().currentSchema();
+    } catch (const DbError &) {
+        // Nothing is read ahead then.
+        d->trasig = true;
+    }
+    d->namn = QStringLiteral("%1.forut.%2").arg(d->huvud).arg(quintptr(this), 0, 16);
+}
+
+HorseHistoryPrefetch::~HorseHistoryPrefetch()
+{
+    {
+        std::lock_guard<std::mutex> las(d->mutex);
+        d->sluta = true;
+    }
+    d->vakna.notify_all();
+    if (d->trad.joinable())
+        d->trad.join();
+}
+
+void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lopp)
+{
+    Svar nytt;
+    nytt.lopp = lopp;
+    nytt.kanda.reserve(store.m_hastar.size());
+    for (auto it = store.m_hastar.cbegin(); it != store.m_hastar.cend(); ++it)
+        nytt.kanda.insert(it.key());
+    nytt.utgava = store.m_utgava;
+    nytt.generation = Connection::generation(d->huvud);
+    {
+        std::unique_lock<std::mutex> las(d->mutex);
+        if (d->trasig)
+            return;
+        // One at a time: one asked before and not taken is let go once read.
+        d->vakna.wait(las, [this] { return !d->arbete || d->arbete->klar; });
+        d->arbete = std::move(nytt);
+    }
+    store.m_mtidSedan.clear();
+    if (!d->trad.joinable())
+        d->trad = std::thread([this] { arbeta(); });
+    d->vakna.notify_all();
+}
+
+bool HorseHistoryPrefetch::ta(HorseHistoryStore &store, const QList<int> &nya, QHash<int, RaceHistoryCache::Hast> &hastar)
+{
+    std::optional<Svar> svar;
+    {
+        std::unique_lock<std::mutex> las(d->mutex);
+        if (!d->arbete)
+            return false;
+        d->vakna.wait(las, [this] { return d->arbete->klar; });
+        svar = std::move(d->arbete);
+        d->arbete.reset();
+    }
+    d->vakna.notify_all();
+    const QSet<QString> skrivna = std::move(store.m_mtidSedan);
+    store.m_mtidSedan.clear();
+    if (!svar->ok || svar->utgava != store.m_utgava || svar->generation != Connection::generation(d->huvud))
+        return false;
+    for (int h : nya)
+        if (!svar->lasta.contains(h))
+            return false;
+    for (int h : nya)
+        hastar.insert(h, std::move(svar->hastar[h]));
+    RaceHistoryCache::Races &races = store.m_races;
+    for (auto it = svar->races.forstapris.cbegin(); it != svar->races.forstapris.cend(); ++it)
+        races.forstapris.insert(it.key(), it.value());
+    for (auto it = svar->races.lopp.cbegin(); it != svar->races.lopp.cend(); ++it)
+        races.lopp.insert(it.key(), it.value());
+    // A row written since holds in the store as the run wrote it; one the
+    // store does not hold is asked of the table when it is looked up.
+    for (auto it = svar->races.mtid.cbegin(); it != svar->races.mtid.cend(); ++it)
+        if (!skrivna.contains(it.key()))
+            races.mtid.insert(it.key(), it.value());
+    return true;
+}
+
+void HorseHistoryPrefetch::arbeta()
+{
+    bool oppen = false;
+    {
+        // The reading connection's statements, prepared once each.
+        QHash<QString, QSqlQuery> satser;
+        for (;;) {
+            Svar arbete;
+            {
+                std::unique_lock<std::mutex> las(d->mutex);
+                d->vakna.wait(las, [this] { return d->sluta || (d->arbete && !d->arbete->klar); });
+                if (d->sluta)
+                    break;
+                arbete.lopp = d->arbete->lopp;
+                arbete.kanda = d->arbete->kanda;
+            }
+            try {
+                if (!oppen) {
+                    Connection::openReader(d->huvud, d->namn, d->schema);
+                    oppen = true;
+                }
+                const QSqlDatabase db = QSqlDatabase::database(d->namn, false);
+                const RaceHistoryCache::Reader las = [&satser, &db](const QString &sql, const QVariantList &values) -> QSqlQuery & {
+                    auto it = satser.find(sql);
+                    if (it == satser.end()) {
+                        QSqlQuery q(db);
+                        q.setForwardOnly(true);
+                        if (!q.prepare(sql))
+                            throw DbError(q.lastError());
+                        it = satser.insert(sql, std::move(q));
+                    }
+                    QSqlQuery &q = *it;
+                    q.finish();
+                    for (int i = 0; i < values.size(); ++i)
+                        q.bindValue(i, values.at(i));
+                    if (!q.exec())
+                        throw DbError(q.lastError());
+                    return q;
+                };
+                QList<int> hastar;
+                {
+                    QSqlQuery &q = las(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1)")
+                                           .arg(Db::placeholders(arbete.lopp.size())),
+                                       Db::values(arbete.lopp));
+                    while (q.next()) {
+                        const int h = q.value(0).toInt();
+                        if (!arbete.kanda.contains(h) && !arbete.lasta.contains(h)) {
+                            arbete.lasta.insert(h);
+                            hastar << h;
+                        }
+                    }
+                    q.finish();
+                }
+                std::sort(hastar.begin(), hastar.end());
+                if (!hastar.isEmpty())
+                    RaceHistoryCache::lasHastar(las, hastar, QString(), 0, arbete.hastar, arbete.races);
+                arbete.ok = true;
+            } catch (const std::exception &) {
+                arbete.ok = false;
+            }
+            {
+                std::lock_guard<std::mutex> las(d->mutex);
+                if (!arbete.ok)
+                    d->trasig = true;
+                if (d->arbete) {
+                    d->arbete->ok = arbete.ok;
+                    d->arbete->lasta = std::move(arbete.lasta);
+                    d->arbete->hastar = std::move(arbete.hastar);
+                    d->arbete->races = std::move(arbete.races);
+                    d->arbete->klar = true;
+                }
+            }
+            d->vakna.notify_all();
+            if (!arbete.ok)
+                break;
+        }
+        satser.clear();
+    }
+    if (oppen)
+        Connection::closeReader(d->namn);
 }

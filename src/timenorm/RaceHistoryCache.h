@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -12,6 +14,8 @@ class Tdm;
 class ClientDataSet;
 class DbError;
 class HorseHistoryStore;
+class HorseHistoryPrefetch;
+class QSqlQuery;
 
 // What the start updates of one race ask about the race's horses, read in
 // three statements when the race's updates begin instead of about ten per start:
@@ -125,6 +129,7 @@ public:
 
 private:
     friend class HorseHistoryStore;
+    friend class HorseHistoryPrefetch;
     struct Hast
     {
         QList<Line> linjer;
@@ -149,6 +154,11 @@ private:
     // lines name into `races`.
     static void lasHastar(Tdm &dm, const QList<int> &horses, const QString &datum, int tvlid, QHash<int, Hast> &hastar,
                           Races &races);
+    // The same through `las`, which runs a statement with its values bound and
+    // gives its rows (the data module's kept statements, or another connection's).
+    using Reader = std::function<QSqlQuery &(const QString &sql, const QVariantList &values)>;
+    static void lasHastar(const Reader &las, const QList<int> &horses, const QString &datum, int tvlid,
+                          QHash<int, Hast> &hastar, Races &races);
     static void ordna(Hast &h);
 
     int m_tvlid;
@@ -191,6 +201,16 @@ public:
     // Reads those of `horses` the store does not know with all their history, in
     // one read for many (the horses of a race day); a full store reads nothing.
     static void lasHastar(Tdm &dm, const QList<int> &horses);
+    // The run's reading ahead of later race days (null: none). It is asked by
+    // `begarNasta` and used by `lasHastar` while the store is as it was asked.
+    void lasForut(HorseHistoryPrefetch *forut) { m_forut = forut; }
+    // Asks the store's reading ahead for the horses of the starts of races
+    // `lopp` (a later race day) that the store does not know now. Called when
+    // everything the run sent is answered, so that what is read ahead holds it.
+    static void begarNasta(Tdm &dm, const QList<int> &lopp);
+    // A machine-time row of race `datum`, `bana`, `lopp` is written at once
+    // (not kept for skrivMtid): what was read ahead of that race no longer holds.
+    static void mtidSkrivs(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp);
 
     // A new machine-time row of a race the store's look-ups know to have none:
     // kept, and answered from the look-ups, until `skrivMtid` sends the race's
@@ -273,6 +293,7 @@ public:
 
 private:
     friend class RaceHistoryCache;
+    friend class HorseHistoryPrefetch;
     qsizetype m_maxRader;
     qsizetype m_rader = 0;
     // Shared with the races' views, which read it while they live.
@@ -296,6 +317,52 @@ private:
     bool m_mtidGlomda = false;
     // The store while it lives, for answers that come after it.
     std::shared_ptr<HorseHistoryStore *> m_sjalv;
+    HorseHistoryPrefetch *m_forut = nullptr;
+    // Counted up whenever the store drops what it holds (clear): what was read
+    // ahead before then is not used.
+    quint64 m_utgava = 0;
+    // The machine-time rows written (or found written by another client) since
+    // the reading ahead was asked: their rows as read ahead may be old.
+    QSet<QString> m_mtidSedan;
+    void mtidSkriven(const QString &nyckel)
+    {
+        if (m_forut)
+            m_mtidSedan.insert(nyckel);
+    }
+};
+
+// Reads ahead, on a reading connection of its own (Connection::openReader) in
+// a thread of its own, the history of the horses of the next race day that the
+// run's store does not know yet (what HorseHistoryStore::lasHastar reads), while
+// the run works out the races of the day before: the next day's start takes it
+// from here instead of waiting for the server to read it. Those horses have no
+// start among the races run meanwhile, whose own horses the store holds, and
+// the run writes none of the lines, races and race days read with them; what
+// it may write meanwhile are machine-time rows, which the store notes
+// (m_mtidSedan) and keeps its own of. What was read ahead is used only for the
+// horses it was asked for, and only while the store and the run's connection
+// are those it was asked with: a failed race (the store dropped), a connection
+// opened again or an error of the reading connection leave the day to read its
+// horses itself, as it does without this.
+class HorseHistoryPrefetch
+{
+public:
+    explicit HorseHistoryPrefetch(Tdm &dm);
+    ~HorseHistoryPrefetch();
+    HorseHistoryPrefetch(const HorseHistoryPrefetch &) = delete;
+    HorseHistoryPrefetch &operator=(const HorseHistoryPrefetch &) = delete;
+
+private:
+    friend class HorseHistoryStore;
+    struct Svar;
+    struct Data;
+    void begar(HorseHistoryStore &store, const QList<int> &lopp);
+    // The history of `nya` as read ahead into `hastar`, and what its lines name
+    // merged into the store's races: false (nothing changed) when it may not be used.
+    bool ta(HorseHistoryStore &store, const QList<int> &nya, QHash<int, RaceHistoryCache::Hast> &hastar);
+    void arbeta();
+    Tdm &m_dm;
+    std::unique_ptr<Data> d;
 };
 
 Q_DECLARE_TYPEINFO(RaceHistoryCache::Line, Q_RELOCATABLE_TYPE);

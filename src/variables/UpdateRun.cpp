@@ -179,6 +179,23 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
         for (int rad = 0; rad < ds->recordCount(); ++rad)
             hastar << ds->value(rad, QStringLiteral("horseid")).toInt();
         HorseHistoryStore::lasHastar(dm, hastar);
+        // The next race day's horses the store does not know are read ahead
+        // while this day's races are worked out.
+        {
+            const int nasta = forsta + int(lopp.size());
+            QList<int> nastaLopp;
+            if (nasta < dstvl.recordCount()) {
+                const QString nastaDatum = sqlDateText(dstvl.value(nasta, QStringLiteral("datum")));
+                const QString nastaBana = text(dstvl.value(nasta, QStringLiteral("bana")));
+                for (int j = nasta; j < dstvl.recordCount(); ++j) {
+                    if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != nastaDatum
+                        || text(dstvl.value(j, QStringLiteral("bana"))) != nastaBana)
+                        break;
+                    nastaLopp << dstvl.value(j, QStringLiteral("id")).toInt();
+                }
+            }
+            HorseHistoryStore::begarNasta(dm, nastaLopp);
+        }
         // What the past races the day's machine times are measured in are
         // measured from (lines of races outside the race table, placed starts
         // of those in it). Should it not come, each race's view reads what its
@@ -543,7 +560,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     // of the horses met in its past races, stays below the bound; a store that
     // reaches it starts afresh and reads the horses again (a bound of 300 000
     // rows did so five times in such a season, a sixth of the run's time).
+    HorseHistoryPrefetch forut(dm);
     HorseHistoryStore hastar(1000000);
+    hastar.lasForut(&forut);
     // Its rows are the server's as the run wrote them: a race undone takes them with it.
     const KeptCopy hastarKopia(dm, [&hastar] { hastar.clear(); });
     HorseHistoryStore *const forraHastar = dm.horseHistory;

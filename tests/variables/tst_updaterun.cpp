@@ -1,11 +1,13 @@
 #include "../../bench/SeasonGenerator.h"
 
 #include "ClientDataSet.h"
+#include "Connection.h"
 #include "Clock.h"
 #include "DriverFigures.h"
 #include "KmTid.h"
 #include "PerRaceSums.h"
 #include "Progress.h"
+#include "ServerFaults.h"
 #include "RaceRanks.h"
 #include "SexAgeStatistics.h"
 #include "StartUpdate.h"
@@ -623,6 +625,50 @@ private Q_SLOTS:
         const Uppdateringsresultat igen = kor(r.igenFran);
         QCOMPARE(igen.felLopp + igen.felDagslut, 0);
         QCOMPARE(igen.stoppad, QString());
+        const char *const tabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"};
+        for (const char *t : tabeller)
+            QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
+    }
+
+    // The run reads the next race day's new horses ahead on a connection of
+    // its own. That connection lost between two races (killed by the server's
+    // administrator here) leaves the days after it to read their horses
+    // themselves: the run goes on without a word of it and ends as a run that
+    // nothing disturbed.
+    void readingAheadLostMidRun()
+    {
+        const Uppdateringsresultat ostord = totaluppdatering(*m_dmb, "2024-03-01", "2024-10-31", {}, m_progress, m_status);
+        QCOMPARE(ostord.felLopp + ostord.felDagslut, 0);
+        const QString admin = QStringLiteral("updaterun_admin");
+        Connection::openCopy(m_a->connectionName(), admin);
+        auto stang = qScopeGuard([&admin] { Connection::close(admin); });
+        const Db ovrig(admin);
+        const qlonglong egen = a().scalar("SELECT CONNECTION_ID()").toLongLong();
+        int dodade = 0;
+        // After the first race: the reading connection is opened as the first
+        // day begins; it is waited for, then killed.
+        FaultAt progress(1, [&] {
+            for (int i = 0; i < 200 && dodade == 0; ++i) {
+                QSqlQuery q = ovrig.exec("SELECT id FROM information_schema.PROCESSLIST WHERE db = ? AND id <> ? AND id <> CONNECTION_ID()",
+                                         {m_a->databaseName(), egen});
+                QList<qlonglong> ids;
+                while (q.next())
+                    ids << q.value(0).toLongLong();
+                q.finish();
+                for (qlonglong id : ids) {
+                    ovrig.execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
+                    ++dodade;
+                }
+                if (dodade == 0)
+                    QTest::qWait(50);
+            }
+        });
+        const Uppdateringsresultat r = totaluppdatering(*m_dma, "2024-03-01", "2024-10-31", {}, progress, m_status);
+        QCOMPARE(dodade, 1);
+        QCOMPARE(r.felLopp + r.felDagslut, 0);
+        QCOMPARE(r.stoppad, QString());
+        QCOMPARE(r.nyaForbindelser, 0);
+        QCOMPARE(r.lopp, ostord.lopp);
         const char *const tabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"};
         for (const char *t : tabeller)
             QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
