@@ -583,12 +583,30 @@ void RaceDayRecords::flush(KeptInserts &kept)
     if (kept.rows.isEmpty())
         return;
     QStringList names;
-    if (kept.layout)
-        for (int c = 0; c < kept.layout->count(); ++c)
-            names << kept.layout->column(c).name;
-    else
+    if (kept.layout) {
+        // A column that is empty in every row and that the table fills with
+        // NULL by itself is left out: most of a start's columns are the
+        // program's own figures, empty at the import, and naming them costs
+        // the server the parsing of a NULL for each.
+        QList<int> tomma;
+        for (int c = 0; c < kept.layout->count(); ++c) {
+            bool tom = kept.layout->column(c).nullByDefault;
+            for (qsizetype i = 0; i < kept.rows.size() && tom; ++i)
+                tom = c >= kept.rows.at(i).size() || kept.rows.at(i).at(c).isNull();
+            if (tom)
+                tomma << c;
+            else
+                names << kept.layout->column(c).name;
+        }
+        if (!tomma.isEmpty())
+            for (QVariantList &rad : kept.rows)
+                for (qsizetype k = tomma.size() - 1; k >= 0; --k)
+                    if (tomma.at(k) < rad.size())
+                        rad.removeAt(tomma.at(k));
+    } else {
         names = {"tvlid", "typ", "pris1", "pris2", "pris3", "pris4", "pris5", "pris6", "pris7", "pris8"};
-    const qsizetype kolumner = kept.rows.first().size();
+    }
+    const qsizetype kolumner = std::max<qsizetype>(1, names.size());
     const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
     const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(kept.rows));
     kept.rows.clear();
@@ -626,8 +644,12 @@ void RaceDayRecords::flushRaces()
     }
 }
 
-// Rows that change the same columns go together, as an insert whose every row
-// exists and so only updates the columns named.
+// The changed rows of a table in as few statements as hold them: an insert
+// whose every row exists and so only updates the columns named. A column that
+// some rows change and others do not is written as NULL for those others and
+// kept as it is by the update (COALESCE), so the rows need not go one
+// statement per set of changed columns. A row that writes a NULL, or a set of
+// columns that do not take NULL, goes with the rows of its own column set.
 void RaceDayRecords::flush(KeptUpdates &kept)
 {
     if (kept.order.isEmpty())
@@ -639,20 +661,56 @@ void RaceDayRecords::flush(KeptUpdates &kept)
     kept.order.clear();
     kept.rows.clear();
     const TableLayout &t = *kept.layout;
-    QMap<QList<int>, QList<qlonglong>> grupper;
-    for (qlonglong key : order)
-        grupper[rows.value(key).keys()] << key;
-    for (auto g = grupper.cbegin(); g != grupper.cend(); ++g) {
-        const QList<int> &kolumner = g.key();
-        QStringList namn{t.column(0).name};
-        for (int c : kolumner)
-            namn << t.column(c).name;
-        BulkRows rader(t.table(), namn);
-        for (qlonglong key : g.value())
-            rader.add(QVariantList{key} + rows.value(key).values());
-        const int perSats = int(std::max<qsizetype>(1, 4000 / (kolumner.size() + 1)));
-        rader.upsert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+    // Rows by the columns they change that do not take NULL (together when
+    // they write no NULL), or by all the columns they change.
+    QMap<QList<int>, QList<qlonglong>> samlade, grupper;
+    for (qlonglong key : order) {
+        const QMap<int, QVariant> &r = *rows.constFind(key);
+        QList<int> ejNull;
+        bool utanNull = true;
+        for (auto it = r.cbegin(); it != r.cend() && utanNull; ++it) {
+            utanNull = !it.value().isNull();
+            if (!t.column(it.key()).nullable)
+                ejNull << it.key();
+        }
+        if (utanNull)
+            samlade[ejNull] << key;
+        else
+            grupper[r.keys()] << key;
     }
+    auto skriv = [&](const QList<qlonglong> &keys, const QList<int> &alla, const QList<int> &delvis) {
+        QStringList namn{t.column(0).name};
+        QStringList set;
+        for (int c : alla) {
+            namn << t.column(c).name;
+            set << (delvis.contains(c) ? QStringLiteral("%1 = COALESCE(VALUES(%1), %1)") : QStringLiteral("%1 = VALUES(%1)"))
+                       .arg(t.column(c).name);
+        }
+        const QString tail = QStringLiteral(" ON DUPLICATE KEY UPDATE ") + set.join(QStringLiteral(", "));
+        BulkRows rader(t.table(), namn);
+        for (qlonglong key : keys) {
+            const QMap<int, QVariant> &r = *rows.constFind(key);
+            QVariantList rad{key};
+            for (int c : alla)
+                rad << r.value(c, nullOf(t.column(c).kind));
+            rader.add(rad);
+        }
+        const int perSats = int(std::max<qsizetype>(1, 4000 / (alla.size() + 1)));
+        rader.insert(perSats, [&](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql + tail, values); });
+    };
+    for (auto g = samlade.cbegin(); g != samlade.cend(); ++g) {
+        QMap<int, int> antal;
+        for (qlonglong key : g.value())
+            for (auto it = rows.constFind(key)->cbegin(), e = rows.constFind(key)->cend(); it != e; ++it)
+                ++antal[it.key()];
+        QList<int> delvis;
+        for (auto a = antal.cbegin(); a != antal.cend(); ++a)
+            if (a.value() < g.value().size())
+                delvis << a.key();
+        skriv(g.value(), antal.keys(), delvis);
+    }
+    for (auto g = grupper.cbegin(); g != grupper.cend(); ++g)
+        skriv(g.value(), g.key(), {});
 }
 
 // A row read from the table as it stands with the changes kept for it: as
