@@ -330,7 +330,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             if (bulk) {
                 QStringList hastar;
                 for (int k = 1; k < rader.size(); ++k)
-                    if (rader.at(k).text.startsWith(u'P') || rader.at(k).text.startsWith(u'H'))
+                    if (rader.at(k).text.startsWith(u'P') || rader.at(k).text.startsWith(u'H') || rader.at(k).text.startsWith(u'L'))
                         hastar << rader.at(k).text;
                 records.prefetch(hastar);
             }

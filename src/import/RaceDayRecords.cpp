@@ -288,6 +288,26 @@ bool sammaSomLagrat(const QString &namn, const QString &lagrat)
     }
     return true;
 }
+
+// Whether the server and this program lower `namn` alike and two such names
+// equal in lower case are one name to the register's comparison: Latin-1
+// letters, but for those whose case leaves Latin-1 or changes their length.
+bool latinskaBokstaver(const QString &namn)
+{
+    for (const QChar c : namn) {
+        const char16_t u = c.unicode();
+        if (u > 0xFE || u == 0xDF || u == 0xB5)
+            return false;
+    }
+    return true;
+}
+
+QString utanBlankaSist(QString s)
+{
+    while (s.endsWith(u' '))
+        s.chop(1);
+    return s;
+}
 } // namespace
 
 void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
@@ -298,13 +318,61 @@ void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
     if (names.isEmpty())
         return;
     const QLatin1String tabell(Registertabell[r]);
-    // Each name found as the data module finds it (the same comparison, the
-    // lowest id), with the server's lower case of it: two names the day adds
-    // are one when their lower cases are equal. The highest id comes along.
     constexpr qsizetype PerSats = 300;
-    qsizetype from = 0;
-    do {
-        const qsizetype n = std::min(PerSats, names.size() - from);
+    // Names of Latin-1 letters (nearly all): the rows of those names are read
+    // together, and each name takes the lowest id of the rows equal to it in
+    // lower case, which is what the register's comparison (SammaNamn) finds;
+    // the highest id comes along. A name of other letters, or one that a row
+    // of other letters equals in lower case, is asked by that comparison itself.
+    QStringList latinska, ovriga;
+    for (const QString &namn : names)
+        (latinskaBokstaver(namn) ? latinska : ovriga) << namn;
+    QHash<QString, QString> perNyckel; // the lower case of a name -> the lowest id of a row that has it
+    QSet<QString> osakra;               // lower cases that a row of other letters has
+    bool hogstaLast = false;
+    for (qsizetype from = 0; from < latinska.size(); from += PerSats) {
+        const qsizetype n = std::min(PerSats, latinska.size() - from);
+        QVariantList values;
+        for (qsizetype i = 0; i < n; ++i)
+            values << latinska.at(from + i);
+        QString sql = QStringLiteral("SELECT 0, id, namn, LOWER(namn) FROM %1 WHERE namn IN (%2)").arg(tabell, Db::placeholders(n));
+        if (!hogstaLast)
+            sql += QStringLiteral(" UNION ALL SELECT 1, MAX(id), NULL, NULL FROM %1").arg(tabell);
+        QSqlQuery &q = m_sql.exec(sql, values);
+        while (q.next()) {
+            if (q.value(0).toInt() == 1) {
+                d.hogsta = q.value(1).toInt();
+                hogstaLast = true;
+                continue;
+            }
+            const QString nyckel = utanBlankaSist(q.value(3).toString());
+            if (!latinskaBokstaver(q.value(2).toString())) {
+                osakra.insert(nyckel);
+                continue;
+            }
+            const QString id = q.value(1).toString();
+            auto it = perNyckel.find(nyckel);
+            if (it == perNyckel.end())
+                perNyckel.insert(nyckel, id);
+            else if (id.toLongLong() < it->toLongLong())
+                *it = id;
+        }
+        q.finish();
+    }
+    for (const QString &namn : std::as_const(latinska)) {
+        const QString nyckel = utanBlankaSist(namn.toLower());
+        if (osakra.contains(nyckel)) {
+            ovriga << namn;
+            continue;
+        }
+        d.funna.insert(namn, perNyckel.value(nyckel));
+        d.nyckel.insert(namn, nyckel);
+    }
+    // Each of the other names found as the data module finds it (the same
+    // comparison, the lowest id), with the server's lower case of it: two
+    // names the day adds are one when their lower cases are equal.
+    for (qsizetype from = 0; from < ovriga.size() || !hogstaLast; from += PerSats) {
+        const qsizetype n = std::min(PerSats, ovriga.size() - from);
         QStringList delar;
         QVariantList values;
         for (qsizetype i = 0; i < n; ++i) {
@@ -312,7 +380,7 @@ void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
                                     "LOWER(?) ORDER BY id LIMIT 1), CAST(LOWER(?) AS CHAR(200))")
                          .arg(i)
                          .arg(tabell);
-            const QString &namn = names.at(from + i);
+            const QString &namn = ovriga.at(from + i);
             values << namn << namn << namn;
         }
         delar << QStringLiteral("SELECT -1, (SELECT MAX(id) FROM %1), NULL").arg(tabell);
@@ -321,19 +389,18 @@ void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
             const int i = q.value(0).toInt();
             if (i < 0) {
                 d.hogsta = q.value(1).toInt();
+                hogstaLast = true;
                 continue;
             }
-            const QString &namn = names.at(from + i);
+            const QString &namn = ovriga.at(from + i);
             d.funna.insert(namn, q.value(1).isNull() ? QString() : q.value(1).toString());
-            QString nyckel = q.value(2).toString();
             // The server's comparison pads with blanks.
-            while (nyckel.endsWith(u' '))
-                nyckel.chop(1);
-            d.nyckel.insert(namn, nyckel);
+            d.nyckel.insert(namn, utanBlankaSist(q.value(2).toString()));
         }
         q.finish();
-        from += n;
-    } while (from < names.size());
+        if (from + n >= ovriga.size())
+            break;
+    }
     d.aktiv = true;
 }
 
@@ -418,6 +485,10 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     if (!m_sql.bulk())
         return;
     QStringList horseNames;
+    // The dates of the day's past races, as their keys (loppnyckel) have
+    // them: a race is found only under the date of one. None when a date is
+    // no date (an empty one finds the rows without a date).
+    std::optional<QSet<QString>> loppDatum{QSet<QString>{}};
     {
         // Each register's names of the day that the run has not met, once each.
         QStringList namn[AntalRegister];
@@ -430,6 +501,19 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             namn[r] << lagrat;
         };
         for (const QString &rad : lines) {
+            if (rad.startsWith(u'L')) {
+                if (!loppDatum)
+                    continue;
+                // Only the date is needed: the first field.
+                const qsizetype slut = rad.indexOf(u';');
+                const QString datum = trimBlank(slut < 0 ? QString() : rad.mid(1, slut - 1));
+                const QDate dag = QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
+                if (dag.isValid())
+                    loppDatum->insert(dag.toString(QStringLiteral("yyyy-MM-dd")));
+                else
+                    loppDatum.reset();
+                continue;
+            }
             const RecordFields f(rad.mid(1));
             if (rad.startsWith(u'P')) {
                 horseNames << f.at(0);
@@ -484,9 +568,18 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         // Each horse's first row of a race, by id, as its own read takes it.
         for (const QVariant &id : del)
             m_dagensLopp.insert(id.toInt(), {});
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY horseid, id")
-                                      .arg(m_loppLayout.columnList(), Db::placeholders(del.size())),
-                                  del);
+        if (loppDatum && loppDatum->isEmpty())
+            continue;
+        QVariantList varden = del;
+        QString datumVillkor;
+        if (loppDatum) {
+            // From the first of them on: the index on the horse and the date serves that as one range a horse.
+            varden << *std::min_element(loppDatum->cbegin(), loppDatum->cend());
+            datumVillkor = QStringLiteral(" AND datum >= ?");
+        }
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2)%3 ORDER BY horseid, id")
+                                      .arg(m_loppLayout.columnList(), Db::placeholders(del.size()), datumVillkor),
+                                  varden);
         lasLoppRader(q);
     }
     // The horses the day adds get the ids after the highest: the past races

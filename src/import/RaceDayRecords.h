@@ -84,10 +84,11 @@ public:
     StatementCache &statements() { return m_sql; }
     // Writes what bulk mode kept. Throws BulkRefused.
     void flush();
-    // In bulk mode, at the start of a day's file, from its P and H lines: the
-    // ids of the register names they carry (horses, stallions, trainers,
+    // In bulk mode, at the start of a day's file, from its P, H and L lines:
+    // the ids of the register names they carry (horses, stallions, trainers,
     // owners) with one read per register, and the rows and past races of the
-    // horses that the run has met, in a few reads.
+    // horses that the run has met, in a few reads (of the past races, those
+    // of the dates the L lines name).
     void prefetch(const QStringList &lines);
 
 private:

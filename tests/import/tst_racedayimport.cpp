@@ -1122,7 +1122,10 @@ private Q_SLOTS:
         } par[] = {{"ü is not y", "Müller", "Myller", false},
                    {"ø is not ö", "Bjørn", "Björn", false},
                    {"case aside", "Örnfjäll", "ÖRNFJÄLL", true},
-                   {"case aside, accents", "Éclair", "éCLAIR", true}};
+                   {"case aside, accents", "Éclair", "éCLAIR", true},
+                   {"case aside, letters past Latin-1", "Šárka", "šÁRKA", true},
+                   {"case aside, ÿ", "Ÿvonne", "ÿVONNE", true},
+                   {"ß is not ss", "Straße", "STRASSE", false}};
         for (const auto &p : par)
             for (const bool forut : {false, true})
                 QTest::addRow("%s, %s", p.namn, forut ? "registered before" : "new that day")
