@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <climits>
+#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -230,6 +231,28 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         if (tidigast.isEmpty() || entryDatum(entry) < tidigast)
             tidigast = entryDatum(entry);
 
+    // A day's file as fetched: the answer, what in it no race-day file
+    // holds, and its lines when it holds nothing such. Fetched for the day
+    // after the one being stored (by another thread: only that thread fetches
+    // while the run lasts), so that the transfer and the reading of the text
+    // overlap the storing; the checks are made in the day's turn, as before.
+    struct Hamtning
+    {
+        QString svar, tecken;
+        QList<MemberLine> rader;
+    };
+    auto hamta = [&files = m_files](const QString &filnamn) {
+        Hamtning h;
+        h.svar = files.download(filnamn);
+        h.tecken = memberTextFault(h.svar);
+        if (h.tecken.isEmpty())
+            h.rader = splitMemberLines(h.svar);
+        return h;
+    };
+    // Declared before anything that returns: a fetch under way is waited for
+    // when the run ends, wherever it ends.
+    std::future<Hamtning> hamtas;
+
     days.start(QString(), int(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
         const QString &entry = entries.at(i);
@@ -241,8 +264,17 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
 
         const QString filnamn = raceDayFileName(entryDatum(entry), entryBana(entry));
         QString svar;
+        QString tecken;
+        QList<MemberLine> rader;
         try {
-            svar = m_files.download(filnamn);
+            Hamtning h = hamtas.valid() ? hamtas.get() : hamta(filnamn);
+            // The next day's file is fetched and split while this one is stored.
+            if (i + 1 < entries.size())
+                hamtas = std::async(std::launch::async, hamta,
+                                    raceDayFileName(entryDatum(entries.at(i + 1)), entryBana(entries.at(i + 1))));
+            svar = std::move(h.svar);
+            tecken = std::move(h.tecken);
+            rader = std::move(h.rader);
         } catch (const HttpError &e) {
             m_status.setStatusText(0, QStringLiteral(" ") + entry + QStringLiteral("  saknas"));
             // A file the host does not have is a race day not yet published:
@@ -261,11 +293,10 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             return stop(RaceDayImportResult::Stoppad, fel);
         // A byte no race-day file holds (a NUL in a name, a stray byte of a
         // UTF-8 file) would be stored as part of a name: the file is refused.
-        if (const QString tecken = memberTextFault(svar); !tecken.isEmpty())
+        if (!tecken.isEmpty())
             return stop(RaceDayImportResult::Stoppad,
                         QStringLiteral("Tävlingsfilen %1 kan inte läsas, %2. Inget av den sparades.").arg(filnamn, tecken));
 
-        const QList<MemberLine> rader = splitMemberLines(svar);
         const QString antaltext = rader.isEmpty() ? QString() : rader.first().text;
         bool harAntal = false;
         qlonglong antal = 0;
