@@ -40,7 +40,7 @@ QString dateText(const QVariant &v)
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return isoText(v.toDate());
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString();
@@ -145,14 +145,21 @@ void expectColumns(const TableLayout &t, std::initializer_list<const char *> nam
 
 } // namespace
 
-RecordFields::RecordFields(const QString &rest)
+RecordFields::RecordFields(QStringView rest)
 {
+    m_fields.reserve(rest.count(u';'));
     qsizetype start = 0;
     for (;;) {
         const qsizetype i = rest.indexOf(u';', start);
         if (i < 0)
             break;
-        m_fields.append(trimBlank(rest.mid(start, i - start)));
+        // Without blanks around it, as trimBlank leaves it.
+        qsizetype b = start, e = i;
+        while (b < e && rest.at(b).unicode() <= 32)
+            ++b;
+        while (e > b && rest.at(e - 1).unicode() <= 32)
+            --e;
+        m_fields.append(rest.sliced(b, e - b).toString());
         start = i + 1;
     }
 }
@@ -507,14 +514,20 @@ void RaceDayRecords::prefetch(const QStringList &lines)
                 // Only the date is needed: the first field.
                 const qsizetype slut = rad.indexOf(u';');
                 const QString datum = trimBlank(slut < 0 ? QString() : rad.mid(1, slut - 1));
-                const QDate dag = QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
+                // Most are "yyyy-mm-dd" already: read without the format parser.
+                bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
+                for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+                    iso = iso && datum.at(k) >= u'0' && datum.at(k) <= u'9';
+                const QDate dag = iso ? QDate(QStringView(datum).left(4).toInt(), QStringView(datum).mid(5, 2).toInt(),
+                                              QStringView(datum).mid(8, 2).toInt())
+                                      : QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
                 if (dag.isValid())
-                    loppDatum->insert(dag.toString(QStringLiteral("yyyy-MM-dd")));
+                    loppDatum->insert(isoText(dag));
                 else
                     loppDatum.reset();
                 continue;
             }
-            const RecordFields f(rad.mid(1));
+            const RecordFields f(QStringView(rad).mid(1));
             if (rad.startsWith(u'P')) {
                 horseNames << f.at(0);
                 if (!f.at(0).isEmpty())
@@ -840,7 +853,7 @@ void RaceDayRecords::handle(const QString &line)
 {
     if (line.isEmpty())
         return;
-    const RecordFields f(line.mid(1));
+    const RecordFields f(QStringView(line).mid(1));
     switch (line.at(0).unicode()) {
     case u'D': recordD(f); break;
     case u'T': recordT(f); break;

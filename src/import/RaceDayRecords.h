@@ -21,7 +21,7 @@ class Tdm;
 class RecordFields
 {
 public:
-    explicit RecordFields(const QString &rest);
+    explicit RecordFields(QStringView rest);
     int count() const { return int(m_fields.size()); }
     bool present(int i) const { return i >= 0 && i < m_fields.size(); }
     // The field without blanks around it; empty when missing.
