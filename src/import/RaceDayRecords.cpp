@@ -492,10 +492,17 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     if (!m_sql.bulk())
         return;
     QStringList horseNames;
-    // The dates of the day's past races, as their keys (loppnyckel) have
-    // them: a race is found only under the date of one. None when a date is
-    // no date (an empty one finds the rows without a date).
-    std::optional<QSet<QString>> loppDatum{QSet<QString>{}};
+    // The past races each horse's L lines name, by the horse's name on the P
+    // line before them: from which date on they are (as their keys, loppnyckel,
+    // have it: a race is found only under the date of one), or all of the
+    // horse's when a date is no date (an empty one finds the rows without a date).
+    struct HastensLopp
+    {
+        bool alla = false;
+        QDate forsta;
+    };
+    QHash<QString, HastensLopp> loppPerNamn;
+    QString hastnamn;
     {
         // Each register's names of the day that the run has not met, once each.
         QStringList namn[AntalRegister];
@@ -509,7 +516,10 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         };
         for (const QString &rad : lines) {
             if (rad.startsWith(u'L')) {
-                if (!loppDatum)
+                if (hastnamn.isEmpty())
+                    continue;
+                HastensLopp &h = loppPerNamn[hastnamn];
+                if (h.alla)
                     continue;
                 // Only the date is needed: the first field.
                 const qsizetype slut = rad.indexOf(u';');
@@ -521,14 +531,15 @@ void RaceDayRecords::prefetch(const QStringList &lines)
                 const QDate dag = iso ? QDate(QStringView(datum).left(4).toInt(), QStringView(datum).mid(5, 2).toInt(),
                                               QStringView(datum).mid(8, 2).toInt())
                                       : QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
-                if (dag.isValid())
-                    loppDatum->insert(isoText(dag));
-                else
-                    loppDatum.reset();
+                if (!dag.isValid())
+                    h.alla = true;
+                else if (!h.forsta.isValid() || dag < h.forsta)
+                    h.forsta = dag;
                 continue;
             }
             const RecordFields f(QStringView(rad).mid(1));
             if (rad.startsWith(u'P')) {
+                hastnamn = f.at(0);
                 horseNames << f.at(0);
                 if (!f.at(0).isEmpty())
                     lagg(Hast, m_horseIds, f.at(0), f.at(0));
@@ -552,6 +563,8 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     }
     QList<int> ids;
     QSet<int> sedda;
+    // The past races to read of each horse (names that differ in case alone are one horse).
+    QHash<int, HastensLopp> loppPerId;
     const DagensNamn &hastar = m_dagensNamn[Hast];
     for (const QString &namn : horseNames) {
         // The horses the run has met, and those the look-up of the day's names found.
@@ -561,6 +574,12 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         if (id_.isEmpty())
             continue;
         const int id = id_.toInt();
+        if (const auto l = loppPerNamn.constFind(namn); l != loppPerNamn.cend()) {
+            HastensLopp &h = loppPerId[id];
+            h.alla = h.alla || l->alla;
+            if (l->forsta.isValid() && (!h.forsta.isValid() || l->forsta < h.forsta))
+                h.forsta = l->forsta;
+        }
         if (!sedda.contains(id)) {
             sedda.insert(id);
             ids << id;
@@ -581,17 +600,31 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         // Each horse's first row of a race, by id, as its own read takes it.
         for (const QVariant &id : del)
             m_dagensLopp.insert(id.toInt(), {});
-        if (loppDatum && loppDatum->isEmpty())
-            continue;
-        QVariantList varden = del;
-        QString datumVillkor;
-        if (loppDatum) {
-            // From the first of them on: the index on the horse and the date serves that as one range a horse.
-            varden << *std::min_element(loppDatum->cbegin(), loppDatum->cend());
-            datumVillkor = QStringLiteral(" AND datum >= ?");
+        // A horse's rows from the first date its L lines name on (one range
+        // of the index on the horse and the date), all of them when a date
+        // is no date, none when it has no L line: only a race an L line
+        // names is ever looked for.
+        QStringList villkor;
+        QVariantList alla, varden;
+        for (const QVariant &id : del) {
+            const auto l = loppPerId.constFind(id.toInt());
+            if (l == loppPerId.cend())
+                continue;
+            if (l->alla) {
+                alla << id;
+            } else if (l->forsta.isValid()) {
+                villkor << QStringLiteral("(horseid = ? AND datum >= ?)");
+                varden << id << isoText(l->forsta);
+            }
         }
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2)%3 ORDER BY horseid, id")
-                                      .arg(m_loppLayout.columnList(), Db::placeholders(del.size()), datumVillkor),
+        if (!alla.isEmpty()) {
+            villkor.prepend(QStringLiteral("horseid IN (%1)").arg(Db::placeholders(alla.size())));
+            varden = alla + varden;
+        }
+        if (villkor.isEmpty())
+            continue;
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE %2 ORDER BY horseid, id")
+                                      .arg(m_loppLayout.columnList(), villkor.join(QStringLiteral(" OR "))),
                                   varden);
         lasLoppRader(q);
     }
