@@ -345,7 +345,7 @@ void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
         QString sql = QStringLiteral("SELECT 0, id, namn, LOWER(namn) FROM %1 WHERE namn IN (%2)").arg(tabell, Db::placeholders(n));
         if (!hogstaLast)
             sql += QStringLiteral(" UNION ALL SELECT 1, MAX(id), NULL, NULL FROM %1").arg(tabell);
-        QSqlQuery &q = m_sql.exec(sql, values);
+        QSqlQuery q = m_sql.read(sql, values);
         while (q.next()) {
             if (q.value(0).toInt() == 1) {
                 d.hogsta = q.value(1).toInt();
@@ -391,7 +391,7 @@ void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
             values << namn << namn << namn;
         }
         delar << QStringLiteral("SELECT -1, (SELECT MAX(id) FROM %1), NULL").arg(tabell);
-        QSqlQuery &q = m_sql.exec(delar.join(QStringLiteral(" UNION ALL ")), values);
+        QSqlQuery q = m_sql.read(delar.join(QStringLiteral(" UNION ALL ")), values);
         while (q.next()) {
             const int i = q.value(0).toInt();
             if (i < 0) {
@@ -588,7 +588,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     for (qsizetype i = 0; i < ids.size(); i += 500) {
         const QVariantList del = Db::values(ids.mid(i, 500));
         {
-            QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
+            QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
                                           .arg(m_horse.columnList(), Db::placeholders(del.size())),
                                       del);
             while (q.next()) {
@@ -623,7 +623,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         }
         if (villkor.isEmpty())
             continue;
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE %2 ORDER BY horseid, id")
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE %2 ORDER BY horseid, id")
                                       .arg(m_loppLayout.columnList(), villkor.join(QStringLiteral(" OR "))),
                                   varden);
         lasLoppRader(q);
@@ -632,7 +632,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     // already under such an id (left by a horse removed without them) are
     // read with the rest, so that a new horse's own read is not needed.
     if (hastar.aktiv) {
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ? ORDER BY horseid, id").arg(m_loppLayout.columnList()),
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ? ORDER BY horseid, id").arg(m_loppLayout.columnList()),
                                   {hastar.hogsta});
         lasLoppRader(q);
         m_nyaHastarFran = hastar.hogsta;
@@ -1153,7 +1153,7 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
     // The races as a race record's look-up compares them; a race number held
     // twice is found by its lowest id.
     {
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
         while (q.next())
             if (!q.value(1).isNull() && !m_dagen.idPerLopp.contains(q.value(1).toLongLong()))
                 m_dagen.idPerLopp.insert(q.value(1).toLongLong(), q.value(0).toInt());
@@ -1166,7 +1166,7 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         QStringList pKolumner;
         for (int c = 0; c < m_prog.count(); ++c)
             pKolumner << QStringLiteral("p.") + m_prog.column(c).name;
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ? "
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ? "
                                                  "UNION ALL SELECT %2 FROM prog WHERE tvlid > ? ORDER BY tvlid, id")
                                       .arg(pKolumner.join(QStringLiteral(", ")), kolumner),
                                   {datum, bana, m_lasttvlid});
@@ -1181,7 +1181,7 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         q.finish();
     }
     {
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT p.tvlid, p.typ FROM pris p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT p.tvlid, p.typ FROM pris p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
                                                  "AND t.bana = ? UNION ALL SELECT tvlid, typ FROM pris WHERE tvlid > ?"),
                                   {datum, bana, m_lasttvlid});
         while (q.next())
