@@ -174,6 +174,7 @@ RaceDayRecords::RaceDayRecords(Tdm &dm, ImportStatus &status)
 void RaceDayRecords::startRun()
 {
     const Db &db = m_dm.db();
+    m_tommaRader.clear();
     m_tvldag = TableLayout::read(db, "tvldag");
     m_tvl = TableLayout::read(db, "tvl");
     m_prog = TableLayout::read(db, "prog");
@@ -866,12 +867,12 @@ QVariantList RaceDayRecords::withKept(const KeptUpdates &kept, QVariantList row)
     return row;
 }
 
-bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &sql, const QList<int> &columns,
+bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &where, const QList<int> &columns,
                             const QVariantList &values)
 {
     // Only a row known to exist is kept: the insert that writes it must find it.
     if (!m_sql.bulk() || key <= 0)
-        return m_sql.guarded(sql, values);
+        return m_sql.guarded(updateText(*kept.layout, columns, where), values);
     auto it = kept.rows.find(key);
     if (it == kept.rows.end()) {
         it = kept.rows.insert(key, {});
@@ -982,12 +983,16 @@ QString RaceDayRecords::insertText(const TableLayout &layout)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table(), layout.columnList(), platser.join(u','));
 }
 
-QVariantList RaceDayRecords::emptyRow(const TableLayout &layout)
+QVariantList RaceDayRecords::emptyRow(const TableLayout &layout) const
 {
+    // Made once a run for each table: a copy shares it until a value is set.
+    if (const auto it = m_tommaRader.constFind(&layout); it != m_tommaRader.cend())
+        return *it;
     QVariantList r;
     r.reserve(layout.count());
     for (int i = 0; i < layout.count(); ++i)
         r.append(nullOf(layout.column(i).kind));
+    m_tommaRader.insert(&layout, r);
     return r;
 }
 
@@ -1354,7 +1359,7 @@ void RaceDayRecords::recordH(const RecordFields &f)
         }
         if (columns.size() > 1) {
             values.append(m_horseid.toInt());
-            update(m_hastar, m_horseid.toLongLong(), updateText(m_horse, columns, QStringLiteral("id = ?")), columns, values);
+            update(m_hastar, m_horseid.toLongLong(), QStringLiteral("id = ?"), columns, values);
         }
         if (m_sql.bulk()) {
             if (columns.size() > 1)
@@ -1428,7 +1433,7 @@ void RaceDayRecords::recordStallion(const RecordFields &f, const QString &namn)
     if (columns.isEmpty())
         return;
     values.append(row->at(0));
-    if (update(m_hingstrader, row->at(0).toLongLong(), updateText(m_hingst, columns, QStringLiteral("id = ?")), columns, values))
+    if (update(m_hingstrader, row->at(0).toLongLong(), QStringLiteral("id = ?"), columns, values))
         for (int i = 0; i < columns.size(); ++i)
             (*row)[columns[i]] = values[i];
 }
@@ -1449,7 +1454,7 @@ void RaceDayRecords::recordR(const RecordFields &f)
     if (columns.isEmpty())
         return;
     values.append(m_tranarid.toInt());
-    if (update(m_tranarrader, m_tranarid.toLongLong(), updateText(m_tranareLayout, columns, QStringLiteral("id = ?")), columns,
+    if (update(m_tranarrader, m_tranarid.toLongLong(), QStringLiteral("id = ?"), columns,
                values)
         && sammaRad)
         for (int i = 0; i < columns.size(); ++i)
@@ -1494,7 +1499,7 @@ void RaceDayRecords::recordA(const RecordFields &f)
     if (columns.isEmpty())
         return;
     values.append(row.at(0));
-    if (update(m_agarrader, row.at(0).toLongLong(), updateText(m_agareLayout, columns, QStringLiteral("id = ?")), columns, values))
+    if (update(m_agarrader, row.at(0).toLongLong(), QStringLiteral("id = ?"), columns, values))
         for (int i = 0; i < columns.size(); ++i)
             row[columns[i]] = values[i];
 }
@@ -1514,7 +1519,7 @@ void RaceDayRecords::recordK(const RecordFields &f)
         if (columns.isEmpty())
             return;
         values.append(nr);
-        if (update(m_kuskrader, nr.toLongLong(), updateText(m_kusk, columns, QStringLiteral("nr = ?")), columns, values))
+        if (update(m_kuskrader, nr.toLongLong(), QStringLiteral("nr = ?"), columns, values))
             for (int i = 0; i < columns.size(); ++i)
                 row[columns[i]] = values[i];
         return;

@@ -148,7 +148,8 @@ private:
     // "UPDATE t SET a = ?, b = ? WHERE " + where.
     static QString updateText(const TableLayout &layout, const QList<int> &columns, const QString &where);
     static QString insertText(const TableLayout &layout);
-    static QVariantList emptyRow(const TableLayout &layout);
+    QVariantList emptyRow(const TableLayout &layout) const;
+    mutable QHash<const TableLayout *, QVariantList> m_tommaRader;
 
     // Whole rows to insert, in the order read.
     struct KeptInserts
@@ -164,9 +165,10 @@ private:
         QList<qlonglong> order;
         QHash<qlonglong, QMap<int, QVariant>> rows;
     };
-    // Either writes at once (`sql` with `values`, the key last) or, in bulk
-    // mode, keeps the change of the row with that key. True when written or kept.
-    bool update(KeptUpdates &kept, qlonglong key, const QString &sql, const QList<int> &columns, const QVariantList &values);
+    // Either writes at once (the update of `columns` of the rows `where`
+    // finds, with `values`, the key last) or, in bulk mode, keeps the change
+    // of the row with that key. True when written or kept.
+    bool update(KeptUpdates &kept, qlonglong key, const QString &where, const QList<int> &columns, const QVariantList &values);
     static QVariantList withKept(const KeptUpdates &kept, QVariantList row);
     void flush(KeptInserts &kept);
     void flush(KeptUpdates &kept);
