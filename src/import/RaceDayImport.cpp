@@ -1,5 +1,6 @@
 #include "RaceDayImport.h"
 #include "DatabaseJob.h"
+#include "DbRequests.h"
 
 #include "CountedWord.h"
 #include "ClientDataSet.h"
@@ -424,19 +425,21 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
 
             QList<int> lopp;
             {
-                QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"),
-                                      {records.datum(), records.bana()});
+                QSqlQuery q = DbRequests::readWritten(db, QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"),
+                                                      {records.datum(), records.bana()});
                 while (q.next())
                     lopp.append(q.value(0).toInt());
             }
             summorkvadrater3(m_dm, lopp);
             // The trainer of every start of the day's races, in one statement.
+            // Whole numbers only: written out, one request.
             for (qsizetype i = 0; i < lopp.size(); i += 500) {
-                const QVariantList del = Db::values(lopp.mid(i, 500));
-                db.exec(QStringLiteral("UPDATE prog SET tranarnr = (SELECT tranarid FROM horse WHERE horse.id = prog.horseid) "
-                                       "WHERE tvlid IN (%1)")
-                            .arg(Db::placeholders(del.size())),
-                        del);
+                QStringList del;
+                for (const int id : lopp.mid(i, 500))
+                    del << QString::number(id);
+                db.execDirect(QStringLiteral("UPDATE prog SET tranarnr = (SELECT tranarid FROM horse WHERE horse.id = prog.horseid) "
+                                             "WHERE tvlid IN (%1)")
+                                  .arg(del.join(u',')));
             }
             // The week list names the day's track beside its code: the
             // register learns the name, so what is chosen by name finds the code.

@@ -482,8 +482,12 @@ void RaceDayRecords::lasLoppRader(QSqlQuery &q)
         const QVariantList r = rowOf(q, m_loppLayout.count());
         QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
         const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
-        if (!lopp.contains(k))
+        // The rows come in no order: of a race's rows the lowest id is kept.
+        const auto it = lopp.find(k);
+        if (it == lopp.end())
             lopp.insert(k, r);
+        else if (r[0].toLongLong() < it->at(0).toLongLong())
+            *it = r;
     }
     q.finish();
 }
@@ -624,7 +628,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         }
         if (villkor.isEmpty())
             continue;
-        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE %2 ORDER BY horseid, id")
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE %2")
                                       .arg(m_loppLayout.columnList(), villkor.join(QStringLiteral(" OR "))),
                                   varden);
         lasLoppRader(q);
@@ -633,7 +637,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     // already under such an id (left by a horse removed without them) are
     // read with the rest, so that a new horse's own read is not needed.
     if (hastar.aktiv) {
-        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ? ORDER BY horseid, id").arg(m_loppLayout.columnList()),
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ?").arg(m_loppLayout.columnList()),
                                   {hastar.hogsta});
         lasLoppRader(q);
         m_nyaHastarFran = hastar.hogsta;
