@@ -1,5 +1,6 @@
 #include "RaceDayImport.h"
 #include "DatabaseJob.h"
+#include "DbRequests.h"
 
 #include "CountedWord.h"
 #include "ClientDataSet.h"
@@ -23,6 +24,7 @@
 #include <QThread>
 
 #include <climits>
+#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -230,6 +232,28 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         if (tidigast.isEmpty() || entryDatum(entry) < tidigast)
             tidigast = entryDatum(entry);
 
+    // A day's file as fetched: the answer, what in it no race-day file
+    // holds, and its lines when it holds nothing such. Fetched for the day
+    // after the one being stored (by another thread: only that thread fetches
+    // while the run lasts), so that the transfer and the reading of the text
+    // overlap the storing; the checks are made in the day's turn, as before.
+    struct Hamtning
+    {
+        QString svar, tecken;
+        QList<MemberLine> rader;
+    };
+    auto hamta = [&files = m_files](const QString &filnamn) {
+        Hamtning h;
+        h.svar = files.download(filnamn);
+        h.tecken = memberTextFault(h.svar);
+        if (h.tecken.isEmpty())
+            h.rader = splitMemberLines(h.svar);
+        return h;
+    };
+    // Declared before anything that returns: a fetch under way is waited for
+    // when the run ends, wherever it ends.
+    std::future<Hamtning> hamtas;
+
     days.start(QString(), int(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
         const QString &entry = entries.at(i);
@@ -241,8 +265,17 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
 
         const QString filnamn = raceDayFileName(entryDatum(entry), entryBana(entry));
         QString svar;
+        QString tecken;
+        QList<MemberLine> rader;
         try {
-            svar = m_files.download(filnamn);
+            Hamtning h = hamtas.valid() ? hamtas.get() : hamta(filnamn);
+            // The next day's file is fetched and split while this one is stored.
+            if (i + 1 < entries.size())
+                hamtas = std::async(std::launch::async, hamta,
+                                    raceDayFileName(entryDatum(entries.at(i + 1)), entryBana(entries.at(i + 1))));
+            svar = std::move(h.svar);
+            tecken = std::move(h.tecken);
+            rader = std::move(h.rader);
         } catch (const HttpError &e) {
             m_status.setStatusText(0, QStringLiteral(" ") + entry + QStringLiteral("  saknas"));
             // A file the host does not have is a race day not yet published:
@@ -261,11 +294,10 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             return stop(RaceDayImportResult::Stoppad, fel);
         // A byte no race-day file holds (a NUL in a name, a stray byte of a
         // UTF-8 file) would be stored as part of a name: the file is refused.
-        if (const QString tecken = memberTextFault(svar); !tecken.isEmpty())
+        if (!tecken.isEmpty())
             return stop(RaceDayImportResult::Stoppad,
                         QStringLiteral("Tävlingsfilen %1 kan inte läsas, %2. Inget av den sparades.").arg(filnamn, tecken));
 
-        const QList<MemberLine> rader = splitMemberLines(svar);
         const QString antaltext = rader.isEmpty() ? QString() : rader.first().text;
         bool harAntal = false;
         qlonglong antal = 0;
@@ -330,7 +362,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             if (bulk) {
                 QStringList hastar;
                 for (int k = 1; k < rader.size(); ++k)
-                    if (rader.at(k).text.startsWith(u'P') || rader.at(k).text.startsWith(u'H'))
+                    if (rader.at(k).text.startsWith(u'P') || rader.at(k).text.startsWith(u'H') || rader.at(k).text.startsWith(u'L'))
                         hastar << rader.at(k).text;
                 records.prefetch(hastar);
             }
@@ -393,19 +425,21 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
 
             QList<int> lopp;
             {
-                QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"),
-                                      {records.datum(), records.bana()});
+                QSqlQuery q = DbRequests::readWritten(db, QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"),
+                                                      {records.datum(), records.bana()});
                 while (q.next())
                     lopp.append(q.value(0).toInt());
             }
             summorkvadrater3(m_dm, lopp);
             // The trainer of every start of the day's races, in one statement.
+            // Whole numbers only: written out, one request.
             for (qsizetype i = 0; i < lopp.size(); i += 500) {
-                const QVariantList del = Db::values(lopp.mid(i, 500));
-                db.exec(QStringLiteral("UPDATE prog SET tranarnr = (SELECT tranarid FROM horse WHERE horse.id = prog.horseid) "
-                                       "WHERE tvlid IN (%1)")
-                            .arg(Db::placeholders(del.size())),
-                        del);
+                QStringList del;
+                for (const int id : lopp.mid(i, 500))
+                    del << QString::number(id);
+                db.execDirect(QStringLiteral("UPDATE prog SET tranarnr = (SELECT tranarid FROM horse WHERE horse.id = prog.horseid) "
+                                             "WHERE tvlid IN (%1)")
+                                  .arg(del.join(u',')));
             }
             // The week list names the day's track beside its code: the
             // register learns the name, so what is chosen by name finds the code.

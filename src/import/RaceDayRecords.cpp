@@ -40,7 +40,7 @@ QString dateText(const QVariant &v)
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return isoText(v.toDate());
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString();
@@ -145,14 +145,21 @@ void expectColumns(const TableLayout &t, std::initializer_list<const char *> nam
 
 } // namespace
 
-RecordFields::RecordFields(const QString &rest)
+RecordFields::RecordFields(QStringView rest)
 {
+    m_fields.reserve(rest.count(u';'));
     qsizetype start = 0;
     for (;;) {
         const qsizetype i = rest.indexOf(u';', start);
         if (i < 0)
             break;
-        m_fields.append(trimBlank(rest.mid(start, i - start)));
+        // Without blanks around it, as trimBlank leaves it.
+        qsizetype b = start, e = i;
+        while (b < e && rest.at(b).unicode() <= 32)
+            ++b;
+        while (e > b && rest.at(e - 1).unicode() <= 32)
+            --e;
+        m_fields.append(rest.sliced(b, e - b).toString());
         start = i + 1;
     }
 }
@@ -167,6 +174,7 @@ RaceDayRecords::RaceDayRecords(Tdm &dm, ImportStatus &status)
 void RaceDayRecords::startRun()
 {
     const Db &db = m_dm.db();
+    m_tommaRader.clear();
     m_tvldag = TableLayout::read(db, "tvldag");
     m_tvl = TableLayout::read(db, "tvl");
     m_prog = TableLayout::read(db, "prog");
@@ -288,6 +296,26 @@ bool sammaSomLagrat(const QString &namn, const QString &lagrat)
     }
     return true;
 }
+
+// Whether the server and this program lower `namn` alike and two such names
+// equal in lower case are one name to the register's comparison: Latin-1
+// letters, but for those whose case leaves Latin-1 or changes their length.
+bool latinskaBokstaver(const QString &namn)
+{
+    for (const QChar c : namn) {
+        const char16_t u = c.unicode();
+        if (u > 0xFE || u == 0xDF || u == 0xB5)
+            return false;
+    }
+    return true;
+}
+
+QString utanBlankaSist(QString s)
+{
+    while (s.endsWith(u' '))
+        s.chop(1);
+    return s;
+}
 } // namespace
 
 void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
@@ -298,13 +326,61 @@ void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
     if (names.isEmpty())
         return;
     const QLatin1String tabell(Registertabell[r]);
-    // Each name found as the data module finds it (the same comparison, the
-    // lowest id), with the server's lower case of it: two names the day adds
-    // are one when their lower cases are equal. The highest id comes along.
     constexpr qsizetype PerSats = 300;
-    qsizetype from = 0;
-    do {
-        const qsizetype n = std::min(PerSats, names.size() - from);
+    // Names of Latin-1 letters (nearly all): the rows of those names are read
+    // together, and each name takes the lowest id of the rows equal to it in
+    // lower case, which is what the register's comparison (SammaNamn) finds;
+    // the highest id comes along. A name of other letters, or one that a row
+    // of other letters equals in lower case, is asked by that comparison itself.
+    QStringList latinska, ovriga;
+    for (const QString &namn : names)
+        (latinskaBokstaver(namn) ? latinska : ovriga) << namn;
+    QHash<QString, QString> perNyckel; // the lower case of a name -> the lowest id of a row that has it
+    QSet<QString> osakra;               // lower cases that a row of other letters has
+    bool hogstaLast = false;
+    for (qsizetype from = 0; from < latinska.size(); from += PerSats) {
+        const qsizetype n = std::min(PerSats, latinska.size() - from);
+        QVariantList values;
+        for (qsizetype i = 0; i < n; ++i)
+            values << latinska.at(from + i);
+        QString sql = QStringLiteral("SELECT 0, id, namn, LOWER(namn) FROM %1 WHERE namn IN (%2)").arg(tabell, Db::placeholders(n));
+        if (!hogstaLast)
+            sql += QStringLiteral(" UNION ALL SELECT 1, MAX(id), NULL, NULL FROM %1").arg(tabell);
+        QSqlQuery q = m_sql.read(sql, values);
+        while (q.next()) {
+            if (q.value(0).toInt() == 1) {
+                d.hogsta = q.value(1).toInt();
+                hogstaLast = true;
+                continue;
+            }
+            const QString nyckel = utanBlankaSist(q.value(3).toString());
+            if (!latinskaBokstaver(q.value(2).toString())) {
+                osakra.insert(nyckel);
+                continue;
+            }
+            const QString id = q.value(1).toString();
+            auto it = perNyckel.find(nyckel);
+            if (it == perNyckel.end())
+                perNyckel.insert(nyckel, id);
+            else if (id.toLongLong() < it->toLongLong())
+                *it = id;
+        }
+        q.finish();
+    }
+    for (const QString &namn : std::as_const(latinska)) {
+        const QString nyckel = utanBlankaSist(namn.toLower());
+        if (osakra.contains(nyckel)) {
+            ovriga << namn;
+            continue;
+        }
+        d.funna.insert(namn, perNyckel.value(nyckel));
+        d.nyckel.insert(namn, nyckel);
+    }
+    // Each of the other names found as the data module finds it (the same
+    // comparison, the lowest id), with the server's lower case of it: two
+    // names the day adds are one when their lower cases are equal.
+    for (qsizetype from = 0; from < ovriga.size() || !hogstaLast; from += PerSats) {
+        const qsizetype n = std::min(PerSats, ovriga.size() - from);
         QStringList delar;
         QVariantList values;
         for (qsizetype i = 0; i < n; ++i) {
@@ -312,28 +388,27 @@ void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
                                     "LOWER(?) ORDER BY id LIMIT 1), CAST(LOWER(?) AS CHAR(200))")
                          .arg(i)
                          .arg(tabell);
-            const QString &namn = names.at(from + i);
+            const QString &namn = ovriga.at(from + i);
             values << namn << namn << namn;
         }
         delar << QStringLiteral("SELECT -1, (SELECT MAX(id) FROM %1), NULL").arg(tabell);
-        QSqlQuery &q = m_sql.exec(delar.join(QStringLiteral(" UNION ALL ")), values);
+        QSqlQuery q = m_sql.read(delar.join(QStringLiteral(" UNION ALL ")), values);
         while (q.next()) {
             const int i = q.value(0).toInt();
             if (i < 0) {
                 d.hogsta = q.value(1).toInt();
+                hogstaLast = true;
                 continue;
             }
-            const QString &namn = names.at(from + i);
+            const QString &namn = ovriga.at(from + i);
             d.funna.insert(namn, q.value(1).isNull() ? QString() : q.value(1).toString());
-            QString nyckel = q.value(2).toString();
             // The server's comparison pads with blanks.
-            while (nyckel.endsWith(u' '))
-                nyckel.chop(1);
-            d.nyckel.insert(namn, nyckel);
+            d.nyckel.insert(namn, utanBlankaSist(q.value(2).toString()));
         }
         q.finish();
-        from += n;
-    } while (from < names.size());
+        if (from + n >= ovriga.size())
+            break;
+    }
     d.aktiv = true;
 }
 
@@ -407,8 +482,12 @@ void RaceDayRecords::lasLoppRader(QSqlQuery &q)
         const QVariantList r = rowOf(q, m_loppLayout.count());
         QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
         const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
-        if (!lopp.contains(k))
+        // The rows come in no order: of a race's rows the lowest id is kept.
+        const auto it = lopp.find(k);
+        if (it == lopp.end())
             lopp.insert(k, r);
+        else if (r[0].toLongLong() < it->at(0).toLongLong())
+            *it = r;
     }
     q.finish();
 }
@@ -418,6 +497,17 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     if (!m_sql.bulk())
         return;
     QStringList horseNames;
+    // The past races each horse's L lines name, by the horse's name on the P
+    // line before them: from which date on they are (as their keys, loppnyckel,
+    // have it: a race is found only under the date of one), or all of the
+    // horse's when a date is no date (an empty one finds the rows without a date).
+    struct HastensLopp
+    {
+        bool alla = false;
+        QDate forsta;
+    };
+    QHash<QString, HastensLopp> loppPerNamn;
+    QString hastnamn;
     {
         // Each register's names of the day that the run has not met, once each.
         QStringList namn[AntalRegister];
@@ -430,8 +520,31 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             namn[r] << lagrat;
         };
         for (const QString &rad : lines) {
-            const RecordFields f(rad.mid(1));
+            if (rad.startsWith(u'L')) {
+                if (hastnamn.isEmpty())
+                    continue;
+                HastensLopp &h = loppPerNamn[hastnamn];
+                if (h.alla)
+                    continue;
+                // Only the date is needed: the first field.
+                const qsizetype slut = rad.indexOf(u';');
+                const QString datum = trimBlank(slut < 0 ? QString() : rad.mid(1, slut - 1));
+                // Most are "yyyy-mm-dd" already: read without the format parser.
+                bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
+                for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+                    iso = iso && datum.at(k) >= u'0' && datum.at(k) <= u'9';
+                const QDate dag = iso ? QDate(QStringView(datum).left(4).toInt(), QStringView(datum).mid(5, 2).toInt(),
+                                              QStringView(datum).mid(8, 2).toInt())
+                                      : QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
+                if (!dag.isValid())
+                    h.alla = true;
+                else if (!h.forsta.isValid() || dag < h.forsta)
+                    h.forsta = dag;
+                continue;
+            }
+            const RecordFields f(QStringView(rad).mid(1));
             if (rad.startsWith(u'P')) {
+                hastnamn = f.at(0);
                 horseNames << f.at(0);
                 if (!f.at(0).isEmpty())
                     lagg(Hast, m_horseIds, f.at(0), f.at(0));
@@ -455,6 +568,8 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     }
     QList<int> ids;
     QSet<int> sedda;
+    // The past races to read of each horse (names that differ in case alone are one horse).
+    QHash<int, HastensLopp> loppPerId;
     const DagensNamn &hastar = m_dagensNamn[Hast];
     for (const QString &namn : horseNames) {
         // The horses the run has met, and those the look-up of the day's names found.
@@ -464,6 +579,12 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         if (id_.isEmpty())
             continue;
         const int id = id_.toInt();
+        if (const auto l = loppPerNamn.constFind(namn); l != loppPerNamn.cend()) {
+            HastensLopp &h = loppPerId[id];
+            h.alla = h.alla || l->alla;
+            if (l->forsta.isValid() && (!h.forsta.isValid() || l->forsta < h.forsta))
+                h.forsta = l->forsta;
+        }
         if (!sedda.contains(id)) {
             sedda.insert(id);
             ids << id;
@@ -472,7 +593,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     for (qsizetype i = 0; i < ids.size(); i += 500) {
         const QVariantList del = Db::values(ids.mid(i, 500));
         {
-            QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
+            QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
                                           .arg(m_horse.columnList(), Db::placeholders(del.size())),
                                       del);
             while (q.next()) {
@@ -484,16 +605,39 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         // Each horse's first row of a race, by id, as its own read takes it.
         for (const QVariant &id : del)
             m_dagensLopp.insert(id.toInt(), {});
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid IN (%2) ORDER BY horseid, id")
-                                      .arg(m_loppLayout.columnList(), Db::placeholders(del.size())),
-                                  del);
+        // A horse's rows from the first date its L lines name on (one range
+        // of the index on the horse and the date), all of them when a date
+        // is no date, none when it has no L line: only a race an L line
+        // names is ever looked for.
+        QStringList villkor;
+        QVariantList alla, varden;
+        for (const QVariant &id : del) {
+            const auto l = loppPerId.constFind(id.toInt());
+            if (l == loppPerId.cend())
+                continue;
+            if (l->alla) {
+                alla << id;
+            } else if (l->forsta.isValid()) {
+                villkor << QStringLiteral("(horseid = ? AND datum >= ?)");
+                varden << id << isoText(l->forsta);
+            }
+        }
+        if (!alla.isEmpty()) {
+            villkor.prepend(QStringLiteral("horseid IN (%1)").arg(Db::placeholders(alla.size())));
+            varden = alla + varden;
+        }
+        if (villkor.isEmpty())
+            continue;
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE %2")
+                                      .arg(m_loppLayout.columnList(), villkor.join(QStringLiteral(" OR "))),
+                                  varden);
         lasLoppRader(q);
     }
     // The horses the day adds get the ids after the highest: the past races
     // already under such an id (left by a horse removed without them) are
     // read with the rest, so that a new horse's own read is not needed.
     if (hastar.aktiv) {
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ? ORDER BY horseid, id").arg(m_loppLayout.columnList()),
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ?").arg(m_loppLayout.columnList()),
                                   {hastar.hogsta});
         lasLoppRader(q);
         m_nyaHastarFran = hastar.hogsta;
@@ -583,12 +727,30 @@ void RaceDayRecords::flush(KeptInserts &kept)
     if (kept.rows.isEmpty())
         return;
     QStringList names;
-    if (kept.layout)
-        for (int c = 0; c < kept.layout->count(); ++c)
-            names << kept.layout->column(c).name;
-    else
+    if (kept.layout) {
+        // A column that is empty in every row and that the table fills with
+        // NULL by itself is left out: most of a start's columns are the
+        // program's own figures, empty at the import, and naming them costs
+        // the server the parsing of a NULL for each.
+        QList<int> tomma;
+        for (int c = 0; c < kept.layout->count(); ++c) {
+            bool tom = kept.layout->column(c).nullByDefault;
+            for (qsizetype i = 0; i < kept.rows.size() && tom; ++i)
+                tom = c >= kept.rows.at(i).size() || kept.rows.at(i).at(c).isNull();
+            if (tom)
+                tomma << c;
+            else
+                names << kept.layout->column(c).name;
+        }
+        if (!tomma.isEmpty())
+            for (QVariantList &rad : kept.rows)
+                for (qsizetype k = tomma.size() - 1; k >= 0; --k)
+                    if (tomma.at(k) < rad.size())
+                        rad.removeAt(tomma.at(k));
+    } else {
         names = {"tvlid", "typ", "pris1", "pris2", "pris3", "pris4", "pris5", "pris6", "pris7", "pris8"};
-    const qsizetype kolumner = kept.rows.first().size();
+    }
+    const qsizetype kolumner = std::max<qsizetype>(1, names.size());
     const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
     const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(kept.rows));
     kept.rows.clear();
@@ -626,8 +788,12 @@ void RaceDayRecords::flushRaces()
     }
 }
 
-// Rows that change the same columns go together, as an insert whose every row
-// exists and so only updates the columns named.
+// The changed rows of a table in as few statements as hold them: an insert
+// whose every row exists and so only updates the columns named. A column that
+// some rows change and others do not is written as NULL for those others and
+// kept as it is by the update (COALESCE), so the rows need not go one
+// statement per set of changed columns. A row that writes a NULL, or a set of
+// columns that do not take NULL, goes with the rows of its own column set.
 void RaceDayRecords::flush(KeptUpdates &kept)
 {
     if (kept.order.isEmpty())
@@ -639,20 +805,56 @@ void RaceDayRecords::flush(KeptUpdates &kept)
     kept.order.clear();
     kept.rows.clear();
     const TableLayout &t = *kept.layout;
-    QMap<QList<int>, QList<qlonglong>> grupper;
-    for (qlonglong key : order)
-        grupper[rows.value(key).keys()] << key;
-    for (auto g = grupper.cbegin(); g != grupper.cend(); ++g) {
-        const QList<int> &kolumner = g.key();
-        QStringList namn{t.column(0).name};
-        for (int c : kolumner)
-            namn << t.column(c).name;
-        BulkRows rader(t.table(), namn);
-        for (qlonglong key : g.value())
-            rader.add(QVariantList{key} + rows.value(key).values());
-        const int perSats = int(std::max<qsizetype>(1, 4000 / (kolumner.size() + 1)));
-        rader.upsert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+    // Rows by the columns they change that do not take NULL (together when
+    // they write no NULL), or by all the columns they change.
+    QMap<QList<int>, QList<qlonglong>> samlade, grupper;
+    for (qlonglong key : order) {
+        const QMap<int, QVariant> &r = *rows.constFind(key);
+        QList<int> ejNull;
+        bool utanNull = true;
+        for (auto it = r.cbegin(); it != r.cend() && utanNull; ++it) {
+            utanNull = !it.value().isNull();
+            if (!t.column(it.key()).nullable)
+                ejNull << it.key();
+        }
+        if (utanNull)
+            samlade[ejNull] << key;
+        else
+            grupper[r.keys()] << key;
     }
+    auto skriv = [&](const QList<qlonglong> &keys, const QList<int> &alla, const QList<int> &delvis) {
+        QStringList namn{t.column(0).name};
+        QStringList set;
+        for (int c : alla) {
+            namn << t.column(c).name;
+            set << (delvis.contains(c) ? QStringLiteral("%1 = COALESCE(VALUES(%1), %1)") : QStringLiteral("%1 = VALUES(%1)"))
+                       .arg(t.column(c).name);
+        }
+        const QString tail = QStringLiteral(" ON DUPLICATE KEY UPDATE ") + set.join(QStringLiteral(", "));
+        BulkRows rader(t.table(), namn);
+        for (qlonglong key : keys) {
+            const QMap<int, QVariant> &r = *rows.constFind(key);
+            QVariantList rad{key};
+            for (int c : alla)
+                rad << r.value(c, nullOf(t.column(c).kind));
+            rader.add(rad);
+        }
+        const int perSats = int(std::max<qsizetype>(1, 4000 / (alla.size() + 1)));
+        rader.insert(perSats, [&](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql + tail, values); });
+    };
+    for (auto g = samlade.cbegin(); g != samlade.cend(); ++g) {
+        QMap<int, int> antal;
+        for (qlonglong key : g.value())
+            for (auto it = rows.constFind(key)->cbegin(), e = rows.constFind(key)->cend(); it != e; ++it)
+                ++antal[it.key()];
+        QList<int> delvis;
+        for (auto a = antal.cbegin(); a != antal.cend(); ++a)
+            if (a.value() < g.value().size())
+                delvis << a.key();
+        skriv(g.value(), antal.keys(), delvis);
+    }
+    for (auto g = grupper.cbegin(); g != grupper.cend(); ++g)
+        skriv(g.value(), g.key(), {});
 }
 
 // A row read from the table as it stands with the changes kept for it: as
@@ -669,12 +871,12 @@ QVariantList RaceDayRecords::withKept(const KeptUpdates &kept, QVariantList row)
     return row;
 }
 
-bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &sql, const QList<int> &columns,
+bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &where, const QList<int> &columns,
                             const QVariantList &values)
 {
     // Only a row known to exist is kept: the insert that writes it must find it.
     if (!m_sql.bulk() || key <= 0)
-        return m_sql.guarded(sql, values);
+        return m_sql.guarded(updateText(*kept.layout, columns, where), values);
     auto it = kept.rows.find(key);
     if (it == kept.rows.end()) {
         it = kept.rows.insert(key, {});
@@ -689,7 +891,7 @@ void RaceDayRecords::handle(const QString &line)
 {
     if (line.isEmpty())
         return;
-    const RecordFields f(line.mid(1));
+    const RecordFields f(QStringView(line).mid(1));
     switch (line.at(0).unicode()) {
     case u'D': recordD(f); break;
     case u'T': recordT(f); break;
@@ -785,12 +987,16 @@ QString RaceDayRecords::insertText(const TableLayout &layout)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table(), layout.columnList(), platser.join(u','));
 }
 
-QVariantList RaceDayRecords::emptyRow(const TableLayout &layout)
+QVariantList RaceDayRecords::emptyRow(const TableLayout &layout) const
 {
+    // Made once a run for each table: a copy shares it until a value is set.
+    if (const auto it = m_tommaRader.constFind(&layout); it != m_tommaRader.cend())
+        return *it;
     QVariantList r;
     r.reserve(layout.count());
     for (int i = 0; i < layout.count(); ++i)
         r.append(nullOf(layout.column(i).kind));
+    m_tommaRader.insert(&layout, r);
     return r;
 }
 
@@ -956,7 +1162,7 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
     // The races as a race record's look-up compares them; a race number held
     // twice is found by its lowest id.
     {
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
         while (q.next())
             if (!q.value(1).isNull() && !m_dagen.idPerLopp.contains(q.value(1).toLongLong()))
                 m_dagen.idPerLopp.insert(q.value(1).toLongLong(), q.value(0).toInt());
@@ -969,7 +1175,7 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         QStringList pKolumner;
         for (int c = 0; c < m_prog.count(); ++c)
             pKolumner << QStringLiteral("p.") + m_prog.column(c).name;
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ? "
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ? "
                                                  "UNION ALL SELECT %2 FROM prog WHERE tvlid > ? ORDER BY tvlid, id")
                                       .arg(pKolumner.join(QStringLiteral(", ")), kolumner),
                                   {datum, bana, m_lasttvlid});
@@ -984,7 +1190,7 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         q.finish();
     }
     {
-        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT p.tvlid, p.typ FROM pris p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT p.tvlid, p.typ FROM pris p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
                                                  "AND t.bana = ? UNION ALL SELECT tvlid, typ FROM pris WHERE tvlid > ?"),
                                   {datum, bana, m_lasttvlid});
         while (q.next())
@@ -1157,7 +1363,7 @@ void RaceDayRecords::recordH(const RecordFields &f)
         }
         if (columns.size() > 1) {
             values.append(m_horseid.toInt());
-            update(m_hastar, m_horseid.toLongLong(), updateText(m_horse, columns, QStringLiteral("id = ?")), columns, values);
+            update(m_hastar, m_horseid.toLongLong(), QStringLiteral("id = ?"), columns, values);
         }
         if (m_sql.bulk()) {
             if (columns.size() > 1)
@@ -1231,7 +1437,7 @@ void RaceDayRecords::recordStallion(const RecordFields &f, const QString &namn)
     if (columns.isEmpty())
         return;
     values.append(row->at(0));
-    if (update(m_hingstrader, row->at(0).toLongLong(), updateText(m_hingst, columns, QStringLiteral("id = ?")), columns, values))
+    if (update(m_hingstrader, row->at(0).toLongLong(), QStringLiteral("id = ?"), columns, values))
         for (int i = 0; i < columns.size(); ++i)
             (*row)[columns[i]] = values[i];
 }
@@ -1252,7 +1458,7 @@ void RaceDayRecords::recordR(const RecordFields &f)
     if (columns.isEmpty())
         return;
     values.append(m_tranarid.toInt());
-    if (update(m_tranarrader, m_tranarid.toLongLong(), updateText(m_tranareLayout, columns, QStringLiteral("id = ?")), columns,
+    if (update(m_tranarrader, m_tranarid.toLongLong(), QStringLiteral("id = ?"), columns,
                values)
         && sammaRad)
         for (int i = 0; i < columns.size(); ++i)
@@ -1297,7 +1503,7 @@ void RaceDayRecords::recordA(const RecordFields &f)
     if (columns.isEmpty())
         return;
     values.append(row.at(0));
-    if (update(m_agarrader, row.at(0).toLongLong(), updateText(m_agareLayout, columns, QStringLiteral("id = ?")), columns, values))
+    if (update(m_agarrader, row.at(0).toLongLong(), QStringLiteral("id = ?"), columns, values))
         for (int i = 0; i < columns.size(); ++i)
             row[columns[i]] = values[i];
 }
@@ -1317,7 +1523,7 @@ void RaceDayRecords::recordK(const RecordFields &f)
         if (columns.isEmpty())
             return;
         values.append(nr);
-        if (update(m_kuskrader, nr.toLongLong(), updateText(m_kusk, columns, QStringLiteral("nr = ?")), columns, values))
+        if (update(m_kuskrader, nr.toLongLong(), QStringLiteral("nr = ?"), columns, values))
             for (int i = 0; i < columns.size(); ++i)
                 row[columns[i]] = values[i];
         return;

@@ -21,7 +21,7 @@ class Tdm;
 class RecordFields
 {
 public:
-    explicit RecordFields(const QString &rest);
+    explicit RecordFields(QStringView rest);
     int count() const { return int(m_fields.size()); }
     bool present(int i) const { return i >= 0 && i < m_fields.size(); }
     // The field without blanks around it; empty when missing.
@@ -84,10 +84,11 @@ public:
     StatementCache &statements() { return m_sql; }
     // Writes what bulk mode kept. Throws BulkRefused.
     void flush();
-    // In bulk mode, at the start of a day's file, from its P and H lines: the
-    // ids of the register names they carry (horses, stallions, trainers,
+    // In bulk mode, at the start of a day's file, from its P, H and L lines:
+    // the ids of the register names they carry (horses, stallions, trainers,
     // owners) with one read per register, and the rows and past races of the
-    // horses that the run has met, in a few reads.
+    // horses that the run has met, in a few reads (of the past races, those
+    // of the dates the L lines name).
     void prefetch(const QStringList &lines);
 
 private:
@@ -147,7 +148,8 @@ private:
     // "UPDATE t SET a = ?, b = ? WHERE " + where.
     static QString updateText(const TableLayout &layout, const QList<int> &columns, const QString &where);
     static QString insertText(const TableLayout &layout);
-    static QVariantList emptyRow(const TableLayout &layout);
+    QVariantList emptyRow(const TableLayout &layout) const;
+    mutable QHash<const TableLayout *, QVariantList> m_tommaRader;
 
     // Whole rows to insert, in the order read.
     struct KeptInserts
@@ -163,9 +165,10 @@ private:
         QList<qlonglong> order;
         QHash<qlonglong, QMap<int, QVariant>> rows;
     };
-    // Either writes at once (`sql` with `values`, the key last) or, in bulk
-    // mode, keeps the change of the row with that key. True when written or kept.
-    bool update(KeptUpdates &kept, qlonglong key, const QString &sql, const QList<int> &columns, const QVariantList &values);
+    // Either writes at once (the update of `columns` of the rows `where`
+    // finds, with `values`, the key last) or, in bulk mode, keeps the change
+    // of the row with that key. True when written or kept.
+    bool update(KeptUpdates &kept, qlonglong key, const QString &where, const QList<int> &columns, const QVariantList &values);
     static QVariantList withKept(const KeptUpdates &kept, QVariantList row);
     void flush(KeptInserts &kept);
     void flush(KeptUpdates &kept);

@@ -1,6 +1,7 @@
 #include "StatementCache.h"
 
 #include "Db.h"
+#include "DbRequests.h"
 #include "PreparedStatements.h"
 #include "SqlLiteral.h"
 #include "UnitErrors.h"
@@ -22,6 +23,11 @@ void StatementCache::clear()
 QSqlQuery &StatementCache::exec(const QString &sql, const QVariantList &values)
 {
     return m_prepared.exec(m_db.database(), sql, values);
+}
+
+QSqlQuery StatementCache::read(const QString &sql, const QVariantList &values)
+{
+    return DbRequests::readWritten(m_db, sql, values);
 }
 
 void StatementCache::direct(QSqlQuery &q, const QString &sql)

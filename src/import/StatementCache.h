@@ -41,6 +41,10 @@ public:
 
     // Throws DbError. The query stays valid until the same text runs again.
     QSqlQuery &exec(const QString &sql, const QVariantList &values = {});
+    // A read whose text changes from call to call (lists of ids and names):
+    // its values written in and sent as one request, instead of a prepare,
+    // an execute and a reset of a statement that is not used again.
+    QSqlQuery read(const QString &sql, const QVariantList &values);
     // False when the server refused the statement; `error` then holds its text.
     bool guarded(const QString &sql, const QVariantList &values, QString *error = nullptr);
     void clear();

@@ -41,7 +41,7 @@ TableLayout TableLayout::read(const Db &db, const char *table)
     // Each column's bounds as the schema gives them, so that a value past
     // them is refused with the file's line instead of by the server.
     QSqlQuery g = db.exec(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
-                                         "NUMERIC_PRECISION, NUMERIC_SCALE FROM information_schema.COLUMNS "
+                                         "NUMERIC_PRECISION, NUMERIC_SCALE, IS_NULLABLE, COLUMN_DEFAULT FROM information_schema.COLUMNS "
                                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
                           {t.m_table});
     while (g.next()) {
@@ -64,6 +64,9 @@ TableLayout TableLayout::read(const Db &db, const char *table)
         }
         if (!g.value(3).isNull())
             c.length = g.value(3).toLongLong();
+        // The server writes a default of NULL as the word; a text default is quoted.
+        c.nullable = g.value(6).toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+        c.nullByDefault = c.nullable && (g.value(7).isNull() || g.value(7).toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0);
     }
     return t;
 }

@@ -27,6 +27,11 @@ public:
         qlonglong maximum = std::numeric_limits<qlonglong>::max();
         int wholeDigits = 0;
         qlonglong length = 0;
+        // A row inserted without the column gets NULL in it: the column takes
+        // NULL and has no other default.
+        bool nullByDefault = false;
+        // The column takes NULL.
+        bool nullable = false;
     };
 
     TableLayout() = default;

@@ -911,6 +911,13 @@ private Q_SLOTS:
                                              << "L2025-05-20;år;3;4;M;;1;14,5;30;101;4;";
         QTest::newRow("race number with a zero") << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;"
                                                  << "L2025-05-20;BO;03;4;M;;1;14,5;30;101;4;";
+        // The later file names other races of the horse beside it, before and after it.
+        QTest::newRow("an earlier race beside it") << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;"
+                                                   << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;|L2025-04-01;BO;5;2;M;;2;15,0;40;101;2;";
+        QTest::newRow("the earliest of the later file") << "L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;"
+                                                        << "L2025-06-01;BO;2;1;M;;4;15,2;80;101;1;|L2025-05-20;BO;3;4;M;;1;14,5;30;101;4;";
+        QTest::newRow("a race without a date") << "L;BO;3;4;M;;1;14,5;30;101;4;"
+                                               << "L2025-05-20;BO;4;4;M;;1;14,5;30;101;4;|L;BO;3;4;M;;1;14,5;30;101;4;";
     }
     void pastRaceFoundAgain()
     {
@@ -921,15 +928,18 @@ private Q_SLOTS:
         ++fall;
         const QString a = QStringLiteral("G%1").arg(2 * fall), b = QStringLiteral("G%1").arg(2 * fall + 1);
         auto fil = [](const QString &bana, const QString &l) {
-            return dagfil({QStringLiteral("D2025-06-09;%1;V5;;;18:00;;;;;;;").arg(bana),
-                           QStringLiteral("T2025-06-09;%1;1;A;M;B;;1;0;0;;50000;;18:30;").arg(bana), "PÅterkomsten;1;101;", l});
+            QStringList rader{QStringLiteral("D2025-06-09;%1;V5;;;18:00;;;;;;;").arg(bana),
+                              QStringLiteral("T2025-06-09;%1;1;A;M;B;;1;0;0;;50000;;18:30;").arg(bana), "PÅterkomsten;1;101;"};
+            rader << l.split(u'|');
+            return dagfil(rader);
         };
         const QString dagA = "2025-06-09 " + a + " Test V5", dagB = "2025-06-09 " + b + " Test V5";
         m_server->put("medlem/" + raceDayFileName("2025-06-09", a), fil(a, forst));
         m_server->put("medlem/" + raceDayFileName("2025-06-09", b), fil(b, sedan));
         Recorder status;
         QCOMPARE(importera({dagA, dagB}, status).outcome, RaceDayImportResult::Klar);
-        QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), 1);
+        // The race of the first file once, and each other race of the later one.
+        QCOMPARE(antal("SELECT COUNT(*) FROM lopp"), int(sedan.count(u'|')) + 1);
         QVERIFY(status.errors.isEmpty());
     }
 
@@ -1122,7 +1132,10 @@ private Q_SLOTS:
         } par[] = {{"ü is not y", "Müller", "Myller", false},
                    {"ø is not ö", "Bjørn", "Björn", false},
                    {"case aside", "Örnfjäll", "ÖRNFJÄLL", true},
-                   {"case aside, accents", "Éclair", "éCLAIR", true}};
+                   {"case aside, accents", "Éclair", "éCLAIR", true},
+                   {"case aside, letters past Latin-1", "Šárka", "šÁRKA", true},
+                   {"case aside, ÿ", "Ÿvonne", "ÿVONNE", true},
+                   {"ß is not ss", "Straße", "STRASSE", false}};
         for (const auto &p : par)
             for (const bool forut : {false, true})
                 QTest::addRow("%s, %s", p.namn, forut ? "registered before" : "new that day")
