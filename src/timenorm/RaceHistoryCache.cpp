@@ -1218,9 +1218,21 @@ void HorseHistoryPrefetch::arbeta()
                         throw DbError(q.lastError());
                     return q;
                 };
-                // The day's starts as its start reads them.
-                arbete.starter = ClientDataSet::readResult(las(RaceHistoryCache::starterMedRegister(int(arbete.lopp.size())),
-                                                               Db::values(arbete.lopp)));
+                // The day's starts as its start reads them. Its statement (a list
+                // of another length each day) is let go at once, while the
+                // connection answers, not kept with those used again.
+                {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    if (!q.prepare(RaceHistoryCache::starterMedRegister(int(arbete.lopp.size()))))
+                        throw DbError(q.lastError());
+                    const QVariantList ids = Db::values(arbete.lopp);
+                    for (int i = 0; i < ids.size(); ++i)
+                        q.bindValue(i, ids.at(i));
+                    if (!q.exec())
+                        throw DbError(q.lastError());
+                    arbete.starter = ClientDataSet::readResult(q);
+                }
                 QList<int> hastar;
                 {
                     QSqlQuery &q = las(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1)")
