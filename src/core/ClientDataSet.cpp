@@ -496,6 +496,36 @@ QString ClientDataSet::statement(const ProviderDef &p) const
 
 // ---------------- open and close ----------------
 
+struct ClientDataSet::Result
+{
+    QSqlRecord rec;
+    QList<Origin> origins;
+    std::vector<std::unique_ptr<Row>> rows;
+};
+
+std::shared_ptr<ClientDataSet::Result> ClientDataSet::readResult(QSqlQuery &q)
+{
+    auto r = std::make_shared<Result>();
+    r->rec = q.record();
+    r->origins = resultOrigins(q);
+    const int n = r->rec.count();
+    while (q.next()) {
+        auto row = std::make_unique<Row>();
+        row->values.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            // Most columns of a new start are empty: asked as such, without a value made for them.
+            if (q.isNull(i))
+                row->values.emplace_back();
+            else
+                row->values.emplace_back(q.value(i));
+        }
+        row->old = row->values;
+        r->rows.push_back(std::move(row));
+    }
+    q.finish();
+    return r;
+}
+
 void ClientDataSet::open()
 {
     if (isOpen())
@@ -508,29 +538,19 @@ void ClientDataSet::open()
     const QVariantList params = (p.fixed && !sql.contains(QLatin1Char('?'))) ? QVariantList() : m_params;
     // The statement is kept for the connection and run again at the next open
     // of the same text; everything is read from it before anything else runs.
-    QSqlRecord rec;
-    QList<Origin> origins;
-    std::vector<std::unique_ptr<Row>> rows;
-    {
-        QSqlQuery &q = m_db.execKept(sql, bindables(params));
-        rec = q.record();
-        origins = resultOrigins(q);
-        const int n = rec.count();
-        while (q.next()) {
-            auto r = std::make_unique<Row>();
-            r->values.reserve(n);
-            for (int i = 0; i < n; ++i) {
-                // Most columns of a new start are empty: asked as such, without a value made for them.
-                if (q.isNull(i))
-                    r->values.emplace_back();
-                else
-                    r->values.emplace_back(q.value(i));
-            }
-            r->old = r->values;
-            rows.push_back(std::move(r));
-        }
-        q.finish();
-    }
+    const std::shared_ptr<Result> r = readResult(m_db.execKept(sql, bindables(params)));
+    openRead(*r);
+}
+
+void ClientDataSet::openRead(Result &result)
+{
+    if (isOpen())
+        close();
+    const ProviderDef &p = provider();
+    const QSqlRecord rec = result.rec;
+    const QList<Origin> origins = result.origins;
+    std::vector<std::unique_ptr<Row>> rows = std::move(result.rows);
+    result.rows.clear();
 
     QString table = p.table;
     if (p.tableFromResult) {

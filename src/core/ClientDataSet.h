@@ -19,6 +19,7 @@
 #include <vector>
 
 class ClientDataSet;
+class QSqlQuery;
 
 // A number refused because its field's column cannot hold it (a race number of
 // 70000 for a SMALLINT). The text says which number, which field and the limit.
@@ -126,6 +127,14 @@ public:
     // ---- open and close ----
     // Runs the statement and fetches every row. Throws DbError.
     void open();
+    // The rows of the dataset's statement run on another connection, in any
+    // thread (its own query, bound and run): taken whole by readResult, so that
+    // openRead opens the dataset on them as open() would on rows it read itself,
+    // in the thread the dataset lives in. The caller answers for the statement
+    // and its values being the dataset's own.
+    struct Result;
+    static std::shared_ptr<Result> readResult(QSqlQuery &q);
+    void openRead(Result &result);
     void close();
     bool isOpen() const { return m_state != Inactive; }
     State state() const { return m_state; }

@@ -1003,6 +1003,26 @@ void HorseHistoryStore::mtidSkrivs(Tdm &dm, const QString &datum, const QString 
         s->mtidSkriven(RaceHistoryCache::mtidNyckel(datum, bana, lopp));
 }
 
+bool HorseHistoryStore::taStarter(Tdm &dm, const QList<int> &lopp, ClientDataSet &ds)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    return s && s->m_forut && s->m_forut->taStarter(*s, lopp, ds);
+}
+
+void HorseHistoryStore::progSkrivs(Tdm &dm, int fran, int till)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (s && s->m_forut)
+        s->m_progSedan.append({std::min(fran, till), std::max(fran, till)});
+}
+
+void HorseHistoryStore::hemmabanaSkrivs(Tdm &dm, int horseid, const QString &bana)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    if (s && s->m_forut)
+        s->m_hemmabanaSedan.insert(horseid, bana);
+}
+
 // What one reading ahead was asked with, and what it read.
 struct HorseHistoryPrefetch::Svar
 {
@@ -1015,6 +1035,8 @@ struct HorseHistoryPrefetch::Svar
     QSet<int> lasta;      // the horses read (all of the races' starts the store did not know)
     QHash<int, RaceHistoryCache::Hast> hastar;
     RaceHistoryCache::Races races;
+    // The starts of `lopp` with their registers (null: not read, or taken).
+    std::shared_ptr<ClientDataSet::Result> starter;
 };
 
 struct HorseHistoryPrefetch::Data
@@ -1073,6 +1095,8 @@ void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lop
         d->arbete = std::move(nytt);
     }
     store.m_mtidSedan.clear();
+    store.m_progSedan.clear();
+    store.m_hemmabanaSedan.clear();
     if (!d->trad.joinable())
         d->trad = std::thread([this] { arbeta(); });
     d->vakna.notify_all();
@@ -1109,6 +1133,49 @@ bool HorseHistoryPrefetch::ta(HorseHistoryStore &store, const QList<int> &nya, Q
     for (auto it = svar->races.mtid.cbegin(); it != svar->races.mtid.cend(); ++it)
         if (!skrivna.contains(it.key()))
             races.mtid.insert(it.key(), it.value());
+    return true;
+}
+
+void HorseHistoryPrefetch::vanta()
+{
+    std::unique_lock<std::mutex> las(d->mutex);
+    d->vakna.wait(las, [this] { return !d->arbete || d->arbete->klar; });
+}
+
+bool HorseHistoryPrefetch::taStarter(HorseHistoryStore &store, const QList<int> &lopp, ClientDataSet &ds)
+{
+    std::shared_ptr<ClientDataSet::Result> starter;
+    {
+        std::unique_lock<std::mutex> las(d->mutex);
+        if (!d->arbete || d->arbete->lopp != lopp)
+            return false;
+        d->vakna.wait(las, [this] { return d->arbete->klar; });
+        if (!d->arbete->ok || d->arbete->utgava != store.m_utgava
+            || d->arbete->generation != Connection::generation(d->huvud))
+            return false;
+        starter = std::move(d->arbete->starter);
+        d->arbete->starter.reset();
+    }
+    if (!starter)
+        return false;
+    // A day's end writes the starts of a range of race ids (its drivers'
+    // ranks), which may hold races of this day where ids of days interleave.
+    for (const auto &[fran, till] : std::as_const(store.m_progSedan))
+        for (int id : lopp)
+            if (id >= fran && id <= till)
+                return false;
+    ds.openRead(*starter);
+    // A home track the run wrote since holds as it wrote it.
+    if (!store.m_hemmabanaSedan.isEmpty()) {
+        const int hastfalt = ds.fieldIndex(QStringLiteral("horseid"));
+        const int radfalt = ds.fieldIndex(QStringLiteral("reg_hast"));
+        const int banfalt = ds.fieldIndex(QStringLiteral("reg_hemmabana"));
+        for (int rad = 0; hastfalt >= 0 && radfalt >= 0 && banfalt >= 0 && rad < ds.recordCount(); ++rad) {
+            const auto it = store.m_hemmabanaSedan.constFind(ds.value(rad, hastfalt).toInt());
+            if (it != store.m_hemmabanaSedan.cend() && !ds.value(rad, radfalt).isNull())
+                ds.setLoadedValue(rad, banfalt, *it);
+        }
+    }
     return true;
 }
 
@@ -1151,6 +1218,21 @@ void HorseHistoryPrefetch::arbeta()
                         throw DbError(q.lastError());
                     return q;
                 };
+                // The day's starts as its start reads them. Its statement (a list
+                // of another length each day) is let go at once, while the
+                // connection answers, not kept with those used again.
+                {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    if (!q.prepare(RaceHistoryCache::starterMedRegister(int(arbete.lopp.size()))))
+                        throw DbError(q.lastError());
+                    const QVariantList ids = Db::values(arbete.lopp);
+                    for (int i = 0; i < ids.size(); ++i)
+                        q.bindValue(i, ids.at(i));
+                    if (!q.exec())
+                        throw DbError(q.lastError());
+                    arbete.starter = ClientDataSet::readResult(q);
+                }
                 QList<int> hastar;
                 {
                     QSqlQuery &q = las(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1)")
@@ -1181,6 +1263,7 @@ void HorseHistoryPrefetch::arbeta()
                     d->arbete->lasta = std::move(arbete.lasta);
                     d->arbete->hastar = std::move(arbete.hastar);
                     d->arbete->races = std::move(arbete.races);
+                    d->arbete->starter = std::move(arbete.starter);
                     d->arbete->klar = true;
                 }
             }

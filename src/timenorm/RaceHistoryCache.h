@@ -211,6 +211,16 @@ public:
     // A machine-time row of race `datum`, `bana`, `lopp` is written at once
     // (not kept for skrivMtid): what was read ahead of that race no longer holds.
     static void mtidSkrivs(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp);
+    // The starts of races `lopp` (a race day's, with their registers, as
+    // RaceHistoryCache::starterMedRegister reads them) as read ahead, opened
+    // into `ds`: false (`ds` untouched) when nothing usable was read ahead for
+    // them. Asked before lasHastar takes the day's horses.
+    static bool taStarter(Tdm &dm, const QList<int> &lopp, ClientDataSet &ds);
+    // The starts of the races from id `fran` to `till` may be written now (a
+    // day's end): read ahead, they no longer hold.
+    static void progSkrivs(Tdm &dm, int fran, int till);
+    // The home track of horse `horseid` is written: starts read ahead take it.
+    static void hemmabanaSkrivs(Tdm &dm, int horseid, const QString &bana);
 
     // A new machine-time row of a race the store's look-ups know to have none:
     // kept, and answered from the look-ups, until `skrivMtid` sends the race's
@@ -324,6 +334,10 @@ private:
     // The machine-time rows written (or found written by another client) since
     // the reading ahead was asked: their rows as read ahead may be old.
     QSet<QString> m_mtidSedan;
+    // The ranges of race ids whose starts were written since, and the home
+    // tracks written since, by horse.
+    QList<std::pair<int, int>> m_progSedan;
+    QHash<int, QString> m_hemmabanaSedan;
     void mtidSkriven(const QString &nyckel)
     {
         if (m_forut)
@@ -332,10 +346,16 @@ private:
 };
 
 // Reads ahead, on a reading connection of its own (Connection::openReader) in
-// a thread of its own, the history of the horses of the next race day that the
-// run's store does not know yet (what HorseHistoryStore::lasHastar reads), while
+// a thread of its own, the starts of the next race day with their registers
+// (what the day's start reads) and the history of its horses that the run's
+// store does not know yet (what HorseHistoryStore::lasHastar reads), while
 // the run works out the races of the day before: the next day's start takes it
-// from here instead of waiting for the server to read it. Those horses have no
+// from here instead of waiting for the server to read it. The races run
+// meanwhile write only their own starts; the day's end writes the driver ranks
+// of the starts of a range of race ids, which may hold the next day's races
+// where the ids of days interleave (noted: m_progSedan, those starts are read
+// at the day's start), and a horse may get a home track (noted:
+// m_hemmabanaSedan, the run's value holds in the starts read ahead). Those horses have no
 // start among the races run meanwhile, whose own horses the store holds, and
 // the run writes none of the lines, races and race days read with them; what
 // it may write meanwhile are machine-time rows, which the store notes
@@ -351,6 +371,9 @@ public:
     ~HorseHistoryPrefetch();
     HorseHistoryPrefetch(const HorseHistoryPrefetch &) = delete;
     HorseHistoryPrefetch &operator=(const HorseHistoryPrefetch &) = delete;
+    // Waits until what was asked last is read (or its read failed): for a
+    // caller that must know whether a write comes before or after the read.
+    void vanta();
 
 private:
     friend class HorseHistoryStore;
@@ -360,6 +383,7 @@ private:
     // The history of `nya` as read ahead into `hastar`, and what its lines name
     // merged into the store's races: false (nothing changed) when it may not be used.
     bool ta(HorseHistoryStore &store, const QList<int> &nya, QHash<int, RaceHistoryCache::Hast> &hastar);
+    bool taStarter(HorseHistoryStore &store, const QList<int> &lopp, ClientDataSet &ds);
     void arbeta();
     Tdm &m_dm;
     std::unique_ptr<Data> d;

@@ -67,6 +67,7 @@ void horseuppgifter(Tdm &dm, int id, const QString &bana, Horseuppgifter &u)
 
     if (hemmabana.isEmpty()) {
         hemmabana = updhorsehembana(dm, QString::number(id), bana);
+        HorseHistoryStore::hemmabanaSkrivs(dm, id, hemmabana);
         if (RaceHistoryCache *kopia = RaceHistoryCache::active(dm))
             kopia->hemmabanaSatt(id, hemmabana);
         // The copy learns the stored home track too, so the horse's next start does not ask again.

@@ -173,7 +173,13 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
         ds->setProviderName(QStringLiteral("ProviderProg"));
         ds->setCommandText(RaceHistoryCache::starterMedRegister(int(lopp.size())));
         ds->setParams(lopp);
-        ds->open();
+        // Read ahead, while the day before was worked out, when nothing the run
+        // wrote since may have changed them.
+        QList<int> loppIds;
+        for (const QVariant &id : std::as_const(lopp))
+            loppIds << id.toInt();
+        if (!HorseHistoryStore::taStarter(dm, loppIds, *ds))
+            ds->open();
         ds->setApplyOnPost(false);
         QList<int> hastar;
         for (int rad = 0; rad < ds->recordCount(); ++rad)
@@ -281,6 +287,9 @@ void dagslut(Tdm &dm, const Dag &dag, bool &commitSkickad)
     Transaction tx(dm.db());
     {
         RaceWrites skrivningar(dm);
+        // The starts of the races in the id range are written: a later day's
+        // read ahead among them is read again.
+        HorseHistoryStore::progSkrivs(dm, dag.forsta, dag.sista);
         // A race that failed keeps its starts as they were, driver ranks too,
         // and its drivers do not count among the day's.
         skapakuskrank(dm, dag.typ, dag.forsta, dag.sista, dag.felade);
@@ -302,6 +311,8 @@ void sparaBana(Tdm &dm, const QList<int> &lopp)
 {
     if (lopp.isEmpty())
         return;
+    for (int id : lopp)
+        HorseHistoryStore::progSkrivs(dm, id, id);
     const QVariantList varden = Db::values(lopp);
     try {
         const QString sql = QStringLiteral("UPDATE prog p JOIN tvl t ON t.id = p.tvlid SET p.bana = t.bana "

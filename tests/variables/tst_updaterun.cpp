@@ -7,6 +7,7 @@
 #include "KmTid.h"
 #include "PerRaceSums.h"
 #include "Progress.h"
+#include "RaceHistoryCache.h"
 #include "ServerFaults.h"
 #include "RaceRanks.h"
 #include "SexAgeStatistics.h"
@@ -672,6 +673,88 @@ private Q_SLOTS:
         const char *const tabeller[] = {"prog", "tvl", "tvlsum", "tvlkva", "tvldag", "horse", "mtid", "utlmtid"};
         for (const char *t : tabeller)
             QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
+    }
+
+    // The next race day's starts are read ahead, on the reading connection,
+    // while the day before is worked out. What the run writes of them after
+    // the read (a day's end ranks the drivers of a range of race ids, which may
+    // hold a later day's races; a horse gets a home track) holds at the day's
+    // start: written starts are read again, a written home track is the run's.
+    void startsReadAheadYieldToWritesSince_data()
+    {
+        QTest::addColumn<QString>("skrivs");
+        QTest::addColumn<bool>("forut");
+        QTest::newRow("nothing written") << QString() << true;
+        QTest::newRow("driver ranks of the day's first race") << QStringLiteral("v72") << false;
+        QTest::newRow("home track of a horse of the day") << QStringLiteral("hemmabana") << true;
+    }
+    void startsReadAheadYieldToWritesSince()
+    {
+        QFETCH(QString, skrivs);
+        QFETCH(bool, forut);
+        // A race day in the middle of the season, its races in race order.
+        QList<int> lopp;
+        {
+            QSqlQuery q = a().exec("SELECT t.id FROM tvl t JOIN (SELECT datum, bana FROM tvl WHERE datum >= '2024-06-01' "
+                                   "ORDER BY datum, bana LIMIT 1) d ON d.datum = t.datum AND d.bana = t.bana ORDER BY t.lopp, t.id");
+            while (q.next())
+                lopp << q.value(0).toInt();
+        }
+        QVERIFY(lopp.size() > 1);
+        const int horseid = a().scalar("SELECT MIN(p.horseid) FROM prog p JOIN horse h ON h.id = p.horseid WHERE p.tvlid = ?",
+                                       {lopp.last()}).toInt();
+        QVERIFY(horseid > 0);
+
+        HorseHistoryPrefetch las(*m_dma);
+        HorseHistoryStore store(1000000);
+        store.lasForut(&las);
+        HorseHistoryStore *const forra = m_dma->horseHistory;
+        m_dma->horseHistory = &store;
+        const auto aterstall = qScopeGuard([this, forra] { m_dma->horseHistory = forra; });
+
+        HorseHistoryStore::begarNasta(*m_dma, lopp);
+        las.vanta();
+        if (skrivs == u"v72") {
+            a().exec("UPDATE prog SET v72 = 99 WHERE tvlid = ?", {lopp.first()});
+            HorseHistoryStore::progSkrivs(*m_dma, lopp.first() - 3, lopp.first());
+        } else if (skrivs == u"hemmabana") {
+            a().exec("UPDATE horse SET hemmabana = 'ZZ' WHERE id = ?", {horseid});
+            HorseHistoryStore::hemmabanaSkrivs(*m_dma, horseid, QStringLiteral("ZZ"));
+        }
+        ClientDataSet ds(a());
+        ds.setProviderName(QStringLiteral("ProviderProg"));
+        ds.setCommandText(RaceHistoryCache::starterMedRegister(int(lopp.size())));
+        QVariantList ids;
+        for (int id : std::as_const(lopp))
+            ids << id;
+        ds.setParams(ids);
+        const bool tagen = HorseHistoryStore::taStarter(*m_dma, lopp, ds);
+        QCOMPARE(tagen, forut);
+        if (!tagen)
+            ds.open();
+
+        // The same rows as the table holds now.
+        ClientDataSet nu(a());
+        nu.setProviderName(QStringLiteral("ProviderProg"));
+        nu.setCommandText(RaceHistoryCache::starterMedRegister(int(lopp.size())));
+        nu.setParams(ids);
+        nu.open();
+        QCOMPARE(ds.recordCount(), nu.recordCount());
+        QCOMPARE(ds.fieldNames(), nu.fieldNames());
+        int sedda = 0;
+        for (int rad = 0; rad < nu.recordCount(); ++rad) {
+            for (int f = 0; f < nu.fieldCount(); ++f)
+                QCOMPARE(ds.value(rad, f), nu.value(rad, f));
+            if (nu.value(rad, QStringLiteral("horseid")).toInt() == horseid && skrivs == u"hemmabana") {
+                QCOMPARE(ds.value(rad, QStringLiteral("reg_hemmabana")).toString(), QStringLiteral("ZZ"));
+                ++sedda;
+            }
+            if (nu.value(rad, QStringLiteral("tvlid")).toInt() == lopp.first() && skrivs == u"v72") {
+                QCOMPARE(ds.value(rad, QStringLiteral("v72")).toInt(), 99);
+                ++sedda;
+            }
+        }
+        QCOMPARE(sedda > 0, !skrivs.isEmpty());
     }
 
     void settingsThatChooseSteps()
