@@ -1201,36 +1201,35 @@ void HorseHistoryPrefetch::arbeta()
                     oppen = true;
                 }
                 const QSqlDatabase db = QSqlDatabase::database(d->namn, false);
-                const RaceHistoryCache::Reader las = [&satser, &db](const QString &sql, const QVariantList &values) -> QSqlQuery & {
-                    auto it = satser.find(sql);
-                    if (it == satser.end()) {
-                        QSqlQuery q(db);
-                        q.setForwardOnly(true);
-                        if (!q.prepare(sql))
-                            throw DbError(q.lastError());
-                        it = satser.insert(sql, std::move(q));
-                    }
-                    QSqlQuery &q = *it;
+                // A prepared statement bound and run.
+                const auto kor = [](QSqlQuery &q, const QVariantList &values) {
                     q.finish();
                     for (int i = 0; i < values.size(); ++i)
                         q.bindValue(i, values.at(i));
                     if (!q.exec())
                         throw DbError(q.lastError());
+                };
+                const auto forbered = [&db](const QString &sql) {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    if (!q.prepare(sql))
+                        throw DbError(q.lastError());
                     return q;
+                };
+                const RaceHistoryCache::Reader las = [&satser, &kor, &forbered](const QString &sql,
+                                                                                const QVariantList &values) -> QSqlQuery & {
+                    auto it = satser.find(sql);
+                    if (it == satser.end())
+                        it = satser.insert(sql, forbered(sql));
+                    kor(*it, values);
+                    return *it;
                 };
                 // The day's starts as its start reads them. Its statement (a list
                 // of another length each day) is let go at once, while the
                 // connection answers, not kept with those used again.
                 {
-                    QSqlQuery q(db);
-                    q.setForwardOnly(true);
-                    if (!q.prepare(RaceHistoryCache::starterMedRegister(int(arbete.lopp.size()))))
-                        throw DbError(q.lastError());
-                    const QVariantList ids = Db::values(arbete.lopp);
-                    for (int i = 0; i < ids.size(); ++i)
-                        q.bindValue(i, ids.at(i));
-                    if (!q.exec())
-                        throw DbError(q.lastError());
+                    QSqlQuery q = forbered(RaceHistoryCache::starterMedRegister(int(arbete.lopp.size())));
+                    kor(q, Db::values(arbete.lopp));
                     arbete.starter = ClientDataSet::readResult(q);
                 }
                 QList<int> hastar;
