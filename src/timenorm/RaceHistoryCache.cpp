@@ -1270,6 +1270,10 @@ void HorseHistoryPrefetch::arbeta()
             if (!arbete.ok)
                 break;
         }
+        // Closed before its statements are let go: the client library then
+        // frees their handles without asking a server that may be gone.
+        if (oppen)
+            QSqlDatabase::database(d->namn, false).close();
         satser.clear();
     }
     if (oppen)
