@@ -431,14 +431,16 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                     lopp.append(q.value(0).toInt());
             }
             summorkvadrater3(m_dm, lopp);
-            // The trainer of every start of the day's races, in one statement.
+            // The trainer of every start of the day's races, in one statement:
+            // its horse's, none when the horse is not found. Only the starts
+            // whose trainer differs are written (most went in with it).
             // Whole numbers only: written out, one request.
             for (qsizetype i = 0; i < lopp.size(); i += 500) {
                 QStringList del;
                 for (const int id : lopp.mid(i, 500))
                     del << QString::number(id);
-                db.execDirect(QStringLiteral("UPDATE prog SET tranarnr = (SELECT tranarid FROM horse WHERE horse.id = prog.horseid) "
-                                             "WHERE tvlid IN (%1)")
+                db.execDirect(QStringLiteral("UPDATE prog LEFT JOIN horse ON horse.id = prog.horseid SET prog.tranarnr = horse.tranarid "
+                                             "WHERE prog.tvlid IN (%1) AND NOT (prog.tranarnr <=> horse.tranarid)")
                                   .arg(del.join(u',')));
             }
             // The week list names the day's track beside its code: the

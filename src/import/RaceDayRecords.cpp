@@ -726,6 +726,17 @@ void RaceDayRecords::flush(KeptInserts &kept)
 {
     if (kept.rows.isEmpty())
         return;
+    // A new start goes with its horse's trainer as the day left the horse: the
+    // day's end sets every start's trainer from the horse, and then finds
+    // nothing to change in the rows that went right.
+    if (&kept == &m_nyaStarter && m_sql.bulk()) {
+        const int tranar = m_prog.indexOf(QStringLiteral("tranarnr"));
+        const int hastensTranar = m_horse.indexOf(QStringLiteral("tranarid"));
+        if (tranar >= 0 && hastensTranar >= 0)
+            for (QVariantList &rad : kept.rows)
+                if (const auto h = m_dagensHastar.constFind(rad.at(2).toInt()); h != m_dagensHastar.cend() && tranar < rad.size())
+                    rad[tranar] = h->value(hastensTranar);
+    }
     QStringList names;
     if (kept.layout) {
         // A column that is empty in every row and that the table fills with
