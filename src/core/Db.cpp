@@ -201,6 +201,11 @@ struct Pipeline
     std::optional<Request> unanswered;
     // The refusal of such a commit, kept until it is taken (Db::takeLateRefusal).
     std::optional<DbError> lateRefused;
+    // A statement sent without waiting (DbRequests::sendAhead), its answer not read yet.
+    bool ahead = false;
+    // Its error, when another statement read its answer: for DbRequests::readAhead
+    // or the transaction's commit to throw.
+    std::optional<DbError> aheadFailed;
 
     bool idle() const { return !beginWaits && writes.isEmpty() && !refused && !unanswered && !lateRefused; }
     void clear()
@@ -208,6 +213,7 @@ struct Pipeline
         beginWaits = false;
         writes.clear();
         refused.reset();
+        aheadFailed.reset();
     }
 };
 
@@ -240,6 +246,39 @@ qint64 duplicatesIn(const char *info)
     bool ok = false;
     const qint64 n = text.mid(from, end - from).toLongLong(&ok);
     return ok ? n : -1;
+}
+
+// Reads the answer of the statement sent ahead (DbRequests::sendAhead), if
+// one waits; its error is kept in `p.aheadFailed`, and one that ends the unit
+// ends it (as failStatement).
+void readAheadAnswer(const QString &connectionName, Pipeline &p, MYSQL *m)
+{
+    if (!p.ahead)
+        return;
+    p.ahead = false;
+    std::optional<DbError> fel;
+    if (!m) {
+        fel.emplace(DbError::noConnectionText());
+    } else if (mysql_read_query_result(m) != 0) {
+        fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
+    } else {
+        for (;;) {
+            if (MYSQL_RES *res = mysql_store_result(m))
+                mysql_free_result(res);
+            const int next = mysql_next_result(m);
+            if (next < 0)
+                break;
+            if (next > 0) {
+                fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
+                break;
+            }
+        }
+    }
+    if (!fel)
+        return;
+    if (!p.aheadFailed)
+        p.aheadFailed = fel;
+    endUnitOn(connectionName, *fel);
 }
 
 // The request of the begin and the writes that wait, then `now` when given,
@@ -395,6 +434,7 @@ void Db::forgetStatements(const QString &connectionName)
     // What waited belonged to the connection that is gone, and so did a commit's answer.
     if (Pipeline *p = pipelineOf(connectionName)) {
         p->clear();
+        p->ahead = false;
         if (p->unanswered) {
             p->unanswered.reset();
             p->lateRefused = DbError(DbError::noConnectionText());
@@ -482,6 +522,10 @@ bool Db::sendCommit() const
 void Db::settle() const
 {
     Pipeline *p = pipelineOf(m_connectionName);
+    if (p && p->ahead) {
+        const QSqlDatabase d = database();
+        readAheadAnswer(m_connectionName, *p, d.isOpen() ? mysqlHandle(d) : nullptr);
+    }
     if (!p || !p->unanswered)
         return;
     const Pipeline::Request r = std::move(*p->unanswered);
@@ -712,6 +756,57 @@ QSqlQuery DbRequests::readWritten(const Db &db, const QString &sql, const QVaria
     return text.isEmpty() ? db.exec(sql, values) : readNow(db, text);
 }
 
+namespace {
+// The error of a statement sent ahead, once; the connection's record of it let
+// go when nothing else is kept for it.
+std::optional<DbError> takeAheadFailure(const QString &name)
+{
+    Pipeline *p = pipelineOf(name);
+    if (!p)
+        return std::nullopt;
+    std::optional<DbError> e = std::move(p->aheadFailed);
+    p->aheadFailed.reset();
+    if (!p->ahead && p->scopes == 0 && p->atOnce == 0 && p->idle())
+        pipelines().remove(name);
+    return e;
+}
+} // namespace
+
+void DbRequests::sendAhead(const Db &db, const QString &sql)
+{
+    const QString &name = db.connectionName();
+    // What waits goes first, and the answer of the statement sent before this one is read.
+    db.sendWaiting();
+    if (std::optional<DbError> e = takeAheadFailure(name))
+        throw *e;
+    const QSqlDatabase d = db.database();
+    if (!d.isOpen())
+        throw Connection::notOpenError(name);
+    MYSQL *m = mysqlHandle(d);
+    if (!m) {
+        db.execDirect(sql);
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    if (mysql_send_query(m, text.constData(), (unsigned long)text.size()) != 0) {
+        // Not sent whole: the server may have part of it, and the session is not to be trusted.
+        const DbError e(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
+        failStatement(name, e);
+    }
+    pipelines()[name].ahead = true;
+}
+
+void DbRequests::readAhead(const Db &db)
+{
+    const QString &name = db.connectionName();
+    const Pipeline *p = pipelineOf(name);
+    if (!p || (!p->ahead && !p->aheadFailed))
+        return;
+    db.settle();
+    if (std::optional<DbError> e = takeAheadFailure(name))
+        throw *e;
+}
+
 Db::Db(const QString &connectionName)
     : m_connectionName(connectionName)
 {
@@ -827,6 +922,9 @@ void Db::commit() const
     // committed once that commit was refused: the caller undoes both.
     if (Pipeline *p = pipelineOf(m_connectionName); p && p->lateRefused)
         throw *p->lateRefused;
+    // Nor one in which a statement sent ahead failed unseen: the caller's rollback ends it.
+    if (Pipeline *p = pipelineOf(m_connectionName); p && p->aheadFailed)
+        throw *p->aheadFailed;
     // Ended by an error the server gave inside it: the caller's rollback ends it here too.
     throwIfEnded(m_connectionName);
     // Committed or not, the transaction is over: a failed commit leaves nothing open on the server.

@@ -37,4 +37,17 @@ QString written(const QString &sql, const QVariantList &values);
 // where they can be (the begin that waits goes with it), bound otherwise.
 QSqlQuery readWritten(const Db &db, const QString &sql, const QVariantList &values);
 
+// A write written out whole, sent without waiting for its answer: the caller
+// goes on (building its next statement) while the server runs it. The answer
+// is read by the connection's next statement, this one's next call, or
+// readAhead(), before anything else goes; an error of the statement sent
+// before this one is thrown here, before this one goes. Only one waits at a
+// time. An error that ends the unit ends it wherever it is read; any other
+// error read by another statement is kept for readAhead() or, unseen there,
+// fails the transaction's commit.
+void sendAhead(const Db &db, const QString &sql);
+// Reads the answer of the statement sent ahead, if one waits, and throws its
+// error (or one another statement read and kept).
+void readAhead(const Db &db);
+
 } // namespace DbRequests

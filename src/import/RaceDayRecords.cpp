@@ -709,6 +709,8 @@ void RaceDayRecords::forgetKept()
 
 void RaceDayRecords::flush()
 {
+    // Each statement goes while the next is built.
+    StatementCache::Sending sending(m_sql);
     flushNames();
     flushRaces();
     flush(m_nyaStarter);
@@ -718,6 +720,7 @@ void RaceDayRecords::flush()
     flush(m_nyaKuskar);
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
+    sending.finish();
 }
 
 // Many rows to a statement, as many as keep the statement to a few thousand

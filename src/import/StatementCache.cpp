@@ -22,12 +22,46 @@ void StatementCache::clear()
 
 QSqlQuery &StatementCache::exec(const QString &sql, const QVariantList &values)
 {
+    collect();
     return m_prepared.exec(m_db.database(), sql, values);
 }
 
 QSqlQuery StatementCache::read(const QString &sql, const QVariantList &values)
 {
+    collect();
     return DbRequests::readWritten(m_db, sql, values);
+}
+
+void StatementCache::collect()
+{
+    try {
+        DbRequests::readAhead(m_db);
+    } catch (const DbError &e) {
+        if (UnitErrors::endsUnit(e))
+            throw;
+        throw BulkRefused(e.text(), e.code());
+    }
+}
+
+StatementCache::Sending::Sending(StatementCache &cache)
+    : m_cache(cache)
+    , m_outer(!cache.m_ahead)
+{
+    cache.m_ahead = true;
+}
+
+StatementCache::Sending::~Sending()
+{
+    if (m_outer)
+        m_cache.m_ahead = false;
+}
+
+void StatementCache::Sending::finish()
+{
+    if (!m_outer)
+        return;
+    m_cache.m_ahead = false;
+    m_cache.collect();
 }
 
 void StatementCache::direct(QSqlQuery &q, const QString &sql)
@@ -85,10 +119,17 @@ void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &value
 {
     try {
         const QString ut = values.isEmpty() ? sql : writtenOut(sql, values);
+        if (!ut.isEmpty() && m_ahead) {
+            DbRequests::sendAhead(m_db, ut);
+            return;
+        }
+        collect();
         if (!ut.isEmpty())
             m_db.execDirect(ut);
         else
             m_db.exec(sql, values);
+    } catch (const BulkRefused &) {
+        throw;
     } catch (const DbError &e) {
         if (UnitErrors::endsUnit(e))
             throw;
@@ -98,6 +139,7 @@ void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &value
 
 bool StatementCache::guarded(const QString &sql, const QVariantList &values, QString *error)
 {
+    collect();
     if (m_bulk) {
         bulkWrite(sql, values);
         return true;

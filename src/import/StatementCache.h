@@ -53,7 +53,32 @@ public:
     // A write kept for bulk mode and sent with others: a refusal raises BulkRefused.
     void bulkWrite(const QString &sql, const QVariantList &values);
     // The same for a statement whose text is seldom the same twice: it is not kept.
+    // While a Sending lives, it is sent without waiting for its answer, which
+    // is read before the next statement goes (see collect).
     void bulkWriteOnce(const QString &sql, const QVariantList &values);
+    // Reads the answer of a bulk write sent without waiting: a refusal raises
+    // BulkRefused, an error that ends the transaction is thrown as it came.
+    // Every other statement of the cache reads it first.
+    void collect();
+
+    // While one lives, the bulk writes (bulkWriteOnce) of a batch of them go
+    // without waiting for their answers: the server writes one while the next
+    // is built. Its end reads the last answer (finish), or, when the batch was
+    // left by an error, leaves it for the connection's next statement (the
+    // rollback of the day).
+    class Sending
+    {
+    public:
+        explicit Sending(StatementCache &cache);
+        ~Sending();
+        void finish();
+        Sending(const Sending &) = delete;
+        Sending &operator=(const Sending &) = delete;
+
+    private:
+        StatementCache &m_cache;
+        bool m_outer;
+    };
 
     // How many statements `guarded` has let the server refuse, and the text of
     // the last refusal: the run tells the user which lines it could not store.
@@ -68,6 +93,7 @@ private:
     PreparedStatements m_prepared{400};
     QSqlQuery m_savepoint;
     bool m_bulk = false;
+    bool m_ahead = false;
     int m_refusals = 0;
     QString m_lastRefusal;
 };

@@ -184,6 +184,55 @@ private Q_SLOTS:
         QCOMPARE(idn(), QList<int>{8});
     }
 
+    // A write sent ahead runs while the caller goes on; its refusal is never
+    // lost, whoever reads its answer: the next write sent ahead throws it
+    // before going itself, readAhead throws it, and when another statement
+    // read the answer first, readAhead or else the commit throws it. The
+    // transaction's rollback leaves nothing of it.
+    void aWriteSentAheadIsNeverLost_data()
+    {
+        QTest::addColumn<QString>("laser");
+        QTest::newRow("the next write sent ahead") << "ahead";
+        QTest::newRow("readAhead") << "readAhead";
+        QTest::newRow("a read, then readAhead") << "read";
+        QTest::newRow("a read, then the commit") << "commit";
+    }
+    void aWriteSentAheadIsNeverLost()
+    {
+        QFETCH(QString, laser);
+        db().execDirect(infoga(1));
+        std::optional<DbError> fel;
+        try {
+            Transaction t(db());
+            DbRequests::sendAhead(db(), infoga(2));
+            // Refused: the key is there.
+            DbRequests::sendAhead(db(), infoga(1));
+            if (laser == u"ahead") {
+                DbRequests::sendAhead(db(), infoga(3));
+            } else if (laser == u"readAhead") {
+                DbRequests::readAhead(db());
+            } else {
+                QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM vantrad")).toInt(), 2);
+                if (laser == u"read")
+                    DbRequests::readAhead(db());
+            }
+            t.commit();
+        } catch (const DbError &e) {
+            fel = e;
+        }
+        QVERIFY(fel);
+        QCOMPARE(fel->code(), 1062);
+        QCOMPARE(idn(), QList<int>{1});
+        // The connection goes on, with nothing of the failure left.
+        DbRequests::readAhead(db());
+        Transaction t(db());
+        DbRequests::sendAhead(db(), infoga(4));
+        DbRequests::sendAhead(db(), infoga(5));
+        DbRequests::readAhead(db());
+        t.commit();
+        QCOMPARE(idn(), (QList<int>{1, 4, 5}));
+    }
+
     // A write that must be answered at once takes what waits with it: its own
     // refusal is thrown there and the transaction goes on; a refusal of one
     // that waited is the commit's.

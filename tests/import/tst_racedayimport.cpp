@@ -12,6 +12,7 @@
 #include "FileNames.h"
 #include "../../bench/RaceDayFileGenerator.h"
 #include "LocalDbServer.h"
+#include "LostAnswerLine.h"
 #include "ServerFaults.h"
 #include "TableCompare.h"
 #include "UnitLib.h"
@@ -1421,6 +1422,60 @@ private Q_SLOTS:
         QVERIFY2(r.message.contains(dagar.at(1)) && r.message.contains(QStringLiteral("sparad hel")), qPrintable(r.message));
         QVERIFY2(!r.message.contains(QStringLiteral("kunde inte sparas")), qPrintable(r.message));
         QCOMPARE(tabellsumma(egen->db()), summa);
+    }
+
+    // The line breaks while the day's kept rows go to the server, each sent
+    // while the next is built: at a write the server ran ("after") or never
+    // got ("before"). The day's transaction goes with the session; the day is
+    // read again whole on a new connection, or, with the server away, the run
+    // stops at it with the text of a lost connection and nothing of it kept.
+    void lineBreaksWhileTheDayIsWritten_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("away");
+        QTest::newRow("starter, körda") << "after-write INTO prog (" << false;
+        QTest::newRow("tidigare lopp, ej nådda") << "before-write INTO lopp (" << false;
+        QTest::newRow("tidigare lopp, körda, servern borta") << "after-write INTO lopp (" << true;
+        QTest::newRow("lopp, ej nådda, servern borta") << "before-write INTO tvl (" << true;
+    }
+    void lineBreaksWhileTheDayIsWritten()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, away);
+        const QStringList dagar = treDagar();
+        const QString summa = ostord(dagar);
+        const QString tom = tabellsumma(db());
+        LostAnswerLine linje;
+        QVERIFY2(linje.error.isEmpty(), qPrintable(linje.error));
+        Tdm *dm = linje.dataModule(*m_t, QStringLiteral("racedaybrott"), m_egnaDm);
+        QVERIFY(dm);
+        QVERIFY(linje.arm(cut));
+        if (away)
+            QVERIFY(linje.arm(QStringLiteral("refuse")));
+
+        Recorder status;
+        NullProgress lines;
+        const RaceDayImportResult r = importera(*dm, dagar, status, lines);
+        QVERIFY(linje.waitFor(cut.startsWith(QLatin1String("after")) ? "cut after" : "cut before"));
+        if (!away) {
+            QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+            QCOMPARE(r.message, QString());
+            QCOMPARE(r.racedays, 3);
+            QCOMPARE(tabellsumma(db()), summa);
+            return;
+        }
+        QCOMPARE(r.outcome, RaceDayImportResult::Stoppad);
+        QCOMPARE(r.racedays, 0);
+        QVERIFY2(r.message.startsWith(
+                     QStringLiteral("Förbindelsen med databasen bröts; tävlingsdagen %1 sparades inte: ").arg(dagar.at(0))),
+                 qPrintable(r.message));
+        QCOMPARE(tabellsumma(db()), tom);
+        // Back again: the days once more, as if nothing had happened.
+        QVERIFY(linje.arm(QStringLiteral("accept")));
+        const RaceDayImportResult igen = importera(*dm, dagar, status, lines);
+        QCOMPARE(igen.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(igen.message, QString());
+        QCOMPARE(tabellsumma(db()), summa);
     }
 
     void nothingChosen()
