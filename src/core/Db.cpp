@@ -772,28 +772,40 @@ std::optional<DbError> takeAheadFailure(const QString &name)
 }
 } // namespace
 
-void DbRequests::sendAhead(const Db &db, const QString &sql)
+void DbRequests::sendAhead(const Db &db, const QStringList &statements)
 {
     const QString &name = db.connectionName();
-    // What waits goes first, and the answer of the statement sent before this one is read.
-    db.sendWaiting();
-    if (std::optional<DbError> e = takeAheadFailure(name))
-        throw *e;
+    auto send = [&](const QString &sql) {
+        // What waits goes first, and the answer of what was sent before is read.
+        db.sendWaiting();
+        if (std::optional<DbError> e = takeAheadFailure(name))
+            throw *e;
+        const QSqlDatabase d = db.database();
+        if (!d.isOpen())
+            throw Connection::notOpenError(name);
+        MYSQL *m = mysqlHandle(d);
+        if (!m) {
+            db.execDirect(sql);
+            return;
+        }
+        const QByteArray text = sql.toUtf8();
+        if (mysql_send_query(m, text.constData(), (unsigned long)text.size()) != 0) {
+            // Not sent whole: the server may have part of it, and the session is not to be trusted.
+            const DbError e(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
+            failStatement(name, e);
+        }
+        pipelines()[name].ahead = true;
+    };
+    if (statements.isEmpty())
+        return;
     const QSqlDatabase d = db.database();
-    if (!d.isOpen())
-        throw Connection::notOpenError(name);
-    MYSQL *m = mysqlHandle(d);
-    if (!m) {
-        db.execDirect(sql);
+    const MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
+    if (statements.size() == 1 || !m || !(m->client_flag & CLIENT_MULTI_STATEMENTS)) {
+        for (const QString &sql : statements)
+            send(sql);
         return;
     }
-    const QByteArray text = sql.toUtf8();
-    if (mysql_send_query(m, text.constData(), (unsigned long)text.size()) != 0) {
-        // Not sent whole: the server may have part of it, and the session is not to be trusted.
-        const DbError e(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
-        failStatement(name, e);
-    }
-    pipelines()[name].ahead = true;
+    send(statements.join(QStringLiteral(";\n")));
 }
 
 void DbRequests::readAhead(const Db &db)

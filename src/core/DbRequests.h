@@ -37,15 +37,16 @@ QString written(const QString &sql, const QVariantList &values);
 // where they can be (the begin that waits goes with it), bound otherwise.
 QSqlQuery readWritten(const Db &db, const QString &sql, const QVariantList &values);
 
-// A write written out whole, sent without waiting for its answer: the caller
-// goes on (building its next statement) while the server runs it. The answer
-// is read by the connection's next statement, this one's next call, or
-// readAhead(), before anything else goes; an error of the statement sent
-// before this one is thrown here, before this one goes. Only one waits at a
-// time. An error that ends the unit ends it wherever it is read; any other
-// error read by another statement is kept for readAhead() or, unseen there,
-// fails the transaction's commit.
-void sendAhead(const Db &db, const QString &sql);
+// Writes written out whole, sent in one request without waiting for the
+// answer: the caller goes on while the server runs them, in order, up to the
+// first it refuses. The answer is read by the connection's next statement, the
+// next sendAhead(), or readAhead(), before anything else goes; an error of the
+// writes sent before is thrown here, before these go. An error that ends the
+// unit ends it wherever it is read; any other error read by another statement
+// is kept for readAhead() or, unseen there, fails the transaction's commit.
+// Where the connection takes one statement per request, each goes on its own
+// once the one before it is answered.
+void sendAhead(const Db &db, const QStringList &statements);
 // Reads the answer of the statement sent ahead, if one waits, and throws its
 // error (or one another statement read and kept).
 void readAhead(const Db &db);

@@ -387,6 +387,9 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                 const int nekadeFore = records.statements().refusals();
                 QString fel;
                 try {
+                    // What the races before this one keep goes to the server while this one is read.
+                    if (bokstav == u'T')
+                        records.sendKept();
                     records.handle(rad.text);
                 } catch (const DayAborted &) {
                     throw;

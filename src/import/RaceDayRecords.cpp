@@ -710,7 +710,7 @@ void RaceDayRecords::forgetKept()
 void RaceDayRecords::flush()
 {
     // Each statement goes while the next is built.
-    StatementCache::Sending sending(m_sql);
+    StatementCache::Sending sending(m_sql, true);
     flushNames();
     flushRaces();
     flush(m_nyaStarter);
@@ -721,6 +721,23 @@ void RaceDayRecords::flush()
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
     sending.finish();
+}
+
+void RaceDayRecords::sendKept()
+{
+    // Only once many rows are kept: a request for each race's few rows would
+    // cost the server more in statements than it gains.
+    constexpr qsizetype Manga = 200;
+    if (!m_sql.bulk() || m_nyaStarter.rows.size() + m_nyaLopp.rows.size() < Manga)
+        return;
+    StatementCache::Sending sending(m_sql);
+    flushNames();
+    flushRaces();
+    flush(m_nyaStarter);
+    flush(m_nyaLopp);
+    flush(m_nyaPriser);
+    flush(m_nyaKuskar);
+    sending.send();
 }
 
 // Many rows to a statement, as many as keep the statement to a few thousand

@@ -84,6 +84,12 @@ public:
     StatementCache &statements() { return m_sql; }
     // Writes what bulk mode kept. Throws BulkRefused.
     void flush();
+    // In bulk mode, sends the new rows kept so far (names, races, starts,
+    // past races, prizes, drivers) in one request, without waiting for the
+    // answer: the server writes them while the lines after are read. The
+    // answer is read before the next statement. Throws BulkRefused (for rows
+    // sent before) and what ends the day's transaction.
+    void sendKept();
     // In bulk mode, at the start of a day's file, from its P, H and L lines:
     // the ids of the register names they carry (horses, stallions, trainers,
     // owners) with one read per register, and the rows and past races of the

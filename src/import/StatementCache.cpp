@@ -32,8 +32,25 @@ QSqlQuery StatementCache::read(const QString &sql, const QVariantList &values)
     return DbRequests::readWritten(m_db, sql, values);
 }
 
+void StatementCache::sendWaiting()
+{
+    if (m_waiting.isEmpty())
+        return;
+    const QStringList satser = std::move(m_waiting);
+    m_waiting.clear();
+    m_waitingSize = 0;
+    try {
+        DbRequests::sendAhead(m_db, satser);
+    } catch (const DbError &e) {
+        if (UnitErrors::endsUnit(e))
+            throw;
+        throw BulkRefused(e.text(), e.code());
+    }
+}
+
 void StatementCache::collect()
 {
+    sendWaiting();
     try {
         DbRequests::readAhead(m_db);
     } catch (const DbError &e) {
@@ -43,17 +60,31 @@ void StatementCache::collect()
     }
 }
 
-StatementCache::Sending::Sending(StatementCache &cache)
+StatementCache::Sending::Sending(StatementCache &cache, bool oneByOne)
     : m_cache(cache)
     , m_outer(!cache.m_ahead)
 {
+    if (m_outer)
+        cache.m_oneByOne = oneByOne;
     cache.m_ahead = true;
 }
 
 StatementCache::Sending::~Sending()
 {
-    if (m_outer)
-        m_cache.m_ahead = false;
+    if (!m_outer)
+        return;
+    m_cache.m_ahead = false;
+    // Left by an error: the day is undone, and what was kept never went.
+    m_cache.m_waiting.clear();
+    m_cache.m_waitingSize = 0;
+}
+
+void StatementCache::Sending::send()
+{
+    if (!m_outer)
+        return;
+    m_cache.m_ahead = false;
+    m_cache.sendWaiting();
 }
 
 void StatementCache::Sending::finish()
@@ -120,7 +151,14 @@ void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &value
     try {
         const QString ut = values.isEmpty() ? sql : writtenOut(sql, values);
         if (!ut.isEmpty() && m_ahead) {
-            DbRequests::sendAhead(m_db, ut);
+            // A request of a few statements of this size is one the server takes.
+            constexpr qsizetype Langst = 1 << 20;
+            if (m_waitingSize + ut.size() > Langst)
+                sendWaiting();
+            m_waitingSize += ut.size();
+            m_waiting << ut;
+            if (m_oneByOne)
+                sendWaiting();
             return;
         }
         collect();

@@ -53,24 +53,29 @@ public:
     // A write kept for bulk mode and sent with others: a refusal raises BulkRefused.
     void bulkWrite(const QString &sql, const QVariantList &values);
     // The same for a statement whose text is seldom the same twice: it is not kept.
-    // While a Sending lives, it is sent without waiting for its answer, which
-    // is read before the next statement goes (see collect).
+    // While a Sending lives, it is kept and goes with the others of the
+    // Sending in one request, sent without waiting for its answer.
     void bulkWriteOnce(const QString &sql, const QVariantList &values);
-    // Reads the answer of a bulk write sent without waiting: a refusal raises
-    // BulkRefused, an error that ends the transaction is thrown as it came.
-    // Every other statement of the cache reads it first.
+    // Sends what a Sending kept, and reads the answer of the bulk writes sent
+    // without waiting: a refusal raises BulkRefused, an error that ends the
+    // transaction is thrown as it came. Every other statement of the cache
+    // does it first.
     void collect();
 
-    // While one lives, the bulk writes (bulkWriteOnce) of a batch of them go
-    // without waiting for their answers: the server writes one while the next
-    // is built. Its end reads the last answer (finish), or, when the batch was
-    // left by an error, leaves it for the connection's next statement (the
-    // rollback of the day).
+    // While one lives, the bulk writes (bulkWriteOnce) are kept, and go
+    // together when it sends them (send): the caller goes on while the server
+    // writes them, and their answer is read before anything else goes on the
+    // connection (collect, or any statement). finish() sends them and reads
+    // the answer. Left by an error, it drops what it kept; what it sent is
+    // answered to the connection's next statement (the rollback of the day).
     class Sending
     {
     public:
-        explicit Sending(StatementCache &cache);
+        // `oneByOne`: each write goes as soon as it is built (the answer of
+        // the one before it read first), while the next is built.
+        explicit Sending(StatementCache &cache, bool oneByOne = false);
         ~Sending();
+        void send();
         void finish();
         Sending(const Sending &) = delete;
         Sending &operator=(const Sending &) = delete;
@@ -94,6 +99,11 @@ private:
     QSqlQuery m_savepoint;
     bool m_bulk = false;
     bool m_ahead = false;
+    bool m_oneByOne = false;
+    // The bulk writes a Sending keeps, and the length of their texts.
+    QStringList m_waiting;
+    qsizetype m_waitingSize = 0;
+    void sendWaiting();
     int m_refusals = 0;
     QString m_lastRefusal;
 };

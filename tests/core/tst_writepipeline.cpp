@@ -184,11 +184,11 @@ private Q_SLOTS:
         QCOMPARE(idn(), QList<int>{8});
     }
 
-    // A write sent ahead runs while the caller goes on; its refusal is never
-    // lost, whoever reads its answer: the next write sent ahead throws it
-    // before going itself, readAhead throws it, and when another statement
-    // read the answer first, readAhead or else the commit throws it. The
-    // transaction's rollback leaves nothing of it.
+    // Writes sent ahead run while the caller goes on, up to the first the
+    // server refuses; the refusal is never lost, whoever reads the answer:
+    // the next writes sent ahead throw it before they go, readAhead throws
+    // it, and when another statement read the answer first, readAhead or else
+    // the commit throws it. The transaction's rollback leaves nothing of it.
     void aWriteSentAheadIsNeverLost_data()
     {
         QTest::addColumn<QString>("laser");
@@ -204,15 +204,15 @@ private Q_SLOTS:
         std::optional<DbError> fel;
         try {
             Transaction t(db());
-            DbRequests::sendAhead(db(), infoga(2));
-            // Refused: the key is there.
-            DbRequests::sendAhead(db(), infoga(1));
+            DbRequests::sendAhead(db(), {infoga(2)});
+            // In one request, run up to the refused one (the key is there).
+            DbRequests::sendAhead(db(), {infoga(6), infoga(1), infoga(7)});
             if (laser == u"ahead") {
-                DbRequests::sendAhead(db(), infoga(3));
+                DbRequests::sendAhead(db(), {infoga(3)});
             } else if (laser == u"readAhead") {
                 DbRequests::readAhead(db());
             } else {
-                QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM vantrad")).toInt(), 2);
+                QCOMPARE(idn(), (QList<int>{1, 2, 6}));
                 if (laser == u"read")
                     DbRequests::readAhead(db());
             }
@@ -226,11 +226,11 @@ private Q_SLOTS:
         // The connection goes on, with nothing of the failure left.
         DbRequests::readAhead(db());
         Transaction t(db());
-        DbRequests::sendAhead(db(), infoga(4));
-        DbRequests::sendAhead(db(), infoga(5));
+        DbRequests::sendAhead(db(), {infoga(4)});
+        DbRequests::sendAhead(db(), {infoga(5), infoga(8)});
         DbRequests::readAhead(db());
         t.commit();
-        QCOMPARE(idn(), (QList<int>{1, 4, 5}));
+        QCOMPARE(idn(), (QList<int>{1, 4, 5, 8}));
     }
 
     // A write that must be answered at once takes what waits with it: its own

@@ -1437,6 +1437,7 @@ private Q_SLOTS:
         QTest::newRow("tidigare lopp, ej nådda") << "before-write INTO lopp (" << false;
         QTest::newRow("tidigare lopp, körda, servern borta") << "after-write INTO lopp (" << true;
         QTest::newRow("lopp, ej nådda, servern borta") << "before-write INTO tvl (" << true;
+        QTest::newRow("registrens ändringar, körda") << "after-write ON DUPLICATE KEY UPDATE" << false;
     }
     void lineBreaksWhileTheDayIsWritten()
     {
