@@ -151,8 +151,10 @@ void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &value
     try {
         const QString ut = values.isEmpty() ? sql : writtenOut(sql, values);
         if (!ut.isEmpty() && m_ahead) {
-            // A request of a few statements of this size is one the server takes.
-            constexpr qsizetype Langst = 1 << 20;
+            // Kept well below the smallest packet a server takes: a longer
+            // request goes as two. A statement longer than this goes alone,
+            // as it would without a Sending.
+            constexpr qsizetype Langst = 256 * 1024;
             if (m_waitingSize + ut.size() > Langst)
                 sendWaiting();
             m_waitingSize += ut.size();
