@@ -207,7 +207,10 @@ struct Pipeline
     // or the transaction's commit to throw.
     std::optional<DbError> aheadFailed;
 
-    bool idle() const { return !beginWaits && writes.isEmpty() && !refused && !unanswered && !lateRefused; }
+    bool idle() const
+    {
+        return !beginWaits && writes.isEmpty() && !refused && !unanswered && !lateRefused && !ahead && !aheadFailed;
+    }
     void clear()
     {
         beginWaits = false;
@@ -766,7 +769,7 @@ std::optional<DbError> takeAheadFailure(const QString &name)
         return std::nullopt;
     std::optional<DbError> e = std::move(p->aheadFailed);
     p->aheadFailed.reset();
-    if (!p->ahead && p->scopes == 0 && p->atOnce == 0 && p->idle())
+    if (p->scopes == 0 && p->atOnce == 0 && p->idle())
         pipelines().remove(name);
     return e;
 }
