@@ -2,6 +2,7 @@
 #include "KmTimeForm.h"
 
 #include "BulkRows.h"
+#include "DbRequests.h"
 #include "ImportStatus.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -548,16 +549,21 @@ QVariantList RaceDayRecords::tillagdRad(Register r, const TableLayout &layout, c
 // as its own read takes it.
 void RaceDayRecords::lasLoppRader(QSqlQuery &q)
 {
-    while (q.next()) {
-        const QVariantList r = rowOf(q, m_loppLayout.count());
+    const auto rad = [this](QVariantList &r) {
         QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
         const QString k = loppnyckel(r);
         // The rows come in no order: of a race's rows the lowest id is kept.
         const auto it = lopp.find(k);
         if (it == lopp.end())
-            lopp.insert(k, r);
+            lopp.insert(k, std::move(r));
         else if (r[0].toLongLong() < it->at(0).toLongLong())
-            *it = r;
+            *it = std::move(r);
+    };
+    if (!DbRequests::readRows(q, m_loppLayout.count(), rad)) {
+        while (q.next()) {
+            QVariantList r = rowOf(q, m_loppLayout.count());
+            rad(r);
+        }
     }
     q.finish();
 }
@@ -578,6 +584,8 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     };
     QHash<QString, HastensLopp> loppPerNamn;
     QString hastnamn;
+    // The entry of the horse whose L lines are read, found at its first one.
+    HastensLopp *hastensLopp = nullptr;
     {
         // Each register's names of the day that the run has not met, once each.
         QStringList namn[AntalRegister];
@@ -593,7 +601,10 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             if (rad.startsWith(u'L')) {
                 if (hastnamn.isEmpty())
                     continue;
-                HastensLopp &h = loppPerNamn[hastnamn];
+                // Only L lines add entries: the one found stays where it is until the next horse.
+                if (!hastensLopp)
+                    hastensLopp = &loppPerNamn[hastnamn];
+                HastensLopp &h = *hastensLopp;
                 if (h.alla)
                     continue;
                 // Only the date is needed: the first field.
@@ -614,16 +625,18 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             const RecordFields f(rad, 1);
             if (rad.startsWith(u'P')) {
                 hastnamn = f.at(0);
+                hastensLopp = nullptr;
                 horseNames << f.at(0);
                 if (!f.at(0).isEmpty())
                     lagg(Hast, m_horseIds, f.at(0), f.at(0));
                 continue;
             }
             for (int k = 0; k < m_horse.count() - HorseForst; ++k) {
-                const QString falt = f.at(k);
-                if (falt.isEmpty())
-                    continue;
                 const QString &kolumn = m_horse.column(HorseForst + k).name;
+                const bool namnkolumn = kolumn == u"hingstid" || kolumn == u"morfarid" || kolumn == u"agarid" || kolumn == u"tranarid";
+                if (!namnkolumn || f.view(k).isEmpty())
+                    continue;
+                const QString falt = f.at(k);
                 if (kolumn == u"hingstid" || kolumn == u"morfarid")
                     lagg(Hingst, m_hingstIds, falt, hingstnamn(falt));
                 else if (kolumn == u"agarid")
@@ -665,9 +678,12 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
                                           .arg(m_horse.columnList(), Db::placeholders(del.size())),
                                       del);
-            while (q.next()) {
-                const QVariantList r = rowOf(q, m_horse.count());
-                m_dagensHastar.insert(r[0].toInt(), r);
+            const auto rad = [this](QVariantList &r) { m_dagensHastar.insert(r[0].toInt(), std::move(r)); };
+            if (!DbRequests::readRows(q, m_horse.count(), rad)) {
+                while (q.next()) {
+                    QVariantList r = rowOf(q, m_horse.count());
+                    rad(r);
+                }
             }
             q.finish();
         }
