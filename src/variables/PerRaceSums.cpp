@@ -405,8 +405,11 @@ void summorkvadrater3(Tdm &dm, const QList<int> &tvlids)
                 const int id = r.at(0).toInt();
                 Summor &s = summor[id];
                 Summor &k = kvadrater[id];
-                for (int n = 1; n <= AntalVariabler; ++n)
-                    summera(s, k, n, std::llabs(r.at(n).toLongLong()));
+                for (int n = 1; n <= AntalVariabler; ++n) {
+                    // The columns are int: read as such, without the general conversion.
+                    const QVariant &v = r.at(n);
+                    summera(s, k, n, std::llabs(v.typeId() == QMetaType::Int ? qint64(v.toInt()) : v.toLongLong()));
+                }
             };
             // A hundred values a start: read straight from the answer where it can be.
             if (!DbRequests::readRows(q, AntalVariabler + 1, [&](QVariantList &r) { rad(r); })) {
