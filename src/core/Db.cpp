@@ -723,6 +723,19 @@ bool DbRequests::readRows(QSqlQuery &q, int columns, const std::function<void(QV
             return false;
         }
     }
+    // Short texts come again and again in an answer (a track, a placing, a
+    // time): each is made once and shared by the rows that hold it. The key
+    // is the text's bytes with its length above them.
+    QHash<quint64, QString> korta;
+    const auto kort = [&korta](QByteArrayView text) {
+        quint64 key = quint64(text.size()) << 56;
+        for (qsizetype b = 0; b < text.size(); ++b)
+            key |= quint64(uchar(text[b])) << (8 * b);
+        auto it = korta.constFind(key);
+        if (it == korta.cend())
+            it = korta.insert(key, QString::fromUtf8(text));
+        return *it;
+    };
     QVariantList values;
     while (const MYSQL_ROW raw = mysql_fetch_row(res)) {
         const unsigned long *lengths = mysql_fetch_lengths(res);
@@ -763,7 +776,7 @@ bool DbRequests::readRows(QSqlQuery &q, int columns, const std::function<void(QV
                 break;
             }
             default:
-                values.append(QVariant(QString::fromUtf8(text)));
+                values.append(QVariant(text.size() <= 7 ? kort(text) : QString::fromUtf8(text)));
                 break;
             }
         }

@@ -45,7 +45,9 @@ private Q_SLOTS:
                 "(1, -128, 255, -32768, 65535, -8388608, 4294967295, -9223372036854775808, 18446744073709551615, 2024, "
                 "'2025-05-02', 'Åkesson', 'Müller \U0001F434 häst', 'ab '),"
                 "(2, 0, 0, 0, 0, 0, 0, 0, 0, NULL, '1999-12-31', '', '', ''),"
-                "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+                "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+                "(4, 1, 1, 1, 1, 1, 1, 1, 1, 1901, '2000-02-29', 'Åkesson', 'ab', 'Åk'),"
+                "(5, 1, 1, 1, 1, 1, 1, 1, 1, 2155, '2000-02-29', 'Åkessom', 'abc', 'Åk')"));
             db().execDirect(QStringLiteral("CREATE TABLE andra (id INT PRIMARY KEY, belopp DECIMAL(8,2), tal DOUBLE)"));
             db().execDirect(QStringLiteral("INSERT INTO andra VALUES (1, 12.50, 0.25), (2, NULL, NULL)"));
         } catch (const DbError &e) {
@@ -82,6 +84,8 @@ private Q_SLOTS:
                 QVERIFY2(a.metaType() == b.metaType(), (var + ": " + a.metaType().name() + " != " + b.metaType().name()).constData());
                 QVERIFY2(a.isNull() == b.isNull(), var.constData());
                 QVERIFY2(a == b, (var + ": " + a.toString().toUtf8() + " != " + b.toString().toUtf8()).constData());
+                if (b.typeId() == QMetaType::QString)
+                    QVERIFY2(a.toString().isNull() == b.toString().isNull(), var.constData());
             }
         }
     }
