@@ -136,7 +136,7 @@ const QString SammaNamn = QStringLiteral("namn = ? AND LOWER(namn) COLLATE utf8m
 // without the comma the file writes it with ("14,8" is stored as "148").
 QVariant fieldValue(const TableLayout::Column &column, QStringView field)
 {
-    if (column.name == u"tid")
+    if (column.name == QLatin1StringView("tid"))
         return columnValue(column, kmTimeStoredForm(field.toString()));
     return columnValue(column, field);
 }
@@ -158,7 +158,7 @@ QVariant startValue(const TableLayout::Column &column, QStringView field)
 bool sammaText(const TableLayout::Column &column, const QVariant &stored, QStringView field)
 {
     return column.kind == TableLayout::Text && stored.typeId() == QMetaType::QString && !stored.isNull()
-        && column.name != u"tid" && *static_cast<const QString *>(stored.constData()) == field;
+        && column.name != QLatin1StringView("tid") && *static_cast<const QString *>(stored.constData()) == field;
 }
 
 QVariantList rowOf(const QSqlQuery &q, int n)
@@ -633,15 +633,16 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             }
             for (int k = 0; k < m_horse.count() - HorseForst; ++k) {
                 const QString &kolumn = m_horse.column(HorseForst + k).name;
-                const bool namnkolumn = kolumn == u"hingstid" || kolumn == u"morfarid" || kolumn == u"agarid" || kolumn == u"tranarid";
+                const bool namnkolumn = kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid")
+                    || kolumn == QLatin1StringView("agarid") || kolumn == QLatin1StringView("tranarid");
                 if (!namnkolumn || f.view(k).isEmpty())
                     continue;
                 const QString falt = f.at(k);
-                if (kolumn == u"hingstid" || kolumn == u"morfarid")
+                if (kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid"))
                     lagg(Hingst, m_hingstIds, falt, hingstnamn(falt));
-                else if (kolumn == u"agarid")
+                else if (kolumn == QLatin1StringView("agarid"))
                     lagg(Agare, m_agarIds, agarnamn(falt), agarnamn(falt));
-                else if (kolumn == u"tranarid")
+                else if (kolumn == QLatin1StringView("tranarid"))
                     lagg(Tranare, m_tranarIds, falt, falt);
             }
         }
@@ -1423,17 +1424,17 @@ void RaceDayRecords::recordH(const RecordFields &f)
         const QString &kolumn = m_horse.column(HorseForst + k).name;
         if (falt.isEmpty()) {
             nya[k] = nullOf(m_horse.column(HorseForst + k).kind);
-        } else if (kolumn == u"hingstid") {
+        } else if (kolumn == QLatin1StringView("hingstid")) {
             m_hingstnamn = falt.toString();
             nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, m_hingstnamn).toLongLong();
-        } else if (kolumn == u"morfarid") {
+        } else if (kolumn == QLatin1StringView("morfarid")) {
             m_morfarnamn = falt.toString();
             nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, m_morfarnamn).toLongLong();
-        } else if (kolumn == u"agarid") {
+        } else if (kolumn == QLatin1StringView("agarid")) {
             const QString agare = agarnamn(falt.toString());
             m_agarnamn = agare;
             nya[k] = registerId(m_agarIds, &Tdm::getagarid, agare).toLongLong();
-        } else if (kolumn == u"tranarid") {
+        } else if (kolumn == QLatin1StringView("tranarid")) {
             m_tranarnamn = falt.toString();
             m_tranarid = registerId(m_tranarIds, &Tdm::gettranarid, m_tranarnamn);
             nya[k] = m_tranarid.toLongLong();
