@@ -779,8 +779,10 @@ void RaceDayRecords::restore(const Saved &s)
 
 void RaceDayRecords::forgetKept()
 {
-    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser, &m_nyaKuskar})
+    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser, &m_nyaKuskar}) {
         k->rows.clear();
+        k->fyllda = 0;
+    }
     for (KeptInserts &k : m_nyaNamn)
         k.rows.clear();
     m_nyaTvl.clear();
@@ -821,7 +823,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
         QList<int> tomma;
         for (int c = 0; c < kept.layout->count(); ++c) {
             bool tom = kept.layout->column(c).nullByDefault;
-            for (qsizetype i = 0; i < kept.rows.size() && tom; ++i)
+            for (qsizetype i = 0; i < kept.rows.size() && tom && c < kept.fyllda; ++i)
                 tom = c >= kept.rows.at(i).size() || kept.rows.at(i).at(c).isNull();
             if (tom)
                 tomma << c;
@@ -840,6 +842,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
     const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
     const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(kept.rows));
     kept.rows.clear();
+    kept.fyllda = 0;
     if (&kept == &m_nyaStarter)
         m_loppMedNyaStarter.clear();
     else if (&kept == &m_nyaLopp)
@@ -1398,7 +1401,8 @@ void RaceDayRecords::recordP(const RecordFields &f)
         if (finns[k])
             row[ProgForst + k] = nya[k];
     if (m_sql.bulk()) {
-        m_nyaStarter.rows << row;
+        // Columns past the record's last field keep the empty row's NULL.
+        m_nyaStarter.add(row, ProgForst + std::clamp(f.count() - 2, 0, antal));
         m_loppMedNyaStarter << m_tvlid;
         m_starter.insert(spar.toInt(), row);
         return;
@@ -1643,7 +1647,7 @@ void RaceDayRecords::recordK(const RecordFields &f)
     // Kept, so that a second record of the same new driver updates this row.
     // Only a positive number: the change of a later record waits for the flush only then.
     if (m_sql.bulk() && nr.toLongLong() > 0) {
-        m_nyaKuskar.rows << row;
+        m_nyaKuskar.add(row, m_kusk.count());
         m_kuskar.insert(nr.toLongLong(), row);
         return;
     }
@@ -1695,7 +1699,7 @@ void RaceDayRecords::recordL(const RecordFields &f)
         if (!f.view(k).isEmpty())
             row[c] = fieldValue(m_loppLayout.column(c), f.view(k));
     if (m_sql.bulk()) {
-        m_nyaLopp.rows << row;
+        m_nyaLopp.add(row, m_loppLayout.count());
         m_hastarMedNyaLopp << m_horseid.toInt();
         m_lopp.insert(key, row);
         return;

@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 #include <functional>
 #include <optional>
 
@@ -169,6 +171,15 @@ private:
     {
         const TableLayout *layout = nullptr;
         QList<QVariantList> rows;
+        // The columns from this one on are NULL in every kept row: no record
+        // of them reached that far (a start fills a few of its many columns).
+        int fyllda = 0;
+        // Keeps `row`, whose columns from `fylldaTill` on are NULL.
+        void add(QVariantList row, int fylldaTill)
+        {
+            fyllda = std::max(fyllda, fylldaTill);
+            rows << std::move(row);
+        }
     };
     // Changed columns of existing rows by their key (the table's first column),
     // the last value of each column, in the order the rows were first changed.
