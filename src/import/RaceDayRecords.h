@@ -181,11 +181,11 @@ private:
             rows << std::move(row);
         }
     };
-    // Changed columns of existing rows by their key (the table's first column),
-    // the last value of each column, in the order the rows were first changed.
     // A row's kept columns by index, in ascending order: a few to a row, so a
     // sorted list rather than a tree.
     using KeptColumns = QList<std::pair<int, QVariant>>;
+    // Changed columns of existing rows by their key (the table's first column),
+    // the last value of each column, in the order the rows were first changed.
     struct KeptUpdates
     {
         const TableLayout *layout = nullptr;
