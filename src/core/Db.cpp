@@ -12,6 +12,11 @@
 #include <QSqlDriver>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QDate>
+#include <QVarLengthArray>
 
 #include <mysql.h>
 #include <poll.h>
@@ -716,6 +721,115 @@ QSqlQuery DbRequests::readNow(const Db &db, const QString &sql)
     if (withBegin && !q.nextResult())
         failStatement(name, q.lastError().isValid() ? DbError(q.lastError()) : DbError(DbError::unexplainedText()));
     return q;
+}
+
+bool DbRequests::readRows(QSqlQuery &q, int columns, const std::function<void(QVariantList &row)> &row)
+{
+    const QSqlResult *result = q.result();
+    if (!result || !q.isActive() || !q.isSelect() || q.at() != QSql::BeforeFirstRow || columns < 0)
+        return false;
+    const QVariant h = result->handle();
+    if (!h.isValid() || !h.typeName())
+        return false;
+    const QByteArray type(h.typeName());
+    if (type != "MYSQL_RES*" && type != "st_mysql_res*")
+        return false;
+    MYSQL_RES *res = *static_cast<MYSQL_RES *const *>(h.constData());
+    if (!res || int(mysql_num_fields(res)) < columns)
+        return false;
+    // A bound statement's handle is its list of columns, which holds none of
+    // its rows: the answer's count of rows tells the two apart.
+    if (q.size() < 0 || quint64(q.size()) != quint64(mysql_num_rows(res)))
+        return false;
+    // The driver's type of each column, as its value() converts the text the
+    // server sent: whole numbers of any width become int or uint (bigint
+    // qlonglong), dates QDate, texts QString.
+    const QSqlRecord record = q.record();
+    const MYSQL_FIELD *fields = mysql_fetch_fields(res);
+    if (record.count() < columns || !fields)
+        return false;
+    QVarLengthArray<QMetaType, 32> typ;
+    for (int i = 0; i < columns; ++i) {
+        if (fields[i].type == MYSQL_TYPE_BIT)
+            return false;
+        const QMetaType t = record.field(i).metaType();
+        switch (t.id()) {
+        case QMetaType::Char:
+        case QMetaType::Short:
+        case QMetaType::Int:
+        case QMetaType::UChar:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::QDate:
+        case QMetaType::QString:
+            typ.append(t);
+            break;
+        default:
+            return false;
+        }
+    }
+    // Short texts come again and again in an answer (a track, a placing, a
+    // time): each is made once and shared by the rows that hold it. The key
+    // is the text's bytes with its length above them.
+    QHash<quint64, QString> korta;
+    const auto kort = [&korta](QByteArrayView text) {
+        quint64 key = quint64(text.size()) << 56;
+        for (qsizetype b = 0; b < text.size(); ++b)
+            key |= quint64(uchar(text[b])) << (8 * b);
+        auto it = korta.constFind(key);
+        if (it == korta.cend())
+            it = korta.insert(key, QString::fromUtf8(text));
+        return *it;
+    };
+    QVariantList values;
+    while (const MYSQL_ROW raw = mysql_fetch_row(res)) {
+        const unsigned long *lengths = mysql_fetch_lengths(res);
+        values.clear();
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            if (!raw[i]) {
+                values.append(QVariant(typ[i]));
+                continue;
+            }
+            const QByteArrayView text(raw[i], qsizetype(lengths[i]));
+            switch (typ[i].id()) {
+            case QMetaType::Char:
+            case QMetaType::Short:
+            case QMetaType::Int:
+                values.append(QVariant(text.toInt()));
+                break;
+            case QMetaType::UChar:
+            case QMetaType::UShort:
+            case QMetaType::UInt:
+                values.append(QVariant(text.toUInt()));
+                break;
+            case QMetaType::LongLong:
+                values.append(QVariant(text.toLongLong()));
+                break;
+            case QMetaType::ULongLong:
+                values.append(QVariant(text.toULongLong()));
+                break;
+            case QMetaType::QDate: {
+                // "yyyy-mm-dd" as the server writes a date; anything else as the driver reads it.
+                const char *t = raw[i];
+                bool iso = text.size() == 10 && t[4] == '-' && t[7] == '-';
+                for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+                    iso = iso && t[k] >= '0' && t[k] <= '9';
+                values.append(QVariant(iso ? QDate((t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0'),
+                                                   (t[5] - '0') * 10 + (t[6] - '0'), (t[8] - '0') * 10 + (t[9] - '0'))
+                                           : QDate::fromString(QString::fromUtf8(text), Qt::ISODate)));
+                break;
+            }
+            default:
+                values.append(QVariant(text.size() <= 7 ? kort(text) : QString::fromUtf8(text)));
+                break;
+            }
+        }
+        row(values);
+    }
+    return true;
 }
 
 QString DbRequests::written(const QString &sql, const QVariantList &values)

@@ -51,4 +51,14 @@ void sendAhead(const Db &db, const QStringList &statements);
 // error (or one another statement read and kept).
 void readAhead(const Db &db);
 
+// The rows of a read that readNow() or readWritten() gave and that nothing
+// has read yet, `columns` values of each, handed to `row` one by one: each
+// value as QSqlQuery::value() gives it (its type, NULL of the column's type),
+// read straight from the client library's copy of the answer, without
+// QSqlQuery's per-value round. False, with nothing read, when the answer is
+// not held so (a bound statement's, another driver's) or a column is of a
+// kind not read here (decimals, times, bytes, bits): the caller then reads
+// it through the query. Either way the query is at its end for next().
+bool readRows(QSqlQuery &q, int columns, const std::function<void(QVariantList &row)> &row);
+
 } // namespace DbRequests

@@ -2,6 +2,7 @@
 #include "KmTimeForm.h"
 
 #include "BulkRows.h"
+#include "DbRequests.h"
 #include "ImportStatus.h"
 #include "Tdm.h"
 #include "UnitLib.h"
@@ -12,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -54,20 +56,56 @@ QString dagnyckel(const QString &datum, const QString &bana, const QString &typ)
 // A past race's key, compared as the server compares the row's columns: the
 // date as a date ("2025-5-2" is 2025-05-02), the track without regard to case.
 // A blank race number is stored as 0 and found as 0.
-QString loppnyckel(const QString &datum, const QString &bana, const QVariant &lopp)
+QString loppnyckel(QStringView datum, QStringView bana, const QVariant &lopp)
 {
     // Already "yyyy-mm-dd" (every stored date and most fields): the date's own
     // text, as it is when it is no date.
     bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
         iso = iso && datum.at(i) >= u'0' && datum.at(i) <= u'9';
-    QString dag = datum;
+    QString annanForm;
     if (!iso) {
-        const QDate d = QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
+        const QDate d = QDate::fromString(datum.toString(), QStringLiteral("yyyy-M-d"));
         if (d.isValid())
-            dag = d.toString(QStringLiteral("yyyy-MM-dd"));
+            annanForm = d.toString(QStringLiteral("yyyy-MM-dd"));
     }
-    return dag + u'\t' + bana.toLower() + u'\t' + QString::number(lopp.isNull() ? 0 : lopp.toLongLong());
+    const QStringView dag = annanForm.isEmpty() ? datum : QStringView(annanForm);
+    // Made in one string: a key is made for every past race read and every L line.
+    QString nyckel;
+    nyckel.reserve(dag.size() + bana.size() + 24);
+    nyckel += dag;
+    nyckel += u'\t';
+    // Latin-1 letters lower one by one as the whole text lowers; others as the text.
+    if (std::all_of(bana.cbegin(), bana.cend(), [](QChar c) { return c.unicode() <= 0xFF; })) {
+        for (const QChar c : bana)
+            nyckel += c.toLower();
+    } else {
+        nyckel += bana.toString().toLower();
+    }
+    nyckel += u'\t';
+    char tal[24];
+    const auto slut = std::to_chars(tal, tal + sizeof tal, lopp.isNull() ? 0 : lopp.toLongLong()).ptr;
+    nyckel += QLatin1StringView(tal, slut - tal);
+    return nyckel;
+}
+
+// The key of a stored past-race row (id, horseid, datum, bana, lopp, ...).
+// A date is written into the key as isoText writes it, without a text of its own.
+QString loppnyckel(const QVariantList &r)
+{
+    if (r[2].typeId() == QMetaType::QDate) {
+        const QDate d = r[2].toDate();
+        if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) {
+            const int y = d.year(), m = d.month(), dag = d.day();
+            const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                                       char16_t(u'0' + y % 10),   u'-',
+                                       char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                                       u'-',                      char16_t(u'0' + dag / 10),
+                                       char16_t(u'0' + dag % 10)};
+            return loppnyckel(QStringView(text, 10), r[3].toString(), r[4]);
+        }
+    }
+    return loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
 }
 
 // The number of the race day's bet type in `pris.typ`.
@@ -96,20 +134,31 @@ const QString SammaNamn = QStringLiteral("namn = ? AND LOWER(namn) COLLATE utf8m
 
 // The value of a field for its column; a km time is stored in its one form,
 // without the comma the file writes it with ("14,8" is stored as "148").
-QVariant fieldValue(const TableLayout::Column &column, const QString &field)
+QVariant fieldValue(const TableLayout::Column &column, QStringView field)
 {
-    if (column.name == u"tid")
-        return columnValue(column, kmTimeStoredForm(field));
+    if (column.name == QLatin1StringView("tid"))
+        return columnValue(column, kmTimeStoredForm(field.toString()));
     return columnValue(column, field);
 }
 
-// A P field as the start list stores it: its first decimal point becomes a comma.
-QString medKomma(QString v)
+// The value of a P field as the start list stores it: its first decimal point becomes a comma.
+QVariant startValue(const TableLayout::Column &column, QStringView field)
 {
-    const qsizetype punkt = v.indexOf(u'.');
-    if (punkt >= 0)
-        v[punkt] = u',';
-    return v;
+    const qsizetype punkt = field.indexOf(u'.');
+    if (punkt < 0)
+        return fieldValue(column, field);
+    QString v = field.toString();
+    v[punkt] = u',';
+    return fieldValue(column, v);
+}
+
+// Whether a text field is the text `stored` holds: no change of the column,
+// found without making a value of the field. Not for the km time, whose
+// field and stored form differ.
+bool sammaText(const TableLayout::Column &column, const QVariant &stored, QStringView field)
+{
+    return column.kind == TableLayout::Text && stored.typeId() == QMetaType::QString && !stored.isNull()
+        && column.name != QLatin1StringView("tid") && *static_cast<const QString *>(stored.constData()) == field;
 }
 
 QVariantList rowOf(const QSqlQuery &q, int n)
@@ -146,20 +195,31 @@ void expectColumns(const TableLayout &t, std::initializer_list<const char *> nam
 } // namespace
 
 RecordFields::RecordFields(QStringView rest)
+    : m_text(rest.toString())
 {
-    m_fields.reserve(rest.count(u';'));
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype i = rest.indexOf(u';', start);
-        if (i < 0)
-            break;
+    split(0);
+}
+
+RecordFields::RecordFields(const QString &line, qsizetype from)
+    : m_text(line)
+{
+    split(std::min(from, line.size()));
+}
+
+void RecordFields::split(qsizetype start)
+{
+    const char16_t *const text = reinterpret_cast<const char16_t *>(m_text.constData());
+    const qsizetype n = m_text.size();
+    for (qsizetype i = start; i < n; ++i) {
+        if (text[i] != u';')
+            continue;
         // Without blanks around it, as trimBlank leaves it.
         qsizetype b = start, e = i;
-        while (b < e && rest.at(b).unicode() <= 32)
+        while (b < e && text[b] <= 32)
             ++b;
-        while (e > b && rest.at(e - 1).unicode() <= 32)
+        while (e > b && text[e - 1] <= 32)
             --e;
-        m_fields.append(rest.sliced(b, e - b).toString());
+        m_fields.append({b, e - b});
         start = i + 1;
     }
 }
@@ -308,6 +368,17 @@ bool latinskaBokstaver(const QString &namn)
             return false;
     }
     return true;
+}
+
+// Without blanks (code 32 and below) at either end, as trimBlank leaves it.
+QStringView utanBlanka(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.sliced(b, e - b);
 }
 
 QString utanBlankaSist(QString s)
@@ -478,16 +549,21 @@ QVariantList RaceDayRecords::tillagdRad(Register r, const TableLayout &layout, c
 // as its own read takes it.
 void RaceDayRecords::lasLoppRader(QSqlQuery &q)
 {
-    while (q.next()) {
-        const QVariantList r = rowOf(q, m_loppLayout.count());
+    const auto rad = [this](QVariantList &r) {
         QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
-        const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
+        const QString k = loppnyckel(r);
         // The rows come in no order: of a race's rows the lowest id is kept.
         const auto it = lopp.find(k);
         if (it == lopp.end())
-            lopp.insert(k, r);
+            lopp.insert(k, std::move(r));
         else if (r[0].toLongLong() < it->at(0).toLongLong())
-            *it = r;
+            *it = std::move(r);
+    };
+    if (!DbRequests::readRows(q, m_loppLayout.count(), rad)) {
+        while (q.next()) {
+            QVariantList r = rowOf(q, m_loppLayout.count());
+            rad(r);
+        }
     }
     q.finish();
 }
@@ -508,6 +584,8 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     };
     QHash<QString, HastensLopp> loppPerNamn;
     QString hastnamn;
+    // The entry of the horse whose L lines are read, found at its first one.
+    HastensLopp *hastensLopp = nullptr;
     {
         // Each register's names of the day that the run has not met, once each.
         QStringList namn[AntalRegister];
@@ -523,43 +601,48 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             if (rad.startsWith(u'L')) {
                 if (hastnamn.isEmpty())
                     continue;
-                HastensLopp &h = loppPerNamn[hastnamn];
+                // Only L lines add entries: the one found stays where it is until the next horse.
+                if (!hastensLopp)
+                    hastensLopp = &loppPerNamn[hastnamn];
+                HastensLopp &h = *hastensLopp;
                 if (h.alla)
                     continue;
                 // Only the date is needed: the first field.
                 const qsizetype slut = rad.indexOf(u';');
-                const QString datum = trimBlank(slut < 0 ? QString() : rad.mid(1, slut - 1));
+                const QStringView datum = utanBlanka(slut < 0 ? QStringView() : QStringView(rad).mid(1, slut - 1));
                 // Most are "yyyy-mm-dd" already: read without the format parser.
                 bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
                 for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
                     iso = iso && datum.at(k) >= u'0' && datum.at(k) <= u'9';
-                const QDate dag = iso ? QDate(QStringView(datum).left(4).toInt(), QStringView(datum).mid(5, 2).toInt(),
-                                              QStringView(datum).mid(8, 2).toInt())
-                                      : QDate::fromString(datum, QStringLiteral("yyyy-M-d"));
+                const QDate dag = iso ? QDate(datum.left(4).toInt(), datum.mid(5, 2).toInt(), datum.mid(8, 2).toInt())
+                                      : QDate::fromString(datum.toString(), QStringLiteral("yyyy-M-d"));
                 if (!dag.isValid())
                     h.alla = true;
                 else if (!h.forsta.isValid() || dag < h.forsta)
                     h.forsta = dag;
                 continue;
             }
-            const RecordFields f(QStringView(rad).mid(1));
+            const RecordFields f(rad, 1);
             if (rad.startsWith(u'P')) {
                 hastnamn = f.at(0);
+                hastensLopp = nullptr;
                 horseNames << f.at(0);
                 if (!f.at(0).isEmpty())
                     lagg(Hast, m_horseIds, f.at(0), f.at(0));
                 continue;
             }
             for (int k = 0; k < m_horse.count() - HorseForst; ++k) {
-                const QString falt = f.at(k);
-                if (falt.isEmpty())
-                    continue;
                 const QString &kolumn = m_horse.column(HorseForst + k).name;
-                if (kolumn == u"hingstid" || kolumn == u"morfarid")
+                const bool namnkolumn = kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid")
+                    || kolumn == QLatin1StringView("agarid") || kolumn == QLatin1StringView("tranarid");
+                if (!namnkolumn || f.view(k).isEmpty())
+                    continue;
+                const QString falt = f.at(k);
+                if (kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid"))
                     lagg(Hingst, m_hingstIds, falt, hingstnamn(falt));
-                else if (kolumn == u"agarid")
+                else if (kolumn == QLatin1StringView("agarid"))
                     lagg(Agare, m_agarIds, agarnamn(falt), agarnamn(falt));
-                else if (kolumn == u"tranarid")
+                else if (kolumn == QLatin1StringView("tranarid"))
                     lagg(Tranare, m_tranarIds, falt, falt);
             }
         }
@@ -596,9 +679,12 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
                                           .arg(m_horse.columnList(), Db::placeholders(del.size())),
                                       del);
-            while (q.next()) {
-                const QVariantList r = rowOf(q, m_horse.count());
-                m_dagensHastar.insert(r[0].toInt(), r);
+            const auto rad = [this](QVariantList &r) { m_dagensHastar.insert(r[0].toInt(), std::move(r)); };
+            if (!DbRequests::readRows(q, m_horse.count(), rad)) {
+                while (q.next()) {
+                    QVariantList r = rowOf(q, m_horse.count());
+                    rad(r);
+                }
             }
             q.finish();
         }
@@ -693,8 +779,10 @@ void RaceDayRecords::restore(const Saved &s)
 
 void RaceDayRecords::forgetKept()
 {
-    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser, &m_nyaKuskar})
+    for (KeptInserts *k : {&m_nyaStarter, &m_nyaLopp, &m_nyaPriser, &m_nyaKuskar}) {
         k->rows.clear();
+        k->fyllda = 0;
+    }
     for (KeptInserts &k : m_nyaNamn)
         k.rows.clear();
     m_nyaTvl.clear();
@@ -766,7 +854,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
         QList<int> tomma;
         for (int c = 0; c < kept.layout->count(); ++c) {
             bool tom = kept.layout->column(c).nullByDefault;
-            for (qsizetype i = 0; i < kept.rows.size() && tom; ++i)
+            for (qsizetype i = 0; i < kept.rows.size() && tom && c < kept.fyllda; ++i)
                 tom = c >= kept.rows.at(i).size() || kept.rows.at(i).at(c).isNull();
             if (tom)
                 tomma << c;
@@ -785,6 +873,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
     const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
     const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(kept.rows));
     kept.rows.clear();
+    kept.fyllda = 0;
     if (&kept == &m_nyaStarter)
         m_loppMedNyaStarter.clear();
     else if (&kept == &m_nyaLopp)
@@ -832,7 +921,7 @@ void RaceDayRecords::flush(KeptUpdates &kept)
     // A row the day added is inserted before its change.
     flushNames();
     const QList<qlonglong> order = std::move(kept.order);
-    const QHash<qlonglong, QMap<int, QVariant>> rows = std::move(kept.rows);
+    const QHash<qlonglong, KeptColumns> rows = std::move(kept.rows);
     kept.order.clear();
     kept.rows.clear();
     const TableLayout &t = *kept.layout;
@@ -840,18 +929,23 @@ void RaceDayRecords::flush(KeptUpdates &kept)
     // they write no NULL), or by all the columns they change.
     QMap<QList<int>, QList<qlonglong>> samlade, grupper;
     for (qlonglong key : order) {
-        const QMap<int, QVariant> &r = *rows.constFind(key);
+        const KeptColumns &r = *rows.constFind(key);
         QList<int> ejNull;
         bool utanNull = true;
         for (auto it = r.cbegin(); it != r.cend() && utanNull; ++it) {
-            utanNull = !it.value().isNull();
-            if (!t.column(it.key()).nullable)
-                ejNull << it.key();
+            utanNull = !it->second.isNull();
+            if (!t.column(it->first).nullable)
+                ejNull << it->first;
         }
-        if (utanNull)
+        if (utanNull) {
             samlade[ejNull] << key;
-        else
-            grupper[r.keys()] << key;
+        } else {
+            QList<int> alla;
+            alla.reserve(r.size());
+            for (const auto &[c, v] : r)
+                alla << c;
+            grupper[alla] << key;
+        }
     }
     auto skriv = [&](const QList<qlonglong> &keys, const QList<int> &alla, const QList<int> &delvis) {
         QStringList namn{t.column(0).name};
@@ -864,11 +958,18 @@ void RaceDayRecords::flush(KeptUpdates &kept)
         const QString tail = QStringLiteral(" ON DUPLICATE KEY UPDATE ") + set.join(QStringLiteral(", "));
         BulkRows rader(t.table(), namn);
         for (qlonglong key : keys) {
-            const QMap<int, QVariant> &r = *rows.constFind(key);
-            QVariantList rad{key};
-            for (int c : alla)
-                rad << r.value(c, nullOf(t.column(c).kind));
-            rader.add(rad);
+            const KeptColumns &r = *rows.constFind(key);
+            QVariantList rad;
+            rad.reserve(alla.size() + 1);
+            rad << key;
+            // Both lists ascend: the row's columns are met in order.
+            auto it = r.cbegin();
+            for (int c : alla) {
+                while (it != r.cend() && it->first < c)
+                    ++it;
+                rad << (it != r.cend() && it->first == c ? it->second : nullOf(t.column(c).kind));
+            }
+            rader.add(std::move(rad));
         }
         const int perSats = int(std::max<qsizetype>(1, 4000 / (alla.size() + 1)));
         rader.insert(perSats, [&](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql + tail, values); });
@@ -876,8 +977,8 @@ void RaceDayRecords::flush(KeptUpdates &kept)
     for (auto g = samlade.cbegin(); g != samlade.cend(); ++g) {
         QMap<int, int> antal;
         for (qlonglong key : g.value())
-            for (auto it = rows.constFind(key)->cbegin(), e = rows.constFind(key)->cend(); it != e; ++it)
-                ++antal[it.key()];
+            for (const auto &[c, v] : *rows.constFind(key))
+                ++antal[c];
         QList<int> delvis;
         for (auto a = antal.cbegin(); a != antal.cend(); ++a)
             if (a.value() < g.value().size())
@@ -897,8 +998,8 @@ QVariantList RaceDayRecords::withKept(const KeptUpdates &kept, QVariantList row)
         return row;
     const auto it = kept.rows.constFind(row.at(0).toLongLong());
     if (it != kept.rows.cend())
-        for (auto c = it->cbegin(); c != it->cend(); ++c)
-            row[c.key()] = c.value();
+        for (const auto &[c, v] : *it)
+            row[c] = v;
     return row;
 }
 
@@ -913,8 +1014,14 @@ bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &whe
         it = kept.rows.insert(key, {});
         kept.order << key;
     }
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        it->insert(columns.at(i), values.at(i));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const int c = columns.at(i);
+        const auto plats = std::lower_bound(it->begin(), it->end(), c, [](const auto &p, int k) { return p.first < k; });
+        if (plats != it->end() && plats->first == c)
+            plats->second = values.at(i);
+        else
+            it->insert(plats, {c, values.at(i)});
+    }
     return true;
 }
 
@@ -922,7 +1029,7 @@ void RaceDayRecords::handle(const QString &line)
 {
     if (line.isEmpty())
         return;
-    const RecordFields f(QStringView(line).mid(1));
+    const RecordFields f(line, 1);
     switch (line.at(0).unicode()) {
     case u'D': recordD(f); break;
     case u'T': recordT(f); break;
@@ -992,9 +1099,12 @@ void RaceDayRecords::changedColumns(const TableLayout &layout, int first, const 
                                     const QVariantList &row, QList<int> &columns, QVariantList &values) const
 {
     for (int c = first, k = firstField; c < layout.count(); ++c, ++k) {
-        if (f.at(k).isEmpty())
+        const QStringView falt = f.view(k);
+        if (falt.isEmpty())
             continue;
-        const QVariant v = fieldValue(layout.column(c), f.at(k));
+        if (!row.isEmpty() && sammaText(layout.column(c), row.at(c), falt))
+            continue;
+        const QVariant v = fieldValue(layout.column(c), falt);
         if (!row.isEmpty() && sameValue(layout.column(c).kind, row.at(c), v))
             continue;
         columns.append(c);
@@ -1288,7 +1398,7 @@ void RaceDayRecords::recordP(const RecordFields &f)
     for (int k = 0; k < antal; ++k) {
         if (!f.present(k + 2))
             continue;
-        nya[k] = fieldValue(m_prog.column(ProgForst + k), medKomma(f.at(k + 2)));
+        nya[k] = startValue(m_prog.column(ProgForst + k), f.view(k + 2));
         finns[k] = true;
     }
 
@@ -1322,7 +1432,8 @@ void RaceDayRecords::recordP(const RecordFields &f)
         if (finns[k])
             row[ProgForst + k] = nya[k];
     if (m_sql.bulk()) {
-        m_nyaStarter.rows << row;
+        // Columns past the record's last field keep the empty row's NULL.
+        m_nyaStarter.add(row, ProgForst + std::clamp(f.count() - 2, 0, antal));
         m_loppMedNyaStarter << m_tvlid;
         m_starter.insert(spar.toInt(), row);
         return;
@@ -1344,23 +1455,23 @@ void RaceDayRecords::recordH(const RecordFields &f)
     const int antal = m_horse.count() - HorseForst;
     QVariantList nya(antal);
     for (int k = 0; k < antal; ++k) {
-        const QString falt = f.at(k);
+        const QStringView falt = f.view(k);
         const QString &kolumn = m_horse.column(HorseForst + k).name;
         if (falt.isEmpty()) {
             nya[k] = nullOf(m_horse.column(HorseForst + k).kind);
-        } else if (kolumn == u"hingstid") {
-            m_hingstnamn = falt;
-            nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, falt).toLongLong();
-        } else if (kolumn == u"morfarid") {
-            m_morfarnamn = falt;
-            nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, falt).toLongLong();
-        } else if (kolumn == u"agarid") {
-            const QString agare = agarnamn(falt);
+        } else if (kolumn == QLatin1StringView("hingstid")) {
+            m_hingstnamn = falt.toString();
+            nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, m_hingstnamn).toLongLong();
+        } else if (kolumn == QLatin1StringView("morfarid")) {
+            m_morfarnamn = falt.toString();
+            nya[k] = registerId(m_hingstIds, &Tdm::gethingstid, m_morfarnamn).toLongLong();
+        } else if (kolumn == QLatin1StringView("agarid")) {
+            const QString agare = agarnamn(falt.toString());
             m_agarnamn = agare;
             nya[k] = registerId(m_agarIds, &Tdm::getagarid, agare).toLongLong();
-        } else if (kolumn == u"tranarid") {
-            m_tranarnamn = falt;
-            m_tranarid = registerId(m_tranarIds, &Tdm::gettranarid, falt);
+        } else if (kolumn == QLatin1StringView("tranarid")) {
+            m_tranarnamn = falt.toString();
+            m_tranarid = registerId(m_tranarIds, &Tdm::gettranarid, m_tranarnamn);
             nya[k] = m_tranarid.toLongLong();
         } else {
             nya[k] = columnValue(m_horse.column(HorseForst + k), falt);
@@ -1385,7 +1496,7 @@ void RaceDayRecords::recordH(const RecordFields &f)
         QVariantList values{m_horsenamn};
         for (int k = 0; k < antal; ++k) {
             const int c = HorseForst + k;
-            if (f.at(k).isEmpty() || egna.contains(m_horse.column(c).name))
+            if (f.view(k).isEmpty() || egna.contains(m_horse.column(c).name))
                 continue;
             if (sameValue(m_horse.column(c).kind, row.at(c), nya[k]))
                 continue;
@@ -1446,7 +1557,7 @@ void RaceDayRecords::loadPastRaces()
         m_sql.exec(QStringLiteral("SELECT %1 FROM lopp WHERE horseid = ?").arg(m_loppLayout.columnList()), {m_horseid.toInt()});
     while (q.next()) {
         const QVariantList r = rowOf(q, m_loppLayout.count());
-        const QString k = loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
+        const QString k = loppnyckel(r);
         if (!m_lopp.contains(k))
             m_lopp.insert(k, r);
     }
@@ -1542,7 +1653,7 @@ void RaceDayRecords::recordA(const RecordFields &f)
 // ---- K: a driver ----
 void RaceDayRecords::recordK(const RecordFields &f)
 {
-    const QVariant nr = columnValue(kolumnAv(m_kusk, "nr", TableLayout::Integer), f.at(0));
+    const QVariant nr = columnValue(kolumnAv(m_kusk, "nr", TableLayout::Integer), f.view(0));
     if (nr.isNull())
         throw BadValue(QStringLiteral("kusk utan nummer"));
     auto it = m_kuskar.find(nr.toLongLong());
@@ -1562,12 +1673,12 @@ void RaceDayRecords::recordK(const RecordFields &f)
     QVariantList row = emptyRow(m_kusk);
     row[0] = nr;
     for (int c = KuskForst, k = 1; c < m_kusk.count(); ++c, ++k)
-        if (!f.at(k).isEmpty())
-            row[c] = columnValue(m_kusk.column(c), f.at(k));
+        if (!f.view(k).isEmpty())
+            row[c] = columnValue(m_kusk.column(c), f.view(k));
     // Kept, so that a second record of the same new driver updates this row.
     // Only a positive number: the change of a later record waits for the flush only then.
     if (m_sql.bulk() && nr.toLongLong() > 0) {
-        m_nyaKuskar.rows << row;
+        m_nyaKuskar.add(row, m_kusk.count());
         m_kuskar.insert(nr.toLongLong(), row);
         return;
     }
@@ -1582,9 +1693,8 @@ void RaceDayRecords::recordL(const RecordFields &f)
     // H line: whatever became of that line, a race the horse has is found.
     if (!m_horseid.isEmpty())
         loadPastRaces();
-    const QString datum = f.at(0), bana = f.at(1);
-    const QVariant lopp = columnValue(TableLayout::Integer, f.at(2));
-    const QString key = loppnyckel(datum, bana, lopp);
+    const QVariant lopp = columnValue(TableLayout::Integer, f.view(2));
+    const QString key = loppnyckel(f.view(0), f.view(1), lopp);
 
     auto it = m_lopp.find(key);
     if (it != m_lopp.end()) {
@@ -1612,15 +1722,15 @@ void RaceDayRecords::recordL(const RecordFields &f)
     QVariantList row = emptyRow(m_loppLayout);
     row[0] = id;
     row[1] = m_horseid.toInt();
-    row[2] = columnValue(TableLayout::Text, datum);
-    row[3] = columnValue(TableLayout::Text, bana);
+    row[2] = columnValue(TableLayout::Text, f.view(0));
+    row[3] = columnValue(TableLayout::Text, f.view(1));
     // A blank race number is stored as the column's default.
     row[4] = lopp.isNull() ? QVariant(0) : lopp;
     for (int c = LoppForst, k = 3; c < m_loppLayout.count(); ++c, ++k)
-        if (!f.at(k).isEmpty())
-            row[c] = fieldValue(m_loppLayout.column(c), f.at(k));
+        if (!f.view(k).isEmpty())
+            row[c] = fieldValue(m_loppLayout.column(c), f.view(k));
     if (m_sql.bulk()) {
-        m_nyaLopp.rows << row;
+        m_nyaLopp.add(row, m_loppLayout.count());
         m_hastarMedNyaLopp << m_horseid.toInt();
         m_lopp.insert(key, row);
         return;

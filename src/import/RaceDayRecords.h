@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 #include <functional>
 #include <optional>
@@ -17,18 +20,30 @@ class ImportStatus;
 class Tdm;
 
 // The fields of one record line after its letter: each ends with ";". A
-// field beyond the last ";" is missing; `at` reads it as empty.
+// field beyond the last ";" is missing; `at` reads it as empty. The fields
+// are places in the line's text, read as views: a line of thirty fields
+// costs no thirty strings.
 class RecordFields
 {
 public:
     explicit RecordFields(QStringView rest);
+    // The fields of `line` from `from` on; the line's text is shared, not copied.
+    RecordFields(const QString &line, qsizetype from);
     int count() const { return int(m_fields.size()); }
     bool present(int i) const { return i >= 0 && i < m_fields.size(); }
     // The field without blanks around it; empty when missing.
-    QString at(int i) const { return present(i) ? m_fields.at(i) : QString(); }
+    QString at(int i) const { return view(i).toString(); }
+    QStringView view(int i) const
+    {
+        return present(i) ? QStringView(m_text).sliced(m_fields.at(i).first, m_fields.at(i).second) : QStringView();
+    }
 
 private:
-    QStringList m_fields;
+    void split(qsizetype from);
+
+    QString m_text;
+    // Where each field begins in m_text and how long it is.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 40> m_fields;
 };
 
 // The record handlers of the race-day file (D, T, E, P, H, I, M, R, A, K, L)
@@ -162,14 +177,26 @@ private:
     {
         const TableLayout *layout = nullptr;
         QList<QVariantList> rows;
+        // The columns from this one on are NULL in every kept row: no record
+        // of them reached that far (a start fills a few of its many columns).
+        int fyllda = 0;
+        // Keeps `row`, whose columns from `fylldaTill` on are NULL.
+        void add(QVariantList row, int fylldaTill)
+        {
+            fyllda = std::max(fyllda, fylldaTill);
+            rows << std::move(row);
+        }
     };
+    // A row's kept columns by index, in ascending order: a few to a row, so a
+    // sorted list rather than a tree.
+    using KeptColumns = QList<std::pair<int, QVariant>>;
     // Changed columns of existing rows by their key (the table's first column),
     // the last value of each column, in the order the rows were first changed.
     struct KeptUpdates
     {
         const TableLayout *layout = nullptr;
         QList<qlonglong> order;
-        QHash<qlonglong, QMap<int, QVariant>> rows;
+        QHash<qlonglong, KeptColumns> rows;
     };
     // Either writes at once (the update of `columns` of the rows `where`
     // finds, with `values`, the key last) or, in bulk mode, keeps the change

@@ -92,7 +92,7 @@ QString trimBlank(const QString &s)
 namespace {
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool wholeNumber(const QString &t, qlonglong &v)
+bool wholeNumber(QStringView t, qlonglong &v)
 {
     qsizetype i = 0;
     if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
@@ -105,6 +105,30 @@ bool wholeNumber(const QString &t, qlonglong &v)
     bool ok = false;
     v = t.toLongLong(&ok);
     return ok;
+}
+
+// Blanks (code 32 and below) removed at both ends.
+QStringView trimmed(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.sliced(b, e - b);
+}
+
+// Characters as the server counts them: a pair of surrogates is one letter
+// (as toUcs4 counts it).
+qsizetype characters(QStringView s)
+{
+    qsizetype n = s.size();
+    for (qsizetype i = 0; i + 1 < s.size(); ++i)
+        if (s.at(i).isHighSurrogate() && s.at(i + 1).isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
 }
 
 // Sign, digits, and at most one decimal separator that is a comma or a point.
@@ -145,42 +169,42 @@ QString dateText(const QVariant &v)
 }
 } // namespace
 
-QVariant columnValue(TableLayout::Kind kind, const QString &field)
+QVariant columnValue(TableLayout::Kind kind, QStringView field)
 {
-    const QString t = trimBlank(field);
+    const QStringView t = trimmed(field);
     switch (kind) {
     case TableLayout::Integer: {
         if (t.isEmpty())
             return QVariant(QMetaType(QMetaType::LongLong));
         qlonglong v = 0;
         if (!wholeNumber(t, v))
-            throw BadValue(inteheltal(t));
+            throw BadValue(inteheltal(t.toString()));
         return v;
     }
     case TableLayout::Decimal: {
         if (t.isEmpty())
             return QVariant(QMetaType(QMetaType::Double));
         double v = 0;
-        if (!decimalNumber(t, v))
-            throw BadValue(intetal(t));
+        if (!decimalNumber(t.toString(), v))
+            throw BadValue(intetal(t.toString()));
         return v;
     }
     case TableLayout::Date:
     case TableLayout::Text:
         if (t.isEmpty())
             return QVariant(QMetaType(QMetaType::QString));
-        return t;
+        return t.toString();
     }
     return {};
 }
 
-QVariant columnValue(const TableLayout::Column &column, const QString &field)
+QVariant columnValue(const TableLayout::Column &column, QStringView field)
 {
     const QVariant v = columnValue(column.kind, field);
     if (v.isNull())
         return v;
     const auto utanfor = [&](const QString &vad) {
-        throw OutOfColumn(QStringLiteral("'%1' ligger utanför vad kolumnen %2 rymmer (%3)").arg(trimBlank(field), column.name, vad));
+        throw OutOfColumn(QStringLiteral("'%1' ligger utanför vad kolumnen %2 rymmer (%3)").arg(trimmed(field), column.name, vad));
     };
     switch (column.kind) {
     case TableLayout::Integer:
@@ -194,7 +218,7 @@ QVariant columnValue(const TableLayout::Column &column, const QString &field)
     case TableLayout::Text:
     case TableLayout::Date:
         // Characters as the server counts them: a letter outside the basic plane is one.
-        if (column.length > 0 && v.toString().toUcs4().size() > column.length)
+        if (column.length > 0 && trimmed(field).size() > column.length && characters(trimmed(field)) > column.length)
             utanfor(QStringLiteral("högst %1 tecken").arg(column.length));
         break;
     }

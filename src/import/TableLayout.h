@@ -71,10 +71,10 @@ public:
 // columns; a decimal column takes a decimal comma or point and gets a number
 // (so a point is what reaches the database); texts and dates as they stand,
 // blanks around them removed. Throws BadValue.
-QVariant columnValue(TableLayout::Kind kind, const QString &field);
+QVariant columnValue(TableLayout::Kind kind, QStringView field);
 // The same, checked against what `column` holds; throws OutOfColumn for a
 // value past it.
-QVariant columnValue(const TableLayout::Column &column, const QString &field);
+QVariant columnValue(const TableLayout::Column &column, QStringView field);
 
 // Whether a stored value and a new one are the same value of the column.
 bool sameValue(TableLayout::Kind kind, const QVariant &stored, const QVariant &incoming);

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 bool arBlank(const QString &s)
 {
@@ -54,6 +56,14 @@ QList<MemberLine> splitMemberLines(const QString &raw)
 
 QString memberTextFault(const QString &raw)
 {
+    // Nearly every file holds only printable letters and line breaks: then
+    // there is nothing to name, and no line need be cut out to find it.
+    const bool vanligText = std::all_of(raw.cbegin(), raw.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7F) || u == u'\t' || u == u'\r' || u == u'\n' || (u >= 0xA0 && u < 0xD800);
+    });
+    if (vanligText)
+        return {};
     // Line numbers as every reader counts them: through the one splitter.
     const QList<MemberLine> lines = splitMemberLines(raw);
     for (qsizetype r = 0; r < lines.size(); ++r) {

@@ -401,12 +401,25 @@ void summorkvadrater3(Tdm &dm, const QList<int> &tvlids)
         {
             QSqlQuery q = dm.db().execDirect(
                 QStringLiteral("SELECT tvlid, %1 FROM prog WHERE tvlid IN (%2)").arg(variabelkolumner(), ids.join(u',')));
-            while (q.next()) {
-                const int id = q.value(0).toInt();
+            const auto rad = [&](const QVariantList &r) {
+                const int id = r.at(0).toInt();
                 Summor &s = summor[id];
                 Summor &k = kvadrater[id];
-                for (int n = 1; n <= AntalVariabler; ++n)
-                    summera(s, k, n, std::llabs(q.value(n).toLongLong()));
+                for (int n = 1; n <= AntalVariabler; ++n) {
+                    // The columns are int: read as such, without the general conversion.
+                    const QVariant &v = r.at(n);
+                    summera(s, k, n, std::llabs(v.typeId() == QMetaType::Int ? qint64(v.toInt()) : v.toLongLong()));
+                }
+            };
+            // A hundred values a start: read straight from the answer where it can be.
+            if (!DbRequests::readRows(q, AntalVariabler + 1, [&](QVariantList &r) { rad(r); })) {
+                QVariantList r;
+                while (q.next()) {
+                    r.clear();
+                    for (int n = 0; n <= AntalVariabler; ++n)
+                        r << q.value(n);
+                    rad(r);
+                }
             }
         }
         skrivrader(dm, dm.dstvlsum, TabellSummor, del, summor);
