@@ -319,9 +319,13 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
     if (!s)
         return;
     QVariantList nya;
-    for (int h : horses)
-        if (!s->m_hastar.contains(h) && !s->m_baraLinjer.contains(h) && !nya.contains(h))
+    QSet<int> valda;
+    for (int h : horses) {
+        if (!s->m_hastar.contains(h) && !s->m_baraLinjer.contains(h) && !valda.contains(h)) {
+            valda.insert(h);
             nya << h;
+        }
+    }
     // A full store is started afresh at the next race, not under this one's feet:
     // until then these horses' lines are read where they are asked for.
     if (nya.isEmpty() || s->m_rader > s->m_maxRader)
