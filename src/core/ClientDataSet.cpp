@@ -811,9 +811,15 @@ int ClientDataSet::fieldIndex(const QString &name) const
     // A hit stands only while the text at that place still names its field;
     // only what the map answered is kept, so the answer is the map's.
     const QChar *text = name.constData();
-    for (const NameHit &h : m_nameHits)
-        if (h.text == text && h.field < m_fields.size() && m_fields.at(h.field).name.compare(name, Qt::CaseInsensitive) == 0)
+    for (const NameHit &h : m_nameHits) {
+        if (h.text != text || h.field >= m_fields.size())
+            continue;
+        // Spelt as the field is kept (the usual case), a plain compare of the
+        // characters says so; only another spelling needs the compare that ignores case.
+        const QString &kept = m_fields.at(h.field).name;
+        if (kept == name || kept.compare(name, Qt::CaseInsensitive) == 0)
             return h.field;
+    }
     // The names are kept in lower case, as the code mostly spells them.
     const auto it = m_fieldByName.constFind(name);
     const int field = it != m_fieldByName.cend() ? *it : m_fieldByName.value(name.toLower(), -1);

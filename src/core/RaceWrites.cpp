@@ -156,6 +156,12 @@ const QVariant *RaceWrites::pending(int progid, int column) const
     return v == row->cend() ? nullptr : &*v;
 }
 
+const QHash<int, QVariant> *RaceWrites::pendingRow(int progid) const
+{
+    const auto row = m_pending.constFind(progid);
+    return row == m_pending.cend() ? nullptr : &*row;
+}
+
 void RaceWrites::addAssignment(const QString &column, const QString &expression)
 {
     m_assignments << column + QStringLiteral(" = ") + expression;

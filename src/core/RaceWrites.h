@@ -57,6 +57,9 @@ public:
     const QVariant *pending(int progid, const QString &column) const;
     // The same by the column's number (`columnNumber`), for loops over many columns.
     const QVariant *pending(int progid, int column) const;
+    // Every value kept for a start, by column number, or null when none is
+    // kept: for a loop over many columns of each start.
+    const QHash<int, QVariant> *pendingRow(int progid) const;
     // The number a column name has among the names the writes have used (names
     // compare exactly, as the code spells them); numbers are never reused.
     static int columnNumber(const QString &column);

@@ -319,17 +319,32 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
     if (!s)
         return;
     QVariantList nya;
-    for (int h : horses)
-        if (!s->m_hastar.contains(h) && !s->m_baraLinjer.contains(h) && !nya.contains(h))
+    QSet<int> valda;
+    for (int h : horses) {
+        if (!s->m_hastar.contains(h) && !s->m_baraLinjer.contains(h) && !valda.contains(h)) {
+            valda.insert(h);
             nya << h;
+        }
+    }
     // A full store is started afresh at the next race, not under this one's feet:
     // until then these horses' lines are read where they are asked for.
     if (nya.isEmpty() || s->m_rader > s->m_maxRader)
         return;
+    // The statement comes in a few sizes, the rest filled with horses that
+    // match nothing, so that its prepared forms are used again from day to
+    // day; a list of thousands goes as it is.
+    QVariantList varden = nya;
+    qsizetype storlek = 16;
+    while (storlek < varden.size())
+        storlek *= 4;
+    if (storlek > 4096)
+        storlek = varden.size();
+    while (varden.size() < storlek)
+        varden << QVariant();
     QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT horseid, datum, lopp, placering, tid, distans FROM lopp "
                                                   "WHERE horseid IN (%1) ORDER BY horseid, datum DESC, id DESC")
-                                       .arg(Db::placeholders(nya.size())),
-                                   nya);
+                                       .arg(Db::placeholders(storlek)),
+                                   varden);
     for (const QVariant &h : std::as_const(nya))
         s->m_baraLinjer.insert(h.toInt(), {});
     while (q.next()) {

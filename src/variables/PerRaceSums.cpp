@@ -210,6 +210,15 @@ QString datumtext(const QVariant &v)
     return v.toString().left(10);
 }
 
+// The value a start's kept writes (RaceWrites::pendingRow) hold for a column, or null.
+const QVariant *kanda(const QHash<int, QVariant> *start, int kolumn)
+{
+    if (!start)
+        return nullptr;
+    const auto v = start->constFind(kolumn);
+    return v == start->cend() ? nullptr : &*v;
+}
+
 } // namespace
 
 void summorkvadrater3(Tdm &dm, int tvlid)
@@ -226,8 +235,9 @@ void summorkvadrater3(Tdm &dm, int tvlid)
     QSqlQuery &q = dm.preparedExec(sql, {tvlid});
     while (q.next()) {
         const int id = q.value(0).toInt();
+        const QHash<int, QVariant> *rad = kept ? kept->pendingRow(id) : nullptr;
         for (int n = 1; n <= AntalVariabler; ++n) {
-            const QVariant *v = kept ? kept->pending(id, nummer[n]) : nullptr;
+            const QVariant *v = kanda(rad, nummer[n]);
             summera(s, k, n, std::llabs(v ? v->toLongLong() : q.value(n).toLongLong()));
         }
     }
@@ -261,8 +271,9 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
     const RaceWrites *kept = dm.raceWrites;
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, idfalt).toInt();
+        const QHash<int, QVariant> *start = kept ? kept->pendingRow(id) : nullptr;
         for (int n = 1; n <= AntalVariabler; ++n) {
-            const QVariant *v = kept ? kept->pending(id, nummer[n]) : nullptr;
+            const QVariant *v = kanda(start, nummer[n]);
             summera(s, k, n, std::llabs(v ? v->toLongLong() : dsprog.value(rad, falt[n]).toLongLong()));
         }
     }

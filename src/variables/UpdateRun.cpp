@@ -864,14 +864,18 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 if (utanBana && allaSkrivs)
                     skrivningar.addAssignment(QStringLiteral("bana"),
                                               QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
+                // The race's writes are put together while the server may still
+                // be writing the race sent before: under the run's pipeline they
+                // wait for the commit, and no answer is needed to make them.
+                const bool helt = skrivningar.write();
                 // The answer of the race sent before, read now if it has not
                 // been: should it have had the look-ups forget machine-time rows
                 // (another client wrote those races meanwhile), this race may
-                // have been worked out from them, and is worked out again.
+                // have been worked out from them, and is worked out again (its
+                // writes that wait go with its rollback).
                 db.settle();
                 if (HorseHistoryStore::mtidAndradesUnderLoppet(dm))
                     throw DbError(QStringLiteral("maskintider som loppet räknades från skrevs av en annan klient"));
-                const bool helt = skrivningar.write();
                 // The first attempt's commit goes without waiting for its answer,
                 // which the next race's first statement reads.
                 bool vantar = false;
