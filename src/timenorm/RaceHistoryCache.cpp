@@ -1200,6 +1200,11 @@ void HorseHistoryPrefetch::arbeta()
     {
         // The reading connection's statements, prepared once each.
         QHash<QString, QSqlQuery> satser;
+        // The day's starts statement (a list of another length each day) while
+        // it is run and read. A read that fails leaves it here, to be let go
+        // with the others once the connection is closed: let go on a
+        // connection that lost its server, it would ask that server to free it.
+        std::optional<QSqlQuery> dagens;
         for (;;) {
             Svar arbete;
             {
@@ -1242,11 +1247,10 @@ void HorseHistoryPrefetch::arbeta()
                 // The day's starts as its start reads them. Its statement (a list
                 // of another length each day) is let go at once, while the
                 // connection answers, not kept with those used again.
-                {
-                    QSqlQuery q = forbered(RaceHistoryCache::starterMedRegister(int(arbete.lopp.size())));
-                    kor(q, Db::values(arbete.lopp));
-                    arbete.starter = ClientDataSet::readResult(q);
-                }
+                dagens.emplace(forbered(RaceHistoryCache::starterMedRegister(int(arbete.lopp.size()))));
+                kor(*dagens, Db::values(arbete.lopp));
+                arbete.starter = ClientDataSet::readResult(*dagens);
+                dagens.reset();
                 QList<int> hastar;
                 {
                     QSqlQuery &q = las(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1)")
@@ -1289,6 +1293,7 @@ void HorseHistoryPrefetch::arbeta()
         // frees their handles without asking a server that may be gone.
         if (oppen)
             QSqlDatabase::database(d->namn, false).close();
+        dagens.reset();
         satser.clear();
     }
     if (oppen)

@@ -330,11 +330,14 @@ private Q_SLOTS:
         w->bekrafta = [](const QString &) { return true; };
         w->DateTimePicker1->setDate(QDate(2025, 6, 7));
         w->DateTimePicker2->setDate(QDate(2025, 6, 8));
-        // The server goes when the first race is done.
+        // The server goes when the first race is done: its commit, sent
+        // without waiting, answered first, so that the race is known saved and
+        // the run fails on the day's end.
         bool nere = false;
         const auto stopp = connect(w->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
             if (v == 1 && !nere) {
                 nere = true;
+                m_dm->db().settle();
                 m_server.stop();
             }
         });
