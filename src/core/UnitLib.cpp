@@ -581,15 +581,24 @@ QDate isoDatum(const QString &s)
     return QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
 }
 
-QString isoText(QDate d)
+bool isoChars(QDate d, char16_t (&text)[10])
 {
     if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
-        return d.toString(QStringLiteral("yyyy-MM-dd"));
+        return false;
     const int y = d.year(), m = d.month(), dag = d.day();
-    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                               char16_t(u'0' + y % 10),   u'-',
-                               char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
-                               u'-',                      char16_t(u'0' + dag / 10),
-                               char16_t(u'0' + dag % 10)};
+    const char16_t t[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                            char16_t(u'0' + y % 10),   u'-',
+                            char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                            u'-',                      char16_t(u'0' + dag / 10),
+                            char16_t(u'0' + dag % 10)};
+    std::copy(t, t + 10, text);
+    return true;
+}
+
+QString isoText(QDate d)
+{
+    char16_t text[10];
+    if (!isoChars(d, text))
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }

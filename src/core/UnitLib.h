@@ -99,6 +99,9 @@ bool asciiTal(QStringView t, double &v);
 QDate isoDatum(const QString &s);
 // The date as QDate::toString writes it with "yyyy-MM-dd".
 QString isoText(QDate d);
+// The same ten characters written into `text`, for a date of a four-digit
+// year; false (nothing written) for any other.
+bool isoChars(QDate d, char16_t (&text)[10]);
 int texttillheltal(const QString &s);
 QString taltilltext(double value, int width, int decimals, int fillWidth);
 QString heltaltilltext(int value, int width, int fillWidth);

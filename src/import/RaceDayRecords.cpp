@@ -94,16 +94,9 @@ QString loppnyckel(QStringView datum, QStringView bana, const QVariant &lopp)
 QString loppnyckel(const QVariantList &r)
 {
     if (r[2].typeId() == QMetaType::QDate) {
-        const QDate d = r[2].toDate();
-        if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) {
-            const int y = d.year(), m = d.month(), dag = d.day();
-            const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                                       char16_t(u'0' + y % 10),   u'-',
-                                       char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
-                                       u'-',                      char16_t(u'0' + dag / 10),
-                                       char16_t(u'0' + dag % 10)};
+        char16_t text[10];
+        if (isoChars(r[2].toDate(), text))
             return loppnyckel(QStringView(text, 10), r[3].toString(), r[4]);
-        }
     }
     return loppnyckel(dateText(r[2]), r[3].toString(), r[4]);
 }
@@ -370,17 +363,6 @@ bool latinskaBokstaver(const QString &namn)
     return true;
 }
 
-// Without blanks (code 32 and below) at either end, as trimBlank leaves it.
-QStringView utanBlanka(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.sliced(b, e - b);
-}
-
 QString utanBlankaSist(QString s)
 {
     while (s.endsWith(u' '))
@@ -609,7 +591,7 @@ void RaceDayRecords::prefetch(const QStringList &lines)
                     continue;
                 // Only the date is needed: the first field.
                 const qsizetype slut = rad.indexOf(u';');
-                const QStringView datum = utanBlanka(slut < 0 ? QStringView() : QStringView(rad).mid(1, slut - 1));
+                const QStringView datum = trimBlankView(slut < 0 ? QStringView() : QStringView(rad).mid(1, slut - 1));
                 // Most are "yyyy-mm-dd" already: read without the format parser.
                 bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
                 for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
@@ -799,13 +781,8 @@ void RaceDayRecords::flush()
 {
     // Each statement goes while the next is built.
     StatementCache::Sending sending(m_sql, true);
-    flushNames();
-    flushRaces();
-    flush(m_nyaStarter);
-    flush(m_nyaLopp);
-    flush(m_nyaPriser);
     // Before the kept changes: a new driver's later record changes the row inserted here.
-    flush(m_nyaKuskar);
+    flushNew();
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
     sending.finish();
@@ -819,13 +796,18 @@ void RaceDayRecords::sendKept()
     if (!m_sql.bulk() || m_nyaStarter.rows.size() + m_nyaLopp.rows.size() < Manga)
         return;
     StatementCache::Sending sending(m_sql);
+    flushNew();
+    sending.send();
+}
+
+void RaceDayRecords::flushNew()
+{
     flushNames();
     flushRaces();
     flush(m_nyaStarter);
     flush(m_nyaLopp);
     flush(m_nyaPriser);
     flush(m_nyaKuskar);
-    sending.send();
 }
 
 // Many rows to a statement, as many as keep the statement to a few thousand

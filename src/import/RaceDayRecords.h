@@ -204,6 +204,8 @@ private:
     bool update(KeptUpdates &kept, qlonglong key, const QString &where, const QList<int> &columns, const QVariantList &values);
     static QVariantList withKept(const KeptUpdates &kept, QVariantList row);
     void flush(KeptInserts &kept);
+    // The new rows kept: names, races, starts, past races, prizes, drivers.
+    void flushNew();
     void flush(KeptUpdates &kept);
     void forgetKept();
 

@@ -79,6 +79,16 @@ int TableLayout::indexOf(const QString &name) const
     return -1;
 }
 
+QStringView trimBlankView(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.sliced(b, e - b);
+}
+
 QString trimBlank(const QString &s)
 {
     qsizetype b = 0, e = s.size();
@@ -105,17 +115,6 @@ bool wholeNumber(QStringView t, qlonglong &v)
     bool ok = false;
     v = t.toLongLong(&ok);
     return ok;
-}
-
-// Blanks (code 32 and below) removed at both ends.
-QStringView trimmed(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.sliced(b, e - b);
 }
 
 // Characters as the server counts them: a pair of surrogates is one letter
@@ -171,7 +170,7 @@ QString dateText(const QVariant &v)
 
 QVariant columnValue(TableLayout::Kind kind, QStringView field)
 {
-    const QStringView t = trimmed(field);
+    const QStringView t = trimBlankView(field);
     switch (kind) {
     case TableLayout::Integer: {
         if (t.isEmpty())
@@ -204,7 +203,7 @@ QVariant columnValue(const TableLayout::Column &column, QStringView field)
     if (v.isNull())
         return v;
     const auto utanfor = [&](const QString &vad) {
-        throw OutOfColumn(QStringLiteral("'%1' ligger utanför vad kolumnen %2 rymmer (%3)").arg(trimmed(field), column.name, vad));
+        throw OutOfColumn(QStringLiteral("'%1' ligger utanför vad kolumnen %2 rymmer (%3)").arg(trimBlankView(field), column.name, vad));
     };
     switch (column.kind) {
     case TableLayout::Integer:
@@ -218,7 +217,7 @@ QVariant columnValue(const TableLayout::Column &column, QStringView field)
     case TableLayout::Text:
     case TableLayout::Date:
         // Characters as the server counts them: a letter outside the basic plane is one.
-        if (column.length > 0 && trimmed(field).size() > column.length && characters(trimmed(field)) > column.length)
+        if (column.length > 0 && trimBlankView(field).size() > column.length && characters(trimBlankView(field)) > column.length)
             utanfor(QStringLiteral("högst %1 tecken").arg(column.length));
         break;
     }

@@ -81,3 +81,5 @@ bool sameValue(TableLayout::Kind kind, const QVariant &stored, const QVariant &i
 
 // Blanks (code 32 and below) removed at both ends.
 QString trimBlank(const QString &s);
+// The same, as a view of `s`.
+QStringView trimBlankView(QStringView s);
