@@ -32,6 +32,26 @@ QSqlQuery StatementCache::read(const QString &sql, const QVariantList &values)
     return DbRequests::readWritten(m_db, sql, values);
 }
 
+namespace {
+// A write of bulk mode: a row the server refuses makes the day be read again
+// row by row (BulkRefused). An error that ends the unit goes as it came: the
+// day's transaction is gone, and reading the day again without bulk mode
+// would write on outside it.
+template <typename F>
+void bulkWriting(F &&write)
+{
+    try {
+        write();
+    } catch (const BulkRefused &) {
+        throw;
+    } catch (const DbError &e) {
+        if (UnitErrors::endsUnit(e))
+            throw;
+        throw BulkRefused(e.text(), e.code());
+    }
+}
+} // namespace
+
 void StatementCache::sendWaiting()
 {
     if (m_waiting.isEmpty())
@@ -39,25 +59,13 @@ void StatementCache::sendWaiting()
     const QStringList satser = std::move(m_waiting);
     m_waiting.clear();
     m_waitingSize = 0;
-    try {
-        DbRequests::sendAhead(m_db, satser);
-    } catch (const DbError &e) {
-        if (UnitErrors::endsUnit(e))
-            throw;
-        throw BulkRefused(e.text(), e.code());
-    }
+    bulkWriting([&] { DbRequests::sendAhead(m_db, satser); });
 }
 
 void StatementCache::collect()
 {
     sendWaiting();
-    try {
-        DbRequests::readAhead(m_db);
-    } catch (const DbError &e) {
-        if (UnitErrors::endsUnit(e))
-            throw;
-        throw BulkRefused(e.text(), e.code());
-    }
+    bulkWriting([&] { DbRequests::readAhead(m_db); });
 }
 
 StatementCache::Sending::Sending(StatementCache &cache, bool oneByOne)
@@ -103,17 +111,7 @@ void StatementCache::direct(QSqlQuery &q, const QString &sql)
 
 void StatementCache::bulkWrite(const QString &sql, const QVariantList &values)
 {
-    try {
-        exec(sql, values);
-    } catch (const BulkRefused &) {
-        throw;
-    } catch (const DbError &e) {
-        // The day's transaction is gone: reading the day again without bulk
-        // mode would write on outside it.
-        if (UnitErrors::endsUnit(e))
-            throw;
-        throw BulkRefused(e.text(), e.code());
-    }
+    bulkWriting([&] { exec(sql, values); });
 }
 
 namespace {
@@ -148,7 +146,7 @@ QString writtenOut(const QString &sql, const QVariantList &values)
 
 void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &values)
 {
-    try {
+    bulkWriting([&] {
         const QString ut = values.isEmpty() ? sql : writtenOut(sql, values);
         if (!ut.isEmpty() && m_ahead) {
             // Kept well below the smallest packet a server takes: a longer
@@ -168,13 +166,7 @@ void StatementCache::bulkWriteOnce(const QString &sql, const QVariantList &value
             m_db.execDirect(ut);
         else
             m_db.exec(sql, values);
-    } catch (const BulkRefused &) {
-        throw;
-    } catch (const DbError &e) {
-        if (UnitErrors::endsUnit(e))
-            throw;
-        throw BulkRefused(e.text(), e.code());
-    }
+    });
 }
 
 bool StatementCache::guarded(const QString &sql, const QVariantList &values, QString *error)
