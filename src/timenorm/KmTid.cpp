@@ -173,6 +173,11 @@ QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
     return svar;
 }
 
+bool normaltidsform(const QString &tid, const QString &distans)
+{
+    return forbered(tid, distans).ok;
+}
+
 QString normalMtid(Tdm &dm, const QString &tid, const QString &distans)
 {
     try {

@@ -44,6 +44,10 @@ double omrtal(Tdm &dm, const QString &typ, const QString &dist);
 // divided out, one factor at a time, each step rounded. Empty when the time or
 // distance cannot be converted; never reports anything.
 QString normaltid(Tdm &dm, const QString &tid, const QString &distans);
+// Whether a time and a distance have the form a normal time is worked out
+// from (a time of figures, a distance of a known class): normaltid gives one
+// for them unless the factors cannot be read. Asks nothing of the data module.
+bool normaltidsform(const QString &tid, const QString &distans);
 
 // The time with only its start method divided out. Empty when it cannot be
 // converted; a failing step shows "Fel vid beräkning av normaltid".

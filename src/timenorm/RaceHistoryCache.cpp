@@ -330,6 +330,17 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
     // until then these horses' lines are read where they are asked for.
     if (nya.isEmpty() || s->m_rader > s->m_maxRader)
         return;
+    QHash<int, QList<RaceHistoryCache::Line>> lasta = lasBaraLinjer(
+        [&dm](const QString &sql, const QVariantList &values) -> QSqlQuery & { return dm.preparedExec(sql, values); }, nya);
+    for (auto it = lasta.begin(); it != lasta.end(); ++it) {
+        s->m_rader += it->size();
+        s->m_baraLinjer.insert(it.key(), std::move(*it));
+    }
+}
+
+QHash<int, QList<RaceHistoryCache::Line>> HorseHistoryStore::lasBaraLinjer(const RaceHistoryCache::Reader &las,
+                                                                          const QVariantList &nya)
+{
     // The statement comes in a few sizes, the rest filled with horses that
     // match nothing, so that its prepared forms are used again from day to
     // day; a list of thousands goes as it is.
@@ -341,12 +352,13 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
         storlek = varden.size();
     while (varden.size() < storlek)
         varden << QVariant();
-    QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT horseid, datum, lopp, placering, tid, distans FROM lopp "
-                                                  "WHERE horseid IN (%1) ORDER BY horseid, datum DESC, id DESC")
-                                       .arg(Db::placeholders(storlek)),
-                                   varden);
+    QSqlQuery &q = las(QStringLiteral("SELECT horseid, datum, lopp, placering, tid, distans FROM lopp "
+                                      "WHERE horseid IN (%1) ORDER BY horseid, datum DESC, id DESC")
+                           .arg(Db::placeholders(storlek)),
+                       varden);
+    QHash<int, QList<RaceHistoryCache::Line>> lasta;
     for (const QVariant &h : std::as_const(nya))
-        s->m_baraLinjer.insert(h.toInt(), {});
+        lasta.insert(h.toInt(), {});
     while (q.next()) {
         RaceHistoryCache::Line l;
         l.datum = sqlDateText(q.value(1));
@@ -354,13 +366,13 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
         l.placering = textOf(q.value(3));
         l.tid = kmTimeStoredForm(textOf(q.value(4)));
         l.distans = textOf(q.value(5));
-        s->m_baraLinjer[q.value(0).toInt()].append(std::move(l));
-        ++s->m_rader;
+        lasta[q.value(0).toInt()].append(std::move(l));
     }
     q.finish();
+    return lasta;
 }
 
-void HorseHistoryStore::lasHastar(Tdm &dm, const QList<int> &horses)
+void HorseHistoryStore::lasHastar(Tdm &dm, const QList<int> &horses, bool baraForut)
 {
     HorseHistoryStore *s = dm.horseHistory;
     if (!s || s->m_rader > s->m_maxRader)
@@ -373,6 +385,8 @@ void HorseHistoryStore::lasHastar(Tdm &dm, const QList<int> &horses)
         return;
     QHash<int, RaceHistoryCache::Hast> lasta;
     if (!s->m_forut || !s->m_forut->ta(*s, nya, lasta)) {
+        if (baraForut)
+            return;
         lasta.clear();
         for (int h : std::as_const(nya))
             lasta.insert(h, RaceHistoryCache::Hast());
@@ -639,11 +653,109 @@ void HorseHistoryStore::loppLinjerLasta(Tdm &dm, const QString &datum, const QSt
     s->m_loppLinjer.insert(k, std::move(linjer));
 }
 
+void HorseHistoryStore::fragaLinjer(const QList<RaceHistoryCache::Line> &alla, const QString &datum, int antalLinjer,
+                                     const std::function<bool(const RaceHistoryCache::Line &)> &normal,
+                                     const std::function<void(const RaceHistoryCache::Line &)> &fraga)
+{
+    using Line = RaceHistoryCache::Line;
+    // The lines before the date: newest first, so after those of the date
+    // or later and before those without a date, which sort last.
+    qsizetype fran = 0;
+    while (fran < alla.size() && !alla.at(fran).datum.isEmpty() && !(alla.at(fran).datum < datum))
+        ++fran;
+    qsizetype till = fran;
+    while (till < alla.size() && !alla.at(till).datum.isEmpty())
+        ++till;
+    if (fran == till)
+        return;
+    auto varde = [&alla](qsizetype i, bool &tal) {
+        const QString nyckel = timeKey(alla.at(i).tid.trimmed());
+        tal = numerisk(nyckel);
+        return texttillheltal(nyckel);
+    };
+    // The lines lasttid2 measures: from the first possible one, each usable
+    // line while the machine time is still empty, which only a break leaves it.
+    qsizetype forsta = fran;
+    for (; forsta < till; ++forsta) {
+        bool tal = false;
+        const int v = varde(forsta, tal);
+        if (tal && v >= 70 && v <= 500)
+            break;
+    }
+    int antal = 0;
+    for (qsizetype i = forsta; i < till && antal < antalLinjer; ++i) {
+        const Line &l = alla.at(i);
+        bool tal = false;
+        const int v = varde(i, tal);
+        if (v < 70 || v >= 500 || markedKP(l.lopp, l.placering) || !normal(l))
+            continue;
+        ++antal;
+        fraga(l);
+        if (!versaler(l.tid).contains(u'G'))
+            break;
+    }
+    // Without a usable line the fallback measures the first possible line, or the oldest.
+    if (antal == 0) {
+        const Line &l = alla.at(forsta < till ? forsta : till - 1);
+        if (normal(l))
+            fraga(l);
+    }
+}
+
+QList<QList<HorseHistoryStore::LoppLinje>> HorseHistoryStore::lasLoppensLinjer(const RaceHistoryCache::Reader &las,
+                                                                              const QList<const RaceHistoryCache::Line *> &fragor)
+{
+    // Each race's lines as its own read takes them ("datum = ? AND bana = ? AND
+    // lopp = ?" in the table's comparison, by id), numbered by the race asked.
+    // The statements come in a few sizes, the rest of the last filled with races
+    // that match nothing, so that their prepared forms are used again.
+    QList<QList<LoppLinje>> alla(fragor.size());
+    for (qsizetype fran = 0; fran < fragor.size();) {
+        const qsizetype antal = std::min<qsizetype>(fragor.size() - fran, 256);
+        int storlek = 16;
+        while (storlek < antal)
+            storlek *= 4;
+        QStringList rader;
+        QVariantList varden;
+        for (int n = 0; n < storlek; ++n) {
+            rader << (n == 0 ? QStringLiteral("SELECT 0 AS n, CAST(? AS DATE) AS datum, ? AS bana, ? AS lopp")
+                             : QStringLiteral("SELECT %1, CAST(? AS DATE), ?, ?").arg(n));
+            if (n < antal) {
+                const RaceHistoryCache::Line &l = *fragor.at(fran + n);
+                varden << l.datum << l.bana << l.loppnr;
+            } else {
+                varden << QVariant() << QVariant() << QVariant();
+            }
+        }
+        QSqlQuery &q = las(QStringLiteral("SELECT k.n, l.horseid, l.tid, l.distans FROM (") + rader.join(QStringLiteral(" UNION ALL "))
+                               + QStringLiteral(") k JOIN lopp l ON l.datum = k.datum AND l.bana = k.bana "
+                                                "AND l.lopp = k.lopp ORDER BY k.n, l.id"),
+                           varden);
+        while (q.next()) {
+            const int n = q.value(0).toInt();
+            if (n >= 0 && n < antal)
+                alla[fran + n].append({q.value(1).toInt(), kmTimeStoredForm(q.value(2).toString()), q.value(3).toString()});
+        }
+        q.finish();
+        fran += antal;
+    }
+    return alla;
+}
+
+bool HorseHistoryStore::lasesAvLinjer(int mtidtyp, const QList<LoppLinje> &linjer)
+{
+    // The best times that measure a race read its horses' lines.
+    return mtidtyp != 2 && !linjer.isEmpty() && !linjer.first().distans.isEmpty();
+}
+
 void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const QString &datum)
 {
     HorseHistoryStore *s = dm.horseHistory;
     if (!s || datum.isEmpty())
         return;
+    // What was read ahead with the day's horses.
+    if (s->m_forut)
+        s->m_forut->taLinjer(*s);
     using Line = RaceHistoryCache::Line;
     // The races to read, each once, as a line names it; and the races in the
     // race table, which are measured from their placed starts.
@@ -669,58 +781,15 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
             fragor.append(&l);
         }
     };
-    const int N = dm.bestatidantal;
+    const auto normal = [&dm](const Line &l) { return !normaltid(dm, l.tid, l.distans).isEmpty(); };
     QSet<int> sedda;
     for (int h : horses) {
         if (sedda.contains(h))
             continue;
         sedda.insert(h);
         const auto it = s->m_hastar.constFind(h);
-        if (it == s->m_hastar.cend())
-            continue;
-        // The lines before the date: newest first, so after those of the date
-        // or later and before those without a date, which sort last.
-        const QList<Line> &alla = (*it)->linjer;
-        qsizetype fran = 0;
-        while (fran < alla.size() && !alla.at(fran).datum.isEmpty() && !(alla.at(fran).datum < datum))
-            ++fran;
-        qsizetype till = fran;
-        while (till < alla.size() && !alla.at(till).datum.isEmpty())
-            ++till;
-        if (fran == till)
-            continue;
-        auto varde = [&alla](qsizetype i, bool &tal) {
-            const QString nyckel = timeKey(alla.at(i).tid.trimmed());
-            tal = numerisk(nyckel);
-            return texttillheltal(nyckel);
-        };
-        // The lines lasttid2 measures: from the first possible one, each usable
-        // line while the machine time is still empty, which only a break leaves it.
-        qsizetype forsta = fran;
-        for (; forsta < till; ++forsta) {
-            bool tal = false;
-            const int v = varde(forsta, tal);
-            if (tal && v >= 70 && v <= 500)
-                break;
-        }
-        int antal = 0;
-        for (qsizetype i = forsta; i < till && antal < N; ++i) {
-            const Line &l = alla.at(i);
-            bool tal = false;
-            const int v = varde(i, tal);
-            if (v < 70 || v >= 500 || markedKP(l.lopp, l.placering) || normaltid(dm, l.tid, l.distans).isEmpty())
-                continue;
-            ++antal;
-            fraga(l);
-            if (!versaler(l.tid).contains(u'G'))
-                break;
-        }
-        // Without a usable line the fallback measures the first possible line, or the oldest.
-        if (antal == 0) {
-            const Line &l = alla.at(forsta < till ? forsta : till - 1);
-            if (!normaltid(dm, l.tid, l.distans).isEmpty())
-                fraga(l);
-        }
+        if (it != s->m_hastar.cend())
+            fragaLinjer((*it)->linjer, datum, dm.bestatidantal, normal, fraga);
     }
     // The starts of the stored races, as placerade answers from them: races of
     // earlier dates, which the run has written whole or not at all (a race it
@@ -749,50 +818,15 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
     }
     if (fragor.isEmpty())
         return;
-
-    // Each race's lines as its own read takes them ("datum = ? AND bana = ? AND
-    // lopp = ?" in the table's comparison, by id), numbered by the race asked.
-    // The statements come in a few sizes, the rest of the last filled with races
-    // that match nothing, so that their prepared forms are used again.
+    QList<QList<LoppLinje>> svar = lasLoppensLinjer(
+        [&dm](const QString &sql, const QVariantList &values) -> QSqlQuery & { return dm.preparedExec(sql, values); }, fragor);
     QList<int> hastar;
-    for (qsizetype fran = 0; fran < fragor.size();) {
-        const qsizetype antal = std::min<qsizetype>(fragor.size() - fran, 256);
-        int storlek = 16;
-        while (storlek < antal)
-            storlek *= 4;
-        QStringList rader;
-        QVariantList varden;
-        for (int n = 0; n < storlek; ++n) {
-            rader << (n == 0 ? QStringLiteral("SELECT 0 AS n, CAST(? AS DATE) AS datum, ? AS bana, ? AS lopp")
-                             : QStringLiteral("SELECT %1, CAST(? AS DATE), ?, ?").arg(n));
-            if (n < antal) {
-                const Line &l = *fragor.at(fran + n);
-                varden << l.datum << l.bana << l.loppnr;
-            } else {
-                varden << QVariant() << QVariant() << QVariant();
-            }
-        }
-        QList<QList<LoppLinje>> svar(antal);
-        QSqlQuery &q = dm.preparedExec(QStringLiteral("SELECT k.n, l.horseid, l.tid, l.distans FROM (")
-                                           + rader.join(QStringLiteral(" UNION ALL "))
-                                           + QStringLiteral(") k JOIN lopp l ON l.datum = k.datum AND l.bana = k.bana "
-                                                            "AND l.lopp = k.lopp ORDER BY k.n, l.id"),
-                                       varden);
-        while (q.next()) {
-            const int n = q.value(0).toInt();
-            if (n >= 0 && n < antal)
-                svar[n].append({q.value(1).toInt(), kmTimeStoredForm(q.value(2).toString()), q.value(3).toString()});
-        }
-        q.finish();
-        for (qsizetype n = 0; n < antal; ++n) {
-            const Line &l = *fragor.at(fran + n);
-            // The best times that measure a race read its horses' lines.
-            if (dm.mtidtyp != 2 && !svar.at(n).isEmpty() && !svar.at(n).first().distans.isEmpty())
-                for (const LoppLinje &ll : svar.at(n))
-                    hastar << ll.horseid;
-            loppLinjerLasta(dm, l.datum, l.bana, l.lopp, std::move(svar[n]));
-        }
-        fran += antal;
+    for (qsizetype n = 0; n < fragor.size(); ++n) {
+        const Line &l = *fragor.at(n);
+        if (lasesAvLinjer(dm.mtidtyp, svar.at(n)))
+            for (const LoppLinje &ll : svar.at(n))
+                hastar << ll.horseid;
+        loppLinjerLasta(dm, l.datum, l.bana, l.lopp, std::move(svar[n]));
     }
     lasLinjer(dm, hastar);
 }
@@ -1005,11 +1039,11 @@ void RaceHistoryCache::startSkriven(int progid, const QString &kolumn, const QVa
         skriv(it->lagrad ? *it->lagrad : *it);
 }
 
-void HorseHistoryStore::begarNasta(Tdm &dm, const QList<int> &lopp)
+void HorseHistoryStore::begarNasta(Tdm &dm, const QList<int> &lopp, const QString &datum)
 {
     HorseHistoryStore *s = dm.horseHistory;
     if (s && s->m_forut && !lopp.isEmpty() && s->m_rader <= s->m_maxRader)
-        s->m_forut->begar(*s, lopp);
+        s->m_forut->begar(*s, lopp, datum);
 }
 
 void HorseHistoryStore::mtidSkrivs(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp)
@@ -1018,10 +1052,10 @@ void HorseHistoryStore::mtidSkrivs(Tdm &dm, const QString &datum, const QString 
         s->mtidSkriven(RaceHistoryCache::mtidNyckel(datum, bana, lopp));
 }
 
-bool HorseHistoryStore::taStarter(Tdm &dm, const QList<int> &lopp, ClientDataSet &ds)
+bool HorseHistoryStore::taStarter(Tdm &dm, const QList<int> &lopp, ClientDataSet &ds, bool vanta)
 {
     HorseHistoryStore *s = dm.horseHistory;
-    return s && s->m_forut && s->m_forut->taStarter(*s, lopp, ds);
+    return s && s->m_forut && s->m_forut->taStarter(*s, lopp, ds, vanta);
 }
 
 void HorseHistoryStore::progSkrivs(Tdm &dm, int fran, int till)
@@ -1042,6 +1076,7 @@ void HorseHistoryStore::hemmabanaSkrivs(Tdm &dm, int horseid, const QString &ban
 struct HorseHistoryPrefetch::Svar
 {
     QList<int> lopp;
+    quint64 nummer = 0;   // counted from 1, for the lines read after it
     QSet<int> kanda;      // the horses the store knew when it was asked
     quint64 utgava = 0;   // the store's, then
     quint64 generation = 0; // the run's connection's, then
@@ -1050,8 +1085,28 @@ struct HorseHistoryPrefetch::Svar
     QSet<int> lasta;      // the horses read (all of the races' starts the store did not know)
     QHash<int, RaceHistoryCache::Hast> hastar;
     RaceHistoryCache::Races races;
+    // The day's date, and the data module's settings the lines' choice reads
+    // (taken in the run's thread): the races outside the race table the new
+    // horses' machine times are taken from, with their lines, and the lines of
+    // those races' horses the store did not know.
+    QString datum;
+    int bestatidantal = 0;
+    int mtidtyp = 0;
     // The starts of `lopp` with their registers (null: not read, or taken).
     std::shared_ptr<ClientDataSet::Result> starter;
+};
+
+// The lines read ahead for request `nummer`, read after its starts and horses
+// are handed over: the races outside the race table its new horses' machine
+// times are taken from, with their lines, and the lines of those races'
+// horses the store did not know.
+struct HorseHistoryPrefetch::Linjer
+{
+    quint64 nummer = 0;
+    bool klar = false;
+    bool ok = false;
+    QHash<QString, QList<HorseHistoryStore::LoppLinje>> loppLinjer;
+    QHash<int, QList<RaceHistoryCache::Line>> baraLinjer;
 };
 
 struct HorseHistoryPrefetch::Data
@@ -1062,6 +1117,8 @@ struct HorseHistoryPrefetch::Data
     std::mutex mutex;
     std::condition_variable vakna;
     std::optional<Svar> arbete; // asked, or read and not yet taken
+    quint64 nummer = 0;         // requests asked
+    std::optional<Linjer> linjer; // of the last request
     bool sluta = false;
     bool trasig = false; // the reading connection failed: nothing more is read ahead
     std::thread trad;
@@ -1092,10 +1149,16 @@ HorseHistoryPrefetch::~HorseHistoryPrefetch()
         d->trad.join();
 }
 
-void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lopp)
+void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lopp, const QString &datum)
 {
+    // The lines read ahead for the horses taken last are the store's before
+    // anything more is asked.
+    taLinjer(store);
     Svar nytt;
     nytt.lopp = lopp;
+    nytt.datum = datum;
+    nytt.bestatidantal = m_dm.bestatidantal;
+    nytt.mtidtyp = m_dm.mtidtyp;
     nytt.kanda.reserve(store.m_hastar.size());
     for (auto it = store.m_hastar.cbegin(); it != store.m_hastar.cend(); ++it)
         nytt.kanda.insert(it.key());
@@ -1107,7 +1170,10 @@ void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lop
             return;
         // One at a time: one asked before and not taken is let go once read.
         d->vakna.wait(las, [this] { return !d->arbete || d->arbete->klar; });
+        nytt.nummer = ++d->nummer;
         d->arbete = std::move(nytt);
+        d->linjer.emplace();
+        d->linjer->nummer = d->nummer;
     }
     store.m_mtidSedan.clear();
     store.m_progSedan.clear();
@@ -1138,6 +1204,9 @@ bool HorseHistoryPrefetch::ta(HorseHistoryStore &store, const QList<int> &nya, Q
             return false;
     for (int h : nya)
         hastar.insert(h, std::move(svar->hastar[h]));
+    // The lines read after them are taken by the day's start (taLinjer).
+    m_linjerFor = svar->nummer;
+    m_linjerUtgava = store.m_utgava;
     RaceHistoryCache::Races &races = store.m_races;
     for (auto it = svar->races.forstapris.cbegin(); it != svar->races.forstapris.cend(); ++it)
         races.forstapris.insert(it.key(), it.value());
@@ -1151,18 +1220,49 @@ bool HorseHistoryPrefetch::ta(HorseHistoryStore &store, const QList<int> &nya, Q
     return true;
 }
 
+void HorseHistoryPrefetch::taLinjer(HorseHistoryStore &store)
+{
+    const quint64 nummer = std::exchange(m_linjerFor, 0);
+    if (nummer == 0)
+        return;
+    std::optional<Linjer> linjer;
+    {
+        std::unique_lock<std::mutex> las(d->mutex);
+        d->vakna.wait(las, [this, nummer] { return d->trasig || !d->linjer || d->linjer->nummer != nummer || d->linjer->klar; });
+        if (!d->linjer || d->linjer->nummer != nummer || !d->linjer->klar || !d->linjer->ok)
+            return;
+        linjer = std::move(d->linjer);
+        d->linjer.reset();
+    }
+    if (store.m_utgava != m_linjerUtgava)
+        return;
+    // The run writes no line: those read ahead hold as the store's do.
+    for (auto it = linjer->loppLinjer.begin(); it != linjer->loppLinjer.end(); ++it) {
+        if (!store.m_loppLinjer.contains(it.key())) {
+            store.m_rader += it->size();
+            store.m_loppLinjer.insert(it.key(), std::move(*it));
+        }
+    }
+    for (auto it = linjer->baraLinjer.begin(); it != linjer->baraLinjer.end(); ++it) {
+        if (!store.m_hastar.contains(it.key()) && !store.m_baraLinjer.contains(it.key())) {
+            store.m_rader += it->size();
+            store.m_baraLinjer.insert(it.key(), std::move(*it));
+        }
+    }
+}
+
 void HorseHistoryPrefetch::vanta()
 {
     std::unique_lock<std::mutex> las(d->mutex);
     d->vakna.wait(las, [this] { return !d->arbete || d->arbete->klar; });
 }
 
-bool HorseHistoryPrefetch::taStarter(HorseHistoryStore &store, const QList<int> &lopp, ClientDataSet &ds)
+bool HorseHistoryPrefetch::taStarter(HorseHistoryStore &store, const QList<int> &lopp, ClientDataSet &ds, bool vanta)
 {
     std::shared_ptr<ClientDataSet::Result> starter;
     {
         std::unique_lock<std::mutex> las(d->mutex);
-        if (!d->arbete || d->arbete->lopp != lopp)
+        if (!d->arbete || d->arbete->lopp != lopp || (!vanta && !d->arbete->klar))
             return false;
         d->vakna.wait(las, [this] { return d->arbete->klar; });
         if (!d->arbete->ok || d->arbete->utgava != store.m_utgava
@@ -1194,6 +1294,74 @@ bool HorseHistoryPrefetch::taStarter(HorseHistoryStore &store, const QList<int> 
     return true;
 }
 
+QList<RaceHistoryCache::Line> HorseHistoryPrefetch::fragorForut(const QList<int> &hastar, const Svar &arbete,
+                                                                const QSet<QString> &lasta)
+{
+    using Line = RaceHistoryCache::Line;
+    if (arbete.datum.isEmpty() || hastar.isEmpty())
+        return {};
+    // As the day's start chooses them for these horses, but without the data
+    // module, which is the run's thread's: a line is taken to have a normal time
+    // when its time and distance have the form of one. A line chosen so that the
+    // day's start would not choose costs a read; one it would choose and this
+    // does not is read there. Races of the race table are left to the day's
+    // start: the run writes their starts.
+    QList<const Line *> fragor;
+    QSet<QString> nycklar;
+    const auto fraga = [&](const Line &l) {
+        if (l.banaNull || l.loppnr < 1 || l.tvlid != 0)
+            return;
+        const QString k = RaceHistoryCache::mtidNyckel(l.datum, l.bana, l.lopp);
+        if (k.isEmpty() || nycklar.contains(k) || lasta.contains(k))
+            return;
+        const auto rad = arbete.races.mtid.constFind(k);
+        if (rad != arbete.races.mtid.cend() && rad->finns && rad->senaste > 0)
+            return;
+        nycklar.insert(k);
+        fragor.append(&l);
+    };
+    const auto normal = [](const Line &l) { return normaltidsform(l.tid, l.distans); };
+    for (int h : hastar) {
+        const auto it = arbete.hastar.constFind(h);
+        if (it != arbete.hastar.cend())
+            HorseHistoryStore::fragaLinjer(it->linjer, arbete.datum, arbete.bestatidantal, normal, fraga);
+    }
+    QList<Line> kopior;
+    kopior.reserve(fragor.size());
+    for (const Line *l : std::as_const(fragor))
+        kopior.append(*l);
+    return kopior;
+}
+
+void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, const QList<RaceHistoryCache::Line> &fragor,
+                                          const QSet<int> &kanda, int mtidtyp, Linjer &linjer)
+{
+    using Line = RaceHistoryCache::Line;
+    if (fragor.isEmpty())
+        return;
+    QList<const Line *> pekare;
+    for (const Line &l : fragor)
+        pekare.append(&l);
+    QList<QList<HorseHistoryStore::LoppLinje>> svar = HorseHistoryStore::lasLoppensLinjer(las, pekare);
+    QVariantList nya;
+    QSet<int> valda;
+    for (qsizetype n = 0; n < fragor.size(); ++n) {
+        const Line &l = fragor.at(n);
+        if (HorseHistoryStore::lasesAvLinjer(mtidtyp, svar.at(n))) {
+            for (const HorseHistoryStore::LoppLinje &ll : svar.at(n)) {
+                const int h = ll.horseid;
+                if (!kanda.contains(h) && !valda.contains(h)) {
+                    valda.insert(h);
+                    nya << h;
+                }
+            }
+        }
+        linjer.loppLinjer.insert(RaceHistoryCache::mtidNyckel(l.datum, l.bana, l.lopp), std::move(svar[n]));
+    }
+    if (!nya.isEmpty())
+        linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las, nya);
+}
+
 void HorseHistoryPrefetch::arbeta()
 {
     bool oppen = false;
@@ -1205,15 +1373,26 @@ void HorseHistoryPrefetch::arbeta()
         // with the others once the connection is closed: let go on a
         // connection that lost its server, it would ask that server to free it.
         std::optional<QSqlQuery> dagens;
+        // The races and horses whose lines were read ahead before: the store
+        // took them, or where it did not (a request let go, a store cleared
+        // since) reads them itself where it asks.
+        QSet<QString> lastaLopp;
+        QSet<int> lastaHastar;
         for (;;) {
             Svar arbete;
+            QList<RaceHistoryCache::Line> fragor;
+            QSet<int> kanda;
             {
                 std::unique_lock<std::mutex> las(d->mutex);
                 d->vakna.wait(las, [this] { return d->sluta || (d->arbete && !d->arbete->klar); });
                 if (d->sluta)
                     break;
                 arbete.lopp = d->arbete->lopp;
+                arbete.nummer = d->arbete->nummer;
                 arbete.kanda = d->arbete->kanda;
+                arbete.datum = d->arbete->datum;
+                arbete.bestatidantal = d->arbete->bestatidantal;
+                arbete.mtidtyp = d->arbete->mtidtyp;
             }
             try {
                 if (!oppen) {
@@ -1268,6 +1447,11 @@ void HorseHistoryPrefetch::arbeta()
                 std::sort(hastar.begin(), hastar.end());
                 if (!hastar.isEmpty())
                     RaceHistoryCache::lasHastar(las, hastar, QString(), 0, arbete.hastar, arbete.races);
+                fragor = fragorForut(hastar, arbete, lastaLopp);
+                // The horses known then and read now are not read again with the lines.
+                kanda = arbete.kanda;
+                kanda.unite(arbete.lasta);
+                kanda.unite(lastaHastar);
                 arbete.ok = true;
             } catch (const std::exception &) {
                 arbete.ok = false;
@@ -1284,9 +1468,53 @@ void HorseHistoryPrefetch::arbeta()
                     d->arbete->starter = std::move(arbete.starter);
                     d->arbete->klar = true;
                 }
+                if (!arbete.ok && d->linjer && d->linjer->nummer == arbete.nummer)
+                    d->linjer->klar = true;
             }
             d->vakna.notify_all();
             if (!arbete.ok)
+                break;
+            // Then the lines, while the day's starts and horses may be taken.
+            Linjer linjer;
+            linjer.nummer = arbete.nummer;
+            try {
+                const QSqlDatabase db = QSqlDatabase::database(d->namn, false);
+                const RaceHistoryCache::Reader las = [&satser, &db](const QString &sql, const QVariantList &values) -> QSqlQuery & {
+                    auto it = satser.find(sql);
+                    if (it == satser.end()) {
+                        QSqlQuery q(db);
+                        q.setForwardOnly(true);
+                        if (!q.prepare(sql))
+                            throw DbError(q.lastError());
+                        it = satser.insert(sql, q);
+                    }
+                    it->finish();
+                    for (int i = 0; i < values.size(); ++i)
+                        it->bindValue(i, values.at(i));
+                    if (!it->exec())
+                        throw DbError(it->lastError());
+                    return *it;
+                };
+                lasLinjerForut(las, fragor, kanda, arbete.mtidtyp, linjer);
+                for (auto it = linjer.loppLinjer.cbegin(); it != linjer.loppLinjer.cend(); ++it)
+                    lastaLopp.insert(it.key());
+                for (auto it = linjer.baraLinjer.cbegin(); it != linjer.baraLinjer.cend(); ++it)
+                    lastaHastar.insert(it.key());
+                linjer.ok = true;
+            } catch (const std::exception &) {
+                linjer.ok = false;
+            }
+            {
+                std::lock_guard<std::mutex> las(d->mutex);
+                if (!linjer.ok)
+                    d->trasig = true;
+                if (d->linjer && d->linjer->nummer == linjer.nummer) {
+                    *d->linjer = std::move(linjer);
+                    d->linjer->klar = true;
+                }
+            }
+            d->vakna.notify_all();
+            if (d->trasig)
                 break;
         }
         // Closed before its statements are let go: the client library then

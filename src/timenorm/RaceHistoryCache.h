@@ -200,14 +200,18 @@ public:
     static void lasLinjer(Tdm &dm, const QList<int> &horses);
     // Reads those of `horses` the store does not know with all their history, in
     // one read for many (the horses of a race day); a full store reads nothing.
-    static void lasHastar(Tdm &dm, const QList<int> &horses);
+    // With `baraForut` only what was read ahead is taken: nothing is read.
+    static void lasHastar(Tdm &dm, const QList<int> &horses, bool baraForut = false);
     // The run's reading ahead of later race days (null: none). It is asked by
     // `begarNasta` and used by `lasHastar` while the store is as it was asked.
     void lasForut(HorseHistoryPrefetch *forut) { m_forut = forut; }
     // Asks the store's reading ahead for the horses of the starts of races
     // `lopp` (a later race day) that the store does not know now. Called when
     // everything the run sent is answered, so that what is read ahead holds it.
-    static void begarNasta(Tdm &dm, const QList<int> &lopp);
+    // With the day's date (`datum`) the lines of the races outside the race
+    // table that those horses' machine times on that day are taken from come
+    // too (as lasLoppLinjer reads them), with the lines of their horses.
+    static void begarNasta(Tdm &dm, const QList<int> &lopp, const QString &datum = QString());
     // A machine-time row of race `datum`, `bana`, `lopp` is written at once
     // (not kept for skrivMtid): what was read ahead of that race no longer holds.
     static void mtidSkrivs(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp);
@@ -215,7 +219,8 @@ public:
     // RaceHistoryCache::starterMedRegister reads them) as read ahead, opened
     // into `ds`: false (`ds` untouched) when nothing usable was read ahead for
     // them. Asked before lasHastar takes the day's horses.
-    static bool taStarter(Tdm &dm, const QList<int> &lopp, ClientDataSet &ds);
+    // Without `vanta`, false at once when the reading ahead is not done yet.
+    static bool taStarter(Tdm &dm, const QList<int> &lopp, ClientDataSet &ds, bool vanta = true);
     // The starts of the races from id `fran` to `till` may be written now (a
     // day's end): read ahead, they no longer hold.
     static void progSkrivs(Tdm &dm, int fran, int till);
@@ -302,6 +307,19 @@ public:
     static void ovregransLast(Tdm &dm, const QString &varnamn, const QString &grans);
 
 private:
+    // The lines of `alla` (a horse's, newest first) whose races lasttid2 measures
+    // its machine time on `datum` from, each given to `fraga`; `normal` says
+    // whether a line has a normal time.
+    static void fragaLinjer(const QList<RaceHistoryCache::Line> &alla, const QString &datum, int antalLinjer,
+                            const std::function<bool(const RaceHistoryCache::Line &)> &normal,
+                            const std::function<void(const RaceHistoryCache::Line &)> &fraga);
+    // The lines of the races the lines `fragor` name, read through `las`, in their order.
+    static QList<QList<LoppLinje>> lasLoppensLinjer(const RaceHistoryCache::Reader &las,
+                                                    const QList<const RaceHistoryCache::Line *> &fragor);
+    // Whether a race's lines are measured by its horses' own lines, which are then read too.
+    static bool lasesAvLinjer(int mtidtyp, const QList<LoppLinje> &linjer);
+    // The lines (date, race, placing, time and distance only) of horses `nya`, read through `las`.
+    static QHash<int, QList<RaceHistoryCache::Line>> lasBaraLinjer(const RaceHistoryCache::Reader &las, const QVariantList &nya);
     friend class RaceHistoryCache;
     friend class HorseHistoryPrefetch;
     qsizetype m_maxRader;
@@ -379,14 +397,27 @@ private:
     friend class HorseHistoryStore;
     struct Svar;
     struct Data;
-    void begar(HorseHistoryStore &store, const QList<int> &lopp);
+    void begar(HorseHistoryStore &store, const QList<int> &lopp, const QString &datum);
     // The history of `nya` as read ahead into `hastar`, and what its lines name
     // merged into the store's races: false (nothing changed) when it may not be used.
     bool ta(HorseHistoryStore &store, const QList<int> &nya, QHash<int, RaceHistoryCache::Hast> &hastar);
-    bool taStarter(HorseHistoryStore &store, const QList<int> &lopp, ClientDataSet &ds);
+    bool taStarter(HorseHistoryStore &store, const QList<int> &lopp, ClientDataSet &ds, bool vanta);
+    struct Linjer;
+    // The lines read ahead after the horses `ta` took, merged into the store
+    // (waiting until they are read); nothing when ta took none since.
+    void taLinjer(HorseHistoryStore &store);
+    // The lines of the new horses `hastar` (read into `arbete`) whose races are to be read with them.
+    // Races in `lasta` were read ahead before.
+    static QList<RaceHistoryCache::Line> fragorForut(const QList<int> &hastar, const Svar &arbete, const QSet<QString> &lasta);
+    static void lasLinjerForut(const std::function<QSqlQuery &(const QString &, const QVariantList &)> &las,
+                               const QList<RaceHistoryCache::Line> &fragor, const QSet<int> &kanda, int mtidtyp,
+                               Linjer &linjer);
     void arbeta();
     Tdm &m_dm;
     std::unique_ptr<Data> d;
+    // The request whose horses ta took last, and the store's count of clears then.
+    quint64 m_linjerFor = 0;
+    quint64 m_linjerUtgava = 0;
 };
 
 Q_DECLARE_TYPEINFO(RaceHistoryCache::Line, Q_RELOCATABLE_TYPE);

@@ -151,47 +151,90 @@ void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar, const ForstaLopp *forstaL
     dag.startad = true;
 }
 
+// The race ids of the race day that begins at row `forsta` of the run's races.
+QList<int> dagensLopp(const ClientDataSet &dstvl, int forsta)
+{
+    const QString datum = sqlDateText(dstvl.value(forsta, QStringLiteral("datum")));
+    const QString bana = text(dstvl.value(forsta, QStringLiteral("bana")));
+    QList<int> lopp;
+    for (int j = forsta; j < dstvl.recordCount(); ++j) {
+        if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != datum || text(dstvl.value(j, QStringLiteral("bana"))) != bana)
+            break;
+        lopp << dstvl.value(j, QStringLiteral("id")).toInt();
+    }
+    return lopp;
+}
+
+// The day's starts with their registers (races `lopp`), not yet read.
+std::unique_ptr<ClientDataSet> dagensStarterTom(Tdm &dm, const QList<int> &lopp)
+{
+    auto ds = std::make_unique<ClientDataSet>(dm.db());
+    ds->setProviderName(QStringLiteral("ProviderProg"));
+    ds->setCommandText(RaceHistoryCache::starterMedRegister(int(lopp.size())));
+    ds->setParams(Db::values(lopp));
+    return ds;
+}
+
+QList<int> dagensHastar(const ClientDataSet &ds)
+{
+    QList<int> hastar;
+    const int falt = ds.fieldIndex(QStringLiteral("horseid"));
+    for (int rad = 0; rad < ds.recordCount(); ++rad)
+        hastar << ds.value(rad, falt).toInt();
+    return hastar;
+}
+
+// The starts of the race day that begins at row `forsta` of the run's races,
+// as read ahead, with the day's horses the run has not met taken into the
+// run's store from what was read ahead with them: without a statement, so
+// that it is done while the server writes the day before's last race. Null
+// when nothing usable was read ahead; the day's start then reads them.
+std::unique_ptr<ClientDataSet> taDagensStarter(Tdm &dm, const ClientDataSet &dstvl, int forsta)
+{
+    const QList<int> lopp = dagensLopp(dstvl, forsta);
+    try {
+        auto ds = dagensStarterTom(dm, lopp);
+        if (!HorseHistoryStore::taStarter(dm, lopp, *ds, false))
+            return nullptr;
+        ds->setApplyOnPost(false);
+        HorseHistoryStore::lasHastar(dm, dagensHastar(*ds), true);
+        return ds;
+    } catch (const DbError &) {
+        return nullptr;
+    }
+}
+
 // The starts of the race day that begins at row `forsta` of the run's races,
 // with their registers, in one read; each race then sees its own through a
 // filter. A race writes only its own starts, so a later race's rows are as the
 // table holds them when its turn comes. The day's horses the run has not met
 // are read with their history at once. Null when the read fails: then each
-// race reads its own.
-std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &dstvl, int forsta)
+// race reads its own. `tagna`: the day's starts as taDagensStarter took them.
+std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &dstvl, int forsta,
+                                                std::unique_ptr<ClientDataSet> tagna)
 {
     const QVariant datum = dstvl.value(forsta, QStringLiteral("datum"));
-    const QVariant bana = dstvl.value(forsta, QStringLiteral("bana"));
-    QVariantList lopp;
-    for (int j = forsta; j < dstvl.recordCount(); ++j) {
-        if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != sqlDateText(datum)
-            || text(dstvl.value(j, QStringLiteral("bana"))) != text(bana))
-            break;
-        lopp << dstvl.value(j, QStringLiteral("id")).toInt();
-    }
+    const QList<int> lopp = dagensLopp(dstvl, forsta);
     try {
-        auto ds = std::make_unique<ClientDataSet>(dm.db());
-        ds->setProviderName(QStringLiteral("ProviderProg"));
-        ds->setCommandText(RaceHistoryCache::starterMedRegister(int(lopp.size())));
-        ds->setParams(lopp);
-        // Read ahead, while the day before was worked out, when nothing the run
-        // wrote since may have changed them.
-        QList<int> loppIds;
-        for (const QVariant &id : std::as_const(lopp))
-            loppIds << id.toInt();
-        if (!HorseHistoryStore::taStarter(dm, loppIds, *ds))
-            ds->open();
-        ds->setApplyOnPost(false);
-        QList<int> hastar;
-        for (int rad = 0; rad < ds->recordCount(); ++rad)
-            hastar << ds->value(rad, QStringLiteral("horseid")).toInt();
+        std::unique_ptr<ClientDataSet> ds = std::move(tagna);
+        if (!ds) {
+            ds = dagensStarterTom(dm, lopp);
+            // Read ahead, while the day before was worked out, when nothing the run
+            // wrote since may have changed them.
+            if (!HorseHistoryStore::taStarter(dm, lopp, *ds))
+                ds->open();
+            ds->setApplyOnPost(false);
+        }
+        const QList<int> hastar = dagensHastar(*ds);
         HorseHistoryStore::lasHastar(dm, hastar);
         // The next race day's horses the store does not know are read ahead
         // while this day's races are worked out.
         {
             const int nasta = forsta + int(lopp.size());
             QList<int> nastaLopp;
+            QString nastaDatum;
             if (nasta < dstvl.recordCount()) {
-                const QString nastaDatum = sqlDateText(dstvl.value(nasta, QStringLiteral("datum")));
+                nastaDatum = sqlDateText(dstvl.value(nasta, QStringLiteral("datum")));
                 const QString nastaBana = text(dstvl.value(nasta, QStringLiteral("bana")));
                 for (int j = nasta; j < dstvl.recordCount(); ++j) {
                     if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != nastaDatum
@@ -200,7 +243,7 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
                     nastaLopp << dstvl.value(j, QStringLiteral("id")).toInt();
                 }
             }
-            HorseHistoryStore::begarNasta(dm, nastaLopp);
+            HorseHistoryStore::begarNasta(dm, nastaLopp, nastaDatum);
         }
         // What the past races the day's machine times are measured in are
         // measured from (lines of races outside the race table, placed starts
@@ -613,6 +656,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     };
     Dag dag;
     std::unique_ptr<ClientDataSet> dagensStarter;
+    // The next day's starts as read ahead, taken while the server wrote the
+    // day's last race (null: the next day's start reads them).
+    std::unique_ptr<ClientDataSet> nastaStarter;
     int dagRad = 0; // the row of the current day's first race
 
     // After a lost connection nothing the run keeps of the server's rows can
@@ -673,6 +719,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             ++r.nyaForbindelser;
         }
         dagensStarter.reset();
+        nastaStarter.reset();
         // The classes of the day's races as the server holds them.
         QList<int> dagens;
         for (int j = dagRad; j < antal && j < dagRad + dag.allaLopp.size(); ++j)
@@ -967,7 +1014,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             dag.bana = loppbana;
             ++r.dagar;
             status.setPanel(0, QStringLiteral("  ") + datum);
-            dagensStarter = lasDagensStarter(dm, dstvl, i);
+            dagensStarter = lasDagensStarter(dm, dstvl, i, std::move(nastaStarter));
             for (int j = i; j < antal; ++j) {
                 if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != datum || text(dstvl.value(j, QStringLiteral("bana"))) != loppbana)
                     break;
@@ -1009,7 +1056,19 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         if (sistaForDagen) {
             // The day's last race is answered before the day's end counts its races.
             if (skickat) {
+                // Meanwhile the next day's starts read ahead are taken, when none of
+                // its races is among those whose starts the day's end writes (the
+                // race ids from the day's first race to its last): nothing the run
+                // writes before the next day's start changes them then.
+                if (dag.startad && i + 1 < antal) {
+                    const int lagsta = std::min(dag.forsta, dag.sista), hogsta = std::max(dag.forsta, dag.sista);
+                    const QList<int> nasta = dagensLopp(dstvl, i + 1);
+                    if (std::none_of(nasta.cbegin(), nasta.cend(), [&](int id) { return id >= lagsta && id <= hogsta; }))
+                        nastaStarter = taDagensStarter(dm, dstvl, i + 1);
+                }
                 if (const std::optional<DbError> sent = db.takeLateRefusal()) {
+                    // The race is run again: the next day's start reads its starts.
+                    nastaStarter.reset();
                     ovisst = ovisst || UnitErrors::connectionLost(*sent);
                     korLopp(angraSkickat(), 2, UnitErrors::connectionLost(*sent));
                 }

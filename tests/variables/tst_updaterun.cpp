@@ -757,6 +757,96 @@ private Q_SLOTS:
         QCOMPARE(sedda > 0, !skrivs.isEmpty());
     }
 
+    // The lines of the past races outside the race table that the next race
+    // day's new horses' machine times are taken from are read ahead with the
+    // horses, with the lines of those races' horses: the day's start finds
+    // them held, as the table holds them.
+    void linesOfPastRacesReadAheadWithTheDay()
+    {
+        QList<int> lopp;
+        QString datum;
+        {
+            QSqlQuery q = a().exec("SELECT t.id, t.datum FROM tvl t JOIN (SELECT datum, bana FROM tvl WHERE datum >= '2024-06-01' "
+                                   "ORDER BY datum, bana LIMIT 1) d ON d.datum = t.datum AND d.bana = t.bana ORDER BY t.lopp, t.id");
+            while (q.next()) {
+                lopp << q.value(0).toInt();
+                datum = sqlDateText(q.value(1));
+            }
+        }
+        QVERIFY(lopp.size() > 1);
+        QList<int> hastar;
+        {
+            QSqlQuery q = a().exec(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1) ORDER BY horseid")
+                                       .arg(Db::placeholders(lopp.size())),
+                                   Db::values(lopp));
+            while (q.next())
+                hastar << q.value(0).toInt();
+        }
+        HorseHistoryStore *const forra = m_dma->horseHistory;
+        const auto aterstall = qScopeGuard([this, forra] { m_dma->horseHistory = forra; });
+
+        // The day's start without reading ahead: what it reads itself.
+        HorseHistoryStore egen(1000000);
+        m_dma->horseHistory = &egen;
+        HorseHistoryStore::lasHastar(*m_dma, hastar);
+        HorseHistoryStore::lasLoppLinjer(*m_dma, hastar, datum);
+
+        // Read ahead: the horses are taken, and the lines read with them; the
+        // day's start asks for no horse's lines itself.
+        HorseHistoryPrefetch las(*m_dma);
+        HorseHistoryStore forut(1000000);
+        forut.lasForut(&las);
+        m_dma->horseHistory = &forut;
+        HorseHistoryStore::begarNasta(*m_dma, lopp, datum);
+        las.vanta();
+        HorseHistoryStore::lasHastar(*m_dma, hastar);
+        HorseHistoryStore::lasLoppLinjer(*m_dma, {}, datum);
+
+        int fragade = 0;
+        QSet<int> lopparnasHastar;
+        for (int h : std::as_const(hastar)) {
+            m_dma->horseHistory = &egen;
+            const QList<RaceHistoryCache::Line> *linjer = HorseHistoryStore::linjer(*m_dma, h);
+            QVERIFY(linjer);
+            for (const RaceHistoryCache::Line &l : *linjer) {
+                m_dma->horseHistory = &egen;
+                const QList<HorseHistoryStore::LoppLinje> *lasta = HorseHistoryStore::loppLinjer(*m_dma, l.datum, l.bana, l.lopp);
+                if (!lasta || l.tvlid != 0)
+                    continue;
+                ++fragade;
+                m_dma->horseHistory = &forut;
+                const QList<HorseHistoryStore::LoppLinje> *tagna = HorseHistoryStore::loppLinjer(*m_dma, l.datum, l.bana, l.lopp);
+                QVERIFY2(tagna, qPrintable(l.datum + QLatin1Char(' ') + l.bana + QLatin1Char(' ') + l.lopp));
+                QCOMPARE(tagna->size(), lasta->size());
+                for (qsizetype i = 0; i < lasta->size(); ++i) {
+                    QCOMPARE(tagna->at(i).horseid, lasta->at(i).horseid);
+                    QCOMPARE(tagna->at(i).tid, lasta->at(i).tid);
+                    QCOMPARE(tagna->at(i).distans, lasta->at(i).distans);
+                    lopparnasHastar.insert(lasta->at(i).horseid);
+                }
+            }
+        }
+        QVERIFY(fragade > 0);
+        // The lines of those races' horses, as the day's start reads them.
+        for (int h : std::as_const(lopparnasHastar)) {
+            m_dma->horseHistory = &egen;
+            const QList<RaceHistoryCache::Line> *lasta = HorseHistoryStore::linjer(*m_dma, h);
+            m_dma->horseHistory = &forut;
+            const QList<RaceHistoryCache::Line> *tagna = HorseHistoryStore::linjer(*m_dma, h);
+            if (!lasta)
+                continue;
+            QVERIFY(tagna);
+            QCOMPARE(tagna->size(), lasta->size());
+            for (qsizetype i = 0; i < lasta->size(); ++i) {
+                QCOMPARE(tagna->at(i).datum, lasta->at(i).datum);
+                QCOMPARE(tagna->at(i).lopp, lasta->at(i).lopp);
+                QCOMPARE(tagna->at(i).tid, lasta->at(i).tid);
+                QCOMPARE(tagna->at(i).distans, lasta->at(i).distans);
+                QCOMPARE(tagna->at(i).placering, lasta->at(i).placering);
+            }
+        }
+    }
+
     void settingsThatChooseSteps()
     {
         // The time model leaves pvalue2 and the P2 percentage alone.
