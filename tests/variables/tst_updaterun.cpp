@@ -763,17 +763,20 @@ private Q_SLOTS:
     // them held, as the table holds them.
     void linesOfPastRacesReadAheadWithTheDay()
     {
-        QList<int> lopp;
-        QString datum;
+        // A race day in the middle of the season and the one after it.
+        QList<int> lopp, nastaLopp;
+        QString datum, nastaDatum;
         {
-            QSqlQuery q = a().exec("SELECT t.id, t.datum FROM tvl t JOIN (SELECT datum, bana FROM tvl WHERE datum >= '2024-06-01' "
-                                   "ORDER BY datum, bana LIMIT 1) d ON d.datum = t.datum AND d.bana = t.bana ORDER BY t.lopp, t.id");
+            QSqlQuery q = a().exec("SELECT t.id, t.datum, d.n FROM tvl t JOIN (SELECT datum, bana, ROW_NUMBER() OVER (ORDER BY datum, bana) AS n "
+                                   "FROM (SELECT DISTINCT datum, bana FROM tvl WHERE datum >= '2024-06-01') x) d "
+                                   "ON d.datum = t.datum AND d.bana = t.bana WHERE d.n <= 2 ORDER BY d.n, t.lopp, t.id");
             while (q.next()) {
-                lopp << q.value(0).toInt();
-                datum = sqlDateText(q.value(1));
+                (q.value(2).toInt() == 1 ? lopp : nastaLopp) << q.value(0).toInt();
+                (q.value(2).toInt() == 1 ? datum : nastaDatum) = sqlDateText(q.value(1));
             }
         }
         QVERIFY(lopp.size() > 1);
+        QVERIFY(!nastaLopp.isEmpty());
         QList<int> hastar;
         {
             QSqlQuery q = a().exec(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1) ORDER BY horseid")
@@ -791,8 +794,9 @@ private Q_SLOTS:
         HorseHistoryStore::lasHastar(*m_dma, hastar);
         HorseHistoryStore::lasLoppLinjer(*m_dma, hastar, datum);
 
-        // Read ahead: the horses are taken, and the lines read with them; the
-        // day's start asks for no horse's lines itself.
+        // Read ahead: the horses are taken, the next day is asked for as the
+        // day's start asks for it, and the lines read with the day's horses are
+        // the store's; the day's start asks for no horse's lines itself.
         HorseHistoryPrefetch las(*m_dma);
         HorseHistoryStore forut(1000000);
         forut.lasForut(&las);
@@ -800,7 +804,9 @@ private Q_SLOTS:
         HorseHistoryStore::begarNasta(*m_dma, lopp, datum);
         las.vanta();
         HorseHistoryStore::lasHastar(*m_dma, hastar);
+        HorseHistoryStore::begarNasta(*m_dma, nastaLopp, nastaDatum);
         HorseHistoryStore::lasLoppLinjer(*m_dma, {}, datum);
+        las.vanta();
 
         int fragade = 0;
         QSet<int> lopparnasHastar;
