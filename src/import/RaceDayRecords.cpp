@@ -550,86 +550,115 @@ void RaceDayRecords::lasLoppRader(QSqlQuery &q)
     q.finish();
 }
 
-void RaceDayRecords::prefetch(const QStringList &lines)
+QStringList RaceDayRecords::horseColumns() const
 {
-    if (!m_sql.bulk())
-        return;
-    QStringList horseNames;
+    QStringList kolumner;
+    for (int c = 0; c < m_horse.count(); ++c)
+        kolumner << m_horse.column(c).name;
+    return kolumner;
+}
+
+RaceDayRecords::DayLines RaceDayRecords::readDayLines(const QStringList &lines, const QStringList &horseColumns)
+{
+    static_assert(AntalRegister == std::extent_v<decltype(DayLines::namn)>);
+    DayLines day;
     // The past races each horse's L lines name, by the horse's name on the P
     // line before them: from which date on they are (as their keys, loppnyckel,
     // have it: a race is found only under the date of one), or all of the
     // horse's when a date is no date (an empty one finds the rows without a date).
-    struct HastensLopp
-    {
-        bool alla = false;
-        QDate forsta;
-    };
-    QHash<QString, HastensLopp> loppPerNamn;
     QString hastnamn;
     // The entry of the horse whose L lines are read, found at its first one.
-    HastensLopp *hastensLopp = nullptr;
+    DayLines::PastRaces *hastensLopp = nullptr;
+    QSet<std::pair<QString, QString>> sedda[AntalRegister];
+    auto lagg = [&](Register r, const QString &kand, const QString &lagrat) {
+        std::pair<QString, QString> namn{kand, lagrat};
+        if (sedda[r].contains(namn))
+            return;
+        sedda[r].insert(namn);
+        day.namn[r] << std::move(namn);
+    };
+    // The name columns among an H line's fields.
+    QList<std::pair<int, Register>> namnfalt;
+    for (int k = 0; k + HorseForst < horseColumns.size(); ++k) {
+        const QString &kolumn = horseColumns.at(HorseForst + k);
+        if (kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid"))
+            namnfalt.append({k, Hingst});
+        else if (kolumn == QLatin1StringView("agarid"))
+            namnfalt.append({k, Agare});
+        else if (kolumn == QLatin1StringView("tranarid"))
+            namnfalt.append({k, Tranare});
+    }
+    for (const QString &rad : lines) {
+        if (rad.startsWith(u'L')) {
+            if (hastnamn.isEmpty())
+                continue;
+            // Only L lines add entries: the one found stays where it is until the next horse.
+            if (!hastensLopp)
+                hastensLopp = &day.loppPerNamn[hastnamn];
+            DayLines::PastRaces &h = *hastensLopp;
+            if (h.alla)
+                continue;
+            // Only the date is needed: the first field.
+            const qsizetype slut = rad.indexOf(u';');
+            const QStringView datum = trimBlankView(slut < 0 ? QStringView() : QStringView(rad).mid(1, slut - 1));
+            // Most are "yyyy-mm-dd" already: read without the format parser.
+            bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
+            for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+                iso = iso && datum.at(k) >= u'0' && datum.at(k) <= u'9';
+            const QDate dag = iso ? QDate(datum.left(4).toInt(), datum.mid(5, 2).toInt(), datum.mid(8, 2).toInt())
+                                  : QDate::fromString(datum.toString(), QStringLiteral("yyyy-M-d"));
+            if (!dag.isValid())
+                h.alla = true;
+            else if (!h.forsta.isValid() || dag < h.forsta)
+                h.forsta = dag;
+            continue;
+        }
+        const RecordFields f(rad, 1);
+        if (rad.startsWith(u'P')) {
+            hastnamn = f.at(0);
+            hastensLopp = nullptr;
+            day.hastar << f.at(0);
+            if (!f.at(0).isEmpty())
+                lagg(Hast, f.at(0), f.at(0));
+            continue;
+        }
+        for (const auto &[k, r] : namnfalt) {
+            if (f.view(k).isEmpty())
+                continue;
+            const QString falt = f.at(k);
+            if (r == Hingst)
+                lagg(Hingst, falt, hingstnamn(falt));
+            else if (r == Agare)
+                lagg(Agare, agarnamn(falt), agarnamn(falt));
+            else
+                lagg(Tranare, falt, falt);
+        }
+    }
+    return day;
+}
+
+void RaceDayRecords::prefetch(const DayLines &day)
+{
+    if (!m_sql.bulk())
+        return;
+    using HastensLopp = DayLines::PastRaces;
+    const QStringList &horseNames = day.hastar;
+    const QHash<QString, HastensLopp> &loppPerNamn = day.loppPerNamn;
     {
         // Each register's names of the day that the run has not met, once each.
-        QStringList namn[AntalRegister];
-        QSet<QString> sedda[AntalRegister];
-        auto lagg = [&](Register r, const QHash<QString, QString> &kanda, const QString &falt, const QString &lagrat) {
-            // A name longer than any register holds is left to the data module's look-up.
-            if (lagrat.size() > 200 || kanda.contains(falt) || sedda[r].contains(lagrat))
-                return;
-            sedda[r].insert(lagrat);
-            namn[r] << lagrat;
-        };
-        for (const QString &rad : lines) {
-            if (rad.startsWith(u'L')) {
-                if (hastnamn.isEmpty())
+        const QHash<QString, QString> *kanda[AntalRegister] = {&m_horseIds, &m_hingstIds, &m_tranarIds, &m_agarIds};
+        for (int r = 0; r < AntalRegister; ++r) {
+            QStringList namn;
+            QSet<QString> sedda;
+            for (const auto &[kand, lagrat] : day.namn[r]) {
+                // A name longer than any register holds is left to the data module's look-up.
+                if (lagrat.size() > 200 || kanda[r]->contains(kand) || sedda.contains(lagrat))
                     continue;
-                // Only L lines add entries: the one found stays where it is until the next horse.
-                if (!hastensLopp)
-                    hastensLopp = &loppPerNamn[hastnamn];
-                HastensLopp &h = *hastensLopp;
-                if (h.alla)
-                    continue;
-                // Only the date is needed: the first field.
-                const qsizetype slut = rad.indexOf(u';');
-                const QStringView datum = trimBlankView(slut < 0 ? QStringView() : QStringView(rad).mid(1, slut - 1));
-                // Most are "yyyy-mm-dd" already: read without the format parser.
-                bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
-                for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
-                    iso = iso && datum.at(k) >= u'0' && datum.at(k) <= u'9';
-                const QDate dag = iso ? QDate(datum.left(4).toInt(), datum.mid(5, 2).toInt(), datum.mid(8, 2).toInt())
-                                      : QDate::fromString(datum.toString(), QStringLiteral("yyyy-M-d"));
-                if (!dag.isValid())
-                    h.alla = true;
-                else if (!h.forsta.isValid() || dag < h.forsta)
-                    h.forsta = dag;
-                continue;
+                sedda.insert(lagrat);
+                namn << lagrat;
             }
-            const RecordFields f(rad, 1);
-            if (rad.startsWith(u'P')) {
-                hastnamn = f.at(0);
-                hastensLopp = nullptr;
-                horseNames << f.at(0);
-                if (!f.at(0).isEmpty())
-                    lagg(Hast, m_horseIds, f.at(0), f.at(0));
-                continue;
-            }
-            for (int k = 0; k < m_horse.count() - HorseForst; ++k) {
-                const QString &kolumn = m_horse.column(HorseForst + k).name;
-                const bool namnkolumn = kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid")
-                    || kolumn == QLatin1StringView("agarid") || kolumn == QLatin1StringView("tranarid");
-                if (!namnkolumn || f.view(k).isEmpty())
-                    continue;
-                const QString falt = f.at(k);
-                if (kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid"))
-                    lagg(Hingst, m_hingstIds, falt, hingstnamn(falt));
-                else if (kolumn == QLatin1StringView("agarid"))
-                    lagg(Agare, m_agarIds, agarnamn(falt), agarnamn(falt));
-                else if (kolumn == QLatin1StringView("tranarid"))
-                    lagg(Tranare, m_tranarIds, falt, falt);
-            }
+            lookUpNames(Register(r), namn);
         }
-        for (int r = 0; r < AntalRegister; ++r)
-            lookUpNames(Register(r), namn[r]);
     }
     QList<int> ids;
     QSet<int> sedda;
@@ -1284,38 +1313,38 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
     m_dagen.bana = bana;
     // The races as a race record's look-up compares them; a race number held
     // twice is found by its lowest id.
+    QList<int> ids;
     {
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
-        while (q.next())
+        while (q.next()) {
+            ids << q.value(0).toInt();
             if (!q.value(1).isNull() && !m_dagen.idPerLopp.contains(q.value(1).toLongLong()))
                 m_dagen.idPerLopp.insert(q.value(1).toLongLong(), q.value(0).toInt());
+        }
         q.finish();
     }
-    // Their starts, and those of a race id not yet given (rows left by a race
-    // removed without them): a new race of the day would read them as its own.
+    // The rows of those races, and those of a race id not yet given (rows
+    // left by a race removed without them: a new race of the day would read
+    // them as its own), by the races' ids just read: ranges of one index,
+    // without a join or a temporary table for a union.
+    QString avLoppen = QStringLiteral("tvlid > ?");
+    QVariantList varden;
+    if (!ids.isEmpty()) {
+        avLoppen.prepend(QStringLiteral("tvlid IN (%1) OR ").arg(Db::placeholders(ids.size())));
+        varden = Db::values(ids);
+    }
+    varden << m_lasttvlid;
     {
-        const QString kolumner = m_prog.columnList();
-        QStringList pKolumner;
-        for (int c = 0; c < m_prog.count(); ++c)
-            pKolumner << QStringLiteral("p.") + m_prog.column(c).name;
-        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ? "
-                                                 "UNION ALL SELECT %2 FROM prog WHERE tvlid > ? ORDER BY tvlid, id")
-                                      .arg(pKolumner.join(QStringLiteral(", ")), kolumner),
-                                  {datum, bana, m_lasttvlid});
-        QSet<int> sedda;
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM prog WHERE %2 ORDER BY tvlid, id").arg(m_prog.columnList(), avLoppen),
+                                  varden);
         while (q.next()) {
             const QVariantList r = rowOf(q, m_prog.count());
-            if (sedda.contains(r[0].toInt()))
-                continue;
-            sedda.insert(r[0].toInt());
             m_dagen.starter[r[1].toInt()].insert(r[3].toInt(), r);
         }
         q.finish();
     }
     {
-        QSqlQuery q = m_sql.read(QStringLiteral("SELECT p.tvlid, p.typ FROM pris p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
-                                                 "AND t.bana = ? UNION ALL SELECT tvlid, typ FROM pris WHERE tvlid > ?"),
-                                  {datum, bana, m_lasttvlid});
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT tvlid, typ FROM pris WHERE %1").arg(avLoppen), varden);
         while (q.next())
             m_dagen.priser.insert(QString::number(q.value(0).toInt()) + u'\t' + QString::number(q.value(1).toInt()));
         q.finish();

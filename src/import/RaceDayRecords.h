@@ -3,6 +3,7 @@
 #include "StatementCache.h"
 #include "TableLayout.h"
 
+#include <QDate>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -105,12 +106,33 @@ public:
     // answer is read before the next statement. Throws BulkRefused (for rows
     // sent before) and what ends the day's transaction.
     void sendKept();
-    // In bulk mode, at the start of a day's file, from its P, H and L lines:
-    // the ids of the register names they carry (horses, stallions, trainers,
-    // owners) with one read per register, and the rows and past races of the
-    // horses that the run has met, in a few reads (of the past races, those
-    // of the dates the L lines name).
-    void prefetch(const QStringList &lines);
+    // What prefetch() needs of a day's P, H and L lines, taken from the lines
+    // alone: nothing of the run is read, so that it is made ready on the
+    // thread that fetches the file while the day before is stored.
+    struct DayLines
+    {
+        // From which date on a horse's L lines name past races, or all of them.
+        struct PastRaces
+        {
+            bool alla = false;
+            QDate forsta;
+        };
+        QStringList hastar; // each P line's horse name, in order
+        QHash<QString, PastRaces> loppPerNamn;
+        // Each register's names (horses, stallions, trainers, owners), once
+        // each in order of the lines: as the run's look-up knows a name, and as
+        // the register stores it.
+        QList<std::pair<QString, QString>> namn[4];
+    };
+    // `horseColumns`: the horse table's columns, an H line's fields by name.
+    static DayLines readDayLines(const QStringList &lines, const QStringList &horseColumns);
+    QStringList horseColumns() const;
+    // In bulk mode, at the start of a day's file, from its P, H and L lines
+    // (readDayLines): the ids of the register names they carry with one read
+    // per register, and the rows and past races of the horses that the run
+    // has met, in a few reads (of the past races, those of the dates the L
+    // lines name).
+    void prefetch(const DayLines &day);
 
 private:
     // Past-race rows of the day read into its copy.
