@@ -371,56 +371,85 @@ QString utanBlankaSist(QString s)
 }
 } // namespace
 
-void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
+void RaceDayRecords::lookUpNames(const QStringList (&names)[AntalRegister])
 {
     flushNames();
-    DagensNamn &d = m_dagensNamn[r];
-    d = DagensNamn{};
-    if (names.isEmpty())
-        return;
-    const QLatin1String tabell(Registertabell[r]);
     constexpr qsizetype PerSats = 300;
     // Names of Latin-1 letters (nearly all): the rows of those names are read
-    // together, and each name takes the lowest id of the rows equal to it in
-    // lower case, which is what the register's comparison (SammaNamn) finds;
-    // the highest id comes along. A name of other letters, or one that a row
-    // of other letters equals in lower case, is asked by that comparison itself.
-    QStringList latinska, ovriga;
-    for (const QString &namn : names)
-        (latinskaBokstaver(namn) ? latinska : ovriga) << namn;
-    QHash<QString, QString> perNyckel; // the lower case of a name -> the lowest id of a row that has it
-    QSet<QString> osakra;               // lower cases that a row of other letters has
-    bool hogstaLast = false;
-    for (qsizetype from = 0; from < latinska.size(); from += PerSats) {
-        const qsizetype n = std::min(PerSats, latinska.size() - from);
-        QVariantList values;
-        for (qsizetype i = 0; i < n; ++i)
-            values << latinska.at(from + i);
-        QString sql = QStringLiteral("SELECT 0, id, namn, LOWER(namn) FROM %1 WHERE namn IN (%2)").arg(tabell, Db::placeholders(n));
-        if (!hogstaLast)
-            sql += QStringLiteral(" UNION ALL SELECT 1, MAX(id), NULL, NULL FROM %1").arg(tabell);
-        QSqlQuery q = m_sql.read(sql, values);
+    // together, every register's in one request, and each name takes the
+    // lowest id of the rows equal to it in lower case, which is what the
+    // register's comparison (SammaNamn) finds; each register's highest id
+    // comes along. A name of other letters, or one that a row of other
+    // letters equals in lower case, is asked by that comparison itself.
+    QStringList latinska[AntalRegister], ovriga[AntalRegister];
+    QHash<QString, QString> perNyckel[AntalRegister]; // the lower case of a name -> the lowest id of a row that has it
+    QSet<QString> osakra[AntalRegister];               // lower cases that a row of other letters has
+    bool hogstaLast[AntalRegister] = {};
+    QStringList delar;
+    QVariantList values;
+    auto las = [&] {
+        if (delar.isEmpty())
+            return;
+        QSqlQuery q = m_sql.read(delar.join(QStringLiteral(" UNION ALL ")), values);
+        delar.clear();
+        values.clear();
         while (q.next()) {
-            if (q.value(0).toInt() == 1) {
-                d.hogsta = q.value(1).toInt();
-                hogstaLast = true;
+            const int r = q.value(0).toInt();
+            if (r < 0 || r >= AntalRegister)
+                continue;
+            if (q.value(1).toInt() == 1) {
+                m_dagensNamn[r].hogsta = q.value(2).toInt();
+                hogstaLast[r] = true;
                 continue;
             }
-            const QString nyckel = utanBlankaSist(q.value(3).toString());
-            if (!latinskaBokstaver(q.value(2).toString())) {
-                osakra.insert(nyckel);
+            const QString nyckel = utanBlankaSist(q.value(4).toString());
+            if (!latinskaBokstaver(q.value(3).toString())) {
+                osakra[r].insert(nyckel);
                 continue;
             }
-            const QString id = q.value(1).toString();
-            auto it = perNyckel.find(nyckel);
-            if (it == perNyckel.end())
-                perNyckel.insert(nyckel, id);
+            const QString id = q.value(2).toString();
+            auto it = perNyckel[r].find(nyckel);
+            if (it == perNyckel[r].end())
+                perNyckel[r].insert(nyckel, id);
             else if (id.toLongLong() < it->toLongLong())
                 *it = id;
         }
         q.finish();
+    };
+    for (int r = 0; r < AntalRegister; ++r) {
+        m_dagensNamn[r] = DagensNamn{};
+        for (const QString &namn : names[r])
+            (latinskaBokstaver(namn) ? latinska[r] : ovriga[r]) << namn;
+        if (latinska[r].isEmpty())
+            continue;
+        const QLatin1String tabell(Registertabell[r]);
+        for (qsizetype from = 0; from < latinska[r].size(); from += PerSats) {
+            const qsizetype n = std::min(PerSats, latinska[r].size() - from);
+            // Kept to some thousand names a request.
+            constexpr qsizetype PerBegaran = 1200;
+            if (values.size() + n > PerBegaran)
+                las();
+            for (qsizetype i = 0; i < n; ++i)
+                values << latinska[r].at(from + i);
+            delar << QStringLiteral("SELECT %1, 0, id, namn, LOWER(namn) FROM %2 WHERE namn IN (%3)")
+                         .arg(r)
+                         .arg(tabell, Db::placeholders(n));
+        }
+        delar << QStringLiteral("SELECT %1, 1, MAX(id), NULL, NULL FROM %2").arg(r).arg(tabell);
     }
-    for (const QString &namn : std::as_const(latinska)) {
+    las();
+    for (int r = 0; r < AntalRegister; ++r)
+        if (!names[r].isEmpty())
+            lookUpOtherNames(Register(r), latinska[r], ovriga[r], perNyckel[r], osakra[r], hogstaLast[r]);
+}
+
+void RaceDayRecords::lookUpOtherNames(Register r, const QStringList &latinska, QStringList &ovriga,
+                                      const QHash<QString, QString> &perNyckel, const QSet<QString> &osakra, bool hogstaLast)
+{
+    DagensNamn &d = m_dagensNamn[r];
+    const QLatin1String tabell(Registertabell[r]);
+    constexpr qsizetype PerSats = 300;
+    for (const QString &namn : latinska) {
         const QString nyckel = utanBlankaSist(namn.toLower());
         if (osakra.contains(nyckel)) {
             ovriga << namn;
@@ -647,18 +676,18 @@ void RaceDayRecords::prefetch(const DayLines &day)
     {
         // Each register's names of the day that the run has not met, once each.
         const QHash<QString, QString> *kanda[AntalRegister] = {&m_horseIds, &m_hingstIds, &m_tranarIds, &m_agarIds};
+        QStringList namn[AntalRegister];
         for (int r = 0; r < AntalRegister; ++r) {
-            QStringList namn;
             QSet<QString> sedda;
             for (const auto &[kand, lagrat] : day.namn[r]) {
                 // A name longer than any register holds is left to the data module's look-up.
                 if (lagrat.size() > 200 || kanda[r]->contains(kand) || sedda.contains(lagrat))
                     continue;
                 sedda.insert(lagrat);
-                namn << lagrat;
+                namn[r] << lagrat;
             }
-            lookUpNames(Register(r), namn);
         }
+        lookUpNames(namn);
     }
     QList<int> ids;
     QSet<int> sedda;

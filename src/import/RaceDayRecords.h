@@ -175,7 +175,15 @@ private:
     // shows): no read. Otherwise it is read by `las`, from the table.
     QVariantList tillagdRad(Register r, const TableLayout &layout, const QVariant &id, const std::function<QVariantList()> &las);
     std::optional<QVariantList> m_tillagdMall[AntalRegister];
-    void lookUpNames(Register r, const QStringList &names);
+    // Each register's names of the day looked up (DagensNamn: the ids found,
+    // the highest id); a register without names is left to the data module's
+    // look-up for the day.
+    void lookUpNames(const QStringList (&names)[AntalRegister]);
+    // A register's look-up after the read of its names of Latin-1 letters:
+    // those found, and the names of other letters asked one by one (with the
+    // highest id, when the read did not bring it).
+    void lookUpOtherNames(Register r, const QStringList &latinska, QStringList &ovriga, const QHash<QString, QString> &perNyckel,
+                          const QSet<QString> &osakra, bool hogstaLast);
     // The id the data module's look-up `lookup` would give `namn`, adding the name when missing.
     QString dagensId(QString (Tdm::*lookup)(const QString &), const QString &namn);
     DagensNamn m_dagensNamn[AntalRegister];
