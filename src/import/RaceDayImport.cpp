@@ -19,6 +19,7 @@
 #include "WeekList.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <QThread>
@@ -258,6 +259,10 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         }
         return h;
     };
+    // The tracks and names of the week list that the track register already
+    // had as they are (registreraban changed nothing): forgotten whenever a
+    // day is undone, when the server may have been left and come back to.
+    QSet<std::pair<QString, QString>> banorSom;
     // Declared before anything that returns: a fetch under way is waited for
     // when the run ends, wherever it ends.
     std::future<Hamtning> hamtas;
@@ -441,8 +446,14 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             summorkvadrater3(m_dm, lopp);
             // The week list names the day's track beside its code: the
             // register learns the name, so what is chosen by name finds the code.
-            if (registreraban(m_dm, records.bana(), entryBannamn(entry)))
-                m_dm.stangvarcache(Tdm::VarCache::Ban);
+            // A track and name the register had as they were is not asked
+            // again in the run (nothing else writes the register meanwhile).
+            if (const std::pair<QString, QString> ban{records.bana(), entryBannamn(entry)}; !banorSom.contains(ban)) {
+                if (registreraban(m_dm, ban.first, ban.second))
+                    m_dm.stangvarcache(Tdm::VarCache::Ban);
+                else
+                    banorSom.insert(ban);
+            }
             // The trainer update goes with the commit in one request, whose
             // answer is read once the next day's file is fetched: the server
             // writes the day while the fetch is waited for.
@@ -472,6 +483,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         };
         // The day undone: the run's state as before it, the data module's sums as the table holds them.
         auto angra = [&] {
+            banorSom.clear();
             records.statements().setBulk(false);
             records.restore(sparat);
             afterUndoneDay(m_dm);
