@@ -713,6 +713,11 @@ void RaceDayRecords::prefetch(const DayLines &day)
             ids << id;
         }
     }
+    // The horses the day adds get the ids after the highest: the past races
+    // already under such an id (left by a horse removed without them) are
+    // read with the rest (with the last read of the day's horses), so that a
+    // new horse's own read is not needed.
+    bool nyaLasta = !hastar.aktiv;
     for (qsizetype i = 0; i < ids.size(); i += 500) {
         const QVariantList del = Db::values(ids.mid(i, 500));
         {
@@ -752,6 +757,11 @@ void RaceDayRecords::prefetch(const DayLines &day)
             villkor.prepend(QStringLiteral("horseid IN (%1)").arg(Db::placeholders(alla.size())));
             varden = alla + varden;
         }
+        if (!villkor.isEmpty() && i + 500 >= ids.size() && !nyaLasta) {
+            villkor << QStringLiteral("horseid > ?");
+            varden << hastar.hogsta;
+            nyaLasta = true;
+        }
         if (villkor.isEmpty())
             continue;
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE %2")
@@ -759,15 +769,13 @@ void RaceDayRecords::prefetch(const DayLines &day)
                                   varden);
         lasLoppRader(q);
     }
-    // The horses the day adds get the ids after the highest: the past races
-    // already under such an id (left by a horse removed without them) are
-    // read with the rest, so that a new horse's own read is not needed.
-    if (hastar.aktiv) {
+    if (!nyaLasta) {
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ?").arg(m_loppLayout.columnList()),
                                   {hastar.hogsta});
         lasLoppRader(q);
-        m_nyaHastarFran = hastar.hogsta;
     }
+    if (hastar.aktiv)
+        m_nyaHastarFran = hastar.hogsta;
 }
 
 void RaceDayRecords::forgetHorse()
