@@ -856,9 +856,12 @@ void RaceDayRecords::flush()
 
 void RaceDayRecords::sendKept()
 {
-    // Only once many rows are kept: a request for each race's few rows would
-    // cost the server more in statements than it gains.
-    constexpr qsizetype Manga = 200;
+    // Once the rows of a race or two are kept: a request for each race's few
+    // rows would cost the server more in statements than it gains, and many
+    // more would leave a day's new starts (a hundred or so, with few new past
+    // races) to go at its end, the server then writing while nothing else
+    // goes on.
+    constexpr qsizetype Manga = 60;
     if (!m_sql.bulk() || m_nyaStarter.rows.size() + m_nyaLopp.rows.size() < Manga)
         return;
     StatementCache::Sending sending(m_sql);
