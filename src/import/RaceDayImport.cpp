@@ -470,8 +470,6 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                                         "WHERE prog.tvlid IN (%1) AND NOT (prog.tranarnr <=> horse.tranarid)")
                              .arg(del.join(u',')));
             }
-            // A write sent before that failed unseen undoes the day before its commit goes.
-            DbRequests::readAhead(db);
             skickat = records.save();
             t.sendCommit();
             if (hamtas.valid())
