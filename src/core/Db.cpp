@@ -498,6 +498,10 @@ bool Db::sendCommit() const
     settle();
     throwIfEnded(m_connectionName);
     Pipeline *p = pipelineOf(m_connectionName);
+    // As commit(): a transaction in which a statement sent ahead failed unseen
+    // is not committed; the caller's rollback ends it.
+    if (p && p->aheadFailed)
+        throw *p->aheadFailed;
     const QSqlDatabase d = database();
     MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
     bool checks = false;

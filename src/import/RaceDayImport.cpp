@@ -19,6 +19,7 @@
 #include "WeekList.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <QThread>
@@ -241,15 +242,27 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
     {
         QString svar, tecken;
         QList<MemberLine> rader;
+        // What the day's first reads need of its lines.
+        RaceDayRecords::DayLines dag;
     };
-    auto hamta = [&files = m_files](const QString &filnamn) {
+    auto hamta = [&files = m_files, kolumner = records.horseColumns()](const QString &filnamn) {
         Hamtning h;
         h.svar = files.download(filnamn);
         h.tecken = memberTextFault(h.svar);
-        if (h.tecken.isEmpty())
+        if (h.tecken.isEmpty()) {
             h.rader = splitMemberLines(h.svar);
+            QStringList hastar;
+            for (qsizetype k = 1; k < h.rader.size(); ++k)
+                if (h.rader.at(k).text.startsWith(u'P') || h.rader.at(k).text.startsWith(u'H') || h.rader.at(k).text.startsWith(u'L'))
+                    hastar << h.rader.at(k).text;
+            h.dag = RaceDayRecords::readDayLines(hastar, kolumner);
+        }
         return h;
     };
+    // The tracks and names of the week list that the track register already
+    // had as they are (registreraban changed nothing): forgotten whenever a
+    // day is undone, when the server may have been left and come back to.
+    QSet<std::pair<QString, QString>> banorSom;
     // Declared before anything that returns: a fetch under way is waited for
     // when the run ends, wherever it ends.
     std::future<Hamtning> hamtas;
@@ -267,6 +280,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
         QString svar;
         QString tecken;
         QList<MemberLine> rader;
+        RaceDayRecords::DayLines dagensRader;
         try {
             Hamtning h = hamtas.valid() ? hamtas.get() : hamta(filnamn);
             // The next day's file is fetched and split while this one is stored.
@@ -276,6 +290,7 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             svar = std::move(h.svar);
             tecken = std::move(h.tecken);
             rader = std::move(h.rader);
+            dagensRader = std::move(h.dag);
         } catch (const HttpError &e) {
             m_status.setStatusText(0, QStringLiteral(" ") + entry + QStringLiteral("  saknas"));
             // A file the host does not have is a race day not yet published:
@@ -359,13 +374,8 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             ejSparade.clear();
             skickat.reset();
             Transaction t(db);
-            if (bulk) {
-                QStringList hastar;
-                for (int k = 1; k < rader.size(); ++k)
-                    if (rader.at(k).text.startsWith(u'P') || rader.at(k).text.startsWith(u'H') || rader.at(k).text.startsWith(u'L'))
-                        hastar << rader.at(k).text;
-                records.prefetch(hastar);
-            }
+            if (bulk)
+                records.prefetch(dagensRader);
             QChar forra;
             for (int k = 1; k < rader.size(); ++k) {
                 if (!lines.advance())
@@ -434,27 +444,44 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
                     lopp.append(q.value(0).toInt());
             }
             summorkvadrater3(m_dm, lopp);
+            // The week list names the day's track beside its code: the
+            // register learns the name, so what is chosen by name finds the code.
+            // A track and name the register had as they were is not asked
+            // again in the run (nothing else writes the register meanwhile).
+            if (const std::pair<QString, QString> ban{records.bana(), entryBannamn(entry)}; !banorSom.contains(ban)) {
+                if (registreraban(m_dm, ban.first, ban.second))
+                    m_dm.stangvarcache(Tdm::VarCache::Ban);
+                else
+                    banorSom.insert(ban);
+            }
+            // The trainer update goes with the commit in one request, whose
+            // answer is read once the next day's file is fetched: the server
+            // writes the day while the fetch is waited for.
+            WritePipeline ihop(db);
             // The trainer of every start of the day's races, in one statement:
             // its horse's, none when the horse is not found. Only the starts
             // whose trainer differs are written (most went in with it).
-            // Whole numbers only: written out, one request.
+            // Whole numbers only: written out.
             for (qsizetype i = 0; i < lopp.size(); i += 500) {
                 QStringList del;
                 for (const int id : lopp.mid(i, 500))
                     del << QString::number(id);
-                db.execDirect(QStringLiteral("UPDATE prog LEFT JOIN horse ON horse.id = prog.horseid SET prog.tranarnr = horse.tranarid "
-                                             "WHERE prog.tvlid IN (%1) AND NOT (prog.tranarnr <=> horse.tranarid)")
-                                  .arg(del.join(u',')));
+                db.write(QStringLiteral("UPDATE prog LEFT JOIN horse ON horse.id = prog.horseid SET prog.tranarnr = horse.tranarid "
+                                        "WHERE prog.tvlid IN (%1) AND NOT (prog.tranarnr <=> horse.tranarid)")
+                             .arg(del.join(u',')));
             }
-            // The week list names the day's track beside its code: the
-            // register learns the name, so what is chosen by name finds the code.
-            if (registreraban(m_dm, records.bana(), entryBannamn(entry)))
-                m_dm.stangvarcache(Tdm::VarCache::Ban);
             skickat = records.save();
-            t.commit();
+            t.sendCommit();
+            if (hamtas.valid())
+                hamtas.wait();
+            // The commit's answer: a refusal undoes the day, a lost answer
+            // makes the server be asked, as of a commit answered at once.
+            if (std::optional<DbError> fel = db.takeLateRefusal())
+                throw *fel;
         };
         // The day undone: the run's state as before it, the data module's sums as the table holds them.
         auto angra = [&] {
+            banorSom.clear();
             records.statements().setBulk(false);
             records.restore(sparat);
             afterUndoneDay(m_dm);

@@ -371,56 +371,85 @@ QString utanBlankaSist(QString s)
 }
 } // namespace
 
-void RaceDayRecords::lookUpNames(Register r, const QStringList &names)
+void RaceDayRecords::lookUpNames(const QStringList (&names)[AntalRegister])
 {
     flushNames();
-    DagensNamn &d = m_dagensNamn[r];
-    d = DagensNamn{};
-    if (names.isEmpty())
-        return;
-    const QLatin1String tabell(Registertabell[r]);
     constexpr qsizetype PerSats = 300;
     // Names of Latin-1 letters (nearly all): the rows of those names are read
-    // together, and each name takes the lowest id of the rows equal to it in
-    // lower case, which is what the register's comparison (SammaNamn) finds;
-    // the highest id comes along. A name of other letters, or one that a row
-    // of other letters equals in lower case, is asked by that comparison itself.
-    QStringList latinska, ovriga;
-    for (const QString &namn : names)
-        (latinskaBokstaver(namn) ? latinska : ovriga) << namn;
-    QHash<QString, QString> perNyckel; // the lower case of a name -> the lowest id of a row that has it
-    QSet<QString> osakra;               // lower cases that a row of other letters has
-    bool hogstaLast = false;
-    for (qsizetype from = 0; from < latinska.size(); from += PerSats) {
-        const qsizetype n = std::min(PerSats, latinska.size() - from);
-        QVariantList values;
-        for (qsizetype i = 0; i < n; ++i)
-            values << latinska.at(from + i);
-        QString sql = QStringLiteral("SELECT 0, id, namn, LOWER(namn) FROM %1 WHERE namn IN (%2)").arg(tabell, Db::placeholders(n));
-        if (!hogstaLast)
-            sql += QStringLiteral(" UNION ALL SELECT 1, MAX(id), NULL, NULL FROM %1").arg(tabell);
-        QSqlQuery q = m_sql.read(sql, values);
+    // together, every register's in one request, and each name takes the
+    // lowest id of the rows equal to it in lower case, which is what the
+    // register's comparison (SammaNamn) finds; each register's highest id
+    // comes along. A name of other letters, or one that a row of other
+    // letters equals in lower case, is asked by that comparison itself.
+    QStringList latinska[AntalRegister], ovriga[AntalRegister];
+    QHash<QString, QString> perNyckel[AntalRegister]; // the lower case of a name -> the lowest id of a row that has it
+    QSet<QString> osakra[AntalRegister];               // lower cases that a row of other letters has
+    bool hogstaLast[AntalRegister] = {};
+    QStringList delar;
+    QVariantList values;
+    auto las = [&] {
+        if (delar.isEmpty())
+            return;
+        QSqlQuery q = m_sql.read(delar.join(QStringLiteral(" UNION ALL ")), values);
+        delar.clear();
+        values.clear();
         while (q.next()) {
-            if (q.value(0).toInt() == 1) {
-                d.hogsta = q.value(1).toInt();
-                hogstaLast = true;
+            const int r = q.value(0).toInt();
+            if (r < 0 || r >= AntalRegister)
+                continue;
+            if (q.value(1).toInt() == 1) {
+                m_dagensNamn[r].hogsta = q.value(2).toInt();
+                hogstaLast[r] = true;
                 continue;
             }
-            const QString nyckel = utanBlankaSist(q.value(3).toString());
-            if (!latinskaBokstaver(q.value(2).toString())) {
-                osakra.insert(nyckel);
+            const QString nyckel = utanBlankaSist(q.value(4).toString());
+            if (!latinskaBokstaver(q.value(3).toString())) {
+                osakra[r].insert(nyckel);
                 continue;
             }
-            const QString id = q.value(1).toString();
-            auto it = perNyckel.find(nyckel);
-            if (it == perNyckel.end())
-                perNyckel.insert(nyckel, id);
+            const QString id = q.value(2).toString();
+            auto it = perNyckel[r].find(nyckel);
+            if (it == perNyckel[r].end())
+                perNyckel[r].insert(nyckel, id);
             else if (id.toLongLong() < it->toLongLong())
                 *it = id;
         }
         q.finish();
+    };
+    for (int r = 0; r < AntalRegister; ++r) {
+        m_dagensNamn[r] = DagensNamn{};
+        for (const QString &namn : names[r])
+            (latinskaBokstaver(namn) ? latinska[r] : ovriga[r]) << namn;
+        if (latinska[r].isEmpty())
+            continue;
+        const QLatin1String tabell(Registertabell[r]);
+        for (qsizetype from = 0; from < latinska[r].size(); from += PerSats) {
+            const qsizetype n = std::min(PerSats, latinska[r].size() - from);
+            // Kept to some thousand names a request.
+            constexpr qsizetype PerBegaran = 1200;
+            if (values.size() + n > PerBegaran)
+                las();
+            for (qsizetype i = 0; i < n; ++i)
+                values << latinska[r].at(from + i);
+            delar << QStringLiteral("SELECT %1, 0, id, namn, LOWER(namn) FROM %2 WHERE namn IN (%3)")
+                         .arg(r)
+                         .arg(tabell, Db::placeholders(n));
+        }
+        delar << QStringLiteral("SELECT %1, 1, MAX(id), NULL, NULL FROM %2").arg(r).arg(tabell);
     }
-    for (const QString &namn : std::as_const(latinska)) {
+    las();
+    for (int r = 0; r < AntalRegister; ++r)
+        if (!names[r].isEmpty())
+            lookUpOtherNames(Register(r), latinska[r], ovriga[r], perNyckel[r], osakra[r], hogstaLast[r]);
+}
+
+void RaceDayRecords::lookUpOtherNames(Register r, const QStringList &latinska, QStringList &ovriga,
+                                      const QHash<QString, QString> &perNyckel, const QSet<QString> &osakra, bool hogstaLast)
+{
+    DagensNamn &d = m_dagensNamn[r];
+    const QLatin1String tabell(Registertabell[r]);
+    constexpr qsizetype PerSats = 300;
+    for (const QString &namn : latinska) {
         const QString nyckel = utanBlankaSist(namn.toLower());
         if (osakra.contains(nyckel)) {
             ovriga << namn;
@@ -550,86 +579,115 @@ void RaceDayRecords::lasLoppRader(QSqlQuery &q)
     q.finish();
 }
 
-void RaceDayRecords::prefetch(const QStringList &lines)
+QStringList RaceDayRecords::horseColumns() const
 {
-    if (!m_sql.bulk())
-        return;
-    QStringList horseNames;
+    QStringList kolumner;
+    for (int c = 0; c < m_horse.count(); ++c)
+        kolumner << m_horse.column(c).name;
+    return kolumner;
+}
+
+RaceDayRecords::DayLines RaceDayRecords::readDayLines(const QStringList &lines, const QStringList &horseColumns)
+{
+    static_assert(AntalRegister == std::extent_v<decltype(DayLines::namn)>);
+    DayLines day;
     // The past races each horse's L lines name, by the horse's name on the P
     // line before them: from which date on they are (as their keys, loppnyckel,
     // have it: a race is found only under the date of one), or all of the
     // horse's when a date is no date (an empty one finds the rows without a date).
-    struct HastensLopp
-    {
-        bool alla = false;
-        QDate forsta;
-    };
-    QHash<QString, HastensLopp> loppPerNamn;
     QString hastnamn;
     // The entry of the horse whose L lines are read, found at its first one.
-    HastensLopp *hastensLopp = nullptr;
+    DayLines::PastRaces *hastensLopp = nullptr;
+    QSet<std::pair<QString, QString>> sedda[AntalRegister];
+    auto lagg = [&](Register r, const QString &kand, const QString &lagrat) {
+        std::pair<QString, QString> namn{kand, lagrat};
+        if (sedda[r].contains(namn))
+            return;
+        sedda[r].insert(namn);
+        day.namn[r] << std::move(namn);
+    };
+    // The name columns among an H line's fields.
+    QList<std::pair<int, Register>> namnfalt;
+    for (int k = 0; k + HorseForst < horseColumns.size(); ++k) {
+        const QString &kolumn = horseColumns.at(HorseForst + k);
+        if (kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid"))
+            namnfalt.append({k, Hingst});
+        else if (kolumn == QLatin1StringView("agarid"))
+            namnfalt.append({k, Agare});
+        else if (kolumn == QLatin1StringView("tranarid"))
+            namnfalt.append({k, Tranare});
+    }
+    for (const QString &rad : lines) {
+        if (rad.startsWith(u'L')) {
+            if (hastnamn.isEmpty())
+                continue;
+            // Only L lines add entries: the one found stays where it is until the next horse.
+            if (!hastensLopp)
+                hastensLopp = &day.loppPerNamn[hastnamn];
+            DayLines::PastRaces &h = *hastensLopp;
+            if (h.alla)
+                continue;
+            // Only the date is needed: the first field.
+            const qsizetype slut = rad.indexOf(u';');
+            const QStringView datum = trimBlankView(slut < 0 ? QStringView() : QStringView(rad).mid(1, slut - 1));
+            // Most are "yyyy-mm-dd" already: read without the format parser.
+            bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
+            for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+                iso = iso && datum.at(k) >= u'0' && datum.at(k) <= u'9';
+            const QDate dag = iso ? QDate(datum.left(4).toInt(), datum.mid(5, 2).toInt(), datum.mid(8, 2).toInt())
+                                  : QDate::fromString(datum.toString(), QStringLiteral("yyyy-M-d"));
+            if (!dag.isValid())
+                h.alla = true;
+            else if (!h.forsta.isValid() || dag < h.forsta)
+                h.forsta = dag;
+            continue;
+        }
+        const RecordFields f(rad, 1);
+        if (rad.startsWith(u'P')) {
+            hastnamn = f.at(0);
+            hastensLopp = nullptr;
+            day.hastar << f.at(0);
+            if (!f.at(0).isEmpty())
+                lagg(Hast, f.at(0), f.at(0));
+            continue;
+        }
+        for (const auto &[k, r] : namnfalt) {
+            if (f.view(k).isEmpty())
+                continue;
+            const QString falt = f.at(k);
+            if (r == Hingst)
+                lagg(Hingst, falt, hingstnamn(falt));
+            else if (r == Agare)
+                lagg(Agare, agarnamn(falt), agarnamn(falt));
+            else
+                lagg(Tranare, falt, falt);
+        }
+    }
+    return day;
+}
+
+void RaceDayRecords::prefetch(const DayLines &day)
+{
+    if (!m_sql.bulk())
+        return;
+    using HastensLopp = DayLines::PastRaces;
+    const QStringList &horseNames = day.hastar;
+    const QHash<QString, HastensLopp> &loppPerNamn = day.loppPerNamn;
     {
         // Each register's names of the day that the run has not met, once each.
+        const QHash<QString, QString> *kanda[AntalRegister] = {&m_horseIds, &m_hingstIds, &m_tranarIds, &m_agarIds};
         QStringList namn[AntalRegister];
-        QSet<QString> sedda[AntalRegister];
-        auto lagg = [&](Register r, const QHash<QString, QString> &kanda, const QString &falt, const QString &lagrat) {
-            // A name longer than any register holds is left to the data module's look-up.
-            if (lagrat.size() > 200 || kanda.contains(falt) || sedda[r].contains(lagrat))
-                return;
-            sedda[r].insert(lagrat);
-            namn[r] << lagrat;
-        };
-        for (const QString &rad : lines) {
-            if (rad.startsWith(u'L')) {
-                if (hastnamn.isEmpty())
+        for (int r = 0; r < AntalRegister; ++r) {
+            QSet<QString> sedda;
+            for (const auto &[kand, lagrat] : day.namn[r]) {
+                // A name longer than any register holds is left to the data module's look-up.
+                if (lagrat.size() > 200 || kanda[r]->contains(kand) || sedda.contains(lagrat))
                     continue;
-                // Only L lines add entries: the one found stays where it is until the next horse.
-                if (!hastensLopp)
-                    hastensLopp = &loppPerNamn[hastnamn];
-                HastensLopp &h = *hastensLopp;
-                if (h.alla)
-                    continue;
-                // Only the date is needed: the first field.
-                const qsizetype slut = rad.indexOf(u';');
-                const QStringView datum = trimBlankView(slut < 0 ? QStringView() : QStringView(rad).mid(1, slut - 1));
-                // Most are "yyyy-mm-dd" already: read without the format parser.
-                bool iso = datum.size() == 10 && datum.at(4) == u'-' && datum.at(7) == u'-';
-                for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
-                    iso = iso && datum.at(k) >= u'0' && datum.at(k) <= u'9';
-                const QDate dag = iso ? QDate(datum.left(4).toInt(), datum.mid(5, 2).toInt(), datum.mid(8, 2).toInt())
-                                      : QDate::fromString(datum.toString(), QStringLiteral("yyyy-M-d"));
-                if (!dag.isValid())
-                    h.alla = true;
-                else if (!h.forsta.isValid() || dag < h.forsta)
-                    h.forsta = dag;
-                continue;
-            }
-            const RecordFields f(rad, 1);
-            if (rad.startsWith(u'P')) {
-                hastnamn = f.at(0);
-                hastensLopp = nullptr;
-                horseNames << f.at(0);
-                if (!f.at(0).isEmpty())
-                    lagg(Hast, m_horseIds, f.at(0), f.at(0));
-                continue;
-            }
-            for (int k = 0; k < m_horse.count() - HorseForst; ++k) {
-                const QString &kolumn = m_horse.column(HorseForst + k).name;
-                const bool namnkolumn = kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid")
-                    || kolumn == QLatin1StringView("agarid") || kolumn == QLatin1StringView("tranarid");
-                if (!namnkolumn || f.view(k).isEmpty())
-                    continue;
-                const QString falt = f.at(k);
-                if (kolumn == QLatin1StringView("hingstid") || kolumn == QLatin1StringView("morfarid"))
-                    lagg(Hingst, m_hingstIds, falt, hingstnamn(falt));
-                else if (kolumn == QLatin1StringView("agarid"))
-                    lagg(Agare, m_agarIds, agarnamn(falt), agarnamn(falt));
-                else if (kolumn == QLatin1StringView("tranarid"))
-                    lagg(Tranare, m_tranarIds, falt, falt);
+                sedda.insert(lagrat);
+                namn[r] << lagrat;
             }
         }
-        for (int r = 0; r < AntalRegister; ++r)
-            lookUpNames(Register(r), namn[r]);
+        lookUpNames(namn);
     }
     QList<int> ids;
     QSet<int> sedda;
@@ -655,6 +713,11 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             ids << id;
         }
     }
+    // The horses the day adds get the ids after the highest: the past races
+    // already under such an id (left by a horse removed without them) are
+    // read with the rest (with the last read of the day's horses), so that a
+    // new horse's own read is not needed.
+    bool nyaLasta = !hastar.aktiv;
     for (qsizetype i = 0; i < ids.size(); i += 500) {
         const QVariantList del = Db::values(ids.mid(i, 500));
         {
@@ -694,6 +757,11 @@ void RaceDayRecords::prefetch(const QStringList &lines)
             villkor.prepend(QStringLiteral("horseid IN (%1)").arg(Db::placeholders(alla.size())));
             varden = alla + varden;
         }
+        if (!villkor.isEmpty() && i + 500 >= ids.size() && !nyaLasta) {
+            villkor << QStringLiteral("horseid > ?");
+            varden << hastar.hogsta;
+            nyaLasta = true;
+        }
         if (villkor.isEmpty())
             continue;
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE %2")
@@ -701,15 +769,13 @@ void RaceDayRecords::prefetch(const QStringList &lines)
                                   varden);
         lasLoppRader(q);
     }
-    // The horses the day adds get the ids after the highest: the past races
-    // already under such an id (left by a horse removed without them) are
-    // read with the rest, so that a new horse's own read is not needed.
-    if (hastar.aktiv) {
+    if (!nyaLasta) {
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ?").arg(m_loppLayout.columnList()),
                                   {hastar.hogsta});
         lasLoppRader(q);
-        m_nyaHastarFran = hastar.hogsta;
     }
+    if (hastar.aktiv)
+        m_nyaHastarFran = hastar.hogsta;
 }
 
 void RaceDayRecords::forgetHorse()
@@ -790,9 +856,12 @@ void RaceDayRecords::flush()
 
 void RaceDayRecords::sendKept()
 {
-    // Only once many rows are kept: a request for each race's few rows would
-    // cost the server more in statements than it gains.
-    constexpr qsizetype Manga = 200;
+    // Once the rows of a race or two are kept: a request for each race's few
+    // rows would cost the server more in statements than it gains, and many
+    // more would leave a day's new starts (a hundred or so, with few new past
+    // races) to go at its end, the server then writing while nothing else
+    // goes on.
+    constexpr qsizetype Manga = 60;
     if (!m_sql.bulk() || m_nyaStarter.rows.size() + m_nyaLopp.rows.size() < Manga)
         return;
     StatementCache::Sending sending(m_sql);
@@ -1284,38 +1353,38 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
     m_dagen.bana = bana;
     // The races as a race record's look-up compares them; a race number held
     // twice is found by its lowest id.
+    QList<int> ids;
     {
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
-        while (q.next())
+        while (q.next()) {
+            ids << q.value(0).toInt();
             if (!q.value(1).isNull() && !m_dagen.idPerLopp.contains(q.value(1).toLongLong()))
                 m_dagen.idPerLopp.insert(q.value(1).toLongLong(), q.value(0).toInt());
+        }
         q.finish();
     }
-    // Their starts, and those of a race id not yet given (rows left by a race
-    // removed without them): a new race of the day would read them as its own.
+    // The rows of those races, and those of a race id not yet given (rows
+    // left by a race removed without them: a new race of the day would read
+    // them as its own), by the races' ids just read: ranges of one index,
+    // without a join or a temporary table for a union.
+    QString avLoppen = QStringLiteral("tvlid > ?");
+    QVariantList varden;
+    if (!ids.isEmpty()) {
+        avLoppen.prepend(QStringLiteral("tvlid IN (%1) OR ").arg(Db::placeholders(ids.size())));
+        varden = Db::values(ids);
+    }
+    varden << m_lasttvlid;
     {
-        const QString kolumner = m_prog.columnList();
-        QStringList pKolumner;
-        for (int c = 0; c < m_prog.count(); ++c)
-            pKolumner << QStringLiteral("p.") + m_prog.column(c).name;
-        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM prog p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? AND t.bana = ? "
-                                                 "UNION ALL SELECT %2 FROM prog WHERE tvlid > ? ORDER BY tvlid, id")
-                                      .arg(pKolumner.join(QStringLiteral(", ")), kolumner),
-                                  {datum, bana, m_lasttvlid});
-        QSet<int> sedda;
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM prog WHERE %2 ORDER BY tvlid, id").arg(m_prog.columnList(), avLoppen),
+                                  varden);
         while (q.next()) {
             const QVariantList r = rowOf(q, m_prog.count());
-            if (sedda.contains(r[0].toInt()))
-                continue;
-            sedda.insert(r[0].toInt());
             m_dagen.starter[r[1].toInt()].insert(r[3].toInt(), r);
         }
         q.finish();
     }
     {
-        QSqlQuery q = m_sql.read(QStringLiteral("SELECT p.tvlid, p.typ FROM pris p JOIN tvl t ON t.id = p.tvlid WHERE t.datum = ? "
-                                                 "AND t.bana = ? UNION ALL SELECT tvlid, typ FROM pris WHERE tvlid > ?"),
-                                  {datum, bana, m_lasttvlid});
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT tvlid, typ FROM pris WHERE %1").arg(avLoppen), varden);
         while (q.next())
             m_dagen.priser.insert(QString::number(q.value(0).toInt()) + u'\t' + QString::number(q.value(1).toInt()));
         q.finish();

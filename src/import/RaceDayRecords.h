@@ -3,6 +3,7 @@
 #include "StatementCache.h"
 #include "TableLayout.h"
 
+#include <QDate>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -105,12 +106,33 @@ public:
     // answer is read before the next statement. Throws BulkRefused (for rows
     // sent before) and what ends the day's transaction.
     void sendKept();
-    // In bulk mode, at the start of a day's file, from its P, H and L lines:
-    // the ids of the register names they carry (horses, stallions, trainers,
-    // owners) with one read per register, and the rows and past races of the
-    // horses that the run has met, in a few reads (of the past races, those
-    // of the dates the L lines name).
-    void prefetch(const QStringList &lines);
+    // What prefetch() needs of a day's P, H and L lines, taken from the lines
+    // alone: nothing of the run is read, so that it is made ready on the
+    // thread that fetches the file while the day before is stored.
+    struct DayLines
+    {
+        // From which date on a horse's L lines name past races, or all of them.
+        struct PastRaces
+        {
+            bool alla = false;
+            QDate forsta;
+        };
+        QStringList hastar; // each P line's horse name, in order
+        QHash<QString, PastRaces> loppPerNamn;
+        // Each register's names (horses, stallions, trainers, owners), once
+        // each in order of the lines: as the run's look-up knows a name, and as
+        // the register stores it.
+        QList<std::pair<QString, QString>> namn[4];
+    };
+    // `horseColumns`: the horse table's columns, an H line's fields by name.
+    static DayLines readDayLines(const QStringList &lines, const QStringList &horseColumns);
+    QStringList horseColumns() const;
+    // In bulk mode, at the start of a day's file, from its P, H and L lines
+    // (readDayLines): the ids of the register names they carry with one read
+    // per register, and the rows and past races of the horses that the run
+    // has met, in a few reads (of the past races, those of the dates the L
+    // lines name).
+    void prefetch(const DayLines &day);
 
 private:
     // Past-race rows of the day read into its copy.
@@ -153,7 +175,15 @@ private:
     // shows): no read. Otherwise it is read by `las`, from the table.
     QVariantList tillagdRad(Register r, const TableLayout &layout, const QVariant &id, const std::function<QVariantList()> &las);
     std::optional<QVariantList> m_tillagdMall[AntalRegister];
-    void lookUpNames(Register r, const QStringList &names);
+    // Each register's names of the day looked up (DagensNamn: the ids found,
+    // the highest id); a register without names is left to the data module's
+    // look-up for the day.
+    void lookUpNames(const QStringList (&names)[AntalRegister]);
+    // A register's look-up after the read of its names of Latin-1 letters:
+    // those found, and the names of other letters asked one by one (with the
+    // highest id, when the read did not bring it).
+    void lookUpOtherNames(Register r, const QStringList &latinska, QStringList &ovriga, const QHash<QString, QString> &perNyckel,
+                          const QSet<QString> &osakra, bool hogstaLast);
     // The id the data module's look-up `lookup` would give `namn`, adding the name when missing.
     QString dagensId(QString (Tdm::*lookup)(const QString &), const QString &namn);
     DagensNamn m_dagensNamn[AntalRegister];

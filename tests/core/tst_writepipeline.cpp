@@ -196,12 +196,16 @@ private Q_SLOTS:
         QTest::newRow("readAhead") << "readAhead";
         QTest::newRow("a read, then readAhead") << "read";
         QTest::newRow("a read, then the commit") << "commit";
+        QTest::newRow("a read, then the commit sent without waiting") << "sent";
     }
     void aWriteSentAheadIsNeverLost()
     {
         QFETCH(QString, laser);
         db().execDirect(infoga(1));
         std::optional<DbError> fel;
+        std::optional<WritePipeline> p;
+        if (laser == u"sent")
+            p.emplace(db());
         try {
             Transaction t(db());
             DbRequests::sendAhead(db(), {infoga(2)});
@@ -216,10 +220,18 @@ private Q_SLOTS:
                 if (laser == u"read")
                     DbRequests::readAhead(db());
             }
-            t.commit();
+            if (laser == u"sent") {
+                db().write(infoga(9));
+                t.sendCommit();
+                if (std::optional<DbError> e = db().takeLateRefusal())
+                    throw *e;
+            } else {
+                t.commit();
+            }
         } catch (const DbError &e) {
             fel = e;
         }
+        p.reset();
         QVERIFY(fel);
         QCOMPARE(fel->code(), 1062);
         QCOMPARE(idn(), QList<int>{1});
