@@ -261,27 +261,30 @@ void RaceDayRecords::startRun()
     m_kuskrader.layout = &m_kusk;
     forgetKept();
 
-    m_dagar.clear();
     {
+        QHash<QString, QVariantList> dagar;
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM tvldag ORDER BY id").arg(m_tvldag.columnList()));
         while (q.next()) {
             const QVariantList r = rowOf(q, m_tvldag.count());
             const QString k = dagnyckel(dateText(r[1]), r[2].toString(), r[3].toString());
-            if (!m_dagar.contains(k))
-                m_dagar.insert(k, r);
+            if (!dagar.contains(k))
+                dagar.insert(k, r);
         }
         q.finish();
+        m_dagar.replace(std::move(dagar));
     }
-    m_kuskar.clear();
     {
+        QHash<qlonglong, QVariantList> kuskar;
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM kusk").arg(m_kusk.columnList()));
         while (q.next()) {
             const QVariantList r = rowOf(q, m_kusk.count());
-            m_kuskar.insert(r[0].toLongLong(), r);
+            kuskar.insert(r[0].toLongLong(), r);
         }
         q.finish();
+        m_kuskar.replace(std::move(kuskar));
     }
-    m_agare.reset();
+    m_agare.clear();
+    m_agareLasta = false;
     for (std::optional<QVariantList> &mall : m_tillagdMall)
         mall.reset();
     m_hingstar.clear();
@@ -572,9 +575,9 @@ void RaceDayRecords::prefetch(const QStringList &lines)
         // Each register's names of the day that the run has not met, once each.
         QStringList namn[AntalRegister];
         QSet<QString> sedda[AntalRegister];
-        auto lagg = [&](Register r, const QHash<QString, QString> &kanda, const QString &falt, const QString &lagrat) {
+        auto lagg = [&](Register r, const LoggedHash<QString, QString> &kanda, const QString &falt, const QString &lagrat) {
             // A name longer than any register holds is left to the data module's look-up.
-            if (lagrat.size() > 200 || kanda.contains(falt) || sedda[r].contains(lagrat))
+            if (lagrat.size() > 200 || kanda->contains(falt) || sedda[r].contains(lagrat))
                 return;
             sedda[r].insert(lagrat);
             namn[r] << lagrat;
@@ -638,8 +641,8 @@ void RaceDayRecords::prefetch(const QStringList &lines)
     const DagensNamn &hastar = m_dagensNamn[Hast];
     for (const QString &namn : horseNames) {
         // The horses the run has met, and those the look-up of the day's names found.
-        QString id_ = m_horseIds.value(namn);
-        if (!m_horseIds.contains(namn) && hastar.aktiv)
+        QString id_ = m_horseIds->value(namn);
+        if (!m_horseIds->contains(namn) && hastar.aktiv)
             id_ = hastar.funna.value(namn);
         if (id_.isEmpty())
             continue;
@@ -733,10 +736,34 @@ void RaceDayRecords::forgetRegisterNames()
     m_tranarid.clear();
 }
 
-RaceDayRecords::Saved RaceDayRecords::save() const
+template <class F>
+void RaceDayRecords::forEachLogged(F f)
 {
-    return {m_lasttvldagid, m_lasttvlid, m_lastprogid, m_lastloppid, m_dagar, m_kuskar, m_agare, m_hingstar, m_tranare,
-            m_horseIds, m_hingstIds, m_tranarIds, m_agarIds};
+    int i = 0;
+    f(i++, m_dagar);
+    f(i++, m_kuskar);
+    f(i++, m_agare);
+    f(i++, m_hingstar);
+    f(i++, m_tranare);
+    f(i++, m_horseIds);
+    f(i++, m_hingstIds);
+    f(i++, m_tranarIds);
+    f(i++, m_agarIds);
+}
+
+RaceDayRecords::Saved RaceDayRecords::save()
+{
+    std::erase_if(m_sparpunkter, [](const auto &p) { return p.expired(); });
+    // No older point to go back to: what was logged for it goes.
+    if (m_sparpunkter.empty())
+        forEachLogged([](int, auto &h) {
+            h.setLogging(false);
+            h.setLogging(true);
+        });
+    auto logs = std::make_shared<std::array<qsizetype, 9>>();
+    forEachLogged([&](int i, auto &h) { (*logs)[i] = h.position(); });
+    m_sparpunkter.push_back(logs);
+    return {m_lasttvldagid, m_lasttvlid, m_lastprogid, m_lastloppid, m_agareLasta, std::move(logs)};
 }
 
 void RaceDayRecords::restore(const Saved &s)
@@ -747,15 +774,9 @@ void RaceDayRecords::restore(const Saved &s)
     m_lasttvlid = s.lasttvlid;
     m_lastprogid = s.lastprogid;
     m_lastloppid = s.lastloppid;
-    m_dagar = s.dagar;
-    m_kuskar = s.kuskar;
-    m_agare = s.agare;
-    m_hingstar = s.hingstar;
-    m_tranare = s.tranare;
-    m_horseIds = s.horseIds;
-    m_hingstIds = s.hingstIds;
-    m_tranarIds = s.tranarIds;
-    m_agarIds = s.agarIds;
+    m_agareLasta = s.agare;
+    if (s.logs)
+        forEachLogged([&](int i, auto &h) { h.undoTo((*s.logs)[i]); });
     startFile();
 }
 
@@ -862,7 +883,8 @@ void RaceDayRecords::flush(KeptInserts &kept)
         m_hastarMedNyaLopp.clear();
     else if (&kept == &m_nyaPriser)
         m_nyaPrisnycklar.clear();
-    rows.insert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+    rows.insert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); },
+                BulkRows::Form::AllWritten);
 }
 
 void RaceDayRecords::flushNames()
@@ -873,7 +895,8 @@ void RaceDayRecords::flushNames()
             continue;
         const BulkRows rows(QLatin1String(Registertabell[r]), {QStringLiteral("id"), QStringLiteral("namn")}, std::move(kept.rows));
         kept.rows.clear();
-        rows.insert(2000, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+        rows.insert(2000, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); },
+                    BulkRows::Form::AllWritten);
     }
 }
 
@@ -886,7 +909,8 @@ void RaceDayRecords::flushRaces()
     for (auto it = nya.cbegin(); it != nya.cend(); ++it) {
         const BulkRows rows(QStringLiteral("tvl"), it.key(), it.value());
         rows.insert(int(std::max<qsizetype>(1, 4000 / it.key().size())),
-                    [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+                    [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); },
+                    BulkRows::Form::AllWritten);
     }
 }
 
@@ -954,7 +978,9 @@ void RaceDayRecords::flush(KeptUpdates &kept)
             rader.add(std::move(rad));
         }
         const int perSats = int(std::max<qsizetype>(1, 4000 / (alla.size() + 1)));
-        rader.insert(perSats, [&](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql + tail, values); });
+        rader.insert(
+            perSats, [&](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql + tail, values); },
+            BulkRows::Form::AllWritten);
     };
     for (auto g = samlade.cbegin(); g != samlade.cend(); ++g) {
         QMap<int, int> antal;
@@ -1028,32 +1054,33 @@ void RaceDayRecords::handle(const QString &line)
     }
 }
 
-QString RaceDayRecords::registerId(QHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn)
+QString RaceDayRecords::registerId(LoggedHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn)
 {
-    auto it = ids.constFind(namn);
-    if (it != ids.constEnd())
+    auto it = ids->constFind(namn);
+    if (it != ids->constEnd())
         return *it;
     const QString id = m_sql.bulk() ? dagensId(lookup, namn) : (m_dm.*lookup)(namn);
     ids.insert(namn, id);
     return id;
 }
 
-QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn)
+const QVariantList *RaceDayRecords::registerRow(LoggedHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn)
 {
-    auto it = rows.find(namn);
-    if (it == rows.end()) {
+    auto it = rows->constFind(namn);
+    if (it == rows->cend()) {
         auto las = [&] { return readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}); };
         // A trainer's row is found by the name its id was given for: the row the day added for it, if it did.
         // So is a stallion's whose name the look-up by name is sure to find as the day added it.
         const bool hingst = &layout == &m_hingst;
-        QString id = hingst ? QString() : m_tranarIds.value(namn);
+        QString id = hingst ? QString() : m_tranarIds->value(namn);
         if (hingst && sammaSomLagrat(namn, hingstnamn(namn)))
-            id = m_hingstIds.value(namn);
+            id = m_hingstIds->value(namn);
         const QVariantList row = withKept(hingst ? m_hingstrader : m_tranarrader,
                                           id.isEmpty() ? las() : tillagdRad(hingst ? Hingst : Tranare, layout, id.toInt(), las));
         if (row.isEmpty())
             return nullptr;
-        it = rows.insert(namn, row);
+        rows.insert(namn, row);
+        it = rows->constFind(namn);
     }
     return &*it;
 }
@@ -1133,9 +1160,9 @@ void RaceDayRecords::recordD(const RecordFields &f)
     const QVariant ld = columnValue(kolumnAv(m_tvldag, "ld", TableLayout::Text), f.at(11));
     const QString key = dagnyckel(datum, bana, typ);
 
-    auto it = m_dagar.find(key);
-    if (it != m_dagar.end()) {
-        QVariantList &row = *it;
+    auto it = m_dagar->constFind(key);
+    if (it != m_dagar->cend()) {
+        const QVariantList &row = *it;
         struct Andring
         {
             const char *kolumn;
@@ -1166,9 +1193,11 @@ void RaceDayRecords::recordD(const RecordFields &f)
         }
         if (!columns.isEmpty() && !tommer) {
             values.append(row.at(0));
-            if (m_sql.guarded(updateText(m_tvldag, columns, QStringLiteral("id = ?")), values))
+            if (m_sql.guarded(updateText(m_tvldag, columns, QStringLiteral("id = ?")), values)) {
+                QVariantList &andrad = *m_dagar.change(key);
                 for (int i = 0; i < columns.size(); ++i)
-                    row[columns[i]] = values[i];
+                    andrad[columns[i]] = values[i];
+            }
         }
     } else {
         const int id = ++m_lasttvldagid;
@@ -1552,7 +1581,7 @@ void RaceDayRecords::recordStallion(const RecordFields &f, const QString &namn)
 {
     if (namn.isEmpty())
         return;
-    QVariantList *row = registerRow(m_hingstar, m_hingst, namn);
+    const QVariantList *row = registerRow(m_hingstar, m_hingst, namn);
     if (!row)
         return;
     QList<int> columns;
@@ -1561,9 +1590,11 @@ void RaceDayRecords::recordStallion(const RecordFields &f, const QString &namn)
     if (columns.isEmpty())
         return;
     values.append(row->at(0));
-    if (update(m_hingstrader, row->at(0).toLongLong(), QStringLiteral("id = ?"), columns, values))
+    if (update(m_hingstrader, row->at(0).toLongLong(), QStringLiteral("id = ?"), columns, values)) {
+        QVariantList &andrad = *m_hingstar.change(namn);
         for (int i = 0; i < columns.size(); ++i)
-            (*row)[columns[i]] = values[i];
+            andrad[columns[i]] = values[i];
+    }
 }
 
 // ---- R: the trainer's statistics ----
@@ -1571,7 +1602,7 @@ void RaceDayRecords::recordR(const RecordFields &f)
 {
     if (m_tranarnamn.isEmpty())
         return;
-    QVariantList *row = registerRow(m_tranare, m_tranareLayout, m_tranarnamn);
+    const QVariantList *row = registerRow(m_tranare, m_tranareLayout, m_tranarnamn);
     if (!row)
         return;
     // The row is written under the id the H record was given for the name.
@@ -1582,17 +1613,17 @@ void RaceDayRecords::recordR(const RecordFields &f)
     if (columns.isEmpty())
         return;
     values.append(m_tranarid.toInt());
-    if (update(m_tranarrader, m_tranarid.toLongLong(), QStringLiteral("id = ?"), columns,
-               values)
-        && sammaRad)
+    if (update(m_tranarrader, m_tranarid.toLongLong(), QStringLiteral("id = ?"), columns, values) && sammaRad) {
+        QVariantList &andrad = *m_tranare.change(m_tranarnamn);
         for (int i = 0; i < columns.size(); ++i)
-            (*row)[columns[i]] = values[i];
+            andrad[columns[i]] = values[i];
+    }
 }
 
 // ---- A: the owner's statistics ----
 void RaceDayRecords::recordA(const RecordFields &f)
 {
-    if (!m_agare) {
+    if (!m_agareLasta) {
         flushNames();
         flush(m_agarrader);
         QHash<QString, QVariantList> agare;
@@ -1604,32 +1635,36 @@ void RaceDayRecords::recordA(const RecordFields &f)
                 agare.insert(namn, r);
         }
         q.finish();
-        m_agare = agare;
+        m_agare.replace(std::move(agare));
+        m_agareLasta = true;
     }
     if (m_agarnamn.isEmpty())
         return;
     // Keyed as the names are matched: case aside, exactly.
     const QString nyckel = m_agarnamn.toLower();
-    auto it = m_agare->find(nyckel);
-    if (it == m_agare->end()) {
+    auto it = m_agare->constFind(nyckel);
+    if (it == m_agare->cend()) {
         // Registered by an H record since the owners were loaded: the row the day added, if it did.
         auto las = [&] { return readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn}); };
-        const QString id = m_agarIds.value(m_agarnamn);
+        const QString id = m_agarIds->value(m_agarnamn);
         const QVariantList row = withKept(m_agarrader, id.isEmpty() ? las() : tillagdRad(Agare, m_agareLayout, id.toInt(), las));
         if (row.isEmpty())
             return;
-        it = m_agare->insert(nyckel, row);
+        m_agare.insert(nyckel, row);
+        it = m_agare->constFind(nyckel);
     }
-    QVariantList &row = *it;
+    const QVariantList &row = *it;
     QList<int> columns;
     QVariantList values;
     changedColumns(m_agareLayout, RegisterForst, f, 0, row, columns, values);
     if (columns.isEmpty())
         return;
     values.append(row.at(0));
-    if (update(m_agarrader, row.at(0).toLongLong(), QStringLiteral("id = ?"), columns, values))
+    if (update(m_agarrader, row.at(0).toLongLong(), QStringLiteral("id = ?"), columns, values)) {
+        QVariantList &andrad = *m_agare.change(nyckel);
         for (int i = 0; i < columns.size(); ++i)
-            row[columns[i]] = values[i];
+            andrad[columns[i]] = values[i];
+    }
 }
 
 // ---- K: a driver ----
@@ -1638,18 +1673,20 @@ void RaceDayRecords::recordK(const RecordFields &f)
     const QVariant nr = columnValue(kolumnAv(m_kusk, "nr", TableLayout::Integer), f.view(0));
     if (nr.isNull())
         throw BadValue(QStringLiteral("kusk utan nummer"));
-    auto it = m_kuskar.find(nr.toLongLong());
-    if (it != m_kuskar.end()) {
-        QVariantList &row = *it;
+    auto it = m_kuskar->constFind(nr.toLongLong());
+    if (it != m_kuskar->cend()) {
+        const QVariantList &row = *it;
         QList<int> columns;
         QVariantList values;
         changedColumns(m_kusk, KuskForst, f, 1, row, columns, values);
         if (columns.isEmpty())
             return;
         values.append(nr);
-        if (update(m_kuskrader, nr.toLongLong(), QStringLiteral("nr = ?"), columns, values))
+        if (update(m_kuskrader, nr.toLongLong(), QStringLiteral("nr = ?"), columns, values)) {
+            QVariantList &andrad = *m_kuskar.change(nr.toLongLong());
             for (int i = 0; i < columns.size(); ++i)
-                row[columns[i]] = values[i];
+                andrad[columns[i]] = values[i];
+        }
         return;
     }
     QVariantList row = emptyRow(m_kusk);
