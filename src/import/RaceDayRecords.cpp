@@ -840,41 +840,54 @@ void RaceDayRecords::flush(KeptInserts &kept)
     // A new start goes with its horse's trainer as the day left the horse: the
     // day's end sets every start's trainer from the horse, and then finds
     // nothing to change in the rows that went right.
-    if (&kept == &m_nyaStarter && m_sql.bulk()) {
-        const int tranar = m_prog.indexOf(QStringLiteral("tranarnr"));
-        const int hastensTranar = m_horse.indexOf(QStringLiteral("tranarid"));
-        if (tranar >= 0 && hastensTranar >= 0)
-            for (QVariantList &rad : kept.rows)
-                if (const auto h = m_dagensHastar.constFind(rad.at(2).toInt()); h != m_dagensHastar.cend() && tranar < rad.size())
-                    rad[tranar] = h->value(hastensTranar);
-    }
+    const int tranar = &kept == &m_nyaStarter && m_sql.bulk() ? m_prog.indexOf(QStringLiteral("tranarnr")) : -1;
+    const int hastensTranar = m_horse.indexOf(QStringLiteral("tranarid"));
+    const auto varde = [&](const QVariantList &rad, qsizetype c) {
+        if (c == tranar && hastensTranar >= 0)
+            if (const auto h = m_dagensHastar.constFind(rad.at(2).toInt()); h != m_dagensHastar.cend())
+                return h->value(hastensTranar);
+        return rad.at(c);
+    };
     QStringList names;
+    QList<QVariantList> rader;
     if (kept.layout) {
         // A column that is empty in every row and that the table fills with
         // NULL by itself is left out: most of a start's columns are the
         // program's own figures, empty at the import, and naming them costs
         // the server the parsing of a NULL for each.
-        QList<int> tomma;
-        for (int c = 0; c < kept.layout->count(); ++c) {
-            bool tom = kept.layout->column(c).nullByDefault;
-            for (qsizetype i = 0; i < kept.rows.size() && tom && c < kept.fyllda; ++i)
-                tom = c >= kept.rows.at(i).size() || kept.rows.at(i).at(c).isNull();
-            if (tom)
-                tomma << c;
-            else
-                names << kept.layout->column(c).name;
+        const int n = kept.layout->count();
+        QList<bool> fylld(n, false);
+        for (const QVariantList &rad : std::as_const(kept.rows)) {
+            const qsizetype m = std::min<qsizetype>({rad.size(), kept.fyllda, n});
+            for (qsizetype c = 0; c < m; ++c)
+                if (!fylld.at(c) && !(c == tranar ? varde(rad, c).isNull() : rad.at(c).isNull()))
+                    fylld[c] = true;
         }
-        if (!tomma.isEmpty())
-            for (QVariantList &rad : kept.rows)
-                for (qsizetype k = tomma.size() - 1; k >= 0; --k)
-                    if (tomma.at(k) < rad.size())
-                        rad.removeAt(tomma.at(k));
+        QList<int> valda;
+        for (int c = 0; c < n; ++c) {
+            if (kept.layout->column(c).nullByDefault && !fylld.at(c))
+                continue;
+            valda << c;
+            names << kept.layout->column(c).name;
+        }
+        // The rows' values of those columns, in new lists: the kept rows are
+        // shared with the day's copies, which keep them whole.
+        rader.reserve(kept.rows.size());
+        for (const QVariantList &rad : std::as_const(kept.rows)) {
+            QVariantList ny;
+            ny.reserve(valda.size());
+            for (const int c : std::as_const(valda))
+                if (c < rad.size())
+                    ny << varde(rad, c);
+            rader << std::move(ny);
+        }
     } else {
         names = {"tvlid", "typ", "pris1", "pris2", "pris3", "pris4", "pris5", "pris6", "pris7", "pris8"};
+        rader = std::move(kept.rows);
     }
     const qsizetype kolumner = std::max<qsizetype>(1, names.size());
     const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
-    const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(kept.rows));
+    const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(rader));
     kept.rows.clear();
     kept.fyllda = 0;
     if (&kept == &m_nyaStarter)
@@ -1020,6 +1033,7 @@ bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &whe
     auto it = kept.rows.find(key);
     if (it == kept.rows.end()) {
         it = kept.rows.insert(key, {});
+        it->reserve(columns.size());
         kept.order << key;
     }
     for (qsizetype i = 0; i < columns.size(); ++i) {
