@@ -307,10 +307,7 @@ void RaceDayRecords::startFile()
     m_tvlid = 0;
     m_starter.clear();
     forgetHorse();
-    m_dagensHastar.clear();
-    m_dagensLopp.clear();
-    m_dagen = DagensLopp{};
-    m_nyaHastarFran = -1;
+    forgetDayReads();
     for (DagensNamn &d : m_dagensNamn)
         d = DagensNamn{};
 }
@@ -798,6 +795,14 @@ void RaceDayRecords::forgetKept()
     m_nyaPrisnycklar.clear();
 }
 
+void RaceDayRecords::forgetDayReads()
+{
+    m_dagensHastar.clear();
+    m_dagensLopp.clear();
+    m_dagen = DagensLopp{};
+    m_nyaHastarFran = -1;
+}
+
 void RaceDayRecords::flush()
 {
     // Each statement goes while the next is built.
@@ -806,6 +811,10 @@ void RaceDayRecords::flush()
     flushNew();
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
+    // All the day kept is sent, and the tables know what the copies read
+    // ahead for it knew: those many small rows go while the server writes
+    // the last statements, not at the next day's start.
+    forgetDayReads();
     sending.finish();
 }
 

@@ -205,6 +205,9 @@ private:
     void recordL(const RecordFields &f);
 
     void forgetHorse();
+    // The day's horses, past races, races and starts read ahead: a record
+    // after this reads them from the tables.
+    void forgetDayReads();
     void forgetRegisterNames();
     // The current horse's past races, read once per horse.
     void loadPastRaces();
