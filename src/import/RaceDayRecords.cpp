@@ -1139,6 +1139,11 @@ void RaceDayRecords::changedColumns(const TableLayout &layout, int first, const 
         const QVariant v = fieldValue(layout.column(c), falt);
         if (!row.isEmpty() && sameValue(layout.column(c).kind, row.at(c), v))
             continue;
+        if (columns.isEmpty()) {
+            // Room for every column left and the row's key or keys after them.
+            columns.reserve(layout.count() - c);
+            values.reserve(layout.count() - c + 4);
+        }
         columns.append(c);
         values.append(v);
     }
@@ -1528,6 +1533,8 @@ void RaceDayRecords::recordH(const RecordFields &f)
                                       QStringLiteral("nyckel"), QStringLiteral("aktiverad")};
         QList<int> columns{1};
         QVariantList values{m_horsenamn};
+        columns.reserve(antal + 1);
+        values.reserve(antal + 2);
         for (int k = 0; k < antal; ++k) {
             const int c = HorseForst + k;
             if (f.view(k).isEmpty() || egna.contains(m_horse.column(c).name))
