@@ -26,7 +26,7 @@ void BulkRows::appendValue(QString &sql, const QVariant &v, QVariantList &bound)
 qsizetype BulkRows::batch(qsizetype left, int perStatement, Form form)
 {
     const qsizetype per = std::max(1, perStatement);
-    if (form == Form::NumbersWritten || left >= per)
+    if (form != Form::AllBound || left >= per)
         return std::min(left, per);
     // Every value bound: the rows left go in batches of a few fixed sizes, a
     // quarter of the one before, so that each size is prepared once and used
@@ -46,6 +46,11 @@ void BulkRows::appendRow(QString &sql, const QVariantList &row, QVariantList &bo
         if (form == Form::AllBound) {
             sql += u'?';
             bound << row.at(c);
+        } else if (form == Form::AllWritten) {
+            if (!appendSqlValueText(sql, row.at(c))) {
+                sql += u'?';
+                bound << row.at(c);
+            }
         } else {
             appendValue(sql, row.at(c), bound);
         }

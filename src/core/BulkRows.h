@@ -28,8 +28,9 @@ public:
 
     // Numbers and NULL written into the statement, or every value bound:
     // then every full batch of a table and its columns is the same text and
-    // one prepared statement serves them all.
-    enum class Form { NumbersWritten, AllBound };
+    // one prepared statement serves them all; or every value written in, a
+    // text as sqlValueText writes it (a value it cannot write is bound).
+    enum class Form { NumbersWritten, AllBound, AllWritten };
 
     BulkRows(QString table, QStringList columns, QList<QVariantList> rows = {});
 

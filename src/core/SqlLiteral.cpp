@@ -41,16 +41,62 @@ std::string_view sqlLiteral(const QVariant &v, std::array<char, 40> &buf)
     return {first, std::size_t(r.ptr - first)};
 }
 
-QString sqlValueText(const QVariant &v)
+bool appendSqlValueText(QString &sql, const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
         const QString &t = *static_cast<const QString *>(v.constData());
         // A null text goes to the server as NULL, as the driver binds it.
-        if (t.isNull())
-            return QStringLiteral("NULL");
-        return QStringLiteral("_utf8mb4 X'") + QString::fromLatin1(t.toUtf8().toHex()) + QLatin1Char('\'');
+        if (t.isNull()) {
+            sql += QLatin1StringView("NULL");
+            return true;
+        }
+        sql += QLatin1StringView("_utf8mb4 X'");
+        // The UTF-8 bytes counted and written as hexadecimal digits straight
+        // into the statement; a text with a surrogate goes through the codec.
+        qsizetype bytes = 0;
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            if (QChar::isSurrogate(u)) {
+                sql += QLatin1StringView(t.toUtf8().toHex());
+                sql += u'\'';
+                return true;
+            }
+            bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        }
+        const qsizetype at = sql.size();
+        sql.resize(at + 2 * bytes);
+        char16_t *p = reinterpret_cast<char16_t *>(sql.data()) + at;
+        const auto put = [&p](unsigned b) {
+            constexpr char16_t hex[] = u"0123456789abcdef";
+            *p++ = hex[(b >> 4) & 15];
+            *p++ = hex[b & 15];
+        };
+        for (const QChar c : t) {
+            const unsigned u = c.unicode();
+            if (u < 0x80) {
+                put(u);
+            } else if (u < 0x800) {
+                put(0xC0 | (u >> 6));
+                put(0x80 | (u & 0x3F));
+            } else {
+                put(0xE0 | (u >> 12));
+                put(0x80 | ((u >> 6) & 0x3F));
+                put(0x80 | (u & 0x3F));
+            }
+        }
+        sql += u'\'';
+        return true;
     }
     std::array<char, 40> buf;
     const std::string_view s = sqlLiteral(v, buf);
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    if (s.empty())
+        return false;
+    sql += QLatin1StringView(s.data(), qsizetype(s.size()));
+    return true;
+}
+
+QString sqlValueText(const QVariant &v)
+{
+    QString t;
+    return appendSqlValueText(t, v) ? t : QString();
 }

@@ -17,3 +17,6 @@ std::string_view sqlLiteral(const QVariant &v, std::array<char, 40> &buf);
 // the text holds can end the literal, an empty value as NULL. Empty for
 // anything else (an infinite or undefined number, a date): that value is bound.
 QString sqlValueText(const QVariant &v);
+// The same appended to `sql`, without a string of its own for the value; false
+// (and nothing appended) for a value that is bound.
+bool appendSqlValueText(QString &sql, const QVariant &v);

@@ -583,9 +583,11 @@ QDate isoDatum(const QString &s)
 
 bool isoChars(QDate d, char16_t (&text)[10])
 {
-    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+    // The date's parts found once: each of year(), month() and day() works them out anew.
+    int y = 0, m = 0, dag = 0;
+    d.getDate(&y, &m, &dag);
+    if (!d.isValid() || y < 1000 || y > 9999)
         return false;
-    const int y = d.year(), m = d.month(), dag = d.day();
     const char16_t t[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
                             char16_t(u'0' + y % 10),   u'-',
                             char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),

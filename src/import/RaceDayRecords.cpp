@@ -261,27 +261,30 @@ void RaceDayRecords::startRun()
     m_kuskrader.layout = &m_kusk;
     forgetKept();
 
-    m_dagar.clear();
     {
+        QHash<QString, QVariantList> dagar;
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM tvldag ORDER BY id").arg(m_tvldag.columnList()));
         while (q.next()) {
             const QVariantList r = rowOf(q, m_tvldag.count());
             const QString k = dagnyckel(dateText(r[1]), r[2].toString(), r[3].toString());
-            if (!m_dagar.contains(k))
-                m_dagar.insert(k, r);
+            if (!dagar.contains(k))
+                dagar.insert(k, r);
         }
         q.finish();
+        m_dagar.replace(std::move(dagar));
     }
-    m_kuskar.clear();
     {
+        QHash<qlonglong, QVariantList> kuskar;
         QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1 FROM kusk").arg(m_kusk.columnList()));
         while (q.next()) {
             const QVariantList r = rowOf(q, m_kusk.count());
-            m_kuskar.insert(r[0].toLongLong(), r);
+            kuskar.insert(r[0].toLongLong(), r);
         }
         q.finish();
+        m_kuskar.replace(std::move(kuskar));
     }
-    m_agare.reset();
+    m_agare.clear();
+    m_agareLasta = false;
     for (std::optional<QVariantList> &mall : m_tillagdMall)
         mall.reset();
     m_hingstar.clear();
@@ -304,10 +307,7 @@ void RaceDayRecords::startFile()
     m_tvlid = 0;
     m_starter.clear();
     forgetHorse();
-    m_dagensHastar.clear();
-    m_dagensLopp.clear();
-    m_dagen = DagensLopp{};
-    m_nyaHastarFran = -1;
+    forgetDayReads();
     for (DagensNamn &d : m_dagensNamn)
         d = DagensNamn{};
 }
@@ -675,13 +675,13 @@ void RaceDayRecords::prefetch(const DayLines &day)
     const QHash<QString, HastensLopp> &loppPerNamn = day.loppPerNamn;
     {
         // Each register's names of the day that the run has not met, once each.
-        const QHash<QString, QString> *kanda[AntalRegister] = {&m_horseIds, &m_hingstIds, &m_tranarIds, &m_agarIds};
+        const LoggedHash<QString, QString> *kanda[AntalRegister] = {&m_horseIds, &m_hingstIds, &m_tranarIds, &m_agarIds};
         QStringList namn[AntalRegister];
         for (int r = 0; r < AntalRegister; ++r) {
             QSet<QString> sedda;
             for (const auto &[kand, lagrat] : day.namn[r]) {
                 // A name longer than any register holds is left to the data module's look-up.
-                if (lagrat.size() > 200 || kanda[r]->contains(kand) || sedda.contains(lagrat))
+                if (lagrat.size() > 200 || (*kanda[r])->contains(kand) || sedda.contains(lagrat))
                     continue;
                 sedda.insert(lagrat);
                 namn[r] << lagrat;
@@ -696,8 +696,8 @@ void RaceDayRecords::prefetch(const DayLines &day)
     const DagensNamn &hastar = m_dagensNamn[Hast];
     for (const QString &namn : horseNames) {
         // The horses the run has met, and those the look-up of the day's names found.
-        QString id_ = m_horseIds.value(namn);
-        if (!m_horseIds.contains(namn) && hastar.aktiv)
+        QString id_ = m_horseIds->value(namn);
+        if (!m_horseIds->contains(namn) && hastar.aktiv)
             id_ = hastar.funna.value(namn);
         if (id_.isEmpty())
             continue;
@@ -799,10 +799,34 @@ void RaceDayRecords::forgetRegisterNames()
     m_tranarid.clear();
 }
 
-RaceDayRecords::Saved RaceDayRecords::save() const
+template <class F>
+void RaceDayRecords::forEachLogged(F f)
 {
-    return {m_lasttvldagid, m_lasttvlid, m_lastprogid, m_lastloppid, m_dagar, m_kuskar, m_agare, m_hingstar, m_tranare,
-            m_horseIds, m_hingstIds, m_tranarIds, m_agarIds};
+    int i = 0;
+    f(i++, m_dagar);
+    f(i++, m_kuskar);
+    f(i++, m_agare);
+    f(i++, m_hingstar);
+    f(i++, m_tranare);
+    f(i++, m_horseIds);
+    f(i++, m_hingstIds);
+    f(i++, m_tranarIds);
+    f(i++, m_agarIds);
+}
+
+RaceDayRecords::Saved RaceDayRecords::save()
+{
+    std::erase_if(m_sparpunkter, [](const auto &p) { return p.expired(); });
+    // No older point to go back to: what was logged for it goes.
+    if (m_sparpunkter.empty())
+        forEachLogged([](int, auto &h) {
+            h.setLogging(false);
+            h.setLogging(true);
+        });
+    auto logs = std::make_shared<std::array<qsizetype, 9>>();
+    forEachLogged([&](int i, auto &h) { (*logs)[i] = h.position(); });
+    m_sparpunkter.push_back(logs);
+    return {m_lasttvldagid, m_lasttvlid, m_lastprogid, m_lastloppid, m_agareLasta, std::move(logs)};
 }
 
 void RaceDayRecords::restore(const Saved &s)
@@ -813,15 +837,9 @@ void RaceDayRecords::restore(const Saved &s)
     m_lasttvlid = s.lasttvlid;
     m_lastprogid = s.lastprogid;
     m_lastloppid = s.lastloppid;
-    m_dagar = s.dagar;
-    m_kuskar = s.kuskar;
-    m_agare = s.agare;
-    m_hingstar = s.hingstar;
-    m_tranare = s.tranare;
-    m_horseIds = s.horseIds;
-    m_hingstIds = s.hingstIds;
-    m_tranarIds = s.tranarIds;
-    m_agarIds = s.agarIds;
+    m_agareLasta = s.agare;
+    if (s.logs)
+        forEachLogged([&](int i, auto &h) { h.undoTo((*s.logs)[i]); });
     startFile();
 }
 
@@ -843,6 +861,14 @@ void RaceDayRecords::forgetKept()
     m_nyaPrisnycklar.clear();
 }
 
+void RaceDayRecords::forgetDayReads()
+{
+    m_dagensHastar.clear();
+    m_dagensLopp.clear();
+    m_dagen = DagensLopp{};
+    m_nyaHastarFran = -1;
+}
+
 void RaceDayRecords::flush()
 {
     // Each statement goes while the next is built.
@@ -851,6 +877,10 @@ void RaceDayRecords::flush()
     flushNew();
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
+    // All the day kept is sent, and the tables know what the copies read
+    // ahead for it knew: those many small rows go while the server writes
+    // the last statements, not at the next day's start.
+    forgetDayReads();
     sending.finish();
 }
 
@@ -888,41 +918,54 @@ void RaceDayRecords::flush(KeptInserts &kept)
     // A new start goes with its horse's trainer as the day left the horse: the
     // day's end sets every start's trainer from the horse, and then finds
     // nothing to change in the rows that went right.
-    if (&kept == &m_nyaStarter && m_sql.bulk()) {
-        const int tranar = m_prog.indexOf(QStringLiteral("tranarnr"));
-        const int hastensTranar = m_horse.indexOf(QStringLiteral("tranarid"));
-        if (tranar >= 0 && hastensTranar >= 0)
-            for (QVariantList &rad : kept.rows)
-                if (const auto h = m_dagensHastar.constFind(rad.at(2).toInt()); h != m_dagensHastar.cend() && tranar < rad.size())
-                    rad[tranar] = h->value(hastensTranar);
-    }
+    const int tranar = &kept == &m_nyaStarter && m_sql.bulk() ? m_prog.indexOf(QStringLiteral("tranarnr")) : -1;
+    const int hastensTranar = m_horse.indexOf(QStringLiteral("tranarid"));
+    const auto varde = [&](const QVariantList &rad, qsizetype c) {
+        if (c == tranar && hastensTranar >= 0)
+            if (const auto h = m_dagensHastar.constFind(rad.at(2).toInt()); h != m_dagensHastar.cend())
+                return h->value(hastensTranar);
+        return rad.at(c);
+    };
     QStringList names;
+    QList<QVariantList> rader;
     if (kept.layout) {
         // A column that is empty in every row and that the table fills with
         // NULL by itself is left out: most of a start's columns are the
         // program's own figures, empty at the import, and naming them costs
         // the server the parsing of a NULL for each.
-        QList<int> tomma;
-        for (int c = 0; c < kept.layout->count(); ++c) {
-            bool tom = kept.layout->column(c).nullByDefault;
-            for (qsizetype i = 0; i < kept.rows.size() && tom && c < kept.fyllda; ++i)
-                tom = c >= kept.rows.at(i).size() || kept.rows.at(i).at(c).isNull();
-            if (tom)
-                tomma << c;
-            else
-                names << kept.layout->column(c).name;
+        const int n = kept.layout->count();
+        QList<bool> fylld(n, false);
+        for (const QVariantList &rad : std::as_const(kept.rows)) {
+            const qsizetype m = std::min<qsizetype>({rad.size(), kept.fyllda, n});
+            for (qsizetype c = 0; c < m; ++c)
+                if (!fylld.at(c) && !(c == tranar ? varde(rad, c).isNull() : rad.at(c).isNull()))
+                    fylld[c] = true;
         }
-        if (!tomma.isEmpty())
-            for (QVariantList &rad : kept.rows)
-                for (qsizetype k = tomma.size() - 1; k >= 0; --k)
-                    if (tomma.at(k) < rad.size())
-                        rad.removeAt(tomma.at(k));
+        QList<int> valda;
+        for (int c = 0; c < n; ++c) {
+            if (kept.layout->column(c).nullByDefault && !fylld.at(c))
+                continue;
+            valda << c;
+            names << kept.layout->column(c).name;
+        }
+        // The rows' values of those columns, in new lists: the kept rows are
+        // shared with the day's copies, which keep them whole.
+        rader.reserve(kept.rows.size());
+        for (const QVariantList &rad : std::as_const(kept.rows)) {
+            QVariantList ny;
+            ny.reserve(valda.size());
+            for (const int c : std::as_const(valda))
+                if (c < rad.size())
+                    ny << varde(rad, c);
+            rader << std::move(ny);
+        }
     } else {
         names = {"tvlid", "typ", "pris1", "pris2", "pris3", "pris4", "pris5", "pris6", "pris7", "pris8"};
+        rader = std::move(kept.rows);
     }
     const qsizetype kolumner = std::max<qsizetype>(1, names.size());
     const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
-    const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(kept.rows));
+    const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(rader));
     kept.rows.clear();
     kept.fyllda = 0;
     if (&kept == &m_nyaStarter)
@@ -931,7 +974,8 @@ void RaceDayRecords::flush(KeptInserts &kept)
         m_hastarMedNyaLopp.clear();
     else if (&kept == &m_nyaPriser)
         m_nyaPrisnycklar.clear();
-    rows.insert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+    rows.insert(perSats, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); },
+                BulkRows::Form::AllWritten);
 }
 
 void RaceDayRecords::flushNames()
@@ -942,7 +986,8 @@ void RaceDayRecords::flushNames()
             continue;
         const BulkRows rows(QLatin1String(Registertabell[r]), {QStringLiteral("id"), QStringLiteral("namn")}, std::move(kept.rows));
         kept.rows.clear();
-        rows.insert(2000, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+        rows.insert(2000, [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); },
+                    BulkRows::Form::AllWritten);
     }
 }
 
@@ -955,7 +1000,8 @@ void RaceDayRecords::flushRaces()
     for (auto it = nya.cbegin(); it != nya.cend(); ++it) {
         const BulkRows rows(QStringLiteral("tvl"), it.key(), it.value());
         rows.insert(int(std::max<qsizetype>(1, 4000 / it.key().size())),
-                    [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); });
+                    [this](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql, values); },
+                    BulkRows::Form::AllWritten);
     }
 }
 
@@ -1023,7 +1069,9 @@ void RaceDayRecords::flush(KeptUpdates &kept)
             rader.add(std::move(rad));
         }
         const int perSats = int(std::max<qsizetype>(1, 4000 / (alla.size() + 1)));
-        rader.insert(perSats, [&](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql + tail, values); });
+        rader.insert(
+            perSats, [&](const QString &sql, const QVariantList &values) { m_sql.bulkWriteOnce(sql + tail, values); },
+            BulkRows::Form::AllWritten);
     };
     for (auto g = samlade.cbegin(); g != samlade.cend(); ++g) {
         QMap<int, int> antal;
@@ -1063,6 +1111,7 @@ bool RaceDayRecords::update(KeptUpdates &kept, qlonglong key, const QString &whe
     auto it = kept.rows.find(key);
     if (it == kept.rows.end()) {
         it = kept.rows.insert(key, {});
+        it->reserve(columns.size());
         kept.order << key;
     }
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -1097,32 +1146,33 @@ void RaceDayRecords::handle(const QString &line)
     }
 }
 
-QString RaceDayRecords::registerId(QHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn)
+QString RaceDayRecords::registerId(LoggedHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn)
 {
-    auto it = ids.constFind(namn);
-    if (it != ids.constEnd())
+    auto it = ids->constFind(namn);
+    if (it != ids->constEnd())
         return *it;
     const QString id = m_sql.bulk() ? dagensId(lookup, namn) : (m_dm.*lookup)(namn);
     ids.insert(namn, id);
     return id;
 }
 
-QVariantList *RaceDayRecords::registerRow(QHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn)
+const QVariantList *RaceDayRecords::registerRow(LoggedHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn)
 {
-    auto it = rows.find(namn);
-    if (it == rows.end()) {
+    auto it = rows->constFind(namn);
+    if (it == rows->cend()) {
         auto las = [&] { return readRow(layout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {namn, namn}); };
         // A trainer's row is found by the name its id was given for: the row the day added for it, if it did.
         // So is a stallion's whose name the look-up by name is sure to find as the day added it.
         const bool hingst = &layout == &m_hingst;
-        QString id = hingst ? QString() : m_tranarIds.value(namn);
+        QString id = hingst ? QString() : m_tranarIds->value(namn);
         if (hingst && sammaSomLagrat(namn, hingstnamn(namn)))
-            id = m_hingstIds.value(namn);
+            id = m_hingstIds->value(namn);
         const QVariantList row = withKept(hingst ? m_hingstrader : m_tranarrader,
                                           id.isEmpty() ? las() : tillagdRad(hingst ? Hingst : Tranare, layout, id.toInt(), las));
         if (row.isEmpty())
             return nullptr;
-        it = rows.insert(namn, row);
+        rows.insert(namn, row);
+        it = rows->constFind(namn);
     }
     return &*it;
 }
@@ -1158,6 +1208,11 @@ void RaceDayRecords::changedColumns(const TableLayout &layout, int first, const 
         const QVariant v = fieldValue(layout.column(c), falt);
         if (!row.isEmpty() && sameValue(layout.column(c).kind, row.at(c), v))
             continue;
+        if (columns.isEmpty()) {
+            // Room for every column left and the row's key or keys after them.
+            columns.reserve(layout.count() - c);
+            values.reserve(layout.count() - c + 4);
+        }
         columns.append(c);
         values.append(v);
     }
@@ -1202,9 +1257,9 @@ void RaceDayRecords::recordD(const RecordFields &f)
     const QVariant ld = columnValue(kolumnAv(m_tvldag, "ld", TableLayout::Text), f.at(11));
     const QString key = dagnyckel(datum, bana, typ);
 
-    auto it = m_dagar.find(key);
-    if (it != m_dagar.end()) {
-        QVariantList &row = *it;
+    auto it = m_dagar->constFind(key);
+    if (it != m_dagar->cend()) {
+        const QVariantList &row = *it;
         struct Andring
         {
             const char *kolumn;
@@ -1235,9 +1290,11 @@ void RaceDayRecords::recordD(const RecordFields &f)
         }
         if (!columns.isEmpty() && !tommer) {
             values.append(row.at(0));
-            if (m_sql.guarded(updateText(m_tvldag, columns, QStringLiteral("id = ?")), values))
+            if (m_sql.guarded(updateText(m_tvldag, columns, QStringLiteral("id = ?")), values)) {
+                QVariantList &andrad = *m_dagar.change(key);
                 for (int i = 0; i < columns.size(); ++i)
-                    row[columns[i]] = values[i];
+                    andrad[columns[i]] = values[i];
+            }
         }
     } else {
         const int id = ++m_lasttvldagid;
@@ -1545,6 +1602,8 @@ void RaceDayRecords::recordH(const RecordFields &f)
                                       QStringLiteral("nyckel"), QStringLiteral("aktiverad")};
         QList<int> columns{1};
         QVariantList values{m_horsenamn};
+        columns.reserve(antal + 1);
+        values.reserve(antal + 2);
         for (int k = 0; k < antal; ++k) {
             const int c = HorseForst + k;
             if (f.view(k).isEmpty() || egna.contains(m_horse.column(c).name))
@@ -1621,7 +1680,7 @@ void RaceDayRecords::recordStallion(const RecordFields &f, const QString &namn)
 {
     if (namn.isEmpty())
         return;
-    QVariantList *row = registerRow(m_hingstar, m_hingst, namn);
+    const QVariantList *row = registerRow(m_hingstar, m_hingst, namn);
     if (!row)
         return;
     QList<int> columns;
@@ -1630,9 +1689,11 @@ void RaceDayRecords::recordStallion(const RecordFields &f, const QString &namn)
     if (columns.isEmpty())
         return;
     values.append(row->at(0));
-    if (update(m_hingstrader, row->at(0).toLongLong(), QStringLiteral("id = ?"), columns, values))
+    if (update(m_hingstrader, row->at(0).toLongLong(), QStringLiteral("id = ?"), columns, values)) {
+        QVariantList &andrad = *m_hingstar.change(namn);
         for (int i = 0; i < columns.size(); ++i)
-            (*row)[columns[i]] = values[i];
+            andrad[columns[i]] = values[i];
+    }
 }
 
 // ---- R: the trainer's statistics ----
@@ -1640,7 +1701,7 @@ void RaceDayRecords::recordR(const RecordFields &f)
 {
     if (m_tranarnamn.isEmpty())
         return;
-    QVariantList *row = registerRow(m_tranare, m_tranareLayout, m_tranarnamn);
+    const QVariantList *row = registerRow(m_tranare, m_tranareLayout, m_tranarnamn);
     if (!row)
         return;
     // The row is written under the id the H record was given for the name.
@@ -1651,17 +1712,17 @@ void RaceDayRecords::recordR(const RecordFields &f)
     if (columns.isEmpty())
         return;
     values.append(m_tranarid.toInt());
-    if (update(m_tranarrader, m_tranarid.toLongLong(), QStringLiteral("id = ?"), columns,
-               values)
-        && sammaRad)
+    if (update(m_tranarrader, m_tranarid.toLongLong(), QStringLiteral("id = ?"), columns, values) && sammaRad) {
+        QVariantList &andrad = *m_tranare.change(m_tranarnamn);
         for (int i = 0; i < columns.size(); ++i)
-            (*row)[columns[i]] = values[i];
+            andrad[columns[i]] = values[i];
+    }
 }
 
 // ---- A: the owner's statistics ----
 void RaceDayRecords::recordA(const RecordFields &f)
 {
-    if (!m_agare) {
+    if (!m_agareLasta) {
         flushNames();
         flush(m_agarrader);
         QHash<QString, QVariantList> agare;
@@ -1673,32 +1734,36 @@ void RaceDayRecords::recordA(const RecordFields &f)
                 agare.insert(namn, r);
         }
         q.finish();
-        m_agare = agare;
+        m_agare.replace(std::move(agare));
+        m_agareLasta = true;
     }
     if (m_agarnamn.isEmpty())
         return;
     // Keyed as the names are matched: case aside, exactly.
     const QString nyckel = m_agarnamn.toLower();
-    auto it = m_agare->find(nyckel);
-    if (it == m_agare->end()) {
+    auto it = m_agare->constFind(nyckel);
+    if (it == m_agare->cend()) {
         // Registered by an H record since the owners were loaded: the row the day added, if it did.
         auto las = [&] { return readRow(m_agareLayout, SammaNamn + QStringLiteral(" ORDER BY id LIMIT 1"), {m_agarnamn, m_agarnamn}); };
-        const QString id = m_agarIds.value(m_agarnamn);
+        const QString id = m_agarIds->value(m_agarnamn);
         const QVariantList row = withKept(m_agarrader, id.isEmpty() ? las() : tillagdRad(Agare, m_agareLayout, id.toInt(), las));
         if (row.isEmpty())
             return;
-        it = m_agare->insert(nyckel, row);
+        m_agare.insert(nyckel, row);
+        it = m_agare->constFind(nyckel);
     }
-    QVariantList &row = *it;
+    const QVariantList &row = *it;
     QList<int> columns;
     QVariantList values;
     changedColumns(m_agareLayout, RegisterForst, f, 0, row, columns, values);
     if (columns.isEmpty())
         return;
     values.append(row.at(0));
-    if (update(m_agarrader, row.at(0).toLongLong(), QStringLiteral("id = ?"), columns, values))
+    if (update(m_agarrader, row.at(0).toLongLong(), QStringLiteral("id = ?"), columns, values)) {
+        QVariantList &andrad = *m_agare.change(nyckel);
         for (int i = 0; i < columns.size(); ++i)
-            row[columns[i]] = values[i];
+            andrad[columns[i]] = values[i];
+    }
 }
 
 // ---- K: a driver ----
@@ -1707,18 +1772,20 @@ void RaceDayRecords::recordK(const RecordFields &f)
     const QVariant nr = columnValue(kolumnAv(m_kusk, "nr", TableLayout::Integer), f.view(0));
     if (nr.isNull())
         throw BadValue(QStringLiteral("kusk utan nummer"));
-    auto it = m_kuskar.find(nr.toLongLong());
-    if (it != m_kuskar.end()) {
-        QVariantList &row = *it;
+    auto it = m_kuskar->constFind(nr.toLongLong());
+    if (it != m_kuskar->cend()) {
+        const QVariantList &row = *it;
         QList<int> columns;
         QVariantList values;
         changedColumns(m_kusk, KuskForst, f, 1, row, columns, values);
         if (columns.isEmpty())
             return;
         values.append(nr);
-        if (update(m_kuskrader, nr.toLongLong(), QStringLiteral("nr = ?"), columns, values))
+        if (update(m_kuskrader, nr.toLongLong(), QStringLiteral("nr = ?"), columns, values)) {
+            QVariantList &andrad = *m_kuskar.change(nr.toLongLong());
             for (int i = 0; i < columns.size(); ++i)
-                row[columns[i]] = values[i];
+                andrad[columns[i]] = values[i];
+        }
         return;
     }
     QVariantList row = emptyRow(m_kusk);

@@ -14,8 +14,11 @@
 
 #include <algorithm>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class ImportStatus;
 class Tdm;
@@ -47,6 +50,78 @@ private:
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 40> m_fields;
 };
 
+// A hash of the run's state whose changes are logged while a save point
+// lives, so that undoing a day puts back what the day changed: the day's
+// start needs no copy of the whole hash, and the day's first change of it
+// no deep copy.
+template <class K, class V>
+class LoggedHash
+{
+public:
+    using Hash = QHash<K, V>;
+    const Hash &operator*() const { return m_rows; }
+    const Hash *operator->() const { return &m_rows; }
+    // The value of `key`, to be changed in place; null when there is none.
+    V *change(const K &key)
+    {
+        const auto it = m_rows.find(key);
+        if (it == m_rows.end())
+            return nullptr;
+        if (m_logging)
+            m_log.push_back({key, *it, {}});
+        return &*it;
+    }
+    void insert(const K &key, V value)
+    {
+        if (m_logging) {
+            const auto it = m_rows.constFind(key);
+            m_log.push_back({key, it == m_rows.cend() ? std::optional<V>() : std::optional<V>(*it), {}});
+        }
+        m_rows.insert(key, std::move(value));
+    }
+    void replace(Hash rows)
+    {
+        if (m_logging)
+            m_log.push_back({K(), {}, std::move(m_rows)});
+        m_rows = std::move(rows);
+    }
+    void clear() { replace({}); }
+
+    qsizetype position() const { return qsizetype(m_log.size()); }
+    // Off: nothing can be undone any more, and the log is let go.
+    void setLogging(bool on)
+    {
+        m_logging = on;
+        if (!on)
+            m_log.clear();
+    }
+    // Back to what the hash held when the log was `position` long.
+    void undoTo(qsizetype position)
+    {
+        while (qsizetype(m_log.size()) > position) {
+            Entry &e = m_log.back();
+            if (e.whole)
+                m_rows = std::move(*e.whole);
+            else if (e.old)
+                m_rows.insert(e.key, std::move(*e.old));
+            else
+                m_rows.remove(e.key);
+            m_log.pop_back();
+        }
+    }
+
+private:
+    struct Entry
+    {
+        K key;
+        std::optional<V> old;     // the value before; none when the key was missing
+        std::optional<Hash> whole; // the whole hash before, when it was replaced
+    };
+    Hash m_rows;
+    std::vector<Entry> m_log;
+    bool m_logging = false;
+};
+
 // The record handlers of the race-day file (D, T, E, P, H, I, M, R, A, K, L)
 // and the state they hand on from line to line. Every write of a handler runs
 // under the silent guard of StatementCache, so the run's transaction survives
@@ -73,17 +148,20 @@ public:
     // (a field that is no value of its column, a record without its race).
     void handle(const QString &line);
 
-    // What a race day changes of the run's state; put back when the day is undone.
+    // What a race day changes of the run's state; put back when the day is
+    // undone. The hashes are not copied: their changes are logged from the
+    // oldest save point alive on, and the log is dropped at a save with no
+    // other one alive.
     struct Saved
     {
         int lasttvldagid = 0, lasttvlid = 0, lastprogid = 0, lastloppid = 0;
-        QHash<QString, QVariantList> dagar;
-        QHash<qlonglong, QVariantList> kuskar;
-        std::optional<QHash<QString, QVariantList>> agare;
-        QHash<QString, QVariantList> hingstar, tranare;
-        QHash<QString, QString> horseIds, hingstIds, tranarIds, agarIds;
+        bool agare = false;
+        // Where each logged hash's log stood.
+        std::shared_ptr<const std::array<qsizetype, 9>> logs;
     };
-    Saved save() const;
+    Saved save();
+    // Puts back the state of `s`, which must be the latest save point undone to
+    // or one before it.
     void restore(const Saved &s);
 
     // The race day of the last D record.
@@ -149,11 +227,14 @@ private:
     void recordL(const RecordFields &f);
 
     void forgetHorse();
+    // The day's horses, past races, races and starts read ahead: a record
+    // after this reads them from the tables.
+    void forgetDayReads();
     void forgetRegisterNames();
     // The current horse's past races, read once per horse.
     void loadPastRaces();
     // The data module's register look-ups, asked once per name and run.
-    QString registerId(QHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn);
+    QString registerId(LoggedHash<QString, QString> &ids, QString (Tdm::*lookup)(const QString &), const QString &namn);
 
     // Bulk mode: the registers' names of the day, looked up together at its
     // start. A name the day adds gets the next id and its row at once, as the
@@ -188,7 +269,7 @@ private:
     QString dagensId(QString (Tdm::*lookup)(const QString &), const QString &namn);
     DagensNamn m_dagensNamn[AntalRegister];
     // A stallion's or trainer's row by name, read once per run and kept up to date here.
-    QVariantList *registerRow(QHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn);
+    const QVariantList *registerRow(LoggedHash<QString, QVariantList> &rows, const TableLayout &layout, const QString &namn);
     void requireRace() const;
     // Reads one row of `layout`'s table; empty when there is none.
     QVariantList readRow(const TableLayout &layout, const QString &where, const QVariantList &values);
@@ -304,9 +385,14 @@ private:
     QString m_hingstnamn, m_morfarnamn, m_agarnamn, m_tranarnamn;
     QString m_tranarid;
 
-    QHash<QString, QVariantList> m_dagar;                // race days by date, track and bet type
-    QHash<qlonglong, QVariantList> m_kuskar;             // drivers by number
-    std::optional<QHash<QString, QVariantList>> m_agare; // owners by lower-case name, from the first A record
-    QHash<QString, QVariantList> m_hingstar, m_tranare;  // stallions and trainers by name, as read
-    QHash<QString, QString> m_horseIds, m_hingstIds, m_tranarIds, m_agarIds;
+    LoggedHash<QString, QVariantList> m_dagar;               // race days by date, track and bet type
+    LoggedHash<qlonglong, QVariantList> m_kuskar;            // drivers by number
+    LoggedHash<QString, QVariantList> m_agare;               // owners by lower-case name, from the first A record
+    bool m_agareLasta = false;                               // whether m_agare is read
+    LoggedHash<QString, QVariantList> m_hingstar, m_tranare; // stallions and trainers by name, as read
+    LoggedHash<QString, QString> m_horseIds, m_hingstIds, m_tranarIds, m_agarIds;
+    // The save points alive: while one is, the hashes' changes are logged.
+    std::vector<std::weak_ptr<const std::array<qsizetype, 9>>> m_sparpunkter;
+    template <class F>
+    void forEachLogged(F f);
 };

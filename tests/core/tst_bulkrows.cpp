@@ -131,6 +131,31 @@ private Q_SLOTS:
         QCOMPARE(rader(), vantat);
     }
 
+    // Every value written into the statement: texts of one, two, three and
+    // four UTF-8 bytes a letter, quotes and placeholders among them, reach the
+    // table as they were, and nothing is left to bind.
+    void everyValueWrittenIn()
+    {
+        QStringList t = texter();
+        t << QStringLiteral("€ 5 – ½") << QStringLiteral("h\U0001F40Est") << QStringLiteral("");
+        BulkRows rows(QStringLiteral("bulk_rad"), {"id", "namn", "kod", "tal"});
+        QMap<int, QStringList> vantat;
+        for (int i = 0; i < t.size(); ++i) {
+            const QVariant namn = t.at(i).isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.at(i));
+            rows.add({i + 1, namn, t.at(i).isNull() ? QStringLiteral("?") : t.at(i).left(20), i / 3.0});
+            vantat.insert(i + 1, {t.at(i).isNull() ? QStringLiteral("<NULL>") : t.at(i),
+                                  t.at(i).isNull() ? QStringLiteral("?") : t.at(i).left(20), QString::number(i / 3.0, 'g', 17)});
+        }
+        int satser = 0;
+        rows.insert(4, [&](const QString &sql, const QVariantList &bound) {
+            ++satser;
+            QVERIFY2(bound.isEmpty(), qPrintable(sql));
+            db().execDirect(sql);
+        }, BulkRows::Form::AllWritten);
+        QCOMPARE(satser, 3);
+        QCOMPARE(rader(), vantat);
+    }
+
     // A refused batch reaches the caller.
     void refusalReachesCaller()
     {

@@ -482,6 +482,7 @@ private Q_SLOTS:
         QTest::newRow("quotes and backslash") << QVariant(QStringLiteral("a'b\\'; DROP TABLE vantrad; -- \""));
         QTest::newRow("NUL and line end") << QVariant(QString(QStringLiteral("x\ny")) + QChar(0) + QStringLiteral("z"));
         QTest::newRow("beyond the basic plane") << QVariant(QStringLiteral("h\U0001F40Est"));
+        QTest::newRow("three bytes a letter") << QVariant(QStringLiteral("€ 5 – ½"));
         QTest::newRow("empty") << QVariant(QStringLiteral(""));
         QTest::newRow("null text") << QVariant(QString());
         QTest::newRow("whole number") << QVariant(-42);

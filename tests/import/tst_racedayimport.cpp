@@ -583,6 +583,54 @@ private Q_SLOTS:
                                         "tvlkva 58 92e2d1f2b38d"));
     }
 
+    // A day whose bulk writing the server refuses is undone and read again
+    // row by row: the run goes on from the state before the day, not from
+    // the names, ids and rows the undone attempt met. The first day adds every
+    // horse, stallion, trainer, owner and driver; the days after meet them
+    // again. The same files, a run for each day (each starting from what the
+    // server holds), leave the same rows.
+    void refusedDayUndoneLeavesTheRunAsBefore()
+    {
+        RaceDayFileGenerator::Size size;
+        size.days = 3;
+        size.horses = 30;
+        size.pastLines = 2;
+        size.seed = 55;
+        RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        {
+            QByteArray &b = season.files[0].bytes;
+            const qsizetype k = b.indexOf("\r\nK");
+            QVERIFY(k > 0);
+            b.insert(b.indexOf(';', k) + 1, QByteArray("xxxx"));
+        }
+        for (const auto &fil : std::as_const(season.files))
+            m_server->put(QStringLiteral("medlem/") + fil.name, fil.bytes);
+        db().execDirect("CREATE TRIGGER kusk_xxxx BEFORE INSERT ON kusk FOR EACH ROW "
+                        "IF NEW.namn LIKE 'xxxx%' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Namnet nekas'; END IF");
+        const auto utanTrigger = qScopeGuard([this] { db().execDirect("DROP TRIGGER IF EXISTS kusk_xxxx"); });
+        const QStringList dagar = season.entries();
+
+        QStringList fel;
+        for (const QString &dag : dagar) {
+            Recorder status;
+            const RaceDayImportResult r = importera({dag}, status);
+            QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+            fel << r.message;
+        }
+        const QString dagForDag = tabellsumma(db());
+        QVERIFY(fel.first().contains(QStringLiteral("Namnet nekas")));
+
+        init();
+        for (const auto &fil : std::as_const(season.files))
+            m_server->put(QStringLiteral("medlem/") + fil.name, fil.bytes);
+        Recorder status;
+        const RaceDayImportResult r = importera(dagar, status);
+        QCOMPARE(r.outcome, RaceDayImportResult::Klar);
+        QCOMPARE(r.racedays, 3);
+        QCOMPARE(r.message, fel.join(QString()));
+        QCOMPARE(tabellsumma(db()), dagForDag);
+    }
+
     // A day of a generated season in which each horse starts about three
     // times: its row, and the rows of its sire, trainer and owner, are written
     // once, with the day's last values, however many of the day's records change them.
