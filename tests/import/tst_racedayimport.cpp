@@ -159,15 +159,20 @@ class TestRaceDayImport : public QObject
         return run.run(entries, days, lines);
     }
 
-    // Three days of a generated season, served; the horses run on more than one of them.
-    QStringList treDagar()
+    // Three days of a generated season; the horses run on more than one of them.
+    static RaceDayFileGenerator::Season treDagarsSasong()
     {
         RaceDayFileGenerator::Size size;
         size.days = 3;
         size.horses = 30;
         size.pastLines = 2;
         size.seed = 55;
-        const RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        return RaceDayFileGenerator::generate(size);
+    }
+    // The three days, served.
+    QStringList treDagar()
+    {
+        const RaceDayFileGenerator::Season season = treDagarsSasong();
         for (const auto &fil : season.files)
             m_server->put(QStringLiteral("medlem/") + fil.name, fil.bytes);
         return season.entries();
@@ -591,12 +596,7 @@ private Q_SLOTS:
     // server holds), leave the same rows.
     void refusedDayUndoneLeavesTheRunAsBefore()
     {
-        RaceDayFileGenerator::Size size;
-        size.days = 3;
-        size.horses = 30;
-        size.pastLines = 2;
-        size.seed = 55;
-        RaceDayFileGenerator::Season season = RaceDayFileGenerator::generate(size);
+        RaceDayFileGenerator::Season season = treDagarsSasong();
         {
             QByteArray &b = season.files[0].bytes;
             const qsizetype k = b.indexOf("\r\nK");
