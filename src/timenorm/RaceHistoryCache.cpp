@@ -7,6 +7,7 @@
 #include "KmTid.h"
 #include "Maskintid.h"
 #include "RaceWrites.h"
+#include "SqlLiteral.h"
 #include "Tdm.h"
 #include "UnitErrors.h"
 #include "UnitLib.h"
@@ -1039,11 +1040,27 @@ void RaceHistoryCache::startSkriven(int progid, const QString &kolumn, const QVa
         skriv(it->lagrad ? *it->lagrad : *it);
 }
 
-void HorseHistoryStore::begarNasta(Tdm &dm, const QList<int> &lopp, const QString &datum)
+void HorseHistoryStore::begarNasta(Tdm &dm, const QList<int> &lopp, const QString &datum, const QString &bana)
 {
     HorseHistoryStore *s = dm.horseHistory;
     if (s && s->m_forut && !lopp.isEmpty() && s->m_rader <= s->m_maxRader)
-        s->m_forut->begar(*s, lopp, datum);
+        s->m_forut->begar(*s, lopp, datum, bana);
+}
+
+QString HorseHistoryStore::dagstartSql(const QString &datum, const QString &bana)
+{
+    const QString dagen = QStringLiteral("datum = %1 AND bana = %2").arg(sqlValueText(datum), sqlValueText(bana));
+    return QStringLiteral("SELECT (SELECT typ FROM tvldag WHERE %1 ORDER BY id LIMIT 1), "
+                          "(SELECT id FROM tvldag WHERE %1 ORDER BY id LIMIT 1), "
+                          "(SELECT id FROM tvl WHERE %1 ORDER BY lopp, id LIMIT 1), "
+                          "(SELECT id FROM tvl WHERE %1 ORDER BY lopp DESC, id DESC LIMIT 1)")
+        .arg(dagen);
+}
+
+bool HorseHistoryStore::taDagstart(Tdm &dm, const QString &datum, const QString &bana, Dagstart &dagen)
+{
+    HorseHistoryStore *s = dm.horseHistory;
+    return s && s->m_forut && s->m_forut->taDagstart(datum, bana, dagen);
 }
 
 void HorseHistoryStore::mtidSkrivs(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp)
@@ -1092,6 +1109,8 @@ struct HorseHistoryPrefetch::Svar
     QString datum;
     int bestatidantal = 0;
     int mtidtyp = 0;
+    // The day's track: with it the day's row is read too (empty: it is not).
+    QString bana;
     // The starts of `lopp` with their registers (null: not read, or taken).
     std::shared_ptr<ClientDataSet::Result> starter;
 };
@@ -1119,6 +1138,9 @@ struct HorseHistoryPrefetch::Data
     std::optional<Svar> arbete; // asked, or read and not yet taken
     quint64 nummer = 0;         // requests asked
     std::optional<Linjer> linjer; // of the last request
+    // The race days' rows read, by date and track, with the run's connection's
+    // generation when they were asked; each taken once.
+    QHash<QString, std::pair<quint64, HorseHistoryStore::Dagstart>> dagar;
     bool sluta = false;
     bool trasig = false; // the reading connection failed: nothing more is read ahead
     std::thread trad;
@@ -1149,7 +1171,7 @@ HorseHistoryPrefetch::~HorseHistoryPrefetch()
         d->trad.join();
 }
 
-void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lopp, const QString &datum)
+void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lopp, const QString &datum, const QString &bana)
 {
     // The lines read ahead for the horses taken last are the store's before
     // anything more is asked.
@@ -1157,6 +1179,7 @@ void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lop
     Svar nytt;
     nytt.lopp = lopp;
     nytt.datum = datum;
+    nytt.bana = bana;
     nytt.bestatidantal = m_dm.bestatidantal;
     nytt.mtidtyp = m_dm.mtidtyp;
     nytt.kanda.reserve(store.m_hastar.size());
@@ -1249,6 +1272,26 @@ void HorseHistoryPrefetch::taLinjer(HorseHistoryStore &store)
             store.m_baraLinjer.insert(it.key(), std::move(*it));
         }
     }
+}
+
+bool HorseHistoryPrefetch::taDagstart(const QString &datum, const QString &bana, HorseHistoryStore::Dagstart &dagen)
+{
+    std::pair<quint64, HorseHistoryStore::Dagstart> last;
+    {
+        std::unique_lock<std::mutex> las(d->mutex);
+        // Asked and still being read: it comes with the day's starts.
+        if (d->arbete && d->arbete->datum == datum && d->arbete->bana == bana)
+            d->vakna.wait(las, [this] { return !d->arbete || d->arbete->klar; });
+        const auto it = d->dagar.find(datum + QLatin1Char('\n') + bana);
+        if (it == d->dagar.end())
+            return false;
+        last = std::move(*it);
+        d->dagar.erase(it);
+    }
+    if (last.first != Connection::generation(d->huvud))
+        return false;
+    dagen = std::move(last.second);
+    return true;
 }
 
 void HorseHistoryPrefetch::vanta()
@@ -1393,7 +1436,10 @@ void HorseHistoryPrefetch::arbeta()
                 arbete.datum = d->arbete->datum;
                 arbete.bestatidantal = d->arbete->bestatidantal;
                 arbete.mtidtyp = d->arbete->mtidtyp;
+                arbete.bana = d->arbete->bana;
+                arbete.generation = d->arbete->generation;
             }
+            std::optional<HorseHistoryStore::Dagstart> dagen;
             try {
                 if (!oppen) {
                     Connection::openReader(d->huvud, d->namn, d->schema);
@@ -1430,6 +1476,22 @@ void HorseHistoryPrefetch::arbeta()
                 kor(*dagens, Db::values(arbete.lopp));
                 arbete.starter = ClientDataSet::readResult(*dagens);
                 dagens.reset();
+                // The day's row and its first and last race, as the day's start reads them.
+                if (!arbete.datum.isEmpty() && !arbete.bana.isEmpty()) {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    if (!q.exec(HorseHistoryStore::dagstartSql(arbete.datum, arbete.bana)))
+                        throw DbError(q.lastError());
+                    HorseHistoryStore::Dagstart dag;
+                    if (q.next()) {
+                        dag.typ = q.value(0);
+                        dag.tvldag = q.value(1).toInt();
+                        dag.forsta = q.value(2).toInt();
+                        dag.sista = q.value(3).toInt();
+                    }
+                    q.finish();
+                    dagen = std::move(dag);
+                }
                 QList<int> hastar;
                 {
                     QSqlQuery &q = las(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1)")
@@ -1460,6 +1522,12 @@ void HorseHistoryPrefetch::arbeta()
                 std::lock_guard<std::mutex> las(d->mutex);
                 if (!arbete.ok)
                     d->trasig = true;
+                if (arbete.ok && dagen) {
+                    // Days asked and never started are let go.
+                    if (d->dagar.size() > 8)
+                        d->dagar.clear();
+                    d->dagar.insert(arbete.datum + QLatin1Char('\n') + arbete.bana, {arbete.generation, std::move(*dagen)});
+                }
                 if (d->arbete) {
                     d->arbete->ok = arbete.ok;
                     d->arbete->lasta = std::move(arbete.lasta);

@@ -211,7 +211,27 @@ public:
     // With the day's date (`datum`) the lines of the races outside the race
     // table that those horses' machine times on that day are taken from come
     // too (as lasLoppLinjer reads them), with the lines of their horses.
-    static void begarNasta(Tdm &dm, const QList<int> &lopp, const QString &datum = QString());
+    // With its track (`bana`) too, the day's row and its first and last race
+    // come with them (dagstartSql), for taDagstart.
+    static void begarNasta(Tdm &dm, const QList<int> &lopp, const QString &datum = QString(),
+                           const QString &bana = QString());
+    // A race day's row (its bet type and id) and its first and last race in
+    // race order: the one row dagstartSql reads.
+    struct Dagstart
+    {
+        QVariant typ;
+        int tvldag = 0;
+        int forsta = 0;
+        int sista = 0;
+    };
+    // The read of the race day of `datum` and `bana` (Dagstart), written out
+    // whole: the date and track go in as literals nothing in them can end.
+    static QString dagstartSql(const QString &datum, const QString &bana);
+    // The race day of `datum` and `bana` as read ahead by begarNasta, into
+    // `dagen`: false (`dagen` untouched) when it was not read ahead, or was
+    // read on a connection of the run's since opened again. The run writes
+    // none of the columns the read names, so what was read holds.
+    static bool taDagstart(Tdm &dm, const QString &datum, const QString &bana, Dagstart &dagen);
     // A machine-time row of race `datum`, `bana`, `lopp` is written at once
     // (not kept for skrivMtid): what was read ahead of that race no longer holds.
     static void mtidSkrivs(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp);
@@ -397,7 +417,8 @@ private:
     friend class HorseHistoryStore;
     struct Svar;
     struct Data;
-    void begar(HorseHistoryStore &store, const QList<int> &lopp, const QString &datum);
+    void begar(HorseHistoryStore &store, const QList<int> &lopp, const QString &datum, const QString &bana);
+    bool taDagstart(const QString &datum, const QString &bana, HorseHistoryStore::Dagstart &dagen);
     // The history of `nya` as read ahead into `hastar`, and what its lines name
     // merged into the store's races: false (nothing changed) when it may not be used.
     bool ta(HorseHistoryStore &store, const QList<int> &nya, QHash<int, RaceHistoryCache::Hast> &hastar);

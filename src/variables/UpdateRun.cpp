@@ -121,27 +121,25 @@ QString historikFran(const Tdm &dm, const QString &datum)
 void dagstart(Tdm &dm, Dag &dag, KuskHistorik &kuskar, const ForstaLopp *forstaLopp)
 {
     // The race day's row (its bet type and id) and its first and last race in
-    // race order (Tdm::getfirstlasttvlid), in one read written out whole: the
-    // date and track go in as literals nothing in them can end, so the day
-    // costs one request instead of a prepared read, a reset and a prepare.
+    // race order (Tdm::getfirstlasttvlid), in one read written out whole, so
+    // that the day costs one request instead of a prepared read, a reset and a
+    // prepare. Read ahead with the day's starts it costs none: the day's end
+    // before is then answered while the day's first race is worked out.
     {
-        const QString datum = sqlValueText(dag.datum);
-        const QString bana = sqlValueText(dag.bana);
-        const QString dagen = QStringLiteral("datum = %1 AND bana = %2").arg(datum, bana);
-        const QString sql = QStringLiteral("SELECT (SELECT typ FROM tvldag WHERE %1 ORDER BY id LIMIT 1), "
-                                           "(SELECT id FROM tvldag WHERE %1 ORDER BY id LIMIT 1), "
-                                           "(SELECT id FROM tvl WHERE %1 ORDER BY lopp, id LIMIT 1), "
-                                           "(SELECT id FROM tvl WHERE %1 ORDER BY lopp DESC, id DESC LIMIT 1)")
-                                .arg(dagen);
-        dag.typ.clear();
-        dag.tvldag = dag.forsta = dag.sista = 0;
-        QSqlQuery q = dm.db().execDirect(sql);
-        if (q.next()) {
-            dag.typ = text(q.value(0));
-            dag.tvldag = q.value(1).toInt();
-            dag.forsta = q.value(2).toInt();
-            dag.sista = q.value(3).toInt();
+        HorseHistoryStore::Dagstart dagen;
+        if (!HorseHistoryStore::taDagstart(dm, dag.datum, dag.bana, dagen)) {
+            QSqlQuery q = dm.db().execDirect(HorseHistoryStore::dagstartSql(dag.datum, dag.bana));
+            if (q.next()) {
+                dagen.typ = q.value(0);
+                dagen.tvldag = q.value(1).toInt();
+                dagen.forsta = q.value(2).toInt();
+                dagen.sista = q.value(3).toInt();
+            }
         }
+        dag.typ = text(dagen.typ);
+        dag.tvldag = dagen.tvldag;
+        dag.forsta = dagen.forsta;
+        dag.sista = dagen.sista;
     }
     const QString fran = historikFran(dm, dag.datum);
     int historik = 0;
@@ -233,9 +231,10 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
             const int nasta = forsta + int(lopp.size());
             QList<int> nastaLopp;
             QString nastaDatum;
+            QString nastaBana;
             if (nasta < dstvl.recordCount()) {
                 nastaDatum = sqlDateText(dstvl.value(nasta, QStringLiteral("datum")));
-                const QString nastaBana = text(dstvl.value(nasta, QStringLiteral("bana")));
+                nastaBana = text(dstvl.value(nasta, QStringLiteral("bana")));
                 for (int j = nasta; j < dstvl.recordCount(); ++j) {
                     if (sqlDateText(dstvl.value(j, QStringLiteral("datum"))) != nastaDatum
                         || text(dstvl.value(j, QStringLiteral("bana"))) != nastaBana)
@@ -243,7 +242,7 @@ std::unique_ptr<ClientDataSet> lasDagensStarter(Tdm &dm, const ClientDataSet &ds
                     nastaLopp << dstvl.value(j, QStringLiteral("id")).toInt();
                 }
             }
-            HorseHistoryStore::begarNasta(dm, nastaLopp, nastaDatum);
+            HorseHistoryStore::begarNasta(dm, nastaLopp, nastaDatum, nastaBana);
         }
         // What the past races the day's machine times are measured in are
         // measured from (lines of races outside the race table, placed starts

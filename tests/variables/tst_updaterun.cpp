@@ -757,6 +757,54 @@ private Q_SLOTS:
         QCOMPARE(sedda > 0, !skrivs.isEmpty());
     }
 
+    // The next race day's row and its first and last race come with its
+    // starts read ahead, as the day's start reads them itself, and only once.
+    void dayRowReadAheadWithTheDay()
+    {
+        QList<int> lopp;
+        QString datum, bana;
+        {
+            QSqlQuery q = a().exec("SELECT t.id, t.datum, t.bana FROM tvl t JOIN (SELECT datum, bana FROM tvl WHERE datum >= '2024-06-01' "
+                                   "ORDER BY datum, bana LIMIT 1) d ON d.datum = t.datum AND d.bana = t.bana ORDER BY t.lopp, t.id");
+            while (q.next()) {
+                lopp << q.value(0).toInt();
+                datum = sqlDateText(q.value(1));
+                bana = q.value(2).toString();
+            }
+        }
+        QVERIFY(lopp.size() > 1);
+        QVariantList egen;
+        {
+            QSqlQuery q = a().execDirect(HorseHistoryStore::dagstartSql(datum, bana));
+            QVERIFY(q.next());
+            for (int i = 0; i < 4; ++i)
+                egen << q.value(i);
+        }
+        QVERIFY(!egen.at(0).isNull());
+        QCOMPARE(egen.at(2).toInt(), lopp.first());
+        QCOMPARE(egen.at(3).toInt(), lopp.last());
+
+        HorseHistoryPrefetch las(*m_dma);
+        HorseHistoryStore store(1000000);
+        store.lasForut(&las);
+        HorseHistoryStore *const forra = m_dma->horseHistory;
+        m_dma->horseHistory = &store;
+        const auto aterstall = qScopeGuard([this, forra] { m_dma->horseHistory = forra; });
+
+        HorseHistoryStore::Dagstart dagen;
+        // Nothing asked: the day's start reads it.
+        QVERIFY(!HorseHistoryStore::taDagstart(*m_dma, datum, bana, dagen));
+        HorseHistoryStore::begarNasta(*m_dma, lopp, datum, bana);
+        // Another day's is not this one's.
+        QVERIFY(!HorseHistoryStore::taDagstart(*m_dma, datum, bana + QStringLiteral("X"), dagen));
+        QVERIFY(HorseHistoryStore::taDagstart(*m_dma, datum, bana, dagen));
+        QCOMPARE(dagen.typ, egen.at(0));
+        QCOMPARE(dagen.tvldag, egen.at(1).toInt());
+        QCOMPARE(dagen.forsta, egen.at(2).toInt());
+        QCOMPARE(dagen.sista, egen.at(3).toInt());
+        QVERIFY(!HorseHistoryStore::taDagstart(*m_dma, datum, bana, dagen));
+    }
+
     // The lines of the past races outside the race table that the next race
     // day's new horses' machine times are taken from are read ahead with the
     // horses, with the lines of those races' horses: the day's start finds
