@@ -1405,6 +1405,40 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
         linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las, nya);
 }
 
+namespace {
+// A statement of the reading connection, prepared.
+QSqlQuery forberedd(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError());
+    return q;
+}
+
+// A prepared statement bound and run.
+void kor(QSqlQuery &q, const QVariantList &values)
+{
+    q.finish();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw DbError(q.lastError());
+}
+
+// The reading connection's reader: each statement prepared once and kept in `satser`.
+std::function<QSqlQuery &(const QString &, const QVariantList &)> lasare(QHash<QString, QSqlQuery> &satser, const QSqlDatabase &db)
+{
+    return [&satser, &db](const QString &sql, const QVariantList &values) -> QSqlQuery & {
+        auto it = satser.find(sql);
+        if (it == satser.end())
+            it = satser.insert(sql, forberedd(db, sql));
+        kor(*it, values);
+        return *it;
+    };
+}
+} // namespace
+
 void HorseHistoryPrefetch::arbeta()
 {
     bool oppen = false;
@@ -1446,33 +1480,11 @@ void HorseHistoryPrefetch::arbeta()
                     oppen = true;
                 }
                 const QSqlDatabase db = QSqlDatabase::database(d->namn, false);
-                // A prepared statement bound and run.
-                const auto kor = [](QSqlQuery &q, const QVariantList &values) {
-                    q.finish();
-                    for (int i = 0; i < values.size(); ++i)
-                        q.bindValue(i, values.at(i));
-                    if (!q.exec())
-                        throw DbError(q.lastError());
-                };
-                const auto forbered = [&db](const QString &sql) {
-                    QSqlQuery q(db);
-                    q.setForwardOnly(true);
-                    if (!q.prepare(sql))
-                        throw DbError(q.lastError());
-                    return q;
-                };
-                const RaceHistoryCache::Reader las = [&satser, &kor, &forbered](const QString &sql,
-                                                                                const QVariantList &values) -> QSqlQuery & {
-                    auto it = satser.find(sql);
-                    if (it == satser.end())
-                        it = satser.insert(sql, forbered(sql));
-                    kor(*it, values);
-                    return *it;
-                };
+                const RaceHistoryCache::Reader las = lasare(satser, db);
                 // The day's starts as its start reads them. Its statement (a list
                 // of another length each day) is let go at once, while the
                 // connection answers, not kept with those used again.
-                dagens.emplace(forbered(RaceHistoryCache::starterMedRegister(int(arbete.lopp.size()))));
+                dagens.emplace(forberedd(db, RaceHistoryCache::starterMedRegister(int(arbete.lopp.size()))));
                 kor(*dagens, Db::values(arbete.lopp));
                 arbete.starter = ClientDataSet::readResult(*dagens);
                 dagens.reset();
@@ -1547,22 +1559,7 @@ void HorseHistoryPrefetch::arbeta()
             linjer.nummer = arbete.nummer;
             try {
                 const QSqlDatabase db = QSqlDatabase::database(d->namn, false);
-                const RaceHistoryCache::Reader las = [&satser, &db](const QString &sql, const QVariantList &values) -> QSqlQuery & {
-                    auto it = satser.find(sql);
-                    if (it == satser.end()) {
-                        QSqlQuery q(db);
-                        q.setForwardOnly(true);
-                        if (!q.prepare(sql))
-                            throw DbError(q.lastError());
-                        it = satser.insert(sql, q);
-                    }
-                    it->finish();
-                    for (int i = 0; i < values.size(); ++i)
-                        it->bindValue(i, values.at(i));
-                    if (!it->exec())
-                        throw DbError(it->lastError());
-                    return *it;
-                };
+                const RaceHistoryCache::Reader las = lasare(satser, db);
                 lasLinjerForut(las, fragor, kanda, arbete.mtidtyp, linjer);
                 for (auto it = linjer.loppLinjer.cbegin(); it != linjer.loppLinjer.cend(); ++it)
                     lastaLopp.insert(it.key());
