@@ -189,6 +189,24 @@ QString kontrollsummor(const Db &db)
 // The variable update run over a small generated period: the same rows as
 // the routines called start by start, nothing written by an unchanged run,
 // and a failing race rolled back, counted and passed.
+// A store that reads ahead, the data module's while this lives.
+struct LasesForut
+{
+    Tdm &dm;
+    HorseHistoryPrefetch las;
+    HorseHistoryStore store{1000000};
+    HorseHistoryStore *const forra;
+    explicit LasesForut(Tdm &d)
+        : dm(d)
+        , las(d)
+        , forra(d.horseHistory)
+    {
+        store.lasForut(&las);
+        dm.horseHistory = &store;
+    }
+    ~LasesForut() { dm.horseHistory = forra; }
+};
+
 class TestUpdateRun : public QObject
 {
     Q_OBJECT
@@ -705,12 +723,8 @@ private Q_SLOTS:
                                        {lopp.last()}).toInt();
         QVERIFY(horseid > 0);
 
-        HorseHistoryPrefetch las(*m_dma);
-        HorseHistoryStore store(1000000);
-        store.lasForut(&las);
-        HorseHistoryStore *const forra = m_dma->horseHistory;
-        m_dma->horseHistory = &store;
-        const auto aterstall = qScopeGuard([this, forra] { m_dma->horseHistory = forra; });
+        LasesForut lases(*m_dma);
+        HorseHistoryPrefetch &las = lases.las;
 
         HorseHistoryStore::begarNasta(*m_dma, lopp);
         las.vanta();
@@ -784,12 +798,8 @@ private Q_SLOTS:
         QCOMPARE(egen.at(2).toInt(), lopp.first());
         QCOMPARE(egen.at(3).toInt(), lopp.last());
 
-        HorseHistoryPrefetch las(*m_dma);
-        HorseHistoryStore store(1000000);
-        store.lasForut(&las);
-        HorseHistoryStore *const forra = m_dma->horseHistory;
-        m_dma->horseHistory = &store;
-        const auto aterstall = qScopeGuard([this, forra] { m_dma->horseHistory = forra; });
+        LasesForut lases(*m_dma);
+        HorseHistoryPrefetch &las = lases.las;
 
         HorseHistoryStore::Dagstart dagen;
         // Nothing asked: the day's start reads it.
