@@ -3,6 +3,7 @@
 #include "Schema.h"
 #include "UnansweredInsert.h"
 #include "UnitErrors.h"
+#include "MysqlHandles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -218,16 +219,7 @@ int integerBytes(enum_field_types type)
 QList<Origin> resultOrigins(const QSqlQuery &q)
 {
     QList<Origin> out;
-    const QSqlResult *r = q.result();
-    if (!r)
-        return out;
-    const QVariant h = r->handle();
-    if (!h.isValid() || !h.typeName())
-        return out;
-    const QByteArray type(h.typeName());
-    if (type != "st_mysql_res*" && type != "MYSQL_RES*")
-        return out;
-    MYSQL_RES *res = *static_cast<MYSQL_RES *const *>(h.constData());
+    MYSQL_RES *res = MysqlHandles::answer(q.result());
     if (!res)
         return out;
     const unsigned n = mysql_num_fields(res);

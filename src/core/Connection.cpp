@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "PreparedStatements.h"
 #include "UnitEnds.h"
+#include "MysqlHandles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -264,11 +265,7 @@ void requireTls(QSqlDatabase &db)
 // ends with an error and reads nothing of a session that is gone.
 void endStatements(const QSqlDatabase &db)
 {
-    const QSqlDriver *driver = db.driver();
-    const QVariant h = db.isOpen() && driver ? driver->handle() : QVariant();
-    if (!h.isValid() || !h.typeName() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
-        return;
-    MYSQL *m = *static_cast<MYSQL *const *>(h.constData());
+    MYSQL *m = db.isOpen() ? MysqlHandles::connection(db) : nullptr;
     if (!m)
         return;
     for (LIST *l = m->stmts; l; l = l->next)
@@ -470,10 +467,7 @@ void setReopenListener(const QString &connectionName, ReopenListener listener)
 bool oneStatementPerRequest(const QString &connectionName)
 {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || !h.typeName() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
-        return false;
-    MYSQL *m = *static_cast<MYSQL *const *>(h.constData());
+    MYSQL *m = db.isOpen() ? MysqlHandles::connection(db) : nullptr;
     return m && mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0;
 }
 

@@ -7,6 +7,7 @@
 #include "PreparedStatements.h"
 #include "UnitEnds.h"
 #include "UnitErrors.h"
+#include "MysqlHandles.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -59,16 +60,7 @@ namespace {
 // The client library's connection behind a QMYSQL connection; null for any other driver.
 MYSQL *mysqlHandle(const QSqlDatabase &d)
 {
-    const QSqlDriver *driver = d.driver();
-    if (!driver)
-        return nullptr;
-    const QVariant h = driver->handle();
-    if (!h.isValid() || !h.typeName())
-        return nullptr;
-    const QByteArray type(h.typeName());
-    if (type != "st_mysql*" && type != "MYSQL*")
-        return nullptr;
-    return *static_cast<MYSQL *const *>(h.constData());
+    return MysqlHandles::connection(d);
 }
 
 // Kept for the life of the program and never destroyed at its end, when the
@@ -729,16 +721,9 @@ QSqlQuery DbRequests::readNow(const Db &db, const QString &sql)
 
 bool DbRequests::readRows(QSqlQuery &q, int columns, const std::function<void(QVariantList &row)> &row)
 {
-    const QSqlResult *result = q.result();
-    if (!result || !q.isActive() || !q.isSelect() || q.at() != QSql::BeforeFirstRow || columns < 0)
+    if (!q.isActive() || !q.isSelect() || q.at() != QSql::BeforeFirstRow || columns < 0)
         return false;
-    const QVariant h = result->handle();
-    if (!h.isValid() || !h.typeName())
-        return false;
-    const QByteArray type(h.typeName());
-    if (type != "MYSQL_RES*" && type != "st_mysql_res*")
-        return false;
-    MYSQL_RES *res = *static_cast<MYSQL_RES *const *>(h.constData());
+    MYSQL_RES *res = MysqlHandles::answer(q.result());
     if (!res || int(mysql_num_fields(res)) < columns)
         return false;
     // A bound statement's handle is its list of columns, which holds none of
