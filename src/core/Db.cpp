@@ -248,6 +248,25 @@ qint64 duplicatesIn(const char *info)
     return ok ? n : -1;
 }
 
+// Goes through the answers of a request whose first answer was read
+// (mysql_read_query_result), handing each statement's rows, or null for one
+// that returned none, to `each`. The server stops at the first statement it
+// refuses: its error, none when every statement ran.
+std::optional<DbError> eachAnswer(MYSQL *m, const std::function<void(MYSQL_RES *)> &each)
+{
+    for (;;) {
+        MYSQL_RES *res = mysql_store_result(m);
+        each(res);
+        if (res)
+            mysql_free_result(res);
+        const int next = mysql_next_result(m);
+        if (next < 0)
+            return std::nullopt;
+        if (next > 0)
+            return DbError(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
+    }
+}
+
 // Reads the answer of the statement sent ahead (DbRequests::sendAhead), if
 // one waits; its error is kept in `p.aheadFailed`, and one that ends the unit
 // ends it (as failStatement).
@@ -262,17 +281,7 @@ void readAheadAnswer(const QString &connectionName, Pipeline &p, MYSQL *m)
     } else if (mysql_read_query_result(m) != 0) {
         fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
     } else {
-        for (;;) {
-            if (MYSQL_RES *res = mysql_store_result(m))
-                mysql_free_result(res);
-            const int next = mysql_next_result(m);
-            if (next < 0)
-                break;
-            if (next > 0) {
-                fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
-                break;
-            }
-        }
+        fel = eachAnswer(m, [](MYSQL_RES *) {});
     }
     if (!fel)
         return;
@@ -338,24 +347,12 @@ bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, s
     if (!sent || mysql_read_query_result(m) != 0) {
         fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
     } else {
-        for (;;) {
+        fel = eachAnswer(m, [&](MYSQL_RES *res) {
             // A statement that reads counts the rows it returned.
-            if (MYSQL_RES *res = mysql_store_result(m)) {
-                changed << qint64(mysql_num_rows(res));
-                mysql_free_result(res);
-            } else {
-                changed << qint64(mysql_affected_rows(m));
-            }
+            changed << (res ? qint64(mysql_num_rows(res)) : qint64(mysql_affected_rows(m)));
             if (counted)
                 duplicates << duplicatesIn(mysql_info(m));
-            const int next = mysql_next_result(m);
-            if (next < 0)
-                break;
-            if (next > 0) {
-                fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
-                break;
-            }
-        }
+        });
     }
     const qsizetype first = r.begin ? 1 : 0;
     const qsizetype sentWrites = first + r.writes.size();
