@@ -438,39 +438,58 @@ void summorkvadrater3(Tdm &dm, const QList<int> &tvlids)
     }
 }
 
-void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids)
+QString summorkolumnLasning(int n, const QList<int> &tvlids, QVariantList &varden)
 {
+    varden.clear();
     if (tvlids.isEmpty() || n < 1 || n > AntalVariabler)
-        return;
+        return {};
     const bool vanlig = !(n == 10 || n == 11 || n == 12 || n == 58);
     const QString v = QStringLiteral("v%1").arg(n);
     const QString sn = QStringLiteral("s%1").arg(n);
-    const QVariantList lopp = Db::values(tvlids);
+    varden = Db::values(tvlids);
     // Each race's sum and squares as summorkvadrater3 counts them, with the stored columns.
-    const QString sql = QStringLiteral("SELECT s.id, SUM(ABS(IFNULL(p.%1, 0))), SUM(%2), s.%3, k.%3 FROM tvlsum s "
-                                       "JOIN tvlkva k ON k.id = s.id LEFT JOIN prog p ON p.tvlid = s.id "
-                                       "WHERE s.id IN (%4) GROUP BY s.id, s.%3, k.%3")
-                            .arg(v, vanlig ? QStringLiteral("IFNULL(p.%1, 0) * IFNULL(p.%1, 0)").arg(v)
-                                           : QStringLiteral("ABS(IFNULL(p.%1, 0))").arg(v),
-                                 sn, Db::placeholders(lopp.size()));
+    return QStringLiteral("SELECT s.id, SUM(ABS(IFNULL(p.%1, 0))), SUM(%2), s.%3, k.%3 FROM tvlsum s "
+                          "JOIN tvlkva k ON k.id = s.id LEFT JOIN prog p ON p.tvlid = s.id "
+                          "WHERE s.id IN (%4) GROUP BY s.id, s.%3, k.%3")
+        .arg(v, vanlig ? QStringLiteral("IFNULL(p.%1, 0) * IFNULL(p.%1, 0)").arg(v) : QStringLiteral("ABS(IFNULL(p.%1, 0))").arg(v),
+             sn, Db::placeholders(varden.size()));
+}
+
+void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids)
+{
+    QVariantList varden;
+    const QString sql = summorkolumnLasning(n, tvlids, varden);
+    if (sql.isEmpty())
+        return;
+    QList<QVariantList> lopp;
+    {
+        QSqlQuery q = DbRequests::readWritten(dm.db(), sql, varden);
+        while (q.next())
+            lopp.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
+        q.finish();
+    }
+    summorkolumn(dm, n, lopp);
+}
+
+void summorkolumn(Tdm &dm, int n, const QList<QVariantList> &lopp)
+{
+    if (n < 1 || n > AntalVariabler)
+        return;
+    const QString sn = QStringLiteral("s%1").arg(n);
     struct Andring
     {
         int id;
         qint64 varde;
     };
     QList<Andring> summor, kvadrater;
-    {
-        QSqlQuery q = DbRequests::readWritten(dm.db(), sql, lopp);
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            const qint64 s = q.value(1).toLongLong();
-            const qint64 k = q.value(2).toLongLong();
-            if (q.value(3).isNull() || q.value(3).toLongLong() != s)
-                summor.append({id, s});
-            if (q.value(4).isNull() || q.value(4).toLongLong() != k)
-                kvadrater.append({id, k});
-        }
-        q.finish();
+    for (const QVariantList &r : lopp) {
+        const int id = r.at(0).toInt();
+        const qint64 s = r.at(1).toLongLong();
+        const qint64 k = r.at(2).toLongLong();
+        if (r.at(3).isNull() || r.at(3).toLongLong() != s)
+            summor.append({id, s});
+        if (r.at(4).isNull() || r.at(4).toLongLong() != k)
+            kvadrater.append({id, k});
     }
     const struct
     {

@@ -34,6 +34,11 @@ void summorkvadrater3(Tdm &dm, const QList<int> &tvlids);
 // them, one statement per table for the races whose value changed, and the
 // data module's copies follow. A race without a row is left as it is.
 void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids);
+// The same in two halves, for a caller that sends the read with others: the
+// read (`varden` its values; empty when there is nothing to read) and the
+// writes from its rows.
+QString summorkolumnLasning(int n, const QList<int> &tvlids, QVariantList &varden);
+void summorkolumn(Tdm &dm, int n, const QList<QVariantList> &lopp);
 
 // The same from start rows the caller already holds (the race's `prog` rows,
 // all columns), taken from the first row while `tvlid` is that of the race.

@@ -204,42 +204,50 @@ QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter)
     return platser;
 }
 
-void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2, const QList<int> &utom)
+QString kuskrankLasning(const QString &typ, int tvlid1, int tvlid2, const QList<int> &utom, QVariantList &varden)
 {
     // One read of the range's starts; the drivers' distinct figures are ordered as
     // "SELECT DISTINCT kusk, figure ... ORDER BY figure DESC, kusk" orders them.
     // The figure's column is one of the owner's two fixed names.
     QString sql = QStringLiteral("SELECT id, kusk, %1, v72 FROM prog WHERE tvlid >= ? AND tvlid <= ?").arg(betWinsColumn(typ));
-    QVariantList varden{tvlid1, tvlid2};
+    varden = {tvlid1, tvlid2};
     if (!utom.isEmpty()) {
         sql += QStringLiteral(" AND tvlid NOT IN (%1)").arg(Db::placeholders(utom.size()));
         varden << Db::values(utom);
     }
-    struct Start
-    {
-        int id;
-        QVariant kusk, figur, v72;
-    };
-    QList<Start> starter;
+    return sql;
+}
+
+void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2, const QList<int> &utom)
+{
+    QVariantList varden;
+    const QString sql = kuskrankLasning(typ, tvlid1, tvlid2, utom, varden);
+    QList<QVariantList> starter;
     {
         // Written out (whole numbers): the range differs from day to day, and
         // at the start of a day's end the begin goes with it.
         QSqlQuery q = DbRequests::readWritten(dm.db(), sql, varden);
         while (q.next())
-            starter.append({q.value(0).toInt(), q.value(1), q.value(2), q.value(3)});
+            starter.append({q.value(0), q.value(1), q.value(2), q.value(3)});
     }
+    skapakuskrank(dm, starter);
+}
+
+void skapakuskrank(Tdm &dm, const QList<QVariantList> &starter)
+{
     QList<std::pair<QVariant, QVariant>> figurer;
     figurer.reserve(starter.size());
-    for (const Start &s : std::as_const(starter))
-        figurer.append({s.kusk, s.figur});
+    for (const QVariantList &s : starter)
+        figurer.append({s.at(1), s.at(2)});
     const QHash<int, int> platser = kuskplatser(figurer);
     BatchUpdate nya({QStringLiteral("v72")});
-    for (const Start &s : std::as_const(starter)) {
-        if (s.kusk.isNull())
+    for (const QVariantList &s : starter) {
+        const QVariant &kusk = s.at(1);
+        if (kusk.isNull())
             continue;
-        const int p = platser.value(s.kusk.toInt());
-        if (annat(s.v72, p))
-            nya.add(s.id, {p});
+        const int p = platser.value(kusk.toInt());
+        if (annat(s.at(3), p))
+            nya.add(s.at(0).toInt(), {p});
     }
     nya.writeIgnoringErrors(dm);
 }

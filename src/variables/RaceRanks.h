@@ -42,6 +42,11 @@ void skapapoengrank(Tdm &dm, const QString &tvlid);
 // Races of the range in `utom` (that failed in a run and were left as they
 // were) are neither ranked nor counted.
 void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2, const QList<int> &utom = {});
+// The same in two halves, for a caller that sends the read with others: the
+// read of the range's starts (`varden` its values) and the writes from its
+// rows (id, kusk, figure, v72).
+QString kuskrankLasning(const QString &typ, int tvlid1, int tvlid2, const QList<int> &utom, QVariantList &varden);
+void skapakuskrank(Tdm &dm, const QList<QVariantList> &starter);
 // The places skapakuskrank gives: each driver's place among the starts' pairs
 // of driver number and figure (either may be null), by driver number.
 QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter);

@@ -10,6 +10,7 @@
 #include "DriverFigures.h"
 #include "KmTid.h"
 #include "PerRaceSums.h"
+#include "PreparedStatements.h"
 #include "Progress.h"
 #include "RaceHistoryCache.h"
 #include "RaceRanks.h"
@@ -31,7 +32,9 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <algorithm>
@@ -320,27 +323,91 @@ void skrivKuskrank(const Dag &dag, const ClientDataSet &dsprog, RaceWrites &skri
     skrivningar.addStep({QStringLiteral("v72")}, ids, varden, true);
 }
 
+// Reads written out whole, sent in one request (with the begin that waits):
+// each one's rows, every column as the query gives it; an empty text reads
+// nothing. Where a value must be bound, or the unit's writes go at once, each
+// goes on its own.
+QList<QList<QVariantList>> lasIEtt(const Db &db, const QList<std::pair<QString, QVariantList>> &lasningar)
+{
+    QList<QList<QVariantList>> svar(lasningar.size());
+    auto rader = [](QSqlQuery &q) {
+        QList<QVariantList> ut;
+        const int kolumner = q.record().count();
+        while (q.next()) {
+            QVariantList rad;
+            rad.reserve(kolumner);
+            for (int k = 0; k < kolumner; ++k)
+                rad << q.value(k);
+            ut << rad;
+        }
+        return ut;
+    };
+    QStringList texter;
+    QList<qsizetype> vilka;
+    for (qsizetype i = 0; i < lasningar.size(); ++i) {
+        if (lasningar.at(i).first.isEmpty())
+            continue;
+        texter << DbRequests::written(lasningar.at(i).first, lasningar.at(i).second);
+        vilka << i;
+    }
+    // Where writes wait for the commit the connection takes several statements in a request.
+    if (texter.size() < 2 || texter.contains(QString()) || !db.writesWait()) {
+        for (qsizetype i : std::as_const(vilka)) {
+            QSqlQuery q = DbRequests::readWritten(db, lasningar.at(i).first, lasningar.at(i).second);
+            svar[i] = rader(q);
+        }
+        return svar;
+    }
+    QSqlQuery q = DbRequests::readNow(db, texter.join(QStringLiteral(";\n")));
+    for (qsizetype k = 0; k < vilka.size(); ++k) {
+        if (k > 0 && !q.nextResult())
+            failStatement(db.connectionName(),
+                          q.lastError().isValid() ? DbError(q.lastError()) : DbError(DbError::unexplainedText()));
+        svar[vilka.at(k)] = rader(q);
+    }
+    return svar;
+}
+
 // `commitSkickad` is set once the day's commit is sent: a lost connection
 // after that may have taken the answer of a day's end that went through.
-void dagslut(Tdm &dm, const Dag &dag, bool &commitSkickad)
+// `samlat`: the day's writes wait for its commit and go with it, a refusal
+// there failing the day's end whole (the caller then runs it again with
+// `samlat` false, where each write meets its refusal where it happens and
+// passes refused rows over).
+void dagslut(Tdm &dm, const Dag &dag, bool &commitSkickad, bool samlat)
 {
-    // The day's steps pass refused rows over: each write meets its refusal where it happens.
-    const WritesAtOnce direkt(dm.db());
+    std::optional<WritesAtOnce> direkt;
+    if (!samlat)
+        direkt.emplace(dm.db());
     Transaction tx(dm.db());
+    // The starts of the races in the id range are written: a later day's
+    // read ahead among them is read again.
+    HorseHistoryStore::progSkrivs(dm, dag.forsta, dag.sista);
+    // The day's reads in one request, the begin with them. The races' sums
+    // are read as they stand before the driver ranks are written: when the
+    // ranks change nothing (each race wrote those the day's end gives), that
+    // is what they stand at after.
+    QVariantList kuskVarden, vinstVarden, summorVarden;
+    const QString kusk = kuskrankLasning(dag.typ, dag.forsta, dag.sista, dag.felade, kuskVarden);
+    const QString vinst = vinstsannolikhetLasning(dag.datum, dag.bana, dag.typ, vinstVarden);
+    const QString summor = summorkolumnLasning(72, dag.summerade, summorVarden);
+    const QList<QList<QVariantList>> svar = lasIEtt(dm.db(), {{kusk, kuskVarden}, {vinst, vinstVarden}, {summor, summorVarden}});
+    bool rankerAndrade = false;
     {
         RaceWrites skrivningar(dm);
-        // The starts of the races in the id range are written: a later day's
-        // read ahead among them is read again.
-        HorseHistoryStore::progSkrivs(dm, dag.forsta, dag.sista);
         // A race that failed keeps its starts as they were, driver ranks too,
         // and its drivers do not count among the day's.
-        skapakuskrank(dm, dag.typ, dag.forsta, dag.sista, dag.felade);
-        skapavinstsannolikhet(dm, dag.tvldag, dag.datum, dag.bana, dag.typ);
+        skapakuskrank(dm, svar.at(0));
+        rankerAndrade = !skrivningar.isEmpty();
         skrivningar.write();
     }
     // The driver ranks come after the races' sums: these take them in now, or
     // they would hold those of the run before.
-    summorkolumn(dm, 72, dag.summerade);
+    if (rankerAndrade)
+        summorkolumn(dm, 72, dag.summerade);
+    else if (!summor.isEmpty())
+        summorkolumn(dm, 72, svar.at(2));
+    skapavinstsannolikhet(dm, dag.tvldag, svar.at(1), samlat);
     commitSkickad = true;
     tx.commit();
 }
@@ -1087,7 +1154,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 RefusedRows avvisade(dm);
                 try {
                     forbindIgen();
-                    dagslut(dm, dag, commitSkickad);
+                    dagslut(dm, dag, commitSkickad, forsok == 1);
                     sparaBana(dm, dag.utanBana);
                     for (const QString &a : std::as_const(avvisade.rows))
                         r.avvisade << dag.datum + QLatin1Char(' ') + dag.bana + QStringLiteral(" dagens avslutning: ") + a;
@@ -1097,6 +1164,11 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     obesvarad = obesvarad || (commitSkickad && forlorad(e));
                     const auto *fel = dynamic_cast<const DbError *>(&e);
                     if (fel && UnitErrors::worthRetrying(*fel) && forsok < 3)
+                        continue;
+                    // Its writes waited for the commit: a refusal there is met
+                    // again with each write at once, where refused rows are
+                    // passed over.
+                    if (fel && UnitErrors::refusedRow(*fel) && forsok == 1)
                         continue;
                     // As a race's: whether the day's end went through cannot be known.
                     if (obesvarad && utanServer) {

@@ -535,16 +535,41 @@ void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid)
     q.finish();
 }
 
+QString vinstsannolikhetLasning(const QString &datum, const QString &bana, const QString &typ, QVariantList &varden)
+{
+    varden = {datum, bana};
+    return QStringLiteral("SELECT p.v40 / 100 FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? AND t.bana = ?")
+           + QStringLiteral(" AND p.plac = '1' AND t.%1 > 0").arg(betLegColumn(typ));
+}
+
 void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ)
 {
-    const QString ben = QStringLiteral(" AND p.plac = '1' AND t.%1 > 0").arg(betLegColumn(typ));
-    QSqlQuery q = DbRequests::readWritten(
-        dm.db(), QStringLiteral("SELECT p.v40 / 100 FROM prog p, tvl t WHERE p.tvlid = t.id AND t.datum = ? AND t.bana = ?") + ben,
-        {datum, bana});
+    QVariantList varden;
+    const QString sql = vinstsannolikhetLasning(datum, bana, typ, varden);
+    QList<QVariantList> vinnare;
+    {
+        QSqlQuery q = DbRequests::readWritten(dm.db(), sql, varden);
+        while (q.next())
+            vinnare.append({q.value(0)});
+    }
+    skapavinstsannolikhet(dm, id, vinnare);
+}
+
+void skapavinstsannolikhet(Tdm &dm, int id, const QList<QVariantList> &vinnare, bool medCommit)
+{
     double sh = 0;
-    while (q.next())
-        sh += q.value(0).toDouble();
-    if (sh > 0)
-        tyst(dm, QStringLiteral("tvldag"), QStringLiteral("id %1").arg(id),
-             QStringLiteral("UPDATE tvldag SET sh = ? WHERE id = ? AND NOT (sh <=> ?)"), {sh, id, sh});
+    for (const QVariantList &v : vinnare)
+        sh += v.at(0).toDouble();
+    if (sh <= 0)
+        return;
+    const QString sql = QStringLiteral("UPDATE tvldag SET sh = ? WHERE id = ? AND NOT (sh <=> ?)");
+    const QVariantList varden{sh, id, sh};
+    if (medCommit && dm.db().writesWait()) {
+        const QString text = DbRequests::written(sql, varden);
+        if (!text.isEmpty()) {
+            dm.db().write(text);
+            return;
+        }
+    }
+    tyst(dm, QStringLiteral("tvldag"), QStringLiteral("id %1").arg(id), sql, varden);
 }

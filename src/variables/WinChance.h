@@ -64,3 +64,11 @@ void skapaSHRank(Tdm &dm, ClientDataSet &dsprog, int tvlid);
 // day's legs of its bet type; left as it is while no winner is known, and not
 // written when it holds that value already.
 void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString &bana, const QString &typ);
+// The same in two halves, for a caller that sends the read with others: the
+// read of the winners' bet shares (`varden` its values) and the write from its
+// rows. With `medCommit` the write waits for the caller's commit where writes
+// wait (Db::write): its refusal then fails the caller's unit of work, which
+// the caller runs again with its writes at once; otherwise a refusal is
+// passed over and named, as above.
+QString vinstsannolikhetLasning(const QString &datum, const QString &bana, const QString &typ, QVariantList &varden);
+void skapavinstsannolikhet(Tdm &dm, int id, const QList<QVariantList> &vinnare, bool medCommit = false);
