@@ -374,7 +374,9 @@ QList<QList<QVariantList>> lasIEtt(const Db &db, const QList<std::pair<QString, 
 // there failing the day's end whole (the caller then runs it again with
 // `samlat` false, where each write meets its refusal where it happens and
 // passes refused rows over).
-void dagslut(Tdm &dm, const Dag &dag, bool &commitSkickad, bool samlat)
+// With `vantar` the commit goes without waiting for its answer where it can
+// (Db::sendCommit), and `*vantar` says whether the answer waits.
+void dagslut(Tdm &dm, const Dag &dag, bool &commitSkickad, bool samlat, bool *vantar = nullptr)
 {
     std::optional<WritesAtOnce> direkt;
     if (!samlat)
@@ -409,7 +411,10 @@ void dagslut(Tdm &dm, const Dag &dag, bool &commitSkickad, bool samlat)
         summorkolumn(dm, 72, svar.at(2));
     skapavinstsannolikhet(dm, dag.tvldag, svar.at(1), samlat);
     commitSkickad = true;
-    tx.commit();
+    if (vantar)
+        *vantar = tx.sendCommit();
+    else
+        tx.commit();
 }
 
 // The updated races' starts without a track code get their race's, in one
@@ -841,6 +846,49 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     // Whether the commit of the race sent before went unanswered because the
     // connection was lost (not refused): the server may hold it whole.
     bool skickatObesvarat = false;
+
+    // A day's end whose commit went without waiting for its answer: the next
+    // race is worked out while the server writes it, and its commit reads the
+    // answer first. The day as it was ended, to end it again should the
+    // commit be refused or its answer be lost.
+    struct DagSkickad
+    {
+        Dag dag;
+        int rad = 0;      // the day's last race
+        int avvisade = 0; // the rows it named as refused, last in r.avvisade
+    };
+    std::optional<DagSkickad> dagSkickad;
+    // Its answer came and it was taken. The reading ahead asked meanwhile
+    // may have read the starts it wrote before they were written: they are
+    // read again, as after any day's end.
+    auto dagslutTagen = [&] {
+        if (!dagSkickad)
+            return;
+        HorseHistoryStore::progSkrivs(dm, dagSkickad->dag.forsta, dagSkickad->dag.sista);
+        dagSkickad.reset();
+    };
+    // It was refused (rolled back on the server) or its answer lost: what it
+    // left in the run is undone, and the caller ends the day again.
+    auto angraDagslut = [&]() -> DagSkickad {
+        const DagSkickad s = *dagSkickad;
+        dagSkickad.reset();
+        r.avvisade.resize(r.avvisade.size() - s.avvisade);
+        return s;
+    };
+    // Without a server a day's end sent before whose answer is missing is
+    // named as not known, one refused as failed.
+    auto dagslutUtanServer = [&](const DbError &sent) {
+        const DagSkickad s = angraDagslut();
+        igenFran(s.dag.datum);
+        if (UnitErrors::connectionLost(sent)) {
+            r.ovissa << s.dag.datum + QLatin1Char(' ') + s.dag.bana + QStringLiteral(" dagens avslutning");
+            return;
+        }
+        ++r.felDagslut;
+        misslyckat(s.rad, QStringLiteral("dagens avslutning"), sent);
+        stanna(QStringLiteral("dagens avslutning för %1 %2 kunde inte göras (%3), och de senare dagarna bygger på den")
+                   .arg(s.dag.datum, s.dag.bana, sent.text()));
+    };
     // Runs race `i` of the period, from attempt `forstaForsok`. False when the
     // race sent before it turned out refused or unanswered: this race is
     // undone too, and both are to be run again. `obesvarat`: a commit of the
@@ -997,6 +1045,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     vantar = tx.sendCommit();
                 else
                     tx.commit();
+                // The answer of a day's end sent before was read first: refused, it
+                // would have failed this commit.
+                dagslutTagen();
                 if (helt)
                     HorseHistoryStore::loppSkrivet(dm, tvlid, std::move(placeringar));
                 dag.summerade << tvlid;
@@ -1017,8 +1068,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // What the race wrote is undone (the data module forgot its copies).
                 if (dagensStarter)
                     dagensStarter->cancel();
-                // A refused commit of the race sent before undoes this one as well.
-                const std::optional<DbError> sent = skickat ? db.takeLateRefusal() : std::nullopt;
+                // A refused commit of the race (or day's end) sent before undoes this one as well.
+                const std::optional<DbError> sent = skickat || dagSkickad ? db.takeLateRefusal() : std::nullopt;
+                if (!sent)
+                    dagslutTagen();
                 ovisst = ovisst || forlorad(e) || (sent && UnitErrors::connectionLost(*sent));
                 // A commit whose answer the lost connection took with it may have gone through.
                 obesvarat = obesvarat || (commitSkickad && forlorad(e));
@@ -1032,7 +1085,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // The race's class as read: the table's was rolled back with the race.
                 if (igen && iLoppet)
                     dstvl.setLoadedValue(i, QStringLiteral("division"), division);
-                if (sent && utanServer) {
+                if (sent && utanServer && dagSkickad) {
+                    dagslutUtanServer(*sent);
+                } else if (sent && utanServer) {
                     const int rad = angraSkickat();
                     if (UnitErrors::connectionLost(*sent)) {
                         // Whether the race sent before got through cannot be known.
@@ -1067,6 +1122,74 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         return true;
     };
 
+    // Ends day `d` (its last race at row `rad`) from attempt `forstaForsok`;
+    // `obesvarad`: a commit of it went unanswered before. The day's end is one
+    // unit of work too: tried again after a deadlock, a lock waited for in
+    // vain or a lost connection. Its first attempt's writes wait for its
+    // commit, and with `utanVantan` the commit goes without waiting for its
+    // answer (dagSkickad).
+    auto korDagslut = [&](const Dag &d, int rad, int forstaForsok, bool obesvarad, bool utanVantan) {
+        for (int forsok = forstaForsok;; ++forsok) {
+            bool commitSkickad = false;
+            RefusedRows avvisade(dm);
+            try {
+                forbindIgen();
+                bool vantar = false;
+                dagslut(dm, d, commitSkickad, forsok == 1, utanVantan && forsok == 1 ? &vantar : nullptr);
+                sparaBana(dm, d.utanBana);
+                for (const QString &a : std::as_const(avvisade.rows))
+                    r.avvisade << d.datum + QLatin1Char(' ') + d.bana + QStringLiteral(" dagens avslutning: ") + a;
+                if (vantar)
+                    dagSkickad = DagSkickad{d, rad, int(avvisade.rows.size())};
+                return;
+            } catch (const std::exception &e) {
+                ovisst = ovisst || forlorad(e);
+                obesvarad = obesvarad || (commitSkickad && forlorad(e));
+                const auto *fel = dynamic_cast<const DbError *>(&e);
+                if (fel && UnitErrors::worthRetrying(*fel) && forsok < 3)
+                    continue;
+                // Its writes waited for the commit: a refusal there is met
+                // again with each write at once, where refused rows are
+                // passed over.
+                if (fel && UnitErrors::refusedRow(*fel) && forsok == 1)
+                    continue;
+                // As a race's: whether the day's end went through cannot be known.
+                if (obesvarad && utanServer) {
+                    r.ovissa << d.datum + QLatin1Char(' ') + d.bana + QStringLiteral(" dagens avslutning");
+                    igenFran(d.datum);
+                    return;
+                }
+                ++r.felDagslut;
+                misslyckat(rad, QStringLiteral("dagens avslutning"), e);
+                if (fel && UnitErrors::serverReadOnly(*fel))
+                    stanna(QStringLiteral("databasen tar inte emot ändringar (%1)").arg(fel->text()));
+                // As a failed race: the later days read its drivers' ranks.
+                igenFran(d.datum);
+                stanna(QStringLiteral("dagens avslutning för %1 %2 kunde inte göras (%3), och de senare dagarna bygger på den")
+                           .arg(d.datum, d.bana, feltext(e)));
+                return;
+            }
+        }
+    };
+    // The answer of a day's end sent before, where no race's commit read it:
+    // taken, or the day ended again (without a server: named).
+    auto dagslutBesvaras = [&] {
+        if (!dagSkickad)
+            return;
+        const std::optional<DbError> sent = db.takeLateRefusal();
+        if (!sent) {
+            dagslutTagen();
+            return;
+        }
+        ovisst = ovisst || UnitErrors::connectionLost(*sent);
+        if (utanServer) {
+            dagslutUtanServer(*sent);
+            return;
+        }
+        const DagSkickad s = angraDagslut();
+        korDagslut(s.dag, s.rad, 2, UnitErrors::connectionLost(*sent), false);
+    };
+
     for (int i = 0; i < antal; ++i) {
         const int tvlid = dstvl.value(i, QStringLiteral("id")).toInt();
         const QString datum = sqlDateText(dstvl.value(i, QStringLiteral("datum")));
@@ -1098,7 +1221,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         };
         if (!korLopp(i, 1, false)) {
             // Both once more with each write at once, from the rows as the table holds them.
-            korLopp(angraSkickat(), 2, skickatObesvarat);
+            if (dagSkickad) {
+                const DagSkickad forra = angraDagslut();
+                korDagslut(forra.dag, forra.rad, 2, skickatObesvarat, false);
+            } else {
+                korLopp(angraSkickat(), 2, skickatObesvarat);
+            }
             if (utanServer) {
                 lamnaResten(i);
                 break;
@@ -1140,53 +1268,18 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 }
             }
             skickat.reset();
+            // A day's end sent before and not answered yet (no race of this day
+            // was committed since) is answered before this day's end.
+            dagslutBesvaras();
             if (utanServer) {
                 lamnaResten(i + 1);
                 break;
             }
         }
         if (sistaForDagen && dag.startad) {
-            // The day's end is one unit of work too: tried again after a
-            // deadlock, a lock waited for in vain or a lost connection.
-            bool obesvarad = false;
-            for (int forsok = 1;; ++forsok) {
-                bool commitSkickad = false;
-                RefusedRows avvisade(dm);
-                try {
-                    forbindIgen();
-                    dagslut(dm, dag, commitSkickad, forsok == 1);
-                    sparaBana(dm, dag.utanBana);
-                    for (const QString &a : std::as_const(avvisade.rows))
-                        r.avvisade << dag.datum + QLatin1Char(' ') + dag.bana + QStringLiteral(" dagens avslutning: ") + a;
-                    break;
-                } catch (const std::exception &e) {
-                    ovisst = ovisst || forlorad(e);
-                    obesvarad = obesvarad || (commitSkickad && forlorad(e));
-                    const auto *fel = dynamic_cast<const DbError *>(&e);
-                    if (fel && UnitErrors::worthRetrying(*fel) && forsok < 3)
-                        continue;
-                    // Its writes waited for the commit: a refusal there is met
-                    // again with each write at once, where refused rows are
-                    // passed over.
-                    if (fel && UnitErrors::refusedRow(*fel) && forsok == 1)
-                        continue;
-                    // As a race's: whether the day's end went through cannot be known.
-                    if (obesvarad && utanServer) {
-                        r.ovissa << dag.datum + QLatin1Char(' ') + dag.bana + QStringLiteral(" dagens avslutning");
-                        igenFran(dag.datum);
-                        break;
-                    }
-                    ++r.felDagslut;
-                    misslyckat(i, QStringLiteral("dagens avslutning"), e);
-                    if (fel && UnitErrors::serverReadOnly(*fel))
-                        stanna(QStringLiteral("databasen tar inte emot ändringar (%1)").arg(fel->text()));
-                    // As a failed race: the later days read its drivers' ranks.
-                    igenFran(dag.datum);
-                    stanna(QStringLiteral("dagens avslutning för %1 %2 kunde inte göras (%3), och de senare dagarna bygger på den")
-                               .arg(dag.datum, dag.bana, feltext(e)));
-                    break;
-                }
-            }
+            // Its commit goes without waiting when a race of the run follows to
+            // be worked out meanwhile, and nothing is written after it.
+            korDagslut(dag, i, 1, false, i + 1 < antal && !r.avbruten && dag.utanBana.isEmpty());
         }
         if (utanServer) {
             r.ejUpptagna = antal - i - 1;
@@ -1198,6 +1291,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             break;
     }
 
+    dagslutBesvaras();
     if (!r.sistaDatum.isEmpty())
         status.setPanel(0, QStringLiteral("  ") + r.sistaDatum);
     progress.finish();

@@ -24,6 +24,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // The update run on a server of the test's own that fails under it between
@@ -847,6 +848,113 @@ private Q_SLOTS:
             QCOMPARE(efter.rows.value(q.value(0).toString()), b.rows.value(q.value(0).toString()));
         }
         QVERIFY(starter > 0);
+        igenSomReferensen();
+    }
+
+    // The table refuses the first race day's winners' share, a write the day's
+    // end passes over. Its commit is refused only once the next day's first
+    // race is worked out: the day's end is done again with each write at
+    // once, where the row is passed over and named once, as the day's end's,
+    // and the next race is worked out again. Every race is written and
+    // counted, and the rows end as an undisturbed run leaves them but the share.
+    void refusedDayEndIsEndedAgain()
+    {
+        QSqlQuery q = m_b->db().exec("SELECT id, datum, bana FROM tvldag WHERE sh IS NOT NULL AND datum < (SELECT MAX(datum) FROM tvl) "
+                                     "ORDER BY datum, id LIMIT 1");
+        QVERIFY(q.next());
+        const int dagid = q.value(0).toInt();
+        const QString dagen = q.value(1).toDate().toString(Qt::ISODate) + ' ' + q.value(2).toString();
+        const QVariant fore = a().scalar("SELECT sh FROM tvldag WHERE id = ?", {dagid});
+        QVERIFY(fore != m_b->db().scalar("SELECT sh FROM tvldag WHERE id = ?", {dagid}));
+        a().execDirect(QStringLiteral("CREATE TRIGGER tvldag_nekas BEFORE UPDATE ON tvldag FOR EACH ROW "
+                                      "IF NEW.id = %1 AND NOT (NEW.sh <=> OLD.sh) THEN "
+                                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'andelen nekas'; END IF")
+                           .arg(dagid));
+        auto utan = qScopeGuard([this] { a().execDirect("DROP TRIGGER IF EXISTS tvldag_nekas"); });
+        NullProgress progress;
+        NullUpdateStatus status;
+        const Uppdateringsresultat r = kor(progress, status);
+        QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
+        QCOMPARE(r.stoppad, QString());
+        QCOMPARE(r.felLopp + r.felDagslut, 0);
+        QCOMPARE(r.lopp, m_antalLopp);
+        QCOMPARE(r.starter, m_referensStarter);
+        QCOMPARE(r.avvisade, QStringList{dagen + " dagens avslutning: tvldag id " + QString::number(dagid) + ": andelen nekas"});
+        QCOMPARE(a().scalar("SELECT sh FROM tvldag WHERE id = ?", {dagid}), fore);
+        for (const char *t : {"prog", "tvl", "tvlsum", "tvlkva", "horse", "utlmtid"})
+            QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
+        QCOMPARE(mtidUtanId(a()), mtidUtanId(m_b->db()));
+        utan.dismiss();
+        a().execDirect("DROP TRIGGER tvldag_nekas");
+        igenSomReferensen();
+    }
+
+    // The first race day's end goes through on the server, but the connection
+    // is cut before its answer reaches the run, while the next day is begun,
+    // and the server then stays down. The run cannot know whether the day's
+    // end was written: it names it as not known and says from which day the
+    // period is to be run again; the day's races are counted as written.
+    void unansweredDayEndIsNotKnown()
+    {
+        QSqlQuery q = a().exec("SELECT id, datum, bana FROM tvldag ORDER BY datum, id");
+        QVERIFY(q.next());
+        const int dagid = q.value(0).toInt();
+        const QDate datum = q.value(1).toDate();
+        const QString dagen = datum.toString(Qt::ISODate) + ' ' + q.value(2).toString();
+        QVERIFY(q.next());
+        const QString nasta = "  " + q.value(1).toDate().toString(Qt::ISODate);
+        q.finish();
+        const QVariant sh = m_b->db().scalar("SELECT sh FROM tvldag WHERE id = ?", {dagid});
+        QVERIFY(!sh.isNull());
+        const int forsta = antal("SELECT COUNT(*) FROM tvl WHERE datum = ?", {datum});
+        const QString vakt = QStringLiteral("faults_watch");
+        Connection::open(vakt, TestDb::serverParams(m_a->databaseName()));
+        auto stang = qScopeGuard([&] { Connection::close(vakt); });
+        bool skrivet = false, skuren = false;
+        // Once the server has committed the day's end, as the next day begins.
+        struct NastaDag : UpdateStatus
+        {
+            QString dag;
+            std::function<void()> vid;
+            void setPanel(int panel, const QString &text) override
+            {
+                if (panel == 0 && text == dag && vid)
+                    std::exchange(vid, nullptr)();
+            }
+        } status;
+        status.dag = nasta;
+        status.vid = [&] {
+            QElapsedTimer klocka;
+            klocka.start();
+            while (!skrivet && klocka.elapsed() < 10000) {
+                skrivet = Db(vakt).scalar("SELECT sh FROM tvldag WHERE id = ?", {dagid}) == sh;
+                if (!skrivet)
+                    QThread::msleep(20);
+            }
+            Connection::close(vakt);
+            skuren = cutConnection(a());
+            m_server.stop();
+        };
+        NullProgress progress;
+        const Uppdateringsresultat r = kor(progress, status);
+        stang.dismiss();
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        for (TestDb *t : {m_a.get(), m_b.get()})
+            t->db().reconnectIfLost();
+        QVERIFY(skrivet);
+        QVERIFY(skuren);
+        QVERIFY2(r.stoppad.contains("kunde inte öppnas igen"), qPrintable(r.stoppad));
+        QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
+        QCOMPARE(r.felLopp + r.felDagslut, 0);
+        QCOMPARE(r.ovissa, QStringList{dagen + " dagens avslutning"});
+        QCOMPARE(r.lopp, forsta);
+        QCOMPARE(r.ejUpptagna, m_antalLopp - forsta);
+        QCOMPARE(r.igenFran, datum.toString(Qt::ISODate));
+        const QString text = avbrottstext(r);
+        QVERIFY2(text.contains("Om " + dagen + " dagens avslutning sparades går inte att avgöra"), qPrintable(text));
+        QVERIFY2(text.contains("Kör uppdateringen igen från " + datum.toString(Qt::ISODate)), qPrintable(text));
+        // It was written whole.
+        QCOMPARE(a().scalar("SELECT sh FROM tvldag WHERE id = ?", {dagid}), sh);
         igenSomReferensen();
     }
 };
