@@ -10,6 +10,7 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -245,11 +246,54 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
             place(rows.first().values.at(at[k]), literals ? text(0, at[k]) : std::string_view());
             continue;
         }
+        // A column every row takes, with numbers written in, takes its most
+        // common value in the ELSE and lists only the other rows: the server
+        // reads and checks every listed value, and the many rows of a race
+        // that share a value (a zero, a flag) cost it nothing then. Only the
+        // statement's own rows (its WHERE) come to the ELSE, so each still gets
+        // its own value, stored as the column takes a number either way.
+        std::string_view vanligast;
+        if (literals) {
+            bool varje = true;
+            for (qsizetype r = 0; r < rows.size() && varje; ++r)
+                varje = at[r * antal + k] >= 0;
+            if (varje && rows.size() <= 64) {
+                qsizetype bast = 0;
+                for (qsizetype r = 0; r < rows.size(); ++r) {
+                    const std::string_view t = text(r, at[r * antal + k]);
+                    if (t == vanligast)
+                        continue;
+                    qsizetype n = 0;
+                    for (qsizetype s = r; s < rows.size(); ++s)
+                        n += text(s, at[s * antal + k]) == t ? 1 : 0;
+                    if (n > bast) {
+                        bast = n;
+                        vanligast = t;
+                    }
+                    // A value first met further on is held by fewer rows.
+                    if (bast >= rows.size() - r - 1)
+                        break;
+                }
+            } else if (varje) {
+                std::unordered_map<std::string_view, qsizetype> antalPer;
+                qsizetype bast = 0;
+                for (qsizetype r = 0; r < rows.size(); ++r) {
+                    const std::string_view t = text(r, at[r * antal + k]);
+                    const qsizetype n = ++antalPer[t];
+                    if (n > bast) {
+                        bast = n;
+                        vanligast = t;
+                    }
+                }
+            }
+        }
         sql += namn;
         sql += " = CASE id";
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const qsizetype i = at[r * antal + k];
             if (i < 0)
+                continue;
+            if (!vanligast.empty() && text(r, i) == vanligast)
                 continue;
             // One after the other: bound values go in the order of their places.
             const Row &row = rows.at(r);
@@ -259,7 +303,10 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
             place(row.values.at(i), literals ? text(r, i) : std::string_view());
         }
         sql += " ELSE ";
-        sql += namn;
+        if (vanligast.empty())
+            sql += namn;
+        else
+            sql += vanligast;
         sql += " END";
     }
     for (const QString &a : assignments) {

@@ -52,6 +52,8 @@ public:
     bool assignmentsWritten() const { return m_assignmentsWritten; }
     // Whether a write is kept for the start.
     bool holds(int progid) const { return m_pending.contains(progid); }
+    // The number of starts a write is kept for.
+    qsizetype rowsHeld() const { return m_pending.size(); }
 
     // The value kept for a start's column, or null when none is kept.
     const QVariant *pending(int progid, const QString &column) const;

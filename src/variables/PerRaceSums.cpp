@@ -131,14 +131,24 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
             if (falt[n] < 0 || falt[n] >= cache->fieldCount() || cache->field(falt[n]).calculated)
                 throw std::invalid_argument(("Fältet finns inte: " + (n == 0 ? QStringLiteral("id") : namn.at(n - 1))).toStdString());
         // Whole numbers, written out: one statement the server reads quickly.
+        // The copy reads every column of the table, in the table's order: when
+        // those are the id and the sums in turn, as the schema makes them, the
+        // row's values need no list of names, which the server would look up
+        // one by one (a third of its work on the statement).
+        bool iOrdning = cache->fieldCount() == AntalVariabler + 1;
+        for (int n = 0; n <= AntalVariabler && iOrdning; ++n)
+            iOrdning = falt[n] == n && !cache->field(n).calculated;
         std::string sql = "INSERT INTO ";
         sql += tabell;
-        sql += " (id";
-        for (int n = 1; n <= AntalVariabler; ++n) {
-            sql += ", s";
-            sql += std::to_string(n);
+        if (!iOrdning) {
+            sql += " (id";
+            for (int n = 1; n <= AntalVariabler; ++n) {
+                sql += ", s";
+                sql += std::to_string(n);
+            }
+            sql += ')';
         }
-        sql += ") VALUES (";
+        sql += " VALUES (";
         sql += std::to_string(tvlid);
         for (int n = 1; n <= AntalVariabler; ++n) {
             sql += ", ";

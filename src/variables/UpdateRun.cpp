@@ -1016,15 +1016,25 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // each of them is written; else at the day's end.
                 bool utanBana = false;
                 bool allaSkrivs = true;
+                qsizetype egnaSkrivs = 0; // the race's own starts among the rows written
+                const int banfalt = dsprog.fieldIndex(QStringLiteral("bana"));
+                const int idfalt = dsprog.fieldIndex(QStringLiteral("id"));
                 for (int s = 0; s < dsprog.recordCount(); ++s) {
-                    if (dsprog.value(s, QStringLiteral("bana")).isNull()) {
+                    const bool skrivs = skrivningar.holds(dsprog.value(s, idfalt).toInt());
+                    egnaSkrivs += skrivs ? 1 : 0;
+                    if (dsprog.value(s, banfalt).isNull()) {
                         utanBana = true;
-                        allaSkrivs = allaSkrivs && skrivningar.holds(dsprog.value(s, QStringLiteral("id")).toInt());
+                        allaSkrivs = allaSkrivs && skrivs;
                     }
                 }
+                // When every row written is the race's own, the race's track code is
+                // read once for the statement (the race's id written in) instead of
+                // once for each of its starts.
                 if (utanBana && allaSkrivs)
                     skrivningar.addAssignment(QStringLiteral("bana"),
-                                              QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
+                                              egnaSkrivs == skrivningar.rowsHeld()
+                                                  ? QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = %1))").arg(tvlid)
+                                                  : QStringLiteral("IFNULL(bana, (SELECT t.bana FROM tvl t WHERE t.id = prog.tvlid))"));
                 // The race's writes are put together while the server may still
                 // be writing the race sent before: under the run's pipeline they
                 // wait for the commit, and no answer is needed to make them.
