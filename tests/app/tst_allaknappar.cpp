@@ -118,7 +118,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        m_meny->stangalla();
+        if (m_meny)
+            m_meny->stangalla();
         WindowOpeners::rensa();
         m_meny.reset();
         closeFixture();

@@ -335,7 +335,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        stangAlla();
+        if (m_meny)
+            stangAlla();
         WindowOpeners::rensa();
         dlgtvldagar = nullptr;
         m_picker.reset();

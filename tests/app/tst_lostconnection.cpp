@@ -103,11 +103,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
         QString fel;
-        try {
-            m_t = testDbOn(m_server, QStringLiteral("lostconnection"), fel);
-        } catch (const DbError &e) {
-            fel = e.text();
-        }
+        m_t = testDbOn(m_server, QStringLiteral("lostconnection"), fel);
         QVERIFY2(m_t, qPrintable(fel));
         m_t->db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2025-06-07', 'S', 'V75')");
         m_t->db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v75) VALUES "

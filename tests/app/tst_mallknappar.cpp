@@ -208,7 +208,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        m_meny->stangalla();
+        if (m_meny)
+            m_meny->stangalla();
         for (QWidget *t : QApplication::topLevelWidgets())
             if (avMall(t))
                 t->close();

@@ -180,12 +180,14 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        m_meny->stangalla();
+        if (m_meny)
+            m_meny->stangalla();
         FrmGauge = nullptr;
         m_gauge.reset();
         dlgtvldagar = nullptr;
         m_picker.reset();
-        m_meny->setDm(nullptr);
+        if (m_meny)
+            m_meny->setDm(nullptr);
         m_dm.reset();
         m_meny.reset();
         for (const char *scheme : {"http", "https"})

@@ -130,7 +130,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        m_meny->stangalla();
+        if (m_meny)
+            m_meny->stangalla();
         m_meny.reset();
         WindowOpeners::rensa();
         closeFixture();

@@ -113,37 +113,39 @@ private Q_SLOTS:
                     .settings);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("startup"));
+            const Db &db = m_t->db();
+            db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-03-14', 'S', 'V75'), (2, '2026-03-15', 'Å', 'V64')");
+            db.exec("INSERT INTO tvl (id, datum, bana, lopp, v75, v5) VALUES (11, '2026-03-14', 'S', 1, 1, 0), "
+                    "(21, '2026-03-15', 'Å', 1, 0, 1)");
+            db.exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll'), (2, 'Åsa O''Hara')");
+            db.exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (101, 11, 1, 1), (201, 21, 2, 1)");
+
+            writeFile(m_dir.filePath("plvhost.txt"), TestDb::hostFile());
+            writeFile(m_dir.filePath("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
+
+            m_meny = std::make_unique<Tfrmmeny>();
+            QCOMPARE(m_meny->FormCreate(), QString());
+            m_dm = std::make_unique<Tdm>(m_meny.get(), m_dir.path());
+            m_meny->setDm(m_dm.get());
+            m_dm->DataModuleCreate();
+            QCOMPARE(g_errors, QStringList());
+            m_picker = std::make_unique<Tdlgtvldagar>(m_meny.get());
+            m_picker->setDataSet(m_dm->dstvldag);
+            dlgtvldagar = m_picker.get();
+            kopplaMenyfonster(*m_meny, *m_dm);
+            m_meny->show();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        const Db &db = m_t->db();
-        db.exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2026-03-14', 'S', 'V75'), (2, '2026-03-15', 'Å', 'V64')");
-        db.exec("INSERT INTO tvl (id, datum, bana, lopp, v75, v5) VALUES (11, '2026-03-14', 'S', 1, 1, 0), "
-                "(21, '2026-03-15', 'Å', 1, 0, 1)");
-        db.exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll'), (2, 'Åsa O''Hara')");
-        db.exec("INSERT INTO prog (id, tvlid, horseid, spar) VALUES (101, 11, 1, 1), (201, 21, 2, 1)");
-
-        writeFile(m_dir.filePath("plvhost.txt"), TestDb::hostFile());
-        writeFile(m_dir.filePath("plvdb.txt"), m_t->databaseName().toUtf8() + "\n");
-
-        m_meny = std::make_unique<Tfrmmeny>();
-        QCOMPARE(m_meny->FormCreate(), QString());
-        m_dm = std::make_unique<Tdm>(m_meny.get(), m_dir.path());
-        m_meny->setDm(m_dm.get());
-        m_dm->DataModuleCreate();
-        QCOMPARE(g_errors, QStringList());
-        m_picker = std::make_unique<Tdlgtvldagar>(m_meny.get());
-        m_picker->setDataSet(m_dm->dstvldag);
-        dlgtvldagar = m_picker.get();
-        kopplaMenyfonster(*m_meny, *m_dm);
-        m_meny->show();
     }
     void cleanupTestCase()
     {
-        m_meny->stangalla();
+        if (m_meny)
+            m_meny->stangalla();
         dlgtvldagar = nullptr;
         m_picker.reset();
-        m_meny->setDm(nullptr);
+        if (m_meny)
+            m_meny->setDm(nullptr);
         m_dm.reset();
         m_meny.reset();
         m_t.reset();

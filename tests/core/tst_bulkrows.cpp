@@ -50,7 +50,7 @@ private Q_SLOTS:
                                            "kod VARCHAR(20) NOT NULL DEFAULT '', tal DOUBLE NULL) "
                                            "CHARACTER SET utf8mb4"));
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void init() { db().execDirect(QStringLiteral("DELETE FROM bulk_rad")); }

@@ -53,14 +53,15 @@ private Q_SLOTS:
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("connection"));
             Connection::open(m_killer, TestDb::serverParams());
+            Connection::setReopenListener(m_t->connectionName(), [this] { ++m_reopens; });
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        Connection::setReopenListener(m_t->connectionName(), [this] { ++m_reopens; });
     }
     void cleanupTestCase()
     {
-        Connection::setReopenListener(m_t->connectionName(), {});
+        if (m_t)
+            Connection::setReopenListener(m_t->connectionName(), {});
         Connection::close(m_killer);
         m_t.reset();
     }

@@ -58,7 +58,7 @@ private Q_SLOTS:
             m_b = std::make_unique<Tdm>(nullptr, QString());
             m_b->useConnection(m_andra);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

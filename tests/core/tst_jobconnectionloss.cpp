@@ -272,39 +272,39 @@ private Q_SLOTS:
             m_fixtur = std::make_unique<TestDb>(QStringLiteral("jobbfix"));
             m_referens = std::make_unique<TestDb>(QStringLiteral("jobbref"));
             m_t = std::make_unique<TestDb>(QStringLiteral("jobbfel"));
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
-        }
-        // Two race days of a generated season, with registers and ranking
-        // values, worked through by the update run as the user would first.
-        const Db &f = m_fixtur->db();
-        SeasonGenerator::Size size;
-        size.days = 2;
-        size.horses = 120;
-        size.pastLines = 4;
-        size.seed = 7;
-        SeasonGenerator::generate(f, size);
-        fyllRegister(f);
-        fyllRanking(f);
-        m_tabeller = tabeller(f);
-        {
-            std::unique_ptr<Tdm> dm = m_fixtur->attachDataModule();
-            struct Tyst : UpdateStatus
+            // Two race days of a generated season, with registers and ranking
+            // values, worked through by the update run as the user would first.
+            const Db &f = m_fixtur->db();
+            SeasonGenerator::Size size;
+            size.days = 2;
+            size.horses = 120;
+            size.pastLines = 4;
+            size.seed = 7;
+            SeasonGenerator::generate(f, size);
+            fyllRegister(f);
+            fyllRanking(f);
+            m_tabeller = tabeller(f);
             {
-                void setPanel(int, const QString &) override {}
-            } status;
-            NullProgress p;
-            const Uppdateringsresultat r = totaluppdatering(*dm, From, Tom, QString(), p, status);
-            QVERIFY2(r.stoppad.isEmpty() && r.felLopp == 0, qPrintable(r.stoppad + r.forstaFel));
-        }
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        m_linje = std::make_unique<LostAnswerLine>();
-        QVERIFY2(m_linje->port > 0, qPrintable(m_linje->error));
-        try {
-            m_dmLinje = m_linje->dataModule(*m_t, QStringLiteral("jobb_linje"), m_behall);
+                std::unique_ptr<Tdm> dm = m_fixtur->attachDataModule();
+                struct Tyst : UpdateStatus
+                {
+                    void setPanel(int, const QString &) override {}
+                } status;
+                NullProgress p;
+                const Uppdateringsresultat r = totaluppdatering(*dm, From, Tom, QString(), p, status);
+                QVERIFY2(r.stoppad.isEmpty() && r.felLopp == 0, qPrintable(r.stoppad + r.forstaFel));
+            }
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            m_linje = std::make_unique<LostAnswerLine>();
+            QVERIFY2(m_linje->port > 0, qPrintable(m_linje->error));
+            try {
+                m_dmLinje = m_linje->dataModule(*m_t, QStringLiteral("jobb_linje"), m_behall);
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(e.text()));
+            }
         } catch (const DbError &e) {
-            QFAIL(qPrintable(e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

@@ -51,7 +51,7 @@ private Q_SLOTS:
             db().execDirect(QStringLiteral("CREATE TABLE andra (id INT PRIMARY KEY, belopp DECIMAL(8,2), tal DOUBLE)"));
             db().execDirect(QStringLiteral("INSERT INTO andra VALUES (1, 12.50, 0.25), (2, NULL, NULL)"));
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
 

@@ -47,7 +47,7 @@ private Q_SLOTS:
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("schema"));
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase() { m_t.reset(); }

@@ -102,22 +102,22 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tvakopior"));
+            QVERIFY(m_dir.isValid());
+            QFile h(m_dir.filePath(QStringLiteral("plvhost.txt")));
+            QFile d(m_dir.filePath(QStringLiteral("plvdb.txt")));
+            QVERIFY(h.open(QIODevice::WriteOnly) && d.open(QIODevice::WriteOnly));
+            h.write(TestDb::hostFile());
+            d.write(m_t->databaseName().toUtf8() + '\n');
+            bool funnen = false;
+            for (const Schema::WiderColumn &c : Schema::widerColumns())
+                if (!c.integer && c.width >= 10 && !funnen) {
+                    m_smal = c;
+                    funnen = true;
+                }
+            QVERIFY2(funnen, "no text column the opening widens");
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        QVERIFY(m_dir.isValid());
-        QFile h(m_dir.filePath(QStringLiteral("plvhost.txt")));
-        QFile d(m_dir.filePath(QStringLiteral("plvdb.txt")));
-        QVERIFY(h.open(QIODevice::WriteOnly) && d.open(QIODevice::WriteOnly));
-        h.write(TestDb::hostFile());
-        d.write(m_t->databaseName().toUtf8() + '\n');
-        bool funnen = false;
-        for (const Schema::WiderColumn &c : Schema::widerColumns())
-            if (!c.integer && c.width >= 10 && !funnen) {
-                m_smal = c;
-                funnen = true;
-            }
-        QVERIFY2(funnen, "no text column the opening widens");
     }
     void cleanupTestCase()
     {

@@ -45,7 +45,7 @@ private Q_SLOTS:
             m_t = std::make_unique<TestDb>(QStringLiteral("writepipeline"));
             db().execDirect(QStringLiteral("CREATE TABLE vantrad (id INT PRIMARY KEY, tal SMALLINT NOT NULL)"));
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void init()

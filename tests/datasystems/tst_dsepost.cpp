@@ -68,7 +68,7 @@ class TestDsEpost : public QObject, public WindowTestFixture
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(openFixture(QStringLiteral("dsepost"), {.errorBox = recordError}).isEmpty(), "fixture");
+        PEL_OPEN_WINDOW_FIXTURE(QStringLiteral("dsepost"), {.errorBox = recordError});
         const QString fel = m_smtp.start(QStringLiteral("spelare"), QStringLiteral("hemligt"));
         QVERIFY2(fel.isEmpty(), qPrintable(fel));
         // The pages "Spel" sends: the bet type's default names in the html folder.

@@ -50,12 +50,12 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tst_dsevaluation"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            m_f = std::make_unique<SuggestionFixture>(db());
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        m_f = std::make_unique<SuggestionFixture>(db());
     }
     void init()
     {

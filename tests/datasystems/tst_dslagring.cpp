@@ -199,12 +199,12 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tst_dslagring"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            days();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        days();
     }
     void init() { emptySystems(); }
     void cleanup()

@@ -63,8 +63,12 @@ class TestDsRankData : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_t = std::make_unique<TestDb>(QStringLiteral("tst_dsrankdata"));
-        day();
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("tst_dsrankdata"));
+            day();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
 
     void rankData_data()

@@ -81,14 +81,14 @@ private Q_SLOTS:
         m_server->put(QStringLiteral("medlem/veckan.txt"), "2025-06-05 BO Bollnäs V64\r\n");
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("memberaccountdialog"));
+            m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
+            m_dm->useConnection(m_t->connectionName());
+            m_mdi = std::make_unique<QMdiArea>();
+            m_mdi->resize(1000, 700);
+            m_mdi->show();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
-        m_dm->useConnection(m_t->connectionName());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1000, 700);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {

@@ -77,11 +77,11 @@ private Q_SLOTS:
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("memberhttps"));
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
     }
     void init()
     {

@@ -297,11 +297,11 @@ private Q_SLOTS:
         QVERIFY2(m_ftp->error().isEmpty(), qPrintable(m_ftp->error()));
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("oddsimport"));
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
     }
 
     // A V75 day at Årjäng: race 4 (leg 1, 18:20) with posts 1-9, race 5 (leg 2)

@@ -243,12 +243,12 @@ private Q_SLOTS:
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("racedayimport"));
+            // The data module connects as at start-up, with its cached race days and sums open.
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        // The data module connects as at start-up, with its cached race days and sums open.
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
     }
 
     void init()

@@ -74,11 +74,11 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("resultatsida"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
     }
     void init()
     {

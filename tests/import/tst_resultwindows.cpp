@@ -101,20 +101,20 @@ private Q_SLOTS:
                       fil({"T2025-06-01;ÅR;1;L;", "T2025-06-07;ÅR;4;G;", "P1;1;14,4;46;18;2;15;", "P2;2;15,1;120;30;1;25;"}));
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("resultwindows"));
+            db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (10, '2025-06-07', 'ÅR', 'V75')");
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp, distans, banforh, v5, v75, v86) VALUES "
+                      "(100, '2025-06-07', 'ÅR', 4, 'M', 'L', 0, 1, 0)");
+            db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Ett'), (2, 'Två'), (3, 'Tre')");
+            db().exec("INSERT INTO prog (id, tvlid, horseid, spar, atgkod, v43) VALUES (1001, 100, 1, 1, 'A1', 0), "
+                      "(1002, 100, 2, 2, 'A2', 20), (1003, 100, 3, 3, 'A3', 0)");
+            m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
+            m_dm->useConnection(m_t->connectionName());
+            m_mdi = std::make_unique<QMdiArea>();
+            m_mdi->resize(1000, 700);
+            m_mdi->show();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        db().exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (10, '2025-06-07', 'ÅR', 'V75')");
-        db().exec("INSERT INTO tvl (id, datum, bana, lopp, distans, banforh, v5, v75, v86) VALUES "
-                  "(100, '2025-06-07', 'ÅR', 4, 'M', 'L', 0, 1, 0)");
-        db().exec("INSERT INTO horse (id, namn) VALUES (1, 'Ett'), (2, 'Två'), (3, 'Tre')");
-        db().exec("INSERT INTO prog (id, tvlid, horseid, spar, atgkod, v43) VALUES (1001, 100, 1, 1, 'A1', 0), "
-                  "(1002, 100, 2, 2, 'A2', 20), (1003, 100, 3, 3, 'A3', 0)");
-        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
-        m_dm->useConnection(m_t->connectionName());
-        m_mdi = std::make_unique<QMdiArea>();
-        m_mdi->resize(1000, 700);
-        m_mdi->show();
     }
     void cleanupTestCase()
     {

@@ -106,7 +106,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        m_mdi->closeAllSubWindows();
+        if (m_mdi)
+            m_mdi->closeAllSubWindows();
         closeFixture();
         m_server.reset();
     }

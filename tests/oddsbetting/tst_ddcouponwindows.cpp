@@ -97,17 +97,17 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(s.spel));
             Sokvagar::save(m_t->db(), s);
             m_starters = DailyDoubleStarters::load(*m_dm, 30, 40);
+            // Bands: below 1 band 1, below 1.5 band 2, from 2 band 4, else band 3.
+            m_dm->ub1 = 1;
+            m_dm->ub2 = 1.5;
+            m_dm->ub3 = 2;
+            m_dm->r1 = 10, m_dm->g1 = 20, m_dm->b1 = 30;
+            m_dm->r2 = 40, m_dm->g2 = 50, m_dm->b2 = 60;
+            m_dm->r3 = 70, m_dm->g3 = 80, m_dm->b3 = 90;
+            m_dm->r4 = 100, m_dm->g4 = 110, m_dm->b4 = 120;
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        // Bands: below 1 band 1, below 1.5 band 2, from 2 band 4, else band 3.
-        m_dm->ub1 = 1;
-        m_dm->ub2 = 1.5;
-        m_dm->ub3 = 2;
-        m_dm->r1 = 10, m_dm->g1 = 20, m_dm->b1 = 30;
-        m_dm->r2 = 40, m_dm->g2 = 50, m_dm->b2 = 60;
-        m_dm->r3 = 70, m_dm->g3 = 80, m_dm->b3 = 90;
-        m_dm->r4 = 100, m_dm->g4 = 110, m_dm->b4 = 120;
     }
     void cleanupTestCase()
     {

@@ -101,7 +101,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(s.spel));
             Sokvagar::save(m_t->db(), s);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

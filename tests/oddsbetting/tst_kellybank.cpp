@@ -177,7 +177,7 @@ private Q_SLOTS:
             m_dm->plvfaktor = 1;
             m_dm->mininsats = 5;
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
         m_fonster = std::make_unique<QMainWindow>();
         m_mdi = new QMdiArea(m_fonster.get());
@@ -188,7 +188,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        m_mdi->closeAllSubWindows();
+        if (m_mdi)
+            m_mdi->closeAllSubWindows();
         m_fonster.reset();
         Clock::setInstance(nullptr);
         m_dm.reset();

@@ -176,17 +176,18 @@ private Q_SLOTS:
             s.spel = m_dir.filePath(QStringLiteral("spel"));
             QVERIFY(QDir().mkpath(s.spel));
             Sokvagar::save(m_t->db(), s);
+            m_meny = std::make_unique<Tfrmmeny>();
+            m_meny->resize(1300, 850);
+            kopplaMenyfonster(*m_meny, *m_dm);
+            m_meny->show();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_meny = std::make_unique<Tfrmmeny>();
-        m_meny->resize(1300, 850);
-        kopplaMenyfonster(*m_meny, *m_dm);
-        m_meny->show();
     }
     void cleanupTestCase()
     {
-        m_meny->mdiArea()->closeAllSubWindows();
+        if (m_meny)
+            m_meny->mdiArea()->closeAllSubWindows();
         m_meny.reset();
         Clock::setInstance(nullptr);
         m_dm.reset();

@@ -103,12 +103,12 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("oddsanalys"));
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
+            m_f = std::make_unique<SuggestionFixture>(db());
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        m_f = std::make_unique<SuggestionFixture>(db());
     }
     void cleanupTestCase()
     {

@@ -28,10 +28,14 @@ class TestHorseChart : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_t = std::make_unique<TestDb>(QStringLiteral("horsechart"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        m_dm->installningglobala();
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("horsechart"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            m_dm->installningglobala();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

@@ -52,16 +52,16 @@ private Q_SLOTS:
         CredentialStore::setInstance(&m_store);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("notesfile"));
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
+            db().execDirect(QStringLiteral("DELETE FROM tvl"));
+            db().exec(QStringLiteral("INSERT INTO tvl (id, datum, bana, lopp) VALUES (11, '2024-03-09', 'S', 1), (12, '2024-03-09', 'S', 2), "
+                                     "(21, '2024-03-10', 'J', 1)"));
+            db().execDirect(QStringLiteral("DELETE FROM horse"));
+            db().exec(QStringLiteral("INSERT INTO horse (id, namn) VALUES (1, 'Ett'), (4, 'Fyra'), (5, 'Fem'), (6, 'Sex')"));
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        db().execDirect(QStringLiteral("DELETE FROM tvl"));
-        db().exec(QStringLiteral("INSERT INTO tvl (id, datum, bana, lopp) VALUES (11, '2024-03-09', 'S', 1), (12, '2024-03-09', 'S', 2), "
-                                 "(21, '2024-03-10', 'J', 1)"));
-        db().execDirect(QStringLiteral("DELETE FROM horse"));
-        db().exec(QStringLiteral("INSERT INTO horse (id, namn) VALUES (1, 'Ett'), (4, 'Fyra'), (5, 'Fem'), (6, 'Sex')"));
     }
     void cleanupTestCase()
     {

@@ -40,9 +40,13 @@ class TestPayouts : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_t = std::make_unique<TestDb>(QStringLiteral("payouts"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("payouts"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

@@ -30,7 +30,7 @@ class TestRegisterModel : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_t = std::make_unique<TestDb>(QStringLiteral("registermodel")); }
+    void initTestCase() { PEL_OPEN_TEST_DB(m_t, QStringLiteral("registermodel")); }
     void init() { reset(); }
     void cleanupTestCase() { m_t.reset(); }
 

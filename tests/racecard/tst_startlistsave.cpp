@@ -160,11 +160,11 @@ private Q_SLOTS:
         CredentialStore::setInstance(&m_store);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("startlistsave"));
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
     }
     void cleanupTestCase()
     {

@@ -28,12 +28,12 @@ private Q_SLOTS:
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("ekvredigering"));
             m_dm = m_t->attachDataModule();
+            exec("DELETE FROM variab");
+            exec("INSERT INTO variab (id, namn, tkn) VALUES (1, 'Startpoäng', '+'), (2, 'Seger%', '-'), (3, 'Streck', ''), "
+                 "(4, 'Häst `nr` 1', '+'), (12, 'Intjänat', '+')");
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        exec("DELETE FROM variab");
-        exec("INSERT INTO variab (id, namn, tkn) VALUES (1, 'Startpoäng', '+'), (2, 'Seger%', '-'), (3, 'Streck', ''), "
-             "(4, 'Häst `nr` 1', '+'), (12, 'Intjänat', '+')");
     }
     void cleanupTestCase()
     {

@@ -43,23 +43,23 @@ private Q_SLOTS:
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("ekvrapport"));
             m_dm = m_t->attachDataModule();
+            exec("DELETE FROM variab");
+            exec("INSERT INTO variab (id, namn) VALUES (5, 'Seger%'), (12, 'Intjänat'), (40, 'Streck')");
+            exec("INSERT INTO mlr (id, typ, startsatt, distans, division, bana, antal, bortfall, fvarde, datum, berakfromdatum, "
+                 "beraktomdatum, bortdivision, ekvgrp, antlopp, snittodds, antplats, platsodds) VALUES "
+                 "(1, 1, 'A', 'K', '1', 'S', 1200, 31, 45.678, '2024-05-01', '1994-01-01', '2024-05-01', '_', 1, 124, 57.25, "
+                 "60, 18.5), (2, 2, 'V', 'M', 'Z', 'Z', 10, 0, 2.5, NULL, NULL, NULL, '_', 1, 0, NULL, NULL, NULL)");
+            exec("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde, varians, tvarde, sign, manuell) VALUES "
+                 "(1, 1, 0, '_', 4.5, NULL, NULL, NULL, '_', 'A'), (2, 1, 12, '_', 1234.5, -0.00123, 0.0001, -12.3, '***', 'A'), "
+                 "(3, 1, 205, 'P', 3.3, 0.5, 0.25, 2.0, '*', 'M'), (4, 1, 77, '_', 1, 1, 1, 1, '_', 'A'), "
+                 "(5, 2, 0, '_', 2.0, NULL, NULL, NULL, '_', 'A')");
+            exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (10, '2024-04-02', 'S', 3)");
+            exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll')");
+            exec("INSERT INTO prog (id, tvlid, horseid, spar, plac, tid, v25) VALUES (100, 10, 1, 4, '1', '13,5a', 35)");
+            exec("INSERT INTO vinnare (mlrid, tvlid, spar) VALUES (1, 10, 4), (1, 99, 2)");
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        exec("DELETE FROM variab");
-        exec("INSERT INTO variab (id, namn) VALUES (5, 'Seger%'), (12, 'Intjänat'), (40, 'Streck')");
-        exec("INSERT INTO mlr (id, typ, startsatt, distans, division, bana, antal, bortfall, fvarde, datum, berakfromdatum, "
-             "beraktomdatum, bortdivision, ekvgrp, antlopp, snittodds, antplats, platsodds) VALUES "
-             "(1, 1, 'A', 'K', '1', 'S', 1200, 31, 45.678, '2024-05-01', '1994-01-01', '2024-05-01', '_', 1, 124, 57.25, "
-             "60, 18.5), (2, 2, 'V', 'M', 'Z', 'Z', 10, 0, 2.5, NULL, NULL, NULL, '_', 1, 0, NULL, NULL, NULL)");
-        exec("INSERT INTO mlrrad (id, mlrid, varid, proc, medel, bvarde, varians, tvarde, sign, manuell) VALUES "
-             "(1, 1, 0, '_', 4.5, NULL, NULL, NULL, '_', 'A'), (2, 1, 12, '_', 1234.5, -0.00123, 0.0001, -12.3, '***', 'A'), "
-             "(3, 1, 205, 'P', 3.3, 0.5, 0.25, 2.0, '*', 'M'), (4, 1, 77, '_', 1, 1, 1, 1, '_', 'A'), "
-             "(5, 2, 0, '_', 2.0, NULL, NULL, NULL, '_', 'A')");
-        exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (10, '2024-04-02', 'S', 3)");
-        exec("INSERT INTO horse (id, namn) VALUES (1, 'Örnfjäll')");
-        exec("INSERT INTO prog (id, tvlid, horseid, spar, plac, tid, v25) VALUES (100, 10, 1, 4, '1', '13,5a', 35)");
-        exec("INSERT INTO vinnare (mlrid, tvlid, spar) VALUES (1, 10, 4), (1, 99, 2)");
     }
     void cleanupTestCase()
     {

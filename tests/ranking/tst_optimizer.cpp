@@ -166,7 +166,7 @@ private Q_SLOTS:
             exec("UPDATE variab SET tkn = '' WHERE id = 7");
             m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

@@ -57,7 +57,7 @@ private Q_SLOTS:
             m_dm->useConnection(m_t->connectionName());
             m_dm->installningglobala();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

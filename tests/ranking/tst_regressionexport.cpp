@@ -59,20 +59,20 @@ private Q_SLOTS:
             m_dm->beroende = 1;
             m_dm->placvinnare = 1;
             m_dm->oplacerad = 9;
+            db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, v5, v75) VALUES "
+                      "(1, '2024-03-02', 'Å', 1, 'A', 'K', 0, 1), (2, '2024-03-02', 'Å', 2, 'V', 'M', 0, 0), "
+                      "(3, '2024-03-09', 'S', 4, 'A', 'K', 1, 0), (4, '2024-05-01', 'S', 1, 'A', 'K', 0, 0)");
+            // Race 2 has no sums, race 3 a sum of 0 for v5.
+            db().exec("INSERT INTO prog (id, tvlid, spar, plac, pvalue, tid, tidsplac, v1, v5, v63) VALUES "
+                      "(1, 1, 1, '1', 1.25, '14,5', 1.5, 12, 30, -140), (2, 1, 2, '2', 3.333, '15,1', 2.25, 7, 50, 150), "
+                      "(3, 1, 3, '0', 2.5, '16,0', 3, 3, 20, 160), (4, 1, 4, 'd', 9.75, '', 4, 5, 0, 170), "
+                      "(5, 2, 1, '3', 1, '14,9', 1, 8, 40, -120), (6, 2, 2, '1', 2, '14,2', 2, 9, 10, 130), "
+                      "(7, 3, 1, '1', 1, '13,9', 1, 1, 0, 110), (8, 3, 2, '4', 4, '15,5', 2, 2, 0, 111), "
+                      "(9, 3, 3, '2', 2.005, '15,0', 3, 11, 0, 112), (10, 4, 1, '1', 1, '14,0', 1, 1, 1, 1)");
+            db().exec("INSERT INTO tvlsum (id, s1, s5, s63) VALUES (1, 27, 200, 620), (3, 14, 0, 333)");
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        db().exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, v5, v75) VALUES "
-                  "(1, '2024-03-02', 'Å', 1, 'A', 'K', 0, 1), (2, '2024-03-02', 'Å', 2, 'V', 'M', 0, 0), "
-                  "(3, '2024-03-09', 'S', 4, 'A', 'K', 1, 0), (4, '2024-05-01', 'S', 1, 'A', 'K', 0, 0)");
-        // Race 2 has no sums, race 3 a sum of 0 for v5.
-        db().exec("INSERT INTO prog (id, tvlid, spar, plac, pvalue, tid, tidsplac, v1, v5, v63) VALUES "
-                  "(1, 1, 1, '1', 1.25, '14,5', 1.5, 12, 30, -140), (2, 1, 2, '2', 3.333, '15,1', 2.25, 7, 50, 150), "
-                  "(3, 1, 3, '0', 2.5, '16,0', 3, 3, 20, 160), (4, 1, 4, 'd', 9.75, '', 4, 5, 0, 170), "
-                  "(5, 2, 1, '3', 1, '14,9', 1, 8, 40, -120), (6, 2, 2, '1', 2, '14,2', 2, 9, 10, 130), "
-                  "(7, 3, 1, '1', 1, '13,9', 1, 1, 0, 110), (8, 3, 2, '4', 4, '15,5', 2, 2, 0, 111), "
-                  "(9, 3, 3, '2', 2.005, '15,0', 3, 11, 0, 112), (10, 4, 1, '1', 1, '14,0', 1, 1, 1, 1)");
-        db().exec("INSERT INTO tvlsum (id, s1, s5, s63) VALUES (1, 27, 200, 620), (3, 14, 0, 333)");
     }
     void cleanupTestCase()
     {

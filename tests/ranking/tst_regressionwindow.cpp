@@ -162,7 +162,7 @@ private Q_SLOTS:
             m_dm->r1 = 200, m_dm->g1 = 10, m_dm->b1 = 20;
             m_dm->r4 = 30, m_dm->g4 = 40, m_dm->b4 = 250;
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

@@ -29,23 +29,27 @@ class TestAbcd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_t = std::make_unique<TestDb>(QStringLiteral("abcd"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        m_dm->beroende = 1;
-        m_dm->lb1 = 0, m_dm->ub1 = 2, m_dm->lb2 = 2, m_dm->ub2 = 4, m_dm->lb3 = 4, m_dm->ub3 = 6, m_dm->lb4 = 6, m_dm->ub4 = 99;
-        exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-03-02', 'S', 'V75'), (2, '2024-03-03', 'J', 'V65')");
-        exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v75, v5) VALUES "
-             "(1, '2024-03-02', 'S', 1, 'A', 'K', 'B', 1, 0), (2, '2024-03-02', 'S', 2, 'V', 'M', 'G', 2, 0), "
-             "(3, '2024-03-03', 'J', 1, 'A', 'K', 'B', 0, 1)");
-        // pvalue and rank; the winner first.
-        const struct { int id, tvl; double pvalue; QVariant rank; const char *plac; } s[] = {
-            {1, 1, 1.0, 1, "1"}, {2, 1, 3.0, 2, "2"}, {3, 1, 7.0, 3, "3"},
-            {4, 2, 5.0, 10, "1"}, {5, 2, 1.5, 1, "2"},
-            {6, 3, 2.5, QVariant(), "1"}, {7, 3, 1.0, 1, "4"}};
-        for (const auto &x : s)
-            exec("INSERT INTO prog (id, tvlid, spar, pvalue, `rank`, plac) VALUES (?, ?, 1, ?, ?, ?)",
-                 {x.id, x.tvl, x.pvalue, x.rank, QString::fromLatin1(x.plac)});
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("abcd"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            m_dm->beroende = 1;
+            m_dm->lb1 = 0, m_dm->ub1 = 2, m_dm->lb2 = 2, m_dm->ub2 = 4, m_dm->lb3 = 4, m_dm->ub3 = 6, m_dm->lb4 = 6, m_dm->ub4 = 99;
+            exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-03-02', 'S', 'V75'), (2, '2024-03-03', 'J', 'V65')");
+            exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division, v75, v5) VALUES "
+                 "(1, '2024-03-02', 'S', 1, 'A', 'K', 'B', 1, 0), (2, '2024-03-02', 'S', 2, 'V', 'M', 'G', 2, 0), "
+                 "(3, '2024-03-03', 'J', 1, 'A', 'K', 'B', 0, 1)");
+            // pvalue and rank; the winner first.
+            const struct { int id, tvl; double pvalue; QVariant rank; const char *plac; } s[] = {
+                {1, 1, 1.0, 1, "1"}, {2, 1, 3.0, 2, "2"}, {3, 1, 7.0, 3, "3"},
+                {4, 2, 5.0, 10, "1"}, {5, 2, 1.5, 1, "2"},
+                {6, 3, 2.5, QVariant(), "1"}, {7, 3, 1.0, 1, "4"}};
+            for (const auto &x : s)
+                exec("INSERT INTO prog (id, tvlid, spar, pvalue, `rank`, plac) VALUES (?, ?, 1, ?, ?, ?)",
+                     {x.id, x.tvl, x.pvalue, x.rank, QString::fromLatin1(x.plac)});
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

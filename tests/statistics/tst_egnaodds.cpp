@@ -78,7 +78,7 @@ private Q_SLOTS:
             QVERIFY(m_dm);
             m_dm->installningglobala();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

@@ -68,9 +68,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         CredentialStore::setInstance(&m_noKeyring);
-        m_t = std::make_unique<TestDb>(QStringLiteral("egnascript"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("egnascript"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

@@ -39,15 +39,19 @@ class TestEkUtv : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_t = std::make_unique<TestDb>(QStringLiteral("ekutv"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        m_dm->beroende = 1;
-        dag(1, "2024-03-02", "S", {1, 1, 1, 1, 1}, 100);
-        dag(2, "2024-03-02", "S", {1, 1, 1, 1, 1}, 100);   // same date and track: no second row
-        dag(3, "2024-03-09", "S", {1, 1, 1, 1, 3}, 100);   // the fifth leg missed: nothing won
-        dag(4, "2024-03-16", "S", {1, 1, 1, 1, 1}, 0, 500); // only ratt8: skipped
-        dag(5, "2023-03-16", "S", {1, 1, 1, 1, 1}, 100);   // before the period
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("ekutv"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            m_dm->beroende = 1;
+            dag(1, "2024-03-02", "S", {1, 1, 1, 1, 1}, 100);
+            dag(2, "2024-03-02", "S", {1, 1, 1, 1, 1}, 100);   // same date and track: no second row
+            dag(3, "2024-03-09", "S", {1, 1, 1, 1, 3}, 100);   // the fifth leg missed: nothing won
+            dag(4, "2024-03-16", "S", {1, 1, 1, 1, 1}, 0, 500); // only ratt8: skipped
+            dag(5, "2023-03-16", "S", {1, 1, 1, 1, 1}, 100);   // before the period
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

@@ -26,9 +26,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         Clock::setInstance(&m_clock);
-        m_t = std::make_unique<TestDb>(QStringLiteral("kuskspar"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("kuskspar"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

@@ -32,9 +32,13 @@ class TestOvrigStatistik : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_t = std::make_unique<TestDb>(QStringLiteral("ovrigstatistik"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("ovrigstatistik"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

@@ -38,26 +38,30 @@ class TestP2Odds : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_t = std::make_unique<TestDb>(QStringLiteral("p2odds"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        // A V75 day at S and a V5 day at F on 2024-05-04, a V75 day at S before the period.
-        exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-05-04', 'S', 'V75'), (2, '2024-05-04', 'F', 'V5'), "
-             "(3, '2024-01-06', 'S', 'V75')");
-        exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (10, '2024-05-04', 'S', 1), (11, '2024-05-04', 'S', 9), "
-             "(20, '2024-05-04', 'F', 1), (30, '2024-01-06', 'S', 1)");
-        starter(10, 3, 10, "1");
-        starter(11, 3, 30, "4"); // a race of the day outside the legs counts too
-        starter(10, 1, 1, "1");
-        starter(10, 1, 124, "5");
-        starter(10, 2, 1, "d");  // a start, not a win
-        starter(10, 2, 1, "");   // not placed: not read
-        starter(10, 16, 3, "1"); // the race's highest class: no rank
-        starter(10, 0, 2, "1");  // without class
-        starter(20, 5, 4, "1");  // another type's day
-        starter(30, 5, 4, "1");  // before the period
-        exec("INSERT INTO winp2 (typ, `rank`, ant, vinnare, procent, odds) VALUES ('V86', 1, 9, 9, 100, 10), ('V75', 1, 1, 1, 1, 1)");
-        exec("INSERT INTO winp2huv (typ, datum1, datum2) VALUES ('V75', '2020-01-01', '2020-12-31')");
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("p2odds"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            // A V75 day at S and a V5 day at F on 2024-05-04, a V75 day at S before the period.
+            exec("INSERT INTO tvldag (id, datum, bana, typ) VALUES (1, '2024-05-04', 'S', 'V75'), (2, '2024-05-04', 'F', 'V5'), "
+                 "(3, '2024-01-06', 'S', 'V75')");
+            exec("INSERT INTO tvl (id, datum, bana, lopp) VALUES (10, '2024-05-04', 'S', 1), (11, '2024-05-04', 'S', 9), "
+                 "(20, '2024-05-04', 'F', 1), (30, '2024-01-06', 'S', 1)");
+            starter(10, 3, 10, "1");
+            starter(11, 3, 30, "4"); // a race of the day outside the legs counts too
+            starter(10, 1, 1, "1");
+            starter(10, 1, 124, "5");
+            starter(10, 2, 1, "d");  // a start, not a win
+            starter(10, 2, 1, "");   // not placed: not read
+            starter(10, 16, 3, "1"); // the race's highest class: no rank
+            starter(10, 0, 2, "1");  // without class
+            starter(20, 5, 4, "1");  // another type's day
+            starter(30, 5, 4, "1");  // before the period
+            exec("INSERT INTO winp2 (typ, `rank`, ant, vinnare, procent, odds) VALUES ('V86', 1, 9, 9, 100, 10), ('V75', 1, 1, 1, 1, 1)");
+            exec("INSERT INTO winp2huv (typ, datum1, datum2) VALUES ('V75', '2020-01-01', '2020-12-31')");
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

@@ -54,24 +54,28 @@ class TestRsumStat : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_t = std::make_unique<TestDb>(QStringLiteral("rsumstat"));
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        // Day 1: the best of legs 1..6 win; leg 7's winner is its fifth, all
-        // five ranked before the other legs' winners: 5 rows, 2.5 kr.
-        QList<QList<double>> v75;
-        for (int b = 1; b <= 6; ++b)
-            v75 << QList<double>{-double(b), 20.0 + b, 30.0 + b};
-        v75 << QList<double>{0.1, 0.2, 0.3, 0.4, -0.5, 40};
-        dag(1, "2024-03-02", "S", "V75", v75, 1000, "v75");
-        dag(2, "2024-03-09", "S", "V75", v75, 0, "v75"); // jackpot
-        QList<QList<double>> utan = v75;
-        utan[3] = {5, 6}; // a leg without a winner
-        dag(3, "2024-03-16", "S", "V75", utan, 1000, "v75");
-        dag(4, "2023-03-16", "S", "V75", v75, 1000, "v75"); // before the period
-        // A V86 day of seven V86 legs only.
-        dag(5, "2024-03-06", "F", "V86", v75, 1000, "v86");
-        exec("INSERT INTO rsumstat (id, typ, ranksum, rader, pris, vinst) VALUES (99, 4, 10, 1, 1, 1)"); // V65
+        try {
+            m_t = std::make_unique<TestDb>(QStringLiteral("rsumstat"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            // Day 1: the best of legs 1..6 win; leg 7's winner is its fifth, all
+            // five ranked before the other legs' winners: 5 rows, 2.5 kr.
+            QList<QList<double>> v75;
+            for (int b = 1; b <= 6; ++b)
+                v75 << QList<double>{-double(b), 20.0 + b, 30.0 + b};
+            v75 << QList<double>{0.1, 0.2, 0.3, 0.4, -0.5, 40};
+            dag(1, "2024-03-02", "S", "V75", v75, 1000, "v75");
+            dag(2, "2024-03-09", "S", "V75", v75, 0, "v75"); // jackpot
+            QList<QList<double>> utan = v75;
+            utan[3] = {5, 6}; // a leg without a winner
+            dag(3, "2024-03-16", "S", "V75", utan, 1000, "v75");
+            dag(4, "2023-03-16", "S", "V75", v75, 1000, "v75"); // before the period
+            // A V86 day of seven V86 legs only.
+            dag(5, "2024-03-06", "F", "V86", v75, 1000, "v86");
+            exec("INSERT INTO rsumstat (id, typ, ranksum, rader, pris, vinst) VALUES (99, 4, 10, 1, 1, 1)"); // V65
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
+        }
     }
     void cleanupTestCase()
     {

@@ -82,12 +82,12 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("spelvag"));
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
+            m_f = std::make_unique<SuggestionFixture>(db());
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        m_f = std::make_unique<SuggestionFixture>(db());
     }
     void cleanupTestCase()
     {

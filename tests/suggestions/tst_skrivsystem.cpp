@@ -93,14 +93,14 @@ private Q_SLOTS:
         ErrorBox::setHandler(registreraFel);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("skrivsystem"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            m_f = std::make_unique<SuggestionFixture>(db());
+            m_fonster = std::make_unique<QWidget>();
+            SkrivSystemDialoger::setNyttFonster([this](TfrmBong &w) { m_bongar << QPointer<TfrmBong>(&w); });
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        m_f = std::make_unique<SuggestionFixture>(db());
-        m_fonster = std::make_unique<QWidget>();
-        SkrivSystemDialoger::setNyttFonster([this](TfrmBong &w) { m_bongar << QPointer<TfrmBong>(&w); });
     }
     void cleanupTestCase()
     {

@@ -53,11 +53,11 @@ private Q_SLOTS:
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("slumpspel"));
             m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            m_f = std::make_unique<SuggestionFixture>(db());
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        QVERIFY(m_dm);
-        m_f = std::make_unique<SuggestionFixture>(db());
     }
     void cleanupTestCase()
     {

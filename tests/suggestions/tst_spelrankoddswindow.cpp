@@ -76,21 +76,21 @@ private Q_SLOTS:
         CredentialStore::setInstance(&m_store);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("spelrankodds"));
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
+            m_f = std::make_unique<SuggestionFixture>(db());
+            m_mdi.resize(1000, 800);
+            m_mdi.show();
+            // Bands: below 2 band 1, below 3 band 2, below 4 band 3, the rest band 4.
+            m_dm->ub1 = 2, m_dm->ub2 = 3, m_dm->ub3 = 4, m_dm->ub4 = 99;
+            m_dm->r1 = 10, m_dm->g1 = 20, m_dm->b1 = 30;
+            m_dm->r2 = 40, m_dm->g2 = 50, m_dm->b2 = 60;
+            m_dm->r3 = 70, m_dm->g3 = 80, m_dm->b3 = 90;
+            m_dm->r4 = 100, m_dm->g4 = 110, m_dm->b4 = 120;
+            m_dm->r5 = 200, m_dm->g5 = 210, m_dm->b5 = 220;
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        m_f = std::make_unique<SuggestionFixture>(db());
-        m_mdi.resize(1000, 800);
-        m_mdi.show();
-        // Bands: below 2 band 1, below 3 band 2, below 4 band 3, the rest band 4.
-        m_dm->ub1 = 2, m_dm->ub2 = 3, m_dm->ub3 = 4, m_dm->ub4 = 99;
-        m_dm->r1 = 10, m_dm->g1 = 20, m_dm->b1 = 30;
-        m_dm->r2 = 40, m_dm->g2 = 50, m_dm->b2 = 60;
-        m_dm->r3 = 70, m_dm->g3 = 80, m_dm->b3 = 90;
-        m_dm->r4 = 100, m_dm->g4 = 110, m_dm->b4 = 120;
-        m_dm->r5 = 200, m_dm->g5 = 210, m_dm->b5 = 220;
     }
     void cleanupTestCase()
     {

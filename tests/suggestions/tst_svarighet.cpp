@@ -38,10 +38,10 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("svarighet"));
+            m_f = std::make_unique<SuggestionFixture>(db());
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_f = std::make_unique<SuggestionFixture>(db());
     }
     void cleanupTestCase()
     {

@@ -169,7 +169,13 @@ std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QSt
                     qputenv(namn[i], forra[i]);
         }
     } tillbaka{namn, forra};
-    return std::make_unique<TestDb>(name);
+    // The callers are test functions: an exception would end the whole program.
+    try {
+        return std::make_unique<TestDb>(name);
+    } catch (const DbError &e) {
+        error = e.text();
+        return nullptr;
+    }
 }
 
 CutCommitLine::CutCommitLine(const LocalDbServer &server)

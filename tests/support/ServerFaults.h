@@ -15,8 +15,8 @@ class TestDb;
 
 // A test database on a server of the test's own (started), made as TestDb
 // makes one, reached over TCP with an account of its own; tests that stop or
-// restart the server use it. Throws DbError as TestDb does; null with `error`
-// set when the account cannot be made.
+// restart the server use it. Null with `error` set when the account or the
+// database cannot be made.
 std::unique_ptr<TestDb> testDbOn(LocalDbServer &server, const QString &name, QString &error);
 
 // A line between a data module of the test's own and `server` that loses the

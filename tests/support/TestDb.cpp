@@ -6,15 +6,60 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// Qt Test counts a test function that lets an exception through as failed
+// ("Caught unhandled exception") and then throws it on out of the program,
+// which ends by abort: a crash in the test log, without the error's text. A
+// DbError that got that far is the failure of that test function, said here
+// in the server's words, and the program ends as a failed test does.
+std::terminate_handler g_defaultTerminate = nullptr;
+
+[[noreturn]] void failOnDbError()
+{
+    if (const std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "FAIL!  : DbError kastades ut ur testet: %s\n", e.text().toLocal8Bit().constData());
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(1);
+        } catch (...) {
+        }
+    }
+    if (g_defaultTerminate)
+        g_defaultTerminate();
+    std::abort();
+}
+
+[[maybe_unused]] const bool g_failOnDbErrorSet = [] {
+    g_defaultTerminate = std::set_terminate(failOnDbError);
+    return true;
+}();
+
+} // namespace
 
 TestDb::TestDb(const QString &name)
     : m_connection(QStringLiteral("test_") + name)
     , m_database(QStringLiteral("t_%1_%2").arg(name).arg(QCoreApplication::applicationPid()))
     , m_db(m_connection)
 {
-    Connection::open(m_connection, serverParams());
+    try {
+        Connection::open(m_connection, serverParams());
+    } catch (const DbError &e) {
+        Connection::close(m_connection);
+        // Without the code: the text keeps the connection's own lead below ours.
+        throw DbError(QStringLiteral("Testdatabasservern nås inte på %1.\n\n%2").arg(serverPlace(), e.text()));
+    }
     m_db.execDirect(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_database));
     Schema::createIfMissing(m_db, m_database);
     // The placing values a user gives in "Variabelinställning" before the first
@@ -39,6 +84,27 @@ Connection::Params TestDb::serverParams(const QString &database)
     p.password = qEnvironmentVariable("PEL_DB_PASSWORD");
     p.sslCa = qEnvironmentVariable("PEL_DB_SSL_CA");
     return p;
+}
+
+QString TestDb::serverPlace()
+{
+    const Connection::Params p = serverParams();
+    if (p.host != QLatin1String("localhost") || p.port > 0)
+        return QStringLiteral("värden %1, port %2 (PEL_DB_HOST, PEL_DB_PORT)").arg(p.host).arg(p.port > 0 ? p.port : 3306);
+    // The client library's own variable goes before the private server's socket.
+    const QString library = qEnvironmentVariable("MYSQL_UNIX_PORT");
+    if (!library.isEmpty())
+        return QStringLiteral("uttaget %1 (MYSQL_UNIX_PORT)").arg(library);
+    const QString socket = Connection::privateSocketPath();
+    if (!QFileInfo::exists(socket))
+        return QStringLiteral("uttaget %1 (PEL_DB_SOCKET), som inte finns; starta servern med scripts/db.sh start")
+            .arg(socket);
+    return QStringLiteral("uttaget %1 (PEL_DB_SOCKET)").arg(socket);
+}
+
+QString TestDb::setupFailure(const DbError &error)
+{
+    return QStringLiteral("Testdatabasen kunde inte göras i ordning: ") + error.text();
 }
 
 QString TestDb::passwordKey(const QString &user)

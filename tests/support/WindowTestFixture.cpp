@@ -37,21 +37,21 @@ QString WindowTestFixture::openFixture(const QString &name)
         prepareFixture({});
     try {
         m_t = std::make_unique<TestDb>(name);
+        switch (m_options.dataModule) {
+        case DataModule::Connected:
+            m_dm = m_t->connectDataModule(m_dir.path());
+            if (!m_dm)
+                return QStringLiteral("Datamodulen kunde inte kopplas upp mot testdatabasen");
+            break;
+        case DataModule::OnConnection:
+            m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
+            m_dm->useConnection(m_t->connectionName());
+            break;
+        case DataModule::None:
+            break;
+        }
     } catch (const DbError &e) {
-        return QStringLiteral("Databasservern svarar inte: ") + e.text();
-    }
-    switch (m_options.dataModule) {
-    case DataModule::Connected:
-        m_dm = m_t->connectDataModule(m_dir.path());
-        if (!m_dm)
-            return QStringLiteral("Datamodulen kunde inte kopplas upp mot testdatabasen");
-        break;
-    case DataModule::OnConnection:
-        m_dm = std::make_unique<Tdm>(nullptr, m_dir.path());
-        m_dm->useConnection(m_t->connectionName());
-        break;
-    case DataModule::None:
-        break;
+        return TestDb::setupFailure(e);
     }
     if (!m_options.mdiSize.isEmpty()) {
         m_mdi = std::make_unique<QMdiArea>();

@@ -78,14 +78,14 @@ private Q_SLOTS:
         });
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("betfiledialog"));
+            m_dm = std::make_unique<Tdm>(nullptr, m_program.path());
+            m_dm->useConnection(m_t->connectionName());
+            m_dm->installningglobala();
+            m_dm->version = QStringLiteral("1.57");
+            m_f = std::make_unique<SystemFixture>(db());
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = std::make_unique<Tdm>(nullptr, m_program.path());
-        m_dm->useConnection(m_t->connectionName());
-        m_dm->installningglobala();
-        m_dm->version = QStringLiteral("1.57");
-        m_f = std::make_unique<SystemFixture>(db());
     }
     void cleanupTestCase()
     {

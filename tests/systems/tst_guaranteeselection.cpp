@@ -173,7 +173,7 @@ private Q_SLOTS:
             m_t = std::make_unique<TestDb>(QStringLiteral("garantiurval"));
             m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
         QVERIFY(m_dm);
         exec("INSERT INTO redurv (nr, typ) VALUES (99, 'gammal')");

@@ -100,7 +100,7 @@ void TestSkapasystem::initTestCase()
         m_t = std::make_unique<TestDb>(QStringLiteral("skapasystem"));
         m_dm = m_t->attachDataModule();
     } catch (const DbError &e) {
-        QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+        QFAIL(qPrintable(TestDb::setupFailure(e)));
     }
     m_f = std::make_unique<SystemFixture>(db());
 }

@@ -45,10 +45,10 @@ private Q_SLOTS:
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("systemobjects"));
             m_dm = m_t->attachDataModule();
+            m_f = std::make_unique<SystemFixture>(db());
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_f = std::make_unique<SystemFixture>(db());
     }
     void cleanupTestCase()
     {

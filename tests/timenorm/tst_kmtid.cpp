@@ -50,12 +50,12 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("kmtid"));
+            m_dm = std::make_unique<Tdm>(&m_host, QString());
+            m_dm->useConnection(m_t->connectionName());
+            m_dm->installningglobala();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = std::make_unique<Tdm>(&m_host, QString());
-        m_dm->useConnection(m_t->connectionName());
-        m_dm->installningglobala();
     }
     void cleanupTestCase()
     {

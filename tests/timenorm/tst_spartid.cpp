@@ -38,25 +38,25 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("spartid"));
+            cell("V", 2, 1, 1.04, 10);
+            cell("A", 2, 1, 0.98, 12.5);
+            cell("A", 2, 3, 1.0, 8);
+            cell("A", 2, 5, 1.0);
+            cell("AG", 2, 1, 1.1);
+            cell("VN", 2, 1, 1.05);
+            cell("AT", 2, 1, 1.08);
+            cell("V1", 2, 1, 1.02, 5);
+            cell("V1G", 2, 1, 1.12);
+            cell("V1N", 2, 1, 1.06);
+            cell("V1NG", 2, 1, 1.15);
+            cell("V1", 2, 4, 0.99, 6);
+            cell("V", 1, 1, 1.0, 10);
+            cell("V", 3, 1, 2.0, 0);
+            cell("A", 3, 1, 1.0, 0);
+            m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        cell("V", 2, 1, 1.04, 10);
-        cell("A", 2, 1, 0.98, 12.5);
-        cell("A", 2, 3, 1.0, 8);
-        cell("A", 2, 5, 1.0);
-        cell("AG", 2, 1, 1.1);
-        cell("VN", 2, 1, 1.05);
-        cell("AT", 2, 1, 1.08);
-        cell("V1", 2, 1, 1.02, 5);
-        cell("V1G", 2, 1, 1.12);
-        cell("V1N", 2, 1, 1.06);
-        cell("V1NG", 2, 1, 1.15);
-        cell("V1", 2, 4, 0.99, 6);
-        cell("V", 1, 1, 1.0, 10);
-        cell("V", 3, 1, 2.0, 0);
-        cell("A", 3, 1, 1.0, 0);
-        m_dm = m_t->attachDataModule();
     }
     void cleanupTestCase()
     {

@@ -59,10 +59,10 @@ private Q_SLOTS:
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("tidsplac"));
             m_dm = m_t->attachDataModule();
+            m_dm->oplaceradtid = 15;
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm->oplaceradtid = 15;
     }
     void cleanupTestCase()
     {

@@ -21,25 +21,25 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("verkligtspar"));
+            m_dm = m_t->attachDataModule();
+            QVERIFY(m_dm);
+            const Db &db = m_t->db();
+            db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt) VALUES "
+                    "(1, '2025-05-01', 'S', 3, 'V'), (2, '2025-05-01', 'S', 4, 'A'), (3, '2025-07-01', 'J', 1, 'V')");
+            // horse: 1 handicap 40 m, 2 handicap 120 m, 3 already agrees, 4 auto race, 5 outside, 6 no line, 7 unknown post
+            db.exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, verklspar) VALUES "
+                    "(1, 1, 1, 5, 40, 3), (2, 1, 2, 6, 120, 4), (3, 1, 3, 7, 20, 2), (4, 2, 4, 2, 0, 1), "
+                    "(5, 3, 5, 1, 0, 1), (6, 1, 6, 8, 0, 5), (7, 1, 7, 9, 60, NULL)");
+            db.exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, verklspar, tillagg) VALUES "
+                    "(11, 1, '2025-05-01', 'S', 3, 1, NULL, '0'), (12, 2, '2025-05-01', 'S', 3, 1, 9, '9'), "
+                    "(13, 3, '2025-05-01', 'S', 3, 1, 2, '9'), (14, 4, '2025-05-01', 'S', 4, 1, 7, '9'), "
+                    "(15, 5, '2025-07-01', 'J', 1, 1, 7, '9'), (16, 6, '2025-05-02', 'S', 3, 1, 7, '9'), "
+                    "(17, 7, '2025-05-01', 'S', 3, 1, 6, '9')");
+            NullProgress p;
+            m_res = verkligtspar(*m_dm, "2025-01-01", "2025-06-30", p, [&](int i, const QString &t) { m_panel[i] = t; });
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->attachDataModule();
-        QVERIFY(m_dm);
-        const Db &db = m_t->db();
-        db.exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt) VALUES "
-                "(1, '2025-05-01', 'S', 3, 'V'), (2, '2025-05-01', 'S', 4, 'A'), (3, '2025-07-01', 'J', 1, 'V')");
-        // horse: 1 handicap 40 m, 2 handicap 120 m, 3 already agrees, 4 auto race, 5 outside, 6 no line, 7 unknown post
-        db.exec("INSERT INTO prog (id, tvlid, horseid, spar, v43, verklspar) VALUES "
-                "(1, 1, 1, 5, 40, 3), (2, 1, 2, 6, 120, 4), (3, 1, 3, 7, 20, 2), (4, 2, 4, 2, 0, 1), "
-                "(5, 3, 5, 1, 0, 1), (6, 1, 6, 8, 0, 5), (7, 1, 7, 9, 60, NULL)");
-        db.exec("INSERT INTO lopp (id, horseid, datum, bana, lopp, spar, verklspar, tillagg) VALUES "
-                "(11, 1, '2025-05-01', 'S', 3, 1, NULL, '0'), (12, 2, '2025-05-01', 'S', 3, 1, 9, '9'), "
-                "(13, 3, '2025-05-01', 'S', 3, 1, 2, '9'), (14, 4, '2025-05-01', 'S', 4, 1, 7, '9'), "
-                "(15, 5, '2025-07-01', 'J', 1, 1, 7, '9'), (16, 6, '2025-05-02', 'S', 3, 1, 7, '9'), "
-                "(17, 7, '2025-05-01', 'S', 3, 1, 6, '9')");
-        NullProgress p;
-        m_res = verkligtspar(*m_dm, "2025-01-01", "2025-06-30", p, [&](int i, const QString &t) { m_panel[i] = t; });
     }
     void cleanupTestCase()
     {

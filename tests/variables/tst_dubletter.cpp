@@ -61,10 +61,10 @@ private Q_SLOTS:
         Clock::setInstance(&m_clock);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("dubletter"));
+            m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->attachDataModule();
     }
     void cleanupTestCase()
     {

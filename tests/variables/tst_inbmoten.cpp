@@ -68,10 +68,10 @@ private Q_SLOTS:
     {
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("inbmoten"));
+            m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        m_dm = m_t->attachDataModule();
     }
     void cleanupTestCase()
     {

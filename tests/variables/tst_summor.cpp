@@ -74,13 +74,13 @@ private Q_SLOTS:
         CredentialStore::setInstance(&m_store);
         try {
             m_t = std::make_unique<TestDb>(QStringLiteral("summor"));
+            // The data module connects as at start-up, so its sum caches are open.
+            m_dm = m_t->connectDataModule(m_dir.path());
+            QVERIFY(m_dm);
+            QVERIFY(m_dm->dstvlsum->isOpen());
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
-        // The data module connects as at start-up, so its sum caches are open.
-        m_dm = m_t->connectDataModule(m_dir.path());
-        QVERIFY(m_dm);
-        QVERIFY(m_dm->dstvlsum->isOpen());
     }
     // Reopens the data module's sums as the program holds them after start.
     void laddaom()

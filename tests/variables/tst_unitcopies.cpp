@@ -256,7 +256,7 @@ private Q_SLOTS:
             m_ostord = std::make_unique<TestDb>(QStringLiteral("unitcopies_a"));
             m_felad = std::make_unique<TestDb>(QStringLiteral("unitcopies_b"));
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

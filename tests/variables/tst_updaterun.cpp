@@ -246,7 +246,7 @@ private Q_SLOTS:
             m_a = std::make_unique<TestDb>(QStringLiteral("updaterun_a"));
             m_b = std::make_unique<TestDb>(QStringLiteral("updaterun_b"));
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()

@@ -107,7 +107,7 @@ private Q_SLOTS:
             m_t = std::make_unique<TestDb>(QStringLiteral("walkforward"));
             m_dm = m_t->attachDataModule();
         } catch (const DbError &e) {
-            QFAIL(qPrintable(QStringLiteral("Databasservern svarar inte: ") + e.text()));
+            QFAIL(qPrintable(TestDb::setupFailure(e)));
         }
     }
     void cleanupTestCase()
