@@ -296,6 +296,7 @@ void RaceDayRecords::startRun()
     m_datum.clear();
     m_bana.clear();
     m_typ.clear();
+    forgetHorseReads();
     startFile();
 }
 
@@ -558,10 +559,14 @@ QVariantList RaceDayRecords::tillagdRad(Register r, const TableLayout &layout, c
 
 // Past-race rows read for the day: each horse's first row of a race, by id,
 // as its own read takes it.
-void RaceDayRecords::lasLoppRader(QSqlQuery &q)
+void RaceDayRecords::lasLoppRader(QSqlQuery &q, int nyaFran)
 {
-    const auto rad = [this](QVariantList &r) {
-        QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
+    const auto rad = [this, nyaFran](QVariantList &r) {
+        const int hast = r[1].toInt();
+        // Every row under an id after the highest was read.
+        if (nyaFran >= 0 && hast > nyaFran)
+            m_loppTackning.insert(hast, {true, QDate()});
+        QHash<QString, QVariantList> &lopp = m_dagensLopp[hast];
         const QString k = loppnyckel(r);
         // The rows come in no order: of a race's rows the lowest id is kept.
         const auto it = lopp.find(k);
@@ -713,53 +718,77 @@ void RaceDayRecords::prefetch(const DayLines &day)
             ids << id;
         }
     }
+    // The rows of the horses the run holds none of, and the past races of
+    // those whose held ones do not reach back to the first date the day's L
+    // lines name (only a race an L line names is ever looked for).
+    QList<int> hastarAttLasa, loppAttLasa;
+    for (const int id : std::as_const(ids)) {
+        if (!m_dagensHastar.contains(id))
+            hastarAttLasa << id;
+        const HastensLopp behov = loppPerId.value(id);
+        const auto t = m_loppTackning.find(id);
+        const bool halls = t != m_loppTackning.end() && m_dagensLopp.contains(id)
+                        && (t->alla || (!behov.alla && (!behov.forsta.isValid() || (t->forsta.isValid() && t->forsta <= behov.forsta))));
+        if (!halls) {
+            loppAttLasa << id;
+            continue;
+        }
+        // The held races before the first date named are let go: no L line of the day looks for them.
+        if (!t->alla && behov.forsta.isValid() && t->forsta < behov.forsta) {
+            const QString fran = isoText(behov.forsta);
+            QHash<QString, QVariantList> &lopp = m_dagensLopp[id];
+            for (auto it = lopp.begin(); it != lopp.end();)
+                it = QStringView(it.key()).left(10) < QStringView(fran) ? lopp.erase(it) : std::next(it);
+            t->forsta = behov.forsta;
+        }
+    }
+    for (qsizetype i = 0; i < hastarAttLasa.size(); i += 500) {
+        const QVariantList del = Db::values(hastarAttLasa.mid(i, 500));
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
+                                      .arg(m_horse.columnList(), Db::placeholders(del.size())),
+                                  del);
+        const auto rad = [this](QVariantList &r) { m_dagensHastar.insert(r[0].toInt(), std::move(r)); };
+        if (!DbRequests::readRows(q, m_horse.count(), rad)) {
+            while (q.next()) {
+                QVariantList r = rowOf(q, m_horse.count());
+                rad(r);
+            }
+        }
+        q.finish();
+    }
     // The horses the day adds get the ids after the highest: the past races
     // already under such an id (left by a horse removed without them) are
-    // read with the rest (with the last read of the day's horses), so that a
-    // new horse's own read is not needed.
+    // read with the rest (with the last read of the day's past races), so
+    // that a new horse's own read is not needed.
     bool nyaLasta = !hastar.aktiv;
-    for (qsizetype i = 0; i < ids.size(); i += 500) {
-        const QVariantList del = Db::values(ids.mid(i, 500));
-        {
-            QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
-                                          .arg(m_horse.columnList(), Db::placeholders(del.size())),
-                                      del);
-            const auto rad = [this](QVariantList &r) { m_dagensHastar.insert(r[0].toInt(), std::move(r)); };
-            if (!DbRequests::readRows(q, m_horse.count(), rad)) {
-                while (q.next()) {
-                    QVariantList r = rowOf(q, m_horse.count());
-                    rad(r);
-                }
-            }
-            q.finish();
-        }
+    const int nyaFran = hastar.hogsta;
+    for (qsizetype i = 0; i < loppAttLasa.size(); i += 500) {
+        const QList<int> del = loppAttLasa.mid(i, 500);
         // Each horse's first row of a race, by id, as its own read takes it.
-        for (const QVariant &id : del)
-            m_dagensLopp.insert(id.toInt(), {});
         // A horse's rows from the first date its L lines name on (one range
         // of the index on the horse and the date), all of them when a date
-        // is no date, none when it has no L line: only a race an L line
-        // names is ever looked for.
+        // is no date, none when it has no L line.
         QStringList villkor;
         QVariantList alla, varden;
-        for (const QVariant &id : del) {
-            const auto l = loppPerId.constFind(id.toInt());
-            if (l == loppPerId.cend())
-                continue;
-            if (l->alla) {
+        for (const int id : del) {
+            const HastensLopp behov = loppPerId.value(id);
+            m_dagensLopp.insert(id, {});
+            m_loppTackning.insert(id, behov);
+            if (behov.alla) {
                 alla << id;
-            } else if (l->forsta.isValid()) {
+            } else if (behov.forsta.isValid()) {
                 villkor << QStringLiteral("(horseid = ? AND datum >= ?)");
-                varden << id << isoText(l->forsta);
+                varden << id << isoText(behov.forsta);
             }
         }
         if (!alla.isEmpty()) {
             villkor.prepend(QStringLiteral("horseid IN (%1)").arg(Db::placeholders(alla.size())));
             varden = alla + varden;
         }
-        if (!villkor.isEmpty() && i + 500 >= ids.size() && !nyaLasta) {
+        const bool medNya = !villkor.isEmpty() && i + 500 >= loppAttLasa.size() && !nyaLasta;
+        if (medNya) {
             villkor << QStringLiteral("horseid > ?");
-            varden << hastar.hogsta;
+            varden << nyaFran;
             nyaLasta = true;
         }
         if (villkor.isEmpty())
@@ -767,12 +796,12 @@ void RaceDayRecords::prefetch(const DayLines &day)
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE %2")
                                       .arg(m_loppLayout.columnList(), villkor.join(QStringLiteral(" OR "))),
                                   varden);
-        lasLoppRader(q);
+        lasLoppRader(q, medNya ? nyaFran : -1);
     }
     if (!nyaLasta) {
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ?").arg(m_loppLayout.columnList()),
-                                  {hastar.hogsta});
-        lasLoppRader(q);
+                                  {nyaFran});
+        lasLoppRader(q, nyaFran);
     }
     if (hastar.aktiv)
         m_nyaHastarFran = hastar.hogsta;
@@ -840,6 +869,8 @@ void RaceDayRecords::restore(const Saved &s)
     m_agareLasta = s.agare;
     if (s.logs)
         forEachLogged([&](int i, auto &h) { h.undoTo((*s.logs)[i]); });
+    // What the copies of the horses learnt of the undone day is not in the tables.
+    forgetHorseReads();
     startFile();
 }
 
@@ -863,10 +894,17 @@ void RaceDayRecords::forgetKept()
 
 void RaceDayRecords::forgetDayReads()
 {
-    m_dagensHastar.clear();
-    m_dagensLopp.clear();
     m_dagen = DagensLopp{};
     m_nyaHastarFran = -1;
+}
+
+void RaceDayRecords::forgetHorseReads()
+{
+    m_dagensHastar.clear();
+    m_dagensLopp.clear();
+    m_loppTackning.clear();
+    m_lopp.clear();
+    m_loppHorse.clear();
 }
 
 void RaceDayRecords::flush()
@@ -877,9 +915,13 @@ void RaceDayRecords::flush()
     flushNew();
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
+    // The last horse's past races join the others', as the day leaves them.
+    if (m_sql.bulk() && !m_loppHorse.isEmpty())
+        m_dagensLopp.insert(m_loppHorse.toInt(), std::move(m_lopp));
+    m_lopp.clear();
+    m_loppHorse.clear();
     // All the day kept is sent, and the tables know what the copies read
-    // ahead for it knew: those many small rows go while the server writes
-    // the last statements, not at the next day's start.
+    // ahead for it knew.
     forgetDayReads();
     sending.finish();
 }
@@ -1659,6 +1701,7 @@ void RaceDayRecords::loadPastRaces()
     // A horse numbered after the day's start has only what the start's read found.
     if (m_sql.bulk() && m_nyaHastarFran >= 0 && m_horseid.toInt() > m_nyaHastarFran) {
         m_loppHorse = m_horseid;
+        m_loppTackning.insert(m_horseid.toInt(), {true, QDate()});
         return;
     }
     if (m_hastarMedNyaLopp.contains(m_horseid.toInt()))
@@ -1673,6 +1716,8 @@ void RaceDayRecords::loadPastRaces()
     }
     q.finish();
     m_loppHorse = m_horseid;
+    if (m_sql.bulk())
+        m_loppTackning.insert(m_horseid.toInt(), {true, QDate()});
 }
 
 // ---- I and M: the sire's and the dam sire's statistics ----

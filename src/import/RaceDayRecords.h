@@ -209,12 +209,13 @@ public:
     // (readDayLines): the ids of the register names they carry with one read
     // per register, and the rows and past races of the horses that the run
     // has met, in a few reads (of the past races, those of the dates the L
-    // lines name).
+    // lines name) of those the run's days before did not leave held.
     void prefetch(const DayLines &day);
 
 private:
     // Past-race rows of the day read into its copy.
-    void lasLoppRader(QSqlQuery &q);
+    // `nyaFran`: when not -1, the read holds every row of the horses numbered after it.
+    void lasLoppRader(QSqlQuery &q, int nyaFran);
     void recordD(const RecordFields &f);
     void recordT(const RecordFields &f);
     void recordE(const RecordFields &f);
@@ -227,9 +228,13 @@ private:
     void recordL(const RecordFields &f);
 
     void forgetHorse();
-    // The day's horses, past races, races and starts read ahead: a record
-    // after this reads them from the tables.
+    // The day's races and starts read ahead: a record after this reads them
+    // from the tables.
     void forgetDayReads();
+    // The horses and past races the run holds as the days before left them:
+    // the next day reads them from the tables. After a day that was undone
+    // or read without bulk mode, whose writes these copies do not follow.
+    void forgetHorseReads();
     void forgetRegisterNames();
     // The current horse's past races, read once per horse.
     void loadPastRaces();
@@ -361,9 +366,15 @@ private:
     QSet<int> m_loppMedNyaStarter;   // races with kept new starts
     QSet<int> m_hastarMedNyaLopp;    // horses with kept new past races
     QSet<QString> m_nyaPrisnycklar;  // race and bet type of the kept prizes
-    // The day's horses (bulk mode): rows and past races as the day leaves them.
+    // The horses of the run's days (bulk mode): rows and past races as the
+    // last day that met each left them. Nothing but the run's own days
+    // writes them while it lasts (the job holds the database), so a later
+    // day of the run reads only the horses and past races not held here.
     QHash<int, QVariantList> m_dagensHastar;
     QHash<int, QHash<QString, QVariantList>> m_dagensLopp;
+    // How far each horse's past races in m_dagensLopp reach: every row of the
+    // horse from a date on, or all of them; a horse missing here has none held.
+    QHash<int, DayLines::PastRaces> m_loppTackning;
 
     TableLayout m_tvldag, m_tvl, m_prog, m_horse, m_hingst, m_tranareLayout, m_agareLayout, m_kusk, m_loppLayout;
 
