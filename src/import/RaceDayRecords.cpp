@@ -311,6 +311,11 @@ void RaceDayRecords::startFile()
     forgetDayReads();
     for (DagensNamn &d : m_dagensNamn)
         d = DagensNamn{};
+    m_dagenHel = false;
+    m_dagensLoppLasta = false;
+    m_dagensLoppNr.clear();
+    m_insattaStarter.clear();
+    m_insattaTranarer.clear();
 }
 
 namespace {
@@ -675,6 +680,7 @@ void RaceDayRecords::prefetch(const DayLines &day)
 {
     if (!m_sql.bulk())
         return;
+    m_dagenHel = true;
     using HastensLopp = DayLines::PastRaces;
     const QStringList &horseNames = day.hastar;
     const QHash<QString, HastensLopp> &loppPerNamn = day.loppPerNamn;
@@ -926,6 +932,42 @@ void RaceDayRecords::flush()
     sending.finish();
 }
 
+RaceDayRecords::DayRaces RaceDayRecords::dayRaces() const
+{
+    DayRaces d;
+    if (!m_dagenHel || !m_dagensLoppLasta)
+        return d;
+    QList<std::pair<qlonglong, int>> nr = m_dagensLoppNr;
+    std::sort(nr.begin(), nr.end());
+    d.lopp.reserve(nr.size());
+    for (const auto &[lopp, id] : std::as_const(nr))
+        d.lopp << id;
+    d.starter = m_insattaStarter;
+    d.hela = true;
+    // The trainer update would change nothing: each start has its horse's
+    // trainer as the horse's row now stands (as the day left it), a start
+    // of a horse not held here being left to the update.
+    const int hastensTranar = m_horse.indexOf(QStringLiteral("tranarid"));
+    d.tranarer = hastensTranar >= 0;
+    for (const auto &[hast, tranar] : m_insattaTranarer) {
+        const auto h = m_dagensHastar.constFind(hast);
+        if (h == m_dagensHastar.cend() || !sameValue(TableLayout::Integer, h->value(hastensTranar), tranar)) {
+            d.tranarer = false;
+            break;
+        }
+    }
+    return d;
+}
+
+QList<int> RaceDayRecords::startVariables() const
+{
+    QList<int> v;
+    v.reserve(99);
+    for (int n = 1; n <= 99; ++n)
+        v << m_prog.indexOf(QStringLiteral("v%1").arg(n));
+    return v;
+}
+
 void RaceDayRecords::sendKept()
 {
     // Once the rows of a race or two are kept: a request for each race's few
@@ -970,6 +1012,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
     };
     QStringList names;
     QList<QVariantList> rader;
+    bool tranarSkrivs = false;
     if (kept.layout) {
         // A column that is empty in every row and that the table fills with
         // NULL by itself is left out: most of a start's columns are the
@@ -982,6 +1025,9 @@ void RaceDayRecords::flush(KeptInserts &kept)
             for (qsizetype c = 0; c < m; ++c)
                 if (!fylld.at(c) && !(c == tranar ? varde(rad, c).isNull() : rad.at(c).isNull()))
                     fylld[c] = true;
+            // The trainer comes from the horse, however far the start's record reached.
+            if (tranar >= m && tranar < n && !fylld.at(tranar) && tranar < rad.size() && !varde(rad, tranar).isNull())
+                fylld[tranar] = true;
         }
         QList<int> valda;
         for (int c = 0; c < n; ++c) {
@@ -990,6 +1036,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
             valda << c;
             names << kept.layout->column(c).name;
         }
+        tranarSkrivs = tranar >= 0 && valda.contains(tranar);
         // The rows' values of those columns, in new lists: the kept rows are
         // shared with the day's copies, which keep them whole.
         rader.reserve(kept.rows.size());
@@ -1007,6 +1054,17 @@ void RaceDayRecords::flush(KeptInserts &kept)
     }
     const qsizetype kolumner = std::max<qsizetype>(1, names.size());
     const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
+    if (&kept == &m_nyaStarter && m_sql.bulk()) {
+        // What the day's end knows of its starts without reading them.
+        for (const QVariantList &rad : std::as_const(kept.rows)) {
+            m_insattaStarter[rad.at(1).toInt()] << rad;
+            // A trainer column left out goes in as the table's NULL.
+            if (tranar >= 0 && hastensTranar >= 0)
+                m_insattaTranarer.append({rad.at(2).toInt(), tranarSkrivs ? varde(rad, tranar) : QVariant()});
+            else
+                m_dagenHel = false;
+        }
+    }
     const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(rader));
     kept.rows.clear();
     kept.fyllda = 0;
@@ -1369,6 +1427,9 @@ void RaceDayRecords::recordT(const RecordFields &f)
 
     // The day's races read at once serve it; otherwise it is looked up on its own.
     const bool dagens = dagensLopp(datum, bana);
+    // A race looked up on its own, or met again, has its starts from the table.
+    if (!dagens)
+        m_dagenHel = false;
     int id = 0;
     if (dagens) {
         if (!lopp.isNull())
@@ -1399,6 +1460,10 @@ void RaceDayRecords::recordT(const RecordFields &f)
         if (m_sql.bulk()) {
             // Inserted with the day's other new races; a refusal there reads the day again without bulk mode.
             m_nyaTvl[kolumner] << values;
+            if (lopp.isNull())
+                m_dagenHel = false;
+            else
+                m_dagensLoppNr.append({lopp.toLongLong(), id});
         } else {
             QStringList platser;
             for (int i = 0; i < values.size(); ++i)
@@ -1414,6 +1479,8 @@ void RaceDayRecords::recordT(const RecordFields &f)
             m_dagen.idPerLopp.insert(lopp.toLongLong(), id);
     }
     m_tvlid = id;
+    if (dagens && m_dagen.lasta.contains(id))
+        m_dagenHel = false;
     if (dagens && !m_dagen.lasta.contains(id)) {
         // Its starts as the day's read found them: nothing of the day has written them since.
         m_dagen.lasta.insert(id);
@@ -1457,10 +1524,12 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
         while (q.next()) {
             ids << q.value(0).toInt();
+            m_dagensLoppNr.append({q.value(1).toLongLong(), q.value(0).toInt()});
             if (!q.value(1).isNull() && !m_dagen.idPerLopp.contains(q.value(1).toLongLong()))
                 m_dagen.idPerLopp.insert(q.value(1).toLongLong(), q.value(0).toInt());
         }
         q.finish();
+        m_dagensLoppLasta = true;
     }
     // The rows of those races, and those of a race id not yet given (rows
     // left by a race removed without them: a new race of the day would read
@@ -1479,6 +1548,8 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         while (q.next()) {
             const QVariantList r = rowOf(q, m_prog.count());
             m_dagen.starter[r[1].toInt()].insert(r[3].toInt(), r);
+            // Starts the day did not insert: the tables tell the day's end.
+            m_dagenHel = false;
         }
         q.finish();
     }
@@ -1566,6 +1637,7 @@ void RaceDayRecords::recordP(const RecordFields &f)
         }
         if (columns.isEmpty())
             return;
+        m_dagenHel = false;
         values.append(row.at(0));
         flush(m_nyaStarter);
         if (m_sql.guarded(updateText(m_prog, columns, QStringLiteral("id = ?")), values))

@@ -178,6 +178,23 @@ public:
     StatementCache &statements() { return m_sql; }
     // Writes what bulk mode kept. Throws BulkRefused.
     void flush();
+    // What the end of a day read in bulk mode needs of its races, when every
+    // start of them is one the day inserted (none was there before it, none
+    // was changed after its insert): the races of the day's date and track
+    // in order of race number and id, their starts as the table holds them,
+    // and whether each start went in with its horse's trainer as the day
+    // left the horse. Empty (`hela` off) otherwise: the tables then tell.
+    struct DayRaces
+    {
+        bool hela = false;
+        QList<int> lopp;
+        QHash<int, QList<QVariantList>> starter;
+        bool tranarer = false;
+    };
+    // After flush().
+    DayRaces dayRaces() const;
+    // Where vN is in a start's row, at n - 1 (-1 for a column the table lacks).
+    QList<int> startVariables() const;
     // In bulk mode, sends the new rows kept so far (names, races, starts,
     // past races, prizes, drivers) in one request, without waiting for the
     // answer: the server writes them while the lines after are read. The
@@ -341,6 +358,15 @@ private:
         QSet<int> lasta;                              // races whose starts were taken from here
     };
     DagensLopp m_dagen;
+    // Bulk mode: what dayRaces() tells of the day. `m_dagenHel` is on from
+    // the day's start while every start of its races is one it inserted;
+    // the races read and added, by race number and id; the starts as
+    // inserted, by race; the horse and trainer each start went in with.
+    bool m_dagenHel = false;
+    bool m_dagensLoppLasta = false;
+    QList<std::pair<qlonglong, int>> m_dagensLoppNr;
+    QHash<int, QList<QVariantList>> m_insattaStarter;
+    QList<std::pair<int, QVariant>> m_insattaTranarer;
     // Bulk mode: the highest horse id at the day's start, whose past races
     // after it were read then (-1: not read).
     int m_nyaHastarFran = -1;
