@@ -250,6 +250,12 @@ void RaceDayRecords::startRun()
     m_lasttvlid = m_dm.getlasttvlid();
     m_lastprogid = m_dm.getlastprogid();
     m_lastloppid = m_dm.getlastloppid();
+    {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT (SELECT MAX(tvlid) FROM prog), (SELECT MAX(tvlid) FROM pris)"));
+        m_ingaLosaRader = q.next() && (q.value(0).isNull() || q.value(0).toLongLong() <= m_lasttvlid)
+                       && (q.value(1).isNull() || q.value(1).toLongLong() <= m_lasttvlid);
+        q.finish();
+    }
     m_nyaStarter.layout = &m_prog;
     m_nyaLopp.layout = &m_loppLayout;
     m_nyaPriser.layout = nullptr; // its own column list
@@ -1530,6 +1536,12 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         }
         q.finish();
         m_dagensLoppLasta = true;
+    }
+    // A day whose races are all new has no starts or prizes to find when no
+    // rows lie under race ids not yet given.
+    if (ids.isEmpty() && m_ingaLosaRader) {
+        m_dagen.giltig = true;
+        return;
     }
     // The rows of those races, and those of a race id not yet given (rows
     // left by a race removed without them: a new race of the day would read

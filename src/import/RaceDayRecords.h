@@ -406,6 +406,10 @@ private:
 
     int m_lasttvldagid = 0;
     int m_lasttvlid = 0;
+    // No start or prize under a race id after m_lasttvlid when the run began:
+    // nothing but the run's own days writes them while it lasts, each under a
+    // race it added, so a day of new races need not look for such rows.
+    bool m_ingaLosaRader = false;
     int m_lastprogid = 0;
     int m_lastloppid = 0;
 
