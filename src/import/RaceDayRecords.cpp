@@ -1980,6 +1980,11 @@ void RaceDayRecords::recordL(const RecordFields &f)
         m_nyaLopp.add(row, m_loppLayout.count());
         m_hastarMedNyaLopp << m_horseid.toInt();
         m_lopp.insert(key, row);
+        // A date this program does not read as one, stored by the server as
+        // the date it makes of it: the row is found under that date once read
+        // again, so the horse's past races are read again on its next day.
+        if (!f.view(0).isEmpty() && !(key.size() > 10 && key.at(10) == u'\t' && key.at(4) == u'-' && key.at(7) == u'-'))
+            m_loppTackning.remove(m_horseid.toInt());
         return;
     }
     const QString sql = insertText(m_loppLayout);
